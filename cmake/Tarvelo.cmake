@@ -1,0 +1,42 @@
+# tarvelo_library(NAME DIR [DEPS ...]): one static library from every source of a folder.
+function(tarvelo_library name dir)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(srcs)
+    file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+    add_library(${name} STATIC ${all})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    # A folder not written yet: an empty interface keeps the dependants linking.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# tarvelo_tests(DIR LIBS ... LABELS ...): one test executable per *Test.cpp in DIR.
+# A file may add labels of its own with a line "// ctest-labels: data server".
+function(tarvelo_tests dir)
+  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*Test.cpp)
+  foreach(src ${srcs})
+    get_filename_component(name ${src} NAME_WE)
+    set(labels ${T_LABELS})
+    file(STRINGS ${src} extra REGEX "^// ctest-labels:")
+    if(extra)
+      string(REGEX REPLACE "^// ctest-labels:[ ]*" "" extra "${extra}")
+      string(REPLACE " " ";" extra "${extra}")
+      list(APPEND labels ${extra})
+    endif()
+    list(REMOVE_DUPLICATES labels)
+    add_executable(${name} ${src})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} tarvelo_test_support GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 600)
+  endforeach()
+endfunction()

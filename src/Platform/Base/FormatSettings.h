@@ -1,0 +1,32 @@
+#pragma once
+#include <QChar>
+#include <QString>
+
+namespace tarvelo {
+
+// Regional settings of the workstation; the one service every formatter reads.
+struct TFormatSettings {
+    QChar thousandSeparator = QChar('.');
+    QChar decimalSeparator = QChar(',');
+    QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    QString longTimeFormat = QStringLiteral("hh:nn:ss");
+    QString shortTimeFormat = QStringLiteral("hh:nn");
+
+    static TFormatSettings Argentine();
+    static TFormatSettings C();           // '.' decimals, no grouping
+    static TFormatSettings FromSystem();  // the workstation's locale
+
+    static const TFormatSettings& Current();
+    static void SetCurrent(const TFormatSettings& settings);
+};
+
+// Delphi-style float formatting: '0' and '#' digits, '.' decimal point, ',' anywhere
+// turns on thousands grouping, quoted text literal, up to three ';' sections
+// (positive;negative;zero). Digits are rounded halves away from zero.
+QString FormatFloat(const QString& format, double value, const TFormatSettings& settings);
+QString FormatFloat(const QString& format, double value);
+
+// Shortest decimal text that reads back to the same double, '.' as decimal point.
+QString ShortestDecimal(double value);
+
+}  // namespace tarvelo

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+namespace tarvelo {
+
+// Two roundings, named where they are used: halves to the even neighbour (the
+// platform's Round) and halves away from zero (amounts written to files).
+std::int64_t RoundHalfEven(double value);
+std::int64_t RoundHalfAway(double value);
+// value rounded to `decimals` places, halves away from zero on the decimal digits.
+double RoundToDecimalsHalfAway(double value, int decimals);
+
+}  // namespace tarvelo

@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+    std::puts("Tarvelo: el sistema aun no tiene ventana principal.");
+    return 0;
+}
