@@ -1,0 +1,32 @@
+#pragma once
+// What business objects need of the database. The data layer installs the real store
+// when the data manager is created; until then nothing is read or written.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "Framework/Core/SystemProperty.h"
+
+namespace tarvelo {
+
+class TSystemObject;
+class TSystemData;
+
+class IObjectStore {
+public:
+    virtual ~IObjectStore() = default;
+    virtual bool LoadObject(TSystemObject& object, const QString& uuid, TSystemData* data) = 0;
+    virtual bool SaveObject(TSystemObject& object, TSystemData* data) = 0;
+    virtual bool DeleteObject(TSystemObject& object, TSystemData* data) = 0;
+    virtual bool Validate(TSystemObject& object) = 0;
+    virtual bool LoadBinary(TBinaryProperty& property, TSystemData* data, QByteArray& content) = 0;
+    virtual void AssignNextNumber(TAutoIncrementalProperty& property, TSystemData* data) = 0;
+    virtual std::vector<TStringCodeItem> ReadSetItems(TSetProperty& property) = 0;
+    virtual QString ReadSetCaption(const TSetProperty& property, QChar code) = 0;
+    virtual bool CheckSystemVersion(int storedVersion) = 0;
+};
+
+IObjectStore& ObjectStore();
+void SetObjectStore(IObjectStore* store);  // nullptr restores the one that does nothing
+
+}  // namespace tarvelo

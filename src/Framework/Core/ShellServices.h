@@ -1,0 +1,84 @@
+#pragma once
+// What the framework asks of the desktop shell. The shell installs its implementation
+// at start-up; tests install a recording one. Nothing here includes widgets.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QObject;
+
+namespace tarvelo {
+
+class TSystemObject;
+
+// Numbered window messages posted to the main window.
+enum TSystemMessage : int {
+    WM_SYSTEM_RELEASE_MODULE = 1025,
+    WM_SYSTEM_DOCK_FORM = 1026,
+    WM_SYSTEM_UNDOCK_FORM = 1027,
+    WM_SYSTEM_ACTIVATE_FORM = 1028,
+    WM_SYSTEM_ENABLE_MENU = 1029,
+    WM_SYSTEM_ACTIVITY = 1030,
+    WM_SYSTEM_SHOW_ALERT = 1032,
+    WM_SYSTEM_FOCUS_CONTROL = 1034,
+    WM_SYSTEM_ONLINE_AUTH_REQUEST = 1036,
+    WM_SYSTEM_ONLINE_REFRESH = 1038,
+    WM_SYSTEM_CHAT_MESSAGE = 1039,
+    WM_SYSTEM_ONLINE_AUTH_ANSWER = 1040,
+    WM_SYSTEM_ONLINE_AUTH_CANCEL = 1041,
+};
+
+class IShellServices {
+public:
+    virtual ~IShellServices() = default;
+
+    // Posts a numbered message to the main window (queued, never re-entrant).
+    virtual void PostSystemMessage(int message, qintptr wParam, qintptr lParam) = 0;
+
+    // Generic windows. Forms are QObjects owned by the shell.
+    virtual void DockForm(QObject* form, int imageIndex, bool closable, bool background) = 0;
+    virtual void ActivateForm(QObject* form) = 0;
+    virtual void OpenBrowse(const QString& className, int parameter, int tag) { (void)className, (void)parameter, (void)tag; }
+    virtual void OpenCreate(const QString& className, int tag) { (void)className, (void)tag; }
+    virtual void OpenUpdate(const QString& className, const QString& key, int tag) { (void)className, (void)key, (void)tag; }
+    virtual void OpenView(const QString& className, const QString& key, int tag) { (void)className, (void)key, (void)tag; }
+    virtual void OpenReport(const QString& className, int tag) { (void)className, (void)tag; }
+    virtual void OpenRunProcess(const QString& className, int tag) { (void)className, (void)tag; }
+    // Modal lookup on the template's class; true when the operator chose a row
+    // (the template then holds the chosen object).
+    virtual bool Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText) {
+        (void)templateObject, (void)condition, (void)searchText;
+        return false;
+    }
+};
+
+// The installed shell; never null (a silent one stands in until the shell starts).
+IShellServices& Shell();
+void SetShell(IShellServices* shell);  // nullptr restores the silent one
+
+// Message boxes and dialogs; texts break lines with a carriage return.
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    virtual bool ConfirmMessage(const QString& text, bool defaultNo) = 0;
+    virtual void InfoMessage(const QString& text) = 0;
+    virtual void ErrorMessage(const QString& text) = 0;
+    virtual bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName) = 0;
+    virtual void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) = 0;
+    virtual void UpdateProgressDialog(const QString& text, double position) = 0;
+    virtual void CloseProgressDialog() = 0;
+};
+
+IDialogs& Dialogs();
+void SetDialogs(IDialogs* dialogs);  // nullptr restores the default (writes to the error log)
+
+bool ConfirmMessage(const QString& text, bool defaultNo);
+void InfoMessage(const QString& text);
+void ErrorMessage(const QString& text);
+bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName);
+void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel = {});
+void UpdateProgressDialog(const QString& text, double position);
+void CloseProgressDialog();
+extern const QString kKeepProgressText;  // "***%%%"
+
+}  // namespace tarvelo

@@ -1,0 +1,238 @@
+#include "Framework/Core/SqlText.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/Rounding.h"
+
+namespace tarvelo {
+
+QString SqlQuoted(const QString& text, int maxLen) {
+    QString t = (maxLen != 0 && text.size() > maxLen) ? text.left(maxLen) : text;
+    t.replace(QChar('\''), QStringLiteral("''"));
+    return QChar('\'') + t + QChar('\'');
+}
+
+QString SqlCompare(const QString& column, const QString& value, bool equal) {
+    if (value.isEmpty()) return column + (equal ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+    return column + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + SqlQuoted(value);
+}
+
+QString SqlCurrentTimestamp() { return QStringLiteral("CURRENT_TIMESTAMP"); }
+
+QString SqlFloat(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.12f", value);
+    QString s = QString::fromLatin1(buf);
+    if (s.contains(QChar('.'))) {
+        while (s.endsWith(QChar('0'))) s.chop(1);
+        if (s.endsWith(QChar('.'))) s.chop(1);
+    }
+    if (s == QStringLiteral("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString SqlDate(TDateTime value) {
+    return QChar('\'') + FormatDateTime(QStringLiteral("mm/dd/yyyy"), value) + QChar('\'');
+}
+
+QString SqlDateTime(TDateTime value) {
+    if (TimeOf(value) == 0) return SqlDate(value);
+    return QChar('\'') + FormatDateTime(QStringLiteral("mm/dd/yyyy hh:nn:ss.zzz"), value) + QChar('\'');
+}
+
+QString SqlTime(TDateTime value) {
+    return QChar('\'') + FormatDateTime(QStringLiteral("hh:nn:ss"), value) + QChar('\'');
+}
+
+QString SqlBoolean(bool value) { return value ? QStringLiteral("'T'") : QStringLiteral("'F'"); }
+
+bool TryTextToFloat(const QString& text, QChar decimalSeparator, double& result) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    QByteArray ascii;
+    ascii.reserve(t.size());
+    int i = 0;
+    if (t[i] == QChar('+') || t[i] == QChar('-')) ascii.append(static_cast<char>(t[i++].unicode()));
+    int digits = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+        ascii.append(static_cast<char>(t[i++].unicode()));
+        ++digits;
+    }
+    if (i < t.size() && t[i] == decimalSeparator) {
+        ascii.append('.');
+        ++i;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+            ascii.append(static_cast<char>(t[i++].unicode()));
+            ++digits;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == QChar('e') || t[i] == QChar('E'))) {
+        ascii.append('e');
+        ++i;
+        if (i < t.size() && (t[i] == QChar('+') || t[i] == QChar('-'))) ascii.append(static_cast<char>(t[i++].unicode()));
+        int expDigits = 0;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+            ascii.append(static_cast<char>(t[i++].unicode()));
+            ++expDigits;
+        }
+        if (expDigits == 0) return false;
+    }
+    if (i != t.size()) return false;
+    bool ok = false;
+    const double v = ascii.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    result = v;
+    return true;
+}
+
+double SafeStrToFloat(const QString& text) {
+    const auto& fs = TFormatSettings::Current();
+    QString t = text;
+    t.remove(fs.thousandSeparator);
+    if (fs.decimalSeparator != QChar('.')) {
+        const int dot = t.indexOf(QChar('.'));
+        if (dot >= 0) t[dot] = fs.decimalSeparator;
+    }
+    double v = 0;
+    return TryTextToFloat(t, fs.decimalSeparator, v) ? v : 0;
+}
+
+namespace {
+// Keeps digits, the decimal separator (written as `decimalAs`) and a leading '-'.
+QString CleanNumberText(const QString& text, QChar decimalAs) {
+    const QChar dec = TFormatSettings::Current().decimalSeparator;
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= QChar('0') && c <= QChar('9'))
+            out += c;
+        else if (c == dec)
+            out += decimalAs;
+        else if (c == QChar('-') && i == 0)
+            out += c;
+    }
+    return out;
+}
+}  // namespace
+
+qint64 CleanStrToInt(const QString& text) {
+    bool ok = false;
+    const qint64 v = CleanNumberText(text, QChar('.')).toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+double CleanStrToFloat(const QString& text, double defaultValue) {
+    const QChar dec = TFormatSettings::Current().decimalSeparator;
+    double v = 0;
+    return TryTextToFloat(CleanNumberText(text, dec), dec, v) ? v : defaultValue;
+}
+
+QString IvaConditionName(const QString& code) {
+    const QString c = code.left(1);
+    if (c == QLatin1String("I")) return QStringLiteral("Inscripto");
+    if (c == QLatin1String("M")) return QStringLiteral("Monotributo");
+    if (c == QLatin1String("E")) return QStringLiteral("Exento");
+    if (c == QLatin1String("C")) return QStringLiteral("Consumidor Final");
+    if (c == QLatin1String("Z")) return QStringLiteral("Exento Zona Desgravada");
+    if (c == QLatin1String("N")) return QStringLiteral("No Inscripto");
+    return QStringLiteral("Desconocida");
+}
+
+QString DurationText(double days) {
+    QString r;
+    const qint64 whole = static_cast<qint64>(std::trunc(days));
+    if (days >= 2)
+        r = QString::number(whole) + QStringLiteral(" días");
+    else if (days >= 1)
+        r = QString::number(whole) + QStringLiteral(" día");
+    if (days - std::trunc(days) != 0) r += QChar(' ') + FormatDateTime(QStringLiteral("hh:nn"), days);
+    return r.trimmed();
+}
+
+namespace {
+const char* const kUnits[] = {"", "UNO", "DOS", "TRES", "CUATRO", "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
+const char* const kTeens[] = {"DIEZ",    "ONCE",      "DOCE",       "TRECE",     "CATORCE",
+                              "QUINCE",  "DIECISEIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
+const char* const kTens[] = {"", "", "VEINTE", "TREINTA", "CUARENTA", "CINCUENTA", "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
+
+QString Units(qint64 n) { return QString::fromLatin1(kUnits[n % 10]); }
+
+QString Tens(qint64 n) {
+    if (n < 10) return Units(n);
+    if (n < 20) return QString::fromLatin1(kTeens[n - 10]);
+    if (n == 20) return QStringLiteral("VEINTE");
+    if (n == 21) return QStringLiteral("VEINTIUNO");
+    if (n == 22) return QStringLiteral("VEINTIDOS");
+    if (n < 30) return QStringLiteral("VEINTI") + Units(n % 10);
+    if (n % 10 == 0) return QString::fromLatin1(kTens[n / 10]);
+    return QString::fromLatin1(kTens[n / 10]) + QStringLiteral(" y ") + Units(n % 10);
+}
+
+QString Hundreds(qint64 n) {
+    if (n == 0) return QString();
+    if (n < 100) return Tens(n);
+    if (n == 100) return QStringLiteral("CIEN");
+    if (n < 200) return QStringLiteral("CIENTO ") + Tens(n % 100);
+    if (n == 500) return QStringLiteral("QUINIENTOS");
+    if (n > 500 && n < 600) return QStringLiteral("QUINIENTOS ") + Tens(n % 100);
+    if (n == 700) return QStringLiteral("SETECIENTOS");
+    if (n > 700 && n < 800) return QStringLiteral("SETECIENTOS ") + Tens(n % 100);
+    if (n == 900) return QStringLiteral("NOVECIENTOS");
+    if (n > 900) return QStringLiteral("NOVECIENTOS ") + Tens(n % 100);
+    return Units(n / 100) + QStringLiteral("CIENTOS") + QChar(' ') + Tens(n % 100);
+}
+
+QString Four(qint64 n) {
+    if (n < 1000) return Hundreds(n);
+    if (n < 2000) return QStringLiteral("MIL ") + Hundreds(n % 1000);
+    return Units(n / 1000) + QStringLiteral(" MIL ") + Hundreds(n % 1000);
+}
+
+QString Five(qint64 n) {
+    if (n < 10000) return Four(n);
+    return Tens(n / 1000) + QStringLiteral(" MIL ") + Hundreds(n % 1000);
+}
+
+QString Six(qint64 n) {
+    if (n < 100000) return Five(n);
+    return Hundreds(n / 1000) + QStringLiteral(" MIL ") + Hundreds(n % 1000);
+}
+}  // namespace
+
+QString AmountInWords(double amount) {
+    if (!std::isfinite(amount)) return QStringLiteral("Demasiado grande");
+    const double intPart = std::trunc(amount);
+    const qint64 cents = RoundHalfEven((amount - intPart) * 100.0);
+    QString suffix;
+    if (cents >= 1) suffix = QStringLiteral(" CON ") + QString::number(cents).rightJustified(2, QChar('0')) + QStringLiteral("/100");
+    const double absInt = std::fabs(intPart);
+    if (absInt >= 1e9) return QStringLiteral("Demasiado grande");
+    const qint64 n = static_cast<qint64>(absInt);
+    const int digits = n == 0 ? 1 : static_cast<int>(QString::number(n).size());
+    QString words;
+    switch (digits) {
+        case 1: words = Units(n); break;
+        case 2: words = Tens(n); break;
+        case 3: words = Hundreds(n); break;
+        case 4: words = Four(n); break;
+        case 5: words = Five(n); break;
+        case 6: words = Six(n); break;
+        case 7:
+            words = n < 2000000 ? QStringLiteral("UN MILLON ") + Six(n % 1000000)
+                                : Units(n / 1000000) + QStringLiteral(" MILLONES ") + Six(n % 1000000);
+            break;
+        case 8: words = Tens(n / 1000000) + QStringLiteral(" MILLONES ") + Six(n % 1000000); break;
+        default: words = Hundreds(n / 1000000) + QStringLiteral(" MILLONES ") + Six(n % 1000000); break;
+    }
+    return words + suffix;
+}
+
+QString FormatMoneyText(const QString& moneyFormat, double amount) {
+    return FormatFloat(moneyFormat.isEmpty() ? QStringLiteral("$ ,0.00") : moneyFormat, amount);
+}
+
+}  // namespace tarvelo

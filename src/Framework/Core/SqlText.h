@@ -1,0 +1,31 @@
+#pragma once
+// SQL literals and the small text helpers every statement builder uses.
+#include <QString>
+
+#include "Platform/Base/DateTime.h"
+
+namespace tarvelo {
+
+QString SqlQuoted(const QString& text, int maxLen = 0);
+QString SqlCompare(const QString& column, const QString& value, bool equal);
+QString SqlCurrentTimestamp();
+QString SqlFloat(double value);
+QString SqlDate(TDateTime value);
+QString SqlDateTime(TDateTime value);
+QString SqlTime(TDateTime value);
+QString SqlBoolean(bool value);
+
+// Typed numbers read with the workstation's separators; never throw.
+double SafeStrToFloat(const QString& text);
+qint64 CleanStrToInt(const QString& text);
+double CleanStrToFloat(const QString& text, double defaultValue);
+// Strict conversion of a number written with the given decimal separator
+// (blanks around it allowed, optional sign and exponent).
+bool TryTextToFloat(const QString& text, QChar decimalSeparator, double& result);
+
+QString IvaConditionName(const QString& code);
+QString DurationText(double days);
+QString AmountInWords(double amount);
+QString FormatMoneyText(const QString& moneyFormat, double amount);
+
+}  // namespace tarvelo

@@ -1,0 +1,508 @@
+#include "Framework/Core/SystemObject.h"
+
+#include <QMap>
+#include <QSize>
+#include <QVariant>
+
+#include "Framework/Core/ObjectStore.h"
+#include "Framework/Core/Settings.h"
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Core/ShortUuid.h"
+#include "Platform/Base/FormatSettings.h"
+
+namespace tarvelo {
+
+// ======================================================================= classes
+
+bool TSystemObjectClass::InheritsFrom(const TSystemObjectClass* other) const {
+    for (const TSystemObjectClass* c = this; c; c = c->parent)
+        if (c == other) return true;
+    return false;
+}
+
+const TSystemObjectClass& TSystemObject::StaticClass() {
+    static const TSystemObjectClass cls{QStringLiteral("TSystemObject"), [] { return new TSystemObject(); }, nullptr};
+    return cls;
+}
+
+const TSystemObjectClass& TSystemObject::GetClass() const { return StaticClass(); }
+
+namespace {
+QMap<QString, TFrameFactory>& FrameRegistry() {
+    static QMap<QString, TFrameFactory> registry;
+    return registry;
+}
+}  // namespace
+
+void RegisterFrameClass(const QString& name, TFrameFactory factory) {
+    FrameRegistry().insert(name.toLower(), std::move(factory));
+}
+
+TFrameFactory FindFrameClass(const QString& name) { return FrameRegistry().value(name.toLower()); }
+
+// ======================================================================= life cycle
+
+TSystemObject::TSystemObject() = default;
+
+TSystemObject::~TSystemObject() {
+    if (HasState(osDestroying)) return;
+    AddState(osDestroying);
+    // properties from the first to the last
+    for (auto& p : properties_) p.reset();
+    properties_.clear();
+    searchProperties_.clear();
+    filters_.reset();
+    contextualActions_ = TSystemObjectContextualActions();
+    unicity_.clear();
+    sumaries_.clear();
+    DestroyFrame();
+    indexes_.clear();
+}
+
+void TSystemObject::DestroyFrame() {
+    if (frame_) {
+        QObject* f = frame_;
+        frame_ = nullptr;
+        delete f;
+    }
+}
+
+void TSystemObject::Create(TSystemObject* owner) {
+    AddState(osCreating);
+    filters_ = std::make_unique<TSystemObjectFilters>(this);
+    ViewClass = UpdateClass = CreateClass = nullptr;
+    CanConfigBrowseGrid = true;
+    Uuid = NewShortUuid();
+    DeclareProperties(owner);
+    if (filters_->Count() > 0 && filters_->SelectedIndex() < 0) {
+        filters_->AddFilter(QStringLiteral("Ninguno"));
+        filters_->Move(filters_->Count() - 1, 0);
+        filters_->Select(0);
+    }
+    for (const auto& sp : searchProperties_) {
+        QString name = sp.propertyName;
+        if (sp.mode == 3) name = name.section(QChar(';'), 0, 0);
+        TSystemProperty* p = PropertyByName(name);
+        if (!p) {
+            ErrorMessage(QStringLiteral("Error en propiedad de busqueda: ") + ClassName() + QChar(' ') + sp.propertyName);
+            continue;
+        }
+        const int k = p->Kind;
+        if ((k >= 0 && k <= 5) || k == 8 || (k >= 12 && k <= 14) || k == 17 || k == 18) AddIndex(name, true);
+    }
+    RemoveState(osCreating);
+}
+
+void TSystemObject::DeclareProperties(TSystemObject* owner) {
+    owner_ = owner;
+    Caption.clear();
+    TableName.clear();
+    DisplayFields.clear();
+    DescriptionSeparator = QStringLiteral(" - ");
+    ClassVersion = 0;
+    HelpContext = 0;
+    DataSource = 0;
+    IsNew = true;
+    CanAddItems = CanEditItems = CanDelItems = CanViewItems = CanSearchItems = true;
+    CanChangeFilter = CanAddMassItems = CanConfigBrowseGrid = true;
+    CanPrintReport = CanExportReport = CanRunProcess = true;
+    HideToolbar = RunOnBackground = false;
+    AutoCloseAfterRunSeconds = 0;
+    CreateItemImageIndex = -1;
+    ReportAutoRun = true;
+    StopRequested = false;
+    WindowMode = wmView;
+    CallerParameter = 0;
+    updateCount_ = 0;
+}
+
+// ======================================================================= declaration
+
+TIntegerProperty* TSystemObject::AddIntegerProperty(const QString& name, qint64 defaultValue, bool incremental) {
+    auto* p = Declare<TIntegerProperty>(name, pkInteger);
+    p->Incremental = incremental;
+    p->Alignment = TAlignment::Right;
+    p->DefaultValue = defaultValue == 2147483647 ? TValue() : TValue(defaultValue);
+    p->Value = p->DefaultValue;
+    return p;
+}
+
+TBasicProperty* TSystemObject::AddStringProperty(const QString& name, int size, const TValue& defaultValue) {
+    auto* p = Declare<TBasicProperty>(name, pkString);
+    p->Size = size;
+    p->DefaultValue = defaultValue;
+    p->Value = defaultValue;
+    return p;
+}
+
+TDoubleProperty* TSystemObject::AddDoubleProperty(const QString& name, int formatCode, double defaultValue,
+                                                  bool incremental) {
+    auto* p = Declare<TDoubleProperty>(name, pkDouble);
+    p->FormatCode = formatCode;
+    p->Incremental = incremental;
+    p->Alignment = TAlignment::Right;
+    p->DefaultValue = defaultValue == 2147483647 ? TValue() : TValue(defaultValue);
+    p->Value = p->DefaultValue;
+    return p;
+}
+
+TBasicProperty* TSystemObject::AddBooleanProperty(const QString& name, const TValue& defaultValue) {
+    auto* p = Declare<TBasicProperty>(name, pkBoolean);
+    p->DefaultValue = defaultValue.IsNull() ? TValue() : TValue(defaultValue.AsBoolean());
+    p->Value = p->DefaultValue;
+    return p;
+}
+
+TDateProperty* TSystemObject::AddDateProperty(const QString& name, bool flag, TDateTime defaultValue) {
+    auto* p = Declare<TDateProperty>(name, pkDate);
+    p->Flag = flag;
+    p->DefaultValue = defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue));
+    p->Value = p->DefaultValue;
+    return p;
+}
+
+TBasicProperty* TSystemObject::AddDateTimeProperty(const QString& name, TDateTime defaultValue) {
+    auto* p = Declare<TBasicProperty>(name, pkDateTime);
+    p->DefaultValue = defaultValue == 0 ? TValue() : TValue::FromDateTime(defaultValue);
+    p->Value = p->DefaultValue;
+    return p;
+}
+
+TBasicProperty* TSystemObject::AddMemoProperty(const QString& name, const TValue& defaultValue) {
+    auto* p = Declare<TBasicProperty>(name, pkMemo);
+    p->DefaultValue = defaultValue;
+    p->Value = defaultValue;
+    return p;
+}
+
+TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, const QString& codes,
+                                                          const QStringList& captions, const TValue& defaultValue) {
+    auto* p = Declare<TStringCodeProperty>(name, pkStringCode);
+    for (int i = 0; i < codes.size(); ++i) p->AddItem(codes[i], captions.value(i));
+    p->Size = 1;
+    p->DefaultValue = defaultValue;
+    p->Value = defaultValue;
+    return p;
+}
+
+TBasicProperty* TSystemObject::AddTimeProperty(const QString& name, TDateTime defaultValue) {
+    auto* p = Declare<TBasicProperty>(name, pkTime);
+    p->Alignment = TAlignment::Right;
+    p->DefaultValue = defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue));
+    p->Value = p->DefaultValue;
+    return p;
+}
+
+TBinaryProperty* TSystemObject::AddImageProperty(const QString& name) {
+    auto* p = Declare<TBinaryProperty>(name, pkImage);
+    p->Visible = false;
+    return p;
+}
+
+TBinaryProperty* TSystemObject::AddBinaryProperty(const QString& name) {
+    auto* p = Declare<TBinaryProperty>(name, pkBinary);
+    p->Visible = false;
+    return p;
+}
+
+TAutoIncrementalProperty* TSystemObject::AddAutoIncrementalProperty(const QString& name, bool configurable,
+                                                                    double defaultValue, const QString& key,
+                                                                    const QString& keyProperty) {
+    auto* p = Declare<TAutoIncrementalProperty>(name, pkAutoIncremental);
+    p->Configurable = configurable;
+    p->Key = key;
+    p->KeyProperty = keyProperty;
+    p->FormatCode = 9;
+    p->Alignment = TAlignment::Right;
+    p->ReadOnly = true;
+    p->DefaultValue = TValue(defaultValue);
+    p->Value = p->DefaultValue;
+    return p;
+}
+
+TCalculatedProperty* TSystemObject::AddCalculatedProperty(const QString& name, const QString& formula, int resultKind,
+                                                          int formatCode) {
+    auto* p = Declare<TCalculatedProperty>(name, pkCalculated);
+    p->Formula = formula;
+    p->ResultKind = resultKind;
+    p->FormatCode = formatCode;
+    p->AsText = !(resultKind == 0 || resultKind == 2 || resultKind == 4 || resultKind == 5 || resultKind == 8);
+    if (resultKind == 0 || resultKind == 2) p->Alignment = TAlignment::Right;
+    if (!formula.isEmpty() && !formula.startsWith(QChar('=')) && formula.contains(QChar('.'))) {
+        if (TSystemProperty* first = PropertyByName(formula.section(QChar('.'), 0, 0))) first->AddDependant(p->Name);
+        p->InstallRefreshHandler();
+    }
+    return p;
+}
+
+void TSystemObject::AddSearchProperty(const QString& name, int mode) { searchProperties_.push_back({name, mode}); }
+
+void TSystemObject::AddIndex(const QString& columns, bool ascending) {
+    QString key = columns;
+    key.remove(QChar(' '));
+    key.prepend(ascending ? QChar('A') : QChar('D'));
+    for (const QString& existing : indexes_)
+        if (existing.compare(key, Qt::CaseInsensitive) == 0) return;
+    indexes_ << key;
+}
+
+void TSystemObject::AddUnicityConstraint(const QStringList& names, const QString& exceptedValue) {
+    unicity_.push_back({names, exceptedValue});
+}
+
+void TSystemObject::AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName) {
+    sumaries_.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
+}
+
+void TSystemObject::AddContextualAction(TContextualActionFactory actionClass, const QString& caption, int number) {
+    contextualActions_.Add(std::move(actionClass), caption, number);
+}
+
+// ======================================================================= property access
+
+TSystemProperty* TSystemObject::PropertyByIndex(int index) const {
+    return index >= 0 && index < PropertyCount() ? properties_[index].get() : nullptr;
+}
+
+TSystemProperty* TSystemObject::PropertyByName(const QString& name) const {
+    for (const auto& p : properties_)
+        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    if (IsDebugging())
+        DebugLog(QStringLiteral("Se intentó acceder a la propiedad ") + name.toUpper() + QStringLiteral(" de la clase ") +
+                 ClassName() + QStringLiteral(" la que no existe."));
+    return nullptr;
+}
+
+TBasicProperty* TSystemObject::BasicProperty(const QString& name) const {
+    return dynamic_cast<TBasicProperty*>(PropertyByName(name));
+}
+
+TSystemProperty* TSystemObject::PropertyByCaption(const QString& text) const {
+    for (const auto& p : properties_)
+        if (p->GetCaption().compare(text, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+TSystemProperty* TSystemObject::PropertyByColumn(int column) const {
+    for (const auto& p : properties_)
+        if (p->ColumnIndex == column) return p.get();
+    return nullptr;
+}
+
+int TSystemObject::IndexOfProperty(const TSystemProperty* property) const {
+    for (int i = 0; i < PropertyCount(); ++i)
+        if (properties_[i].get() == property) return i;
+    return -1;
+}
+
+const TSystemSearchProperty* TSystemObject::SearchPropertyByIndex(int index) const {
+    return index >= 0 && index < SearchPropertyCount() ? &searchProperties_[index] : nullptr;
+}
+
+TSystemObjectSumary* TSystemObject::SumaryByIndex(int index) {
+    return index >= 0 && index < SumaryCount() ? &sumaries_[index] : nullptr;
+}
+
+bool TSystemObject::IsModified() const {
+    for (const auto& p : properties_)
+        if (p->IsModified()) return true;
+    return false;
+}
+
+// ======================================================================= display
+
+QString TSystemObject::GetDisplayText() {
+    QString text, separatorsOnly;
+    const QStringList fields = DisplayFields.split(QChar(';'), Qt::SkipEmptyParts);
+    const auto& fs = TFormatSettings::Current();
+    for (const QString& field : fields) {
+        TSystemObject* current = this;
+        const QStringList parts = field.split(QChar('.'));
+        for (int i = 0; current && i + 1 < parts.size(); ++i) {
+            TSystemProperty* p = current->PropertyByName(parts[i]);
+            current = p ? p->PathTarget() : nullptr;
+        }
+        if (!current) continue;
+        TSystemProperty* p = current->PropertyByName(parts.last());
+        if (!p) continue;
+        QString piece;
+        bool append = false;
+        if (auto* b = dynamic_cast<TBasicProperty*>(p)) {
+            switch (p->Kind) {
+                case pkInteger:
+                case pkDouble: piece = p->GetDisplayText(); break;
+                case pkDate:
+                    piece = b->IsNull() ? QString() : FormatDateTime(fs.shortDateFormat, b->GetAsDate());
+                    break;
+                case pkDateTime:
+                    if (!b->IsNull()) {
+                        const TDateTime v = b->GetAsDateTime();
+                        piece = FormatDateTime(fs.shortDateFormat, v);
+                        if (TimeOf(v) != 0) piece += QChar(' ') + FormatDateTime(fs.longTimeFormat, v);
+                    }
+                    break;
+                case pkStringCode: piece = b->IsNull() ? QString() : static_cast<TStringCodeProperty*>(b)->GetValueCaption(); break;
+                case pkTime: piece = b->IsNull() ? QString() : FormatDateTime(fs.longTimeFormat, b->GetAsDateTime()); break;
+                default: piece = b->GetAsString(); break;
+            }
+            append = !piece.isEmpty();
+        } else if (p->Kind == pkCalculated) {
+            piece = p->GetDisplayText();
+            append = !piece.isEmpty();
+        } else if (p->Kind == pkLinkedObject || p->Kind == pkLinkedObjectBag || p->Kind == pkEmbededObject) {
+            if (TSystemObject* target = p->PathTarget()) {
+                piece = target->GetDisplayText();
+                append = true;
+            }
+        }
+        if (append) {
+            text += piece + DescriptionSeparator;
+            separatorsOnly += DescriptionSeparator;
+        }
+    }
+    if (text == separatorsOnly) return QString();
+    text.chop(DescriptionSeparator.size());
+    return text;
+}
+
+QString TSystemObject::GetDisplayColumns() const {
+    QStringList names;
+    for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts)) {
+        for (const auto& p : properties_) {
+            if (p->Name.compare(field, Qt::CaseInsensitive) == 0) {
+                names << field;
+                break;
+            }
+        }
+    }
+    return names.join(QChar(','));
+}
+
+bool TSystemObject::HasSimpleDisplayFields() const {
+    for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts)) {
+        for (const auto& p : properties_) {
+            if (p->Name.compare(field, Qt::CaseInsensitive) == 0) {
+                const int k = p->Kind;
+                if (!(k < 8 || (k >= 13 && k <= 18))) return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+QString TSystemObject::GetBrowseCondition() {
+    QString condition = BrowseCondition;
+    if (OnGetBrowseCondition) OnGetBrowseCondition(this, condition);
+    return condition;
+}
+
+QObject* TSystemObject::GetFrame() {
+    if (!frame_) {
+        QObject* frame = nullptr;
+        if (TFrameFactory factory = FindFrameClass(ClassName() + QStringLiteral("_frm")))
+            frame = factory(this);
+        else
+            frame = CreateDefaultFrame();
+        if (!frame) return nullptr;
+        frame_ = frame;
+        frame->setProperty("visible", false);
+        const QSize size = frame->property("size").toSize();
+        if (FrameWidth == 0) FrameWidth = size.width();
+        if (FrameHeight == 0) FrameHeight = size.height();
+        AfterFrameCreated();
+    }
+    return frame_;
+}
+
+namespace {
+QObject* FindChildNamed(QObject* parent, const QString& upperName) {
+    for (QObject* child : parent->children()) {
+        if (child->objectName().toUpper() == upperName) return child;
+        if (QObject* found = FindChildNamed(child, upperName)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+QObject* TSystemObject::FindControl(const QString& propertyName) const {
+    if (!frame_) return nullptr;
+    return FindChildNamed(frame_, QStringLiteral("EDT") + propertyName.toUpper());
+}
+
+void TSystemObject::ControlEntered(QObject* control) {
+    if (OnControlEnter) OnControlEnter(control);
+}
+
+int TSystemObject::RunContextualAction(int index) {
+    if (TSystemObjectContextualAction* action = GetContextualAction(index)) return action->Execute(this);
+    return 0;
+}
+
+// ======================================================================= virtual bases
+
+bool TSystemObject::Validate() { return ObjectStore().Validate(*this); }
+
+void TSystemObject::BeforeView(bool& allow) {
+    (void)allow;
+    GetFrame();
+}
+
+void TSystemObject::DoChange(TSystemProperty*) {
+    if (OnChange) OnChange(this);
+}
+
+int TSystemObject::Execute() {
+    StopRequested = false;
+    return 0;
+}
+
+// ======================================================================= values
+
+void TSystemObject::InitNewObject() {
+    for (auto& p : properties_) p->InitNewValue();
+}
+
+void TSystemObject::ClearValues(bool keepLinked) {
+    Uuid.clear();
+    for (auto& p : properties_) p->ClearValue(keepLinked);
+}
+
+void TSystemObject::AssignFrom(const TSystemObject& source, bool withOldValues, bool withIdentity) {
+    AddState(osLoading);
+    if (withIdentity) {
+        Uuid = source.Uuid;
+        IsNew = source.IsNew;
+    }
+    for (auto& p : properties_) {
+        if (TSystemProperty* sp = source.PropertyByName(p->Name)) p->CopyFrom(*sp, withOldValues, withIdentity);
+    }
+    RemoveState(osLoading);
+}
+
+void TSystemObject::AcceptChanges() {
+    for (auto& p : properties_) {
+        if (p->Kind == pkCalculated) continue;
+        if (p->IsModified()) p->AcceptChange();
+    }
+    IsNew = false;
+}
+
+// ======================================================================= persistence
+
+bool TSystemObject::LoadObject(const QString& uuid, TSystemData* data) { return ObjectStore().LoadObject(*this, uuid, data); }
+
+bool TSystemObject::SaveObject(TSystemData* data) { return ObjectStore().SaveObject(*this, data); }
+
+bool TSystemObject::DeleteObject(TSystemData* data) { return ObjectStore().DeleteObject(*this, data); }
+
+// ======================================================================= reports
+
+void TSystemObjectReport::DeclareProperties(TSystemObject* owner) {
+    TSystemObject::DeclareProperties(owner);
+    CanAddItems = CanDelItems = CanEditItems = CanViewItems = false;
+}
+
+void TSystemObjectReport::BuildReport() {}
+
+}  // namespace tarvelo

@@ -1,0 +1,284 @@
+#pragma once
+// The base business object: a class declares its caption, table, display fields,
+// version and an ordered list of typed properties; everything else is generic.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Framework/Core/ContextualActions.h"
+#include "Framework/Core/ObjectFilters.h"
+#include "Framework/Core/SystemProperty.h"
+
+namespace tarvelo {
+
+class TSystemObject;
+class TSystemData;
+using TSystemObjectPtr = std::unique_ptr<TSystemObject>;
+
+// A business class as a value: its name, how to make one, and its base class.
+struct TSystemObjectClass {
+    QString name;
+    std::function<TSystemObject*()> construct;  // the bare C++ object; the factory declares it
+    const TSystemObjectClass* parent = nullptr;
+    bool InheritsFrom(const TSystemObjectClass* other) const;
+};
+
+// Declares the class value of a business class. Put it first in the class body.
+#define TARVELO_SYSTEM_OBJECT(ClassName, ParentName)                                                 \
+public:                                                                                            \
+    static const ::tarvelo::TSystemObjectClass& StaticClass() {                                    \
+        static const ::tarvelo::TSystemObjectClass cls{QStringLiteral(#ClassName),                 \
+                                                       [] { return new ClassName(); },             \
+                                                       &ParentName::StaticClass()};                \
+        return cls;                                                                                \
+    }                                                                                              \
+    const ::tarvelo::TSystemObjectClass& GetClass() const override { return StaticClass(); }      \
+                                                                                                   \
+private:
+
+enum TObjectStateFlag : unsigned {
+    osCreating = 1u << 0,
+    osDestroying = 1u << 1,
+    osLoading = 1u << 2,
+    osShowingData = 1u << 3,
+    osSaving = 1u << 4,
+    osBrowseTemplate = 1u << 5,
+    osViewingItem = 1u << 6,
+};
+
+enum TWindowMode : quint8 { wmView = 0, wmNew = 1, wmEdit = 2, wmDelete = 3 };
+
+struct TSystemSearchProperty {
+    QString propertyName;  // mode 3 names its property before the first ';'
+    int mode = 0;          // 0 exact, 1 prefix, 2 contains
+};
+
+struct TSystemObjectSumary {
+    int kind = 0;  // 0 sum, 1 count, 2 average
+    QString propertyName;
+    QString valuePropertyName;
+    int count = 0;
+    double sum = 0;
+};
+
+struct TSystemObjectUnicityConstraint {
+    QStringList propertyNames;
+    QString exceptedValue;
+};
+
+class TSystemObject {
+public:
+    TSystemObject();
+    virtual ~TSystemObject();
+    TSystemObject(const TSystemObject&) = delete;
+    TSystemObject& operator=(const TSystemObject&) = delete;
+
+    static const TSystemObjectClass& StaticClass();
+    virtual const TSystemObjectClass& GetClass() const;
+    QString ClassName() const { return GetClass().name; }
+    bool InheritsFrom(const TSystemObjectClass& cls) const { return GetClass().InheritsFrom(&cls); }
+
+    // Construction: state, lists, a new UUID, the declaration, the "Ninguno" filter,
+    // indexes for search properties. The factory calls it right after `new`.
+    void Create(TSystemObject* owner);
+
+    // ---- virtual operations, in slot order
+    virtual QString GetDisplayText();
+    virtual QObject* CreateDefaultFrame() { return nullptr; }
+    virtual void DeclareProperties(TSystemObject* owner);
+    virtual void PrepareNewItem() {}
+    virtual void UpgradeStructure(int storedVersion) { (void)storedVersion; }
+    virtual void UpgradeData(int storedVersion) { (void)storedVersion; }
+    virtual void ClassStartHook() {}
+    virtual void ClassDailyHook() {}
+    virtual void SpareHookA() {}
+    virtual void SpareHookB() {}
+    virtual void BeforeShowData() {}
+    virtual void AfterShowData() {}
+    virtual void AfterFrameCreated() {}
+    virtual bool Validate();
+    virtual void CustomSave(bool& handled, TSystemData* data) { (void)handled, (void)data; }
+    virtual void BeforeSave(bool& cancel) { (void)cancel; }
+    virtual void AfterSave(TSystemData* data) { (void)data; }
+    virtual void AfterListItemEdited(TSystemProperty* listProperty) { (void)listProperty; }
+    virtual void AfterCommit() { IsNew = false; }
+    virtual void BeforeCreate(bool& cancel, TSystemObject* source) { (void)cancel, (void)source; }
+    virtual void BeforeView(bool& allow);
+    virtual void CanEditObject(bool& deny, bool& silent) { (void)deny, (void)silent; }
+    virtual void CanDeleteObject(bool& deny, bool& silent) { (void)deny, (void)silent; }
+    virtual void BeforeBrowse(int parameter) { (void)parameter; }
+    virtual void AfterSoftDelete() {}
+    virtual void DoChange(TSystemProperty* property);
+    virtual int Execute();
+    virtual void Stop() { StopRequested = true; }
+    virtual void TableChanged(const QString& tableName) { (void)tableName; }
+
+    // ---- declaration operations
+    TIntegerProperty* AddIntegerProperty(const QString& name, qint64 defaultValue = 2147483647, bool incremental = false);
+    TBasicProperty* AddStringProperty(const QString& name, int size, const TValue& defaultValue = TValue());
+    TDoubleProperty* AddDoubleProperty(const QString& name, int formatCode, double defaultValue = 2147483647,
+                                       bool incremental = false);
+    TBasicProperty* AddBooleanProperty(const QString& name, const TValue& defaultValue = TValue());
+    TDateProperty* AddDateProperty(const QString& name, bool flag = false, TDateTime defaultValue = 0);
+    TBasicProperty* AddDateTimeProperty(const QString& name, TDateTime defaultValue = 0);
+    TBasicProperty* AddMemoProperty(const QString& name, const TValue& defaultValue = TValue());
+    TStringCodeProperty* AddStringCodeProperty(const QString& name, const QString& codes, const QStringList& captions,
+                                               const TValue& defaultValue = TValue());
+    TBasicProperty* AddTimeProperty(const QString& name, TDateTime defaultValue = 0);
+    TBinaryProperty* AddImageProperty(const QString& name);
+    TBinaryProperty* AddBinaryProperty(const QString& name);
+    TAutoIncrementalProperty* AddAutoIncrementalProperty(const QString& name, bool configurable, double defaultValue,
+                                                         const QString& key = QString(),
+                                                         const QString& keyProperty = QString());
+    TCalculatedProperty* AddCalculatedProperty(const QString& name, const QString& formula, int resultKind,
+                                               int formatCode);
+    // Appends a property of any kind (linked, list and bag kinds use it); takes ownership.
+    template <class P>
+    P* AddProperty(std::unique_ptr<P> property) {
+        P* raw = property.get();
+        properties_.push_back(std::move(property));
+        return raw;
+    }
+    void AddSearchProperty(const QString& name, int mode);
+    void AddIndex(const QString& columns, bool ascending);
+    void AddUnicityConstraint(const QStringList& names, const QString& exceptedValue = QString());
+    void AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName = QString());
+    void AddContextualAction(TContextualActionFactory actionClass, const QString& caption = QString(), int number = 0);
+
+    // ---- property access
+    int PropertyCount() const { return static_cast<int>(properties_.size()); }
+    TSystemProperty* PropertyByIndex(int index) const;
+    TSystemProperty* PropertyByName(const QString& name) const;
+    TBasicProperty* BasicProperty(const QString& name) const;  // PropertyByName as a scalar, or none
+    TSystemProperty* PropertyByCaption(const QString& text) const;
+    TSystemProperty* PropertyByColumn(int column) const;
+    int IndexOfProperty(const TSystemProperty* property) const;
+    int SearchPropertyCount() const { return static_cast<int>(searchProperties_.size()); }
+    const TSystemSearchProperty* SearchPropertyByIndex(int index) const;
+    int SumaryCount() const { return static_cast<int>(sumaries_.size()); }
+    TSystemObjectSumary* SumaryByIndex(int index);
+    int ContextualActionCount() const { return contextualActions_.Count(); }
+    TSystemObjectContextualAction* GetContextualAction(int index) { return contextualActions_.GetAction(index); }
+    TSystemObjectContextualActions& ContextualActions() { return contextualActions_; }
+    TSystemObjectFilters& Filters() { return *filters_; }
+    const QStringList& Indexes() const { return indexes_; }
+    const std::vector<TSystemObjectUnicityConstraint>& UnicityConstraints() const { return unicity_; }
+    bool IsModified() const;
+
+    // ---- display and frame
+    QString GetDisplayColumns() const;
+    bool HasSimpleDisplayFields() const;
+    QString GetTablePrefix() const { return QString(); }
+    QString GetBrowseCondition();
+    QObject* GetFrame();
+    QObject* Frame() const { return frame_; }
+    QObject* FindControl(const QString& propertyName) const;
+    void ControlEntered(QObject* control);
+    int RunContextualAction(int index);  // what a contextual button of the frame runs
+
+    // ---- values
+    void InitNewObject();
+    void ClearValues(bool keepLinked);
+    void AssignFrom(const TSystemObject& source, bool withOldValues, bool withIdentity);
+    void AcceptChanges();
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate() { if (updateCount_ > 0) --updateCount_; }
+    int UpdateCount() const { return updateCount_; }
+
+    // ---- persistence (through the installed object store, see ObjectStore.h)
+    bool LoadObject(const QString& uuid, TSystemData* data = nullptr);
+    bool SaveObject(TSystemData* data = nullptr);
+    bool DeleteObject(TSystemData* data = nullptr);
+
+    // ---- state
+    bool HasState(unsigned flag) const { return (state_ & flag) != 0; }
+    bool HasAnyState() const { return state_ != 0; }
+    unsigned State() const { return state_; }
+    void AddState(unsigned flag) { state_ |= flag; }
+    void RemoveState(unsigned flag) { state_ &= ~flag; }
+    TSystemObject* Owner() const { return owner_; }
+    void SetOwner(TSystemObject* owner) { owner_ = owner; }
+
+    // ---- declared data
+    QString Caption;
+    QString TableName;
+    QString DisplayFields;
+    QString DescriptionSeparator = QStringLiteral(" - ");
+    int ClassVersion = 0;
+    int HelpContext = 0;
+    quint8 DataSource = 0;
+    bool IsNew = true;
+    bool CanAddItems = true, CanEditItems = true, CanDelItems = true, CanViewItems = true, CanSearchItems = true;
+    bool CanChangeFilter = true;
+    bool CanAddMassItems = true;
+    bool CanConfigBrowseGrid = true;
+    bool CanPrintReport = true, CanExportReport = true;
+    bool CanRunProcess = true;
+    bool HideToolbar = false;
+    bool RunOnBackground = false;
+    int AutoCloseAfterRunSeconds = 0;
+    int CreateItemImageIndex = -1;
+    bool ReportAutoRun = true;
+    bool StopRequested = false;
+    const TSystemObjectClass* ViewClass = nullptr;
+    const TSystemObjectClass* UpdateClass = nullptr;
+    const TSystemObjectClass* CreateClass = nullptr;
+    QString Uuid;
+    quint8 WindowMode = wmView;
+    int FrameWidth = 0, FrameHeight = 0;
+    int CallerParameter = 0;
+    QString BrowseCondition;
+    int UuidColumn = -1;
+
+    std::function<void(TSystemObject*)> OnChange;
+    std::function<void(QObject*)> OnControlEnter;
+    std::function<void(QObject*)> OnFillGrid;
+    std::function<void(TSystemObject*)> OnMassLoadItem;
+    std::function<void(TSystemObject*, QString&)> OnGetBrowseCondition;
+    std::function<void(TSystemObject*)> OnCreateRequest;
+    std::function<void(TSystemObject*)> OnRunFinished;
+
+protected:
+    template <class P>
+    P* Declare(const QString& name, TSystemPropertyKind kind) {
+        auto p = std::make_unique<P>(this);
+        p->Name = name.toUpper();
+        p->Kind = kind;
+        return AddProperty(std::move(p));
+    }
+
+private:
+    void DestroyFrame();
+    TSystemObject* owner_ = nullptr;
+    unsigned state_ = 0;
+    int updateCount_ = 0;
+    std::vector<std::unique_ptr<TSystemProperty>> properties_;
+    std::vector<TSystemSearchProperty> searchProperties_;
+    QStringList indexes_;
+    std::vector<TSystemObjectUnicityConstraint> unicity_;
+    std::vector<TSystemObjectSumary> sumaries_;
+    TSystemObjectContextualActions contextualActions_;
+    std::unique_ptr<TSystemObjectFilters> filters_;
+    QPointer<QObject> frame_;
+};
+
+// Frames registered under the class name followed by "_frm" (the edit-frame units do it).
+using TFrameFactory = std::function<QObject*(TSystemObject*)>;
+void RegisterFrameClass(const QString& name, TFrameFactory factory);
+TFrameFactory FindFrameClass(const QString& name);
+
+// An object report: a business object whose object is a report of the report engine.
+class TSystemObjectReport : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TSystemObjectReport, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override;
+    virtual void RunReport() { BuildReport(); }
+    virtual void BuildReport();
+    QObject* Report = nullptr;  // not owned: it belongs to the frame
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,757 @@
+#include "Framework/Core/SystemProperty.h"
+
+#include <cmath>
+
+#include "Framework/Core/ObjectStore.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Core/SystemObject.h"
+#include "Framework/Core/Utils.h"
+#include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/Rounding.h"
+
+namespace tarvelo {
+
+// ======================================================================= TSystemProperty
+
+TSystemProperty::TSystemProperty(TSystemObject* owner) : owner_(owner) {}
+
+TSystemProperty::~TSystemProperty() = default;
+
+bool TSystemProperty::IsModified() const { return OnIsModified ? OnIsModified(this) : false; }
+
+QString TSystemProperty::GetDisplayText() const {
+    QString text;
+    if (OnGetDisplayText) OnGetDisplayText(TValue(), text);
+    return text;
+}
+
+void TSystemProperty::WriteToStream(QIODevice&, bool, TSystemData*) const {}
+
+void TSystemProperty::ReadFromStream(QIODevice&, bool) {}
+
+void TSystemProperty::CopyFrom(const TSystemProperty& source, bool, bool) {
+    Name = source.Name;
+    Kind = source.Kind;
+    Visible = source.Visible;
+    caption_ = source.GetCaption();
+    label_ = source.GetLabelText();
+}
+
+void TSystemProperty::DependencyChanged() {
+    if (owner_ && owner_->HasState(osCreating | osLoading | osBrowseTemplate)) return;
+    if (Control && OnRefresh) OnRefresh(this);
+}
+
+bool TSystemProperty::IsStored() const {
+    switch (Kind) {
+        case pkLinkedList:
+        case pkEmbededList:
+        case pkCalculated: return false;
+        default: return true;
+    }
+}
+
+bool TSystemProperty::OwnerHasState() const { return owner_ && owner_->HasAnyState(); }
+
+void TSystemProperty::Changed() {
+    if (OwnerHasState()) return;
+    if (OnChange) OnChange(this);
+    if (owner_) {
+        for (const QString& name : QStringList(Dependants)) {
+            if (TSystemProperty* p = owner_->PropertyByName(name)) p->DependencyChanged();
+        }
+    }
+    if (OwnerHasState()) return;
+    RefreshControl();
+    if (owner_) owner_->DoChange(this);
+}
+
+void TSystemProperty::AddDependant(const QString& name) {
+    if (!Dependants.contains(name, Qt::CaseInsensitive)) Dependants << name;
+}
+
+QString TSystemProperty::GetCaption() const {
+    if (!caption_.isEmpty()) return caption_;
+    QString c = Name;
+    if (c.startsWith(QLatin1String("UUID_")))
+        c = c.mid(5);
+    else if (c.endsWith(QLatin1String("_UUID")))
+        c.chop(5);
+    c.replace(QChar('_'), QChar(' '));
+    return c;
+}
+
+QString TSystemProperty::GetLabelText() const {
+    QString l = label_.isEmpty() ? CapitalizeFirst(GetCaption()) : label_;
+    if (!ErrorMessage.isEmpty()) l += QStringLiteral(" - ") + ErrorMessage;
+    return l;
+}
+
+void TSystemProperty::ApplyColors() {
+    if (!Control) return;
+    quint32 bg = colors::White, fg = colors::Black;
+    if (!ErrorMessage.isEmpty()) {
+        bg = colors::Red;
+        fg = colors::White;
+    } else if (ReadOnly) {
+        bg = colors::Silver;
+    } else if (Required) {
+        bg = colors::Yellow;
+        fg = colors::Blue;
+    }
+    Control->SetControlColor(bg);
+    Control->SetControlFontColor(fg);
+}
+
+void TSystemProperty::SetErrorMessage(const QString& text) {
+    ErrorMessage = text;
+    if (Control) {
+        ApplyColors();
+        Control->RefreshLabel();
+    }
+}
+
+void TSystemProperty::SetRequired(bool flag) {
+    Required = flag;
+    ApplyColors();
+}
+
+void TSystemProperty::SetReadOnly(bool flag) {
+    ReadOnly = flag;
+    if (Control) Control->SetControlReadOnly(flag);
+    ApplyColors();
+}
+
+void TSystemProperty::SetColor(quint32 rgb) {
+    if (Control) Control->SetControlColor(rgb);
+}
+
+void TSystemProperty::SetFontColor(quint32 rgb) {
+    if (Control) Control->SetControlFontColor(rgb);
+}
+
+void TSystemProperty::RefreshControl() {
+    if (Control && !WritingBack) Control->RefreshFromProperty();
+}
+
+// ======================================================================= TBasicProperty
+
+bool TBasicProperty::IsNumericValue(const TValue& v) {
+    return v.Type() == TValueType::Integer || v.Type() == TValueType::Double || v.Type() == TValueType::Boolean;
+}
+
+void TBasicProperty::SetValue(const TValue& value) {
+    const TValue previous = Value;
+    Value = value;
+    const auto same = previous.Equals(value);
+    if (!same.has_value() || !*same) Changed();
+}
+
+TValue TBasicProperty::GetValue() const {
+    if (OnGetValue) {
+        TValue r = Value;
+        OnGetValue(Value, r);
+        return r;
+    }
+    return Value;
+}
+
+TValue TBasicProperty::GetOldValue() const {
+    if (OnGetOldValue) {
+        TValue r = OldValue;
+        OnGetOldValue(OldValue, r);
+        return r;
+    }
+    return OldValue;
+}
+
+qint64 TBasicProperty::GetAsInteger() const {
+    const TValue v = GetValue();
+    return IsNumericValue(v) ? v.AsInteger() : 0;
+}
+
+double TBasicProperty::GetAsFloat() const {
+    const TValue v = GetValue();
+    return IsNumericValue(v) ? v.AsDouble() : 0;
+}
+
+bool TBasicProperty::GetAsBoolean() const { return GetValue().AsBoolean(); }
+
+QChar TBasicProperty::GetAsChar() const {
+    const QString t = GetValue().AsString();
+    return t.isEmpty() ? QChar(' ') : t[0];
+}
+
+namespace {
+TDateTime ValueAsDateTime(const TValue& v) {
+    if (v.IsNull()) return 0;
+    if (v.IsText()) {
+        // a typed date in the workstation's short format
+        const QString t = v.AsString().trimmed();
+        for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+            const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
+            if (dt.isValid()) return FromQDateTime(dt);
+        }
+        return 0;
+    }
+    return v.AsDouble();
+}
+}  // namespace
+
+TDateTime TBasicProperty::GetAsDate() const { return DateOf(ValueAsDateTime(GetValue())); }
+TDateTime TBasicProperty::GetAsDateTime() const { return ValueAsDateTime(GetValue()); }
+TDateTime TBasicProperty::GetAsTime() const { return TimeOf(ValueAsDateTime(GetValue())); }
+
+QChar TBasicProperty::GetOldAsChar() const {
+    const QString t = GetOldValue().AsString();
+    return t.isEmpty() ? QChar(' ') : t[0];
+}
+
+double TBasicProperty::GetOldAsFloat() const {
+    const TValue v = GetOldValue();
+    return IsNumericValue(v) ? v.AsDouble() : 0;
+}
+
+qint64 TBasicProperty::GetOldAsInteger() const {
+    const TValue v = GetOldValue();
+    return IsNumericValue(v) ? v.AsInteger() : 0;
+}
+
+bool TBasicProperty::IsModified() const {
+    bool modified = false;
+    const TValue v = GetValue();
+    const TValue o = GetOldValue();
+    if (v.IsNull() != o.IsNull()) {
+        modified = true;
+    } else if (!v.IsNull()) {
+        const auto same = v.Equals(o);
+        modified = same.has_value() && !*same;  // a comparison that fails is no change
+    }
+    return modified || TSystemProperty::IsModified();
+}
+
+QString TBasicProperty::GetDisplayText() const {
+    const TValue v = GetValue();
+    if (OnGetDisplayText) {
+        QString text;
+        OnGetDisplayText(v, text);
+        return text;
+    }
+    if (v.IsNull()) return QString();
+    switch (Kind) {
+        case pkInteger:
+        case pkColor: return FormatFloat(QStringLiteral(",0"), static_cast<double>(GetAsInteger()));
+        case pkString: return GetAsString();
+        case pkBoolean: return GetAsBoolean() ? QStringLiteral("SI") : QStringLiteral("NO");
+        case pkDate: return FormatDateTime(QStringLiteral("dd/mm/yyyy"), GetAsDate());
+        case pkDateTime: return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), GetAsDateTime());
+        case pkMemo: {
+            QString t = GetAsString();
+            t.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+            t.replace(QChar('\n'), QStringLiteral(" / "));
+            return t;
+        }
+        case pkTime: return FormatDateTime(QStringLiteral("hh:nn"), GetAsDateTime());
+        case pkAutoIncremental: return FormatFloat(QStringLiteral(",0"), GetAsFloat());
+        default: return QString();
+    }
+}
+
+QString TBasicProperty::GetSqlValue() const {
+    if (IsNull()) return QStringLiteral("NULL");
+    switch (Kind) {
+        case pkInteger:
+        case pkColor: return SqlFloat(static_cast<double>(GetAsInteger()));
+        case pkString:
+        case pkMemo:
+        case pkSet:
+        case pkStringCode: return SqlQuoted(GetAsString());
+        case pkDouble:
+        case pkAutoIncremental: return SqlFloat(GetAsFloat());
+        case pkBoolean: return SqlBoolean(GetAsBoolean());
+        case pkDate: return SqlDate(GetAsDate());
+        case pkDateTime: return SqlDateTime(GetAsDateTime());
+        case pkTime: return SqlTime(GetAsDateTime());
+        default: return QString();
+    }
+}
+
+void TBasicProperty::WriteToStream(QIODevice&, bool, TSystemData*) const {}
+
+void TBasicProperty::ReadFromStream(QIODevice&, bool) {}
+
+void TBasicProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    TSystemProperty::CopyFrom(source, withOldValue, withIdentity);
+    if (const auto* b = dynamic_cast<const TBasicProperty*>(&source)) {
+        Size = b->Size;
+        SetValue(b->GetValue());
+        if (withOldValue) OldValue = b->GetOldValue();
+    }
+}
+
+std::unique_ptr<TSystemProperty> TBasicProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TBasicProperty>(owner);
+}
+
+void TBasicProperty::Clear() { SetValue(TValue()); }
+
+void TBasicProperty::InitNewValue() {
+    SetValue(DefaultValue);
+    OldValue = DefaultValue;
+}
+
+void TBasicProperty::ClearValue(bool) {
+    SetValue(DefaultValue);
+    ClearOldValue();
+}
+
+void TBasicProperty::AcceptChange() { OldValue = Value; }
+
+// ======================================================================= numbers
+
+std::unique_ptr<TSystemProperty> TIntegerProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TIntegerProperty>(owner);
+}
+
+void TIntegerProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
+    if (const auto* i = dynamic_cast<const TIntegerProperty*>(&source)) Incremental = i->Incremental;
+}
+
+QString DoubleFormatOfCode(int formatCode) {
+    switch (formatCode) {
+        case 0: return QStringLiteral(",0.00");
+        case 1: return QStringLiteral(",0 %");
+        case 2: return QStringLiteral(",0.00 %");
+        case 3: return QStringLiteral("$ ,0.00");
+        case 4: return QStringLiteral("$ ,0.0000");
+        case 5: return QStringLiteral("$ ,0.00");
+        case 6: return QStringLiteral(",0");
+        case 7: return QStringLiteral(",0");
+        case 8: return QStringLiteral("0000-00000000");
+        case 9: return QStringLiteral("0");
+        case 10: return QStringLiteral(",0.000");
+        case 11: return QStringLiteral(",0.0000");
+        case 12: return QStringLiteral(",0.000000");
+        default: return QStringLiteral(",0.00");
+    }
+}
+
+QString TDoubleProperty::GetDisplayText() const {
+    const TValue v = GetValue();
+    if (OnGetDisplayText) {
+        QString text;
+        OnGetDisplayText(v, text);
+        return text;
+    }
+    if (v.IsNull()) return QString();
+    return FormatFloat(GetDisplayFormat(), GetAsFloat());
+}
+
+void TDoubleProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
+    if (const auto* d = dynamic_cast<const TDoubleProperty*>(&source)) {
+        FormatCode = d->FormatCode;
+        Incremental = d->Incremental;
+        if (d->IsNull()) Clear();
+    }
+}
+
+std::unique_ptr<TSystemProperty> TDoubleProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TDoubleProperty>(owner);
+}
+
+// ======================================================================= auto-numbers
+
+TAutoIncrementalProperty::TAutoIncrementalProperty(TSystemObject* owner) : TDoubleProperty(owner) {
+    FormatCode = 9;
+    Alignment = TAlignment::Right;
+    ReadOnly = true;
+}
+
+bool TAutoIncrementalProperty::IsModified() const {
+    return GetAsFloat() != LastNumber || TBasicProperty::IsModified();
+}
+
+void TAutoIncrementalProperty::DependencyChanged() {
+    TSystemProperty::DependencyChanged();
+    const auto same = Value.Equals(OldValue);
+    if (same.value_or(false) || (Value.IsNull() && OldValue.IsNull())) {
+        AssignNextNumber(nullptr);
+        OldValue = Value;
+    }
+}
+
+std::unique_ptr<TSystemProperty> TAutoIncrementalProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TAutoIncrementalProperty>(owner);
+}
+
+void TAutoIncrementalProperty::InitNewValue() {
+    AssignNextNumber(nullptr);
+    OldValue = Value;
+}
+
+void TAutoIncrementalProperty::AcceptChange() {
+    OldValue = Value;
+    LastNumber = GetAsFloat();
+}
+
+QString TAutoIncrementalProperty::GetKey() const {
+    QString key = Key.isEmpty() && owner_ ? owner_->Caption : Key;
+    if (owner_ && !KeyProperty.isEmpty()) {
+        if (TSystemProperty* p = owner_->PropertyByName(KeyProperty)) {
+            QString text;
+            bool append = true;
+            switch (p->Kind) {
+                case pkLinkedObject:
+                case pkLinkedObjectBag:
+                case pkEmbededObject:
+                    // references answer with their target UUID
+                    text = p->GetSqlValue();
+                    if (text.startsWith(QChar('\''))) text = text.mid(1, text.size() - 2);
+                    if (text == QStringLiteral("NULL")) text.clear();
+                    break;
+                case pkStringCode:
+                    text = static_cast<TStringCodeProperty*>(p)->GetValueCaption();
+                    break;
+                default:
+                    if (auto* b = dynamic_cast<TBasicProperty*>(p))
+                        text = b->GetAsString();
+                    else
+                        append = false;
+            }
+            if (append) key += QChar(' ') + text;
+        }
+    }
+    return key.left(50);
+}
+
+void TAutoIncrementalProperty::AssignNextNumber(TSystemData* data) { ObjectStore().AssignNextNumber(*this, data); }
+
+// ======================================================================= dates
+
+void TDateProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
+    if (const auto* b = dynamic_cast<const TBasicProperty*>(&source); b && b->IsNull()) Clear();
+}
+
+std::unique_ptr<TSystemProperty> TDateProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TDateProperty>(owner);
+}
+
+// ======================================================================= codes
+
+TStringCodeProperty::TStringCodeProperty(TSystemObject* owner) : TBasicProperty(owner) { Size = 1; }
+
+QChar TStringCodeProperty::CodeAt(int index) const {
+    return index >= 0 && index < ItemCount() ? Items[index].code : QChar(0);
+}
+
+QString TStringCodeProperty::CaptionAt(int index) const {
+    return index >= 0 && index < ItemCount() ? Items[index].caption : QString();
+}
+
+int TStringCodeProperty::CodeIndex() const {
+    const QChar c = GetAsChar();
+    for (int i = 0; i < ItemCount(); ++i)
+        if (Items[i].code == c) return i;
+    return -1;
+}
+
+QChar TStringCodeProperty::CodeOfCaption(const QString& text) const {
+    const QString wanted = text.trimmed().toUpper();
+    for (const auto& item : Items)
+        if (item.caption.trimmed().toUpper() == wanted) return item.code;
+    return QChar(' ');
+}
+
+QString TStringCodeProperty::GetValueCaption() const {
+    QString text = GetValue().AsString();
+    if (text.isEmpty()) text = DefaultValue.AsString();
+    const QChar code = text.isEmpty() ? QChar(0) : text[0];
+    QString caption;
+    for (const auto& item : Items) {
+        if (item.code == code) {
+            caption = item.caption;
+            break;
+        }
+    }
+    if (OnGetCaption) {
+        QString result = caption;
+        OnGetCaption(caption, result);
+        caption = result;
+    }
+    return caption;
+}
+
+int TStringCodeProperty::MaxCaptionLength() const {
+    int m = 0;
+    for (const auto& item : Items) m = std::max(m, static_cast<int>(item.caption.size()));
+    return m;
+}
+
+QString TStringCodeProperty::GetDisplayText() const {
+    const TValue v = GetValue();
+    if (OnGetDisplayText) {
+        QString text;
+        OnGetDisplayText(v, text);
+        return text;
+    }
+    if (v.IsNull()) return QString();
+    return GetValueCaption();
+}
+
+void TStringCodeProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    if (const auto* s = dynamic_cast<const TStringCodeProperty*>(&source)) {
+        Items = s->Items;
+        DefaultValue = s->DefaultValue;
+    }
+    TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
+}
+
+std::unique_ptr<TSystemProperty> TStringCodeProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TStringCodeProperty>(owner);
+}
+
+// ======================================================================= sets
+
+TSetProperty::TSetProperty(TSystemObject* owner) : TBasicProperty(owner) { Size = 100; }
+
+QString TSetProperty::GetDisplayText() const {
+    const TValue v = GetValue();
+    if (OnGetDisplayText) {
+        QString text;
+        OnGetDisplayText(v, text);
+        return text;
+    }
+    if (v.IsNull()) return QString();
+    return GetCaptionsText();
+}
+
+QString TSetProperty::GetCaptionsText() const {
+    QString result;
+    for (QChar c : GetAsString()) {
+        QString caption;
+        bool cached = false;
+        for (const auto& [code, text] : captionCache_) {
+            if (code == c) {
+                caption = text;
+                cached = true;
+                break;
+            }
+        }
+        if (!cached) {
+            caption = ObjectStore().ReadSetCaption(*this, c);
+            captionCache_.emplace_back(c, caption);
+        }
+        if (!caption.isEmpty()) result += caption + QChar(',');
+    }
+    if (result.endsWith(QChar(','))) result.chop(1);
+    return result;
+}
+
+const std::vector<TStringCodeItem>& TSetProperty::GetItems() {
+    if (!itemsRead_ && ItemClass) {
+        items_.clear();
+        for (const auto& item : ObjectStore().ReadSetItems(*this))
+            if (AcceptsItem(0, item.code)) items_.push_back(item);
+        itemsRead_ = true;
+    }
+    return items_;
+}
+
+void TSetProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
+    if (const auto* s = dynamic_cast<const TSetProperty*>(&source)) ItemClass = s->ItemClass;
+}
+
+std::unique_ptr<TSystemProperty> TSetProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TSetProperty>(owner);
+}
+
+// ======================================================================= binary
+
+TBinaryProperty::TBinaryProperty(TSystemObject* owner) : TSystemProperty(owner) { Visible = false; }
+
+bool TBinaryProperty::IsModified() const { return Content != OldContent || TSystemProperty::IsModified(); }
+
+void TBinaryProperty::WriteToStream(QIODevice&, bool, TSystemData*) const {}
+
+void TBinaryProperty::ReadFromStream(QIODevice&, bool) {}
+
+void TBinaryProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    TSystemProperty::CopyFrom(source, withOldValue, withIdentity);
+    if (const auto* b = dynamic_cast<const TBinaryProperty*>(&source)) {
+        Content = b->Content;
+        if (withOldValue) OldContent = b->OldContent;
+        loaded_ = true;
+    }
+}
+
+std::unique_ptr<TSystemProperty> TBinaryProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TBinaryProperty>(owner);
+}
+
+QByteArray& TBinaryProperty::GetStream() {
+    if (!loaded_) Load(nullptr);
+    return Content;
+}
+
+const QByteArray& TBinaryProperty::GetOldStream() {
+    if (!loaded_) Load(nullptr);
+    return OldContent;
+}
+
+void TBinaryProperty::Load(TSystemData* data) {
+    if (owner_ && !owner_->TableName.isEmpty() && !owner_->IsNew) {
+        QByteArray content;
+        if (ObjectStore().LoadBinary(*this, data, content)) {
+            OldContent = content;
+            Content = OldContent;
+        }
+    }
+    loaded_ = true;
+}
+
+// ======================================================================= calculated
+
+TCalculatedProperty::TCalculatedProperty(TSystemObject* owner) : TSystemProperty(owner) { ReadOnly = true; }
+
+bool TCalculatedProperty::IsModified() const { return TSystemProperty::IsModified(); }
+
+TSystemProperty* TCalculatedProperty::Walk(TSystemProperty** lastOut) const {
+    *lastOut = nullptr;
+    if (Formula.isEmpty() || !owner_) return nullptr;
+    TSystemObject* current = owner_;
+    QString rest = Formula;
+    while (current) {
+        const int dot = rest.indexOf(QChar('.'));
+        if (dot < 0) {
+            *lastOut = current->PropertyByName(rest);
+            return *lastOut;
+        }
+        TSystemProperty* p = current->PropertyByName(rest.left(dot));
+        if (!p) return nullptr;
+        current = p->PathTarget();
+        rest = rest.mid(dot + 1);
+    }
+    return nullptr;
+}
+
+TValue TCalculatedProperty::GetValue() const {
+    TValue value;
+    if (Formula.isEmpty()) {
+        value = TValue(QString());
+    } else {
+        TSystemProperty* last = nullptr;
+        Walk(&last);
+        if (last) {
+            auto* basic = dynamic_cast<TBasicProperty*>(last);
+            const bool raw = basic && (last->Kind == pkInteger || last->Kind == pkDouble || last->Kind == pkDate ||
+                                       last->Kind == pkDateTime || last->Kind == pkTime || last->Kind == pkColor ||
+                                       last->Kind == pkAutoIncremental);
+            if (!AsText && raw)
+                value = basic->GetValue();
+            else
+                value = TValue(last->GetDisplayText());
+        }
+    }
+    if (OnCalculate) OnCalculate(const_cast<TCalculatedProperty*>(this), value);
+    return value;
+}
+
+qint64 TCalculatedProperty::GetAsInteger() const {
+    if (ResultKind != 0 && ResultKind != 2) return 0;
+    const TValue v = GetValue();
+    if (v.IsNull()) return 0;
+    return static_cast<qint64>(std::trunc(v.AsDouble()));
+}
+
+double TCalculatedProperty::GetAsFloat() const {
+    if (ResultKind != 0 && ResultKind != 2) return 0;
+    const TValue v = GetValue();
+    return v.IsNull() ? 0 : v.AsDouble();
+}
+
+TDateTime TCalculatedProperty::GetAsDate() const {
+    if (ResultKind != 4 && ResultKind != 5) return 0;
+    return DateOf(GetValue().AsDateTime());
+}
+
+TDateTime TCalculatedProperty::GetAsDateTime() const {
+    if (ResultKind != 4 && ResultKind != 5) return 0;
+    return GetValue().AsDateTime();
+}
+
+TSystemProperty* TCalculatedProperty::GetLinkedProperty() const {
+    if (ResultKind != 9) return nullptr;
+    TSystemProperty* last = nullptr;
+    Walk(&last);
+    return last && last->Kind == pkLinkedObject ? last : nullptr;
+}
+
+QString TCalculatedProperty::GetDisplayFormat() const {
+    switch (FormatCode) {
+        case 10:
+        case 11:
+        case 12: return QStringLiteral(",0.00");
+        case 17: return DoubleFormatOfCode(10);
+        case 18: return DoubleFormatOfCode(11);
+        case 19: return DoubleFormatOfCode(12);
+        default: return DoubleFormatOfCode(FormatCode);
+    }
+}
+
+QString TCalculatedProperty::GetDisplayText() const {
+    if (OnGetDisplayText) {
+        QString text;
+        OnGetDisplayText(TValue(), text);
+        return text;
+    }
+    if (Formula.isEmpty() && !OnCalculate) return QString();
+    const TValue v = GetValue();
+    if (v.IsNull()) return QString();
+    if (AsText && !Formula.isEmpty()) return v.AsString();
+    switch (ResultKind) {
+        case 0: return FormatFloat(QStringLiteral(",0"), v.AsDouble());
+        case 1: return v.AsString();
+        case 2: return v.IsNumeric() ? FormatFloat(GetDisplayFormat(), v.AsDouble()) : QString();
+        case 3: return v.AsBoolean() ? QStringLiteral("SI") : QStringLiteral("NO");
+        case 4: return FormatDateTime(QStringLiteral("dd/mm/yyyy"), v.AsDateTime());
+        case 5: return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), v.AsDateTime());
+        case 6: {
+            QString t = v.AsString();
+            t.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+            t.replace(QChar('\n'), QStringLiteral(" / "));
+            return t;
+        }
+        case 7: return FormatDateTime(QStringLiteral("hh:nn"), v.AsDateTime());
+        case 8: return FormatFloat(QStringLiteral("0"), v.AsDouble());
+        default: return v.AsString();
+    }
+}
+
+void TCalculatedProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
+    TSystemProperty::CopyFrom(source, withOldValue, withIdentity);
+    if (const auto* c = dynamic_cast<const TCalculatedProperty*>(&source)) {
+        Formula = c->Formula;
+        ResultKind = c->ResultKind;
+        FormatCode = c->FormatCode;
+        AsText = c->AsText;
+    }
+}
+
+std::unique_ptr<TSystemProperty> TCalculatedProperty::CloneEmpty(TSystemObject* owner) const {
+    return std::make_unique<TCalculatedProperty>(owner);
+}
+
+void TCalculatedProperty::InstallRefreshHandler() {
+    OnRefresh = [](TSystemProperty* self) { self->Changed(); };
+}
+
+void TCalculatedProperty::SetOnCalculate(std::function<void(TCalculatedProperty*, TValue&)> handler) {
+    OnCalculate = std::move(handler);
+    InstallRefreshHandler();
+}
+
+}  // namespace tarvelo

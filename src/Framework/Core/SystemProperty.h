@@ -1,0 +1,345 @@
+#pragma once
+// Typed properties of business objects.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Framework/Core/Value.h"
+
+class QIODevice;
+
+namespace tarvelo {
+
+class TSystemObject;
+class TSystemData;
+struct TSystemObjectClass;
+
+enum TSystemPropertyKind : quint8 {
+    pkInteger = 0,
+    pkString = 1,
+    pkDouble = 2,
+    pkBoolean = 3,
+    pkDate = 4,
+    pkDateTime = 5,
+    pkMemo = 6,
+    pkSet = 7,
+    pkLinkedObject = 8,
+    pkEmbededObject = 9,
+    pkLinkedList = 10,
+    pkEmbededList = 11,
+    pkLinkedObjectBag = 12,
+    pkStringCode = 13,
+    pkTime = 14,
+    pkImage = 15,
+    pkBinary = 16,
+    pkColor = 17,
+    pkAutoIncremental = 18,
+    pkCalculated = 19,
+};
+
+// Colours as 0xRRGGBB.
+namespace colors {
+constexpr quint32 Yellow = 0xFFFF00;
+constexpr quint32 Blue = 0x0000FF;
+constexpr quint32 White = 0xFFFFFF;
+constexpr quint32 Black = 0x000000;
+constexpr quint32 Silver = 0xC0C0C0;
+constexpr quint32 Red = 0xFF0000;
+}  // namespace colors
+
+enum class TAlignment : quint8 { Left = 0, Right = 1, Center = 2 };
+
+// The edit-frame control bound to a property. Each control kind locks and colours
+// itself the way its class does; the property only says what it wants.
+class IPropertyControl {
+public:
+    virtual ~IPropertyControl() = default;
+    virtual void SetControlColor(quint32 rgb) = 0;
+    virtual void SetControlFontColor(quint32 rgb) = 0;
+    virtual void SetControlReadOnly(bool readOnly) = 0;
+    virtual void RefreshFromProperty() = 0;     // show the property's current value
+    virtual void RefreshLabel() {}              // caption text changed (error message)
+    virtual QObject* ControlObject() { return nullptr; }
+};
+
+class TSystemProperty {
+public:
+    explicit TSystemProperty(TSystemObject* owner);
+    virtual ~TSystemProperty();
+    TSystemProperty(const TSystemProperty&) = delete;
+    TSystemProperty& operator=(const TSystemProperty&) = delete;
+
+    // Virtual operations in slot order.
+    virtual bool IsModified() const;
+    virtual QString GetDisplayText() const;
+    virtual QString GetSqlValue() const { return QString(); }
+    virtual void WriteToStream(QIODevice& stream, bool withOldValue, TSystemData* data) const;
+    virtual void ReadFromStream(QIODevice& stream, bool withOldValue);
+    virtual void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity);
+    virtual void DependencyChanged();
+    // A fresh instance of the same property class without owner (filters copy properties).
+    virtual std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const = 0;
+
+    // Hooks of the object-wide value operations; each kind answers for itself.
+    virtual void InitNewValue() {}                 // TSystemObject::InitNewObject
+    virtual void ClearValue(bool keepLinked) { (void)keepLinked; }  // TSystemObject::ClearValues
+    virtual void AcceptChange() {}                 // TSystemObject::AcceptChanges (only when modified)
+    virtual bool IsStored() const;                 // has a column in the class table
+    // The object a display path or formula continues on: a linked property with a
+    // UUID gives its loaded target, an embedded one its object; others none.
+    virtual TSystemObject* PathTarget() { return nullptr; }
+
+    void Changed();
+    void AddDependant(const QString& name);
+    QString GetCaption() const;
+    QString GetLabelText() const;
+    void SetCaption(const QString& caption) { caption_ = caption; }
+    void SetLabel(const QString& label) { label_ = label; }
+    QString ExplicitCaption() const { return caption_; }
+    void SetErrorMessage(const QString& text);
+    void SetRequired(bool flag);
+    void SetReadOnly(bool flag);
+    void SetColor(quint32 rgb);
+    void SetFontColor(quint32 rgb);
+    void ApplyColors();  // the colours of the current state onto the bound control
+    void RefreshControl();
+
+    TSystemObject* Owner() const { return owner_; }
+    void SetOwner(TSystemObject* owner) { owner_ = owner; }
+
+    QString Name;
+    TSystemPropertyKind Kind = pkString;
+    int ColumnIndex = -1;
+    bool Visible = true;
+    bool Required = false;
+    bool ReadOnly = false;
+    bool ShownInGrid = true;
+    TAlignment Alignment = TAlignment::Left;
+    QString ErrorMessage;
+    QStringList Dependants;
+    IPropertyControl* Control = nullptr;  // not owned
+    bool WritingBack = false;             // a control handler is writing into the property
+
+    std::function<void(TSystemProperty*, bool&)> OnValidate;
+    std::function<void(TSystemProperty*)> OnChange;
+    std::function<void(TSystemProperty*)> OnRefresh;
+    std::function<void(const TValue&, QString&)> OnGetDisplayText;
+    std::function<bool(const TSystemProperty*)> OnIsModified;
+
+protected:
+    bool OwnerHasState() const;
+    TSystemObject* owner_;
+    QString caption_;
+    QString label_;
+};
+
+class TBasicProperty : public TSystemProperty {
+public:
+    explicit TBasicProperty(TSystemObject* owner) : TSystemProperty(owner) {}
+
+    bool IsModified() const override;
+    QString GetDisplayText() const override;
+    QString GetSqlValue() const override;
+    void WriteToStream(QIODevice& stream, bool withOldValue, TSystemData* data) const override;
+    void ReadFromStream(QIODevice& stream, bool withOldValue) override;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    void InitNewValue() override;
+    void ClearValue(bool keepLinked) override;
+    void AcceptChange() override;
+    virtual void Clear();
+    virtual void ClearOldValue() { OldValue = TValue(); }
+
+    void SetValue(const TValue& value);
+    TValue GetValue() const;
+    TValue GetOldValue() const;
+
+    bool IsNull() const { return GetValue().IsNull(); }
+    QString GetAsString() const { return GetValue().AsString(); }
+    qint64 GetAsInteger() const;
+    double GetAsFloat() const;
+    bool GetAsBoolean() const;
+    QChar GetAsChar() const;
+    TDateTime GetAsDate() const;
+    TDateTime GetAsDateTime() const;
+    TDateTime GetAsTime() const;
+    QChar GetOldAsChar() const;
+    double GetOldAsFloat() const;
+    qint64 GetOldAsInteger() const;
+
+    void SetAsString(const QString& v) { SetValue(TValue(v)); }
+    void SetAsInteger(qint64 v) { SetValue(TValue(v)); }
+    void SetAsFloat(double v) { SetValue(TValue(v)); }
+    void SetAsBoolean(bool v) { SetValue(TValue(v)); }
+    void SetAsChar(QChar v) { SetValue(TValue(QString(v))); }
+    void SetAsDate(TDateTime v) { SetValue(TValue(static_cast<double>(v))); }
+    void SetAsDateTime(TDateTime v) { SetValue(TValue::FromDateTime(v)); }
+    void SetAsTime(TDateTime v) { SetValue(TValue(static_cast<double>(v))); }
+
+    TValue Value;
+    TValue OldValue;
+    TValue DefaultValue;
+    int Size = 0;
+    std::function<void(const TValue& stored, TValue& result)> OnGetValue;
+    std::function<void(const TValue& stored, TValue& result)> OnGetOldValue;
+
+protected:
+    // The value as typed by the kind-specific getters (numbers only from numeric values).
+    static bool IsNumericValue(const TValue& v);
+};
+
+class TIntegerProperty : public TBasicProperty {
+public:
+    using TBasicProperty::TBasicProperty;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    bool Incremental = false;
+};
+
+QString DoubleFormatOfCode(int formatCode);
+
+class TDoubleProperty : public TBasicProperty {
+public:
+    using TBasicProperty::TBasicProperty;
+    QString GetDisplayText() const override;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    QString GetDisplayFormat() const { return DoubleFormatOfCode(FormatCode); }
+    int FormatCode = 0;
+    bool Incremental = false;
+};
+
+class TAutoIncrementalProperty : public TDoubleProperty {
+public:
+    explicit TAutoIncrementalProperty(TSystemObject* owner);
+    bool IsModified() const override;
+    void DependencyChanged() override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    void InitNewValue() override;
+    void AcceptChange() override;
+    QString GetKey() const;
+    // With a unit of work the definitive number under lock; without one a preview.
+    // Defined by the data layer.
+    void AssignNextNumber(TSystemData* data);
+
+    bool Configurable = true;
+    QString Key;
+    QString KeyProperty;
+    double LastNumber = 0;
+};
+
+class TDateProperty : public TBasicProperty {
+public:
+    using TBasicProperty::TBasicProperty;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    bool Flag = false;
+};
+
+struct TStringCodeItem {
+    QString caption;
+    QChar code;
+};
+
+class TStringCodeProperty : public TBasicProperty {
+public:
+    explicit TStringCodeProperty(TSystemObject* owner);
+    QString GetDisplayText() const override;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+
+    void AddItem(QChar code, const QString& caption) { Items.push_back({caption, code}); }
+    void ClearItems() { Items.clear(); }
+    int ItemCount() const { return static_cast<int>(Items.size()); }
+    QChar CodeAt(int index) const;
+    QString CaptionAt(int index) const;
+    int CodeIndex() const;
+    QChar CodeOfCaption(const QString& text) const;
+    QString GetValueCaption() const;
+    int MaxCaptionLength() const;
+
+    std::vector<TStringCodeItem> Items;
+    std::function<void(const QString& caption, QString& result)> OnGetCaption;
+};
+
+// A set of one-character codes whose captions come from an item class's table.
+class TSetProperty : public TBasicProperty {
+public:
+    explicit TSetProperty(TSystemObject* owner);
+    QString GetDisplayText() const override;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    bool AcceptsItem(int mode, QChar code) const { return OnAcceptItem ? OnAcceptItem(mode, code) : true; }
+    // Both read the item class's table; defined by the data layer.
+    const std::vector<TStringCodeItem>& GetItems();
+    QString GetCaptionsText() const;
+
+    const TSystemObjectClass* ItemClass = nullptr;
+    std::function<bool(int mode, QChar code)> OnAcceptItem;
+
+private:
+    std::vector<TStringCodeItem> items_;
+    bool itemsRead_ = false;
+    mutable std::vector<std::pair<QChar, QString>> captionCache_;
+};
+
+class TBinaryProperty : public TSystemProperty {
+public:
+    explicit TBinaryProperty(TSystemObject* owner);
+    bool IsModified() const override;
+    void WriteToStream(QIODevice& stream, bool withOldValue, TSystemData* data) const override;
+    void ReadFromStream(QIODevice& stream, bool withOldValue) override;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    void AcceptChange() override { OldContent = Content; }
+
+    // Read the blob first when it was not read yet.
+    QByteArray& GetStream();
+    const QByteArray& GetOldStream();
+    void SetContent(const QByteArray& bytes) { Content = bytes; loaded_ = true; }
+    bool IsLoaded() const { return loaded_; }
+    void SetLoaded(bool loaded) { loaded_ = loaded; }
+    // Reads the blob of the owner's row (data layer).
+    void Load(TSystemData* data);
+
+    QByteArray Content;
+    QByteArray OldContent;
+
+private:
+    bool loaded_ = false;
+};
+
+class TCalculatedProperty : public TSystemProperty {
+public:
+    explicit TCalculatedProperty(TSystemObject* owner);
+    bool IsModified() const override;
+    QString GetDisplayText() const override;
+    void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
+    std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
+    bool IsStored() const override { return false; }
+
+    TValue GetValue() const;
+    qint64 GetAsInteger() const;
+    double GetAsFloat() const;
+    TDateTime GetAsDate() const;
+    TDateTime GetAsDateTime() const;
+    TSystemProperty* GetLinkedProperty() const;
+    QString GetDisplayFormat() const;
+    void SetOnCalculate(std::function<void(TCalculatedProperty*, TValue&)> handler);
+    void InstallRefreshHandler();
+
+    QString Formula;
+    int ResultKind = 1;  // 0 integer .. 9 linked object
+    int FormatCode = 0;
+    bool AsText = false;
+    std::function<void(TCalculatedProperty*, TValue&)> OnCalculate;
+
+private:
+    TSystemProperty* Walk(TSystemProperty** lastOut) const;
+};
+
+}  // namespace tarvelo
