@@ -1,0 +1,370 @@
+#include "Framework/Ui/SoProperty.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+#include "Framework/Ui/ControlRules.h"
+#include "Framework/Ui/Editors.h"
+
+namespace tarvelo {
+
+QString CaptionWithMessage(const QString& caption, const QString& message) {
+    if (message.isEmpty()) return caption;
+    return caption + QStringLiteral(" - ") + message;
+}
+
+// ---------------------------------------------------------------- TsoLabel
+
+TsoLabel::TsoLabel(QWidget* parent) : QWidget(parent) {
+    label_ = new QLabel(this);
+    label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label_->setAttribute(Qt::WA_TranslucentBackground);
+    label_->installEventFilter(this);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QString TsoLabel::Caption() const { return label_->text(); }
+
+void TsoLabel::SetCaption(const QString& caption) {
+    label_->setText(caption);
+    label_->setGeometry(0, 0, width(), height());
+    if (autoSize_) SizeToText();
+}
+
+void TsoLabel::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    if (autoSize_) SizeToText();
+}
+
+QWidget* TsoLabel::FocusControl() const { return label_->buddy(); }
+
+void TsoLabel::SetFocusControl(QWidget* control) { label_->setBuddy(control); }
+
+void TsoLabel::SetAlignment(TsoTextAlignment alignment) {
+    alignment_ = alignment;
+    Qt::Alignment h = alignment == taLeftJustify ? Qt::AlignLeft : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignRight;
+    label_->setAlignment(h | Qt::AlignVCenter);
+}
+
+void TsoLabel::SetColor(const QColor& color) {
+    color_ = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+}
+
+void TsoLabel::SizeToText() {
+    const QFontMetrics fm(label_->font());
+    QString shown = label_->text();
+    shown.remove(QChar('&'));
+    resize(fm.horizontalAdvance(shown) + 4, fm.height() + 4);
+    label_->setGeometry(0, 0, width(), height());
+}
+
+void TsoLabel::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    label_->setGeometry(0, 0, width(), height());
+}
+
+void TsoLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    QWidget::mouseDoubleClickEvent(e);
+    if (OnDblClick) OnDblClick(this);
+}
+
+bool TsoLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::MouseButtonDblClick) {
+        if (OnDblClick) OnDblClick(this);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- TsoProperty
+
+TsoProperty::TsoProperty(QWidget* parent) : QWidget(parent) {
+    label_ = new TsoLabel(this);
+    label_->setGeometry(0, 0, 100, 20);
+    label_->OnDblClick = [this](QObject*) {
+        if (OnDblClick) OnDblClick(this);
+    };
+    resize(250, 21);
+    connect(qApp, &QApplication::focusChanged, this, &TsoProperty::FocusChanged);
+}
+
+TsoProperty::~TsoProperty() {
+    // A property still pointing here must not reach a destroyed control.
+    if (tag_ && tag_->Control == this) tag_->Control = nullptr;
+}
+
+QString TsoProperty::Caption() const {
+    const QString t = label_->Caption();
+    return t.isEmpty() ? t : t.left(t.size() - 1);
+}
+
+void TsoProperty::SetCaption(const QString& caption) {
+    baseCaption_ = caption;
+    baseCaptionKept_ = true;
+    label_->SetCaption(caption + QChar(' '));
+}
+
+void TsoProperty::SetLabelWidth(int width) {
+    labelWidth_ = width;
+    LayoutChildren();
+}
+
+void TsoProperty::SetLabelLayout(TsoLabelLayout layout) {
+    labelLayout_ = layout;
+    switch (layout) {
+        case llLeft:
+            label_->show();
+            label_->SetAlignment(taRightJustify);
+            break;
+        case llTop:
+            label_->show();
+            labelHeight_ = 22;
+            label_->SetAlignment(taLeftJustify);
+            break;
+        case llNone: label_->hide(); break;
+    }
+    LayoutChildren();
+}
+
+std::vector<QWidget*> TsoProperty::Editors() const {
+    std::vector<QWidget*> out;
+    if (editor_) out.push_back(editor_);
+    for (const auto& w : right_)
+        if (w) out.push_back(w);
+    return out;
+}
+
+void TsoProperty::SetEditor(QWidget* editor) {
+    if (editor_ && editor_ != editor) {
+        // Deleted later: the old editor may be the sender of the event being handled.
+        editor_->hide();
+        editor_->setParent(nullptr);
+        editor_->deleteLater();
+    }
+    editor_ = editor;
+    freshEditor_ = editor_ != nullptr;
+    if (editor_ && panel_) {
+        editor_->setParent(panel_);
+        editor_->show();
+    }
+}
+
+void TsoProperty::ArrangeControls() {
+    if (!panel_) {
+        panel_ = new QWidget(this);
+        panel_->setAutoFillBackground(true);
+        QPalette pal = panel_->palette();
+        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+        panel_->setPalette(pal);
+        panel_->show();
+        panel_->lower();
+    }
+    if (editor_ && freshEditor_) {
+        editorSize_ = editor_->size();
+        freshEditor_ = false;
+    }
+    int areaW = editorSize_.width(), editorH = editorSize_.height();
+    if (editor_) {
+        if (editor_->parentWidget() != panel_) editor_->setParent(panel_);
+        editor_->show();
+    }
+    for (const auto& w : right_)
+        if (w && !w->isHidden()) areaW += w->width();
+    if (parentWidget()) {
+        switch (labelLayout_) {
+            case llLeft: areaW = width() - labelWidth_; break;
+            case llTop: editorH = height() - labelHeight_; break;
+            case llNone: editorH = height(); break;
+        }
+    }
+    areaW = qMax(0, areaW);
+    editorH = qMax(0, editorH);
+    int rightW = 0;
+    for (const auto& w : right_)
+        if (w && !w->isHidden()) rightW += w->width();
+    editorSize_ = QSize(qMax(0, areaW - rightW), editorH);
+    switch (labelLayout_) {
+        case llLeft:
+            label_->show();
+            resize(areaW + labelWidth_, editorH);
+            break;
+        case llTop:
+            label_->show();
+            resize(areaW, editorH + labelHeight_);
+            break;
+        case llNone:
+            label_->hide();
+            resize(areaW, editorH);
+            break;
+    }
+    LayoutChildren();
+    if (editor_) {
+        QWidget* focusTarget = editor_->focusProxy() ? editor_->focusProxy() : editor_;
+        label_->SetFocusControl(focusTarget);
+    }
+}
+
+void TsoProperty::LayoutChildren() {
+    const int w = width(), h = height();
+    int left = 0, top = 0;
+    switch (labelLayout_) {
+        case llLeft:
+            label_->setGeometry(0, 0, labelWidth_, h);
+            left = labelWidth_;
+            break;
+        case llTop:
+            label_->setGeometry(0, 0, w, labelHeight_);
+            top = labelHeight_;
+            break;
+        case llNone: break;
+    }
+    int right = w;
+    for (const auto& rw : right_) {
+        if (!rw || rw->isHidden()) continue;
+        const int rwW = rw->width();
+        rw->setGeometry(right - rwW, top, rwW, qMax(0, h - top));
+        right -= rwW;
+    }
+    if (panel_) {
+        panel_->setGeometry(left, top, qMax(0, right - left), qMax(0, h - top));
+        if (editor_ && editor_->parentWidget() == panel_) {
+            const int b = highlightBorder_;
+            editor_->setGeometry(b, b, qMax(0, panel_->width() - 2 * b), qMax(0, panel_->height() - 2 * b));
+        }
+    }
+}
+
+void TsoProperty::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    LayoutChildren();
+}
+
+bool TsoProperty::Enabled() const { return editor_ ? editor_->isEnabled() : isEnabled(); }
+
+void TsoProperty::SetEnabled(bool enabled) {
+    for (QWidget* w : Editors()) w->setEnabled(enabled);
+}
+
+void TsoProperty::SetHilighted(bool hilighted) {
+    highlightBorder_ = hilighted ? 1 : 0;
+    if (panel_) {
+        QPalette pal = panel_->palette();
+        pal.setColor(QPalette::Window, QApplication::palette().color(hilighted ? QPalette::Highlight : QPalette::Button));
+        panel_->setPalette(pal);
+    }
+    LayoutChildren();
+}
+
+QColor TsoProperty::Color() const { return EditorBackground(editor_); }
+
+void TsoProperty::SetColor(const QColor& color) {
+    if (editor_) SetEditorColors(editor_, color, EditorTextColor(editor_));
+}
+
+QColor TsoProperty::FontColor() const { return EditorTextColor(editor_); }
+
+void TsoProperty::SetFontColor(const QColor& color) {
+    if (editor_) SetEditorColors(editor_, EditorBackground(editor_), color);
+}
+
+QFont TsoProperty::Font() const { return editor_ ? editor_->font() : font(); }
+
+void TsoProperty::SetFont(const QFont& font) {
+    if (editor_) editor_->setFont(font);
+}
+
+QString TsoProperty::Hint() const { return editor_ ? editor_->toolTip() : QString(); }
+
+void TsoProperty::SetHint(const QString& hint) {
+    if (editor_) editor_->setToolTip(hint);
+}
+
+void TsoProperty::SetFocus() {
+    for (QWidget* w : Editors()) {
+        QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+        if (target->isEnabled() && (target->focusPolicy() & Qt::TabFocus) && !target->isHidden()) {
+            target->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (editor_) editor_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TsoProperty::Contains(const QWidget* w) const {
+    // Pop-ups (calculator, calendar, suggestions) are separate windows parented here.
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == this) return true;
+    return false;
+}
+
+bool TsoProperty::Focused() const { return Contains(QApplication::focusWidget()); }
+
+void TsoProperty::FocusChanged(QWidget* old, QWidget* now) {
+    (void)old;
+    if (!now) return;  // the application lost the focus: the control keeps it
+    const bool in = Contains(now);
+    if (in && !inside_) {
+        inside_ = true;
+        DoEnter();
+    } else if (!in && inside_) {
+        inside_ = false;
+        DoExit();
+    }
+}
+
+void TsoProperty::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void TsoProperty::DoExit() {
+    if (OnExit) OnExit(this);
+}
+
+void TsoProperty::SetControlColor(quint32 rgb) { SetColor(RgbColor(rgb)); }
+
+void TsoProperty::SetControlFontColor(quint32 rgb) { SetFontColor(RgbColor(rgb)); }
+
+void TsoProperty::SetControlReadOnly(bool readOnly) {
+    SetReadOnly(readOnly);
+    SetTabStop(!readOnly);
+}
+
+void TsoProperty::RefreshLabel() {
+    if (!tag_) return;
+    if (!baseCaptionKept_) {
+        baseCaption_ = Caption();
+        baseCaptionKept_ = true;
+    }
+    label_->SetCaption(CaptionWithMessage(baseCaption_, tag_->ErrorMessage) + QChar(' '));
+    label_->setToolTip(tag_->GetLabelText());
+}
+
+QChar TsoProperty::PressedChar(const QKeyEvent* event, const QString& text) {
+    if (event->key() == Qt::Key_Delete || text.isEmpty()) return QChar();
+    const QChar c = text[0];
+    if (c.unicode() == 127 || c.unicode() == 9) return QChar();
+    return c;
+}
+
+bool TsoProperty::RaiseKeyDown(QKeyEvent* event, const TKeyEvent& onKeyDown) {
+    if (!onKeyDown) return false;
+    int key = event->key();
+    onKeyDown(this, key, event->modifiers() & ~Qt::KeypadModifier);
+    return key == 0;
+}
+
+bool TsoProperty::RaiseKeyPress(QKeyEvent* event, QString& text, const TKeyPressEvent& onKeyPress) {
+    const QChar ch = PressedChar(event, text);
+    if (ch.isNull() || !onKeyPress) return false;
+    QChar c = ch;
+    onKeyPress(this, c);
+    if (c.isNull()) return true;
+    if (c != ch) text = QString(c);
+    return false;
+}
+
+}  // namespace tarvelo
