@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "Platform/Script/ScriptBuiltins.h"
@@ -436,6 +437,7 @@ private:
                     }
                     [[fallthrough]];
                 case TSymbol::Kind::Routine: {
+                    if (Next().kind == TK::Assign) CannotAssign(tok);
                     TExprPtr call = ParseRoutineCall(*s->routine);
                     if (Is(TK::Assign)) CannotAssign(tok);
                     return std::make_unique<TCallStmt>(std::move(call), tok.position);
@@ -444,6 +446,7 @@ private:
             }
         }
         const QString k = Key(tok.text);
+        if (Next().kind == TK::Assign && (FindBuiltin(tok.text) || IsDecodeDate(tok.text))) CannotAssign(tok);
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) {
             TExprPtr call = ParseBuiltinCall(*b);
             if (Is(TK::Assign)) CannotAssign(tok);
@@ -734,6 +737,12 @@ private:
                 return MakeUnary(TOp::Not, ParseFactor(), tok.position);
             case TK::Minus:
                 Advance();
+                // The smallest Integer is written as a sign before a number one past the largest.
+                if (Cur().kind == TK::RealLiteral && Cur().whole && Cur().real == 2147483648.0) {
+                    Advance();
+                    return std::make_unique<TConstExpr>(TScriptValue::FromInteger(std::numeric_limits<std::int32_t>::min()),
+                                                        tok.position);
+                }
                 return MakeUnary(TOp::Negate, ParseFactor(), tok.position);
             case TK::Plus:
                 Advance();

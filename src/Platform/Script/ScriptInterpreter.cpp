@@ -27,6 +27,11 @@ std::shared_ptr<const TScriptProgram> TScriptInterpreter::Prepare() {
     return program_;
 }
 
+std::shared_ptr<const TScriptProgram> TScriptInterpreter::Program() {
+    Compile();
+    return program_;
+}
+
 void TScriptInterpreter::Compile() {
     lastError_ = TScriptError();
     try {

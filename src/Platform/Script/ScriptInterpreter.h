@@ -51,6 +51,8 @@ public:
 
     // Checks the source without running it. Throws TScriptError.
     void Compile();
+    // The compiled form of the source: one object per text, compiled once. Throws TScriptError.
+    std::shared_ptr<const TScriptProgram> Program();
     // Runs the whole source once from the start, with fresh variables. Throws TScriptError;
     // any other exception from a callback also ends the run and is recorded in LastError.
     void Run();

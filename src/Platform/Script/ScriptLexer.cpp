@@ -139,6 +139,7 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
             if (res.ec != std::errc() || !std::isfinite(value))
                 Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
             // Whole numbers beyond 32 bits stay exact as reals (up to 2^53).
+            t.whole = !real;
             if (!real && value <= 2147483647.0) {
                 t.kind = TTokenKind::IntegerLiteral;
                 std::from_chars(digits.data(), digits.data() + digits.size(), t.integer);

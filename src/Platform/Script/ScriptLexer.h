@@ -27,6 +27,7 @@ struct TToken {
     QString text;          // identifiers as written; the value of text literals
     std::int64_t integer = 0;
     double real = 0;
+    bool whole = false;  // a number written without point or exponent
 };
 
 // How a token is shown in "Se esperaba ..." messages: 'then', ';', identificador...
