@@ -10,13 +10,14 @@
 #include "Platform/Base/DateTime.h"
 #include "Platform/Script/ScriptInterpreter.h"
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& s, std::ostream* os) { *os << '[' << s.join(QLatin1Char('|')).toStdString() << ']'; }
+
 namespace tarvelo {
 
 inline void PrintTo(const TScriptValue& v, std::ostream* os) {
     *os << ScriptTypeName(v.Type()).toStdString() << "(" << v.DebugText().toStdString() << ")";
 }
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct TTestHost {
     std::map<QString, TScriptValue> values;  // readable names, upper case
