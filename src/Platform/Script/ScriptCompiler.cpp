@@ -335,6 +335,8 @@ private:
             TStmtPtr s = ParseStatement();
             if (!dynamic_cast<TEmptyStmt*>(s.get())) list.push_back(std::move(s));
         } while (Accept(TK::Semicolon));
+        if (Is(TK::Else) && p_ > 0 && t_[p_ - 1].kind == TK::Semicolon)
+            Fail(TScriptErrorCode::Expected, QStringLiteral("No se permite ';' antes de 'else'"), t_[p_ - 1].position);
         if (!Is(terminator)) Expect(Is(TK::EndOfText) ? terminator : TK::Semicolon);
         return list;
     }

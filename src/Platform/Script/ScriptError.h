@@ -1,6 +1,7 @@
 #pragma once
 // The one error a script compile or run ends with: a code, a short Spanish message
-// naming the thing at fault, and the character position in the source (-1 unknown).
+// naming the thing at fault, and the character position in the source (-1 unknown),
+// counted as QString and the editor's text cursor count (UTF-16 units from 0).
 #include <QByteArray>
 #include <QString>
 #include <exception>

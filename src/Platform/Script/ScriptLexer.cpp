@@ -40,10 +40,10 @@ bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 QString TokenKindText(TTokenKind kind) {
     switch (kind) {
         case TTokenKind::EndOfText: return QStringLiteral("fin del texto");
-        case TTokenKind::Identifier: return QStringLiteral("identificador");
+        case TTokenKind::Identifier: return QStringLiteral("un identificador");
         case TTokenKind::IntegerLiteral:
-        case TTokenKind::RealLiteral: return QStringLiteral("número");
-        case TTokenKind::StringLiteral: return QStringLiteral("cadena");
+        case TTokenKind::RealLiteral: return QStringLiteral("un número");
+        case TTokenKind::StringLiteral: return QStringLiteral("una cadena");
         case TTokenKind::Plus: return QStringLiteral("'+'");
         case TTokenKind::Minus: return QStringLiteral("'-'");
         case TTokenKind::Star: return QStringLiteral("'*'");

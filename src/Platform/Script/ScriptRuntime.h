@@ -56,8 +56,6 @@ public:
     const TScriptClock* clock = nullptr;
     int hostPosition = -1;  // where the host was last called, for failures that are not ours
 
-    TScriptValue* Frame() { return cells.data() + frameBase; }
-
     void Tick(int position) {
         if (++steps > maxSteps) StepLimit(position);
     }

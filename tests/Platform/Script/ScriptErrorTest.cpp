@@ -53,7 +53,7 @@ TEST(ScriptErrors, SyntaxErrorsPointAtTheFault) {
         {"begin X := (1 + 2; end;", TScriptErrorCode::Expected, "; end"},
         {"begin X := 1 < 2 = True; end;", TScriptErrorCode::Expected, "= True"},
         {"begin X := ; end;", TScriptErrorCode::Expected, "; end"},
-        {"begin if True then X := 1; else X := 2; end;", TScriptErrorCode::Expected, "else"},
+        {"begin if True then X := 1; else X := 2; end;", TScriptErrorCode::Expected, "; else"},
         {"begin for X = 1 to 2 do; end;", TScriptErrorCode::VariableRequired, "X ="},
         {"begin X := 1 end; Y", TScriptErrorCode::Expected, "Y"},
         {"procedure P; procedure Q; begin end; begin end; begin end;", TScriptErrorCode::Expected, "procedure Q"},
@@ -154,6 +154,9 @@ TEST(ScriptErrors, MessagesNameTheThing) {
     EXPECT_EQ(host.ErrorOf(QStringLiteral("begin if 1 then end;")).Message(), QStringLiteral("Tipos incompatibles: Boolean y Integer"));
     EXPECT_EQ(host.ErrorOf(QStringLiteral("begin X := 1 end; Y")).Message(), QStringLiteral("Se esperaba fin del texto"));
     EXPECT_EQ(host.ErrorOf(QStringLiteral("begin if True X := 1; end;")).Message(), QStringLiteral("Se esperaba 'then'"));
+    EXPECT_EQ(host.ErrorOf(QStringLiteral("var 1: Integer; begin end;")).Message(), QStringLiteral("Se esperaba un identificador"));
+    EXPECT_EQ(host.ErrorOf(QStringLiteral("begin if True then X := 1; else X := 2; end;")).Message(),
+              QStringLiteral("No se permite ';' antes de 'else'"));
 }
 
 TEST(ScriptErrors, NestingAndLengthLimitsAreErrorsNotCrashes) {
