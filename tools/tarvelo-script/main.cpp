@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         const QString key = name.toUpper();
         if (key != QLatin1String("CANTIDAD") && key != QLatin1String("IMPORTE")) return false;
         if (!value.IsNumeric()) throw TScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Se esperaba un número: %1").arg(name), -1);
-        names[key] = TScriptValue::FromDouble(value.AsDouble());
+        names[key] = TScriptValue::FromDouble(value.AsDouble() + 0.0);  // no "-0" in the output
         return true;
     });
     interpreter.SetSource(source);

@@ -8,6 +8,10 @@
 //   interp.SetSetValue([&](const QString& name, const TScriptValue& v) { ...; return accepted; });
 //   interp.SetSource(text);
 //   interp.Run();  // throws TScriptError; LastError() keeps code, message and position
+//
+// A run uses at most about 1 MB of the calling thread's stack, whatever the script.
+// Scripts have no access to files, processes, the network or the environment; what
+// they compute leaves only through the set-value callback.
 #include <QString>
 #include <cstdint>
 #include <memory>

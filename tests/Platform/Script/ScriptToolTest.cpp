@@ -40,6 +40,9 @@ TEST(ScriptTool, PrintsQuantityAndAmount) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output, QStringLiteral("CANTIDAD=2 IMPORTE=124.95"));
 
+    r = RunTool(QStringLiteral("begin IMPORTE := -IMPORTE; CANTIDAD := 1 / 3; end;"), {});
+    EXPECT_EQ(r.output, QStringLiteral("CANTIDAD=0.3333333333333333 IMPORTE=0"));
+
     r = RunTool(QStringLiteral("begin\nend;"), {});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output, QStringLiteral("CANTIDAD=0 IMPORTE=0"));
