@@ -37,6 +37,7 @@ TEST(ScriptExpressions, LiteralsAndPrecedence) {
         {"3000000000", D(3e9)},  // beyond 32 bits a whole number is a real
         {"'it''s'", S("it's")},
         {"''", S("")},
+        {"'{no} (*es*) // comentario'", S("{no} (*es*) // comentario")},
         {"True", B(true)},
         {"fAlSe", B(false)},
         {"2 + 3 * 4", I(14)},
