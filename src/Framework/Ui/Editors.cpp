@@ -152,6 +152,14 @@ void TSuggestEdit::DropDown() {
     completer_->complete();
 }
 
+bool TSuggestEdit::HandleOwnKey(QKeyEvent* e, const QString& text) {
+    (void)text;
+    const bool upDown = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down;
+    if (!upDown || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || SuggestionsVisible()) return false;
+    if (UpDownDropsList) DropDown();
+    return true;
+}
+
 bool TSuggestEdit::SuggestionsVisible() const { return completer_->popup() && completer_->popup()->isVisible(); }
 
 // ---------------------------------------------------------------- TNumberEdit

@@ -124,6 +124,9 @@ public:
     QCompleter* Completer() const { return completer_; }
     std::function<void()> OnButtonClick;
 
+protected:
+    bool HandleOwnKey(QKeyEvent* e, const QString& text) override;
+
 private:
     QStringListModel* model_;
     QCompleter* completer_;

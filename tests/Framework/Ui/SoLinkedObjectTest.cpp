@@ -1,0 +1,179 @@
+// Linked-object controls: suggestions, the ellipsis button, Enter, list mode, the
+// read-only Up and Down keys, and what a changed reference shows.
+#include <QAbstractItemView>
+#include <QCompleter>
+
+#include "Framework/Core/Utils.h"
+#include "Framework/Ui/SoLinkedObject.h"
+#include "UiTestSupport.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+const QStringList kBanks = {QStringLiteral("Banco de la Nación Argentina"), QStringLiteral("Banco Galicia"),
+                            QStringLiteral("Banco Provincia"), QStringLiteral("Citibank")};
+
+class TFakeReference : public ILinkedReference {
+public:
+    QString LinkedUuid() const override { return uuid; }
+    QString ReferredDisplayText() const override { return display; }
+    const TUuidItems* Candidates() const override { return candidates; }
+    QString uuid, display;
+    TUuidItems* candidates = nullptr;
+};
+
+}  // namespace
+
+TEST(SoLinkedObject, SuggestionsFollowWhatIsTyped) {
+    THostWindow host;
+    TsoLinkedObject c(&host);
+    host.ShowActive();
+    c.SetItems(kBanks);
+    c.SetFocus();
+    QTest::keyClicks(c.SuggestEdit(), QStringLiteral("banco p"));
+    QCompleter* completer = c.SuggestEdit()->Completer();
+    EXPECT_TRUE(c.SuggestEdit()->SuggestionsVisible());
+    EXPECT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion(), QStringLiteral("Banco Provincia"));
+}
+
+TEST(SoLinkedObject, EllipsisButtonRaisesButtonClick) {
+    TsoLinkedObject c;
+    int clicks = 0;
+    c.OnButtonClick = [&](QObject* s) { clicks += s == &c; };
+    QToolButton* button = c.SuggestEdit()->Button();
+    EXPECT_EQ(button->text(), QStringLiteral("..."));
+    EXPECT_EQ(button->width(), 16);
+    EXPECT_FALSE(button->autoRaise());
+    button->click();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(SoLinkedObject, EnterRaisesKeyDownThenKeyPressForTheLinkOnly) {
+    THostWindow host;
+    TsoLinkedObject link(&host);
+    TsoLinkedObjectBag bag(&host);
+    bag.move(0, 30);
+    host.ShowActive();
+    for (TsoLinkedControl* c : std::initializer_list<TsoLinkedControl*>{&link, &bag}) {
+        QStringList events;
+        c->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) { events << QStringLiteral("down %1").arg(key); };
+        c->OnKeyPress = [&](QObject*, QChar& ch) {
+            events << QStringLiteral("press %1").arg(int(ch.unicode()));
+            ch = QChar();  // a handler that consumes the copy
+        };
+        c->SetFocus();
+        QTest::keyClick(c->SuggestEdit(), Qt::Key_Return);
+        if (c == &link)
+            EXPECT_EQ(events, QStringList({QStringLiteral("down %1").arg(int(Qt::Key_Return)), "press 13"}));
+        else
+            EXPECT_EQ(events, QStringList({QStringLiteral("down %1").arg(int(Qt::Key_Return))}));
+        // Other characters go through the ordinary key press.
+        events.clear();
+        c->OnKeyPress = [&](QObject*, QChar& ch) { events << QString(ch); };
+        QTest::keyClicks(c->SuggestEdit(), QStringLiteral("x"));
+        EXPECT_EQ(events.last(), QStringLiteral("x"));
+        EXPECT_EQ(c->Text(), QStringLiteral("x"));
+    }
+}
+
+TEST(SoLinkedObject, EnterInListMode) {
+    THostWindow host;
+    TsoLinkedObject c(&host);
+    c.SetEditMode(lemComboList);
+    host.ShowActive();
+    int presses = 0;
+    c.OnKeyPress = [&](QObject*, QChar& ch) { presses += ch == QChar(13); };
+    c.SetFocus();
+    QTest::keyClick(c.List(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(SoLinkedObject, ListModeSelectsEqualTextOnly) {
+    TsoLinkedObject c;
+    c.SetEditMode(lemComboList);
+    c.SetItems({QStringLiteral("A"), QStringLiteral("B")});
+    c.SetText(QStringLiteral("B"));
+    EXPECT_EQ(c.List()->currentIndex(), 1);
+    c.SetText(QStringLiteral("C"));
+    EXPECT_EQ(c.List()->currentIndex(), -1);
+    EXPECT_EQ(c.Items().size(), 2);
+    EXPECT_EQ(c.Text(), QString());
+}
+
+TEST(SoLinkedObject, SwitchingToListKeepsItemsAndSelectsTheText) {
+    TsoLinkedObject c;
+    c.SetItems(kBanks);
+    c.SetText(QStringLiteral("Banco Galicia"));
+    c.SetEditMode(lemComboList);
+    EXPECT_EQ(c.EditMode(), lemComboList);
+    EXPECT_EQ(c.Items(), kBanks);
+    EXPECT_EQ(c.List()->currentIndex(), 1);
+    c.SetEditMode(lemComboEdit);
+    EXPECT_EQ(c.Text(), QStringLiteral("Banco Galicia"));
+    EXPECT_EQ(c.Items(), kBanks);
+}
+
+TEST(SoLinkedObject, ReadOnlyDoesNotDropSuggestionsOnDown) {
+    THostWindow host;
+    TsoLinkedObject c(&host);
+    host.ShowActive();
+    c.SetItems(kBanks);
+    c.SetFocus();
+    c.SetReadOnly(true);
+    QTest::keyClick(c.SuggestEdit(), Qt::Key_Down);
+    EXPECT_FALSE(c.SuggestEdit()->SuggestionsVisible());
+    c.SetReadOnly(false);
+    QTest::keyClick(c.SuggestEdit(), Qt::Key_Down);
+    EXPECT_TRUE(c.SuggestEdit()->SuggestionsVisible());
+    EXPECT_EQ(c.SuggestEdit()->Completer()->completionCount(), kBanks.size());
+}
+
+TEST(SoLinkedObject, CandidatesFillItemsThroughUuidItems) {
+    TsoLinkedObject c;
+    TUuidItems items(c.ItemsList(), -1);
+    items.Add(QStringLiteral("BANK_11"), QStringLiteral("Banco de la Nación Argentina"));
+    items.Add(QStringLiteral("BANK_7"), QStringLiteral("Banco Galicia"));
+    items.Add(QStringLiteral("BANK_7"), QStringLiteral("otro texto"));  // already there
+    EXPECT_EQ(c.Items(), QStringList({"Banco de la Nación Argentina", "Banco Galicia"}));
+    items.Clear();
+    EXPECT_TRUE(c.Items().isEmpty());
+}
+
+TEST(SoLinkedObject, RefreshShowsTheCandidateOrTheReferredText) {
+    TsoLinkedObject c;
+    TFakeReference ref;
+    c.SetReference(&ref);
+    ref.display = QStringLiteral("Empresa Uno S.A.");
+    c.RefreshFromProperty();
+    EXPECT_EQ(c.Text(), QStringLiteral("Empresa Uno S.A."));
+
+    TUuidItems items(c.ItemsList(), -1);
+    items.Add(QStringLiteral("UUID_A"), QStringLiteral("Uno"));
+    items.Add(QStringLiteral("UUID_B"), QStringLiteral("Dos"));
+    ref.candidates = &items;
+    // Keys read from CHAR(22) columns come blank-padded.
+    ref.uuid = QStringLiteral("UUID_B                ");
+    c.RefreshFromProperty();
+    EXPECT_EQ(c.Text(), QStringLiteral("Dos"));
+    ref.uuid = QStringLiteral("UUID_Z");
+    c.RefreshFromProperty();
+    EXPECT_EQ(c.Text(), QString());
+
+    TsoLinkedObjectBag bag;
+    bag.SetReference(&ref);
+    bag.RefreshFromProperty();
+    EXPECT_EQ(bag.Text(), QStringLiteral("Empresa Uno S.A."));
+}
+
+TEST(SoLinkedObjectBag, ListModeRaisesChangeOnEveryListChange) {
+    TsoLinkedObjectBag c;
+    c.SetEditMode(bemComboList);
+    c.SetItems({QStringLiteral("X"), QStringLiteral("Y")});
+    int changes = 0;
+    c.OnChange = [&](QObject*) { ++changes; };
+    c.SetText(QStringLiteral("Y"));
+    EXPECT_EQ(changes, 1);
+}
