@@ -249,12 +249,20 @@ TjvObjectList::TjvObjectList(QWidget* parent) : QFrame(parent) {
         b->setFocusPolicy(Qt::NoFocus);
         const int width = ObjectListButtonWidth(TObjectListButton(i));
         b->setToolButtonStyle(width > 20 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+
         b->resize(width, 20);
         b->setEnabled(false);
         const auto button = TObjectListButton(i);
         connect(b, &QToolButton::clicked, this, [this, button] { Raise(button); });
         buttons_[i] = b;
     }
+    // The three check buttons share one font in which each text fits beside its glyph.
+    QFont checkFont = buttons_[olbCheckAll]->font();
+    for (TObjectListButton b : {olbCheckAll, olbUncheckAll, olbInvert})
+        while (checkFont.pointSizeF() > 6 &&
+               QFontMetrics(checkFont).horizontalAdvance(buttons_[b]->text()) > ObjectListButtonWidth(b) - 16 - 14)
+            checkFont.setPointSizeF(checkFont.pointSizeF() - 0.5);
+    for (TObjectListButton b : {olbCheckAll, olbUncheckAll, olbInvert}) buttons_[b]->setFont(checkFont);
     MakeGrid();
     ShowButtonsOfStyle();
     ArrangeButtons();
@@ -421,6 +429,7 @@ void TjvObjectList::SetStyle(TjvObjectListStyle style) {
     }
     ArrangeButtons();
     LayoutChildren();
+    PlaceCaption();
 }
 
 void TjvObjectList::ArrangeButtons() {
@@ -434,10 +443,22 @@ void TjvObjectList::PlaceMoveButtons() {
     buttons_[olbMoveUp]->move(header_->width() - 44, 0);
 }
 
+void TjvObjectList::PlaceCaption() {
+    // Centred in the room the buttons leave, so it never runs under them.
+    int left = 0;
+    for (int i = 0; i < kObjectListButtonCount; ++i) {
+        if (i == olbMoveUp || i == olbMoveDown || buttons_[i]->isHidden()) continue;
+        left = qMax(left, buttons_[i]->geometry().right() + 4);
+    }
+    int right = header_->width();
+    if (!buttons_[olbMoveUp]->isHidden()) right = buttons_[olbMoveUp]->x() - 4;
+    caption_->setGeometry(left, 0, qMax(0, right - left), header_->height());
+}
+
 bool TjvObjectList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == header_ && event->type() == QEvent::Resize) {
-        caption_->setGeometry(0, 0, header_->width(), header_->height());
         PlaceMoveButtons();
+        PlaceCaption();
     }
     if (watched == checkList_ && event->type() == QEvent::FocusOut) {
         // Leaving the check list leaves no line selected.
@@ -455,8 +476,8 @@ void TjvObjectList::resizeEvent(QResizeEvent* e) {
 void TjvObjectList::LayoutChildren() {
     const QRect r = contentsRect();
     header_->setGeometry(r.left(), r.top(), r.width(), 20);
-    caption_->setGeometry(0, 0, header_->width(), header_->height());
     PlaceMoveButtons();
+    PlaceCaption();
     const QRect body(r.left(), r.top() + 20, r.width(), qMax(0, r.height() - 20));
     if (grid_) grid_->setGeometry(body);
     if (checkList_) checkList_->setGeometry(body);

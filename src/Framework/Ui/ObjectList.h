@@ -182,6 +182,7 @@ private:
     void ArrangeButtons();
     void ShowButtonsOfStyle();
     void PlaceMoveButtons();
+    void PlaceCaption();
     void MakeGrid();
     void MakeCheckList();
     bool GridKey(QKeyEvent* e);

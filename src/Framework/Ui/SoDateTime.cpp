@@ -368,6 +368,9 @@ TsoDateTime::TsoDateTime(QWidget* parent) : TsoEmptyStateControl(parent) {
     edit->OnDateChanged = [this] { EditorChanged(); };
     SetEditor(edit);
     time_ = new TTimePicker(this);
+    // 53 pixels hold the time only without spin arrows; Up and Down still step it.
+    time_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    time_->setAlignment(Qt::AlignCenter);
     time_->resize(53, 21);
     time_->SetFormat(kHourMinute);
     connect(time_, &QTimeEdit::timeChanged, this, [this] { EditorChanged(); });

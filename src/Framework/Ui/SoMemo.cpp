@@ -93,6 +93,7 @@ void TsoMemo::SetText(const QString& text) {
             LoadRtfIntoDocument(rtf, *RichEditor()->document());
             loadedRtf_ = rtf;
             RichEditor()->document()->setModified(false);
+            RichEditor()->moveCursor(QTextCursor::Start);
             break;
         }
     }
@@ -113,6 +114,7 @@ void TsoMemo::SetRichText(const QString& rtf) {
     LoadRtfIntoDocument(rtf, *rich->document());
     loadedRtf_ = rtf;
     rich->document()->setModified(false);
+    rich->moveCursor(QTextCursor::Start);
 }
 
 void TsoMemo::SetMaxLength(int length) {
