@@ -126,8 +126,15 @@ public:
             } else if (c == QChar('\r') || c == QChar('\n')) {
                 ++pos_;
             } else {
-                AddChar(c);
-                ++pos_;
+                // A run of plain text up to the next group, command or line end.
+                const int start = pos_;
+                while (pos_ < n) {
+                    const QChar d = s_[pos_];
+                    if (d == QChar('{') || d == QChar('}') || d == QChar('\\') || d == QChar('\r') || d == QChar('\n'))
+                        break;
+                    ++pos_;
+                }
+                AddText(QStringView(s_).mid(start, pos_ - start));
             }
         }
         // The last paragraph has no mark of its own; keep it when it holds text.
@@ -155,27 +162,27 @@ private:
         int uc = 1;
     };
 
-    void AddText(const QString& t) {
+    void AddText(QStringView t) {
         if (st_.skip) return;
-        for (QChar c : t) {
-            if (pendingSkip_ > 0) {
-                --pendingSkip_;
-                continue;
-            }
-            auto& runs = para_.runs;
-            if (runs.empty() || runs.back().bold != st_.bold || runs.back().italic != st_.italic ||
-                runs.back().underline != st_.underline || runs.back().halfPoints != st_.halfPoints) {
-                TRtfRun r;
-                r.bold = st_.bold;
-                r.italic = st_.italic;
-                r.underline = st_.underline;
-                r.halfPoints = st_.halfPoints;
-                runs.push_back(r);
-            }
-            runs.back().text += c;
+        // Fallback characters after \u are dropped.
+        while (pendingSkip_ > 0 && !t.isEmpty()) {
+            --pendingSkip_;
+            t = t.mid(1);
         }
+        if (t.isEmpty()) return;
+        auto& runs = para_.runs;
+        if (runs.empty() || runs.back().bold != st_.bold || runs.back().italic != st_.italic ||
+            runs.back().underline != st_.underline || runs.back().halfPoints != st_.halfPoints) {
+            TRtfRun r;
+            r.bold = st_.bold;
+            r.italic = st_.italic;
+            r.underline = st_.underline;
+            r.halfPoints = st_.halfPoints;
+            runs.push_back(r);
+        }
+        runs.back().text += t;
     }
-    void AddChar(QChar c) { AddText(QString(c)); }
+    void AddChar(QChar c) { AddText(QStringView(&c, 1)); }
     // Text produced by a control word (\u, \'hh) is not subject to the fallback skip.
     void AddUnicode(QChar c) {
         const int saved = pendingSkip_;
