@@ -17,6 +17,7 @@ namespace tarvelo {
 
 class TSystemObject;
 class TSystemData;
+class IStringGrid;
 using TSystemObjectPtr = std::unique_ptr<TSystemObject>;
 
 // A business class as a value: its name, how to make one, and its base class.
@@ -193,6 +194,11 @@ public:
     bool LoadObject(const QString& uuid, TSystemData* data = nullptr);
     bool SaveObject(TSystemData* data = nullptr);
     bool DeleteObject(TSystemData* data = nullptr);
+    void LoadFromDataSet(int dataSet, TSystemData& data, const QString& keyColumn = QString());
+    // This object lays out the columns; `source` (default: this object) gives the values.
+    void FillGridRow(IStringGrid& grid, int row, const QStringList* include = nullptr,
+                     const QStringList* exclude = nullptr, TSystemObject* source = nullptr);
+    void AccumulateSumaries();
 
     // ---- state
     bool HasState(unsigned flag) const { return (state_ & flag) != 0; }
