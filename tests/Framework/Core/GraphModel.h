@@ -127,6 +127,23 @@ inline void TgFamiliar::DeclareProperties(TSystemObject* owner) {
     DeclareEstado(this);
 }
 
+// Two references to the same class.
+class TgViaje : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgViaje, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Viaje");
+        TableName = QStringLiteral("G_VIAJES");
+        DisplayFields = QStringLiteral("ORIGEN;DESTINO");
+        AddLinkedObjectProperty(QStringLiteral("ORIGEN"), TgCiudad::StaticClass());
+        AddLinkedObjectProperty(QStringLiteral("DESTINO"), TgCiudad::StaticClass());
+        AddDateProperty(QStringLiteral("FECHA"));
+        AddDoubleProperty(QStringLiteral("KM"), 0);
+        DeclareEstado(this);
+    }
+};
+
 // Registers the classes once per test program.
 inline void RegisterGraphModel() {
     static const bool done = [] {
@@ -136,6 +153,7 @@ inline void RegisterGraphModel() {
         RegisterSystemObjectClass<TgFamiliar>();
         RegisterSystemObjectClass<TgDeduccion>();
         RegisterSystemObjectClass<TgPersona>();
+        RegisterSystemObjectClass<TgViaje>();
         return true;
     }();
     (void)done;
