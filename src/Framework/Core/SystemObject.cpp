@@ -496,6 +496,17 @@ bool TSystemObject::SaveObject(TSystemData* data) { return ObjectStore().SaveObj
 
 bool TSystemObject::DeleteObject(TSystemData* data) { return ObjectStore().DeleteObject(*this, data); }
 
+void TSystemObject::LoadFromDataSet(int dataSet, TSystemData& data, const QString& keyColumn) {
+    ObjectStore().LoadFromDataSet(*this, dataSet, data, keyColumn);
+}
+
+void TSystemObject::FillGridRow(IStringGrid& grid, int row, const QStringList* include, const QStringList* exclude,
+                                TSystemObject* source) {
+    ObjectStore().FillGridRow(*this, grid, row, include, exclude, source ? *source : *this);
+}
+
+void TSystemObject::AccumulateSumaries() { ObjectStore().AccumulateSumaries(*this); }
+
 // ======================================================================= reports
 
 void TSystemObjectReport::DeclareProperties(TSystemObject* owner) {

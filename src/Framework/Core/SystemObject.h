@@ -21,6 +21,7 @@ class TLinkedObjectProperty;
 class TLinkedObjectBagProperty;
 class TLinkedListProperty;
 class TEmbededListProperty;
+class IStringGrid;
 using TSystemObjectPtr = std::unique_ptr<TSystemObject>;
 
 // A business class as a value: its name, how to make one, and its base class.
@@ -206,6 +207,11 @@ public:
     bool LoadObject(const QString& uuid, TSystemData* data = nullptr);
     bool SaveObject(TSystemData* data = nullptr);
     bool DeleteObject(TSystemData* data = nullptr);
+    void LoadFromDataSet(int dataSet, TSystemData& data, const QString& keyColumn = QString());
+    // This object lays out the columns; `source` (default: this object) gives the values.
+    void FillGridRow(IStringGrid& grid, int row, const QStringList* include = nullptr,
+                     const QStringList* exclude = nullptr, TSystemObject* source = nullptr);
+    void AccumulateSumaries();
 
     // ---- object stream (ObjectStream.h); both throw TStreamError with a Spanish text
     void SaveToStream(QIODevice& stream, bool withOldValues, bool withLinked, TSystemData* data = nullptr);
