@@ -6,6 +6,7 @@
 #include "Framework/Core/GraphStore.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectListControl.h"
+#include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/ObjectStream.h"
 
 namespace tarvelo {
@@ -27,17 +28,15 @@ TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) 
     return nullptr;
 }
 
-// One grid row of an item: the layout object says where each property goes.
-void FillListGridRow(IObjectListControl& control, TSystemObject* layout, int row, TSystemObject& item) {
-    if (!layout) return;
-    for (int i = 0; i < layout->PropertyCount(); ++i) {
-        const TSystemProperty* column = layout->PropertyByIndex(i);
-        if (column->ColumnIndex < 0) continue;
-        if (TSystemProperty* value = FindProperty(&item, column->Name))
-            control.SetCell(column->ColumnIndex, row, value->GetDisplayText());
-    }
-    if (layout->UuidColumn >= 0) control.SetCell(layout->UuidColumn, row, item.Uuid);
-}
+// The list control's grid as the cells FillGridRow writes into.
+class TControlGrid : public IStringGrid {
+public:
+    explicit TControlGrid(IObjectListControl& control) : control_(control) {}
+    void SetCell(int column, int row, const QString& text) override { control_.SetCell(column, row, text); }
+
+private:
+    IObjectListControl& control_;
+};
 
 void SetOrder(TSystemObject* item, const QString& orderName, int position) {
     auto* order = dynamic_cast<TBasicProperty*>(FindProperty(item, orderName));
@@ -248,7 +247,9 @@ void TBasicListProperty::ShowInObjectList(IObjectListControl& control) {
     control.SetRowCount(count + 1 < 2 ? 2 : count + 1);
     if (count == 0)
         for (int c = 0; c < control.ColCount(); ++c) control.SetCell(c, 1, QString());
-    for (int i = 0; i < count; ++i) FillListGridRow(control, layout, i + 1, *items_[i]);
+    TControlGrid grid(control);
+    if (layout)
+        for (int i = 0; i < count; ++i) layout->FillGridRow(grid, i + 1, &GridInclude, &GridExclude, items_[i].get());
     if (layout) control.SetUuidCol(layout->UuidColumn);
     for (int c = 0; c < control.ColCount(); ++c) {
         if (control.ColumnWidth(c) < 0) continue;

@@ -8,6 +8,7 @@
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectListControl.h"
+#include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/ObjectLists.h"
 
 namespace tarvelo::test {
@@ -53,6 +54,33 @@ public:
     int extraCount = 0;  // counted rows beyond the listed candidates
     std::map<QString, QStringList> listRows;  // list name -> UUIDs the "database" holds
     int countCalls = 0, loadCalls = 0, listReads = 0;
+};
+
+// The persistence as far as grids go: each property with a column shows its display
+// text, the UUID column the source's UUID. Everything else does nothing.
+class TFakeObjectStore : public IObjectStore {
+public:
+    TFakeObjectStore() { SetObjectStore(this); }
+    ~TFakeObjectStore() override { SetObjectStore(nullptr); }
+    bool LoadObject(TSystemObject&, const QString&, TSystemData*) override { return false; }
+    bool SaveObject(TSystemObject&, TSystemData*) override { return false; }
+    bool DeleteObject(TSystemObject&, TSystemData*) override { return false; }
+    bool Validate(TSystemObject&) override { return true; }
+    bool LoadBinary(TBinaryProperty&, TSystemData*, QByteArray&) override { return false; }
+    void AssignNextNumber(TAutoIncrementalProperty&, TSystemData*) override {}
+    std::vector<TStringCodeItem> ReadSetItems(TSetProperty&) override { return {}; }
+    QString ReadSetCaption(const TSetProperty&, QChar) override { return QString(); }
+    bool CheckSystemVersion(int) override { return false; }
+    void LoadFromDataSet(TSystemObject&, int, TSystemData&, const QString&) override {}
+    void FillGridRow(TSystemObject& layout, IStringGrid& grid, int row, const QStringList*, const QStringList*,
+                     TSystemObject& source) override {
+        for (int i = 0; i < layout.PropertyCount(); ++i) {
+            TSystemProperty* p = layout.PropertyByIndex(i);
+            if (p->ColumnIndex >= 0) grid.SetCell(p->ColumnIndex, row, source.PropertyByIndex(i)->GetDisplayText());
+        }
+        if (layout.UuidColumn >= 0) grid.SetCell(layout.UuidColumn, row, source.Uuid);
+    }
+    void AccumulateSumaries(TSystemObject&) override {}
 };
 
 // A combo edit bound to a reference.

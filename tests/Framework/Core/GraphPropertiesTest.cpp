@@ -269,6 +269,7 @@ TEST(EmbededObjectProperty, CreatesItsSubObjectAndTracksItsChanges) {
 
 struct ListFixture : ::testing::Test {
     TFakeGraphStore store;
+    TFakeObjectStore grids;
 };
 
 TEST_F(ListFixture, NewItemsAreNumberedAndOwnedByTheListOwner) {
