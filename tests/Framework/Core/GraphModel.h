@@ -144,6 +144,21 @@ public:
     }
 };
 
+// Names and dates to search in; no search property of its own (tests add them).
+class TgNombre : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgNombre, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Nombre");
+        TableName = QStringLiteral("G_NOMBRES");
+        DisplayFields = QStringLiteral("NOMBRE");
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        AddDateTimeProperty(QStringLiteral("FECHA"));
+        DeclareEstado(this);
+    }
+};
+
 // Registers the classes once per test program.
 inline void RegisterGraphModel() {
     static const bool done = [] {
@@ -154,6 +169,7 @@ inline void RegisterGraphModel() {
         RegisterSystemObjectClass<TgDeduccion>();
         RegisterSystemObjectClass<TgPersona>();
         RegisterSystemObjectClass<TgViaje>();
+        RegisterSystemObjectClass<TgNombre>();
         return true;
     }();
     (void)done;
