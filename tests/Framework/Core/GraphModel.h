@@ -159,6 +159,24 @@ public:
     }
 };
 
+// An embedded object (no declaration operation offers it: added by hand).
+class TgSucursal : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgSucursal, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Sucursal");
+        TableName = QStringLiteral("G_SUCURSALES");
+        DisplayFields = QStringLiteral("NOMBRE;DOMICILIO");
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        auto domicilio = std::make_unique<TEmbededObjectProperty>(this);
+        domicilio->Name = QStringLiteral("DOMICILIO");
+        domicilio->TargetClass = &TgCiudad::StaticClass();
+        AddProperty(std::move(domicilio));
+        DeclareEstado(this);
+    }
+};
+
 // Registers the classes once per test program.
 inline void RegisterGraphModel() {
     static const bool done = [] {
@@ -170,6 +188,7 @@ inline void RegisterGraphModel() {
         RegisterSystemObjectClass<TgPersona>();
         RegisterSystemObjectClass<TgViaje>();
         RegisterSystemObjectClass<TgNombre>();
+        RegisterSystemObjectClass<TgSucursal>();
         return true;
     }();
     (void)done;

@@ -13,7 +13,8 @@ protected:
         db.Manager().SessionUuid = QStringLiteral("SESION-DE-PRUEBA-00001");
         for (const TSystemObjectClass* cls : {&TgCiudad::StaticClass(), &TgBanco::StaticClass(), &TgDocumento::StaticClass(),
                                               &TgFamiliar::StaticClass(), &TgDeduccion::StaticClass(), &TgPersona::StaticClass(),
-                                              &TgViaje::StaticClass(), &TgNombre::StaticClass()})
+                                              &TgViaje::StaticClass(), &TgNombre::StaticClass(),
+                                              &TgSucursal::StaticClass()})
             UpdateClassStructure(*cls, -1, &db.Manager());
         db.Manager().RunDelayedQueries();
         ASSERT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(QChar('\n')).toStdString();

@@ -2,12 +2,15 @@
 // References and lists against a real database: a whole graph saved and read back,
 // order, soft deletion of items, link rows, lazy references and their candidates.
 #include <QBuffer>
+#include <map>
 
 #include "Framework/Core/GraphFakes.h"
 #include "Framework/Data/GraphDatabase.h"
 
 namespace tarvelo::test {
 namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
 
 class GraphPersistence : public TGraphDatabaseTest {
 protected:
@@ -305,6 +308,63 @@ TEST_F(GraphPersistence, StreamReadsWhatIsNotLoadedYet) {
     EXPECT_TRUE(bytes.contains("Juan2")) << "the lists were read to be written";
     EXPECT_TRUE(bytes.contains(QByteArray("\xff\xd8\xff\xe0 JFIF", 9))) << "the blob was read to be written";
     EXPECT_TRUE(Prop<TEmbededListProperty>(*copy, "FAMILIARES")->IsLoaded());
+}
+
+// The embedded object is written, read and deleted with its owner.
+TEST_F(GraphPersistence, EmbeddedObjectLivesWithItsOwner) {
+    auto s = Make<TgSucursal>();
+    s->InitNewObject();
+    s->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Centro"));
+    auto* domicilio = Prop<TEmbededObjectProperty>(*s, "DOMICILIO");
+    domicilio->GetEmbededObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("San Martín 100"));
+    ASSERT_TRUE(s->SaveObject()) << S(db.Manager().LastError());
+    const QString sub = domicilio->GetLinkedUuid();
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("San Martín 100"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT TRIM(DOMICILIO) FROM G_SUCURSALES WHERE UUID='%1'").arg(s->Uuid)), sub);
+
+    auto copy = Make<TgSucursal>(s->Uuid);
+    EXPECT_EQ(S(copy->GetDisplayText()), "Centro - San Martín 100");
+    Prop<TEmbededObjectProperty>(*copy, "DOMICILIO")->GetEmbededObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Mitre 5"));
+    EXPECT_TRUE(copy->IsModified());
+    ASSERT_TRUE(copy->SaveObject());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("Mitre 5"));
+    ASSERT_TRUE(copy->DeleteObject());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("D"));
+}
+
+// A grid row shows a reference's UUID in its column and its object's text in the
+// description column; hidden, it still gives the UUID.
+TEST_F(GraphPersistence, GridRowOfAReference) {
+    struct TGrid : IStringGrid {
+        void SetCell(int c, int r, const QString& t) override { cells[{c, r}] = t; }
+        std::map<std::pair<int, int>, QString> cells;
+    } grid;
+    auto p = NewPersona();
+    auto layout = Make<TgPersona>();
+    auto* ciudad = Prop<TLinkedObjectProperty>(*layout, "CIUDAD");
+    ciudad->ColumnIndex = 0;
+    ciudad->DescriptionColumn = 1;
+    auto* bag = Prop<TLinkedObjectBagProperty>(*layout, "REFERENCIA");
+    bag->ColumnIndex = 2;
+    bag->DescriptionColumn = 3;
+    layout->UuidColumn = 4;
+    EXPECT_EQ(layout->PropertyByColumn(1), ciudad) << "the description column belongs to the reference";
+    layout->FillGridRow(grid, 1, nullptr, nullptr, p.get());
+    EXPECT_EQ(S(grid.cells[{0, 1}]), "C1");
+    EXPECT_EQ(S(grid.cells[{1, 1}]), "Rosario");
+    EXPECT_EQ(S(grid.cells[{2, 1}]), "B1");
+    EXPECT_EQ(S(grid.cells[{3, 1}]), "Banco de la Nación - BNA");
+    EXPECT_EQ(S(grid.cells[{4, 1}]), "P1");
+
+    ciudad->Visible = false;
+    grid.cells.clear();
+    layout->FillGridRow(grid, 2, nullptr, nullptr, p.get());
+    EXPECT_EQ(S(grid.cells[{0, 2}]), "C1");
+    EXPECT_EQ(grid.cells.count({1, 2}), 0u);
+    Prop<TLinkedObjectProperty>(*p, "CIUDAD")->SetLinkedUuid(QString());
+    ciudad->Visible = true;
+    layout->FillGridRow(grid, 3, nullptr, nullptr, p.get());
+    EXPECT_EQ(S(grid.cells[{0, 3}]), "");
 }
 
 }  // namespace
