@@ -483,8 +483,12 @@ std::array<std::shared_ptr<TPropertyPersistence>, 20>& Handlers() {
 
 }  // namespace
 
-void RegisterPropertyPersistence(TSystemPropertyKind kind, std::shared_ptr<TPropertyPersistence> handler) {
-    if (kind < Handlers().size() && handler) Handlers()[kind] = std::move(handler);
+std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
+                                                                  std::shared_ptr<TPropertyPersistence> handler) {
+    if (kind >= Handlers().size() || !handler) return nullptr;
+    std::shared_ptr<TPropertyPersistence> previous = std::move(Handlers()[kind]);
+    Handlers()[kind] = std::move(handler);
+    return previous;
 }
 
 TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind) {

@@ -102,7 +102,9 @@ public:
     virtual bool HasRequiredValue(const TSystemProperty& property) const;
 };
 
-void RegisterPropertyPersistence(TSystemPropertyKind kind, std::shared_ptr<TPropertyPersistence> handler);
+// Installs the handler of a kind and gives back the one it replaces.
+std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
+                                                                  std::shared_ptr<TPropertyPersistence> handler);
 TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind);
 
 // The domain of a text column by declared size (and name: "EMAIL" of size 100).

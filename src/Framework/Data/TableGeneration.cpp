@@ -74,8 +74,6 @@ void TTableGenerator::CreateTable() {
     }
     sql += QStringLiteral("ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)");
     Exec(sql);
-    // the new table must be committed before a constraint and a trigger can refer to it
-    Commit();
     Exec(QStringLiteral("ALTER TABLE ") + table_ + QStringLiteral(" ADD CONSTRAINT ") + PrimaryKeyName(table_) +
          QStringLiteral(" PRIMARY KEY (UUID) "));
     Commit();
@@ -93,20 +91,14 @@ void TTableGenerator::CreateLinkTable(const QString& linkTable, const QString& o
              QStringLiteral(" DM_UUID NOT NULL,") + itemColumn +
              QStringLiteral(" DM_UUID NOT NULL, ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, "
                             "ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
-        Commit();
         Exec(QStringLiteral("ALTER TABLE ") + linkTable + QStringLiteral(" ADD CONSTRAINT ") + PrimaryKeyName(linkTable) +
              QStringLiteral(" PRIMARY KEY (") + ownerColumn + QChar(',') + itemColumn + QStringLiteral(") "));
-        Commit();
         created = true;
     }
-    if (created) {
+    if (created)
         Exec(TriggerStatement(linkTable));
-        Commit();
-    } else if (!upgrading_) {
-        // the link table was there already (another class shares it): its trigger too
-        ExecTolerated(TriggerStatement(linkTable));
-        Commit();
-    }
+    else if (!upgrading_)
+        ExecTolerated(TriggerStatement(linkTable));  // the link table was there, and its trigger too
     if (!upgrading_)
         Queue(QStringLiteral("CREATE INDEX ") + table_.left(28) + QStringLiteral("_L") + QString::number(propertyIndex) +
               QStringLiteral(" ON ") + linkTable + QStringLiteral(" (") + ownerColumn + QChar(')'));
