@@ -82,9 +82,6 @@ void UpdateProgressDialog(const QString& text, double position);
 void CloseProgressDialog();
 extern const QString kKeepProgressText;  // "***%%%"
 
-// Long operations bracket their work with these; they have no effect of their own.
-void BeginBusy();
-void EndBusy();
 // Lets pending window messages run (the posted menu enabling, repaints).
 void ProcessPendingMessages();
 
