@@ -96,6 +96,50 @@ TEST(FilterFragments, EveryOperatorForEachValueKind) {
     }
 }
 
+// The comparison operators 0 to 5 and the LIKE operators 6 to 8 on every value kind:
+// each kind's literal (and its text for LIKE) written out once.
+TEST(FilterFragments, EveryComparisonAndLikeOperatorOfEveryKind) {
+    const TDateTime when = EncodeDate(2024, 3, 31) + EncodeTime(8, 5, 0);
+    struct Kind {
+        const char* property;
+        TValue value;
+        QString literal;          // operators 0, 1, 2 and 5
+        QString upperLiteral;     // operators 3 and 4
+        QString likeText;         // the value as text in capitals
+    };
+    const std::vector<Kind> kinds = {
+        {"LEGAJO", TValue(-7), "-7", "-7", "-7"},
+        {"NOMBRE", TValue("gómez"), "'GÓMEZ'", "'GÓMEZ'", "GÓMEZ"},
+        {"SUELDO", TValue(0.5), "0.5", "0.5", "0,5"},
+        {"ACTIVO", TValue(false), "'F'", "'F'", "FALSE"},
+        {"FECHA_INGRESO", TValue(EncodeDate(2024, 3, 31)), "'03/31/2024'", "'03/31/2024'", "45382"},
+        {"ULTIMO_ACCESO", TValue(when), "'03/31/2024 08:05:00.000'", "'04/01/2024 08:04:59.999'", "31/03/2024 08:05:00"},
+        {"CIUDAD", TValue("c1'x"), "'c1''x'", "'c1''x'", "C1''X"},
+        {"ESTADO", TValue("a"), "'a'", "'a'", "A"},
+        {"HORA_ENTRADA", TValue(EncodeTime(23, 59, 0)), "'23:59:00'", "'23:59:00'", "0,999305555555556"},
+        {"NOTAS", TValue("línea"), "'línea'", "'línea'", "LÍNEA"},
+    };
+    const QStringList ops = {" = ", " > ", " >= ", " < ", " <= ", " <> "};
+    for (const Kind& k : kinds) {
+        for (int op = foEqual; op <= foEndsWith; ++op) {
+            auto persona = Make<TgPersona>();
+            TSystemObjectFilterParam* param = persona->Filters().AddFilter()->AddParam(
+                *persona->PropertyByName(QString::fromLatin1(k.property)), op, QString(), true);
+            Enter(param->GetProperty(0), k.value);
+            QString expected;
+            if (op <= foNotEqual)
+                expected = ops[op] + (op == foLess || op == foLessOrEqual ? k.upperLiteral : k.literal);
+            else if (op == foBeginsWith)
+                expected = QStringLiteral(" LIKE '") + k.likeText + QStringLiteral("%'");
+            else if (op == foContains)
+                expected = QStringLiteral(" LIKE '%") + k.likeText + QStringLiteral("%'");
+            else
+                expected = QStringLiteral(" LIKE '%") + k.likeText + QStringLiteral("'");
+            EXPECT_EQ(param->ValueFragment(0).toStdString(), expected.toStdString()) << k.property << " op " << op;
+        }
+    }
+}
+
 TEST(FilterFragments, TextsTheDatabaseCannotHoldMatchNothing) {
     auto persona = Make<TgPersona>();
     TSystemObjectFilter* filter = persona->Filters().AddFilter();
