@@ -254,11 +254,16 @@ TEST_F(GraphPersistence, ReferencesDescribeThemselvesAndOfferCandidates) {
 
     auto* bag = Prop<TLinkedObjectBagProperty>(*p, "REFERENCIA");
     EXPECT_EQ(bag->CandidateCount(), 1) << "the bank entry";
+    Insert<TgBanco>("B2", {{"DENOMINACION", TValue("Galicia")}});
+    Insert<TgBanco>("B3", {});
     bag->LoadItems();
-    ASSERT_EQ(bag->Items.Count(), 1);
-    EXPECT_EQ(bag->Items.TextAt(0), QStringLiteral("Banco de la Nación - BNA"));
+    ASSERT_EQ(bag->Items.Count(), 3);
+    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B1"))), QStringLiteral("Banco de la Nación - BNA"));
+    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B2"))), QStringLiteral("Galicia - "))
+        << "a bag's candidate keeps an empty value's separator";
+    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B3"))), QString()) << "all empty: no text";
     p->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("C"));
-    EXPECT_EQ(bag->CandidateCount(), 2);
+    EXPECT_EQ(bag->CandidateCount(), 2) << "the city entry";
     EXPECT_TRUE(NoFailures());
 }
 
