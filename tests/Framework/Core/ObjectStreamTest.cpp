@@ -220,6 +220,9 @@ std::unique_ptr<TgPersona> FullPersona() {
     persona->BasicProperty(QStringLiteral("FECHA_INGRESO"))->SetAsDate(EncodeDate(2020, 2, 29));
     persona->BasicProperty(QStringLiteral("NOTAS"))->SetAsString(QStringLiteral("línea 1\r\nlínea 2"));
     persona->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("B"));
+    persona->BasicProperty(QStringLiteral("ULTIMO_ACCESO"))->SetAsDateTime(EncodeDate(2024, 6, 1) + EncodeTime(17, 45, 30, 250));
+    persona->BasicProperty(QStringLiteral("HORA_ENTRADA"))->SetAsTime(EncodeTime(8, 30, 0));
+    persona->BasicProperty(QStringLiteral("ACTIVO"))->SetAsBoolean(false);
     auto* ciudad = Prop<TLinkedObjectProperty>(*persona, "CIUDAD");
     ciudad->SetLinkedUuid(QStringLiteral("C1"));
     ciudad->GetLinkedObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Rosario"));
@@ -255,9 +258,14 @@ TEST(ObjectStream, NestedObjectsAndListsComeBackWhole) {
     Load(*back, bytes);
     EXPECT_EQ(store.listReads, 0) << "a list read from a stream is not read from the database too";
     EXPECT_EQ(back->Uuid, QStringLiteral("P1"));
-    for (const char* name : {"NOMBRE", "LEGAJO", "SUELDO", "FECHA_INGRESO", "NOTAS", "TIPO_REF", "ESTADO", "ACTIVO"})
+    for (const char* name : {"NOMBRE", "LEGAJO", "SUELDO", "FECHA_INGRESO", "ULTIMO_ACCESO", "HORA_ENTRADA", "NOTAS",
+                             "TIPO_REF", "ESTADO", "ACTIVO"}) {
         EXPECT_EQ(back->BasicProperty(QString::fromLatin1(name))->GetValue(), persona->BasicProperty(QString::fromLatin1(name))->GetValue())
             << name;
+        EXPECT_EQ(back->BasicProperty(QString::fromLatin1(name))->GetOldValue(),
+                  persona->BasicProperty(QString::fromLatin1(name))->GetOldValue())
+            << name;
+    }
     EXPECT_EQ(back->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString(), QStringLiteral("Peña, José"));
     EXPECT_EQ(back->PropertyByName(QStringLiteral("CIUDAD_NOMBRE"))->GetDisplayText(), QStringLiteral("Rosario"));
     EXPECT_EQ(Prop<TLinkedObjectBagProperty>(*back, "REFERENCIA")->GetDisplayText(), QStringLiteral("Banco Nación"));
