@@ -3,7 +3,8 @@
 
 namespace tarvelo {
 
-// Two roundings, named where they are used: halves to the even neighbour (the
+// Two roundings, named where they are used (NaN and values beyond 64 bits give 0):
+// halves to the even neighbour (the
 // platform's Round) and halves away from zero (amounts written to files).
 std::int64_t RoundHalfEven(double value);
 std::int64_t RoundHalfAway(double value);
