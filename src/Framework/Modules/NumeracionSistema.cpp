@@ -1,5 +1,7 @@
 #include "Framework/Modules/NumeracionSistema.h"
 
+#include "Framework/Core/SqlText.h"
+
 namespace tarvelo {
 
 void TNumeracionSistema::DeclareProperties(TSystemObject* owner) {
@@ -23,6 +25,10 @@ void TNumeracionSistema::DeclareProperties(TSystemObject* owner) {
     PropertyByName(QStringLiteral("ESTADO"))->Visible = false;
     AddSearchProperty(QStringLiteral("CLAVE"), 1);
     AddSearchProperty(QStringLiteral("CLAVE"), 2);
+    // The browse lists only the counters an operator may change.
+    TSystemObjectFilter* filter = Filters().AddFilter();
+    filter->AddSqlCondition(QStringLiteral("CONFIGURABLE=") + SqlBoolean(true), QString(), true);
+    Filters().Select(0);
 }
 
 }  // namespace tarvelo
