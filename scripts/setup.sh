@@ -12,7 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev libcups2-dev libcurl4-openssl-dev
   libjpeg-dev zlib1g-dev libssl-dev
   liblua5.4-dev clang-14 libclang-rt-14-dev
-  fontconfig fonts-dejavu-core
+  fontconfig fonts-dejavu-core locales
 )
 
 missing=()
@@ -42,4 +42,10 @@ if [ -f "$CONF" ] && ! grep -Eq '^[[:space:]]*UdfAccess[[:space:]]*=[[:space:]]*
   else
     echo 'UdfAccess = Restrict UDF' | $SUDO tee -a "$CONF" >/dev/null
   fi
+fi
+
+# An Argentine workstation's locale, so tests prove that numbers and SQL do not
+# depend on the process's C locale (Qt sets it from the environment).
+if ! locale -a 2>/dev/null | grep -qi '^es_AR\.utf8$'; then
+  $SUDO localedef -i es_AR -f UTF-8 es_AR.UTF-8 >/dev/null 2>&1 || true
 fi

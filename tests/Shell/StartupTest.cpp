@@ -15,11 +15,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("XDG_DATA_HOME", dir.filePath("datos").toUtf8());
+        previousExe = TAppEnvironment::Instance().ExecutablePath();
         TAppEnvironment::Instance().SetExecutablePath(dir.filePath("tarvelo"));
     }
     void TearDown() override {
         TAppEnvironment::Instance().SetArguments({});
-        TAppEnvironment::Instance().SetExecutablePath(QString());
+        TAppEnvironment::Instance().SetExecutablePath(previousExe);
     }
     void WriteIni(const QByteArray& text) {
         QFile f(dir.filePath("tarvelo.INI"));
@@ -27,6 +28,7 @@ protected:
         f.write(text);
     }
     QTemporaryDir dir;
+    QString previousExe;
 };
 }  // namespace
 

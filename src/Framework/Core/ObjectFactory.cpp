@@ -25,6 +25,9 @@ public:
     std::vector<TStringCodeItem> ReadSetItems(TSetProperty&) override { return {}; }
     QString ReadSetCaption(const TSetProperty&, QChar) override { return QString(); }
     bool CheckSystemVersion(int) override { return false; }
+    void LoadFromDataSet(TSystemObject&, int, TSystemData&, const QString&) override {}
+    void FillGridRow(TSystemObject&, IStringGrid&, int, const QStringList*, const QStringList*, TSystemObject&) override {}
+    void AccumulateSumaries(TSystemObject&) override {}
 };
 TNullObjectStore g_nullStore;
 IObjectStore* g_store = &g_nullStore;

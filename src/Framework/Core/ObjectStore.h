@@ -3,6 +3,7 @@
 // when the data manager is created; until then nothing is read or written.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "Framework/Core/SystemProperty.h"
@@ -11,6 +12,13 @@ namespace tarvelo {
 
 class TSystemObject;
 class TSystemData;
+
+// The cells of a grid of texts (the browse and lookup windows, list controls).
+class IStringGrid {
+public:
+    virtual ~IStringGrid() = default;
+    virtual void SetCell(int column, int row, const QString& text) = 0;
+};
 
 class IObjectStore {
 public:
@@ -24,6 +32,13 @@ public:
     virtual std::vector<TStringCodeItem> ReadSetItems(TSetProperty& property) = 0;
     virtual QString ReadSetCaption(const TSetProperty& property, QChar code) = 0;
     virtual bool CheckSystemVersion(int storedVersion) = 0;
+    // The current row of data set `dataSet` of the unit of work into the object;
+    // an empty key column means "UUID".
+    virtual void LoadFromDataSet(TSystemObject& object, int dataSet, TSystemData& data, const QString& keyColumn) = 0;
+    // `layout` gives the columns (each property's ColumnIndex), `source` the values.
+    virtual void FillGridRow(TSystemObject& layout, IStringGrid& grid, int row, const QStringList* include,
+                             const QStringList* exclude, TSystemObject& source) = 0;
+    virtual void AccumulateSumaries(TSystemObject& object) = 0;
 };
 
 IObjectStore& ObjectStore();

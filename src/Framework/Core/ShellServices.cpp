@@ -56,12 +56,6 @@ void ShowProgressDialog(const QString& caption, const QString& text, std::functi
 void UpdateProgressDialog(const QString& text, double position) { Dialogs().UpdateProgressDialog(text, position); }
 void CloseProgressDialog() { Dialogs().CloseProgressDialog(); }
 
-namespace {
-int g_busy = 0;
-}
-void BeginBusy() {}
-void EndBusy() { --g_busy; }
-
 void ProcessPendingMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }

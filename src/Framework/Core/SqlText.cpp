@@ -1,7 +1,7 @@
 #include "Framework/Core/SqlText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/Rounding.h"
@@ -23,9 +23,10 @@ QString SqlCurrentTimestamp() { return QStringLiteral("CURRENT_TIMESTAMP"); }
 
 QString SqlFloat(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
+    // never the process's C locale: SQL always takes '.' as the decimal point
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.12f", value);
-    QString s = QString::fromLatin1(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 12);
+    QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
     if (s.contains(QChar('.'))) {
         while (s.endsWith(QChar('0'))) s.chop(1);
         if (s.endsWith(QChar('.'))) s.chop(1);

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QVariant>
 
+#include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -284,8 +285,14 @@ TSystemProperty* TSystemObject::PropertyByCaption(const QString& text) const {
 }
 
 TSystemProperty* TSystemObject::PropertyByColumn(int column) const {
-    for (const auto& p : properties_)
+    for (const auto& p : properties_) {
         if (p->ColumnIndex == column) return p.get();
+        // a reference also owns the column that shows its object's text
+        if (const auto* l = dynamic_cast<const TLinkedObjectProperty*>(p.get()); l && l->DescriptionColumn == column)
+            return p.get();
+        if (const auto* b = dynamic_cast<const TLinkedObjectBagProperty*>(p.get()); b && b->DescriptionColumn == column)
+            return p.get();
+    }
     return nullptr;
 }
 
@@ -495,6 +502,17 @@ bool TSystemObject::LoadObject(const QString& uuid, TSystemData* data) { return 
 bool TSystemObject::SaveObject(TSystemData* data) { return ObjectStore().SaveObject(*this, data); }
 
 bool TSystemObject::DeleteObject(TSystemData* data) { return ObjectStore().DeleteObject(*this, data); }
+
+void TSystemObject::LoadFromDataSet(int dataSet, TSystemData& data, const QString& keyColumn) {
+    ObjectStore().LoadFromDataSet(*this, dataSet, data, keyColumn);
+}
+
+void TSystemObject::FillGridRow(IStringGrid& grid, int row, const QStringList* include, const QStringList* exclude,
+                                TSystemObject* source) {
+    ObjectStore().FillGridRow(*this, grid, row, include, exclude, source ? *source : *this);
+}
+
+void TSystemObject::AccumulateSumaries() { ObjectStore().AccumulateSumaries(*this); }
 
 // ======================================================================= reports
 

@@ -17,6 +17,11 @@ namespace tarvelo {
 
 class TSystemObject;
 class TSystemData;
+class TLinkedObjectProperty;
+class TLinkedObjectBagProperty;
+class TLinkedListProperty;
+class TEmbededListProperty;
+class IStringGrid;
 using TSystemObjectPtr = std::unique_ptr<TSystemObject>;
 
 // A business class as a value: its name, how to make one, and its base class.
@@ -136,6 +141,15 @@ public:
                                                          const QString& keyProperty = QString());
     TCalculatedProperty* AddCalculatedProperty(const QString& name, const QString& formula, int resultKind,
                                                int formatCode);
+    // References and lists (LinkedObjects.h, ObjectLists.h).
+    TLinkedObjectProperty* AddLinkedObjectProperty(const QString& name, const TSystemObjectClass& targetClass);
+    TLinkedListProperty* AddLinkedListProperty(const QString& name, const QString& linkTable, const QString& ownerColumn,
+                                               const QString& itemColumn, const TSystemObjectClass& itemClass);
+    TEmbededListProperty* AddEmbededListProperty(const QString& name, const QString& backLinkProperty,
+                                                 const TSystemObjectClass& itemClass);
+    TLinkedObjectBagProperty* AddLinkedObjectBagProperty(const QString& name, const QString& selectorProperty,
+                                                         const QStringList& values,
+                                                         const std::vector<const TSystemObjectClass*>& classes);
     // Appends a property of any kind (linked, list and bag kinds use it); takes ownership.
     template <class P>
     P* AddProperty(std::unique_ptr<P> property) {
@@ -193,6 +207,24 @@ public:
     bool LoadObject(const QString& uuid, TSystemData* data = nullptr);
     bool SaveObject(TSystemData* data = nullptr);
     bool DeleteObject(TSystemData* data = nullptr);
+    void LoadFromDataSet(int dataSet, TSystemData& data, const QString& keyColumn = QString());
+    // This object lays out the columns; `source` (default: this object) gives the values.
+    void FillGridRow(IStringGrid& grid, int row, const QStringList* include = nullptr,
+                     const QStringList* exclude = nullptr, TSystemObject* source = nullptr);
+    void AccumulateSumaries();
+
+    // ---- object stream (ObjectStream.h); both throw TStreamError with a Spanish text
+    void SaveToStream(QIODevice& stream, bool withOldValues, bool withLinked, TSystemData* data = nullptr);
+    // Reads one object stream into this object; on a damaged stream the object keeps
+    // what it held.
+    void LoadFromStream(QIODevice& stream, TSystemData* data = nullptr);
+
+    // ---- searches (ObjectSearch.cpp)
+    // The UUID of the one object the text finds through the search properties; empty when none or several.
+    QString QuickSearch(const QString& text, const QString& condition = QString());
+    // The modal lookup window; true when the operator chose an object, now copied into this one.
+    bool ExecuteSearch(const QString& condition = QString(), const QString& caption = QString(),
+                       const QString& text = QString());
 
     // ---- state
     bool HasState(unsigned flag) const { return (state_ & flag) != 0; }

@@ -5,6 +5,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Data/SystemData.h"
 
 namespace tarvelo {
 

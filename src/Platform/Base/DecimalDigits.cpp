@@ -1,7 +1,7 @@
 #include "Platform/Base/DecimalDigits.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tarvelo {
@@ -10,10 +10,10 @@ TDecimalDigits TDecimalDigits::FromDouble(double value) {
     TDecimalDigits r;
     if (!std::isfinite(value) || value == 0) return r;
     r.negative = value < 0;
+    // d.ddddddddddddddddde+XX, whatever the process's C locale says about decimals
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
-    // buf: d.ddddddddddddddddde+XX
-    std::string s(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    std::string s(buf, res.ptr);
     auto e = s.find('e');
     std::string mant = s.substr(0, e);
     int exp10 = std::atoi(s.c_str() + e + 1);
@@ -74,8 +74,10 @@ std::string TDecimalDigits::FractionPart(int decimals) const {
 
 double TDecimalDigits::ToDouble() const {
     if (digits.empty()) return 0.0;
-    std::string s = (negative ? "-0." : "0.") + digits + "e" + std::to_string(pointPos);
-    return std::strtod(s.c_str(), nullptr);
+    const std::string s = "0." + digits + "e" + std::to_string(pointPos);
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return negative ? -v : v;
 }
 
 }  // namespace tarvelo

@@ -38,7 +38,7 @@ TFormatSettings TFormatSettings::FromSystem() {
     return s;
 }
 
-const TFormatSettings& TFormatSettings::Current() {
+TFormatSettings TFormatSettings::Current() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return Storage();
 }

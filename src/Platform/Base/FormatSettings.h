@@ -16,7 +16,7 @@ struct TFormatSettings {
     static TFormatSettings C();           // '.' decimals, no grouping
     static TFormatSettings FromSystem();  // the workstation's locale
 
-    static const TFormatSettings& Current();
+    static TFormatSettings Current();  // a copy: another thread may change the settings
     static void SetCurrent(const TFormatSettings& settings);
 };
 

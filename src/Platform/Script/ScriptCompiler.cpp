@@ -97,15 +97,15 @@ TExprPtr MakeRead(const TPlace& place, int pos) {
     return std::make_unique<TReadExpr<TPlaceKind::Ref>>(place.type, place.slot, pos);
 }
 
-// Operators on constants are computed once, here; their faults are compile errors.
-TExprPtr Fold(TExprPtr node) {
-    TScriptExec scratch;
-    return std::make_unique<TConstExpr>(node->Eval(scratch), node->Position());
-}
+
+// Work spent computing constants while compiling, so texts of constants stay small.
+constexpr std::int64_t kFoldSteps = 100000;
 
 class TParser {
 public:
-    TParser(const std::vector<TToken>& tokens, TProgramCode& code) : t_(tokens), code_(code) {}
+    TParser(const std::vector<TToken>& tokens, TProgramCode& code) : t_(tokens), code_(code) {
+        fold_.maxSteps = kFoldSteps;
+    }
 
     void ParseProgram() {
         if (Is(TK::EndOfText)) return;
@@ -788,6 +788,11 @@ private:
         return std::make_unique<THostReadExpr>(tok.text, tok.position);
     }
 
+    // Operators on constants are computed once, here; their faults are compile errors.
+    TExprPtr Fold(TExprPtr node) {
+        return std::make_unique<TConstExpr>(node->Eval(fold_), node->Position());
+    }
+
     TExprPtr MakeBinary(TOp op, TExprPtr l, TExprPtr r, int pos) {
         const TKind lk = l->Kind(), rk = r->Kind();
         TKind kind;
@@ -834,6 +839,7 @@ private:
     int loopDepth_ = 0;
     bool constOnly_ = false;
     std::vector<TPlace> forControls_;
+    TScriptExec fold_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        previousExe = TAppEnvironment::Instance().ExecutablePath();
         env().SetExecutablePath(dir.filePath("tarvelo"));
         env().SetArguments({});
         TClock::SetFixed(EncodeDate(2024, 3, 15) + EncodeTime(9, 30, 12, 5));
@@ -22,7 +23,7 @@ protected:
     void TearDown() override {
         TClock::Reset();
         env().SetArguments({});
-        env().SetExecutablePath(QString());
+        env().SetExecutablePath(previousExe);
     }
     static TAppEnvironment& env() { return TAppEnvironment::Instance(); }
     QString IniPath() const { return dir.filePath("tarvelo.INI"); }
@@ -36,6 +37,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QTemporaryDir dir;
+    QString previousExe;
 };
 
 }  // namespace

@@ -123,6 +123,7 @@ class Modules : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        previousExe = TAppEnvironment::Instance().ExecutablePath();
         TAppEnvironment::Instance().SetExecutablePath(dir.filePath("tarvelo"));
         TClock::SetFixed(EncodeDate(2024, 5, 2));
         SetShell(&shell);
@@ -141,7 +142,7 @@ protected:
         SetModuleWindows(nullptr);
         SetActionsManager(nullptr);
         TClock::Reset();
-        TAppEnvironment::Instance().SetExecutablePath(QString());
+        TAppEnvironment::Instance().SetExecutablePath(previousExe);
     }
     // Runs an action string through a module, as a click on its menu entry would.
     void Run(const QString& key, int tag = 0, int imageIndex = 2) {
@@ -151,6 +152,7 @@ protected:
         item->instance->ExecuteAction(static_cast<int>(item->actions.size()) - 1, imageIndex);
     }
     QTemporaryDir dir;
+    QString previousExe;
     TRecordingShell shell;
     TRecordingWindows windows;
     TRecordingActions actions;

@@ -1,6 +1,8 @@
 // ctest-labels: script
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Platform/Base/FloatText.h"
 
 using namespace tarvelo;
@@ -37,7 +39,9 @@ TEST(FloatText, StrToFloatReadsWhatFloatToStrWrites) {
     for (double v : {0.0, 1.5, -1234.25, 0.1 + 0.2, 1.0 / 3, 1234567890123456.0, 1e-7, 85000.05}) {
         double back = 0;
         ASSERT_TRUE(TryStrToFloat(FloatToStr(v, ar), back, ar)) << v;
-        EXPECT_DOUBLE_EQ(back, v);
+        // fifteen significant digits: the text reads back to a number that prints the same
+        EXPECT_EQ(FloatToStr(back, ar), FloatToStr(v, ar)) << v;
+        EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
     }
     struct Case {
         const char* text;

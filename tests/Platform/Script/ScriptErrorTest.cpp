@@ -182,6 +182,15 @@ TEST(ScriptErrors, NestingAndLengthLimitsAreErrorsNotCrashes) {
 
     QString signs = QStringLiteral("begin X := ") + QString(5000, QChar('-')) + QStringLiteral("A; end;");
     EXPECT_EQ(host.ErrorOf(signs).Code(), TScriptErrorCode::NestingTooDeep);
+
+    // Texts built from constants cost work when compiling too, so a text of constants
+    // cannot make the compiler build megabytes.
+    QString consts = QStringLiteral("const C0 = '%1';").arg(QString(30000, QChar('x')));
+    for (int i = 1; i < 400; ++i) consts += QStringLiteral(" C%1 = C0 + C0;").arg(i);
+    EXPECT_EQ(host.ErrorOf(consts + QStringLiteral(" begin end;")).Code(), TScriptErrorCode::StepLimit);
+    QString few = QStringLiteral("const C0 = '%1';").arg(QString(30000, QChar('x')));
+    for (int i = 1; i < 10; ++i) few += QStringLiteral(" C%1 = C0 + C0;").arg(i);
+    EXPECT_EQ(host.ErrorOf(few + QStringLiteral(" begin end;")).Code(), TScriptErrorCode::None);
 }
 
 TEST(ScriptErrors, RunawayScriptsStop) {

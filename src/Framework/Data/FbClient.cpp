@@ -1,0 +1,635 @@
+#include "Framework/Data/FbClient.h"
+
+#include <firebird/Interface.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace tarvelo {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUnicodeFss = 3;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetIso8859_1 = 21;
+constexpr int kFbDateOfDayZero = 15018;  // 1899-12-30 counted from 1858-11-17
+constexpr double kFbTimeUnitsPerDay = 864000000.0;
+constexpr unsigned kBlobChunk = 32768;
+
+IMaster* Master() {
+    static IMaster* master = fb_get_master_interface();
+    return master;
+}
+
+// The formatted text and the status codes of a failed call.
+TFbError ToError(const FbException& e) {
+    char buffer[2048];
+    Master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, e.getStatus());
+    std::vector<long> codes;
+    const intptr_t* v = e.getStatus()->getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = v[0];
+        if (kind == isc_arg_gds) codes.push_back(static_cast<long>(v[1]));
+        v += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return TFbError(QString::fromLatin1(buffer).trimmed(), std::move(codes));
+}
+
+// One status object per call site; disposed when it goes out of scope.
+class TStatus {
+public:
+    TStatus() : status_(Master()->getStatus()), wrapper_(status_) {}
+    ~TStatus() { status_->dispose(); }
+    ThrowStatusWrapper* Get() { return &wrapper_; }
+
+private:
+    IStatus* status_;
+    ThrowStatusWrapper wrapper_;
+};
+
+template <class F>
+auto Guarded(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const FbException& e) {
+        throw ToError(e);
+    }
+}
+
+std::string ToStd(const QString& text) { return text.toLatin1().toStdString(); }
+
+}  // namespace
+
+// ======================================================================= errors
+
+TFbError::TFbError(const QString& message, std::vector<long> codes)
+    : std::runtime_error(message.toStdString()), message_(message), codes_(std::move(codes)) {}
+
+bool TFbError::HasCode(long code) const {
+    for (long c : codes_)
+        if (c == code) return true;
+    return false;
+}
+
+bool TFbError::IsUpdateConflict() const { return HasCode(isc_update_conflict) || (HasCode(isc_deadlock) && !IsLockTimeout()); }
+
+bool TFbError::IsLockTimeout() const { return HasCode(isc_lock_timeout); }
+
+// ======================================================================= dates
+
+int ToFbDate(TDateTime value) { return static_cast<int>(DateOf(value)) + kFbDateOfDayZero; }
+
+unsigned ToFbTime(TDateTime value) {
+    double units = std::round(TimeOf(value) * kFbTimeUnitsPerDay);
+    if (units >= kFbTimeUnitsPerDay) units = kFbTimeUnitsPerDay - 1;
+    return static_cast<unsigned>(units);
+}
+
+TDateTime FromFbDate(int date) { return static_cast<double>(date - kFbDateOfDayZero); }
+
+TDateTime FromFbTime(unsigned time) {
+    // to whole milliseconds, the resolution the program writes and shows
+    return std::round(time / 10.0) / 86400000.0;
+}
+
+bool IsRemoteDatabaseName(const QString& name) {
+    const QString n = name.trimmed();
+    if (n.startsWith(QLatin1String("inet"), Qt::CaseInsensitive) && n.contains(QLatin1String("://"))) return true;
+    if (n.startsWith(QLatin1String("wnet://"), Qt::CaseInsensitive)) return true;
+    if (n.startsWith(QLatin1String("\\\\"))) return true;
+    const int colon = n.indexOf(QChar(':'));
+    // "C:\x.fdb" is a drive letter, not a host
+    return colon > 1;
+}
+
+// ======================================================================= attachment
+
+struct TFbAttachment::Impl {
+    IProvider* provider = nullptr;
+    IAttachment* attachment = nullptr;
+
+    ~Impl() {
+        if (provider) provider->release();
+    }
+};
+
+TFbAttachment::TFbAttachment() : impl_(std::make_unique<Impl>()) {}
+
+TFbAttachment::~TFbAttachment() { Detach(); }
+
+namespace {
+IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const TFbConnectionParams& p) {
+    IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    if (!p.user.isEmpty()) dpb->insertString(st, isc_dpb_user_name, ToStd(p.user).c_str());
+    if (!p.password.isEmpty()) dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_lc_ctype, ToStd(p.charset).c_str());
+    dpb->insertInt(st, isc_dpb_sql_dialect, p.dialect);
+    return dpb;
+}
+}  // namespace
+
+std::unique_ptr<TFbAttachment> TFbAttachment::Attach(const TFbConnectionParams& params) {
+    std::unique_ptr<TFbAttachment> a(new TFbAttachment());
+    Guarded([&] {
+        TStatus st;
+        a->impl_->provider = Master()->getDispatcher();
+        IXpbBuilder* dpb = BuildDpb(st.Get(), params);
+        try {
+            a->impl_->attachment = a->impl_->provider->attachDatabase(
+                st.Get(), params.database.toLocal8Bit().constData(), dpb->getBufferLength(st.Get()), dpb->getBuffer(st.Get()));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+        return 0;
+    });
+    return a;
+}
+
+std::unique_ptr<TFbAttachment> TFbAttachment::CreateDatabase(const TFbConnectionParams& params, bool forcedWrites) {
+    std::unique_ptr<TFbAttachment> a(new TFbAttachment());
+    Guarded([&] {
+        TStatus st;
+        a->impl_->provider = Master()->getDispatcher();
+        IXpbBuilder* dpb = BuildDpb(st.Get(), params);
+        try {
+            dpb->insertString(st.Get(), isc_dpb_set_db_charset, ToStd(params.charset).c_str());
+            dpb->insertInt(st.Get(), isc_dpb_force_write, forcedWrites ? 1 : 0);
+            a->impl_->attachment = a->impl_->provider->createDatabase(
+                st.Get(), params.database.toLocal8Bit().constData(), dpb->getBufferLength(st.Get()), dpb->getBuffer(st.Get()));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+        return 0;
+    });
+    return a;
+}
+
+void TFbAttachment::Detach() {
+    if (!impl_ || !impl_->attachment) return;
+    try {
+        TStatus st;
+        impl_->attachment->detach(st.Get());
+        impl_->attachment = nullptr;
+    } catch (const FbException&) {
+        // the connection may be gone already; drop our reference anyway
+        impl_->attachment->release();
+        impl_->attachment = nullptr;
+    }
+}
+
+void TFbAttachment::Drop() {
+    if (!impl_->attachment) return;
+    Guarded([&] {
+        TStatus st;
+        impl_->attachment->dropDatabase(st.Get());
+        impl_->attachment = nullptr;
+        return 0;
+    });
+}
+
+bool TFbAttachment::IsAttached() const { return impl_ && impl_->attachment; }
+
+QByteArray TFbAttachment::Encode(const QString& text) const { return text.toLatin1(); }
+
+QString TFbAttachment::Decode(const char* data, int length, unsigned charSet) const {
+    if (charSet == kCharsetUtf8 || charSet == kCharsetUnicodeFss) return QString::fromUtf8(data, length);
+    return QString::fromLatin1(data, length);
+}
+
+// ======================================================================= transaction
+
+struct TFbTransaction::Impl {
+    ITransaction* transaction = nullptr;
+};
+
+TFbTransaction::TFbTransaction(TFbAttachment& attachment) : attachment_(attachment), impl_(std::make_unique<Impl>()) {}
+
+TFbTransaction::~TFbTransaction() {
+    if (!impl_->transaction) return;
+    try {
+        TStatus st;
+        impl_->transaction->rollback(st.Get());
+    } catch (const FbException&) {
+        impl_->transaction->release();
+    }
+    impl_->transaction = nullptr;
+}
+
+void TFbTransaction::Start() {
+    if (impl_->transaction) return;
+    Guarded([&] {
+        TStatus st;
+        IXpbBuilder* tpb = Master()->getUtilInterface()->getXpbBuilder(st.Get(), IXpbBuilder::TPB, nullptr, 0);
+        try {
+            tpb->insertTag(st.Get(), isc_tpb_write);
+            tpb->insertTag(st.Get(), isc_tpb_read_committed);
+            tpb->insertTag(st.Get(), isc_tpb_rec_version);
+            tpb->insertTag(st.Get(), isc_tpb_wait);
+            tpb->insertInt(st.Get(), isc_tpb_lock_timeout, kLockTimeoutSeconds);
+            impl_->transaction =
+                attachment_.impl()->attachment->startTransaction(st.Get(), tpb->getBufferLength(st.Get()), tpb->getBuffer(st.Get()));
+        } catch (...) {
+            tpb->dispose();
+            throw;
+        }
+        tpb->dispose();
+        return 0;
+    });
+}
+
+void TFbTransaction::Commit() {
+    if (!impl_->transaction) return;
+    Guarded([&] {
+        TStatus st;
+        impl_->transaction->commit(st.Get());
+        impl_->transaction = nullptr;
+        return 0;
+    });
+}
+
+void TFbTransaction::Rollback() {
+    if (!impl_->transaction) return;
+    try {
+        TStatus st;
+        impl_->transaction->rollback(st.Get());
+        impl_->transaction = nullptr;
+    } catch (const FbException& e) {
+        // a transaction whose connection died cannot be ended; forget it
+        impl_->transaction->release();
+        impl_->transaction = nullptr;
+        throw ToError(e);
+    }
+}
+
+bool TFbTransaction::IsActive() const { return impl_->transaction != nullptr; }
+
+// ======================================================================= statement
+
+struct TFbStatement::Impl {
+    IStatement* statement = nullptr;
+    IMessageMetadata* input = nullptr;
+    IMessageMetadata* output = nullptr;
+    unsigned inputCount = 0;
+    unsigned outputCount = 0;
+    bool hasCursor = false;
+
+    void Release() {
+        if (input) input->release();
+        if (output) output->release();
+        input = output = nullptr;
+        if (statement) {
+            try {
+                TStatus st;
+                statement->free(st.Get());
+            } catch (const FbException&) {
+                statement->release();
+            }
+            statement = nullptr;
+        }
+        inputCount = outputCount = 0;
+        hasCursor = false;
+    }
+};
+
+TFbStatement::TFbStatement(TFbAttachment& attachment) : attachment_(attachment), impl_(std::make_unique<Impl>()) {}
+
+TFbStatement::~TFbStatement() { Free(); }
+
+void TFbStatement::Free() {
+    impl_->Release();
+    columns_.clear();
+}
+
+bool TFbStatement::IsPrepared() const { return impl_->statement != nullptr; }
+
+int TFbStatement::ParameterCount() const { return static_cast<int>(impl_->inputCount); }
+
+bool TFbStatement::HasCursor() const { return impl_->hasCursor; }
+
+void TFbStatement::Prepare(TFbTransaction& transaction, const QString& sql) {
+    Free();
+    const QByteArray text = attachment_.Encode(sql);
+    Guarded([&] {
+        TStatus st;
+        impl_->statement = attachment_.impl()->attachment->prepare(st.Get(), transaction.impl()->transaction, text.size(),
+                                                                  text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        impl_->hasCursor = (impl_->statement->getFlags(st.Get()) & IStatement::FLAG_HAS_CURSOR) != 0;
+        impl_->input = impl_->statement->getInputMetadata(st.Get());
+        impl_->output = impl_->statement->getOutputMetadata(st.Get());
+        impl_->inputCount = impl_->input->getCount(st.Get());
+        impl_->outputCount = impl_->output->getCount(st.Get());
+        for (unsigned i = 0; i < impl_->outputCount; ++i)
+            columns_ << QString::fromUtf8(impl_->output->getAlias(st.Get(), i)).trimmed();
+        return 0;
+    });
+}
+
+namespace {
+
+IBlob* OpenBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
+    return att->openBlob(st, tra, id, 0, nullptr);
+}
+
+QByteArray ReadBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
+    QByteArray result;
+    IBlob* blob = OpenBlob(st, att, tra, id);
+    try {
+        char buffer[kBlobChunk];
+        for (;;) {
+            unsigned got = 0;
+            const int rc = blob->getSegment(st, sizeof buffer, buffer, &got);
+            if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+                result.append(buffer, static_cast<int>(got));
+            else
+                break;
+        }
+        blob->close(st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return result;
+}
+
+ISC_QUAD WriteBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, const QByteArray& bytes) {
+    ISC_QUAD id{};
+    IBlob* blob = att->createBlob(st, tra, &id, 0, nullptr);
+    try {
+        for (qsizetype pos = 0; pos < bytes.size(); pos += kBlobChunk) {
+            const unsigned len = static_cast<unsigned>(std::min<qsizetype>(kBlobChunk, bytes.size() - pos));
+            blob->putSegment(st, len, bytes.constData() + pos);
+        }
+        blob->close(st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return id;
+}
+
+// A field of an output message as a value.
+TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, IMessageMetadata* meta, unsigned i,
+                   const unsigned char* buf) {
+    TFbValue v;
+    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(st, i))) return v;
+    const unsigned char* p = buf + meta->getOffset(st, i);
+    const unsigned type = meta->getType(st, i) & ~1u;
+    const int scale = meta->getScale(st, i);
+    switch (type) {
+        case SQL_TEXT: {
+            const unsigned len = meta->getLength(st, i);
+            int n = static_cast<int>(len);
+            while (n > 0 && p[n - 1] == ' ') --n;  // CHAR values come blank-padded
+            v.type = TFbValue::Text;
+            v.fixedChar = true;
+            v.text = a.Decode(reinterpret_cast<const char*>(p), n, meta->getCharSet(st, i));
+            break;
+        }
+        case SQL_VARYING: {
+            const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
+            v.type = TFbValue::Text;
+            v.text = a.Decode(reinterpret_cast<const char*>(p + 2), len, meta->getCharSet(st, i));
+            break;
+        }
+        case SQL_SHORT:
+            v.type = TFbValue::Integer;
+            v.integer = *reinterpret_cast<const ISC_SHORT*>(p);
+            v.scale = scale;
+            break;
+        case SQL_LONG:
+            v.type = TFbValue::Integer;
+            v.integer = *reinterpret_cast<const ISC_LONG*>(p);
+            v.scale = scale;
+            break;
+        case SQL_INT64:
+            v.type = TFbValue::Integer;
+            v.integer = *reinterpret_cast<const ISC_INT64*>(p);
+            v.scale = scale;
+            break;
+        case SQL_FLOAT:
+            v.type = TFbValue::Double;
+            v.number = *reinterpret_cast<const float*>(p);
+            break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            v.type = TFbValue::Double;
+            v.number = *reinterpret_cast<const double*>(p);
+            break;
+        case SQL_TIMESTAMP: {
+            const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
+            v.type = TFbValue::Timestamp;
+            v.number = FromFbDate(ts->timestamp_date) + FromFbTime(ts->timestamp_time);
+            break;
+        }
+        case SQL_TYPE_DATE:
+            v.type = TFbValue::Date;
+            v.number = FromFbDate(*reinterpret_cast<const ISC_DATE*>(p));
+            break;
+        case SQL_TYPE_TIME:
+            v.type = TFbValue::Time;
+            v.number = FromFbTime(*reinterpret_cast<const ISC_TIME*>(p));
+            break;
+        case SQL_BOOLEAN:
+            v.type = TFbValue::Boolean;
+            v.integer = *p ? 1 : 0;
+            break;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            const QByteArray bytes = ReadBlob(st, a.impl()->attachment, tra, &id);
+            if (meta->getSubType(st, i) == 1) {
+                v.type = TFbValue::Text;
+                v.text = a.Decode(bytes.constData(), static_cast<int>(bytes.size()), meta->getCharSet(st, i));
+            } else {
+                v.type = TFbValue::Bytes;
+                v.bytes = bytes;
+            }
+            break;
+        }
+        default: break;  // arrays and unknown kinds read as NULL
+    }
+    return v;
+}
+
+struct TInputMessage {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~TInputMessage() {
+        if (meta) meta->release();
+    }
+};
+
+// Describes every parameter as the value we hold; the server converts to the column.
+void BuildInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, IMessageMetadata* serverMeta,
+                unsigned count, const std::vector<TFbValue>& params, TInputMessage& msg) {
+    IMetadataBuilder* builder = serverMeta->getBuilder(st);
+    std::vector<QByteArray> encoded(count);
+    try {
+        for (unsigned i = 0; i < count; ++i) {
+            const TFbValue empty;
+            const TFbValue& v = i < params.size() ? params[i] : empty;
+            const unsigned serverType = serverMeta->getType(st, i) & ~1u;
+            const bool asBlob = v.blob || (serverType == SQL_BLOB && (v.type == TFbValue::Text || v.type == TFbValue::Bytes));
+            if (v.IsNull()) {
+                builder->setType(st, i, serverType | 1u);
+                continue;
+            }
+            if (asBlob) {
+                builder->setType(st, i, SQL_BLOB | 1u);
+                builder->setSubType(st, i, v.type == TFbValue::Text ? 1 : 0);
+                builder->setLength(st, i, sizeof(ISC_QUAD));
+                builder->setCharSet(st, i, v.type == TFbValue::Text ? kCharsetIso8859_1 : kCharsetNone);
+                encoded[i] = v.type == TFbValue::Text ? a.Encode(v.text) : v.bytes;
+                continue;
+            }
+            switch (v.type) {
+                case TFbValue::Text:
+                case TFbValue::Bytes: {
+                    encoded[i] = v.type == TFbValue::Text ? a.Encode(v.text) : v.bytes;
+                    unsigned cs = kCharsetIso8859_1;
+                    if (v.type == TFbValue::Bytes)
+                        cs = kCharsetOctets;
+                    else if (serverType == SQL_TEXT || serverType == SQL_VARYING)
+                        cs = serverMeta->getCharSet(st, i);
+                    if (cs == kCharsetUtf8 || cs == kCharsetUnicodeFss) cs = kCharsetIso8859_1;
+                    builder->setType(st, i, SQL_VARYING | 1u);
+                    builder->setLength(st, i, std::max<unsigned>(1, static_cast<unsigned>(encoded[i].size())));
+                    builder->setCharSet(st, i, cs);
+                    builder->setScale(st, i, 0);
+                    break;
+                }
+                case TFbValue::Integer:
+                    builder->setType(st, i, SQL_INT64 | 1u);
+                    builder->setLength(st, i, sizeof(ISC_INT64));
+                    builder->setScale(st, i, v.scale);
+                    break;
+                case TFbValue::Double:
+                    builder->setType(st, i, SQL_DOUBLE | 1u);
+                    builder->setLength(st, i, sizeof(double));
+                    builder->setScale(st, i, 0);
+                    break;
+                case TFbValue::Date:
+                    builder->setType(st, i, SQL_TYPE_DATE | 1u);
+                    builder->setLength(st, i, sizeof(ISC_DATE));
+                    break;
+                case TFbValue::Time:
+                    builder->setType(st, i, SQL_TYPE_TIME | 1u);
+                    builder->setLength(st, i, sizeof(ISC_TIME));
+                    break;
+                case TFbValue::Timestamp:
+                    builder->setType(st, i, SQL_TIMESTAMP | 1u);
+                    builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                    break;
+                case TFbValue::Boolean:
+                    builder->setType(st, i, SQL_BOOLEAN | 1u);
+                    builder->setLength(st, i, 1);
+                    break;
+                case TFbValue::Null: break;
+            }
+        }
+        msg.meta = builder->getMetadata(st);
+    } catch (...) {
+        builder->release();
+        throw;
+    }
+    builder->release();
+
+    msg.buffer.assign(msg.meta->getMessageLength(st), 0);
+    unsigned char* buf = msg.buffer.data();
+    for (unsigned i = 0; i < count; ++i) {
+        const TFbValue empty;
+        const TFbValue& v = i < params.size() ? params[i] : empty;
+        short* nullFlag = reinterpret_cast<short*>(buf + msg.meta->getNullOffset(st, i));
+        unsigned char* p = buf + msg.meta->getOffset(st, i);
+        if (v.IsNull()) {
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        const unsigned type = msg.meta->getType(st, i) & ~1u;
+        switch (type) {
+            case SQL_BLOB: {
+                const ISC_QUAD id = WriteBlob(st, a.impl()->attachment, tra, encoded[i]);
+                std::memcpy(p, &id, sizeof id);
+                break;
+            }
+            case SQL_VARYING: {
+                const unsigned short len = static_cast<unsigned short>(encoded[i].size());
+                std::memcpy(p, &len, sizeof len);
+                std::memcpy(p + 2, encoded[i].constData(), len);
+                break;
+            }
+            case SQL_INT64: std::memcpy(p, &v.integer, sizeof(ISC_INT64)); break;
+            case SQL_DOUBLE: std::memcpy(p, &v.number, sizeof(double)); break;
+            case SQL_TYPE_DATE: {
+                const ISC_DATE d = ToFbDate(v.number);
+                std::memcpy(p, &d, sizeof d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME t = ToFbTime(v.number);
+                std::memcpy(p, &t, sizeof t);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                ts.timestamp_date = ToFbDate(v.number);
+                ts.timestamp_time = ToFbTime(v.number);
+                std::memcpy(p, &ts, sizeof ts);
+                break;
+            }
+            case SQL_BOOLEAN: *p = v.integer ? 1 : 0; break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params, std::vector<TFbRow>* rows) {
+    if (!impl_->statement) throw TFbError(QStringLiteral("La sentencia no está preparada"));
+    if (!transaction.IsActive()) transaction.Start();
+    return Guarded([&]() -> qint64 {
+        TStatus st;
+        ITransaction* tra = transaction.impl()->transaction;
+        TInputMessage in;
+        if (impl_->inputCount > 0) BuildInput(st.Get(), attachment_, tra, impl_->input, impl_->inputCount, params, in);
+        void* inBuffer = in.meta ? in.buffer.data() : nullptr;
+        IMessageMetadata* outMeta = impl_->outputCount > 0 ? impl_->output : nullptr;
+        std::vector<unsigned char> out(outMeta ? outMeta->getMessageLength(st.Get()) : 0);
+
+        auto readRow = [&] {
+            TFbRow row;
+            row.reserve(impl_->outputCount);
+            for (unsigned i = 0; i < impl_->outputCount; ++i)
+                row.push_back(ReadField(st.Get(), attachment_, tra, impl_->output, i, out.data()));
+            rows->push_back(std::move(row));
+        };
+
+        if (impl_->hasCursor) {
+            IResultSet* cursor = impl_->statement->openCursor(st.Get(), tra, in.meta, inBuffer, outMeta, 0);
+            try {
+                while (cursor->fetchNext(st.Get(), out.data()) == IStatus::RESULT_OK)
+                    if (rows) readRow();
+                cursor->close(st.Get());
+            } catch (...) {
+                cursor->release();
+                throw;
+            }
+            return 0;
+        }
+        impl_->statement->execute(st.Get(), tra, in.meta, inBuffer, outMeta, outMeta ? out.data() : nullptr);
+        if (outMeta && rows) readRow();
+        return static_cast<qint64>(impl_->statement->getAffectedRecords(st.Get()));
+    });
+}
+
+}  // namespace tarvelo

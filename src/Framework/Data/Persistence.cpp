@@ -1,0 +1,447 @@
+#include "Framework/Data/Persistence.h"
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/Settings.h"
+#include "Framework/Core/ShortUuid.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Core/SystemObject.h"
+#include "Framework/Data/GraphPersistence.h"
+#include "Framework/Data/PropertyPersistence.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Data/Validation.h"
+
+namespace tarvelo {
+
+namespace {
+
+constexpr int kMaxDrawAttempts = 50;
+
+// A property by name without the debug line of PropertyByName for a missing one.
+TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
+    for (int i = 0; i < object.PropertyCount(); ++i) {
+        TSystemProperty* p = object.PropertyByIndex(i);
+        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
+    }
+    return nullptr;
+}
+
+// Sets a state flag for a scope and leaves it as it was.
+class TStateScope {
+public:
+    TStateScope(TSystemObject& object, unsigned flag) : object_(object), flag_(flag), had_(object.HasState(flag)) {
+        object_.AddState(flag_);
+    }
+    ~TStateScope() {
+        if (!had_) object_.RemoveState(flag_);
+    }
+
+private:
+    TSystemObject& object_;
+    unsigned flag_;
+    bool had_;
+};
+
+}  // namespace
+
+TDataObjectStore& DataObjectStore() {
+    static TDataObjectStore store;
+    return store;
+}
+
+// ======================================================================= loading
+
+bool TDataObjectStore::LoadObject(TSystemObject& object, const QString& uuid, TSystemData* data) {
+    if (uuid.trimmed().isEmpty()) return false;
+    object.BeginUpdate();
+    TStateScope loading(object, osLoading);
+    object.ClearValues(false);
+    bool found = false;
+    if (!object.TableName.isEmpty()) {
+        TDataScope scope(data, 0);
+        if (scope) {
+            TSystemData& d = *scope;
+            const bool started = !d.InTransaction();
+            if (started) d.StartTransaction();
+            const int i = d.DataSetCount();
+            d.OpenDts(i, QStringLiteral("SELECT * FROM ") + object.TableName + QChar(' ') + QStringLiteral("WHERE UUID = ") +
+                             SqlQuoted(uuid) + QChar(' '));
+            if (d.GetDataSet(i).Eof()) {
+                object.IsNew = true;
+                for (int k = 0; k < object.PropertyCount(); ++k) {
+                    TSystemProperty* p = object.PropertyByIndex(k);
+                    PropertyPersistence(p->Kind).LoadNoRow(*p);
+                }
+            } else {
+                object.IsNew = false;
+                LoadFromDataSet(object, i, d, QString());
+                found = true;
+            }
+            d.CloseDataSet(i);
+            if (started) d.Rollback();
+        }
+    }
+    object.Uuid = uuid;
+    object.EndUpdate();
+    return found;
+}
+
+void TDataObjectStore::LoadFromDataSet(TSystemObject& object, int dataSet, TSystemData& data, const QString& keyColumn) {
+    TStateScope loading(object, osLoading);
+    TSystemDataSet& ds = data.GetDataSet(dataSet);
+    object.Uuid = ds.FieldAsString(ds.FieldIndex(keyColumn.isEmpty() ? QStringLiteral("UUID") : keyColumn));
+    for (int k = 0; k < object.PropertyCount(); ++k) {
+        TSystemProperty* p = object.PropertyByIndex(k);
+        PropertyPersistence(p->Kind).Load(*p, ds, ds.FieldIndex(p->Name));
+    }
+}
+
+bool TDataObjectStore::LoadBinary(TBinaryProperty& property, TSystemData* data, QByteArray& content) {
+    TSystemObject* owner = property.Owner();
+    content.clear();
+    if (!owner || owner->TableName.isEmpty() || owner->IsNew) return false;
+    TDataScope scope(data, owner->DataSource);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    const bool started = !d.InTransaction();
+    const int i = d.DataSetCount();
+    d.OpenDts(i, QStringLiteral("SELECT") + QChar(' ') + QChar('"') + property.Name + QChar('"') + QChar(' ') +
+                     QStringLiteral("FROM ") + owner->TableName + QChar(' ') + QStringLiteral("WHERE UUID=") +
+                     SqlQuoted(owner->Uuid));
+    const bool ok = !d.Failed(i);
+    if (ok && !d.GetDataSet(i).Eof()) d.ReadBlob(i, 0, content);
+    d.CloseDataSet(i);
+    if (started) d.Rollback();
+    return ok;
+}
+
+// ======================================================================= saving
+
+bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
+    TStateScope saving(object, osSaving);
+    TDataScope scope(data, 0);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    // A save with a unit of work of its own ends the shared transaction, whatever
+    // other units had pending; a save given a busy unit leaves the commit to its caller.
+    const bool started = data == nullptr || !data->InTransaction();
+
+    auto fail = [&](const QString& message) {
+        d.Manager().NoteFailure(message);
+        DebugLog(QStringLiteral("Error al guardar ") + object.Caption + QStringLiteral(": ") + message, true);
+        d.Rollback();
+        return false;
+    };
+
+    try {
+        if (!d.InTransaction()) d.StartTransaction();
+        // a text the database cannot hold would reach it as something else
+        if (const QString refused = NonLatin1TextError(object); !refused.isEmpty()) return fail(refused);
+        bool handled = false;
+        object.CustomSave(handled, &d);
+        if (handled) {
+            for (int k = 0; k < object.PropertyCount(); ++k) {
+                TSystemProperty* p = object.PropertyByIndex(k);
+                if (p->Kind == pkAutoIncremental && !p->IsModified())
+                    static_cast<TAutoIncrementalProperty*>(p)->AssignNextNumber(&d);
+            }
+            object.AfterSave(&d);
+        } else if (!object.TableName.isEmpty()) {
+            const int e = d.DataSetCount();
+            d.OpenDtsRaising(e, QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QChar(' ') +
+                                    QStringLiteral("WHERE UUID = ") + SqlQuoted(object.Uuid));
+            object.IsNew = d.GetDataSet(e).Eof();
+            d.CloseDataSet(e);
+
+            TRowWrite write(object, d);
+            QString sql;
+            const QString session = SqlQuoted(d.Manager().SessionUuid);
+            if (object.IsNew) {
+                if (object.Uuid.isEmpty()) object.Uuid = NewShortUuid();
+                for (int k = 0; k < object.PropertyCount() && !write.failed; ++k) {
+                    TSystemProperty* p = object.PropertyByIndex(k);
+                    PropertyPersistence(p->Kind).Insert(*p, write);
+                }
+                if (write.failed) return fail(write.error);
+                QStringList columns = QStringList{QStringLiteral("UUID")} + write.columns;
+                QStringList values = QStringList{SqlQuoted(object.Uuid)} + write.values;
+                sql = QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns.join(QChar(',')) +
+                      QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") + values.join(QChar(',')) +
+                      QChar(',') + SqlCurrentTimestamp() + QChar(',') + session + QChar(')');
+            } else {
+                for (int k = 0; k < object.PropertyCount() && !write.failed; ++k) {
+                    TSystemProperty* p = object.PropertyByIndex(k);
+                    TPropertyPersistence& handler = PropertyPersistence(p->Kind);
+                    if (handler.IsModified(*p)) handler.Update(*p, write);
+                }
+                if (write.failed) return fail(write.error);
+                if (!write.assignments.isEmpty())
+                    sql = QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") +
+                          write.assignments.join(QChar(',')) + QStringLiteral(", ULTIMO_CAMBIO_FECHA=") +
+                          SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=") + session +
+                          QStringLiteral(" WHERE UUID = ") + SqlQuoted(object.Uuid);
+            }
+            if (!sql.isEmpty()) {
+                const int i = d.DataSetCount();
+                d.SetSQL(i, sql);
+                for (const auto& param : write.params) {
+                    if (param.isText)
+                        d.SetParamBlobText(i, param.name, param.text);
+                    else
+                        d.SetParamBlob(i, param.name, param.bytes);
+                }
+                d.ExecuteDts(i);
+                const bool failed = d.Failed(i);
+                const QString error = d.GetDataSet(i).ErrorMessage();
+                d.CloseDataSet(i);
+                if (failed) return fail(error);
+            }
+            object.AfterSave(&d);
+            if (!object.IsNew) {
+                if (auto* estado = dynamic_cast<TBasicProperty*>(FindProperty(object, QStringLiteral("ESTADO")))) {
+                    if (estado->GetOldAsChar() != QChar('D') && estado->GetAsChar() == QChar('D')) object.AfterSoftDelete();
+                }
+            }
+        } else {
+            object.AfterSave(&d);
+        }
+        if (started) {
+            if (!d.Commit()) return fail(d.Manager().LastError());
+            object.AfterCommit();
+        }
+        return true;
+    } catch (const TFbError& e) {
+        return fail(e.Message());
+    } catch (const TPersistenceError& e) {
+        return fail(e.Message());
+    } catch (...) {
+        // a failure of the class's own hooks: nothing of this save is committed
+        if (started) d.Rollback();
+        throw;
+    }
+}
+
+bool TDataObjectStore::DeleteObject(TSystemObject& object, TSystemData* data) {
+    TDataScope scope(data, 0);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    const bool started = data == nullptr || !data->InTransaction();
+    if (!d.InTransaction()) d.StartTransaction();
+    object.WindowMode = wmDelete;
+    if (auto* estado = dynamic_cast<TBasicProperty*>(FindProperty(object, QStringLiteral("ESTADO"))))
+        estado->SetAsString(QStringLiteral("D"));
+    for (int k = 0; k < object.PropertyCount(); ++k) {
+        TSystemProperty* p = object.PropertyByIndex(k);
+        if (!PropertyPersistence(p->Kind).DeleteOwned(*p, d)) {
+            d.Rollback();
+            return false;
+        }
+    }
+    if (!SaveObject(object, &d)) return false;
+    if (started && !d.Commit()) return false;
+    return true;
+}
+
+// ======================================================================= grids and totals
+
+void TDataObjectStore::FillGridRow(TSystemObject& layout, IStringGrid& grid, int row, const QStringList* include,
+                                   const QStringList* exclude, TSystemObject& source) {
+    TStateScope showing(layout, osShowingData);
+    const bool sameClass = &layout.GetClass() == &source.GetClass();
+    const bool classFillsGrid = static_cast<bool>(layout.OnFillGrid);
+    for (int k = 0; k < layout.PropertyCount(); ++k) {
+        TSystemProperty* lp = layout.PropertyByIndex(k);
+        TSystemProperty* sp = &source == &layout ? lp : sameClass ? source.PropertyByIndex(k) : FindProperty(source, lp->Name);
+        if (!sp) continue;
+        const bool included = include && include->contains(lp->Name, Qt::CaseInsensitive);
+        const bool excluded = exclude && exclude->contains(lp->Name, Qt::CaseInsensitive);
+        const bool visible = lp->Visible && lp->ShownInGrid;
+        const bool shown = !excluded && (visible || included);
+        if (shown && sp->OnGetDisplayText) {
+            if (lp->ColumnIndex >= 0) {
+                const auto* b = dynamic_cast<const TBasicProperty*>(sp);
+                QString text;
+                sp->OnGetDisplayText(b ? b->GetValue() : TValue(), text);
+                grid.SetCell(lp->ColumnIndex, row, text);
+            }
+            continue;
+        }
+        PropertyPersistence(sp->Kind).FillGridCell(*lp, *sp, grid, row, shown, classFillsGrid);
+    }
+    if (layout.UuidColumn >= 0) grid.SetCell(layout.UuidColumn, row, source.Uuid);
+}
+
+void TDataObjectStore::AccumulateSumaries(TSystemObject& object) {
+    for (int k = 0; k < object.SumaryCount(); ++k) {
+        TSystemObjectSumary* s = object.SumaryByIndex(k);
+        ++s->count;
+        const QString name = s->valuePropertyName.isEmpty() ? s->propertyName : s->valuePropertyName;
+        TSystemProperty* p = FindProperty(object, name);
+        double value = 0;
+        if (p && PropertyPersistence(p->Kind).SumValue(*p, value)) s->sum += value;
+    }
+}
+
+// ======================================================================= sets
+
+std::vector<TStringCodeItem> TDataObjectStore::ReadSetItems(TSetProperty& property) {
+    std::vector<TStringCodeItem> items;
+    if (!property.ItemClass) return items;
+    TSystemObjectPtr item = SystemObjectFactory().CreateObject(*property.ItemClass);
+    TDataScope scope(nullptr, item->DataSource);
+    if (!scope) return items;
+    const int i = scope->DataSetCount();
+    scope->OpenDts(i, QStringLiteral("SELECT ") + item->GetDisplayColumns() + QStringLiteral(",CHARID ") +
+                          QStringLiteral("FROM ") + item->TableName + QChar(' ') + QStringLiteral("WHERE ESTADO='A' "));
+    TSystemDataSet& ds = scope->GetDataSet(i);
+    for (; !ds.Eof(); ds.Next()) {
+        const QString code = ds.FieldAsString(1);
+        items.push_back({ds.FieldAsString(0), code.isEmpty() ? QChar(' ') : code[0]});
+    }
+    scope->CloseDataSet(i);
+    return items;
+}
+
+QString TDataObjectStore::ReadSetCaption(const TSetProperty& property, QChar code) {
+    if (!property.ItemClass) return QString();
+    TSystemObjectPtr item = SystemObjectFactory().CreateObject(*property.ItemClass);
+    TDataScope scope(nullptr, item->DataSource);
+    if (!scope) return QString();
+    const int i = scope->DataSetCount();
+    scope->OpenDts(i, QStringLiteral("SELECT ") + item->GetDisplayColumns() + QChar(' ') + QStringLiteral("FROM ") +
+                          item->TableName + QChar(' ') + QStringLiteral("WHERE CHARID=") + SqlQuoted(QString(code)));
+    const QString caption = scope->FieldAsString(i, 0);
+    scope->CloseDataSet(i);
+    return caption;
+}
+
+// ======================================================================= framework version
+
+bool TDataObjectStore::CheckSystemVersion(int storedVersion) {
+    TSystemObjectFactory& factory = SystemObjectFactory();
+    if (storedVersion != factory.Version) {
+        factory.FullCheck = true;
+        TDataScope scope(nullptr, 0);
+        if (scope) {
+            TSystemData& d = *scope;
+            const QString prefix = d.GetTablePrefix();
+            const QString version = SqlFloat(factory.Version);
+            const int i = d.DataSetCount();
+            d.OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("REGISTERED_CLASSES ") +
+                             QStringLiteral("WHERE CLASSNAME=") + SqlQuoted(QStringLiteral("SISTEMA")));
+            const int w = d.DataSetCount();
+            if (d.FieldAsInteger(i, 0) != 0)
+                d.ExecDts(w, QStringLiteral("UPDATE ") + prefix + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
+                                 version + QStringLiteral(" WHERE CLASSNAME='SISTEMA' "));
+            else
+                d.ExecDts(w, QStringLiteral("INSERT INTO ") + prefix +
+                                 QStringLiteral("REGISTERED_CLASSES (CLASSNAME, CURRENT_VERSION) VALUES ('SISTEMA',") +
+                                 version + QChar(')'));
+            d.CloseDataSet(w);
+            d.CloseDataSet(i);
+            d.Commit();
+        }
+        return true;
+    }
+    if (factory.FullCheck) return false;
+    if (EnsureSwitchClause(QStringLiteral("CHECKCLASSES"), kCheckClassesComment, false)) factory.FullCheck = true;
+    return false;
+}
+
+// ======================================================================= auto-numbers
+
+void TDataObjectStore::AssignNextNumber(TAutoIncrementalProperty& property, TSystemData* data) {
+    if (data)
+        DrawNextNumber(property, *data);
+    else
+        PreviewNextNumber(property);
+}
+
+void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
+    const QString key = property.GetKey();
+    const QString select = QStringLiteral("SELECT NUMERO,UUID FROM ") + QStringLiteral("NUMERACION ") +
+                           QStringLiteral("WHERE CLAVE=") + SqlQuoted(key) + QChar(' ') +
+                           QStringLiteral("AND ESTADO = 'A' ") + QStringLiteral("WITH LOCK");
+    const int i = data.DataSetCount();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            data.OpenDtsRaising(i, select);
+            break;
+        } catch (const TFbError& e) {
+            data.CloseDataSet(i);
+            // another drawer committed first: read the sequence again
+            if (e.IsUpdateConflict() && attempt < kMaxDrawAttempts) continue;
+            data.Manager().NoteFailure(e.Message());
+            DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + select, true);
+            throw TPersistenceError(QStringLiteral("No se pudo obtener el próximo número de \"") + key +
+                                    QStringLiteral("\": ") + e.Message());
+        }
+    }
+    double value = 0;
+    TSystemDataSet& ds = data.GetDataSet(i);
+    QString statement;
+    if (!ds.Eof()) {
+        value = ds.FieldAsFloat(0) + 1;
+        const QString uuid = ds.FieldAsString(1);
+        property.LastNumber = value - 1;
+        data.CloseDataSet(i);
+        statement = QStringLiteral("UPDATE ") + QStringLiteral("NUMERACION SET ") + QStringLiteral("NUMERO=") +
+                    SqlFloat(value) + QChar(' ') + QStringLiteral("WHERE UUID=") + SqlQuoted(uuid);
+    } else {
+        value = property.DefaultValue.AsDouble() + 1;
+        data.CloseDataSet(i);
+        statement = QStringLiteral("INSERT INTO ") +
+                    QStringLiteral("NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES (") +
+                    SqlQuoted(NewShortUuid()) + QChar(',') + SqlQuoted(key) + QChar(',') + SqlFloat(value) +
+                    QStringLiteral(",'A',") + SqlBoolean(property.Configurable) + QChar(')');
+    }
+    const int w = data.DataSetCount();
+    data.ExecDts(w, statement);
+    const bool failed = data.Failed(w);
+    const QString error = data.GetDataSet(w).ErrorMessage();
+    data.CloseDataSet(w);
+    if (failed)
+        throw TPersistenceError(QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") +
+                                error);
+    property.SetAsFloat(value);
+}
+
+void PreviewNextNumber(TAutoIncrementalProperty& property, TSystemDataManager* manager) {
+    TSystemObject* owner = property.Owner();
+    TDataScope scope(nullptr, owner ? owner->DataSource : 0, manager);
+    if (!scope) return;
+    TSystemData& d = *scope;
+    if (owner && !property.KeyProperty.isEmpty()) {
+        if (TSystemProperty* keyProperty = FindProperty(*owner, property.KeyProperty))
+            keyProperty->AddDependant(property.Name);
+    }
+    const QString key = property.GetKey();
+    const int i = d.DataSetCount();
+    d.OpenDts(i, QStringLiteral("SELECT NUMERO FROM ") + QStringLiteral("NUMERACION ") + QStringLiteral("WHERE CLAVE=") +
+                     SqlQuoted(key) + QChar(' ') + QStringLiteral("AND ESTADO='A' "));
+    const double start = property.DefaultValue.AsDouble();
+    double value = start + 1;
+    if (d.Failed(i)) {
+        // nothing is known about the sequence: creating its row could duplicate it
+        d.CloseDataSet(i);
+    } else if (!d.GetDataSet(i).Eof()) {
+        value = d.FieldAsFloat(i, 0) + 1;
+        d.CloseDataSet(i);
+    } else {
+        d.CloseDataSet(i);
+        const int w = d.DataSetCount();
+        d.ExecDts(w, QStringLiteral("INSERT INTO ") +
+                         QStringLiteral("NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES (") +
+                         SqlQuoted(NewShortUuid()) + QChar(',') + SqlQuoted(key) + QChar(',') + SqlFloat(start) +
+                         QStringLiteral(",'A',") + SqlBoolean(property.Configurable) + QChar(')'));
+        d.CloseDataSet(w);
+        d.Commit();
+    }
+    property.LastNumber = value;
+    property.SetAsFloat(value);
+}
+
+// ======================================================================= validation
+
+bool TDataObjectStore::Validate(TSystemObject& object) { return ValidateObject(object); }
+
+}  // namespace tarvelo

@@ -1,0 +1,499 @@
+#include "Framework/Data/PropertyPersistence.h"
+
+#include <array>
+#include <cmath>
+
+#include "Framework/Core/ObjectStore.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Core/SystemObject.h"
+#include "Framework/Core/Value.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Data/TableGeneration.h"
+#include "Platform/Base/FormatSettings.h"
+
+namespace tarvelo {
+
+// ======================================================================= row write
+
+void TRowWrite::AddValue(const QString& column, const QString& value) {
+    columns << QChar('"') + column + QChar('"');
+    values << value;
+}
+
+void TRowWrite::AddAssignment(const QString& column, const QString& value) {
+    assignments << QChar('"') + column + QStringLiteral("\" = ") + value;
+}
+
+void TRowWrite::AddTextParam(const QString& name, const QString& text) {
+    TParam p;
+    p.name = name;
+    p.isText = true;
+    p.text = text;
+    params.push_back(std::move(p));
+}
+
+void TRowWrite::AddBytesParam(const QString& name, const QByteArray& bytes) {
+    TParam p;
+    p.name = name;
+    p.bytes = bytes;
+    params.push_back(std::move(p));
+}
+
+void TRowWrite::Fail(const QString& message) {
+    if (!failed) error = message;
+    failed = true;
+}
+
+// ======================================================================= base handler
+
+void TPropertyPersistence::CreateExtras(TTableGenerator&, TSystemProperty&, int) {}
+
+void TPropertyPersistence::UpgradeExistingColumn(TTableGenerator&, TSystemProperty&, int, const TColumnInfo&) {}
+
+void TPropertyPersistence::UpgradeMissingColumn(TTableGenerator& generator, TSystemProperty& property, int) {
+    const QString domain = ColumnDomain(property);
+    if (domain.isEmpty()) return;
+    generator.AddColumn(property, domain, CommitsColumnAtOnce(property), DefaultFillLiteral(property));
+}
+
+QString TPropertyPersistence::DefaultFillLiteral(const TSystemProperty&) const { return QString(); }
+
+bool TPropertyPersistence::CommitsColumnAtOnce(const TSystemProperty&) const { return false; }
+
+bool TPropertyPersistence::DeleteOwned(TSystemProperty&, TSystemData&) { return true; }
+
+void TPropertyPersistence::FillGridCell(TSystemProperty&, TSystemProperty&, IStringGrid&, int, bool, bool) {}
+
+bool TPropertyPersistence::SumValue(const TSystemProperty&, double&) const { return false; }
+
+bool TPropertyPersistence::HasRequiredValue(const TSystemProperty&) const { return true; }
+
+// ======================================================================= helpers
+
+QString TextDomain(const QString& name, int size) {
+    switch (size) {
+        case 1: return QStringLiteral("DM_CHAR");
+        case 10: return QStringLiteral("DM_CODE");
+        case 13: return QStringLiteral("DM_CUIT");
+        case 16: return QStringLiteral("DM_CODIGO_POSTAL");
+        case 20: return QStringLiteral("DM_TELEFONO");
+        case 22: return QStringLiteral("DM_UUID");
+        case 50: return QStringLiteral("DM_DESCRIPTION");
+        case 100: return name == QLatin1String("EMAIL") ? QStringLiteral("DM_EMAILS") : QStringLiteral("DM_VARCHAR_0100");
+        default: break;
+    }
+    // texts declared wider than 150 characters get a column that holds them whole
+    return size > 150 ? QStringLiteral("DM_VARCHAR_2000") : QStringLiteral("DM_VARCHAR_0150");
+}
+
+namespace {
+
+QString LineBreaksAsSlashes(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    text.replace(QChar('\n'), QStringLiteral(" / "));
+    text.replace(QChar('\r'), QStringLiteral(" / "));
+    return text;
+}
+
+QString QuotedColumn(const QString& name) { return QChar('"') + name + QChar('"'); }
+
+// Total hours (24 per whole day), at least two digits, a colon and the minutes.
+QString HoursText(TDateTime value) {
+    int h = 0, n = 0, s = 0, ms = 0;
+    DecodeTime(value, h, n, s, ms);
+    const qint64 hours = static_cast<qint64>(std::trunc(value)) * 24 + h;
+    return QStringLiteral("%1").arg(hours, 2, 10, QChar('0')) + QChar(':') + QStringLiteral("%1").arg(n, 2, 10, QChar('0'));
+}
+
+}  // namespace
+
+QString ScalarGridText(const TSystemProperty& property) {
+    const auto* b = dynamic_cast<const TBasicProperty*>(&property);
+    if (!b || b->IsNull()) return QString();
+    switch (property.Kind) {
+        case pkInteger: return FormatFloat(QStringLiteral(",0"), static_cast<double>(b->GetAsInteger()));
+        case pkString: return b->GetAsString();
+        case pkDouble:
+        case pkAutoIncremental:
+            return FormatFloat(static_cast<const TDoubleProperty*>(b)->GetDisplayFormat(), b->GetAsFloat());
+        case pkBoolean: return b->GetAsBoolean() ? QStringLiteral("SI") : QStringLiteral("NO");
+        case pkDate:
+            return b->GetAsDate() == 0 ? QString() : FormatDateTime(QStringLiteral("dd/mm/yyyy"), b->GetAsDate());
+        case pkDateTime:
+            return b->GetAsDateTime() == 0 ? QString()
+                                           : FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), b->GetAsDateTime());
+        case pkMemo: return LineBreaksAsSlashes(b->GetAsString());
+        case pkSet:
+            if (const auto* set = dynamic_cast<const TSetProperty*>(b)) return set->GetCaptionsText();
+            return b->GetAsString();
+        case pkStringCode:
+            if (const auto* code = dynamic_cast<const TStringCodeProperty*>(b)) return code->GetValueCaption();
+            return b->GetAsString();
+        case pkTime: return b->GetAsDateTime() == 0 ? QString() : HoursText(b->GetAsDateTime());
+        case pkColor: return FormatFloat(QStringLiteral("0"), static_cast<double>(b->GetAsInteger()));
+        default: return QString();
+    }
+}
+
+namespace {
+
+// ======================================================================= scalar kinds
+
+class TScalarPersistence : public TPropertyPersistence {
+public:
+    QString ColumnDomain(const TSystemProperty& p) const override {
+        switch (p.Kind) {
+            case pkInteger:
+            case pkColor: return QStringLiteral("DM_INTEGER");
+            case pkString: return TextDomain(p.Name, static_cast<const TBasicProperty&>(p).Size);
+            case pkDouble: return QStringLiteral("DM_MONEY");
+            case pkBoolean: return QStringLiteral("DM_LOGIC");
+            case pkDate:
+            case pkDateTime: return QStringLiteral("DM_DATETIME");
+            case pkMemo: return QStringLiteral("DM_MEMO");
+            case pkSet: return QStringLiteral("DM_SET");
+            case pkStringCode: return QStringLiteral("DM_CHAR");
+            case pkTime: return QStringLiteral("DM_TIME");
+            case pkAutoIncremental: return QStringLiteral("DM_RECEIPT_NUMBER");
+            default: return QString();
+        }
+    }
+
+    void UpgradeExistingColumn(TTableGenerator& generator, TSystemProperty& p, int, const TColumnInfo& column) override {
+        const bool isText = column.fieldType == 14 || column.fieldType == 37;
+        if (p.Kind == pkString) {
+            const int size = static_cast<TBasicProperty&>(p).Size;
+            if (isText && column.characterLength < size) generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
+        } else if (p.Kind == pkMemo) {
+            if (isText) generator.ConvertColumnToMemo(p.Name);
+        }
+    }
+
+    bool CommitsColumnAtOnce(const TSystemProperty& p) const override {
+        switch (p.Kind) {
+            case pkInteger:
+            case pkString:
+            case pkDouble:
+            case pkBoolean:
+            case pkDate:
+            case pkDateTime:
+            case pkStringCode:
+            case pkTime:
+            case pkColor:
+            case pkAutoIncremental: return true;
+            default: return false;
+        }
+    }
+
+    QString DefaultFillLiteral(const TSystemProperty& p) const override {
+        const auto& b = static_cast<const TBasicProperty&>(p);
+        const TValue& d = b.DefaultValue;
+        if (d.IsNull() || (d.IsText() && d.AsString().isEmpty())) return QString();
+        switch (p.Kind) {
+            case pkInteger:
+            case pkColor: return SqlFloat(static_cast<double>(d.AsInteger()));
+            case pkString: return SqlQuoted(d.AsString());
+            case pkDouble: return SqlFloat(d.AsDouble());
+            case pkBoolean: return d.AsBoolean() ? QStringLiteral("'T' ") : QStringLiteral("'F' ");
+            case pkDate: return SqlDate(DateOf(d.AsDateTime()));
+            case pkDateTime: return SqlDateTime(d.AsDateTime());
+            case pkStringCode: return SqlQuoted(d.AsString().left(1));
+            case pkTime: return SqlTime(d.AsDateTime());
+            default: return QString();
+        }
+    }
+
+    void Load(TSystemProperty& p, TSystemDataSet& row, int column) override {
+        auto& b = static_cast<TBasicProperty&>(p);
+        const bool null = row.FieldIsNull(column);
+        TValue v;
+        switch (p.Kind) {
+            case pkInteger:
+            case pkColor:
+                if (!null) v = TValue(row.FieldAsInteger(column));
+                break;
+            case pkString:
+            case pkMemo:
+            case pkStringCode:
+                if (!null) v = TValue(row.FieldAsString(column));
+                break;
+            case pkSet: v = TValue(row.FieldAsString(column)); break;
+            case pkDouble:
+            case pkAutoIncremental:
+                if (!null) v = TValue(row.FieldAsFloat(column));
+                break;
+            case pkBoolean: v = TValue(!null && row.FieldAsString(column) == QLatin1String("T")); break;
+            case pkDate:
+            case pkDateTime:
+            case pkTime:
+                if (!null) v = TValue::FromDateTime(row.FieldAsDateTime(column));
+                break;
+            default: break;
+        }
+        b.Value = v;
+        b.OldValue = v;
+    }
+
+    void Insert(TSystemProperty& p, TRowWrite& write) override {
+        auto& b = static_cast<TBasicProperty&>(p);
+        if (p.Kind == pkMemo) {
+            // a memo travels as a parameter: a literal could pass the statement size limit
+            if (b.IsNull()) {
+                write.AddValue(p.Name, QStringLiteral("NULL"));
+            } else {
+                write.AddValue(p.Name, QChar(':') + p.Name);
+                write.AddTextParam(p.Name, b.GetAsString());
+            }
+            return;
+        }
+        write.AddValue(p.Name, ValueText(b));
+    }
+
+    void Update(TSystemProperty& p, TRowWrite& write) override {
+        auto& b = static_cast<TBasicProperty&>(p);
+        if (p.Kind == pkMemo) {
+            if (b.IsNull()) {
+                write.AddAssignment(p.Name, QStringLiteral("NULL"));
+            } else {
+                write.AddAssignment(p.Name, QChar(':') + p.Name);
+                write.AddTextParam(p.Name, b.GetAsString());
+            }
+            return;
+        }
+        if (!b.IsNull() && p.Kind == pkInteger && static_cast<TIntegerProperty&>(p).Incremental) {
+            const qint64 difference = b.GetAsInteger() - b.GetOldAsInteger();
+            write.AddAssignment(p.Name, QuotedColumn(p.Name) + QStringLiteral(" + (") +
+                                            SqlFloat(static_cast<double>(difference)) + QChar(')'));
+            return;
+        }
+        if (!b.IsNull() && p.Kind == pkDouble && static_cast<TDoubleProperty&>(p).Incremental) {
+            const TValue old = b.GetOldValue();
+            const bool noOld = old.IsNull() || (old.IsText() && old.AsString().isEmpty());
+            const double difference = noOld ? b.GetAsFloat() : b.GetAsFloat() - b.GetOldAsFloat();
+            write.AddAssignment(p.Name, QuotedColumn(p.Name) + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')'));
+            return;
+        }
+        write.AddAssignment(p.Name, ValueText(b));
+    }
+
+    void FillGridCell(TSystemProperty& layout, TSystemProperty& source, IStringGrid& grid, int row, bool shown,
+                      bool classFillsGrid) override {
+        if (layout.ColumnIndex < 0) return;
+        if (shown)
+            grid.SetCell(layout.ColumnIndex, row, ScalarGridText(source));
+        else if (classFillsGrid)
+            grid.SetCell(layout.ColumnIndex, row, source.GetDisplayText());
+    }
+
+    bool SumValue(const TSystemProperty& p, double& value) const override {
+        switch (p.Kind) {
+            case pkInteger:
+            case pkDouble:
+            case pkTime:
+            case pkAutoIncremental: value = static_cast<const TBasicProperty&>(p).GetValue().AsDouble(); return true;
+            default: return false;
+        }
+    }
+
+    bool HasRequiredValue(const TSystemProperty& p) const override {
+        const auto& b = static_cast<const TBasicProperty&>(p);
+        if (b.IsNull()) return false;
+        if (p.Kind == pkString && b.GetAsString().trimmed().isEmpty()) return false;
+        return true;
+    }
+
+protected:
+    // The SQL value of INSERT and of a plain UPDATE assignment.
+    static QString ValueText(const TBasicProperty& b) {
+        const bool null = b.IsNull();
+        switch (b.Kind) {
+            case pkInteger:
+            case pkColor: return null ? QStringLiteral("NULL") : SqlFloat(static_cast<double>(b.GetAsInteger()));
+            case pkString: return null ? QStringLiteral("NULL") : SqlQuoted(b.GetAsString(), b.Size);
+            case pkDouble:
+            case pkAutoIncremental: return null ? QStringLiteral("NULL") : SqlFloat(b.GetAsFloat());
+            case pkBoolean: return SqlBoolean(b.GetAsBoolean());
+            case pkDate: return null || b.GetAsDate() == 0 ? QStringLiteral("NULL") : SqlDate(b.GetAsDate());
+            case pkDateTime:
+                return null || b.GetAsDateTime() == 0 ? QStringLiteral("NULL") : SqlDateTime(b.GetAsDateTime());
+            case pkSet: return SqlQuoted(b.GetAsString());
+            case pkStringCode: return null ? QStringLiteral("NULL") : SqlQuoted(b.GetAsString());
+            case pkTime: return null || b.GetAsDateTime() == 0 ? QStringLiteral("NULL") : SqlTime(b.GetAsDateTime());
+            default: return QStringLiteral("NULL");
+        }
+    }
+};
+
+// ======================================================================= auto-numbers
+
+class TAutoNumberPersistence : public TScalarPersistence {
+public:
+    void UpgradeExistingColumn(TTableGenerator& generator, TSystemProperty& p, int, const TColumnInfo&) override {
+        generator.MaintainNumbering(static_cast<TAutoIncrementalProperty&>(p));
+    }
+
+    void UpgradeMissingColumn(TTableGenerator& generator, TSystemProperty& p, int index) override {
+        TScalarPersistence::UpgradeMissingColumn(generator, p, index);
+        generator.MaintainNumbering(static_cast<TAutoIncrementalProperty&>(p));
+    }
+
+    QString DefaultFillLiteral(const TSystemProperty&) const override { return QString(); }
+
+    void Load(TSystemProperty& p, TSystemDataSet& row, int column) override {
+        auto& a = static_cast<TAutoIncrementalProperty&>(p);
+        TScalarPersistence::Load(p, row, column);
+        a.LastNumber = a.Value.IsNull() ? -1 : a.Value.AsDouble();
+    }
+
+    void Insert(TSystemProperty& p, TRowWrite& write) override {
+        auto& a = static_cast<TAutoIncrementalProperty&>(p);
+        if (!a.IsModified()) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
+        write.AddValue(p.Name, ValueText(a));
+    }
+};
+
+// ======================================================================= blobs
+
+class TBinaryPersistence : public TPropertyPersistence {
+public:
+    QString ColumnDomain(const TSystemProperty& p) const override {
+        return p.Kind == pkImage ? QStringLiteral("DM_IMAGE") : QStringLiteral("DM_BINARY");
+    }
+
+    void Load(TSystemProperty& p, TSystemDataSet&, int) override {
+        // read on first access (TBinaryProperty::GetStream)
+        auto& b = static_cast<TBinaryProperty&>(p);
+        b.Content.clear();
+        b.OldContent.clear();
+        b.SetLoaded(false);
+    }
+
+    void Insert(TSystemProperty& p, TRowWrite& write) override {
+        auto& b = static_cast<TBinaryProperty&>(p);
+        if (b.Content.isEmpty()) {
+            write.AddValue(p.Name, QStringLiteral("NULL"));
+        } else {
+            write.AddValue(p.Name, QChar(':') + p.Name);
+            write.AddBytesParam(p.Name, b.Content);
+        }
+    }
+
+    void Update(TSystemProperty& p, TRowWrite& write) override {
+        auto& b = static_cast<TBinaryProperty&>(p);
+        if (b.Content.isEmpty()) {
+            write.AddAssignment(p.Name, QStringLiteral("NULL"));
+        } else {
+            write.AddAssignment(p.Name, QChar(':') + p.Name);
+            write.AddBytesParam(p.Name, b.Content);
+        }
+    }
+};
+
+// ======================================================================= calculated
+
+class TCalculatedPersistence : public TPropertyPersistence {
+public:
+    QString ColumnDomain(const TSystemProperty&) const override { return QString(); }
+    void Load(TSystemProperty&, TSystemDataSet&, int) override {}
+    void Insert(TSystemProperty&, TRowWrite&) override {}
+    void Update(TSystemProperty&, TRowWrite&) override {}
+    bool IsModified(const TSystemProperty&) const override { return false; }
+
+    void FillGridCell(TSystemProperty& layout, TSystemProperty& source, IStringGrid& grid, int row, bool shown,
+                      bool) override {
+        if (layout.ColumnIndex < 0 || !shown) return;
+        auto& c = static_cast<TCalculatedProperty&>(source);
+        const int kind = c.ResultKind;
+        if (kind != 0 && kind != 2 && kind != 4 && kind != 5 && kind != 8) {
+            grid.SetCell(layout.ColumnIndex, row, c.GetDisplayText());
+            return;
+        }
+        const TValue v = c.GetValue();
+        QString text;
+        if (!v.IsNull()) {
+            switch (kind) {
+                case 8: text = QString::number(v.AsInteger()); break;
+                case 4:
+                    if (v.AsDouble() > 1e-8) text = FormatDateTime(TFormatSettings::Current().shortDateFormat, v.AsDouble());
+                    break;
+                case 5:
+                    if (v.AsDouble() > 1e-8) text = TValue::FromDateTime(v.AsDouble()).AsString();
+                    break;
+                case 0: text = FormatFloat(c.GetDisplayFormat(), static_cast<double>(v.AsInteger())); break;
+                default: text = FormatFloat(c.GetDisplayFormat(), v.AsDouble()); break;
+            }
+        }
+        grid.SetCell(layout.ColumnIndex, row, text);
+    }
+
+    bool SumValue(const TSystemProperty& p, double& value) const override {
+        const auto& c = static_cast<const TCalculatedProperty&>(p);
+        if (c.ResultKind != 0 && c.ResultKind != 2 && c.ResultKind != 7) return false;
+        value = c.GetValue().AsDouble();
+        return true;
+    }
+};
+
+// ======================================================================= references and lists
+// Stand-ins until the object-graph units register their own handlers: a reference
+// keeps a UUID column written from its SQL value; a list has no column.
+
+class TReferencePersistence : public TPropertyPersistence {
+public:
+    QString ColumnDomain(const TSystemProperty&) const override { return QStringLiteral("DM_UUID"); }
+    void Load(TSystemProperty&, TSystemDataSet&, int) override {}
+    void Insert(TSystemProperty& p, TRowWrite& write) override { write.AddValue(p.Name, SqlValue(p)); }
+    void Update(TSystemProperty& p, TRowWrite& write) override { write.AddAssignment(p.Name, SqlValue(p)); }
+    bool HasRequiredValue(const TSystemProperty& p) const override { return SqlValue(p) != QLatin1String("NULL"); }
+
+private:
+    static QString SqlValue(const TSystemProperty& p) {
+        const QString v = p.GetSqlValue();
+        return v.isEmpty() || v == QLatin1String("''") ? QStringLiteral("NULL") : v;
+    }
+};
+
+class TListPersistence : public TPropertyPersistence {
+public:
+    QString ColumnDomain(const TSystemProperty&) const override { return QString(); }
+    void Load(TSystemProperty&, TSystemDataSet&, int) override {}
+    void Insert(TSystemProperty&, TRowWrite&) override {}
+    void Update(TSystemProperty&, TRowWrite&) override {}
+};
+
+std::array<std::shared_ptr<TPropertyPersistence>, 20>& Handlers() {
+    static std::array<std::shared_ptr<TPropertyPersistence>, 20> handlers = [] {
+        std::array<std::shared_ptr<TPropertyPersistence>, 20> h;
+        auto scalar = std::make_shared<TScalarPersistence>();
+        for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 17}) h[k] = scalar;
+        h[pkAutoIncremental] = std::make_shared<TAutoNumberPersistence>();
+        auto binary = std::make_shared<TBinaryPersistence>();
+        h[pkImage] = binary;
+        h[pkBinary] = binary;
+        h[pkCalculated] = std::make_shared<TCalculatedPersistence>();
+        auto reference = std::make_shared<TReferencePersistence>();
+        for (int k : {8, 9, 12}) h[k] = reference;
+        auto list = std::make_shared<TListPersistence>();
+        h[pkLinkedList] = list;
+        h[pkEmbededList] = list;
+        return h;
+    }();
+    return handlers;
+}
+
+}  // namespace
+
+std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
+                                                                  std::shared_ptr<TPropertyPersistence> handler) {
+    if (kind >= Handlers().size() || !handler) return nullptr;
+    std::shared_ptr<TPropertyPersistence> previous = std::move(Handlers()[kind]);
+    Handlers()[kind] = std::move(handler);
+    return previous;
+}
+
+TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind) {
+    static TListPersistence none;
+    return kind < Handlers().size() ? *Handlers()[kind] : static_cast<TPropertyPersistence&>(none);
+}
+
+}  // namespace tarvelo

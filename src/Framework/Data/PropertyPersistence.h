@@ -1,0 +1,116 @@
+#pragma once
+// How each kind of property meets the database: its column, how it is read from a
+// row, written into its owner's INSERT or UPDATE, deleted with its owner, shown in a
+// grid row and checked when required. One handler per kind code; the scalar and
+// binary kinds are handled here, and the reference and list kinds register their
+// own handlers (RegisterPropertyPersistence) from the object-graph units.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "Framework/Core/SystemProperty.h"
+
+namespace tarvelo {
+
+class TSystemObject;
+class TSystemData;
+class TSystemDataSet;
+class TTableGenerator;
+class IStringGrid;
+
+// The row statement being built for one object. INSERT collects columns and values,
+// UPDATE collects assignments; both may carry named parameters (memos, blobs).
+class TRowWrite {
+public:
+    TRowWrite(TSystemObject& object, TSystemData& data) : object(object), data(data) {}
+
+    void AddValue(const QString& column, const QString& value);  // INSERT: "COLUMN" and its SQL value
+    void AddAssignment(const QString& column, const QString& value);  // UPDATE: "COLUMN" = value
+    void AddTextParam(const QString& name, const QString& text);
+    void AddBytesParam(const QString& name, const QByteArray& bytes);
+    void Fail(const QString& message);  // the save must not go on
+
+    TSystemObject& object;
+    TSystemData& data;
+    QStringList columns;
+    QStringList values;
+    QStringList assignments;
+    struct TParam {
+        QString name;
+        bool isText = false;
+        QString text;
+        QByteArray bytes;
+    };
+    std::vector<TParam> params;
+    bool failed = false;
+    QString error;
+};
+
+// A column of an existing table as the catalog describes it.
+struct TColumnInfo {
+    QString domain;       // rdb$field_source
+    int characterLength = 0;
+    int fieldType = 0;    // 14 CHAR, 37 VARCHAR, 261 BLOB...
+};
+
+class TPropertyPersistence {
+public:
+    virtual ~TPropertyPersistence() = default;
+
+    // ---- table generation
+    // The domain of the property's column; empty when the kind has no column.
+    virtual QString ColumnDomain(const TSystemProperty& property) const = 0;
+    // While the owner's table is created (link tables, queued indexes).
+    virtual void CreateExtras(TTableGenerator& generator, TSystemProperty& property, int index);
+    // While the owner's table is upgraded and the column exists.
+    virtual void UpgradeExistingColumn(TTableGenerator& generator, TSystemProperty& property, int index,
+                                       const TColumnInfo& column);
+    // While the owner's table is upgraded and the column is missing: by default the
+    // column is added and, for the kinds that have one, filled with the default.
+    virtual void UpgradeMissingColumn(TTableGenerator& generator, TSystemProperty& property, int index);
+    // The SQL literal that fills a new column of existing rows; empty for none.
+    virtual QString DefaultFillLiteral(const TSystemProperty& property) const;
+    // Whether adding the column is committed at once.
+    virtual bool CommitsColumnAtOnce(const TSystemProperty& property) const;
+
+    // ---- loading: `column` is the index of the property's column, -1 when absent
+    virtual void Load(TSystemProperty& property, TSystemDataSet& row, int column) = 0;
+    // The owner has no row: lists count as read (and empty).
+    virtual void LoadNoRow(TSystemProperty& property) { (void)property; }
+
+    // ---- saving, in declaration order; lists write their rows from here, before the
+    // owner's own row. Update runs only for a modified property.
+    virtual void Insert(TSystemProperty& property, TRowWrite& write) = 0;
+    virtual void Update(TSystemProperty& property, TRowWrite& write) = 0;
+    virtual bool IsModified(const TSystemProperty& property) const { return property.IsModified(); }
+
+    // ---- logical deletion of what the property owns (embedded objects and lists);
+    // false stops the deletion.
+    virtual bool DeleteOwned(TSystemProperty& property, TSystemData& data);
+
+    // ---- grid rows: `layout` holds the column, `source` the value. `shown` says
+    // whether the property is formatted normally; `classFillsGrid` whether the class
+    // fills its browse grid itself.
+    virtual void FillGridCell(TSystemProperty& layout, TSystemProperty& source, IStringGrid& grid, int row, bool shown,
+                              bool classFillsGrid);
+    // The value a column total adds; false when the kind adds nothing.
+    virtual bool SumValue(const TSystemProperty& property, double& value) const;
+
+    // ---- validation of a required property
+    virtual bool HasRequiredValue(const TSystemProperty& property) const;
+};
+
+// Installs the handler of a kind and gives back the one it replaces.
+std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
+                                                                  std::shared_ptr<TPropertyPersistence> handler);
+TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind);
+
+// The domain of a text column by declared size (and name: "EMAIL" of size 100).
+QString TextDomain(const QString& name, int size);
+
+// Shared by handlers: the cell text of a scalar value by kind, empty when NULL.
+QString ScalarGridText(const TSystemProperty& property);
+
+}  // namespace tarvelo

@@ -1,0 +1,295 @@
+#pragma once
+// The data manager and its units of work: every SQL statement of the program on its
+// own database runs through here. One connection, one shared transaction, numbered
+// data sets per unit of work, SQL log and activity messages around every call.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Framework/Data/FbClient.h"
+#include "Platform/Base/DateTime.h"
+
+namespace tarvelo {
+
+class TSystemDataManager;
+class TSystemData;
+
+// One numbered data set of a unit of work: a statement, its parameters and the rows
+// it read. A query that failed to open reports end of data at once.
+class TSystemDataSet {
+public:
+    explicit TSystemDataSet(TSystemData& owner);
+    ~TSystemDataSet();
+    TSystemDataSet(const TSystemDataSet&) = delete;
+    TSystemDataSet& operator=(const TSystemDataSet&) = delete;
+
+    // ---- rows
+    bool Eof() const { return current_ >= static_cast<int>(rows_.size()); }
+    void Next() { if (!Eof()) ++current_; }
+    void First() { current_ = 0; }
+    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    bool IsOpen() const { return open_; }
+    void Close();  // forgets the rows; the prepared statement stays for reuse
+
+    // ---- fields of the current row (an absent field or row reads as NULL)
+    int FieldCount() const { return static_cast<int>(columns_.size()); }
+    QString FieldName(int index) const { return columns_.value(index); }
+    int FieldIndex(const QString& name) const;  // -1 when no column has that name
+    bool FieldIsNull(int index) const;
+    QString FieldAsString(int index) const;
+    qint64 FieldAsInteger(int index) const;
+    double FieldAsFloat(int index) const;
+    TDateTime FieldAsDateTime(int index) const;
+    QByteArray FieldAsBytes(int index) const;
+    const TFbValue* Field(int index) const;
+
+    // ---- statement
+    const QString& SQL() const { return sql_; }
+    // Did the last query or statement of this data set fail? A statement that matched
+    // no row did not fail: it affected 0 rows.
+    bool Failed() const { return failed_; }
+    const QString& ErrorMessage() const { return error_; }
+    qint64 RowsAffected() const { return rowsAffected_; }
+    const QStringList& ParameterNames() const { return paramNames_; }
+
+private:
+    friend class TSystemData;
+    void SetText(const QString& sql, bool namedParameters);
+    bool named_ = false;
+    void SetParameter(int index, const TFbValue& value);
+    int ParameterIndex(const QString& name) const;
+    void Run(bool open);  // raises TFbError
+
+    TSystemData& owner_;
+    QString sql_;
+    QString positionalSql_;
+    QStringList paramNames_;         // distinct names in order of first appearance
+    std::vector<int> positions_;     // for every '?' the index of its name
+    std::vector<TFbValue> params_;   // by distinct name
+    std::unique_ptr<TFbStatement> statement_;
+    QString preparedSql_;
+    QStringList columns_;
+    QHash<QString, int> columnIndex_;
+    std::vector<TFbRow> rows_;
+    int current_ = 0;
+    bool open_ = false;
+    bool failed_ = false;
+    QString error_;
+    qint64 rowsAffected_ = 0;
+};
+
+// A unit of work: acquired from the manager for one request, released when done.
+// All live units share the connection's one transaction: a commit or rollback by any
+// of them ends the work of all of them.
+class TSystemData {
+public:
+    TSystemData(TSystemDataManager& manager, quint8 kind);
+    ~TSystemData();  // when it was the last live unit, rolls back what is pending
+    TSystemData(const TSystemData&) = delete;
+    TSystemData& operator=(const TSystemData&) = delete;
+
+    TSystemDataManager& Manager() const { return manager_; }
+    quint8 Kind() const { return kind_; }
+
+    // ---- data sets (created on demand; a helper that must not disturb its caller's
+    // open queries takes index DataSetCount() and closes it afterwards)
+    TSystemDataSet& GetDataSet(int n);
+    int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
+    void CloseDataSet(int n);
+
+    // ---- queries and statements (every database error is caught here)
+    bool OpenDts(int n, const QString& sql, int timeOut = 180);  // false when it failed to open
+    qint64 ExecDts(int n, const QString& sql, int timeOut = 180);  // rows affected, 0 on failure
+    // Like OpenDts, but a failure reaches the caller as TFbError (no box, no error line):
+    // for callers that retry or report the failure themselves.
+    void OpenDtsRaising(int n, const QString& sql);
+    void SetSQL(int n, const QString& sql);  // ":NAME" marks a parameter (not inside quotes)
+    void SetParamString(int n, int index, const QString& text);
+    void SetParamFloat(int n, int index, double value);
+    void SetParamNull(int n, int index);
+    void SetParamBlob(int n, const QString& name, const QByteArray& content);
+    void SetParamBlobText(int n, const QString& name, const QString& text);
+    qint64 ExecuteDts(int n, int timeOut = 180);
+    bool Failed(int n) const;  // the last call on data set n failed
+    bool ReadBlob(int n, int index, QByteArray& content);
+
+    // ---- current row by index or by name
+    QString FieldAsString(int n, int index);
+    qint64 FieldAsInteger(int n, int index);
+    double FieldAsFloat(int n, int index);
+    TDateTime FieldAsDateTime(int n, int index);
+    bool FieldIsNull(int n, int index);
+    QString FieldAsStringByName(int n, const QString& name);
+    qint64 FieldAsIntegerByName(int n, const QString& name);
+    double FieldAsFloatByName(int n, const QString& name);
+    TDateTime FieldAsDateTimeByName(int n, const QString& name);
+    bool FieldIsNullByName(int n, const QString& name);
+
+    // ---- the shared transaction
+    void StartTransaction();
+    bool Commit();    // false when the commit failed (then everything pending is rolled back)
+    void Rollback();
+    bool InTransaction() const;
+
+    // ---- catalog helpers
+    QString GetTablePrefix() const { return QString(); }
+    bool TableExists(const QString& name);
+    bool ColumnExists(const QString& table, const QString& column);
+    void CreateDomain(const QString& name, const QString& prefix, const QString& typeName, int size, int scale,
+                      bool nullable);
+    // Leaves both lists as they are: every declared index is queued for creation.
+    void GetTableIndexes(const QString& table, const QString& prefix, QStringList& names, QStringList& signatures);
+
+    // ---- per-user settings (cached per owner and group for the life of the unit)
+    QString ReadConfig(const QString& owner, const QString& group, const QString& key);
+    qint64 ReadConfigInt(const QString& owner, const QString& group, const QString& key);
+    void WriteConfig(const QString& owner, const QString& group, const QString& key, const QString& value);
+    void WriteConfigInt(const QString& owner, const QString& group, const QString& key, qint64 value);
+
+private:
+    friend class TSystemDataSet;
+    friend class TSystemDataManager;
+    void FillConfigCache(const QString& owner, const QString& group);
+    int ConfigIndex(const QString& key) const;
+    void EnsureTransaction();
+    bool TryCommit(QString* error);
+
+    TSystemDataManager& manager_;
+    quint8 kind_;
+    std::vector<std::unique_ptr<TSystemDataSet>> dataSets_;
+    bool configFilled_ = false;
+    QString configOwner_, configGroup_;
+    QStringList configKeys_, configValues_;
+};
+
+struct TSystemDataManagerDelayedQuery {
+    quint8 kind = 0;
+    QString sql;
+};
+
+class TSystemDataManager {
+public:
+    // The manager that installs the object store is the program's data manager
+    // (Global()); a second one (another connection) is for tests and workers.
+    explicit TSystemDataManager(bool installAsGlobal = true);
+    ~TSystemDataManager();
+    TSystemDataManager(const TSystemDataManager&) = delete;
+    TSystemDataManager& operator=(const TSystemDataManager&) = delete;
+    static TSystemDataManager* Global();
+
+    // ---- connection
+    bool Connect(bool value);  // raises only what is not a connection failure
+    bool IsConnected() const;
+    QString DatabaseName() const { return databaseName_; }  // as resolved by the last Connect
+    QString Server;        // settings "SERVER"
+    QString DatabasePath;  // "D" switch, settings "DB" or the default path
+    QString UserName;      // settings "DBUSER", "sysdba" when missing
+    // The database password stays in memory: given here, or for a server taken from
+    // TARVELO_DB_PASSWORD or the file named by the settings clause "DBPASSWORDFILE".
+    void SetDatabasePassword(const QString& password) { password_ = password; }
+
+    // ---- units of work
+    TSystemData* AcquireData(quint8 kind = 0, int unused1 = 0, int unused2 = 0);  // nullptr for a kind other than 0 or 1
+    void ReleaseData(TSystemData* data);
+    int LiveDataCount() const;
+    void AddDelayedQuery(quint8 kind, const QString& sql);
+    void RunDelayedQueries();
+    int DelayedQueryCount() const { return static_cast<int>(delayed_.size()); }
+    QString GetTablePrefix(quint8 kind) const;
+
+    // ---- session (filled by the login)
+    QString SessionUuid;
+    QString OperatorLogin;
+    QString OperatorUuid;
+    QString OperatorPassword;  // memory only
+    QString TitleText;
+    QString MoneyFormat;
+    QString VersionText;
+    QString ComputerName;
+
+    // The message of the last failed query, statement or commit (for the caller's box).
+    QString LastError() const;
+    // How many queries, statements and commits failed on this connection so far.
+    qint64 FailureCount() const { return failures_; }
+    void NoteFailure(const QString& message) { SetLastError(message); }
+    void ForgiveFailure() { --failures_; }  // a failure the caller expected
+
+    // ---- helpers
+    TDateTime GetNow() const;
+    TDateTime GetToday() const;
+    TDateTime GetTimeOfDay() const;
+    QString GetMoneyFormat();
+    QString FormatMoney(double amount);
+    QString GetSystemTitle() const;
+    QString IvaConditionName(const QString& code) const;
+    QString DurationText(double days) const;
+    QString AmountInWords(double amount) const;
+    bool IsWorkingDay(TDateTime date);
+
+    // ---- for the units of work
+    TFbAttachment* Attachment() const { return attachment_.get(); }
+    TFbTransaction* Transaction() const { return transaction_.get(); }
+
+private:
+    friend class TSystemData;
+    friend class TSystemDataSet;
+    QString ResolveDatabaseName() const;
+    QString ResolvePassword(const QString& databaseName) const;
+    void SetLastError(const QString& text);
+    void UnitCreated();
+    void UnitDestroyed();
+
+    mutable std::mutex lock_;
+    std::vector<TSystemData*> live_;
+    std::vector<TSystemDataManagerDelayedQuery> delayed_;
+    std::unique_ptr<TFbAttachment> attachment_;
+    std::unique_ptr<TFbTransaction> transaction_;
+    int transactionUsers_ = 0;
+    bool connected_ = false;
+    bool global_ = false;
+    QString databaseName_;
+    QString password_;
+    mutable std::mutex errorLock_;
+    QString lastError_;
+    std::atomic<qint64> failures_{0};
+    std::recursive_mutex unitLock_;
+};
+
+// Uses the given unit of work or acquires one of the manager for as long as it lives.
+class TDataScope {
+public:
+    explicit TDataScope(TSystemData* given, quint8 kind = 0, TSystemDataManager* manager = nullptr);
+    ~TDataScope();
+    TDataScope(const TDataScope&) = delete;
+    TDataScope& operator=(const TDataScope&) = delete;
+    TSystemData* get() const { return data_; }
+    TSystemData* operator->() const { return data_; }
+    TSystemData& operator*() const { return *data_; }
+    bool Owned() const { return owned_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    TSystemData* data_;
+    bool owned_;
+};
+
+// Turns ":NAME" parameters into positional ones. Text inside single quotes, quoted
+// identifiers and comments is left alone. `positions` gets, for every '?', the index
+// of its name in `names` (distinct names in order of first appearance).
+void ParseNamedParameters(const QString& sql, QString& positional, QStringList& names, std::vector<int>& positions);
+
+// Long operations call these around their work; they have no effect.
+void BeginBusy();
+void EndBusy();
+
+// The settings clauses of the database login.
+extern const char* const kDbUserClause;          // "DBUSER"
+extern const char* const kDbPasswordFileClause;  // "DBPASSWORDFILE"
+extern const char* const kDbPasswordVariable;    // "TARVELO_DB_PASSWORD"
+
+}  // namespace tarvelo

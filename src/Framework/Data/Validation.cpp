@@ -1,0 +1,193 @@
+#include "Framework/Data/Validation.h"
+
+#include <QObject>
+
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Core/SystemObject.h"
+#include "Framework/Data/PropertyPersistence.h"
+#include "Framework/Data/SystemData.h"
+
+namespace tarvelo {
+
+const QString kRequiredMessage = QStringLiteral("Debe completar la información del campo (obligatorio)");
+const QString kDuplicateMessageStart = QStringLiteral("Ya existe otro registro con estos valores (");
+
+namespace {
+
+std::function<void(QObject*)>& RevealHandler() {
+    static std::function<void(QObject*)> handler;
+    return handler;
+}
+
+QObject* WindowControl(TSystemProperty* p) {
+    if (!p || !p->Control) return nullptr;
+    QObject* control = p->Control->ControlObject();
+    return control && control->isWidgetType() ? control : nullptr;
+}
+
+TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
+    for (int i = 0; i < object.PropertyCount(); ++i) {
+        TSystemProperty* p = object.PropertyByIndex(i);
+        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
+    }
+    return nullptr;
+}
+
+void NormalColors(TSystemProperty* p) {
+    p->SetColor(p->ReadOnly ? colors::Silver : colors::White);
+    p->SetFontColor(colors::Black);
+}
+
+void RequiredColors(TSystemProperty* p) {
+    p->SetColor(colors::Yellow);
+    p->SetFontColor(colors::Blue);
+}
+
+}  // namespace
+
+void SetValidationRevealHandler(std::function<void(QObject*)> handler) { RevealHandler() = std::move(handler); }
+
+bool ValidateObject(TSystemObject& object) {
+    if (object.WindowMode == wmNew) {
+        for (int k = 0; k < object.PropertyCount(); ++k) {
+            TSystemProperty* p = object.PropertyByIndex(k);
+            if (p->Kind != pkAutoIncremental || p->IsModified()) continue;
+            auto* a = static_cast<TAutoIncrementalProperty*>(p);
+            a->AssignNextNumber(nullptr);
+            a->OldValue = a->Value;
+        }
+    }
+
+    bool result = true;
+    QObject* failingControl = nullptr;
+    TSystemProperty* failingProperty = nullptr;
+    auto record = [&](TSystemProperty* p) {
+        result = false;
+        if (!failingProperty) failingProperty = p;
+        if (!failingControl) failingControl = WindowControl(p);
+    };
+
+    for (int k = 0; k < object.PropertyCount(); ++k) {
+        TSystemProperty* p = object.PropertyByIndex(k);
+        p->ErrorMessage.clear();
+        if (p->Control) p->Control->RefreshLabel();
+        NormalColors(p);
+        bool failedRequired = false;
+        if (p->Required) {
+            if (!PropertyPersistence(p->Kind).HasRequiredValue(*p)) {
+                p->SetErrorMessage(kRequiredMessage);
+                record(p);
+                failedRequired = true;
+            } else {
+                RequiredColors(p);
+            }
+        }
+        if (!failedRequired && p->OnValidate) {
+            bool valid = true;
+            p->OnValidate(p, valid);
+            if (valid) {
+                if (p->Required)
+                    RequiredColors(p);
+                else
+                    NormalColors(p);
+            } else {
+                record(p);
+                p->SetColor(colors::Red);
+                p->SetFontColor(colors::White);
+            }
+        }
+    }
+
+    for (const TSystemObjectUnicityConstraint& c : object.UnicityConstraints()) {
+        if (c.propertyNames.isEmpty()) continue;
+        if (!c.exceptedValue.isEmpty() && c.propertyNames.size() == 1) {
+            auto* b = dynamic_cast<TBasicProperty*>(FindProperty(object, c.propertyNames.first()));
+            if (b && b->GetAsString() == c.exceptedValue) continue;
+        }
+        TDataScope scope(nullptr, object.DataSource);
+        if (!scope) continue;
+        TSystemData& d = *scope;
+        const bool started = !d.InTransaction();
+        if (started) d.StartTransaction();
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.GetTablePrefix() + object.TableName + QChar(' ') +
+                      QStringLiteral("WHERE UUID<>") + SqlQuoted(object.Uuid) + QChar(' ') +
+                      QStringLiteral("AND ESTADO<>'D' ");
+        QStringList captions;
+        std::vector<TSystemProperty*> members;
+        for (const QString& name : c.propertyNames) {
+            TSystemProperty* p = FindProperty(object, name);
+            sql += QStringLiteral(" AND ") + name + QChar('=') + (p ? p->GetSqlValue() : QStringLiteral("NULL"));
+            if (p) {
+                captions << p->GetCaption();
+                members.push_back(p);
+            }
+        }
+        const int i = d.DataSetCount();
+        d.OpenDts(i, sql);
+        if (d.Failed(i)) {
+            // the box of the data layer told the operator; nothing was checked
+            result = false;
+        } else if (d.FieldAsInteger(i, 0) > 0) {
+            result = false;
+            if (!failingControl && !members.empty()) failingControl = WindowControl(members.front());
+            const QString message = kDuplicateMessageStart + captions.join(QStringLiteral(", ")) + QChar(')');
+            for (TSystemProperty* p : members) p->SetErrorMessage(message);
+        }
+        d.CloseDataSet(i);
+        if (started) d.Rollback();
+    }
+
+    if (failingControl) {
+        if (RevealHandler()) RevealHandler()(failingControl);
+        const auto control = reinterpret_cast<qintptr>(failingControl);
+        Shell().PostSystemMessage(WM_SYSTEM_FOCUS_CONTROL, control, control);
+        object.ControlEntered(failingControl);
+    }
+
+    TSystemProperty* boxProperty = nullptr;
+    if (failingControl && failingProperty) {
+        boxProperty = failingProperty;
+        for (int k = 0; k < object.PropertyCount(); ++k) {
+            TSystemProperty* p = object.PropertyByIndex(k);
+            if (p->Control && p->Control->ControlObject() == failingControl) {
+                boxProperty = p;
+                break;
+            }
+        }
+    } else if (failingProperty) {
+        boxProperty = failingProperty;
+    }
+    if (boxProperty)
+        ErrorMessage(QStringLiteral("Error de validación de ") + boxProperty->GetCaption() + QStringLiteral(": ") +
+                     boxProperty->ErrorMessage);
+    return result;
+}
+
+void EmailValidator(TSystemProperty* property, bool& valid) {
+    auto* b = dynamic_cast<TBasicProperty*>(property);
+    const QString text = b ? b->GetAsString().trimmed() : QString();
+    bool ok = true;
+    if (!text.isEmpty()) {
+        const int at = static_cast<int>(text.indexOf(QChar('@'))) + 1;
+        if (at == 0 || at == 1) {
+            ok = false;
+        } else {
+            const QString domain = text.mid(at);
+            const int dot = static_cast<int>(domain.indexOf(QChar('.'))) + 1;
+            ok = dot != 0 && dot != 1 && domain.size() > dot + 1;
+        }
+    }
+    if (!ok) {
+        valid = false;
+        property->SetErrorMessage(QStringLiteral("La dirección de email ingresada es inválida"));
+    }
+}
+
+void NonNegativeValidator(TSystemProperty* property, bool& valid) {
+    auto* b = dynamic_cast<TBasicProperty*>(property);
+    valid = b && b->GetAsInteger() >= 0;
+    if (!valid) property->SetErrorMessage(QStringLiteral("El valor debe ser igual o mayor a 0"));
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,174 @@
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "Framework/Core/Settings.h"
+#include "Framework/Data/FbClient.h"
+#include "Framework/Data/SystemStructure.h"
+
+namespace tarvelo::test {
+
+namespace {
+QString ServerHost() { return QStringLiteral("127.0.0.1"); }
+
+// Lines of a log without their time stamp ("yyyy/mm/dd hh:nn:ss.zzz: ").
+QStringList ReadLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QChar('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        if (line.size() >= 25 && line.mid(23, 2) == QLatin1String(": ")) line = line.mid(25);
+    return lines;
+}
+}  // namespace
+
+bool TTestDatabase::UseServer() { return qEnvironmentVariable("TARVELO_TEST_SERVER") == QLatin1String("1"); }
+
+TTestDatabase::TTestDatabase(bool baseStructure) {
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvelo-test-XXXXXX"));
+    dir.setAutoRemove(false);
+    folder_ = dir.path();
+    if (UseServer()) {
+        // the server runs as its own user and must be able to write here
+        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        if (geteuid() == 0) {
+            if (const passwd* pw = getpwnam("firebird"))
+                if (chown(folder_.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0) {
+                }
+        }
+    }
+    path_ = folder_ + QStringLiteral("/test.fdb");
+    TAppEnvironment::Instance().SetExecutablePath(folder_ + QStringLiteral("/tarvelo"));
+    TAppEnvironment::Instance().SetArguments({});
+
+    TFbConnectionParams params;
+    params.database = DatabaseName();
+    params.user = QStringLiteral("SYSDBA");
+    if (UseServer()) params.password = qEnvironmentVariable(kDbPasswordVariable);
+    try {
+        TFbAttachment::CreateDatabase(params, false)->Detach();
+    } catch (const TFbError& e) {
+        ADD_FAILURE() << "No se pudo crear la base de prueba " << DatabaseName().toStdString() << ": "
+                      << e.Message().toStdString();
+    }
+    Reconnect();
+    if (baseStructure) {
+        CreateSystemStructure(*manager_);
+        CreateSystemProcedures(*manager_);
+    }
+}
+
+TTestDatabase::~TTestDatabase() {
+    manager_.reset();
+    TFbConnectionParams params;
+    params.database = DatabaseName();
+    params.user = QStringLiteral("SYSDBA");
+    if (UseServer()) params.password = qEnvironmentVariable(kDbPasswordVariable);
+    try {
+        TFbAttachment::Attach(params)->Drop();
+    } catch (const TFbError&) {
+        // a connection left open by the test; the folder goes anyway
+    }
+    QDir(folder_).removeRecursively();
+}
+
+QString TTestDatabase::DatabaseName() const {
+    return UseServer() ? ServerHost() + QChar(':') + path_ : path_;
+}
+
+void TTestDatabase::ConfigureManager(TSystemDataManager& manager) const {
+    if (UseServer()) {
+        manager.Server = ServerHost();
+        manager.DatabasePath = path_;
+    } else {
+        manager.DatabasePath = path_;
+    }
+}
+
+std::unique_ptr<TSystemDataManager> TTestDatabase::Connect() const {
+    auto manager = std::make_unique<TSystemDataManager>(false);
+    ConfigureManager(*manager);
+    if (!manager->Connect(true)) ADD_FAILURE() << "No se pudo abrir otra conexión: " << manager->LastError().toStdString();
+    return manager;
+}
+
+void TTestDatabase::Reconnect() {
+    manager_.reset();
+    manager_ = std::make_unique<TSystemDataManager>(true);
+    ConfigureManager(*manager_);
+    if (!manager_->Connect(true)) ADD_FAILURE() << "No se pudo conectar: " << manager_->LastError().toStdString();
+}
+
+QString TTestDatabase::Scalar(const QString& sql) {
+    TDataScope d(nullptr, 0, manager_.get());
+    const int i = d->DataSetCount();
+    d->OpenDts(i, sql);
+    EXPECT_FALSE(d->Failed(i)) << sql.toStdString() << ": " << d->GetDataSet(i).ErrorMessage().toStdString();
+    const QString v = d->FieldAsString(i, 0);
+    d->CloseDataSet(i);
+    return v;
+}
+
+qint64 TTestDatabase::Count(const QString& sql) {
+    TDataScope d(nullptr, 0, manager_.get());
+    const int i = d->DataSetCount();
+    d->OpenDts(i, sql);
+    EXPECT_FALSE(d->Failed(i)) << sql.toStdString() << ": " << d->GetDataSet(i).ErrorMessage().toStdString();
+    const qint64 v = d->FieldAsInteger(i, 0);
+    d->CloseDataSet(i);
+    return v;
+}
+
+QStringList TTestDatabase::Column(const QString& sql) {
+    TDataScope d(nullptr, 0, manager_.get());
+    const int i = d->DataSetCount();
+    d->OpenDts(i, sql);
+    EXPECT_FALSE(d->Failed(i)) << sql.toStdString() << ": " << d->GetDataSet(i).ErrorMessage().toStdString();
+    QStringList values;
+    for (TSystemDataSet& ds = d->GetDataSet(i); !ds.Eof(); ds.Next()) values << ds.FieldAsString(0);
+    d->CloseDataSet(i);
+    return values;
+}
+
+void TTestDatabase::Exec(const QString& sql) {
+    TDataScope d(nullptr, 0, manager_.get());
+    d->ExecDts(0, sql);
+    EXPECT_FALSE(d->Failed(0)) << sql.toStdString() << ": " << d->GetDataSet(0).ErrorMessage().toStdString();
+    EXPECT_TRUE(d->Commit());
+}
+
+void TTestDatabase::WriteSettings(const QStringList& lines) {
+    QFile f(TAppEnvironment::Instance().SettingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((lines.join(QChar('\n')) + QChar('\n')).toLatin1());
+    f.close();
+    TAppEnvironment::Instance().Reset();
+}
+
+void TTestDatabase::EnableSqlLog() { WriteSettings({QStringLiteral("SQLDEBUGGING=T"), QStringLiteral("DEBUGGING=T")}); }
+
+QStringList TTestDatabase::SqlLogLines() const { return ReadLines(TAppEnvironment::Instance().SqlLogPath()); }
+
+QStringList TTestDatabase::DebugLogLines() const {
+    QStringList lines;
+    for (const QFileInfo& fi : QDir(folder_).entryInfoList({QStringLiteral("*.LOG")}, QDir::Files, QDir::Name))
+        if (!fi.fileName().endsWith(QLatin1String("_SQL.LOG"))) lines += ReadLines(fi.absoluteFilePath());
+    return lines;
+}
+
+QString TTestDatabase::AllLogText() const {
+    QString text;
+    for (const QFileInfo& fi : QDir(folder_).entryInfoList({QStringLiteral("*.LOG")}, QDir::Files, QDir::Name)) {
+        QFile f(fi.absoluteFilePath());
+        if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+}  // namespace tarvelo::test

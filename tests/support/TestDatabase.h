@@ -1,0 +1,63 @@
+#pragma once
+// A fresh database for one test: a temporary folder (settings file and logs live
+// there too), a new database file in dialect 3 with ISO8859_1 as its character set,
+// the program's data manager connected to it and the system base structure created.
+// With TARVELO_TEST_SERVER=1 the database lives on the Firebird server at 127.0.0.1
+// (password from TARVELO_DB_PASSWORD) instead of the embedded engine.
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "Framework/Data/SystemData.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingShell.h"
+
+namespace tarvelo::test {
+
+class TTestDatabase {
+public:
+    // `baseStructure` false leaves the database empty.
+    explicit TTestDatabase(bool baseStructure = true);
+    ~TTestDatabase();
+    TTestDatabase(const TTestDatabase&) = delete;
+    TTestDatabase& operator=(const TTestDatabase&) = delete;
+
+    static bool UseServer();
+    TSystemDataManager& Manager() { return *manager_; }
+    const QString& Folder() const { return folder_; }
+    const QString& DatabasePath() const { return path_; }  // the file, without host
+    QString DatabaseName() const;                          // what a connection opens
+    // Another connection to the same database (a second workstation, a worker).
+    std::unique_ptr<TSystemDataManager> Connect() const;
+    // Replaces the program's data manager by a new one (a restart).
+    void Reconnect();
+
+    // ---- helpers for assertions; each runs in a unit of work of its own
+    QString Scalar(const QString& sql);
+    qint64 Count(const QString& sql);
+    QStringList Column(const QString& sql);  // first column of every row
+    void Exec(const QString& sql);           // executes and commits; a failure fails the test
+
+    // ---- the folder's settings file and logs
+    void WriteSettings(const QStringList& lines);
+    void EnableSqlLog();
+    QStringList SqlLogLines() const;
+    QStringList DebugLogLines() const;
+    QString AllLogText() const;
+
+private:
+    void ConfigureManager(TSystemDataManager& manager) const;
+    QString folder_;
+    QString path_;
+    std::unique_ptr<TSystemDataManager> manager_;
+};
+
+// A test with its own database and a recording shell.
+class TDatabaseTest : public ::testing::Test {
+protected:
+    TRecordingShell shell;
+    TTestDatabase db;
+};
+
+}  // namespace tarvelo::test
