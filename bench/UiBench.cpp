@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         auto t0 = std::chrono::steady_clock::now();
         grid->SetColCount(6);
         grid->SetRowCount(gridRows + 1);
-        list.UuidCol = 6;
+        list.SetUuidCol(6);
         for (int row = 1; row <= gridRows; ++row) {
             for (int c = 0; c < 6; ++c) grid->SetCell(c, row, QStringLiteral("Celda %1/%2").arg(row).arg(c));
             grid->SetCell(6, row, QStringLiteral("UUID%1").arg(row, 18, 10, QChar('0')));

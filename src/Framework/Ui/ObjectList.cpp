@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "Framework/Core/ObjectLists.h"
 #include "Framework/Ui/ControlRules.h"
 #include "Framework/Ui/Glyphs.h"
 
@@ -493,7 +494,7 @@ void TjvObjectList::SelectByUuid(const QString& uuid) {
     const QString key = uuid.trimmed();
     if (grid_) {
         for (int r = 1; r < grid_->RowCount(); ++r)
-            if (grid_->Cell(UuidCol, r).trimmed() == key) {
+            if (grid_->Cell(uuidCol_, r).trimmed() == key) {
                 grid_->SetRow(r);
                 return;
             }
@@ -561,7 +562,56 @@ void TjvObjectList::SetControlReadOnly(bool readOnly) {
 }
 
 void TjvObjectList::RefreshFromProperty() {
-    if (ShowList) ShowList(this);
+    auto* list = dynamic_cast<TBasicListProperty*>(tag_);
+    if (!list) return;
+    if ((list->Kind == pkLinkedList && style_ == osLinked) || (list->Kind == pkEmbededList && style_ == osEmbeded))
+        list->ShowInObjectList(*this);
+}
+
+int TjvObjectList::RowCount() const { return grid_ ? grid_->RowCount() : 0; }
+
+void TjvObjectList::SetRowCount(int rows) {
+    if (grid_) grid_->SetRowCount(rows);
+}
+
+int TjvObjectList::ColCount() const { return grid_ ? grid_->ColCount() : 0; }
+
+QString TjvObjectList::Cell(int column, int row) const { return grid_ ? grid_->Cell(column, row) : QString(); }
+
+void TjvObjectList::SetCell(int column, int row, const QString& text) {
+    if (grid_) grid_->SetCell(column, row, text);
+}
+
+int TjvObjectList::ColumnWidth(int column) const {
+    if (!grid_ || column < 0 || column >= grid_->ColCount()) return 0;
+    return grid_->isColumnHidden(column) ? -1 : grid_->columnWidth(column);
+}
+
+void TjvObjectList::SetColumnWidth(int column, int width) {
+    if (!grid_ || column < 0 || column >= grid_->ColCount()) return;
+    grid_->setColumnHidden(column, width < 0);
+    if (width >= 0) grid_->setColumnWidth(column, width);
+}
+
+int TjvObjectList::TextWidth(const QString& text) const {
+    return QFontMetrics(grid_ ? grid_->font() : font()).horizontalAdvance(text);
+}
+
+int TjvObjectList::CurrentRow() const { return grid_ ? grid_->Row() : 0; }
+
+void TjvObjectList::SetCurrentRow(int row) {
+    if (grid_) grid_->SetRow(row);
+}
+
+int TjvObjectList::TopRow() const {
+    if (!grid_) return 0;
+    const int first = grid_->rowAt(0);
+    return first < 0 ? 1 : first + 1;
+}
+
+void TjvObjectList::SetTopRow(int row) {
+    if (!grid_ || row < 1 || row - 1 >= grid_->rowCount()) return;
+    grid_->scrollTo(grid_->model()->index(row - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
 void TjvObjectList::FocusChanged(QWidget*, QWidget* now) {

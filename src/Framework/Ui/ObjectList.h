@@ -14,12 +14,17 @@
 #include <memory>
 #include <vector>
 
+#include "Framework/Core/ObjectListControl.h"
 #include "Framework/Core/SystemProperty.h"
 #include "Framework/Ui/SoProperty.h"
 
 namespace tarvelo {
 
-enum TjvObjectListStyle { osEmbeded = 0, osLinked = 1, osLinkedMultiselect = 2 };
+// The styles are those the list properties know.
+using TjvObjectListStyle = IObjectListControl::TListStyle;
+inline constexpr TjvObjectListStyle osEmbeded = IObjectListControl::osEmbeded;
+inline constexpr TjvObjectListStyle osLinked = IObjectListControl::osLinked;
+inline constexpr TjvObjectListStyle osLinkedMultiselect = IObjectListControl::osLinkedMultiselect;
 
 enum TObjectListButton {
     olbAdd,
@@ -95,7 +100,7 @@ private:
     std::map<std::pair<int, int>, QString> hidden_;
 };
 
-class TjvObjectList : public QFrame, public IPropertyControl {
+class TjvObjectList : public QFrame, public IPropertyControl, public IObjectListControl {
     Q_OBJECT
 public:
     explicit TjvObjectList(QWidget* parent = nullptr);
@@ -129,8 +134,6 @@ public:
     TNotifyEvent OnExit;
     TjvObjectListSelectionChange OnSelectionChange;
     TjvObjectListSelectObject OnSelectObject;
-    // How the binding shows the list property again (RefreshFromProperty).
-    std::function<void(TjvObjectList*)> ShowList;
 
     TjvObjectListStyle Style() const { return style_; }
     void SetStyle(TjvObjectListStyle style);
@@ -143,19 +146,37 @@ public:
     void SetReadOnly(bool readOnly);
     bool AlternateColors() const { return alternateColors_; }
     void SetAlternateColors(bool alternate);
-    int UuidCol = 0;
+    int UuidCol() const override { return uuidCol_; }
+    void SetUuidCol(int column) override { uuidCol_ = column; }
 
     // Selects the first grid row (from row 1) or check-list line holding the UUID.
     // Keys read from CHAR(22) columns may come blank-padded: compared trimmed.
     void SelectByUuid(const QString& uuid);
-    void AddCheckItem(const QString& caption, const QString& uuid);
+    void AddCheckItem(const QString& caption, const QString& uuid) override;
     // Position of the first check-list line with the UUID (trimmed on both sides), -1.
     int IndexOfUuid(const QString& uuid) const;
     QString CheckItemUuid(int index) const;
     bool IsChecked(int index) const;
     // Sets a check mark from code: raises no selection change.
     void SetChecked(int index, bool checked);
-    void ClearCheckItems();
+    void ClearCheckItems() override;
+
+    // IObjectListControl: what a list property writes into the control. Without a
+    // grid (check-list style) the grid calls do nothing and read as empty.
+    TListStyle ListStyle() const override { return style_; }
+    int RowCount() const override;
+    void SetRowCount(int rows) override;
+    int ColCount() const override;
+    QString Cell(int column, int row) const override;
+    void SetCell(int column, int row, const QString& text) override;
+    int ColumnWidth(int column) const override;  // -1 for a hidden column
+    void SetColumnWidth(int column, int width) override;  // a negative width hides it
+    int TextWidth(const QString& text) const override;
+    int CurrentRow() const override;
+    void SetCurrentRow(int row) override;
+    int TopRow() const override;
+    void SetTopRow(int row) override;
+    void SetCheckItemChecked(int index, bool checked) override { SetChecked(index, checked); }
 
     TObjectGrid* Grid() const { return grid_; }
     QListWidget* CheckList() const { return checkList_; }
@@ -166,6 +187,8 @@ public:
     void SetControlColor(quint32) override {}
     void SetControlFontColor(quint32) override {}
     void SetControlReadOnly(bool readOnly) override;
+    // A linked list in the linked style, or an embedded list in the embedded style, is
+    // shown again; a check list is not.
     void RefreshFromProperty() override;
     QObject* ControlObject() override { return this; }
     TSystemProperty* Tag() const { return tag_; }
@@ -203,6 +226,7 @@ private:
     bool readOnly_ = false;
     bool alternateColors_ = false;
     bool canChangeOrder_ = false;
+    int uuidCol_ = 0;
     bool checking_ = false;
     bool inside_ = false;
     TSystemProperty* tag_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Framework/Ui/SoLinkedObject.h"
 
+#include <QCompleter>
+
 namespace tarvelo {
 
 // The control's items seen as a plain string list, whatever the editor.
@@ -27,6 +29,16 @@ TsoLinkedControl::TsoLinkedControl(bool isBag, QWidget* parent)
     : TsoProperty(parent), isBag_(isBag), itemsList_(std::make_unique<TItemsList>(this)) {
     CreateEditor();
     ArrangeControls();
+}
+
+TsoLinkedControl::~TsoLinkedControl() {
+    // The property outlives its frame: its candidate list must not write into the
+    // items of a control that is gone.
+    auto release = [this](TUuidItems& items) {
+        if (items.Strings() == itemsList_.get()) items.SetStrings(nullptr);
+    };
+    if (auto* link = dynamic_cast<TLinkedObjectProperty*>(Tag())) release(link->Items);
+    if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(Tag())) release(bag->Items);
 }
 
 void TsoLinkedControl::CreateEditor() {
@@ -148,17 +160,24 @@ void TsoLinkedControl::SetTabStop(bool tabStop) {
 }
 
 void TsoLinkedControl::RefreshFromProperty() {
-    if (!reference_) return;
-    if (isBag_) {
-        SetText(reference_->ReferredDisplayText());
+    if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(Tag())) {
+        SetText(bag->GetObjectText());
         return;
     }
-    const TUuidItems* candidates = reference_->Candidates();
-    if (!candidates || candidates->Count() == 0) {
-        SetText(reference_->ReferredDisplayText());
+    auto* link = dynamic_cast<TLinkedObjectProperty*>(Tag());
+    if (!link) return;
+    if (link->Items.Count() == 0) {
+        SetText(link->GetDisplayText());
         return;
     }
-    SetText(candidates->TextAt(candidates->IndexOfUuid(reference_->LinkedUuid())));
+    SetText(link->Items.TextAt(link->Items.IndexOfUuid(link->GetLinkedUuid())));
+}
+
+void TsoLinkedControl::SetSuggestWhileTyping() {
+    if (auto* edit = SuggestEdit()) {
+        edit->Completer()->setCompletionMode(QCompleter::PopupCompletion);
+        edit->UpDownDropsList = isBag_ || !readOnly_;
+    }
 }
 
 }  // namespace tarvelo

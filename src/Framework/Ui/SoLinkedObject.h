@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/Utils.h"
 #include "Framework/Ui/Editors.h"
 #include "Framework/Ui/SoProperty.h"
@@ -15,23 +16,11 @@ namespace tarvelo {
 enum TsoLinkedObjectMode { lemComboEdit, lemComboList };
 enum TsoLinkedObjectBagMode { bemComboEdit, bemComboList };
 
-// What a linked-object control shows of its reference when the property changes in
-// code; the binding gives the control an adapter over its linked-object or bag
-// property.
-class ILinkedReference {
-public:
-    virtual ~ILinkedReference() = default;
-    virtual QString LinkedUuid() const = 0;
-    // The referred object's display text (a bag: the text of the bag's object).
-    virtual QString ReferredDisplayText() const = 0;
-    // The candidates shown in the control; null or empty when none were loaded.
-    virtual const TUuidItems* Candidates() const = 0;
-};
-
 // The two controls differ in their modes' names and in the Enter key.
-class TsoLinkedControl : public TsoProperty {
+class TsoLinkedControl : public TsoProperty, public ICandidateControl {
     Q_OBJECT
 public:
+    ~TsoLinkedControl() override;
     QString Text() const;
     // Edit: the text. List: the item equal to the text is selected, none when no item is.
     void SetText(const QString& text);
@@ -46,9 +35,12 @@ public:
     bool GetTabStop() const override;
     void SetTabStop(bool tabStop) override;
 
-    void SetReference(ILinkedReference* reference) { reference_ = reference; }
-    ILinkedReference* Reference() const { return reference_; }
+    // A linked-object property: its candidate's text, or the referred object's text
+    // when no candidates were loaded. A bag: the text of the bag's object.
     void RefreshFromProperty() override;
+    // ICandidateControl: the edit already suggests while typing; Up and Down drop the
+    // list unless the control is read-only.
+    void SetSuggestWhileTyping() override;
 
     bool IsListMode() const { return listMode_; }
     TSuggestEdit* SuggestEdit() const { return qobject_cast<TSuggestEdit*>(Editor()); }
@@ -71,7 +63,6 @@ private:
     bool listMode_ = false;
     bool readOnly_ = false;
     bool tabStop_ = true;
-    ILinkedReference* reference_ = nullptr;
     std::unique_ptr<IStringList> itemsList_;
 };
 

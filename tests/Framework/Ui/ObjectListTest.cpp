@@ -33,7 +33,7 @@ void FillThreeRows(TjvObjectList& list, const QStringList& uuids) {
     grid->SetRowCount(4);
     grid->SetCell(0, 0, QStringLiteral("CODIGO"));
     grid->SetCell(1, 0, QStringLiteral("DESCRIPCION"));
-    list.UuidCol = 2;
+    list.SetUuidCol(2);
     for (int r = 1; r <= 3; ++r) {
         grid->SetCell(0, r, QString::number(r));
         grid->SetCell(1, r, QStringLiteral("Item %1").arg(r));
@@ -378,4 +378,96 @@ TEST(ObjectList, CaptionAndHeaderColour) {
     list.SetHeaderColor(QColor(200, 210, 230));
     EXPECT_EQ(list.Header()->palette().color(QPalette::Window), QColor(200, 210, 230));
     EXPECT_EQ(list.palette().color(QPalette::Window), QColor(200, 210, 230));
+}
+
+// ------------------------------------------------------------------- with list properties
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ObjectLists.h"
+#include "Framework/Data/Persistence.h"
+
+namespace {
+
+class TuFamiliar : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TuFamiliar, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override;
+};
+
+class TuEmpleado : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TuEmpleado, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Empleado");
+        TableName = QStringLiteral("U_EMPLEADOS");
+        DisplayFields = QStringLiteral("NOMBRE");
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        AddEmbededListProperty(QStringLiteral("FAMILIARES"), QStringLiteral("EMPLEADO"), TuFamiliar::StaticClass());
+    }
+};
+
+void TuFamiliar::DeclareProperties(TSystemObject* owner) {
+    TSystemObject::DeclareProperties(owner);
+    Caption = QStringLiteral("Familiar");
+    TableName = QStringLiteral("U_FAMILIARES");
+    DisplayFields = QStringLiteral("NOMBRE");
+    AddLinkedObjectProperty(QStringLiteral("EMPLEADO"), TuEmpleado::StaticClass());
+    AddStringProperty(QStringLiteral("NOMBRE"), 50);
+    AddIntegerProperty(QStringLiteral("ORDEN"));
+}
+
+// Grid rows come from the data layer's row filler (no database is read).
+struct ListPropertyFixture : ::testing::Test {
+    ListPropertyFixture() {
+        static const bool registered = [] {
+            RegisterSystemObjectClass<TuFamiliar>();
+            RegisterSystemObjectClass<TuEmpleado>();
+            return true;
+        }();
+        (void)registered;
+        SetObjectStore(&DataObjectStore());
+    }
+    ~ListPropertyFixture() override { SetObjectStore(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(ListPropertyFixture, AnEmbeddedListShowsItselfAgainWhenItChanges) {
+    auto empleado = SystemObjectFactory().Create<TuEmpleado>();
+    empleado->InitNewObject();
+    auto* familiares = static_cast<TEmbededListProperty*>(empleado->PropertyByName(QStringLiteral("FAMILIARES")));
+    TSystemObject* layout = familiares->GetItemTemplate();
+    layout->PropertyByName(QStringLiteral("NOMBRE"))->ColumnIndex = 0;
+    layout->PropertyByName(QStringLiteral("ORDEN"))->ColumnIndex = 1;
+    layout->UuidColumn = 2;
+
+    TjvObjectList list;
+    list.Grid()->SetColCount(2);
+    list.SetCell(0, 0, QStringLiteral("NOMBRE"));
+    list.SetCell(1, 0, QStringLiteral("ORDEN"));
+    list.SetTag(familiares);
+    familiares->Control = &list;
+    for (const char* n : {"Ana", "Beto"})
+        familiares->AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(n));
+    list.RefreshFromProperty();
+    EXPECT_EQ(list.RowCount(), 3);
+    EXPECT_EQ(list.Cell(0, 2), QStringLiteral("Beto"));
+    EXPECT_EQ(list.Cell(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(list.UuidCol(), 2);
+    EXPECT_EQ(list.Cell(2, 1), familiares->GetItem(0)->Uuid);
+    EXPECT_GE(list.ColumnWidth(0), list.TextWidth(QStringLiteral("NOMBRE")));
+
+    // The framework selects the row of an item it added or edited.
+    list.SelectByUuid(familiares->GetItem(1)->Uuid);
+    EXPECT_EQ(list.CurrentRow(), 2);
+    familiares->MoveItemUp(list);
+    EXPECT_EQ(list.Cell(0, 1), QStringLiteral("Beto"));
+    EXPECT_EQ(list.CurrentRow(), 1);
+
+    // A check list is not refilled from the grid's rows.
+    list.SetStyle(osLinkedMultiselect);
+    list.RefreshFromProperty();
+    EXPECT_EQ(list.CheckList()->count(), 0);
+    familiares->Control = nullptr;
 }

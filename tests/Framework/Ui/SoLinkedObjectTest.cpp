@@ -15,13 +15,12 @@ namespace {
 const QStringList kBanks = {QStringLiteral("Banco de la Nación Argentina"), QStringLiteral("Banco Galicia"),
                             QStringLiteral("Banco Provincia"), QStringLiteral("Citibank")};
 
-class TFakeReference : public ILinkedReference {
+// A linked property whose referred object's text is known without a database.
+class TKnownLink : public TLinkedObjectProperty {
 public:
-    QString LinkedUuid() const override { return uuid; }
-    QString ReferredDisplayText() const override { return display; }
-    const TUuidItems* Candidates() const override { return candidates; }
-    QString uuid, display;
-    TUuidItems* candidates = nullptr;
+    TKnownLink() : TLinkedObjectProperty(nullptr) { Kind = pkLinkedObject; }
+    QString GetDisplayText() const override { return display; }
+    QString display;
 };
 
 }  // namespace
@@ -144,28 +143,46 @@ TEST(SoLinkedObject, CandidatesFillItemsThroughUuidItems) {
 
 TEST(SoLinkedObject, RefreshShowsTheCandidateOrTheReferredText) {
     TsoLinkedObject c;
-    TFakeReference ref;
-    c.SetReference(&ref);
-    ref.display = QStringLiteral("Empresa Uno S.A.");
-    c.RefreshFromProperty();
+    TKnownLink link;
+    link.Control = &c;
+    c.SetTag(&link);
+    link.display = QStringLiteral("Empresa Uno S.A.");
+    link.SetUuidText(QStringLiteral("UUID_B"));
+    link.RefreshControl();
     EXPECT_EQ(c.Text(), QStringLiteral("Empresa Uno S.A."));
 
-    TUuidItems items(c.ItemsList(), -1);
-    items.Add(QStringLiteral("UUID_A"), QStringLiteral("Uno"));
-    items.Add(QStringLiteral("UUID_B"), QStringLiteral("Dos"));
-    ref.candidates = &items;
+    // With candidates the control shows the candidate's own text.
+    link.Items.SetStrings(c.ItemsList());
+    link.Items.Add(QStringLiteral("UUID_A"), QStringLiteral("Uno"));
+    link.Items.Add(QStringLiteral("UUID_B"), QStringLiteral("Dos"));
+    EXPECT_EQ(c.Items(), QStringList({"Uno", "Dos"}));
     // Keys read from CHAR(22) columns come blank-padded.
-    ref.uuid = QStringLiteral("UUID_B                ");
-    c.RefreshFromProperty();
+    link.SetUuidText(QStringLiteral("UUID_B                "));
+    link.RefreshControl();
     EXPECT_EQ(c.Text(), QStringLiteral("Dos"));
-    ref.uuid = QStringLiteral("UUID_Z");
-    c.RefreshFromProperty();
+    link.SetUuidText(QStringLiteral("UUID_Z"));
+    link.RefreshControl();
     EXPECT_EQ(c.Text(), QString());
+    link.Items.SetStrings(nullptr);
 
     TsoLinkedObjectBag bag;
-    bag.SetReference(&ref);
+    TLinkedObjectBagProperty bagProperty(nullptr);
+    bag.SetTag(&bagProperty);
+    bag.SetText(QStringLiteral("antes"));
     bag.RefreshFromProperty();
-    EXPECT_EQ(bag.Text(), QStringLiteral("Empresa Uno S.A."));
+    EXPECT_EQ(bag.Text(), QString());  // no object in the bag
+}
+
+TEST(SoLinkedObject, SuggestWhileTypingFollowsReadOnly) {
+    TsoLinkedObject c;
+    ICandidateControl* candidates = &c;
+    c.SetReadOnly(true);
+    candidates->SetSuggestWhileTyping();
+    EXPECT_FALSE(c.SuggestEdit()->UpDownDropsList);
+    c.SetReadOnly(false);
+    candidates->SetSuggestWhileTyping();
+    EXPECT_TRUE(c.SuggestEdit()->UpDownDropsList);
+    EXPECT_EQ(c.SuggestEdit()->Completer()->completionMode(), QCompleter::PopupCompletion);
 }
 
 TEST(SoLinkedObjectBag, ListModeRaisesChangeOnEveryListChange) {
@@ -176,4 +193,19 @@ TEST(SoLinkedObjectBag, ListModeRaisesChangeOnEveryListChange) {
     c.OnChange = [&](QObject*) { ++changes; };
     c.SetText(QStringLiteral("Y"));
     EXPECT_EQ(changes, 1);
+}
+
+TEST(SoLinkedObject, ThePropertyOutlivesItsControl) {
+    TKnownLink link;
+    {
+        TsoLinkedObject c;
+        c.SetTag(&link);
+        link.Control = &c;
+        link.Items.SetStrings(c.ItemsList());
+        link.Items.Add(QStringLiteral("U1"), QStringLiteral("Uno"));
+    }
+    EXPECT_EQ(link.Control, nullptr);
+    EXPECT_EQ(link.Items.Strings(), nullptr);
+    link.Items.Clear();  // writes into no destroyed control
+    EXPECT_EQ(link.Items.Count(), 0);
 }
