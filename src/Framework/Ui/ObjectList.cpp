@@ -373,8 +373,20 @@ void TjvObjectList::SetAlternateColors(bool alternate) {
     grid_->viewport()->update();
 }
 
+namespace {
+// Deleted later: the widget may be the sender of the event being handled.
+void Retire(QWidget* w, QObject* owner) {
+    if (!w) return;
+    QObject::disconnect(w, nullptr, owner, nullptr);
+    w->removeEventFilter(owner);
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+}  // namespace
+
 void TjvObjectList::MakeGrid() {
-    delete grid_;
+    Retire(grid_, this);
     auto* grid = new TObjectGrid(this);
     grid->GetCellAlignment = onGetCellAlignment_;
     if (onDrawCell_) {
@@ -393,7 +405,7 @@ void TjvObjectList::MakeGrid() {
 }
 
 void TjvObjectList::MakeCheckList() {
-    delete checkList_;
+    Retire(checkList_, this);
     auto* list = new QListWidget(this);
     list->setEnabled(!readOnly_);
     list->installEventFilter(this);
@@ -420,10 +432,12 @@ void TjvObjectList::SetStyle(TjvObjectListStyle style) {
     style_ = style;
     ShowButtonsOfStyle();
     if (style == osLinkedMultiselect) {
-        delete grid_;
+        Retire(grid_, this);
+        grid_ = nullptr;
         MakeCheckList();
     } else {
-        delete checkList_;
+        Retire(checkList_, this);
+        checkList_ = nullptr;
         // A fresh grid, with its horizontal lines and without the alternating colours
         // until they are asked for again.
         MakeGrid();

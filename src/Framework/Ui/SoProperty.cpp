@@ -141,6 +141,7 @@ std::vector<QWidget*> TsoProperty::Editors() const {
 void TsoProperty::SetEditor(QWidget* editor) {
     if (editor_ && editor_ != editor) {
         // Deleted later: the old editor may be the sender of the event being handled.
+        QObject::disconnect(editor_, nullptr, this, nullptr);
         editor_->hide();
         editor_->setParent(nullptr);
         editor_->deleteLater();
