@@ -2,8 +2,10 @@
 // regional settings pinned to es_AR so every formatted text is deterministic.
 #include <QApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "Framework/Core/Settings.h"
 #include "Platform/Base/FormatSettings.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +15,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     tarvelo::TFormatSettings::SetCurrent(tarvelo::TFormatSettings::Argentine());
+    // Settings file and logs of tests that set no folder of their own go to a
+    // throw-away folder, never next to the test executable.
+    QTemporaryDir home;
+    tarvelo::TAppEnvironment::Instance().SetExecutablePath(home.filePath(QStringLiteral("tarvelo")));
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "Framework/Core/ShellServices.h"
 
+#include <QCoreApplication>
+
 #include "Framework/Core/Settings.h"
 
 namespace tarvelo {
@@ -53,5 +55,9 @@ void ShowProgressDialog(const QString& caption, const QString& text, std::functi
 }
 void UpdateProgressDialog(const QString& text, double position) { Dialogs().UpdateProgressDialog(text, position); }
 void CloseProgressDialog() { Dialogs().CloseProgressDialog(); }
+
+void ProcessPendingMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
 
 }  // namespace tarvelo

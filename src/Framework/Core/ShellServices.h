@@ -81,4 +81,7 @@ void UpdateProgressDialog(const QString& text, double position);
 void CloseProgressDialog();
 extern const QString kKeepProgressText;  // "***%%%"
 
+// Lets pending window messages run (the posted menu enabling, repaints).
+void ProcessPendingMessages();
+
 }  // namespace tarvelo

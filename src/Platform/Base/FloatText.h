@@ -1,0 +1,20 @@
+#pragma once
+// The platform's float-to-text and text-to-float conversions in the regional settings:
+// general format with 15 significant digits, as lists of computed amounts store them.
+#include <QString>
+
+#include "Platform/Base/FormatSettings.h"
+
+namespace tarvelo {
+
+// Fixed notation while the value has at most 15 integer digits and is not below
+// 0.00001 in magnitude, scientific otherwise ("1E20", "1,5E-7"); no trailing zeros.
+QString FloatToStr(double value, const TFormatSettings& settings);
+QString FloatToStr(double value);
+
+// Optional blanks, sign, digits with the settings' decimal separator, optional
+// exponent; no thousands separators. False for anything else or an infinite result.
+bool TryStrToFloat(const QString& text, double& result, const TFormatSettings& settings);
+bool TryStrToFloat(const QString& text, double& result);
+
+}  // namespace tarvelo

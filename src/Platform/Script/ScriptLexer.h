@@ -1,0 +1,42 @@
+#pragma once
+// Splits a script into tokens: names, numbers, texts, symbols and reserved words.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace tarvelo {
+
+enum class TTokenKind : std::uint8_t {
+    EndOfText,
+    Identifier,
+    IntegerLiteral,
+    RealLiteral,
+    StringLiteral,
+    // Symbols.
+    Plus, Minus, Star, Slash, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
+    LeftParen, RightParen, Comma, Semicolon, Colon, Assign, Dot, DotDot,
+    // Reserved words.
+    And, Begin, Case, Const, Div, Do, Downto, Else, End, For, Function, If, Mod, Not, Of, Or,
+    Procedure, Repeat, String, Then, To, Until, Var, While, Xor,
+};
+
+struct TToken {
+    TTokenKind kind = TTokenKind::EndOfText;
+    int position = 0;
+    int length = 0;
+    QString text;          // identifiers as written; the value of text literals
+    std::int64_t integer = 0;
+    double real = 0;
+    bool whole = false;  // a number written without point or exponent
+};
+
+// How a token is shown in "Se esperaba ..." messages: 'then', ';', identificador...
+QString TokenKindText(TTokenKind kind);
+
+class TScriptLexer {
+public:
+    // Throws TScriptError at the first character that cannot start or end a token.
+    static std::vector<TToken> Tokenize(const QString& source);
+};
+
+}  // namespace tarvelo

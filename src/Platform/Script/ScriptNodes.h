@@ -1,0 +1,575 @@
+#pragma once
+// The compiled form of a script: a tree of expression and statement nodes whose
+// names are already resolved to cells. Nodes are immutable, so one compiled
+// program serves any number of runs; a run's state lives in TScriptExec.
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Platform/Script/ScriptRuntime.h"
+
+namespace tarvelo {
+
+// ---------------------------------------------------------------- expressions
+
+class TExpr {
+public:
+    TExpr(TKind kind, int position, int height = 1) : kind_(kind), position_(position), height_(height) {}
+    virtual ~TExpr() = default;
+    TExpr(const TExpr&) = delete;
+    TExpr& operator=(const TExpr&) = delete;
+
+    TKind Kind() const { return kind_; }
+    int Position() const { return position_; }
+    int Height() const { return height_; }
+    virtual bool IsConstant() const { return false; }
+
+    virtual TScriptValue Eval(TScriptExec& x) const = 0;
+    // Typed shortcuts; each is called only when Kind() says the value has that type
+    // (EvalDouble for any numeric kind).
+    virtual std::int32_t EvalInt(TScriptExec& x) const { return Eval(x).AsInteger(); }
+    virtual double EvalDouble(TScriptExec& x) const { return Eval(x).AsDouble(); }
+    virtual bool EvalBool(TScriptExec& x) const { return Eval(x).AsBoolean(); }
+
+    // Values for places that require a type, checked when only the run knows it.
+    std::int32_t IntegerValue(TScriptExec& x) const {
+        return kind_ == TKind::Integer ? EvalInt(x) : RequireInteger(Eval(x), position_);
+    }
+    bool BooleanValue(TScriptExec& x) const {
+        return kind_ == TKind::Boolean ? EvalBool(x) : RequireBoolean(Eval(x), position_);
+    }
+
+private:
+    TKind kind_;
+    int position_;
+    int height_;
+};
+using TExprPtr = std::unique_ptr<TExpr>;
+
+class TConstExpr final : public TExpr {
+public:
+    TConstExpr(const TScriptValue& value, int position)
+        : TExpr(KindOf(value.Type()), position), value_(value) {}
+    bool IsConstant() const override { return true; }
+    const TScriptValue& Value() const { return value_; }
+    TScriptValue Eval(TScriptExec&) const override { return value_; }
+    std::int32_t EvalInt(TScriptExec&) const override { return value_.AsInteger(); }
+    double EvalDouble(TScriptExec&) const override { return value_.AsDouble(); }
+    bool EvalBool(TScriptExec&) const override { return value_.AsBoolean(); }
+
+private:
+    TScriptValue value_;
+};
+
+// Where a variable lives: a slot of the program's variables, of the running frame,
+// or the slot a var parameter of the running frame refers to.
+enum class TPlaceKind : std::uint8_t { Global, Local, Ref };
+
+struct TPlace {
+    TPlaceKind kind = TPlaceKind::Global;
+    int slot = 0;
+    TScriptType type = TScriptType::Integer;
+};
+
+template <TPlaceKind P>
+inline std::size_t SlotIndex(TScriptExec& x, int slot) {
+    if constexpr (P == TPlaceKind::Global)
+        return static_cast<std::size_t>(slot);
+    else if constexpr (P == TPlaceKind::Local)
+        return x.frameBase + static_cast<std::size_t>(slot);
+    else
+        return static_cast<std::size_t>(x.cells[x.frameBase + static_cast<std::size_t>(slot)].AsInteger());
+}
+
+inline std::size_t PlaceIndex(TScriptExec& x, const TPlace& p) {
+    switch (p.kind) {
+        case TPlaceKind::Global: return SlotIndex<TPlaceKind::Global>(x, p.slot);
+        case TPlaceKind::Local: return SlotIndex<TPlaceKind::Local>(x, p.slot);
+        case TPlaceKind::Ref: break;
+    }
+    return SlotIndex<TPlaceKind::Ref>(x, p.slot);
+}
+
+template <TPlaceKind P>
+class TReadExpr final : public TExpr {
+public:
+    TReadExpr(TScriptType type, int slot, int position) : TExpr(KindOf(type), position), slot_(slot) {}
+    TScriptValue Eval(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)]; }
+    std::int32_t EvalInt(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsInteger(); }
+    double EvalDouble(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsDouble(); }
+    bool EvalBool(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsBoolean(); }
+
+private:
+    int slot_;
+};
+
+// Calls into the host turn its failures into script errors at the name's position.
+template <typename F>
+auto CallHost(TScriptExec& x, int position, F&& call) {
+    x.hostPosition = position;
+    try {
+        return call();
+    } catch (TScriptError& e) {
+        if (e.Position() < 0) e.SetPosition(position);
+        throw;
+    } catch (const std::exception& e) {
+        ThrowScriptError(TScriptErrorCode::HostFailure, QString::fromUtf8(e.what()), position);
+    }
+}
+
+// A name that is neither the script's nor built in: its value comes from the host.
+class THostReadExpr final : public TExpr {
+public:
+    THostReadExpr(const QString& name, int position) : TExpr(TKind::Dynamic, position), name_(name) {}
+    TScriptValue Eval(TScriptExec& x) const override;
+
+private:
+    QString name_;  // as written in the script
+};
+
+template <TOp Op>
+class TIntBinaryExpr final : public TExpr {
+public:
+    TIntBinaryExpr(TExprPtr l, TExprPtr r, int position, int height)
+        : TExpr(TKind::Integer, position, height), l_(std::move(l)), r_(std::move(r)) {}
+    std::int32_t EvalInt(TScriptExec& x) const override {
+        const std::int32_t a = l_->EvalInt(x);
+        const std::int32_t b = r_->EvalInt(x);
+        std::int32_t r = 0;
+        if constexpr (Op == TOp::Add) {
+            if (__builtin_add_overflow(a, b, &r)) ThrowIntegerOverflow(Position());
+        } else if constexpr (Op == TOp::Subtract) {
+            if (__builtin_sub_overflow(a, b, &r)) ThrowIntegerOverflow(Position());
+        } else if constexpr (Op == TOp::Multiply) {
+            if (__builtin_mul_overflow(a, b, &r)) ThrowIntegerOverflow(Position());
+        } else if constexpr (Op == TOp::IntDiv || Op == TOp::Mod) {
+            if (b == 0) ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), Position());
+            if (b == -1) {
+                if constexpr (Op == TOp::Mod) return 0;
+                if (a == std::numeric_limits<std::int32_t>::min()) ThrowIntegerOverflow(Position());
+            }
+            r = Op == TOp::IntDiv ? a / b : a % b;
+        } else if constexpr (Op == TOp::And) {
+            r = a & b;
+        } else if constexpr (Op == TOp::Or) {
+            r = a | b;
+        } else {
+            static_assert(Op == TOp::Xor);
+            r = a ^ b;
+        }
+        return r;
+    }
+    double EvalDouble(TScriptExec& x) const override { return EvalInt(x); }
+    TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromInteger(EvalInt(x)); }
+
+private:
+    TExprPtr l_, r_;
+};
+
+// + - * / on numbers of known kinds; the result is a Double or a TDateTime.
+template <TOp Op>
+class TNumBinaryExpr final : public TExpr {
+public:
+    TNumBinaryExpr(TKind kind, TExprPtr l, TExprPtr r, int position, int height)
+        : TExpr(kind, position, height), l_(std::move(l)), r_(std::move(r)) {}
+    double EvalDouble(TScriptExec& x) const override {
+        const double a = l_->EvalDouble(x);
+        const double b = r_->EvalDouble(x);
+        if constexpr (Op == TOp::Add) {
+            return CheckedDouble(a + b, Position());
+        } else if constexpr (Op == TOp::Subtract) {
+            return CheckedDouble(a - b, Position());
+        } else if constexpr (Op == TOp::Multiply) {
+            return CheckedDouble(a * b, Position());
+        } else {
+            static_assert(Op == TOp::Divide);
+            if (b == 0) ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), Position());
+            return CheckedDouble(a / b, Position());
+        }
+    }
+    TScriptValue Eval(TScriptExec& x) const override {
+        const double v = EvalDouble(x);
+        return Kind() == TKind::DateTime ? TScriptValue::FromDateTime(v) : TScriptValue::FromDouble(v);
+    }
+
+private:
+    TExprPtr l_, r_;
+};
+
+template <typename T>
+inline bool CompareWith(TOp op, T a, T b) {
+    switch (op) {
+        case TOp::Equal: return a == b;
+        case TOp::NotEqual: return a != b;
+        case TOp::Less: return a < b;
+        case TOp::LessEqual: return a <= b;
+        case TOp::Greater: return a > b;
+        default: return a >= b;
+    }
+}
+
+template <TOp Op, bool Integers>
+class TNumCompareExpr final : public TExpr {
+public:
+    TNumCompareExpr(TExprPtr l, TExprPtr r, int position, int height)
+        : TExpr(TKind::Boolean, position, height), l_(std::move(l)), r_(std::move(r)) {}
+    bool EvalBool(TScriptExec& x) const override {
+        if constexpr (Integers) {
+            const std::int32_t a = l_->EvalInt(x);
+            return CompareWith(Op, a, r_->EvalInt(x));
+        } else {
+            const double a = l_->EvalDouble(x);
+            return CompareWith(Op, a, r_->EvalDouble(x));
+        }
+    }
+    TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromBoolean(EvalBool(x)); }
+
+private:
+    TExprPtr l_, r_;
+};
+
+// Boolean and/or stop at the left operand when it decides, as Delphi does by default.
+template <bool IsAnd>
+class TBoolLogicExpr final : public TExpr {
+public:
+    TBoolLogicExpr(TExprPtr l, TExprPtr r, int position, int height)
+        : TExpr(TKind::Boolean, position, height), l_(std::move(l)), r_(std::move(r)) {}
+    bool EvalBool(TScriptExec& x) const override {
+        if (l_->EvalBool(x) != IsAnd) return !IsAnd;
+        return r_->EvalBool(x);
+    }
+    TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromBoolean(EvalBool(x)); }
+
+private:
+    TExprPtr l_, r_;
+};
+
+// Every other operator use, with the types checked on the values.
+class TGenericBinaryExpr final : public TExpr {
+public:
+    TGenericBinaryExpr(TOp op, TKind kind, TExprPtr l, TExprPtr r, int position, int height)
+        : TExpr(kind, position, height), op_(op), l_(std::move(l)), r_(std::move(r)) {}
+    TScriptValue Eval(TScriptExec& x) const override {
+        const TScriptValue a = l_->Eval(x);
+        if ((op_ == TOp::And || op_ == TOp::Or) && a.Type() == TScriptType::Boolean && a.AsBoolean() == (op_ == TOp::Or))
+            return a;
+        const TScriptValue b = r_->Eval(x);
+        TScriptValue result = BinaryOp(op_, a, b, Position());
+        if (result.Type() == TScriptType::String) x.ChargeText(result.AsString().size(), Position());
+        return result;
+    }
+
+private:
+    TOp op_;
+    TExprPtr l_, r_;
+};
+
+class TUnaryExpr final : public TExpr {
+public:
+    TUnaryExpr(TOp op, TKind kind, TExprPtr operand, int position)
+        : TExpr(kind, position, operand->Height() + 1), op_(op), operand_(std::move(operand)) {}
+    TScriptValue Eval(TScriptExec& x) const override { return UnaryOp(op_, operand_->Eval(x), Position()); }
+    bool EvalBool(TScriptExec& x) const override {
+        if (op_ == TOp::Not && operand_->Kind() == TKind::Boolean) return !operand_->EvalBool(x);
+        return Eval(x).AsBoolean();
+    }
+
+private:
+    TOp op_;
+    TExprPtr operand_;
+};
+
+// ---------------------------------------------------------------- statements
+
+enum class TFlow : std::uint8_t { Normal, Break, Continue, Exit };
+
+class TStmt {
+public:
+    explicit TStmt(int position) : position_(position) {}
+    virtual ~TStmt() = default;
+    TStmt(const TStmt&) = delete;
+    TStmt& operator=(const TStmt&) = delete;
+    int Position() const { return position_; }
+    virtual TFlow Exec(TScriptExec& x) const = 0;
+
+private:
+    int position_;
+};
+using TStmtPtr = std::unique_ptr<TStmt>;
+
+// Every statement run is one step, so no text runs longer than its step budget.
+inline TFlow RunStmt(const TStmt& s, TScriptExec& x) {
+    x.Tick(s.Position());
+    return s.Exec(x);
+}
+
+class TEmptyStmt final : public TStmt {
+public:
+    using TStmt::TStmt;
+    TFlow Exec(TScriptExec&) const override { return TFlow::Normal; }
+};
+
+class TCompoundStmt final : public TStmt {
+public:
+    TCompoundStmt(std::vector<TStmtPtr> list, int position) : TStmt(position), list_(std::move(list)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        for (const auto& s : list_) {
+            const TFlow f = RunStmt(*s, x);
+            if (f != TFlow::Normal) return f;
+        }
+        return TFlow::Normal;
+    }
+
+private:
+    std::vector<TStmtPtr> list_;
+};
+
+// How an assignment stores: straight from a typed shortcut, or checked on the value.
+enum class TStoreMode : std::uint8_t { Integer, Double, DateTime, Boolean, Checked };
+
+template <TPlaceKind P, TStoreMode M>
+class TAssignStmt final : public TStmt {
+public:
+    TAssignStmt(TScriptType type, int slot, TExprPtr value, int position)
+        : TStmt(position), type_(type), slot_(slot), value_(std::move(value)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        // The value first: a call inside it may move the cells.
+        if constexpr (M == TStoreMode::Integer) {
+            const std::int32_t v = value_->EvalInt(x);
+            x.cells[SlotIndex<P>(x, slot_)].SetInteger(v);
+        } else if constexpr (M == TStoreMode::Double) {
+            const double v = value_->EvalDouble(x);
+            x.cells[SlotIndex<P>(x, slot_)].SetDouble(v);
+        } else if constexpr (M == TStoreMode::DateTime) {
+            const double v = value_->EvalDouble(x);
+            x.cells[SlotIndex<P>(x, slot_)].SetDateTime(v);
+        } else if constexpr (M == TStoreMode::Boolean) {
+            const bool v = value_->EvalBool(x);
+            x.cells[SlotIndex<P>(x, slot_)].SetBoolean(v);
+        } else {
+            const TScriptValue v = value_->Eval(x);
+            StoreValue(x.cells[SlotIndex<P>(x, slot_)], type_, v, value_->Position());
+        }
+        return TFlow::Normal;
+    }
+
+private:
+    TScriptType type_;
+    int slot_;
+    TExprPtr value_;
+};
+
+class THostAssignStmt final : public TStmt {
+public:
+    THostAssignStmt(const QString& name, TExprPtr value, int position)
+        : TStmt(position), name_(name), value_(std::move(value)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    QString name_;
+    TExprPtr value_;
+};
+
+// A function or procedure called for its effects; a function's result is dropped.
+class TCallStmt final : public TStmt {
+public:
+    TCallStmt(TExprPtr call, int position) : TStmt(position), call_(std::move(call)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        call_->Eval(x);
+        return TFlow::Normal;
+    }
+
+private:
+    TExprPtr call_;
+};
+
+class TIfStmt final : public TStmt {
+public:
+    TIfStmt(TExprPtr condition, TStmtPtr then, TStmtPtr otherwise, int position)
+        : TStmt(position), condition_(std::move(condition)), then_(std::move(then)), else_(std::move(otherwise)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        if (condition_->BooleanValue(x)) return RunStmt(*then_, x);
+        return else_ ? RunStmt(*else_, x) : TFlow::Normal;
+    }
+
+private:
+    TExprPtr condition_;
+    TStmtPtr then_, else_;
+};
+
+class TWhileStmt final : public TStmt {
+public:
+    TWhileStmt(TExprPtr condition, TStmtPtr body, int position)
+        : TStmt(position), condition_(std::move(condition)), body_(std::move(body)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        while (condition_->BooleanValue(x)) {
+            x.Tick(Position());
+            const TFlow f = RunStmt(*body_, x);
+            if (f == TFlow::Break) break;
+            if (f == TFlow::Exit) return f;
+        }
+        return TFlow::Normal;
+    }
+
+private:
+    TExprPtr condition_;
+    TStmtPtr body_;
+};
+
+class TRepeatStmt final : public TStmt {
+public:
+    TRepeatStmt(std::vector<TStmtPtr> body, TExprPtr condition, int position)
+        : TStmt(position), body_(std::move(body)), condition_(std::move(condition)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        do {
+            x.Tick(Position());
+            for (const auto& s : body_) {
+                const TFlow f = RunStmt(*s, x);
+                if (f == TFlow::Break) return TFlow::Normal;
+                if (f == TFlow::Exit) return f;
+                if (f == TFlow::Continue) break;
+            }
+        } while (!condition_->BooleanValue(x));
+        return TFlow::Normal;
+    }
+
+private:
+    std::vector<TStmtPtr> body_;
+    TExprPtr condition_;
+};
+
+template <TPlaceKind P>
+class TForStmt final : public TStmt {
+public:
+    TForStmt(int slot, TExprPtr from, TExprPtr to, bool down, TStmtPtr body, int position)
+        : TStmt(position), slot_(slot), from_(std::move(from)), to_(std::move(to)), down_(down), body_(std::move(body)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        // Bounds are read once; the counter is 64-bit so the last value never wraps.
+        const std::int64_t first = from_->IntegerValue(x);
+        const std::int64_t last = to_->IntegerValue(x);
+        const std::int64_t step = down_ ? -1 : 1;
+        for (std::int64_t v = first; down_ ? v >= last : v <= last; v += step) {
+            x.Tick(Position());
+            x.cells[SlotIndex<P>(x, slot_)].SetInteger(static_cast<std::int32_t>(v));
+            const TFlow f = RunStmt(*body_, x);
+            if (f == TFlow::Break) break;
+            if (f == TFlow::Exit) return f;
+        }
+        return TFlow::Normal;
+    }
+
+private:
+    int slot_;
+    TExprPtr from_, to_;
+    bool down_;
+    TStmtPtr body_;
+};
+
+class TCaseStmt final : public TStmt {
+public:
+    struct TLabel {
+        std::int32_t low, high;
+        std::size_t branch;
+    };
+    TCaseStmt(TExprPtr selector, std::vector<TLabel> labels, std::vector<TStmtPtr> branches,
+              std::vector<TStmtPtr> otherwise, int position)
+        : TStmt(position), selector_(std::move(selector)), labels_(std::move(labels)),
+          branches_(std::move(branches)), else_(std::move(otherwise)) {}
+    TFlow Exec(TScriptExec& x) const override {
+        const std::int32_t v = selector_->IntegerValue(x);
+        for (const TLabel& l : labels_)
+            if (v >= l.low && v <= l.high) return RunStmt(*branches_[l.branch], x);
+        for (const auto& s : else_) {
+            const TFlow f = RunStmt(*s, x);
+            if (f != TFlow::Normal) return f;
+        }
+        return TFlow::Normal;
+    }
+
+private:
+    TExprPtr selector_;
+    std::vector<TLabel> labels_;
+    std::vector<TStmtPtr> branches_;
+    std::vector<TStmtPtr> else_;
+};
+
+class TFlowStmt final : public TStmt {
+public:
+    TFlowStmt(TFlow flow, int position) : TStmt(position), flow_(flow) {}
+    TFlow Exec(TScriptExec&) const override { return flow_; }
+
+private:
+    TFlow flow_;
+};
+
+// ---------------------------------------------------------------- routines and calls
+
+struct TParam {
+    TScriptType type = TScriptType::Integer;
+    bool byRef = false;
+};
+
+// A frame: slot 0 holds a function's Result, then the parameters, then the locals.
+constexpr std::size_t kResultSlot = 0;
+constexpr std::size_t kFirstParamSlot = 1;
+
+struct TRoutine {
+    QString name;
+    int position = 0;
+    bool isFunction = false;
+    TScriptType resultType = TScriptType::Integer;
+    std::vector<TParam> params;
+    int frameSize = 1;
+    std::vector<std::pair<int, TScriptValue>> fresh;  // Result and locals with their starting values
+    TStmtPtr body;                                    // set once the body is compiled
+};
+
+class TCallExpr final : public TExpr {
+public:
+    struct TArg {
+        TExprPtr value;   // value parameters
+        TPlace place;     // var parameters
+    };
+    TCallExpr(const TRoutine* routine, std::vector<TArg> args, int position, int height)
+        : TExpr(routine->isFunction ? KindOf(routine->resultType) : TKind::Dynamic, position, height),
+          routine_(routine), args_(std::move(args)) {}
+    TScriptValue Eval(TScriptExec& x) const override;
+
+private:
+    const TRoutine* routine_;
+    std::vector<TArg> args_;
+};
+
+// ---------------------------------------------------------------- built-ins
+
+// A built-in function receives its arguments already checked against its signature.
+using TBuiltinFunction = TScriptValue (*)(TScriptExec& x, const TScriptValue* args, int count, int position);
+
+class TBuiltinExpr final : public TExpr {
+public:
+    TBuiltinExpr(TBuiltinFunction function, const char* signature, TKind kind, std::vector<TExprPtr> args,
+                 int position, int height)
+        : TExpr(kind, position, height), function_(function), signature_(signature), args_(std::move(args)) {}
+    TScriptValue Eval(TScriptExec& x) const override;
+
+private:
+    TBuiltinFunction function_;
+    const char* signature_;  // one letter per argument: N number, I integer, S text, D date
+    std::vector<TExprPtr> args_;
+};
+
+// DecodeDate(date, var year, var month, var day).
+class TDecodeDateStmt final : public TStmt {
+public:
+    TDecodeDateStmt(TExprPtr date, TPlace year, TPlace month, TPlace day, int position)
+        : TStmt(position), date_(std::move(date)), year_(year), month_(month), day_(day) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    TExprPtr date_;
+    TPlace year_, month_, day_;
+};
+
+}  // namespace tarvelo

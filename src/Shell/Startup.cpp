@@ -1,0 +1,32 @@
+#include "Shell/Startup.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "Framework/Core/Settings.h"
+
+namespace tarvelo {
+
+const QString kStartupErrorText = QStringLiteral(
+    "Se ha producido un error grave y el sistema no se puede iniciar.\r"
+    "No se pudo conectar con la fuente de datos del sistema.\r"
+    "Verifique la instalación y configuración del sistema.\r"
+    "Si el problema persiste contacte al soporte técnico del sistema.");
+
+QString DefaultDatabaseFile() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("Tarvelo/BASE.FDB"));
+}
+
+TStartupSettings ReadStartupSettings() {
+    TStartupSettings s;
+    TSettingsFile file(TAppEnvironment::Instance().SettingsFilePath());
+    if (file.Exists()) {
+        s.server = file.Value(QStringLiteral("SERVER")).trimmed();
+        s.databasePath = GetParamValue(QStringLiteral("D"), file.Value(QStringLiteral("DB")).trimmed());
+    }
+    if (s.databasePath.isEmpty()) s.databasePath = DefaultDatabaseFile();
+    return s;
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "Framework/Core/SqlText.h"
+#include "Platform/Base/FormatSettings.h"
+
+using namespace tarvelo;
+
+namespace {
+class SqlText : public ::testing::Test {
+protected:
+    void TearDown() override { TFormatSettings::SetCurrent(TFormatSettings::Argentine()); }
+};
+}  // namespace
+
+TEST_F(SqlText, QuotedCutsBeforeDoubling) {
+    EXPECT_EQ(SqlQuoted("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(SqlQuoted("ABCDEF", 3), "'ABC'");
+    EXPECT_EQ(SqlQuoted("AB'CD", 3), "'AB'''");
+    EXPECT_EQ(SqlQuoted(""), "''");
+    EXPECT_EQ(SqlQuoted(QStringLiteral("Peña"), 0), QStringLiteral("'Peña'"));
+}
+
+TEST_F(SqlText, Compare) {
+    EXPECT_EQ(SqlCompare("NOMBRE", "", true), "NOMBRE IS NULL");
+    EXPECT_EQ(SqlCompare("NOMBRE", "", false), "NOMBRE IS NOT NULL");
+    EXPECT_EQ(SqlCompare("NOMBRE", "A'B", true), "NOMBRE = 'A''B'");
+    EXPECT_EQ(SqlCompare("NOMBRE", "X", false), "NOMBRE <> 'X'");
+    EXPECT_EQ(SqlCurrentTimestamp(), "CURRENT_TIMESTAMP");
+}
+
+TEST_F(SqlText, LiteralsDoNotDependOnRegionalSettings) {
+    const struct {
+        double value;
+        const char* expected;
+    } floats[] = {{2.5, "2.5"}, {10, "10"}, {0, "0"}, {-0.125, "-0.125"}, {1e-13, "0"}, {-1e-13, "0"},
+                  {1234567.5, "1234567.5"}, {0.1 + 0.2, "0.3"}, {123456789012.25, "123456789012.25"}};
+    const TDateTime dt = EncodeDate(2024, 3, 15) + EncodeTime(9, 5, 7, 12);
+    const TDateTime midnight = EncodeDate(2024, 12, 31);
+    for (const TFormatSettings& fs : {TFormatSettings::Argentine(), TFormatSettings::C()}) {
+        TFormatSettings::SetCurrent(fs);
+        for (const auto& f : floats) EXPECT_EQ(SqlFloat(f.value), f.expected) << f.value;
+        EXPECT_EQ(SqlDate(dt), "'03/15/2024'");
+        EXPECT_EQ(SqlDateTime(dt), "'03/15/2024 09:05:07.012'");
+        EXPECT_EQ(SqlDateTime(midnight), "'12/31/2024'");
+        EXPECT_EQ(SqlTime(dt), "'09:05:07'");
+        EXPECT_EQ(SqlBoolean(true), "'T'");
+        EXPECT_EQ(SqlBoolean(false), "'F'");
+    }
+}
+
+TEST_F(SqlText, NumberParsersFollowTheSeparators) {
+    TFormatSettings ar = TFormatSettings::Argentine();  // '.' thousands, ',' decimals
+    TFormatSettings::SetCurrent(ar);
+    EXPECT_DOUBLE_EQ(SafeStrToFloat("1.234,5"), 1234.5);
+    EXPECT_DOUBLE_EQ(SafeStrToFloat(""), 0);
+    EXPECT_DOUBLE_EQ(SafeStrToFloat("abc"), 0);
+    EXPECT_EQ(CleanStrToInt("-12a3"), -123);
+    EXPECT_EQ(CleanStrToInt("1-2"), 12);
+    EXPECT_EQ(CleanStrToInt("12,5"), 0);  // a decimal separator makes it no integer
+    EXPECT_EQ(CleanStrToInt(""), 0);
+    EXPECT_DOUBLE_EQ(CleanStrToFloat("$ 1.234,50", -1), 1234.5);
+    EXPECT_DOUBLE_EQ(CleanStrToFloat("x", -1), -1);
+    EXPECT_DOUBLE_EQ(CleanStrToFloat("-3,25", 0), -3.25);
+
+    TFormatSettings blankThousands = ar;
+    blankThousands.thousandSeparator = QChar(' ');
+    TFormatSettings::SetCurrent(blankThousands);
+    EXPECT_DOUBLE_EQ(SafeStrToFloat("1.5"), 1.5);  // the first '.' becomes the decimal separator
+    EXPECT_DOUBLE_EQ(SafeStrToFloat("1 234,5"), 1234.5);
+
+    TFormatSettings::SetCurrent(TFormatSettings::C());
+    EXPECT_DOUBLE_EQ(SafeStrToFloat("1,234.5"), 1234.5);
+    EXPECT_EQ(CleanStrToInt("12.5"), 0);
+}
+
+TEST_F(SqlText, AmountInWords) {
+    const struct {
+        double amount;
+        const char* words;
+    } cases[] = {
+        {0, ""},
+        {19, "DIECINUEVE"},
+        {21, "VEINTIUNO"},
+        {22, "VEINTIDOS"},
+        {27, "VEINTISIETE"},
+        {31, "TREINTA y UNO"},
+        {100, "CIEN"},
+        {100.5, "CIEN CON 50/100"},
+        {0.5, " CON 50/100"},
+        {200, "DOSCIENTOS "},
+        {250, "DOSCIENTOS CINCUENTA"},
+        {300, "TRESCIENTOS "},
+        {555, "QUINIENTOS CINCUENTA y CINCO"},
+        {700, "SETECIENTOS"},
+        {999, "NOVECIENTOS NOVENTA y NUEVE"},
+        {1234.56, "MIL DOSCIENTOS TREINTA y CUATRO CON 56/100"},
+        {21000, "VEINTIUNO MIL "},
+        {100000, "CIEN MIL "},
+        {1000000, "UN MILLON "},
+        {2500000, "DOS MILLONES QUINIENTOS MIL "},
+        {12000001, "DOCE MILLONES UNO"},
+        {999999999.99,
+         "NOVECIENTOS NOVENTA y NUEVE MILLONES NOVECIENTOS NOVENTA y NUEVE MIL NOVECIENTOS NOVENTA y NUEVE CON 99/100"},
+        {1000000000, "Demasiado grande"},
+        {-5.25, "CINCO"},
+        {1.01, "UNO CON 01/100"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AmountInWords(c.amount), QString::fromLatin1(c.words)) << c.amount;
+}
+
+TEST_F(SqlText, SmallBusinessHelpers) {
+    EXPECT_EQ(DurationText(2.5), QStringLiteral("2 días 12:00"));
+    EXPECT_EQ(DurationText(0.25), QStringLiteral("06:00"));
+    EXPECT_EQ(DurationText(3), QStringLiteral("3 días"));
+    EXPECT_EQ(DurationText(1.5), QStringLiteral("1 día 12:00"));
+    EXPECT_EQ(DurationText(0), QString());
+    const struct {
+        const char* code;
+        const char* name;
+    } iva[] = {{"I", "Inscripto"},     {"M", "Monotributo"}, {"E", "Exento"},      {"C", "Consumidor Final"},
+               {"Z", "Exento Zona Desgravada"}, {"N", "No Inscripto"}, {"X", "Desconocida"}, {"", "Desconocida"}};
+    for (const auto& c : iva) EXPECT_EQ(IvaConditionName(c.code), c.name);
+    EXPECT_EQ(FormatMoneyText(QString(), 1234.5), "$ 1.234,50");
+}

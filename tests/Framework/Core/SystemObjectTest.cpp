@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "CoreTestClasses.h"
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ShellServices.h"
+
+using namespace tarvelo;
+using tarvelo::test::TTodosLosTipos;
+
+namespace {
+
+struct TRecordingDialogs : IDialogs {
+    QStringList errors, infos;
+    bool ConfirmMessage(const QString&, bool) override { return false; }
+    void InfoMessage(const QString& text) override { infos << text; }
+    void ErrorMessage(const QString& text) override { errors << text; }
+    bool AskSaveFileName(const QString&, const QString&, QString&) override { return false; }
+    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
+    void UpdateProgressDialog(const QString&, double) override {}
+    void CloseProgressDialog() override {}
+};
+
+struct TCaPrueba : TSystemObjectContextualAction {
+    static int created;
+    TCaPrueba() {
+        ++created;
+        Caption = "Generar Recibos";
+        ShortCaption = "Recibos";
+        Modes = amCreate | amUpdate;
+    }
+    int Execute(TSystemObject* object) override { return object->Caption.size(); }
+};
+int TCaPrueba::created = 0;
+
+struct TCaAuditarPrueba : TSystemObjectContextualAction {
+    TCaAuditarPrueba() {
+        Caption = "Auditar Registro";
+        ShortCaption = "Auditar";
+        Modes = amBrowse | amView | amUpdate;
+    }
+};
+
+struct TCaSinModos : TSystemObjectContextualAction {};
+
+class TConFiltros : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TConFiltros, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = "Con Filtros";
+        AddStringProperty("NOMBRE", 50);
+        Filters().AddFilter("General");
+        Filters().AddFilter("Activos");
+        AddSearchProperty("NO_EXISTE", 1);
+        AddSearchProperty("NOMBRE", 1);
+        AddContextualAction(ActionClass<TCaPrueba>());
+        AddContextualAction(ActionClass<TCaSinModos>(), "Exportar");
+    }
+};
+
+class TPruebaReporte : public TSystemObjectReport {
+    TARVELO_SYSTEM_OBJECT(TPruebaReporte, TSystemObjectReport)
+};
+
+class Objects : public ::testing::Test {
+protected:
+    void SetUp() override { SetDialogs(&dialogs); }
+    void TearDown() override { SetDialogs(nullptr); }
+    TRecordingDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(Objects, ConstructionGivesAFreshKeyAndDeclaration) {
+    auto a = SystemObjectFactory().Create<TTodosLosTipos>();
+    auto b = SystemObjectFactory().Create<TTodosLosTipos>();
+    EXPECT_EQ(a->Uuid.size(), 22);
+    EXPECT_NE(a->Uuid, b->Uuid);
+    EXPECT_TRUE(a->IsNew);
+    EXPECT_FALSE(a->HasAnyState());
+    EXPECT_EQ(a->ClassName(), "TTodosLosTipos");
+    EXPECT_EQ(a->TableName, "TODOS_LOS_TIPOS");
+    EXPECT_EQ(a->Filters().Count(), 0);  // no filters declared: no "Ninguno"
+    // CODIGO twice gives one index; a memo search gets none
+    EXPECT_EQ(a->Indexes(), QStringList({"ACODIGO", "ADESCRIPCION"}));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(Objects, FiltersGetNingunoAndBadSearchPropertiesAreReported) {
+    auto o = SystemObjectFactory().Create<TConFiltros>();
+    ASSERT_EQ(o->Filters().Count(), 3);
+    EXPECT_EQ(o->Filters().Filter(0)->Caption, "Ninguno");
+    EXPECT_EQ(o->Filters().SelectedIndex(), 0);
+    EXPECT_EQ(o->Filters().Filter(1)->Caption, "General");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], "Error en propiedad de busqueda: TConFiltros NO_EXISTE");
+    EXPECT_EQ(o->Indexes(), QStringList({"ANOMBRE"}));
+}
+
+TEST_F(Objects, AddIndexNormalisesAndSkipsEqualKeys) {
+    auto o = SystemObjectFactory().Create<TConFiltros>();
+    o->AddIndex(" DIA , INICIO ", true);
+    o->AddIndex("dia,inicio", true);  // equal but for case: nothing added
+    o->AddIndex("DIA,INICIO", false);
+    EXPECT_EQ(o->Indexes(), QStringList({"ANOMBRE", "ADIA,INICIO", "DDIA,INICIO"}));
+}
+
+TEST_F(Objects, DisplayTextJoinsDisplayFields) {
+    auto o = SystemObjectFactory().Create<TTodosLosTipos>();
+    EXPECT_EQ(o->GetDisplayText(), "");
+    o->BasicProperty("CODIGO")->SetAsString("A");
+    EXPECT_EQ(o->GetDisplayText(), "A");
+    o->BasicProperty("DESCRIPCION")->SetAsString("B");
+    EXPECT_EQ(o->GetDisplayText(), "A - B");
+    o->BasicProperty("CODIGO")->Clear();
+    EXPECT_EQ(o->GetDisplayText(), "B");
+    o->DescriptionSeparator = " / ";
+    o->DisplayFields = "CODIGO;;NO_EXISTE;FECHA_INGRESO;ESTADO;DESCRIPCION";
+    o->BasicProperty("FECHA_INGRESO")->SetAsDate(EncodeDate(2024, 7, 9));
+    EXPECT_EQ(o->GetDisplayText(), "09/07/2024 / Activo / B");
+    EXPECT_EQ(o->GetDisplayColumns(), "CODIGO,FECHA_INGRESO,ESTADO,DESCRIPCION");
+    EXPECT_TRUE(o->HasSimpleDisplayFields());
+}
+
+TEST_F(Objects, AssignFromKeepsOrTakesTheIdentity) {
+    auto src = SystemObjectFactory().Create<TTodosLosTipos>();
+    auto dst = SystemObjectFactory().Create<TTodosLosTipos>();
+    src->BasicProperty("CODIGO")->SetAsString("S1");
+    src->IsNew = false;
+    int changes = 0;
+    dst->OnChange = [&](TSystemObject*) { ++changes; };
+    const QString ownKey = dst->Uuid;
+    dst->AssignFrom(*src, false, false);
+    EXPECT_EQ(dst->Uuid, ownKey);
+    EXPECT_TRUE(dst->IsNew);
+    EXPECT_EQ(dst->BasicProperty("CODIGO")->GetAsString(), "S1");
+    EXPECT_EQ(changes, 0);  // no notifications while assigning
+    dst->AssignFrom(*src, true, true);
+    EXPECT_EQ(dst->Uuid, src->Uuid);
+    EXPECT_FALSE(dst->IsNew);
+}
+
+TEST_F(Objects, NewObjectAcceptAndClear) {
+    auto o = SystemObjectFactory().Create<TTodosLosTipos>();
+    o->InitNewObject();  // without a database the auto-number preview draws nothing
+    EXPECT_EQ(o->BasicProperty("ESTADO")->OldValue, TValue("A"));
+    EXPECT_FALSE(o->IsModified());
+    o->BasicProperty("CODIGO")->SetAsString("N1");
+    static_cast<TBinaryProperty*>(o->PropertyByName("FOTO"))->SetContent("x");
+    EXPECT_TRUE(o->IsModified());
+    o->AcceptChanges();
+    EXPECT_FALSE(o->IsModified());
+    EXPECT_FALSE(o->IsNew);
+    EXPECT_EQ(o->BasicProperty("CODIGO")->OldValue, TValue("N1"));
+    o->ClearValues(false);
+    EXPECT_TRUE(o->Uuid.isEmpty());
+    EXPECT_TRUE(o->BasicProperty("CODIGO")->IsNull());
+    EXPECT_TRUE(o->BasicProperty("CODIGO")->OldValue.IsNull());
+    EXPECT_EQ(o->BasicProperty("ACTIVO")->GetValue(), TValue(true));
+}
+
+TEST(Registry, LooksClassesUpWithoutRegardToCase) {
+    RegisterSystemObjectClass<TTodosLosTipos>();
+    for (const char* name : {"ttodoslostipos", "TTODOSLOSTIPOS", "TTodosLosTipos"})
+        EXPECT_EQ(FindSystemObjectClass(name), &TTodosLosTipos::StaticClass()) << name;
+    EXPECT_EQ(FindSystemObjectClass("TNoExiste"), nullptr);
+    EXPECT_TRUE(ClassNamesToCheck().contains("ttodoslostipos"));
+    auto o = SystemObjectFactory().CreateObject(*FindSystemObjectClass("ttodoslostipos"));
+    EXPECT_EQ(o->ClassName(), "TTodosLosTipos");
+    EXPECT_TRUE(o->IsNew);
+    UnregisterSystemObjectClass(TTodosLosTipos::StaticClass());
+    EXPECT_EQ(FindSystemObjectClass("TTodosLosTipos"), nullptr);
+    EXPECT_TRUE(ClassNamesToCheck().contains("ttodoslostipos"));  // the check list keeps it
+    EXPECT_EQ(SystemObjectFactory().Version, 2);
+}
+
+TEST_F(Objects, ContextualActionsAreCreatedLazilyAndOnce) {
+    TCaPrueba::created = 0;
+    auto o = SystemObjectFactory().Create<TConFiltros>();
+    EXPECT_EQ(o->ContextualActionCount(), 2);
+    EXPECT_EQ(TCaPrueba::created, 0);
+    TSystemObjectContextualAction* first = o->GetContextualAction(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TCaPrueba::created, 1);
+    EXPECT_EQ(o->GetContextualAction(0), first);
+    EXPECT_EQ(TCaPrueba::created, 1);
+    EXPECT_EQ(first->Caption, "Generar Recibos");
+    EXPECT_FALSE(first->OfferedIn(amBrowse));
+    EXPECT_TRUE(first->OfferedIn(amCreate));
+    EXPECT_TRUE(first->OfferedIn(amUpdate));
+    TSystemObjectContextualAction* second = o->GetContextualAction(1);
+    EXPECT_EQ(second->Caption, "Exportar");  // a declared caption replaces both
+    EXPECT_EQ(second->ShortCaption, "Exportar");
+    EXPECT_EQ(second->Modes, amBrowse | amView);
+    EXPECT_EQ(o->GetContextualAction(2), nullptr);
+    // an action declared after the first creation pass is created on the next call
+    o->AddContextualAction(ActionClass<TCaAuditarPrueba>());
+    TSystemObjectContextualAction* third = o->GetContextualAction(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->OfferedIn(amBrowse) && third->OfferedIn(amView) && third->OfferedIn(amUpdate));
+    EXPECT_FALSE(third->OfferedIn(amCreate));
+    EXPECT_EQ(o->GetContextualAction(0), first);
+    EXPECT_EQ(o->RunContextualAction(0), o->Caption.size());
+
+    auto plain = SystemObjectFactory().Create<TTodosLosTipos>();
+    EXPECT_EQ(plain->ContextualActionCount(), 0);
+    EXPECT_EQ(plain->GetContextualAction(0), nullptr);
+}
+
+TEST_F(Objects, ReportClassesOfferNoEditing) {
+    auto r = SystemObjectFactory().Create<TPruebaReporte>();
+    EXPECT_FALSE(r->CanAddItems || r->CanDelItems || r->CanEditItems || r->CanViewItems);
+    EXPECT_TRUE(r->CanSearchItems);
+    EXPECT_TRUE(r->InheritsFrom(TSystemObjectReport::StaticClass()));
+    EXPECT_TRUE(r->InheritsFrom(TSystemObject::StaticClass()));
+    EXPECT_FALSE(SystemObjectFactory().Create<TTodosLosTipos>()->InheritsFrom(TSystemObjectReport::StaticClass()));
+}
+
+TEST_F(Objects, FrameComesFromTheRegistryAndControlsAreFoundByName) {
+    RegisterFrameClass("TTodosLosTipos_frm", [](TSystemObject*) {
+        auto* frame = new QObject();
+        auto* panel = new QObject(frame);
+        auto* edit = new QObject(panel);
+        edit->setObjectName("edtCodigo");
+        return frame;
+    });
+    auto o = SystemObjectFactory().Create<TTodosLosTipos>();
+    QObject* frame = o->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(o->GetFrame(), frame);  // built once
+    QObject* control = o->FindControl("codigo");
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->objectName(), "edtCodigo");
+    EXPECT_EQ(o->FindControl("DESCRIPCION"), nullptr);
+}

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include "CoreTestClasses.h"
+#include "Framework/Core/ObjectFactory.h"
+#include "Platform/Base/FormatSettings.h"
+
+using namespace tarvelo;
+using tarvelo::test::TTodosLosTipos;
+
+namespace {
+
+// Stands in for an edit-frame control: records what the property asks of it.
+struct TRecordingControl : IPropertyControl {
+    quint32 color = 0, font = 0;
+    bool readOnly = false;
+    int refreshes = 0, labelRefreshes = 0;
+    void SetControlColor(quint32 rgb) override { color = rgb; }
+    void SetControlFontColor(quint32 rgb) override { font = rgb; }
+    void SetControlReadOnly(bool flag) override { readOnly = flag; }
+    void RefreshFromProperty() override { ++refreshes; }
+    void RefreshLabel() override { ++labelRefreshes; }
+};
+
+class Properties : public ::testing::Test {
+protected:
+    std::unique_ptr<TTodosLosTipos> obj = SystemObjectFactory().Create<TTodosLosTipos>();
+    TBasicProperty* P(const char* name) { return obj->BasicProperty(name); }
+};
+
+}  // namespace
+
+TEST_F(Properties, DeclarationSetsKindsDefaultsAndOrder) {
+    const struct {
+        const char* name;
+        TSystemPropertyKind kind;
+        TAlignment alignment;
+    } expected[] = {
+        {"CANTIDAD", pkInteger, TAlignment::Right}, {"CODIGO", pkString, TAlignment::Left},
+        {"IMPORTE", pkDouble, TAlignment::Right},   {"ACTIVO", pkBoolean, TAlignment::Left},
+        {"FECHA_INGRESO", pkDate, TAlignment::Left}, {"MOMENTO", pkDateTime, TAlignment::Left},
+        {"NOTAS", pkMemo, TAlignment::Left},         {"ESTADO", pkStringCode, TAlignment::Left},
+        {"HORA", pkTime, TAlignment::Right},         {"FOTO", pkImage, TAlignment::Left},
+        {"DATOS", pkBinary, TAlignment::Left},       {"DESCRIPCION", pkString, TAlignment::Left},
+    };
+    ASSERT_EQ(obj->PropertyCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        TSystemProperty* p = obj->PropertyByIndex(i);
+        EXPECT_EQ(p->Name, expected[i].name);
+        EXPECT_EQ(p->Kind, expected[i].kind) << p->Name.toStdString();
+        EXPECT_EQ(p->Alignment, expected[i].alignment) << p->Name.toStdString();
+    }
+    EXPECT_EQ(obj->PropertyByIndex(12), nullptr);
+    EXPECT_EQ(obj->PropertyByIndex(-1), nullptr);
+    EXPECT_TRUE(P("CANTIDAD")->IsNull());        // 2147483647 means no default
+    EXPECT_EQ(P("ACTIVO")->GetValue(), TValue(true));
+    EXPECT_EQ(P("ESTADO")->GetAsString(), "A");
+    EXPECT_EQ(P("ESTADO")->Size, 1);
+    EXPECT_EQ(P("CODIGO")->Size, 10);
+    EXPECT_FALSE(obj->PropertyByName("FOTO")->Visible);
+    EXPECT_FALSE(obj->PropertyByName("ESTADO")->Visible);
+    EXPECT_TRUE(obj->PropertyByName("CODIGO")->Required);
+    EXPECT_EQ(obj->PropertyByName("estado"), obj->PropertyByName("ESTADO"));
+    EXPECT_EQ(obj->PropertyByName("NO_EXISTE"), nullptr);
+}
+
+TEST_F(Properties, ModificationCompareOldAndNewValues) {
+    TBasicProperty* p = P("CANTIDAD");
+    const struct {
+        TValue old, now;
+        bool modified;
+    } cases[] = {
+        {TValue(5), TValue(5), false},
+        {TValue(), TValue(0), true},
+        {TValue("x"), TValue(), true},
+        {TValue(), TValue(), false},
+        {TValue(5), TValue(5.0), false},
+        {TValue(5), TValue(6), true},
+        {TValue("abc"), TValue(3), false},  // a comparison that fails is no change
+    };
+    for (const auto& c : cases) {
+        p->OldValue = c.old;
+        p->Value = c.now;
+        EXPECT_EQ(p->IsModified(), c.modified) << c.old.AsString().toStdString() << " -> " << c.now.AsString().toStdString();
+    }
+    p->OldValue = p->Value = TValue(1);
+    p->OnIsModified = [](const TSystemProperty*) { return true; };
+    EXPECT_TRUE(p->IsModified());
+}
+
+TEST_F(Properties, TypedReadersFollowTheValueTag) {
+    TBasicProperty* p = P("IMPORTE");
+    p->SetAsFloat(2.5);
+    EXPECT_EQ(p->GetAsInteger(), 2);  // halves to the even neighbour
+    p->SetAsFloat(3.5);
+    EXPECT_EQ(p->GetAsInteger(), 4);
+    p->SetAsFloat(-2.5);
+    EXPECT_EQ(p->GetAsInteger(), -2);
+    p->SetAsString("12");
+    EXPECT_EQ(p->GetAsInteger(), 0);  // text is not a number here
+    EXPECT_EQ(p->GetAsFloat(), 0);
+    p->SetAsDateTime(45000.75);
+    EXPECT_EQ(p->GetAsFloat(), 0);  // a date-time read as a float gives 0
+    EXPECT_EQ(p->GetAsInteger(), 0);
+    EXPECT_EQ(p->GetAsDateTime(), 45000.75);
+    EXPECT_EQ(p->GetAsDate(), 45000);
+    EXPECT_EQ(p->GetAsTime(), 0.75);
+    p->SetAsDate(45000);  // dates are plain doubles
+    EXPECT_EQ(p->GetAsFloat(), 45000);
+    p->Clear();
+    EXPECT_EQ(p->GetAsDate(), 0);
+    EXPECT_FALSE(p->GetAsBoolean());
+    EXPECT_EQ(p->GetAsChar(), QChar(' '));
+    p->SetAsString("Xyz");
+    EXPECT_EQ(p->GetAsChar(), QChar('X'));
+    p->OldValue = TValue(7.5);
+    EXPECT_EQ(p->GetOldAsInteger(), 8);
+    EXPECT_EQ(p->GetOldAsFloat(), 7.5);
+    EXPECT_EQ(p->GetOldAsChar(), QChar('7'));
+    p->OnGetValue = [](const TValue&, TValue& r) { r = TValue(99); };
+    EXPECT_EQ(p->GetAsInteger(), 99);
+}
+
+TEST_F(Properties, DisplayTextByKind) {
+    TFormatSettings::SetCurrent(TFormatSettings::Argentine());
+    const TDateTime when = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9);
+    P("CANTIDAD")->SetAsInteger(1234567);
+    P("CODIGO")->SetAsString("A-1");
+    P("IMPORTE")->SetAsFloat(1234.5);
+    P("ACTIVO")->SetAsBoolean(false);
+    P("FECHA_INGRESO")->SetAsDate(EncodeDate(2024, 3, 5));
+    P("MOMENTO")->SetAsDateTime(when);
+    P("NOTAS")->SetAsString("linea uno\r\nlinea dos");
+    P("HORA")->SetAsTime(EncodeTime(8, 30, 59));
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"CANTIDAD", "1.234.567"},        {"CODIGO", "A-1"},
+        {"IMPORTE", "$ 1.234,50"},        {"ACTIVO", "NO"},
+        {"FECHA_INGRESO", "05/03/2024"},  {"MOMENTO", "05/03/2024 14:07:09"},
+        {"NOTAS", "linea uno / linea dos"}, {"ESTADO", "Activo"},
+        {"HORA", "08:30"},                {"DESCRIPCION", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(obj->PropertyByName(c.name)->GetDisplayText(), c.text) << c.name;
+    P("ACTIVO")->SetAsBoolean(true);
+    EXPECT_EQ(P("ACTIVO")->GetDisplayText(), "SI");
+    P("CODIGO")->OnGetDisplayText = [](const TValue& v, QString& t) { t = "<" + v.AsString() + ">"; };
+    EXPECT_EQ(P("CODIGO")->GetDisplayText(), "<A-1>");
+}
+
+TEST_F(Properties, DoubleFormatCodes) {
+    auto* d = static_cast<TDoubleProperty*>(P("IMPORTE"));
+    const struct {
+        int code;
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, 1234.5, "1.234,50"},         {1, 21, "21 %"},           {2, 10.5, "10,50 %"},
+        {3, 1234.5, "$ 1.234,50"},       {4, 0.12345, "$ 0,1235"},  {5, -7, "-$ 7,00"},
+        {6, 1234.4, "1.234"},            {7, 999.5, "1.000"},       {8, 123, "0000-00000123"},
+        {9, 1234567, "1234567"},         {10, 1.2346, "1,235"},     {11, 1.5, "1,5000"},
+        {12, 2, "2,000000"},             {13, 1234.5, "1.234,50"},  {-1, 0, "0,00"},
+    };
+    for (const auto& c : cases) {
+        d->FormatCode = c.code;
+        d->SetAsFloat(c.value);
+        EXPECT_EQ(d->GetDisplayText(), QString::fromUtf8(c.text)) << "code " << c.code;
+    }
+    d->Clear();
+    EXPECT_EQ(d->GetDisplayText(), "");
+}
+
+TEST_F(Properties, SqlLiteralByKind) {
+    EXPECT_EQ(P("CANTIDAD")->GetSqlValue(), "NULL");
+    P("CANTIDAD")->SetAsFloat(2.5);  // integers go as the rounded integer
+    EXPECT_EQ(P("CANTIDAD")->GetSqlValue(), "2");
+    P("CODIGO")->SetAsString("O'Brien");
+    EXPECT_EQ(P("CODIGO")->GetSqlValue(), "'O''Brien'");
+    P("IMPORTE")->SetAsFloat(1234.5);
+    EXPECT_EQ(P("IMPORTE")->GetSqlValue(), "1234.5");
+    EXPECT_EQ(P("ACTIVO")->GetSqlValue(), "'T'");
+    P("FECHA_INGRESO")->SetAsDate(EncodeDate(2024, 1, 31) + 0.5);
+    EXPECT_EQ(P("FECHA_INGRESO")->GetSqlValue(), "'01/31/2024'");
+    P("MOMENTO")->SetAsDateTime(EncodeDate(2024, 1, 31) + EncodeTime(23, 59, 59, 999));
+    EXPECT_EQ(P("MOMENTO")->GetSqlValue(), "'01/31/2024 23:59:59.999'");
+    P("NOTAS")->SetAsString(QString(300, QChar('x')));  // not cut here
+    EXPECT_EQ(P("NOTAS")->GetSqlValue().size(), 302);
+    EXPECT_EQ(P("ESTADO")->GetSqlValue(), "'A'");
+    P("HORA")->SetAsTime(EncodeTime(7, 5, 3));
+    EXPECT_EQ(P("HORA")->GetSqlValue(), "'07:05:03'");
+    EXPECT_EQ(obj->PropertyByName("FOTO")->GetSqlValue(), "");
+}
+
+TEST_F(Properties, ChangeNotificationsAreSuppressedWhileTheObjectIsBusy) {
+    int propertyChanges = 0, objectChanges = 0;
+    TBasicProperty* p = P("CODIGO");
+    p->OnChange = [&](TSystemProperty*) { ++propertyChanges; };
+    obj->OnChange = [&](TSystemObject*) { ++objectChanges; };
+
+    p->SetAsString("A");
+    EXPECT_EQ(propertyChanges, 1);
+    EXPECT_EQ(objectChanges, 1);
+    p->SetAsString("A");  // same value: nothing
+    EXPECT_EQ(propertyChanges, 1);
+    p->Clear();
+    p->Clear();  // NULL on NULL: nothing
+    EXPECT_EQ(propertyChanges, 2);
+
+    for (unsigned flag : {osCreating, osDestroying, osLoading, osShowingData, osSaving, osBrowseTemplate, osViewingItem}) {
+        obj->AddState(flag);
+        p->SetAsString(QString::number(flag));
+        obj->RemoveState(flag);
+    }
+    EXPECT_EQ(propertyChanges, 2);
+    EXPECT_EQ(objectChanges, 2);
+}
+
+TEST_F(Properties, DependantsRefreshThroughTheirBoundControl) {
+    TRecordingControl codeControl, descControl;
+    TBasicProperty* code = P("CODIGO");
+    TBasicProperty* desc = P("DESCRIPCION");
+    code->Control = &codeControl;
+    code->AddDependant("DESCRIPCION");
+    code->AddDependant("descripcion");  // no duplicates
+    EXPECT_EQ(code->Dependants.size(), 1);
+    int refreshed = 0;
+    desc->OnRefresh = [&](TSystemProperty*) { ++refreshed; };
+
+    code->SetAsString("X");
+    EXPECT_EQ(refreshed, 0);  // the dependant has no control: no refresh
+    EXPECT_EQ(codeControl.refreshes, 1);
+
+    desc->Control = &descControl;
+    code->SetAsString("Y");
+    EXPECT_EQ(refreshed, 1);
+
+    code->WritingBack = true;  // a control writing its own value is not refreshed again
+    code->SetAsString("Z");
+    EXPECT_EQ(codeControl.refreshes, 2);
+    EXPECT_EQ(refreshed, 2);
+    code->WritingBack = false;
+
+    obj->AddState(osBrowseTemplate);
+    desc->DependencyChanged();
+    EXPECT_EQ(refreshed, 2);
+    obj->RemoveState(osBrowseTemplate);
+}
+
+TEST_F(Properties, ColoursAndLocksOfTheBoundControl) {
+    TRecordingControl c;
+    TBasicProperty* p = P("DESCRIPCION");
+    p->Control = &c;
+    p->SetRequired(true);
+    EXPECT_EQ(c.color, colors::Yellow);
+    EXPECT_EQ(c.font, colors::Blue);
+    p->SetReadOnly(true);
+    EXPECT_TRUE(c.readOnly);
+    EXPECT_EQ(c.color, colors::Silver);
+    EXPECT_EQ(c.font, colors::Black);
+    p->SetErrorMessage("Debe completar la información del campo (obligatorio)");
+    EXPECT_EQ(c.color, colors::Red);
+    EXPECT_EQ(c.font, colors::White);
+    EXPECT_EQ(p->GetLabelText(), QStringLiteral("Descripcion - Debe completar la información del campo (obligatorio)"));
+    p->SetErrorMessage(QString());
+    EXPECT_EQ(c.color, colors::Silver);
+    p->SetReadOnly(false);
+    EXPECT_FALSE(c.readOnly);
+    EXPECT_EQ(c.color, colors::Yellow);
+    p->SetRequired(false);
+    EXPECT_EQ(c.color, colors::White);
+    EXPECT_EQ(c.font, colors::Black);
+}
+
+TEST(PropertyCaptions, DerivedFromTheName) {
+    TBasicProperty p(nullptr);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* label;
+    } cases[] = {
+        {"CUENTA_PRINCIPAL", "CUENTA PRINCIPAL", "Cuenta principal"},
+        {"UUID_EMPRESA", "EMPRESA", "Empresa"},
+        {"EMPRESA_UUID", "EMPRESA", "Empresa"},
+        {"FECHA_INGRESO", "FECHA INGRESO", "Fecha ingreso"},
+        {"UUID_X_UUID", "X UUID", "X uuid"},
+    };
+    for (const auto& c : cases) {
+        p.Name = c.name;
+        EXPECT_EQ(p.GetCaption(), c.caption);
+        EXPECT_EQ(p.GetLabelText(), c.label);
+    }
+    p.SetCaption("Número de Legajo");
+    EXPECT_EQ(p.GetLabelText(), QStringLiteral("Número de legajo"));
+    p.SetLabel("Legajo");
+    EXPECT_EQ(p.GetLabelText(), "Legajo");
+}
+
+TEST_F(Properties, StringCodeCaptions) {
+    auto* e = static_cast<TStringCodeProperty*>(P("ESTADO"));
+    e->SetAsString("");
+    EXPECT_EQ(e->GetDisplayText(), "Activo");  // empty text: the default stands in
+    e->Clear();
+    EXPECT_EQ(e->GetDisplayText(), "");
+    e->SetAsString("D");
+    EXPECT_EQ(e->GetDisplayText(), "Borrado");
+    EXPECT_EQ(e->CodeIndex(), 1);
+    EXPECT_EQ(e->CodeOfCaption(" borrado "), QChar('D'));
+    EXPECT_EQ(e->CodeOfCaption("Otro"), QChar(' '));
+    EXPECT_EQ(e->CodeAt(5), QChar(0));
+    EXPECT_EQ(e->CaptionAt(-1), "");
+    EXPECT_EQ(e->MaxCaptionLength(), 7);
+    e->SetAsString("Z");
+    EXPECT_EQ(e->GetDisplayText(), "");
+    EXPECT_EQ(e->CodeIndex(), -1);
+    e->OnGetCaption = [](const QString& caption, QString& result) { result = caption.isEmpty() ? "?" : caption; };
+    EXPECT_EQ(e->GetDisplayText(), "?");
+}
+
+TEST_F(Properties, CopyFromTakesValuesAndOptionallyOldValues) {
+    auto other = SystemObjectFactory().Create<TTodosLosTipos>();
+    other->BasicProperty("CODIGO")->SetAsString("B7");
+    other->BasicProperty("CODIGO")->OldValue = TValue("B6");
+    other->BasicProperty("IMPORTE")->Clear();
+    P("IMPORTE")->SetAsFloat(5);
+    static_cast<TBinaryProperty*>(other->PropertyByName("FOTO"))->SetContent(QByteArray("\xFF\xD8jpeg", 6));
+
+    P("CODIGO")->CopyFrom(*other->PropertyByName("CODIGO"), false, false);
+    EXPECT_EQ(P("CODIGO")->GetAsString(), "B7");
+    EXPECT_TRUE(P("CODIGO")->OldValue.IsNull());
+    P("CODIGO")->CopyFrom(*other->PropertyByName("CODIGO"), true, false);
+    EXPECT_EQ(P("CODIGO")->OldValue, TValue("B6"));
+    P("IMPORTE")->CopyFrom(*other->PropertyByName("IMPORTE"), false, false);
+    EXPECT_TRUE(P("IMPORTE")->IsNull());
+    auto* foto = static_cast<TBinaryProperty*>(obj->PropertyByName("FOTO"));
+    foto->CopyFrom(*other->PropertyByName("FOTO"), false, false);
+    EXPECT_EQ(foto->Content, QByteArray("\xFF\xD8jpeg", 6));
+    EXPECT_TRUE(foto->IsModified());
+}
+
+TEST_F(Properties, CalculatedValuesFromFormulaAndEvent) {
+    auto* calc = obj->AddCalculatedProperty("RESUMEN", QString(), 1, 0);
+    EXPECT_TRUE(calc->ReadOnly);
+    EXPECT_TRUE(calc->AsText);
+    calc->SetOnCalculate([this](TCalculatedProperty*, TValue& v) { v = TValue(P("CODIGO")->GetAsString() + "!"); });
+    P("CODIGO")->SetAsString("K9");
+    EXPECT_EQ(calc->GetDisplayText(), "K9!");
+    EXPECT_FALSE(calc->IsModified());
+
+    auto* importe = obj->AddCalculatedProperty("IMPORTE_CALC", "IMPORTE", 2, 0);
+    EXPECT_EQ(importe->Alignment, TAlignment::Right);
+    P("IMPORTE")->SetAsFloat(10.25);
+    EXPECT_EQ(importe->GetAsFloat(), 10.25);
+    EXPECT_EQ(importe->GetAsInteger(), 10);
+    EXPECT_EQ(importe->GetDisplayText(), "10,25");
+    EXPECT_EQ(importe->GetAsDate(), 0);
+    auto* missing = obj->AddCalculatedProperty("FALTA", "NO_EXISTE", 2, 0);
+    EXPECT_EQ(missing->GetDisplayText(), "");
+}

@@ -1,0 +1,399 @@
+// What scripts compute: every operator, precedence rule, conversion, statement and
+// built-in, checked on the value the script hands to the host.
+#include <gtest/gtest.h>
+
+#include "Platform/Base/DateTime.h"
+#include "ScriptTestHost.h"
+
+using namespace tarvelo;
+
+namespace {
+
+struct TExprCase {
+    const char* expression;
+    TScriptValue expected;
+};
+
+void ExpectValues(TTestHost& host, const std::vector<TExprCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            EXPECT_EQ(host.Value(QString::fromUtf8(c.expression)), c.expected);
+        } catch (const TScriptError& e) {
+            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ScriptExpressions, LiteralsAndPrecedence) {
+    TTestHost host;
+    ExpectValues(host, {
+        {"42", I(42)},
+        {"1.5", D(1.5)},
+        {"1e3", D(1000)},
+        {"2.5E-1", D(0.25)},
+        {"3000000000", D(3e9)},  // beyond 32 bits a whole number is a real
+        {"'it''s'", S("it's")},
+        {"''", S("")},
+        {"'{no} (*es*) // comentario'", S("{no} (*es*) // comentario")},
+        {"True", B(true)},
+        {"fAlSe", B(false)},
+        {"2 + 3 * 4", I(14)},
+        {"(2 + 3) * 4", I(20)},
+        {"10 - 4 - 3", I(3)},
+        {"100 div 10 div 5", I(2)},
+        {"2 * 3 mod 4", I(2)},
+        {"7 div 2 * 2", I(6)},
+        {"-2 * 3", I(-6)},
+        {"5 - -3", I(8)},
+        {"+4", I(4)},
+        {"2 * -3", I(-6)},
+        {"1 + 2 = 3", B(true)},
+        {"not True or True", B(true)},
+        {"not (1 > 2)", B(true)},
+        {"True or False and False", B(true)},
+        {"(True or False) and False", B(false)},
+        {"(1 < 2) = True", B(true)},
+        {"-2147483648", I(-2147483647 - 1)},
+    });
+}
+
+TEST(ScriptExpressions, ArithmeticAndLogic) {
+    TTestHost host;
+    ExpectValues(host, {
+        {"7 / 2", D(3.5)},
+        {"6 / 3", D(2)},  // '/' is always real
+        {"7 div 2", I(3)},
+        {"-7 div 2", I(-3)},
+        {"-7 mod 3", I(-1)},
+        {"7 mod -3", I(1)},
+        {"-2147483647 - 1", I(-2147483647 - 1)},
+        {"1 + 0.5", D(1.5)},
+        {"2 * 1.5", D(3)},
+        {"1 - 0.25", D(0.75)},
+        {"12 and 10", I(8)},
+        {"12 or 3", I(15)},
+        {"12 xor 10", I(6)},
+        {"not 0", I(-1)},
+        {"True xor True", B(false)},
+        {"True xor False", B(true)},
+        {"'Hola ' + 'mundo'", S("Hola mundo")},
+        {"'abc' < 'abd'", B(true)},
+        {"'B' < 'a'", B(true)},  // compared by character code
+        {"'a' = 'a'", B(true)},
+        {"1 = 1.0", B(true)},
+        {"2 <> 3", B(true)},
+        {"2 <= 2", B(true)},
+        {"3 >= 4", B(false)},
+        {"2.5 > 2", B(true)},
+        {"False < True", B(true)},
+        {"EncodeDate(2024, 3, 1) - EncodeDate(2024, 2, 1)", D(29)},
+        {"EncodeDate(2024, 2, 28) + 1", DT(EncodeDate(2024, 2, 29))},
+        {"1 + EncodeDate(2024, 2, 28)", DT(EncodeDate(2024, 2, 29))},
+        {"EncodeDate(2024, 3, 1) - 1", DT(EncodeDate(2024, 2, 29))},
+        {"EncodeDate(2024, 3, 1) * 1", D(EncodeDate(2024, 3, 1))},
+        {"EncodeDate(2024, 3, 1) > EncodeDate(2024, 2, 1)", B(true)},
+    });
+}
+
+TEST(ScriptExpressions, BuiltInFunctions) {
+    TTestHost host;
+    const TDateTime today = EncodeDate(2024, 3, 31);
+    ExpectValues(host, {
+        {"Abs(-5)", I(5)},
+        {"Abs(-2.5)", D(2.5)},
+        {"Round(2.5)", I(2)},  // halves to even
+        {"Round(3.5)", I(4)},
+        {"Round(-2.5)", I(-2)},
+        {"Round(2.6)", I(3)},
+        {"Round(7)", I(7)},
+        {"Round(1234567.5)", I(1234568)},
+        {"Trunc(2.7)", I(2)},
+        {"Trunc(-2.7)", I(-2)},
+        {"Int(-2.7)", D(-2)},
+        {"Frac(2.75)", D(0.75)},
+        {"Frac(-2.75)", D(-0.75)},
+        {"Sqr(3)", I(9)},
+        {"Sqr(1.5)", D(2.25)},
+        {"Sqrt(16)", D(4)},
+        {"Min(3, 2)", I(2)},
+        {"Max(3, 2.5)", D(3)},
+        {"Min(1.5, 2)", D(1.5)},
+        {"Power(2, 10)", D(1024)},
+        {"Power(9, 0.5)", D(3)},
+        {"IntToStr(-42)", S("-42")},
+        {"FloatToStr(1.5)", S("1,5")},  // the regional settings (es_AR in tests)
+        {"FloatToStr(0.1 + 0.2)", S("0,3")},
+        {"FloatToStr(1e20)", S("1E20")},
+        {"StrToInt(' 42')", I(42)},
+        {"StrToInt('-7')", I(-7)},
+        {"StrToFloat('1,5')", D(1.5)},
+        {"StrToIntDef('x', 9)", I(9)},
+        {"StrToIntDef('12', 9)", I(12)},
+        {"Length('hola')", I(4)},
+        {"Length('')", I(0)},
+        {"Copy('Tarvelo', 2, 3)", S("arv")},
+        {"Copy('abc', 0, 2)", S("ab")},
+        {"Copy('abc', 3, 10)", S("c")},
+        {"Copy('abc', 5, 1)", S("")},
+        {"Copy('abc', 2, -1)", S("")},
+        {"Pos('lo', 'Tarvelo')", I(6)},
+        {"Pos('x', 'abc')", I(0)},
+        {"Pos('', 'abc')", I(0)},
+        {"UpperCase('año')", S("AñO")},  // letters a-z only, as the platform's UpperCase
+        {"LowerCase('ABC')", S("abc")},
+        {"Trim('  a b  ')", S("a b")},
+        {"Date", DT(today)},
+        {"Date()", DT(today)},
+        {"Now", DT(today + EncodeTime(14, 30, 0))},
+        {"EncodeDate(2024, 2, 29)", DT(EncodeDate(2024, 2, 29))},
+        {"YearOf(EncodeDate(2024, 2, 29))", I(2024)},
+        {"MonthOf(EncodeDate(2024, 2, 29))", I(2)},
+        {"DayOf(EncodeDate(2024, 2, 29))", I(29)},
+        {"IncMonth(EncodeDate(2024, 1, 31))", DT(EncodeDate(2024, 2, 29))},
+        {"IncMonth(EncodeDate(2024, 1, 31), 13)", DT(EncodeDate(2025, 2, 28))},
+        {"IncMonth(EncodeDate(2024, 3, 31), -1)", DT(EncodeDate(2024, 2, 29))},
+        {"DaysBetween(EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 1))", I(29)},
+        {"DaysBetween(Now, Date)", I(0)},
+        {"DaysBetween(Date, Now + 1)", I(1)},
+        {"DayOfWeek(EncodeDate(2024, 3, 31))", I(1)},  // Sunday
+        {"DayOfWeek(EncodeDate(2024, 3, 30))", I(7)},
+        {"FormatFloat(',0.00', 1234.5)", S("1.234,50")},
+        {"abs(-1) + ROUND(1.4)", I(2)},  // built-in names in any case
+    });
+}
+
+TEST(ScriptStatements, ControlFlow) {
+    struct TCase {
+        const char* name;
+        const char* source;
+        TScriptValue expected;
+    } cases[] = {
+        {"if then", "begin if 1 < 2 then RESULTADO := 1 else RESULTADO := 2; end;", I(1)},
+        {"if else", "begin if 1 > 2 then RESULTADO := 1 else RESULTADO := 2; end;", I(2)},
+        {"dangling else binds to the nearest if",
+         "begin RESULTADO := 0; if True then if False then RESULTADO := 1 else RESULTADO := 2; end;", I(2)},
+        {"empty branches", "begin RESULTADO := 5; if True then else RESULTADO := 6; ; ; end;", I(5)},
+        {"case single, list and range",
+         "var s, i: Integer; begin s := 0; for i := 1 to 9 do case i of 1: s := s + 1; 2, 3: s := s + 10; 4..6: s := s + 100; end; RESULTADO := s; end;",
+         I(321)},
+        {"case else with several statements",
+         "var s: Integer; begin case 7 of 1: s := 1; else s := 2; s := s * 10 end; RESULTADO := s; end;", I(20)},
+        {"case else without semicolon", "begin case 1 of 1: RESULTADO := 'uno' else RESULTADO := 'otro' end; end;", S("uno")},
+        {"case labels from constants",
+         "const TOPE = 3; begin case 4 of -1..TOPE: RESULTADO := 1; TOPE + 1: RESULTADO := 2; end; end;", I(2)},
+        {"case without match leaves values",
+         "begin RESULTADO := 0; case 9 of 1: RESULTADO := 1; end; end;", I(0)},
+        {"for to", "var i, s: Integer; begin s := 0; for i := 1 to 10 do s := s + i; RESULTADO := s; end;", I(55)},
+        {"for downto keeps order",
+         "var i: Integer; s: String; begin for i := 3 downto 1 do s := s + IntToStr(i); RESULTADO := s; end;", S("321")},
+        {"for with no turns", "var i, s: Integer; begin s := 7; for i := 5 to 4 do s := 0; RESULTADO := s; end;", I(7)},
+        {"for bounds read once",
+         "var i, n, s: Integer; begin n := 3; s := 0; for i := 1 to n do begin n := 10; s := s + 1; end; RESULTADO := s; end;", I(3)},
+        {"for up to the largest integer",
+         "var i, s: Integer; begin s := 0; for i := 2147483646 to 2147483647 do s := s + 1; RESULTADO := s; end;", I(2)},
+        {"while", "var n: Integer; begin n := 1; while n < 100 do n := n * 2; RESULTADO := n; end;", I(128)},
+        {"repeat runs at least once", "var n: Integer; begin n := 5; repeat n := n + 1 until True; RESULTADO := n; end;", I(6)},
+        {"break and continue in for",
+         "var i, s: Integer; begin s := 0; for i := 1 to 10 do begin if i mod 2 = 0 then continue; if i > 7 then break; s := s + i; end; RESULTADO := s; end;",
+         I(16)},
+        {"break and continue in while",
+         "var i, s: Integer; begin i := 0; s := 0; while True do begin i := i + 1; if i = 3 then continue; if i > 5 then break; s := s + i; end; RESULTADO := s; end;",
+         I(12)},
+        {"break and continue in repeat",
+         "var i, s: Integer; begin i := 0; s := 0; repeat i := i + 1; if i = 2 then continue; if i = 4 then break; s := s + i; until i >= 10; RESULTADO := s; end;",
+         I(4)},
+        {"break leaves the inner loop only",
+         "var i, j, s: Integer; begin s := 0; for i := 1 to 3 do for j := 1 to 3 do begin if j = 2 then break; s := s + 1; end; RESULTADO := s; end;",
+         I(3)},
+        {"exit ends the main block", "begin RESULTADO := 1; exit; RESULTADO := 2; end;", I(1)},
+        {"exit inside a loop inside a function",
+         "function F: Integer; var i: Integer; begin Result := 0; for i := 1 to 10 do begin Result := i; if i = 4 then Exit; end; end; begin RESULTADO := F; end;",
+         I(4)},
+        {"comments of three kinds",
+         "begin { uno } (* dos *) // tres\n RESULTADO := 1 {+ 1} (* + 1 *); // + 1\nend;", I(1)},
+        {"end with a point", "begin RESULTADO := 3; end.", I(3)},
+        {"keywords in any case", "BEGIN If True THEN resultado := 1 ELSE resultado := 2 END;", I(1)},
+        {"compound statements", "begin begin RESULTADO := 1; begin RESULTADO := RESULTADO + 1 end end end;", I(2)},
+    };
+    TTestHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
+        } catch (const TScriptError& e) {
+            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
+        }
+    }
+}
+
+TEST(ScriptStatements, DeclarationsAndRoutines) {
+    struct TCase {
+        const char* name;
+        const char* source;
+        TScriptValue expected;
+    } cases[] = {
+        {"typed variables start empty",
+         "var i: Integer; d: Double; b: Boolean; s: String; t: TDateTime; begin RESULTADO := (i = 0) and (d = 0) and not b and (s = '') and (t = 0); end;",
+         B(true)},
+        {"real type names", "var a: Real; b: Extended; c: Currency; begin a := 1; b := 2; c := 3; RESULTADO := a + b + c; end;", D(6)},
+        {"integer stored in a double", "var d: Double; begin d := 3; RESULTADO := d; end;", D(3)},
+        {"number stored in a date", "var t: TDateTime; begin t := 45000; RESULTADO := t; end;", DT(45000)},
+        {"constants", "const TOPE = 1000; TASA = 0.5; NOMBRE = 'x'; DOBLE = TOPE * 2; begin RESULTADO := DOBLE * TASA; end;", D(1000)},
+        {"negative constant", "const MENOS = -3; begin RESULTADO := MENOS; end;", I(-3)},
+        {"function result by name", "function Doble(x: Integer): Integer; begin Doble := x * 2; end; begin RESULTADO := Doble(21); end;", I(42)},
+        {"function Result", "function Mitad(x: Double): Double; begin Result := x / 2; end; begin RESULTADO := Mitad(3); end;", D(1.5)},
+        {"recursion",
+         "function Fact(n: Integer): Integer; begin if n <= 1 then Result := 1 else Result := n * Fact(n - 1); end; begin RESULTADO := Fact(10); end;",
+         I(3628800)},
+        {"recursion through the function's name",
+         "function Fib(n: Integer): Integer; begin if n < 2 then Fib := n else Fib := Fib(n - 1) + Fib(n - 2); end; begin RESULTADO := Fib(15); end;",
+         I(610)},
+        {"var parameters",
+         "var a, b: Integer; procedure Swap(var x, y: Integer); var t: Integer; begin t := x; x := y; y := t; end; begin a := 1; b := 2; Swap(a, b); RESULTADO := a * 10 + b; end;",
+         I(21)},
+        {"var parameter passed on",
+         "var n: Integer; procedure Inc2(var x: Integer); begin x := x + 2; end; procedure Inc4(var y: Integer); begin Inc2(y); Inc2(y); end; begin n := 1; Inc4(n); RESULTADO := n; end;",
+         I(5)},
+        {"value parameters are copies",
+         "var n: Integer; procedure P(x: Integer); begin x := 99; end; begin n := 1; P(n); RESULTADO := n; end;", I(1)},
+        {"locals are fresh on every call",
+         "function Cuenta: Integer; var c: Integer; begin c := c + 1; Result := c; end; begin RESULTADO := Cuenta + Cuenta + Cuenta; end;",
+         I(3)},
+        {"Result starts empty on every call",
+         "function F(x: Integer): Integer; begin if x > 0 then Result := x; end; begin RESULTADO := F(5) + F(0); end;", I(5)},
+        {"a routine calls an earlier one",
+         "function A(x: Integer): Integer; begin Result := x + 1; end; function B(x: Integer): Integer; begin Result := A(x) * 2; end; begin RESULTADO := B(4); end;",
+         I(10)},
+        {"globals are seen in routines",
+         "var g: Integer; procedure P; begin g := g + 5; end; begin g := 1; P; P(); RESULTADO := g; end;", I(11)},
+        {"locals hide globals",
+         "var x: Integer; procedure P; var x: Integer; begin x := 100; end; begin x := 1; P; RESULTADO := x; end;", I(1)},
+        {"function called as a statement", "var g: Integer; function F: Integer; begin g := 7; Result := 0; end; begin F; RESULTADO := g; end;", I(7)},
+        {"procedure with several parameter groups",
+         "var r: Double; procedure P(a, b: Integer; c: Double; var d: Double); begin d := a + b + c; end; begin P(1, 2, 0.5, r); RESULTADO := r; end;",
+         D(3.5)},
+        {"DecodeDate",
+         "var y, m, d: Integer; begin DecodeDate(EncodeDate(2024, 2, 29), y, m, d); RESULTADO := y * 10000 + m * 100 + d; end;",
+         I(20240229)},
+        {"script names hide built-ins", "function Round(x: Double): Integer; begin Result := 99; end; begin RESULTADO := Round(1.5); end;", I(99)},
+        {"loop control variable of a routine",
+         "function Suma(n: Integer): Integer; var i: Integer; begin Result := 0; for i := 1 to n do Result := Result + i; end; begin RESULTADO := Suma(4); end;",
+         I(10)},
+    };
+    TTestHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
+        } catch (const TScriptError& e) {
+            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
+        }
+    }
+}
+
+TEST(ScriptStatements, DefaultAndEmptyScriptsRun) {
+    TTestHost host;
+    for (const char* source : {"begin\nend;", "", "  { nada }  ", "begin end."}) {
+        SCOPED_TRACE(source);
+        EXPECT_NO_THROW(host.Run(QString::fromUtf8(source)));
+        EXPECT_TRUE(host.assigned.empty());
+    }
+}
+
+// Each operator gives the same value whether its operands are known when compiling
+// (constants, typed variables) or only when running (host names), so the checked and
+// the fast paths agree.
+TEST(ScriptExpressions, KnownAndHostOperandsAgree) {
+    struct TCase {
+        TScriptValue a;
+        const char* op;
+        TScriptValue b;
+    } cases[] = {
+        {I(7), "+", I(5)},    {I(7), "-", I(5)},     {I(7), "*", I(5)},     {I(7), "/", I(2)},
+        {I(-7), "div", I(2)}, {I(-7), "mod", I(2)},  {I(12), "and", I(10)}, {I(12), "or", I(10)},
+        {I(12), "xor", I(10)}, {I(2147483647), "+", I(1)}, {I(-2147483647 - 1), "-", I(1)},
+        {I(65536), "*", I(65536)}, {I(5), "div", I(0)}, {I(5), "mod", I(0)}, {I(5), "/", I(0)},
+        {I(-2147483647 - 1), "div", I(-1)}, {I(-2147483647 - 1), "mod", I(-1)},
+        {D(1.5), "+", I(2)},  {D(1.5), "-", D(0.25)}, {D(1.5), "*", D(4)},  {D(1.0), "/", D(4)},
+        {D(1e308), "*", D(10)}, {D(1.5), "/", D(0)},
+        {DT(45000), "+", I(1)}, {DT(45000), "-", DT(44000)}, {DT(45000), "-", D(0.5)}, {I(1), "+", DT(45000)},
+        {S("ab"), "+", S("cd")}, {S("ab"), "+", I(1)}, {S("ab"), "-", S("a")},
+        {B(true), "and", B(false)}, {B(true), "or", B(false)}, {B(true), "xor", B(true)}, {B(true), "and", I(1)},
+        {I(3), "<", I(5)}, {D(3.5), ">=", I(3)}, {DT(45000), "=", I(45000)}, {S("b"), ">", S("a")},
+        {B(false), "<", B(true)}, {S("1"), "=", I(1)}, {B(true), "=", I(1)},
+        {D(2.5), "div", I(2)}, {I(1), "+", B(true)},
+    };
+    auto literal = [](const TScriptValue& v) -> QString {
+        switch (v.Type()) {
+            case TScriptType::String: return QStringLiteral("'%1'").arg(v.AsString());
+            case TScriptType::Boolean: return v.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+            case TScriptType::Integer: return QString::number(v.AsInteger());
+            default: {
+                char buf[64];
+                auto r = std::to_chars(buf, buf + sizeof buf, v.AsDouble(), std::chars_format::scientific);
+                return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+            }
+        }
+    };
+    TTestHost host;
+    for (const auto& c : cases) {
+        const QString op = QString::fromLatin1(c.op);
+        SCOPED_TRACE((c.a.DebugText() + " " + op + " " + c.b.DebugText()).toStdString());
+        host.values[QStringLiteral("HA")] = c.a;
+        host.values[QStringLiteral("HB")] = c.b;
+        const QString typedVars = QStringLiteral("var A: %1; B: %2;\nbegin\n  A := %3;\n  B := %4;\n  RESULTADO := A %5 B;\nend;")
+                                      .arg(ScriptTypeName(c.a.Type()), ScriptTypeName(c.b.Type()), literal(c.a), literal(c.b), op);
+        const QString hostNames = QStringLiteral("begin RESULTADO := HA %1 HB; end;").arg(op);
+        const QString mixed = QStringLiteral("var A: %1; begin A := %2; RESULTADO := A %3 HB; end;")
+                                  .arg(ScriptTypeName(c.a.Type()), literal(c.a), op);
+        auto outcome = [&](const QString& source) -> std::pair<int, TScriptValue> {
+            try {
+                return {0, host.Result(source)};
+            } catch (const TScriptError& e) {
+                return {e.CodeNumber(), TScriptValue()};
+            }
+        };
+        const auto viaHost = outcome(hostNames);
+        EXPECT_EQ(outcome(typedVars), viaHost) << "typed variables";
+        EXPECT_EQ(outcome(mixed), viaHost) << "typed and host";
+        if (c.a.Type() != TScriptType::DateTime && c.b.Type() != TScriptType::DateTime) {
+            const QString constants = QStringLiteral("const A = %1; B = %2; begin RESULTADO := A %3 B; end;")
+                                          .arg(literal(c.a), literal(c.b), op);
+            EXPECT_EQ(outcome(constants), viaHost) << "constants";
+        }
+    }
+}
+
+// Host values are numbers of the host's choosing: a whole double serves where an
+// Integer is required, a fractional one is a type error, never silently rounded.
+TEST(ScriptExpressions, HostWholeNumbersServeAsIntegers) {
+    TTestHost host;
+    host.values[QStringLiteral("HIJOS")] = D(3);
+    host.values[QStringLiteral("TASA")] = D(2.5);
+    EXPECT_EQ(host.Value(QStringLiteral("HIJOS div 2")), I(1));
+    EXPECT_EQ(host.Result(QStringLiteral("var n: Integer; begin n := HIJOS; RESULTADO := n; end;")), I(3));
+    EXPECT_EQ(host.Result(QStringLiteral("var i, s: Integer; begin for i := 1 to HIJOS do s := s + i; RESULTADO := s; end;")), I(6));
+    EXPECT_EQ(host.Result(QStringLiteral("begin case HIJOS of 3: RESULTADO := 'tres'; end; end;")), S("tres"));
+    EXPECT_EQ(host.Value(QStringLiteral("IntToStr(HIJOS)")), S("3"));
+    EXPECT_EQ(host.ErrorOf(QStringLiteral("var n: Integer; begin n := TASA; end;")).Code(), TScriptErrorCode::TypeMismatch);
+    EXPECT_EQ(host.ErrorOf(QStringLiteral("begin RESULTADO := TASA mod 2; end;")).Code(), TScriptErrorCode::TypeMismatch);
+}
+
+// (HIJOS > 0) and (X / HIJOS > 1) must pass the save-time check where every name is 0.
+TEST(ScriptExpressions, BooleanAndOrShortCircuit) {
+    TTestHost host;
+    host.values[QStringLiteral("HIJOS")] = I(0);
+    host.values[QStringLiteral("X")] = D(10);
+    EXPECT_EQ(host.Value(QStringLiteral("(HIJOS > 0) and (X / HIJOS > 1)")), B(false));
+    EXPECT_EQ(host.Value(QStringLiteral("(HIJOS = 0) or (X / HIJOS > 1)")), B(true));
+    // The same with a Boolean the host hands over, decided only at run time.
+    host.values[QStringLiteral("NO")] = B(false);
+    EXPECT_EQ(host.Value(QStringLiteral("NO and (X / HIJOS > 1)")), B(false));
+    host.values[QStringLiteral("HIJOS")] = I(2);
+    EXPECT_EQ(host.Value(QStringLiteral("(HIJOS > 0) and (X / HIJOS > 1)")), B(true));
+    EXPECT_EQ(host.ErrorOf(QStringLiteral("begin RESULTADO := (HIJOS > 0) and (X / 0 > 1); end;")).Code(),
+              TScriptErrorCode::DivisionByZero);
+}
