@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Modules/NumeracionSistema.h"
+#include "Framework/Modules/SystemModule.h"
 
 namespace tarvelo {
 
@@ -27,6 +32,30 @@ TStartupSettings ReadStartupSettings() {
     }
     if (s.databasePath.isEmpty()) s.databasePath = DefaultDatabaseFile();
     return s;
+}
+
+void RegisterProgramClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterSystemObjectClass<TNumeracionSistema>();
+}
+
+int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {
+    SystemObjectFactory().Version = 8;
+    RegisterProgramClasses();
+    manager = std::make_unique<TSystemDataManager>();
+    const TStartupSettings settings = ReadStartupSettings();
+    manager->Server = settings.server;
+    manager->DatabasePath = settings.databasePath;
+    manager->Connect(true);
+    if (!manager->IsConnected()) {
+        ErrorMessage(kStartupErrorText);
+        manager.reset();
+        return 1;
+    }
+    SystemModuleManager().CheckDatabaseStructure(false);
+    return 0;
 }
 
 }  // namespace tarvelo

@@ -1,6 +1,7 @@
 #pragma once
 // The two start-up settings (database server and path) and the default database file.
 #include <QString>
+#include <memory>
 
 namespace tarvelo {
 
@@ -16,5 +17,15 @@ TStartupSettings ReadStartupSettings();
 QString DefaultDatabaseFile();
 
 extern const QString kStartupErrorText;  // the four lines of the connection failure box
+
+class TSystemDataManager;
+
+// The program's start, from the settings to the structure check: creates the data
+// manager, connects and checks the database. Returns the process exit code: 0 when
+// the database is ready, 1 when it could not be reached (after the error box).
+// `manager` receives the connected data manager.
+int StartProgram(std::unique_ptr<TSystemDataManager>& manager);
+// Registers the business classes and modules the program is built with, in order.
+void RegisterProgramClasses();
 
 }  // namespace tarvelo

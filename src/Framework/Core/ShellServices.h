@@ -45,9 +45,10 @@ public:
     virtual void OpenReport(const QString& className, int tag) { (void)className, (void)tag; }
     virtual void OpenRunProcess(const QString& className, int tag) { (void)className, (void)tag; }
     // Modal lookup on the template's class; true when the operator chose a row
-    // (the template then holds the chosen object).
-    virtual bool Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText) {
-        (void)templateObject, (void)condition, (void)searchText;
+    // (the template then holds the chosen object). An empty caption keeps the window's own.
+    virtual bool Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText,
+                        const QString& caption = QString()) {
+        (void)templateObject, (void)condition, (void)searchText, (void)caption;
         return false;
     }
 };

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QVariant>
 
+#include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -284,8 +285,14 @@ TSystemProperty* TSystemObject::PropertyByCaption(const QString& text) const {
 }
 
 TSystemProperty* TSystemObject::PropertyByColumn(int column) const {
-    for (const auto& p : properties_)
+    for (const auto& p : properties_) {
         if (p->ColumnIndex == column) return p.get();
+        // a reference also owns the column that shows its object's text
+        if (const auto* l = dynamic_cast<const TLinkedObjectProperty*>(p.get()); l && l->DescriptionColumn == column)
+            return p.get();
+        if (const auto* b = dynamic_cast<const TLinkedObjectBagProperty*>(p.get()); b && b->DescriptionColumn == column)
+            return p.get();
+    }
     return nullptr;
 }
 

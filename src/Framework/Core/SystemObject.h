@@ -17,6 +17,10 @@ namespace tarvelo {
 
 class TSystemObject;
 class TSystemData;
+class TLinkedObjectProperty;
+class TLinkedObjectBagProperty;
+class TLinkedListProperty;
+class TEmbededListProperty;
 class IStringGrid;
 using TSystemObjectPtr = std::unique_ptr<TSystemObject>;
 
@@ -137,6 +141,15 @@ public:
                                                          const QString& keyProperty = QString());
     TCalculatedProperty* AddCalculatedProperty(const QString& name, const QString& formula, int resultKind,
                                                int formatCode);
+    // References and lists (LinkedObjects.h, ObjectLists.h).
+    TLinkedObjectProperty* AddLinkedObjectProperty(const QString& name, const TSystemObjectClass& targetClass);
+    TLinkedListProperty* AddLinkedListProperty(const QString& name, const QString& linkTable, const QString& ownerColumn,
+                                               const QString& itemColumn, const TSystemObjectClass& itemClass);
+    TEmbededListProperty* AddEmbededListProperty(const QString& name, const QString& backLinkProperty,
+                                                 const TSystemObjectClass& itemClass);
+    TLinkedObjectBagProperty* AddLinkedObjectBagProperty(const QString& name, const QString& selectorProperty,
+                                                         const QStringList& values,
+                                                         const std::vector<const TSystemObjectClass*>& classes);
     // Appends a property of any kind (linked, list and bag kinds use it); takes ownership.
     template <class P>
     P* AddProperty(std::unique_ptr<P> property) {
@@ -199,6 +212,19 @@ public:
     void FillGridRow(IStringGrid& grid, int row, const QStringList* include = nullptr,
                      const QStringList* exclude = nullptr, TSystemObject* source = nullptr);
     void AccumulateSumaries();
+
+    // ---- object stream (ObjectStream.h); both throw TStreamError with a Spanish text
+    void SaveToStream(QIODevice& stream, bool withOldValues, bool withLinked, TSystemData* data = nullptr);
+    // Reads one object stream into this object; on a damaged stream the object keeps
+    // what it held.
+    void LoadFromStream(QIODevice& stream, TSystemData* data = nullptr);
+
+    // ---- searches (ObjectSearch.cpp)
+    // The UUID of the one object the text finds through the search properties; empty when none or several.
+    QString QuickSearch(const QString& text, const QString& condition = QString());
+    // The modal lookup window; true when the operator chose an object, now copied into this one.
+    bool ExecuteSearch(const QString& condition = QString(), const QString& caption = QString(),
+                       const QString& text = QString());
 
     // ---- state
     bool HasState(unsigned flag) const { return (state_ & flag) != 0; }

@@ -1,8 +1,10 @@
 #include "Framework/Core/SystemProperty.h"
 
 #include <cmath>
+#include <optional>
 
 #include "Framework/Core/ObjectStore.h"
+#include "Framework/Core/ObjectStream.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Core/Utils.h"
@@ -25,9 +27,9 @@ QString TSystemProperty::GetDisplayText() const {
     return text;
 }
 
-void TSystemProperty::WriteToStream(QIODevice&, bool, TSystemData*) const {}
+void TSystemProperty::WriteToStream(QIODevice&, bool, bool, TSystemData*) {}
 
-void TSystemProperty::ReadFromStream(QIODevice&, bool) {}
+void TSystemProperty::ReadFromStream(QIODevice&, bool, TSystemData*) {}
 
 void TSystemProperty::CopyFrom(const TSystemProperty& source, bool, bool) {
     Name = source.Name;
@@ -276,9 +278,84 @@ QString TBasicProperty::GetSqlValue() const {
     }
 }
 
-void TBasicProperty::WriteToStream(QIODevice&, bool, TSystemData*) const {}
+// ---- object stream: a null flag (1 = NULL) and the value by kind; the same again for
+// the old value when old values are written.
 
-void TBasicProperty::ReadFromStream(QIODevice&, bool) {}
+namespace {
+void WriteStreamValue(QIODevice& s, TSystemPropertyKind kind, const TValue& v, bool isOld) {
+    StreamWriteBool(s, v.IsNull());
+    if (v.IsNull()) return;
+    const bool numeric = v.Type() == TValueType::Integer || v.Type() == TValueType::Double ||
+                         v.Type() == TValueType::Boolean;
+    switch (kind) {
+        case pkInteger:
+        case pkColor: StreamWriteInt32(s, static_cast<std::int32_t>(numeric ? v.AsInteger() : 0)); break;
+        case pkDouble:
+        case pkAutoIncremental: StreamWriteDouble(s, numeric ? v.AsDouble() : 0); break;
+        case pkBoolean: StreamWriteBool(s, v.AsBoolean()); break;
+        // the value without its time part; the old value as it is
+        case pkDate: StreamWriteDouble(s, isOld ? ValueAsDateTime(v) : DateOf(ValueAsDateTime(v))); break;
+        case pkDateTime: StreamWriteDouble(s, ValueAsDateTime(v)); break;
+        case pkTime: StreamWriteDouble(s, TimeOf(ValueAsDateTime(v))); break;
+        case pkStringCode: {
+            const QString t = v.AsString();
+            StreamWriteChar(s, t.isEmpty() ? QChar(' ') : t[0]);
+            break;
+        }
+        default: StreamWriteText(s, v.AsString()); break;  // texts, memos, sets
+    }
+}
+
+// Reads one value; nullopt stands for NULL.
+std::optional<TValue> ReadStreamValue(QIODevice& s, TSystemPropertyKind kind) {
+    if (StreamReadBool(s)) return std::nullopt;
+    switch (kind) {
+        case pkInteger:
+        case pkColor: return TValue(static_cast<qint64>(StreamReadInt32(s)));
+        case pkDouble:
+        case pkAutoIncremental: return TValue(StreamReadDouble(s));
+        case pkBoolean: return TValue(StreamReadBool(s));
+        case pkDate:
+        case pkTime: return TValue(StreamReadDouble(s));
+        case pkDateTime: return TValue::FromDateTime(StreamReadDouble(s));
+        case pkStringCode: return TValue(QString(StreamReadChar(s)));
+        default: return TValue(StreamReadText(s));
+    }
+}
+}  // namespace
+
+void TBasicProperty::WriteToStream(QIODevice& stream, bool withOldValue, bool, TSystemData*) {
+    WriteStreamValue(stream, Kind, GetValue(), false);
+    if (withOldValue) WriteStreamValue(stream, Kind, GetOldValue(), true);
+}
+
+void TBasicProperty::ReadFromStream(QIODevice& stream, bool withOldValue, TSystemData*) {
+    const std::optional<TValue> value = ReadStreamValue(stream, Kind);
+    std::optional<TValue> old;
+    if (withOldValue) old = ReadStreamValue(stream, Kind);
+    // set through the typed setters, so the change bookkeeping applies
+    if (!value) {
+        Clear();
+    } else {
+        switch (Kind) {
+            case pkInteger:
+            case pkColor: SetAsInteger(value->AsInteger()); break;
+            case pkDouble:
+            case pkAutoIncremental: SetAsFloat(value->AsDouble()); break;
+            case pkBoolean: SetAsBoolean(value->AsBoolean()); break;
+            case pkDate: SetAsDate(value->AsDouble()); break;
+            case pkDateTime: SetAsDateTime(value->AsDouble()); break;
+            case pkTime: SetAsTime(value->AsDouble()); break;
+            case pkStringCode: {
+                const QString code = value->AsString();
+                SetAsChar(code.isEmpty() ? QChar(' ') : code[0]);
+                break;
+            }
+            default: SetAsString(value->AsString()); break;
+        }
+    }
+    if (withOldValue) OldValue = old ? *old : TValue();
+}
 
 void TBasicProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
     TSystemProperty::CopyFrom(source, withOldValue, withIdentity);
@@ -575,16 +652,30 @@ TBinaryProperty::TBinaryProperty(TSystemObject* owner) : TSystemProperty(owner) 
 
 bool TBinaryProperty::IsModified() const { return Content != OldContent || TSystemProperty::IsModified(); }
 
-void TBinaryProperty::WriteToStream(QIODevice&, bool, TSystemData*) const {}
+void TBinaryProperty::WriteToStream(QIODevice& stream, bool withOldValue, bool, TSystemData* data) {
+    if (!loaded_) Load(data);
+    StreamWriteBytes(stream, Content);
+    StreamWriteBool(stream, withOldValue);
+    if (withOldValue) StreamWriteBytes(stream, OldContent);
+}
 
-void TBinaryProperty::ReadFromStream(QIODevice&, bool) {}
+void TBinaryProperty::ReadFromStream(QIODevice& stream, bool, TSystemData*) {
+    QByteArray content = StreamReadBytes(stream);
+    const bool hasOld = StreamReadBool(stream);
+    QByteArray old;
+    if (hasOld) old = StreamReadBytes(stream);
+    Content = std::move(content);
+    if (hasOld) OldContent = std::move(old);
+    loaded_ = true;
+}
 
 void TBinaryProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
     TSystemProperty::CopyFrom(source, withOldValue, withIdentity);
     if (const auto* b = dynamic_cast<const TBinaryProperty*>(&source)) {
         Content = b->Content;
         if (withOldValue) OldContent = b->OldContent;
-        loaded_ = true;
+        // a copy of a blob not read yet reads it on demand like its source would
+        loaded_ = b->loaded_;
     }
 }
 

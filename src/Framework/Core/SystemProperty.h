@@ -77,8 +77,10 @@ public:
     virtual bool IsModified() const;
     virtual QString GetDisplayText() const;
     virtual QString GetSqlValue() const { return QString(); }
-    virtual void WriteToStream(QIODevice& stream, bool withOldValue, TSystemData* data) const;
-    virtual void ReadFromStream(QIODevice& stream, bool withOldValue);
+    // The property's data block of the object stream; `withLinked` writes referenced
+    // objects whole. Writing may read what is not loaded yet (lists, blobs).
+    virtual void WriteToStream(QIODevice& stream, bool withOldValue, bool withLinked, TSystemData* data);
+    virtual void ReadFromStream(QIODevice& stream, bool withOldValue, TSystemData* data);
     virtual void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity);
     virtual void DependencyChanged();
     // A fresh instance of the same property class without owner (filters copy properties).
@@ -144,8 +146,8 @@ public:
     bool IsModified() const override;
     QString GetDisplayText() const override;
     QString GetSqlValue() const override;
-    void WriteToStream(QIODevice& stream, bool withOldValue, TSystemData* data) const override;
-    void ReadFromStream(QIODevice& stream, bool withOldValue) override;
+    void WriteToStream(QIODevice& stream, bool withOldValue, bool withLinked, TSystemData* data) override;
+    void ReadFromStream(QIODevice& stream, bool withOldValue, TSystemData* data) override;
     void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
     std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
     void InitNewValue() override;
@@ -291,8 +293,8 @@ class TBinaryProperty : public TSystemProperty {
 public:
     explicit TBinaryProperty(TSystemObject* owner);
     bool IsModified() const override;
-    void WriteToStream(QIODevice& stream, bool withOldValue, TSystemData* data) const override;
-    void ReadFromStream(QIODevice& stream, bool withOldValue) override;
+    void WriteToStream(QIODevice& stream, bool withOldValue, bool withLinked, TSystemData* data) override;
+    void ReadFromStream(QIODevice& stream, bool withOldValue, TSystemData* data) override;
     void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
     std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
     void AcceptChange() override { OldContent = Content; }

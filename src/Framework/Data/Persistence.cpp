@@ -5,6 +5,7 @@
 #include "Framework/Core/ShortUuid.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Core/SystemObject.h"
+#include "Framework/Data/GraphPersistence.h"
 #include "Framework/Data/PropertyPersistence.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/Validation.h"
@@ -133,6 +134,8 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
 
     try {
         if (!d.InTransaction()) d.StartTransaction();
+        // a text the database cannot hold would reach it as something else
+        if (const QString refused = NonLatin1TextError(object); !refused.isEmpty()) return fail(refused);
         bool handled = false;
         object.CustomSave(handled, &d);
         if (handled) {

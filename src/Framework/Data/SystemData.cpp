@@ -8,6 +8,7 @@
 
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/Settings.h"
+#include "Framework/Data/GraphPersistence.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/ShortUuid.h"
 #include "Framework/Core/SqlText.h"
@@ -656,6 +657,7 @@ TSystemDataManager::TSystemDataManager(bool installAsGlobal) {
         global_ = true;
         g_global = this;
         SetObjectStore(&DataObjectStore());
+        InstallGraphPersistence();
     }
 }
 
@@ -673,6 +675,7 @@ TSystemDataManager::~TSystemDataManager() {
     if (global_ && g_global == this) {
         g_global = nullptr;
         SetObjectStore(nullptr);
+        UninstallGraphPersistence();
     }
 }
 

@@ -1,17 +1,26 @@
-// Entry point. The main window, login and the database start-up come with the shell;
-// until then the program reports what it is and ends.
-#include <QCoreApplication>
+// Entry point: settings, connection and the database structure check. The login
+// window and the main window come with the shell; until then the program ends after
+// the check and says so.
+#include <QApplication>
 #include <cstdio>
 
 #include "Framework/Core/Settings.h"
+#include "Framework/Data/SystemData.h"
+#include "Shell/Startup.h"
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     QStringList args = app.arguments();
     args.removeFirst();
     tarvelo::TAppEnvironment::Instance().SetArguments(args);
-    std::puts("Tarvelo: el núcleo de objetos está construido; la conexión a la base, el inicio de sesión y la "
-              "ventana principal todavía no.");
+
+    std::unique_ptr<tarvelo::TSystemDataManager> manager;
+    const int code = tarvelo::StartProgram(manager);
+    if (code != 0) return code;
+    std::printf("Tarvelo: base de datos %s lista. El inicio de sesión y la ventana principal todavía no están "
+                "construidos; el programa termina aquí.\n",
+                manager->DatabaseName().toLocal8Bit().constData());
+    manager.reset();
     return 0;
 }

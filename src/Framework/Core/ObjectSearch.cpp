@@ -1,0 +1,70 @@
+#include "Framework/Core/ObjectSearch.h"
+
+#include "Framework/Core/ConditionText.h"
+#include "Framework/Core/GraphStore.h"
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Core/SystemObject.h"
+
+namespace tarvelo {
+
+QString QuickSearchCondition(const TSystemObject& object, const TSystemSearchProperty& searchProperty,
+                             const QString& text, const QString& extraCondition) {
+    QString name = searchProperty.propertyName;
+    if (searchProperty.mode == 3) name = name.section(QChar(';'), 0, 0);
+    const TSystemProperty* p = nullptr;
+    for (int i = 0; i < object.PropertyCount() && !p; ++i)
+        if (object.PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) p = object.PropertyByIndex(i);
+    if (!p) return QString();
+    name = p->Name;
+    const QString upper = SqlUpper(text);
+    const bool isText = p->Kind == pkString;
+    QString condition;
+    switch (searchProperty.mode) {
+        case 0:
+            if (isText)
+                condition = QStringLiteral("UPPER(SELF.") + name + QStringLiteral(")=") + SqlQuoted(upper);
+            else if (p->Kind == pkInteger || p->Kind == pkDouble || p->Kind == pkAutoIncremental)
+                condition = QStringLiteral("SELF.") + name + QChar('=') + SqlFloat(CleanStrToFloat(text, 2147483647));
+            else
+                condition = QStringLiteral("SELF.") + name + QChar('=') + SqlQuoted(upper);
+            break;
+        case 1:
+        case 2: {
+            const QString pattern = searchProperty.mode == 1 ? upper + QChar('%') : QChar('%') + upper + QChar('%');
+            condition = (isText ? QStringLiteral("UPPER(SELF.") + name + QStringLiteral(") LIKE ")
+                                : QStringLiteral("SELF.") + name + QStringLiteral(" LIKE ")) +
+                        SqlQuoted(pattern);
+            break;
+        }
+        default: return QString();  // a mode that never matches
+    }
+    // what the database cannot hold matches nothing (it would reach it as something else)
+    if (!IsLatin1(condition)) return QString();
+    condition += QStringLiteral(" AND SELF.ESTADO <> 'D'");
+    if (!extraCondition.isEmpty()) condition += QStringLiteral(" AND ") + extraCondition;
+    return condition;
+}
+
+QString TSystemObject::QuickSearch(const QString& text, const QString& condition) {
+    return GraphStore().QuickSearch(*this, text, condition);
+}
+
+bool TSystemObject::ExecuteSearch(const QString& condition, const QString& caption, const QString& text) {
+    const TSystemObjectClass* cls = FindSystemObjectClass(ClassName());
+    if (!cls) return false;
+    TSystemObjectPtr chosen = SystemObjectFactory().CreateObject(*cls);
+    bool accepted = false;
+    try {
+        accepted = Shell().Lookup(chosen.get(), condition, text, caption);
+        if (accepted) AssignFrom(*chosen, false, true);
+    } catch (...) {
+        SystemObjectFactory().FreeObject(chosen);
+        throw;
+    }
+    SystemObjectFactory().FreeObject(chosen);
+    return accepted;
+}
+
+}  // namespace tarvelo

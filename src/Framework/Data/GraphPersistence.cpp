@@ -1,0 +1,564 @@
+#include "Framework/Data/GraphPersistence.h"
+
+#include "Framework/Core/ConditionText.h"
+#include "Framework/Core/GraphStore.h"
+#include "Framework/Core/LinkedObjects.h"
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ObjectLists.h"
+#include "Framework/Core/ObjectSearch.h"
+#include "Framework/Core/ObjectStore.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Data/ObjectQuery.h"
+#include "Framework/Data/PropertyPersistence.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Data/TableGeneration.h"
+#include "Platform/Base/FormatSettings.h"
+
+namespace tarvelo {
+
+namespace {
+
+bool IsBlank(const QString& uuid) { return uuid.trimmed().isEmpty(); }
+
+TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
+    for (int i = 0; i < object.PropertyCount(); ++i)
+        if (object.PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return object.PropertyByIndex(i);
+    return nullptr;
+}
+
+// Sets a state flag for a scope and leaves it as it was.
+class TStateScope {
+public:
+    TStateScope(TSystemObject* object, unsigned flag) : object_(object), had_(object && object->HasState(flag)), flag_(flag) {
+        if (object_) object_->AddState(flag_);
+    }
+    ~TStateScope() {
+        if (object_ && !had_) object_->RemoveState(flag_);
+    }
+
+private:
+    TSystemObject* object_;
+    bool had_;
+    unsigned flag_;
+};
+
+// A read in a unit of work (the given one or one of its own): starts the transaction
+// when none is active and rolls it back at the end when it started it.
+class TReadScope {
+public:
+    explicit TReadScope(TSystemData* given, quint8 kind = 0) : scope_(given, kind) {
+        if (scope_ && !scope_->InTransaction()) {
+            scope_->StartTransaction();
+            started_ = true;
+        }
+    }
+    ~TReadScope() {
+        if (started_ && scope_->InTransaction()) scope_->Rollback();
+    }
+    TSystemData* get() const { return scope_.get(); }
+    TSystemData* operator->() const { return scope_.get(); }
+    explicit operator bool() const { return static_cast<bool>(scope_); }
+
+private:
+    TDataScope scope_;
+    bool started_ = false;
+};
+
+QString Uq(const QString& column) { return QChar('"') + column + QChar('"'); }
+
+// The text of one display field read from a result column.
+QString DisplayValue(const TSystemProperty* p, const TSystemDataSet& ds, int column) {
+    if (ds.FieldIsNull(column)) return QString();
+    const auto& fs = TFormatSettings::Current();
+    switch (p ? p->Kind : pkString) {
+        case pkDate: return FormatDateTime(fs.shortDateFormat, ds.FieldAsDateTime(column));
+        case pkDateTime: return TValue::FromDateTime(ds.FieldAsDateTime(column)).AsString();
+        case pkTime: return FormatDateTime(fs.longTimeFormat, ds.FieldAsDateTime(column));
+        case pkDouble:
+        case pkAutoIncremental:
+            return FormatFloat(static_cast<const TDoubleProperty*>(p)->GetDisplayFormat(), ds.FieldAsFloat(column));
+        default: return ds.FieldAsString(column);
+    }
+}
+
+// The display columns of a class that names only plain columns, and their properties.
+struct TDisplayColumns {
+    QString list;  // "NOMBRE,CODIGO"
+    std::vector<const TSystemProperty*> properties;
+};
+
+TDisplayColumns DisplayColumnsOf(const TSystemObject& o) {
+    TDisplayColumns d;
+    d.list = o.GetDisplayColumns();
+    for (const QString& name : d.list.split(QChar(','), Qt::SkipEmptyParts)) d.properties.push_back(FindProperty(o, name));
+    return d;
+}
+
+// Reads (UUID, text) candidates with one SELECT whose first column is the UUID and
+// whose next columns are the display fields. `keepEmpty` puts empty values between
+// separators too (the bag's form).
+void ReadCandidates(TSystemData& d, const QString& sql, const TDisplayColumns& columns, const QString& separator,
+                    bool keepEmpty, TUuidItems& items) {
+    const int i = d.DataSetCount();
+    d.OpenDts(i, sql);
+    TSystemDataSet& ds = d.GetDataSet(i);
+    for (; !ds.Eof(); ds.Next()) {
+        QString text;
+        for (int c = 0; c < static_cast<int>(columns.properties.size()); ++c) {
+            const QString value = DisplayValue(columns.properties[c], ds, c + 1);
+            if (keepEmpty)
+                text += value + separator;
+            else if (!value.isEmpty())
+                text += (text.isEmpty() ? QString() : separator) + value;
+        }
+        if (keepEmpty && !text.isEmpty()) text.chop(separator.size());
+        if (keepEmpty && text == separator.repeated(static_cast<int>(columns.properties.size()) - 1)) text.clear();
+        items.Add(ds.FieldAsString(0).trimmed(), text);
+    }
+    d.CloseDataSet(i);
+}
+
+QString SelectUuidAnd(const TDisplayColumns& columns) {
+    return columns.list.isEmpty() ? QStringLiteral("SELECT UUID") : QStringLiteral("SELECT UUID,") + columns.list;
+}
+
+// ======================================================================= the graph store
+
+class TDataGraphStore : public IGraphStore {
+public:
+    int LinkedCandidateCount(TLinkedObjectProperty& p) override {
+        if (!p.TargetClass) return 0;
+        TSystemObjectPtr target = SystemObjectFactory().CreateObject(*p.TargetClass);
+        TReadScope d(nullptr);
+        if (!d) return 0;
+        const int i = d->DataSetCount();
+        d->OpenDts(i, QStringLiteral("SELECT COUNT(UUID) FROM ") + target->GetTablePrefix() + target->TableName +
+                          QStringLiteral(" A_ ") + QStringLiteral("WHERE A_.ESTADO <> 'D' ") + p.GetLinkCondition(false));
+        const int count = static_cast<int>(d->FieldAsInteger(i, 0));
+        d->CloseDataSet(i);
+        return count;
+    }
+
+    void LoadLinkedCandidates(TLinkedObjectProperty& p) override {
+        p.Items.Clear();
+        if (!p.TargetClass) return;
+        TSystemObjectPtr target = SystemObjectFactory().CreateObject(*p.TargetClass);
+        if (target->HasSimpleDisplayFields()) {
+            TReadScope d(nullptr);
+            if (!d) return;
+            const TDisplayColumns columns = DisplayColumnsOf(*target);
+            ReadCandidates(*d.get(),
+                           SelectUuidAnd(columns) + QChar(' ') + QStringLiteral("FROM ") + target->GetTablePrefix() +
+                               target->TableName + QStringLiteral(" A_ ") + QStringLiteral("WHERE A_.ESTADO <> 'D' ") +
+                               p.GetLinkCondition(false),
+                           columns, target->DescriptionSeparator, false, p.Items);
+            return;
+        }
+        TSystemObjectQuery query(target.get());
+        query.SelectClass(target->ClassName(), 1);
+        query.Open(target->ClassName(), QStringLiteral("SELF.ESTADO <> 'D' ") + p.GetLinkCondition(false),
+                   QStringLiteral("*"), QString(), 1);
+        for (; !query.Eof(); query.Next()) p.Items.Add(target->Uuid, target->GetDisplayText());
+    }
+
+    int BagCandidateCount(TLinkedObjectBagProperty& p) override {
+        TLinkedBagItem* entry = p.CurrentEntry();
+        if (!entry || entry->Instance->TableName.isEmpty()) return 0;
+        TReadScope d(nullptr);
+        if (!d) return 0;
+        const int i = d->DataSetCount();
+        d->OpenDts(i, QStringLiteral("SELECT COUNT(UUID) FROM ") + entry->Instance->GetTablePrefix() +
+                          entry->Instance->TableName + QChar(' ') + QStringLiteral("WHERE ESTADO <> 'D' "));
+        const int count = static_cast<int>(d->FieldAsInteger(i, 0));
+        d->CloseDataSet(i);
+        return count;
+    }
+
+    void LoadBagCandidates(TLinkedObjectBagProperty& p) override {
+        TLinkedBagItem* entry = p.CurrentEntry();
+        if (!entry || entry->Instance->TableName.isEmpty()) return;
+        TSystemObjectPtr target = SystemObjectFactory().CreateObject(*entry->ItemClass);
+        if (target->HasSimpleDisplayFields()) {
+            TReadScope d(nullptr);
+            if (!d) return;
+            const TDisplayColumns columns = DisplayColumnsOf(*target);
+            ReadCandidates(*d.get(),
+                           SelectUuidAnd(columns) + QChar(' ') + QStringLiteral("FROM ") + target->GetTablePrefix() +
+                               target->TableName + QChar(' ') + QStringLiteral("WHERE ESTADO <> 'D' "),
+                           columns, target->DescriptionSeparator, true, p.Items);
+            return;
+        }
+        TSystemObjectQuery query(target.get());
+        query.SelectClass(target->ClassName(), 1);
+        query.Open(target->ClassName(), QStringLiteral("SELF.ESTADO <> 'D' "), QStringLiteral("*"), QString(), 1);
+        for (; !query.Eof(); query.Next()) p.Items.Add(target->Uuid, target->GetDisplayText());
+    }
+
+    void LoadList(TBasicListProperty& list, TSystemData* data) override {
+        TSystemObject* owner = list.Owner();
+        if (!owner || !list.ItemClass) return;
+        TReadScope d(data, owner->DataSource);
+        if (!d) return;
+        TSystemObject* itemTemplate = list.GetItemTemplate();
+        const QString u = SqlQuoted(owner->Uuid);
+        TStateScope loading(owner, osLoading);
+        if (auto* linked = dynamic_cast<TLinkedListProperty*>(&list)) {
+            QString sql;
+            if (list.HasOrderProperty())
+                sql = QStringLiteral("SELECT A.") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
+                      linked->LinkTable + QStringLiteral(" A ") + QStringLiteral("LEFT JOIN ") + itemTemplate->TableName +
+                      QStringLiteral(" B ON (A.") + Uq(linked->ItemColumn) + QStringLiteral("=B.UUID) ") +
+                      QStringLiteral("WHERE A.") + Uq(linked->OwnerColumn) + QStringLiteral(" = ") + u + QChar(' ') +
+                      QStringLiteral("AND A.ESTADO = 'A' ") + QStringLiteral("ORDER BY B.") + list.OrderPropertyName;
+            else
+                sql = QStringLiteral("SELECT ") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
+                      linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") + Uq(linked->OwnerColumn) +
+                      QStringLiteral(" = ") + u + QChar(' ') + QStringLiteral("AND ESTADO = 'A' ");
+            const int i = d->DataSetCount();
+            d->OpenDts(i, sql);
+            QStringList uuids;
+            for (TSystemDataSet& ds = d->GetDataSet(i); !ds.Eof(); ds.Next()) uuids << ds.FieldAsString(0);
+            d->CloseDataSet(i);
+            for (const QString& uuid : uuids) {
+                list.LoadedUuids << uuid;
+                // an item deleted logically stays linked until its link row is unlinked
+                TSystemObjectPtr item = SystemObjectFactory().CreateObject(*list.ItemClass, nullptr, uuid.trimmed(), d.get());
+                list.AppendLoadedItem(std::move(item));
+            }
+            return;
+        }
+        auto& embedded = static_cast<TEmbededListProperty&>(list);
+        TSystemObjectQuery query;
+        const QString order = list.HasOrderProperty() ? QStringLiteral("SELF.") + list.OrderPropertyName : QString();
+        query.Open(list.ItemClass->name,
+                   QStringLiteral("SELF.") + Uq(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
+                       QStringLiteral(" AND SELF.ESTADO<>'D' "),
+                   QStringLiteral("*"), order, 0, d.get());
+        for (; !query.Eof(); query.Next()) {
+            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*list.ItemClass, owner);
+            item->AssignFrom(*query.Object(), true, true);
+            item->AcceptChanges();
+            list.LoadedUuids << item->Uuid;
+            list.AppendLoadedItem(std::move(item));
+        }
+    }
+
+    void LoadListCandidates(TBasicListProperty& list) override {
+        TSystemObject* itemTemplate = list.GetItemTemplate();
+        if (!itemTemplate) return;
+        TReadScope d(nullptr);
+        if (!d) return;
+        if (itemTemplate->HasSimpleDisplayFields()) {
+            const TDisplayColumns columns = DisplayColumnsOf(*itemTemplate);
+            const QString order =
+                list.HasOrderProperty() ? QStringLiteral("ORDER BY ") + list.OrderPropertyName + QChar(' ') : QString();
+            ReadCandidates(*d.get(),
+                           SelectUuidAnd(columns) + QChar(' ') + QStringLiteral("FROM ") + itemTemplate->TableName +
+                               QChar(' ') + QStringLiteral("WHERE ESTADO<>'D' ") + order,
+                           columns, itemTemplate->DescriptionSeparator, false, list.Candidates);
+            return;
+        }
+        const TSystemObjectClass* cls = nullptr;
+        QString table;
+        if (list.Kind == pkLinkedList) {
+            cls = list.ItemClass;
+            table = itemTemplate->TableName;
+        } else {
+            const QStringList fields = itemTemplate->DisplayFields.split(QChar(';'), Qt::SkipEmptyParts);
+            auto* linked = fields.size() == 1 ? dynamic_cast<TLinkedObjectProperty*>(FindProperty(*itemTemplate, fields[0]))
+                                              : nullptr;
+            if (!linked || !linked->TargetClass) return;
+            cls = linked->TargetClass;
+            table = SystemObjectFactory().CreateObject(*cls)->TableName;
+        }
+        const int i = d->DataSetCount();
+        d->OpenDts(i, QStringLiteral("SELECT UUID FROM ") + table + QChar(' ') + QStringLiteral("WHERE ESTADO<>'D' "));
+        QStringList uuids;
+        for (TSystemDataSet& ds = d->GetDataSet(i); !ds.Eof(); ds.Next()) uuids << ds.FieldAsString(0).trimmed();
+        d->CloseDataSet(i);
+        for (const QString& uuid : uuids) {
+            TSystemObjectPtr o = SystemObjectFactory().CreateObject(*cls, nullptr, uuid, d.get());
+            list.Candidates.Add(uuid, o->GetDisplayText());
+        }
+    }
+
+    QString QuickSearch(TSystemObject& object, const QString& text, const QString& condition) override {
+        const TSystemObjectClass* cls = &object.GetClass();
+        TReadScope d(nullptr, object.DataSource);
+        if (!d) return QString();
+        // the object only supplies its class and search properties
+        TSystemObjectPtr probe = SystemObjectFactory().CreateObject(*cls);
+        TSystemObjectQuery query(probe.get());
+        query.SelectClass(cls->name, 1);
+        for (int k = 0; k < object.SearchPropertyCount(); ++k) {
+            const QString where = QuickSearchCondition(object, *object.SearchPropertyByIndex(k), text, condition);
+            if (where.isEmpty()) continue;
+            if (query.CountRows(cls->name, where, 1, d.get()) != 1) continue;
+            query.Open(cls->name, where, QStringLiteral("*"), QString(), 1, d.get());
+            if (!query.Eof()) return query.Object()->Uuid;
+        }
+        return QString();
+    }
+};
+
+// ======================================================================= persistence of references
+
+class TGraphReferencePersistence : public TPropertyPersistence {
+public:
+    QString ColumnDomain(const TSystemProperty&) const override { return QStringLiteral("DM_UUID"); }
+
+    void Load(TSystemProperty& p, TSystemDataSet& row, int column) override {
+        const QString uuid = row.FieldIsNull(column) ? QString() : row.FieldAsString(column).trimmed();
+        if (auto* linked = dynamic_cast<TLinkedObjectProperty*>(&p))
+            linked->SetStoredUuid(uuid);  // the object is read on first access
+        else if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(&p))
+            bag->SetStoredUuid(uuid);
+    }
+
+    void Insert(TSystemProperty& p, TRowWrite& write) override {
+        if (!SaveEmbedded(p, write)) return;
+        write.AddValue(p.Name, p.GetSqlValue());
+    }
+
+    void Update(TSystemProperty& p, TRowWrite& write) override {
+        if (!SaveEmbedded(p, write)) return;
+        write.AddAssignment(p.Name, p.GetSqlValue());
+    }
+
+    bool HasRequiredValue(const TSystemProperty& p) const override { return p.GetSqlValue() != QLatin1String("NULL"); }
+
+    bool DeleteOwned(TSystemProperty& p, TSystemData& data) override {
+        auto* embedded = dynamic_cast<TEmbededObjectProperty*>(&p);
+        if (!embedded || IsBlank(embedded->GetLinkedUuid())) return true;
+        TSystemObject* sub = embedded->GetEmbededObject();
+        return !sub || sub->DeleteObject(&data);
+    }
+
+    void FillGridCell(TSystemProperty& layout, TSystemProperty& source, IStringGrid& grid, int row, bool shown,
+                      bool classFillsGrid) override {
+        int descriptionColumn = -1;
+        QString uuid, text;
+        if (auto* l = dynamic_cast<TLinkedObjectProperty*>(&layout)) descriptionColumn = l->DescriptionColumn;
+        if (auto* b = dynamic_cast<TLinkedObjectBagProperty*>(&layout)) descriptionColumn = b->DescriptionColumn;
+        if (auto* l = dynamic_cast<TLinkedObjectProperty*>(&source)) uuid = l->GetLinkedUuid();
+        if (auto* b = dynamic_cast<TLinkedObjectBagProperty*>(&source)) uuid = b->GetLinkedUuid();
+        if (!shown) {
+            if (source.Kind == pkLinkedObject && layout.ColumnIndex >= 0)
+                grid.SetCell(layout.ColumnIndex, row, uuid);
+            else if (classFillsGrid && layout.ColumnIndex >= 0)
+                grid.SetCell(layout.ColumnIndex, row, source.GetDisplayText());
+            return;
+        }
+        if (IsBlank(uuid)) {
+            if (layout.ColumnIndex >= 0) grid.SetCell(layout.ColumnIndex, row, QString());
+            if (descriptionColumn >= 0) grid.SetCell(descriptionColumn, row, QString());
+            return;
+        }
+        if (descriptionColumn >= 0) {
+            auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(&source);
+            grid.SetCell(descriptionColumn, row, bag ? bag->GetObjectText() : source.GetDisplayText());
+        }
+        if (layout.ColumnIndex >= 0) grid.SetCell(layout.ColumnIndex, row, uuid);
+    }
+
+private:
+    // An embedded object is written with its owner, before the owner's row.
+    static bool SaveEmbedded(TSystemProperty& p, TRowWrite& write) {
+        auto* embedded = dynamic_cast<TEmbededObjectProperty*>(&p);
+        if (!embedded || !embedded->IsLoaded() || !embedded->LinkedObject()) return true;
+        TSystemObject* sub = embedded->LinkedObject();
+        if (!sub->IsNew && !sub->IsModified()) return true;
+        if (!sub->SaveObject(&write.data)) {
+            write.Fail(write.data.Manager().LastError());
+            return false;
+        }
+        return true;
+    }
+};
+
+// ======================================================================= persistence of lists
+
+class TGraphListPersistence : public TPropertyPersistence {
+public:
+    QString ColumnDomain(const TSystemProperty&) const override { return QString(); }
+
+    void CreateExtras(TTableGenerator& generator, TSystemProperty& p, int index) override { Extras(generator, p, index); }
+    void UpgradeMissingColumn(TTableGenerator& generator, TSystemProperty& p, int index) override {
+        Extras(generator, p, index);
+    }
+
+    void Load(TSystemProperty& p, TSystemDataSet&, int) override {
+        static_cast<TBasicListProperty&>(p).SetLoaded(false);  // read on first access
+    }
+    void LoadNoRow(TSystemProperty& p) override { static_cast<TBasicListProperty&>(p).SetLoaded(true); }
+
+    void Insert(TSystemProperty& p, TRowWrite& write) override { Save(p, write); }
+    void Update(TSystemProperty& p, TRowWrite& write) override { Save(p, write); }
+
+    bool DeleteOwned(TSystemProperty& p, TSystemData& data) override {
+        auto* list = dynamic_cast<TEmbededListProperty*>(&p);
+        if (!list) return true;  // link rows stay as they are
+        if (!list->IsLoaded()) list->Load(&data);
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (!list->GetItem(i)->DeleteObject(&data)) return false;
+        return true;
+    }
+
+private:
+    static void Extras(TTableGenerator& generator, TSystemProperty& p, int index) {
+        if (auto* linked = dynamic_cast<TLinkedListProperty*>(&p)) {
+            generator.CreateLinkTable(linked->LinkTable, linked->OwnerColumn, linked->ItemColumn, index);
+        } else if (auto* embedded = dynamic_cast<TEmbededListProperty*>(&p)) {
+            if (TSystemObject* itemTemplate = embedded->GetItemTemplate())
+                generator.QueueEmbeddedListIndex(itemTemplate->TableName, embedded->BackLinkProperty, index);
+        }
+    }
+
+    static void Save(TSystemProperty& p, TRowWrite& write) {
+        QString error;
+        if (!SaveListItems(static_cast<TBasicListProperty&>(p), write.data, error)) write.Fail(error);
+    }
+};
+
+std::shared_ptr<TPropertyPersistence> g_referenceHandler;
+std::shared_ptr<TPropertyPersistence> g_listHandler;
+TDataGraphStore g_graphStore;
+
+// Runs a statement of a list's save; false (with the message) when it failed.
+bool Exec(TSystemData& d, const QString& sql, QString& error) {
+    const int i = d.DataSetCount();
+    d.ExecDts(i, sql);
+    const bool failed = d.Failed(i);
+    if (failed) error = d.GetDataSet(i).ErrorMessage();
+    d.CloseDataSet(i);
+    return !failed;
+}
+
+}  // namespace
+
+// ======================================================================= saving a list
+
+bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
+    TSystemObject* owner = list.Owner();
+    if (!owner) return true;
+    const QString ownerUuid = SqlQuoted(owner->Uuid);
+    const QString session = SqlQuoted(d.Manager().SessionUuid);
+    const QString stamp = QStringLiteral("ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() +
+                          QStringLiteral(", ULTIMO_CAMBIO_SESION=") + session;
+
+    if (auto* linked = dynamic_cast<TLinkedListProperty*>(&list)) {
+        if (!list.IsLoaded()) {
+            if (owner->IsNew)
+                list.SetLoaded(true);
+            else
+                list.Load(&d);
+        }
+        const QString ownerColumn = Uq(linked->OwnerColumn);
+        const QString itemColumn = Uq(linked->ItemColumn);
+        auto where = [&](const QString& item) {
+            return QStringLiteral(" WHERE ") + ownerColumn + QChar('=') + ownerUuid + QStringLiteral(" AND ") + itemColumn +
+                   QStringLiteral(" = ") + SqlQuoted(item);
+        };
+        // unlinked items: their link rows are marked, never deleted
+        for (const QString& uuid : list.RemovedUuids()) {
+            if (!Exec(d,
+                      QStringLiteral("UPDATE ") + linked->LinkTable + QStringLiteral(" SET ESTADO = 'D', ") + stamp +
+                          where(uuid.trimmed()),
+                      error))
+                return false;
+        }
+        for (int k = 0; k < list.GetCount(); ++k) {
+            const QString item = list.GetItem(k)->Uuid.trimmed();
+            const int c = d.DataSetCount();
+            d.OpenDts(c, QStringLiteral("SELECT COUNT(*) FROM ") + linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") +
+                             ownerColumn + QChar('=') + ownerUuid + QChar(' ') + QStringLiteral("AND ") + itemColumn +
+                             QStringLiteral(" = ") + SqlQuoted(item));
+            if (d.Failed(c)) {
+                error = d.GetDataSet(c).ErrorMessage();
+                d.CloseDataSet(c);
+                return false;
+            }
+            const bool exists = d.FieldAsInteger(c, 0) > 0;
+            d.CloseDataSet(c);
+            const QString sql =
+                exists ? QStringLiteral("UPDATE ") + linked->LinkTable + QStringLiteral(" SET ESTADO='A', ") + stamp + where(item)
+                       : QStringLiteral("INSERT INTO ") + linked->LinkTable + QStringLiteral(" (") + ownerColumn + QChar(',') +
+                             itemColumn + QStringLiteral(",ESTADO,ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") +
+                             ownerUuid + QChar(',') + SqlQuoted(item) + QStringLiteral(",'A',") + SqlCurrentTimestamp() +
+                             QChar(',') + session + QChar(')');
+            if (!Exec(d, sql, error)) return false;
+        }
+        return true;
+    }
+
+    auto& embedded = static_cast<TEmbededListProperty&>(list);
+    if (!list.IsLoaded()) {
+        if (owner->IsNew)
+            list.SetLoaded(true);  // nothing to read
+        else
+            list.Load(&d);
+    }
+    // removed items: deleted logically with what they own
+    for (const QString& uuid : list.RemovedUuids()) {
+        TSystemObjectPtr removed = SystemObjectFactory().CreateObject(*list.ItemClass, owner, uuid.trimmed(), &d);
+        removed->Uuid = uuid.trimmed();
+        const bool ok = removed->IsNew || removed->DeleteObject(&d);
+        SystemObjectFactory().FreeObject(removed);
+        if (!ok) {
+            error = d.Manager().LastError();
+            return false;
+        }
+    }
+    for (int k = 0; k < list.GetCount(); ++k) {
+        TSystemObject* item = list.GetItem(k);
+        if (auto* estado = dynamic_cast<TBasicProperty*>(FindProperty(*item, QStringLiteral("ESTADO")));
+            estado && estado->GetAsString().trimmed().isEmpty())
+            estado->SetAsString(QStringLiteral("A"));
+        if (TSystemProperty* back = FindProperty(*item, embedded.BackLinkProperty)) {
+            if (auto* link = dynamic_cast<TLinkedObjectProperty*>(back))
+                link->SetLinkedUuid(owner->Uuid);
+            else if (auto* text = dynamic_cast<TBasicProperty*>(back))
+                text->SetAsString(owner->Uuid);
+        }
+        if (item->IsNew || item->IsModified()) {
+            if (!item->SaveObject(&d)) {
+                error = d.Manager().LastError();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ======================================================================= texts outside ISO8859_1
+
+QString NonLatin1TextError(const TSystemObject& object) {
+    const QString name = FirstNonLatin1Property(object);
+    if (name.isEmpty()) return QString();
+    const TSystemProperty* p = FindProperty(object, name);
+    QString outside;
+    if (const auto* b = dynamic_cast<const TBasicProperty*>(p))
+        for (QChar c : b->GetValue().AsString())
+            if (c.unicode() > 0xFF && !outside.contains(c)) outside += c;
+    const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
+    return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +
+           QStringLiteral(" tiene caracteres que la base de datos no admite (") + outside + QStringLiteral(").");
+}
+
+// ======================================================================= installation
+
+void InstallGraphPersistence() {
+    if (!g_referenceHandler) {
+        g_referenceHandler = std::make_shared<TGraphReferencePersistence>();
+        g_listHandler = std::make_shared<TGraphListPersistence>();
+    }
+    for (TSystemPropertyKind k : {pkLinkedObject, pkEmbededObject, pkLinkedObjectBag})
+        RegisterPropertyPersistence(k, g_referenceHandler);
+    RegisterPropertyPersistence(pkLinkedList, g_listHandler);
+    RegisterPropertyPersistence(pkEmbededList, g_listHandler);
+    SetGraphStore(&g_graphStore);
+}
+
+void UninstallGraphPersistence() { SetGraphStore(nullptr); }
+
+}  // namespace tarvelo

@@ -1,0 +1,351 @@
+#include "Framework/Data/ObjectQuery.h"
+
+#include "Framework/Core/ConditionText.h"
+#include "Framework/Core/LinkedObjects.h"
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ObjectLists.h"
+#include "Framework/Data/QueryRunner.h"
+
+namespace tarvelo {
+
+namespace {
+const QChar kCr('\r');
+
+bool IsNullOrEmpty(const TValue& v) { return v.IsNull() || v.AsString().trimmed().isEmpty(); }
+
+TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) {
+    for (int i = 0; i < object->PropertyCount(); ++i)
+        if (object->PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return object->PropertyByIndex(i);
+    return nullptr;
+}
+}  // namespace
+
+TSystemObjectQuery::TSystemObjectQuery(TSystemObject* object) : object_(object), ownsObject_(object == nullptr) {}
+
+TSystemObjectQuery::~TSystemObjectQuery() { Clear(); }
+
+QString TSystemObjectQuery::AliasOf(int n) {
+    if (n < 26) return QChar('A' + n) + QStringLiteral("_");
+    return QString(QChar('A' + n / 26 - 1)) + QChar('A' + n % 26) + QStringLiteral("_");
+}
+
+void TSystemObjectQuery::Clear() {
+    objects_.clear();
+    fields_.clear();
+    result_.clear();
+    hasResult_ = false;
+    current_ = -1;
+    atEnd_ = true;
+    aliasCount_ = 0;
+    if (ownsObject_) {
+        SystemObjectFactory().FreeObject(owned_);
+        object_ = nullptr;
+    }
+}
+
+int TSystemObjectQuery::RegisterObject(TSystemObject* object, int parent, int joinField) {
+    for (int i = 0; i < static_cast<int>(objects_.size()); ++i)
+        if (objects_[i].object == object) return i;
+    objects_.push_back({object, AliasOf(aliasCount_++), parent, joinField, object->GetTablePrefix() + object->TableName});
+    return static_cast<int>(objects_.size()) - 1;
+}
+
+QString TSystemObjectQuery::GetAlias(TSystemObject* object) {
+    if (!object) return QString();
+    return objects_[RegisterObject(object, -1, -1)].alias;
+}
+
+void TSystemObjectQuery::RegisterFields(TSystemObject* object, int parent, int joinField, int depth) {
+    const int self = RegisterObject(object, parent, joinField);
+    fields_.push_back({nullptr, self, nullptr, depth, {}});
+    for (int i = 0; i < object->PropertyCount(); ++i) {
+        TSystemProperty* p = object->PropertyByIndex(i);
+        switch (p->Kind) {
+            case pkCalculated:
+            case pkLinkedList:
+            case pkEmbededList:
+            case pkImage:
+            case pkBinary: break;
+            case pkLinkedObject: {
+                fields_.push_back({p, self, nullptr, depth, {}});
+                const int field = static_cast<int>(fields_.size()) - 1;
+                TSystemObject* target = static_cast<TLinkedObjectProperty*>(p)->GetLinkedObject();
+                if (!target) break;
+                const int targetObj = RegisterObject(target, self, field);
+                fields_[field].targets.push_back(targetObj);
+                if (depth > 0) RegisterFields(target, self, field, depth - 1);
+                break;
+            }
+            case pkLinkedObjectBag: {
+                auto* bag = static_cast<TLinkedObjectBagProperty*>(p);
+                fields_.push_back({p, self, FindProperty(object, bag->SelectorName), depth, {}});
+                const int field = static_cast<int>(fields_.size()) - 1;
+                for (int e = 0; e < bag->ItemCount(); ++e) {
+                    TLinkedBagItem* entry = bag->GetItem(e);
+                    if (!entry->Instance || entry->Instance->TableName.isEmpty()) continue;
+                    const int targetObj = RegisterObject(entry->Instance.get(), self, field);
+                    fields_[field].targets.push_back(targetObj);
+                    if (depth > 0) RegisterFields(entry->Instance.get(), self, field, depth - 1);
+                }
+                break;
+            }
+            default: fields_.push_back({p, self, nullptr, depth, {}});
+        }
+    }
+}
+
+void TSystemObjectQuery::SelectClass(const QString& className, int depth) {
+    if (object_ && object_->ClassName().toUpper() != className.toUpper()) {
+        Clear();
+        if (!ownsObject_) object_ = nullptr;
+        ownsObject_ = true;
+    }
+    if (!object_) {
+        const TSystemObjectClass* cls = FindSystemObjectClass(className);
+        if (!cls) return;
+        owned_ = SystemObjectFactory().CreateObject(*cls);
+        object_ = owned_.get();
+        ownsObject_ = true;
+    }
+    objects_.clear();
+    fields_.clear();
+    aliasCount_ = 0;
+    depth_ = depth;
+    RegisterFields(object_, -1, -1, depth);
+}
+
+void TSystemObjectQuery::EnsureSelected(const QString& className, int depth) {
+    if (!object_ || object_->ClassName().toUpper() != className.toUpper() || fields_.empty())
+        SelectClass(className, depth);
+}
+
+TSystemPropertyKind TSystemObjectQuery::FieldKind(int i) const {
+    const TSystemProperty* p = fields_[i].property;
+    return p ? p->Kind : pkString;
+}
+
+// ======================================================================= statement text
+
+QString TSystemObjectQuery::RewriteCondition(const QString& text) const {
+    QString result = text;
+    for (const TQueryField& f : fields_) {
+        if (!f.property) continue;
+        if (f.property->Kind == pkLinkedObject && !f.targets.empty()) {
+            result = ReplaceOutsideQuotes(result, f.property->Name + QChar('.'), objects_[f.targets[0]].alias + QChar('.'));
+        } else if (f.property->Kind == pkLinkedObjectBag) {
+            auto* bag = static_cast<TLinkedObjectBagProperty*>(f.property);
+            for (int e = 0; e < bag->ItemCount(); ++e) {
+                TLinkedBagItem* entry = bag->GetItem(e);
+                for (int t : f.targets) {
+                    if (objects_[t].object != entry->Instance.get()) continue;
+                    result = ReplaceOutsideQuotes(result, f.property->Name + QChar('.') + entry->SelectorValue + QChar('.'),
+                                                  objects_[t].alias + QChar('.'));
+                }
+            }
+        }
+    }
+    return ReplaceOutsideQuotes(result, QStringLiteral("SELF."), QStringLiteral("A_."));
+}
+
+QString TSystemObjectQuery::FromText() const {
+    if (objects_.empty()) return QString();
+    QString from = objects_[0].table + QChar(' ') + objects_[0].alias + QChar(' ');
+    for (size_t i = 1; i < objects_.size(); ++i) {
+        const TQueryObj& q = objects_[i];
+        if (q.object->TableName.isEmpty() || q.parent < 0 || q.joinField < 0) continue;
+        from += kCr + QStringLiteral("LEFT JOIN ") + q.table + QChar(' ') + q.alias + QChar(' ') + QStringLiteral("ON (") +
+                objects_[q.parent].alias + QChar('.') + fields_[q.joinField].property->Name + QStringLiteral("= ") + q.alias +
+                QStringLiteral(".UUID) ");
+    }
+    return from;
+}
+
+QString TSystemObjectQuery::WhereText(const QString& condition) const {
+    const QString rewritten = RewriteCondition(condition);
+    const QString filter = object_ ? RewriteCondition(object_->Filters().GetWhere()) : QString();
+    if (rewritten.isEmpty() && filter.isEmpty()) return QString();
+    if (!rewritten.isEmpty()) return kCr + QStringLiteral("WHERE ") + rewritten + filter;
+    return kCr + QStringLiteral("WHERE ") + filter.mid(5);
+}
+
+QString TSystemObjectQuery::SelectText(const QString& condition, const QString& order) const {
+    QStringList columns;
+    for (int i = 0; i < static_cast<int>(fields_.size()); ++i) {
+        const TQueryField& f = fields_[i];
+        const QString alias = objects_[f.queryObj].alias;
+        columns << (f.property ? alias + QStringLiteral(".\"") + f.property->Name + QStringLiteral("\" F") + QString::number(i)
+                               : alias + QStringLiteral(".UUID F") + QString::number(i));
+    }
+    QString orderBy = order;
+    if (orderBy.isEmpty() && object_ && FindProperty(object_, QStringLiteral("ORDEN"))) orderBy = QStringLiteral("SELF.ORDEN");
+    if (!orderBy.isEmpty()) orderBy = kCr + QStringLiteral("ORDER BY ") + RewriteCondition(orderBy);
+    return QStringLiteral("SELECT ") + columns.join(QChar(',')) + QChar(' ') + QStringLiteral("FROM ") + FromText() +
+           QChar(' ') + WhereText(condition) + orderBy;
+}
+
+QString TSystemObjectQuery::CountText(const QString& condition) const {
+    return QStringLiteral("SELECT COUNT(*) FROM ") + FromText() + QChar(' ') + WhereText(condition);
+}
+
+// ======================================================================= running
+
+bool TSystemObjectQuery::Open(const QString& className, const QString& condition, const QString&, const QString& order,
+                              int depth, TSystemData* data) {
+    try {
+        EnsureSelected(className, depth);
+        if (!object_) return false;
+        std::vector<TSystemPropertyKind> kinds;
+        kinds.reserve(fields_.size());
+        for (int i = 0; i < FieldCount(); ++i) kinds.push_back(FieldKind(i));
+        TQueryResult rows;
+        if (!RunSelect(data, SelectText(condition, order), kinds, rows)) {
+            result_.clear();
+            hasResult_ = false;
+            current_ = -1;
+            atEnd_ = true;
+            return false;
+        }
+        SetResult(std::move(rows));
+        return true;
+    } catch (...) {
+        return false;  // the query keeps what it had
+    }
+}
+
+int TSystemObjectQuery::CountRows(const QString& className, const QString& condition, int depth, TSystemData* data) {
+    try {
+        EnsureSelected(className, depth);
+        if (!object_) return -1;
+        qint64 count = 0;
+        if (!RunCount(data, CountText(condition), count)) return -1;
+        return static_cast<int>(count);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void TSystemObjectQuery::SetResult(TQueryResult result) {
+    result_ = std::move(result);
+    hasResult_ = true;
+    current_ = 0;
+    atEnd_ = result_.empty();
+    if (!atEnd_) LoadRow(result_[0]);
+}
+
+bool TSystemObjectQuery::Eof() const { return !hasResult_ || current_ >= static_cast<int>(result_.size()); }
+
+void TSystemObjectQuery::Next() {
+    if (!hasResult_ || result_.empty() || Eof()) return;
+    ++current_;
+    if (!Eof()) LoadRow(result_[current_]);
+}
+
+// ======================================================================= a row into the objects
+
+void TSystemObjectQuery::SetLoadingState(bool on) {
+    for (const TQueryObj& q : objects_) {
+        if (on)
+            q.object->AddState(osLoading);
+        else
+            q.object->RemoveState(osLoading);
+    }
+}
+
+void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
+    SetLoadingState(true);
+    object_->Uuid = row.empty() ? QString() : row[0].AsString();
+    object_->IsNew = false;
+
+    // what the row does not carry is read again on demand
+    for (const TQueryObj& q : objects_) {
+        for (int i = 0; i < q.object->PropertyCount(); ++i) {
+            TSystemProperty* p = q.object->PropertyByIndex(i);
+            if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) {
+                bag->ClearLoaded();
+            } else if (auto* bin = dynamic_cast<TBinaryProperty*>(p)) {
+                if (bin->IsLoaded()) {
+                    bin->Content.clear();
+                    bin->OldContent.clear();
+                    bin->SetLoaded(false);
+                }
+            } else if (auto* list = dynamic_cast<TBasicListProperty*>(p)) {
+                if (list->IsLoaded()) list->Reset();
+            }
+        }
+    }
+
+    for (int i = 1; i < static_cast<int>(fields_.size()) && i < static_cast<int>(row.size()); ++i) {
+        const TQueryField& f = fields_[i];
+        TSystemProperty* p = f.property;
+        const TValue& v = row[i];
+        if (!p) continue;
+        if (auto* linked = dynamic_cast<TLinkedObjectProperty*>(p)) {
+            TSystemObject* target = linked->LinkedObject();
+            if (!IsNullOrEmpty(v)) {
+                const QString uuid = v.AsString();
+                linked->SetUuidText(uuid);
+                if (target) {
+                    target->Uuid = uuid;
+                    target->IsNew = false;
+                    // its columns follow in this row when it was selected one level deeper
+                    linked->SetLoaded(f.depth > 0 && p->Kind == pkLinkedObject);
+                } else {
+                    linked->SetLoaded(false);
+                }
+                linked->SetOldUuid(uuid);
+            } else {
+                linked->SetUuidText(QString());
+                if (target) {
+                    target->ClearValues(true);
+                    for (int k = 0; k < target->PropertyCount(); ++k)
+                        if (auto* list = dynamic_cast<TBasicListProperty*>(target->PropertyByIndex(k))) list->SetLoaded(true);
+                    linked->SetLoaded(true);
+                } else {
+                    linked->SetLoaded(false);
+                }
+                linked->SetOldUuid(QString());
+            }
+            linked->DescriptionText.clear();
+            continue;
+        }
+        if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) {
+            if (!IsNullOrEmpty(v)) {
+                const QString uuid = v.AsString();
+                bag->SetStoredUuid(uuid);  // current and old, with the selector's value
+                TLinkedBagItem* entry = bag->CurrentEntry();
+                // the target holds its data only when its columns were selected
+                if (entry && f.depth > 0) {
+                    entry->Instance->Uuid = uuid;
+                    entry->Instance->IsNew = false;
+                    bag->SetLoaded(true);
+                }
+            } else {
+                bag->SetStoredUuid(QString());
+            }
+            continue;
+        }
+        auto* b = dynamic_cast<TBasicProperty*>(p);
+        if (!b) continue;
+        if (v.IsNull()) {
+            b->Clear();
+        } else {
+            switch (p->Kind) {
+                case pkInteger:
+                case pkColor:
+                case pkAutoIncremental: b->SetValue(TValue(v.AsInteger())); break;
+                case pkDouble: b->SetValue(TValue(v.AsDouble())); break;
+                case pkBoolean: b->SetValue(TValue(v.AsString() == QStringLiteral("T"))); break;
+                case pkDate:
+                case pkDateTime:
+                case pkTime: b->SetValue(TValue::FromDateTime(v.AsDateTime())); break;
+                default: b->SetValue(TValue(v.AsString())); break;
+            }
+        }
+        b->OldValue = b->Value;
+        if (auto* a = dynamic_cast<TAutoIncrementalProperty*>(b)) a->LastNumber = a->GetAsFloat();
+    }
+
+    SetLoadingState(false);
+}
+
+}  // namespace tarvelo

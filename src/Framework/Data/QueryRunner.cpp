@@ -1,0 +1,59 @@
+#include "Framework/Data/QueryRunner.h"
+
+#include "Framework/Data/SystemData.h"
+
+namespace tarvelo {
+
+namespace {
+TValue ReadColumn(const TSystemDataSet& ds, int column, TSystemPropertyKind kind) {
+    if (ds.FieldIsNull(column)) return TValue();
+    switch (kind) {
+        case pkInteger:
+        case pkColor: return TValue(ds.FieldAsInteger(column));
+        case pkDouble:
+        case pkAutoIncremental: return TValue(ds.FieldAsFloat(column));
+        case pkDate:
+        case pkDateTime:
+        case pkTime: return TValue::FromDateTime(ds.FieldAsDateTime(column));
+        default: return TValue(ds.FieldAsString(column));
+    }
+}
+}  // namespace
+
+bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds, TQueryResult& rows) {
+    TDataScope scope(data, 0);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    const bool started = !d.InTransaction();
+    const int i = d.DataSetCount();
+    const bool ok = d.OpenDts(i, sql);
+    if (ok) {
+        TSystemDataSet& ds = d.GetDataSet(i);
+        const int columns = static_cast<int>(kinds.size());
+        rows.reserve(rows.size() + ds.RecordCount());
+        for (; !ds.Eof(); ds.Next()) {
+            TQueryRow row(columns);
+            for (int c = 0; c < columns; ++c) row[c] = ReadColumn(ds, c, kinds[c]);
+            rows.push_back(std::move(row));
+        }
+    }
+    d.CloseDataSet(i);
+    // a read leaves no transaction behind that it started itself
+    if (started && d.InTransaction()) d.Rollback();
+    return ok;
+}
+
+bool RunCount(TSystemData* data, const QString& sql, qint64& count) {
+    TDataScope scope(data, 0);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    const bool started = !d.InTransaction();
+    const int i = d.DataSetCount();
+    const bool ok = d.OpenDts(i, sql);
+    count = ok ? d.FieldAsInteger(i, 0) : 0;
+    d.CloseDataSet(i);
+    if (started && d.InTransaction()) d.Rollback();
+    return ok;
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,376 @@
+// ctest-labels: data server
+// References and lists against a real database: a whole graph saved and read back,
+// order, soft deletion of items, link rows, lazy references and their candidates.
+#include <QBuffer>
+#include <map>
+
+#include "Framework/Core/GraphFakes.h"
+#include "Framework/Data/GraphDatabase.h"
+
+namespace tarvelo::test {
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+class GraphPersistence : public TGraphDatabaseTest {
+protected:
+    void SetUp() override {
+        TGraphDatabaseTest::SetUp();
+        Insert<TgCiudad>("C1", {{"NOMBRE", TValue("Rosario")}, {"CODIGO", TValue(2000)}});
+        Insert<TgCiudad>("C2", {{"NOMBRE", TValue("Córdoba")}, {"CODIGO", TValue(5000)}});
+        Insert<TgBanco>("B1", {{"DENOMINACION", TValue("Banco de la Nación")}, {"SIGLA", TValue("BNA")}});
+        Insert<TgDeduccion>("X1", {{"DESCRIPCION", TValue("Cuota sindical")}, {"IMPORTE", TValue(1500.0)}});
+        Insert<TgDeduccion>("X2", {{"DESCRIPCION", TValue("Seguro de vida")}, {"IMPORTE", TValue(320.5)}});
+    }
+
+    // The person of the whole graph: every kind filled in, two family members with
+    // documents, two deductions.
+    std::unique_ptr<TgPersona> NewPersona() {
+        auto p = Make<TgPersona>();
+        p->InitNewObject();
+        p->Uuid = QStringLiteral("P1");
+        p->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Peña, José"));
+        p->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(1042);
+        p->BasicProperty(QStringLiteral("SUELDO"))->SetAsFloat(350123.45);
+        p->BasicProperty(QStringLiteral("FECHA_INGRESO"))->SetAsDate(EncodeDate(2020, 2, 29));
+        p->BasicProperty(QStringLiteral("NOTAS"))->SetAsString(QStringLiteral("línea 1\r\nlínea 2"));
+        p->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("B"));
+        Prop<TLinkedObjectProperty>(*p, "CIUDAD")->SetLinkedUuid(QStringLiteral("C1"));
+        Prop<TLinkedObjectBagProperty>(*p, "REFERENCIA")->SetLinkedUuid(QStringLiteral("B1"));
+        Prop<TBinaryProperty>(*p, "FOTO")->SetContent(QByteArray("\xff\xd8\xff\xe0 JFIF \x00\x01", 13));
+        auto* familiares = Prop<TEmbededListProperty>(*p, "FAMILIARES");
+        for (const char* nombre : {"Juan", "Ana"}) {
+            TSystemObject* f = familiares->AddNew();
+            f->InitNewObject();
+            f->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(nombre));
+            f->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(familiares->GetCount());
+            auto* documentos = Prop<TEmbededListProperty>(*f, "DOCUMENTOS");
+            documentos->SetLoaded(true);
+            for (int d = 1; d <= 2; ++d)
+                documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QString::fromLatin1(nombre) + QString::number(d));
+        }
+        auto* deducciones = Prop<TLinkedListProperty>(*p, "DEDUCCIONES");
+        deducciones->AddByUuid(QStringLiteral("X1"));
+        deducciones->AddByUuid(QStringLiteral("X2"));
+        return p;
+    }
+
+    std::unique_ptr<TgPersona> Reload(const QString& uuid = QStringLiteral("P1")) { return Make<TgPersona>(uuid); }
+
+    static QStringList Names(TBasicListProperty* list, const char* property) {
+        QStringList names;
+        for (int i = 0; i < list->GetCount(); ++i)
+            names << list->GetItem(i)->BasicProperty(QString::fromLatin1(property))->GetAsString();
+        return names;
+    }
+};
+
+TEST_F(GraphPersistence, WholeGraphSavesAndReadsBackEqual) {
+    db.EnableSqlLog();
+    auto original = NewPersona();
+    ASSERT_TRUE(original->SaveObject()) << db.Manager().LastError().toStdString();
+    original->AcceptChanges();
+    EXPECT_FALSE(original->IsModified());
+
+    // items and link rows are written before the owner row
+    const QStringList log = db.SqlLogLines();
+    auto firstLine = [&](const QString& start) {
+        for (int i = 0; i < log.size(); ++i)
+            if (log[i].contains(start)) return i;
+        return -1;
+    };
+    const int owner = firstLine(QStringLiteral("INSERT INTO G_PERSONAS ("));
+    ASSERT_GE(owner, 0);
+    for (const QString& table : {QStringLiteral("INSERT INTO G_FAMILIARES ("), QStringLiteral("INSERT INTO G_DOCUMENTOS ("),
+                                 QStringLiteral("INSERT INTO G_PERSONAS_DEDUCCIONES (")}) {
+        const int at = firstLine(table);
+        EXPECT_GE(at, 0) << table.toStdString();
+        EXPECT_LT(at, owner) << table.toStdString();
+    }
+
+    auto copy = Reload();
+    EXPECT_FALSE(copy->IsNew);
+    for (const char* name : {"NOMBRE", "LEGAJO", "SUELDO", "ACTIVO", "FECHA_INGRESO", "NOTAS", "TIPO_REF", "ESTADO"})
+        EXPECT_EQ(copy->BasicProperty(QString::fromLatin1(name))->GetValue(),
+                  original->BasicProperty(QString::fromLatin1(name))->GetValue())
+            << name;
+    auto* ciudad = Prop<TLinkedObjectProperty>(*copy, "CIUDAD");
+    EXPECT_FALSE(ciudad->IsLoaded()) << "a reference is read on first use";
+    EXPECT_EQ(ciudad->GetDisplayText(), QStringLiteral("Rosario"));
+    EXPECT_EQ(copy->PropertyByName(QStringLiteral("CIUDAD_NOMBRE"))->GetDisplayText(), QStringLiteral("Rosario"));
+    EXPECT_EQ(Prop<TLinkedObjectBagProperty>(*copy, "REFERENCIA")->GetDisplayText(), QStringLiteral("Banco de la Nación - BNA"));
+    EXPECT_EQ(Prop<TBinaryProperty>(*copy, "FOTO")->GetStream(), QByteArray("\xff\xd8\xff\xe0 JFIF \x00\x01", 13));
+
+    auto* familiares = Prop<TEmbededListProperty>(*copy, "FAMILIARES");
+    EXPECT_EQ(Names(familiares, "NOMBRE"), (QStringList{"Juan", "Ana"}));
+    EXPECT_EQ(Names(familiares, "ORDEN"), (QStringList{"1", "2"}));
+    for (int i = 0; i < 2; ++i) {
+        TSystemObject* f = familiares->GetItem(i);
+        EXPECT_EQ(f->Owner(), copy.get());
+        EXPECT_EQ(Prop<TLinkedObjectProperty>(*f, "PERSONA")->GetLinkedUuid(), QStringLiteral("P1")) << "the back link";
+        EXPECT_EQ(f->BasicProperty(QStringLiteral("ESTADO"))->GetAsString(), QStringLiteral("A"));
+        const QString nombre = f->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString();
+        EXPECT_EQ(Names(Prop<TEmbededListProperty>(*f, "DOCUMENTOS"), "NUMERO"), (QStringList{nombre + "1", nombre + "2"}));
+    }
+    auto* deducciones = Prop<TLinkedListProperty>(*copy, "DEDUCCIONES");
+    QStringList descripciones = Names(deducciones, "DESCRIPCION");
+    descripciones.sort();
+    EXPECT_EQ(descripciones, (QStringList{"Cuota sindical", "Seguro de vida"}));
+    EXPECT_FALSE(copy->IsModified()) << "a graph read back is unmodified";
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+
+    // saving it unchanged writes nothing
+    const int before = db.SqlLogLines().size();
+    ASSERT_TRUE(copy->SaveObject());
+    for (const QString& line : db.SqlLogLines().mid(before))
+        EXPECT_FALSE(line.contains(QStringLiteral("INSERT")) || line.contains(QStringLiteral("UPDATE"))) << line.toStdString();
+}
+
+TEST_F(GraphPersistence, OrderSurvivesMoves) {
+    auto p = NewPersona();
+    auto* familiares = Prop<TEmbededListProperty>(*p, "FAMILIARES");
+    familiares->AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Luz"));
+    ASSERT_TRUE(p->SaveObject());
+    p->AcceptChanges();
+
+    auto copy = Reload();
+    auto* list = Prop<TEmbededListProperty>(*copy, "FAMILIARES");
+    ASSERT_EQ(Names(list, "NOMBRE"), (QStringList{"Juan", "Ana", "Luz"}));
+    TFakeListControl control;
+    control.SetCurrentRow(1);
+    list->MoveItemDown(control);  // Ana, Juan, Luz
+    control.SetCurrentRow(3);
+    list->MoveItemUp(control);    // Ana, Luz, Juan
+    ASSERT_TRUE(copy->SaveObject());
+    auto again = Reload();
+    EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "NOMBRE"), (QStringList{"Ana", "Luz", "Juan"}));
+    EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "ORDEN"), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(GraphPersistence, RemovingAnItemSoftDeletesItAndItsOwnItems) {
+    auto p = NewPersona();
+    ASSERT_TRUE(p->SaveObject());
+    p->AcceptChanges();
+    const QString juan = Prop<TEmbededListProperty>(*p, "FAMILIARES")->GetItem(0)->Uuid;
+
+    auto copy = Reload();
+    auto* familiares = Prop<TEmbededListProperty>(*copy, "FAMILIARES");
+    familiares->RemoveByUuid(juan);
+    ASSERT_TRUE(copy->SaveObject()) << db.Manager().LastError().toStdString();
+
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM G_FAMILIARES WHERE UUID='%1'").arg(juan)), QStringLiteral("D"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ESTADO FROM G_DOCUMENTOS WHERE FAMILIAR='%1'").arg(juan)), (QStringList{"D", "D"}));
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 2) << "no row is removed";
+    EXPECT_EQ(Names(Prop<TEmbededListProperty>(*Reload(), "FAMILIARES"), "NOMBRE"), QStringList{"Ana"})
+        << "reading an embedded list skips items marked 'D'";
+}
+
+TEST_F(GraphPersistence, LinkRowsGoToDAndBackToANeverDeleted) {
+    auto p = NewPersona();
+    ASSERT_TRUE(p->SaveObject());
+    const QString links = QStringLiteral("SELECT TRIM(DEDUCCION) || ESTADO FROM G_PERSONAS_DEDUCCIONES ORDER BY DEDUCCION");
+    EXPECT_EQ(Rows(links), (QStringList{"X1A", "X2A"}));
+
+    // unlinked and linked again before saving: nothing changes
+    auto copy = Reload();
+    auto* deducciones = Prop<TLinkedListProperty>(*copy, "DEDUCCIONES");
+    deducciones->RemoveByUuid(QStringLiteral("X1"));
+    deducciones->AddByUuid(QStringLiteral("X1"));
+    EXPECT_FALSE(copy->IsModified());
+
+    deducciones->RemoveByUuid(QStringLiteral("X1"));
+    ASSERT_TRUE(copy->SaveObject());
+    EXPECT_EQ(Rows(links), (QStringList{"X1D", "X2A"}));
+    EXPECT_EQ(Names(Prop<TLinkedListProperty>(*Reload(), "DEDUCCIONES"), "DESCRIPCION"), QStringList{"Seguro de vida"})
+        << "a link row not 'A' is not read";
+
+    auto later = Reload();
+    Prop<TLinkedListProperty>(*later, "DEDUCCIONES")->AddByUuid(QStringLiteral("X1"));
+    ASSERT_TRUE(later->SaveObject());
+    EXPECT_EQ(Rows(links), (QStringList{"X1A", "X2A"})) << "the same row is active again";
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS_DEDUCCIONES WHERE ULTIMO_CAMBIO_SESION IS NOT NULL")), 2);
+
+    // an item deleted logically stays linked until its link row is unlinked
+    auto x2 = Make<TgDeduccion>(QStringLiteral("X2"));
+    ASSERT_TRUE(x2->DeleteObject());
+    EXPECT_EQ(Prop<TLinkedListProperty>(*Reload(), "DEDUCCIONES")->GetCount(), 2);
+    EXPECT_TRUE(NoFailures());
+}
+
+TEST_F(GraphPersistence, DeletingTheOwnerDeletesWhatItOwnsInOneTransaction) {
+    auto p = NewPersona();
+    ASSERT_TRUE(p->SaveObject());
+    auto copy = Reload();
+    ASSERT_TRUE(copy->DeleteObject());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ESTADO FROM G_FAMILIARES")), QStringList{"D"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ESTADO FROM G_DOCUMENTOS")), QStringList{"D"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ESTADO FROM G_PERSONAS_DEDUCCIONES")), QStringList{"A"})
+        << "link rows are not touched";
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM G_CIUDADES WHERE UUID='C1'")), QStringLiteral("A"))
+        << "referenced objects are not touched";
+}
+
+TEST_F(GraphPersistence, ATextOutsideIso88591IsRefusedNamingTheField) {
+    auto p = NewPersona();
+    p->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Łukasz €"));
+    EXPECT_FALSE(p->SaveObject());
+    const QString error = db.Manager().LastError();
+    EXPECT_TRUE(error.contains(QStringLiteral("NOMBRE"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Ł€"))) << error.toStdString();
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS")), 0);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 0) << "nothing of the graph is left";
+
+    // an item's text refuses the whole save too
+    auto q = NewPersona();
+    Prop<TEmbededListProperty>(*q, "FAMILIARES")->GetItem(1)->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Zoë Σ"));
+    EXPECT_FALSE(q->SaveObject());
+    EXPECT_TRUE(db.Manager().LastError().contains(QStringLiteral("NOMBRE")));
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 0);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS_DEDUCCIONES")), 0);
+}
+
+TEST_F(GraphPersistence, ReferencesDescribeThemselvesAndOfferCandidates) {
+    auto p = NewPersona();
+    auto* ciudad = Prop<TLinkedObjectProperty>(*p, "CIUDAD");
+    EXPECT_EQ(ciudad->CandidateCount(), 2);
+    ciudad->FixedCondition = QStringLiteral("A_.CODIGO > 4000 AND ");
+    EXPECT_EQ(ciudad->CandidateCount(), 1);
+    ciudad->LoadItems();
+    ASSERT_EQ(ciudad->Items.Count(), 1);
+    EXPECT_EQ(ciudad->Items.UuidAt(0), QStringLiteral("C2"));
+    EXPECT_EQ(ciudad->Items.TextAt(0), QStringLiteral("Córdoba"));
+
+    // a class whose display fields are not plain columns reads its candidates through a query
+    auto v = Make<TgViaje>();
+    auto* viajeDestino = Prop<TLinkedObjectProperty>(*v, "DESTINO");
+    (void)viajeDestino;
+    Insert<TgViaje>("V1", {{"KM", TValue(10.0)}});
+    auto f = Make<TgFamiliar>();
+    auto* persona = Prop<TLinkedObjectProperty>(*f, "PERSONA");
+    ASSERT_TRUE(p->SaveObject());
+    persona->LoadItems();
+    ASSERT_EQ(persona->Items.Count(), 1);
+    EXPECT_EQ(persona->Items.TextAt(0), QStringLiteral("Peña, José"));
+
+    auto* bag = Prop<TLinkedObjectBagProperty>(*p, "REFERENCIA");
+    EXPECT_EQ(bag->CandidateCount(), 1) << "the bank entry";
+    Insert<TgBanco>("B2", {{"DENOMINACION", TValue("Galicia")}});
+    Insert<TgBanco>("B3", {});
+    bag->LoadItems();
+    ASSERT_EQ(bag->Items.Count(), 3);
+    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B1"))), QStringLiteral("Banco de la Nación - BNA"));
+    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B2"))), QStringLiteral("Galicia - "))
+        << "a bag's candidate keeps an empty value's separator";
+    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B3"))), QString()) << "all empty: no text";
+    p->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("C"));
+    EXPECT_EQ(bag->CandidateCount(), 2) << "the city entry";
+    EXPECT_TRUE(NoFailures());
+}
+
+// With 201 active rows the candidates are not reloaded on a dependency change; with 200 they are.
+TEST_F(GraphPersistence, TwoHundredCandidateRule) {
+    for (int i = 0; i < 199; ++i)
+        db.Exec(QStringLiteral("INSERT INTO G_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('K%1', 'Ciudad %1', %1, 'A')").arg(i));
+    // 201 active cities now (C1, C2 and 199 more), and one deleted that does not count
+    db.Exec(QStringLiteral("INSERT INTO G_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('KD', 'Borrada', 0, 'D')"));
+    auto p = NewPersona();
+    auto* ciudad = Prop<TLinkedObjectProperty>(*p, "CIUDAD");
+    TFakeCombo combo;
+    ciudad->Control = &combo;
+    p->PropertyByName(QStringLiteral("LEGAJO"))->AddDependant(QStringLiteral("CIUDAD"));
+    EXPECT_EQ(ciudad->CandidateCount(), 201);
+    p->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(1);
+    EXPECT_EQ(ciudad->Items.Count(), 0) << "201 candidates: not reloaded";
+
+    db.Exec(QStringLiteral("UPDATE G_CIUDADES SET ESTADO = 'D' WHERE UUID = 'K0'"));
+    p->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(2);
+    EXPECT_EQ(ciudad->Items.Count(), 200);
+    EXPECT_TRUE(combo.suggest);
+    ciudad->Control = nullptr;
+}
+
+TEST_F(GraphPersistence, LinkedListCandidatesForCheckListEditing) {
+    auto p = NewPersona();
+    auto* deducciones = Prop<TLinkedListProperty>(*p, "DEDUCCIONES");
+    deducciones->LoadCandidates();
+    ASSERT_EQ(deducciones->Candidates.Count(), 2);
+    TFakeListControl control(IObjectListControl::osLinkedMultiselect);
+    deducciones->RemoveByUuid(QStringLiteral("X2"));
+    deducciones->ShowInObjectList(control);
+    ASSERT_EQ(control.checkItems.size(), 2u);
+    for (const auto& item : control.checkItems) EXPECT_EQ(item.checked, item.uuid == QStringLiteral("X1")) << item.caption.toStdString();
+}
+
+TEST_F(GraphPersistence, StreamReadsWhatIsNotLoadedYet) {
+    auto p = NewPersona();
+    ASSERT_TRUE(p->SaveObject());
+    auto copy = Reload();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    copy->SaveToStream(b, true, false);
+    b.close();
+    EXPECT_TRUE(bytes.contains("Juan2")) << "the lists were read to be written";
+    EXPECT_TRUE(bytes.contains(QByteArray("\xff\xd8\xff\xe0 JFIF", 9))) << "the blob was read to be written";
+    EXPECT_TRUE(Prop<TEmbededListProperty>(*copy, "FAMILIARES")->IsLoaded());
+}
+
+// The embedded object is written, read and deleted with its owner.
+TEST_F(GraphPersistence, EmbeddedObjectLivesWithItsOwner) {
+    auto s = Make<TgSucursal>();
+    s->InitNewObject();
+    s->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Centro"));
+    auto* domicilio = Prop<TEmbededObjectProperty>(*s, "DOMICILIO");
+    domicilio->GetEmbededObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("San Martín 100"));
+    ASSERT_TRUE(s->SaveObject()) << S(db.Manager().LastError());
+    const QString sub = domicilio->GetLinkedUuid();
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("San Martín 100"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT TRIM(DOMICILIO) FROM G_SUCURSALES WHERE UUID='%1'").arg(s->Uuid)), sub);
+
+    auto copy = Make<TgSucursal>(s->Uuid);
+    EXPECT_EQ(S(copy->GetDisplayText()), "Centro - San Martín 100");
+    Prop<TEmbededObjectProperty>(*copy, "DOMICILIO")->GetEmbededObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Mitre 5"));
+    EXPECT_TRUE(copy->IsModified());
+    ASSERT_TRUE(copy->SaveObject());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("Mitre 5"));
+    ASSERT_TRUE(copy->DeleteObject());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("D"));
+}
+
+// A grid row shows a reference's UUID in its column and its object's text in the
+// description column; hidden, it still gives the UUID.
+TEST_F(GraphPersistence, GridRowOfAReference) {
+    struct TGrid : IStringGrid {
+        void SetCell(int c, int r, const QString& t) override { cells[{c, r}] = t; }
+        std::map<std::pair<int, int>, QString> cells;
+    } grid;
+    auto p = NewPersona();
+    auto layout = Make<TgPersona>();
+    auto* ciudad = Prop<TLinkedObjectProperty>(*layout, "CIUDAD");
+    ciudad->ColumnIndex = 0;
+    ciudad->DescriptionColumn = 1;
+    auto* bag = Prop<TLinkedObjectBagProperty>(*layout, "REFERENCIA");
+    bag->ColumnIndex = 2;
+    bag->DescriptionColumn = 3;
+    layout->UuidColumn = 4;
+    EXPECT_EQ(layout->PropertyByColumn(1), ciudad) << "the description column belongs to the reference";
+    layout->FillGridRow(grid, 1, nullptr, nullptr, p.get());
+    EXPECT_EQ(S(grid.cells[{0, 1}]), "C1");
+    EXPECT_EQ(S(grid.cells[{1, 1}]), "Rosario");
+    EXPECT_EQ(S(grid.cells[{2, 1}]), "B1");
+    EXPECT_EQ(S(grid.cells[{3, 1}]), "Banco de la Nación - BNA");
+    EXPECT_EQ(S(grid.cells[{4, 1}]), "P1");
+
+    ciudad->Visible = false;
+    grid.cells.clear();
+    layout->FillGridRow(grid, 2, nullptr, nullptr, p.get());
+    EXPECT_EQ(S(grid.cells[{0, 2}]), "C1");
+    EXPECT_EQ(grid.cells.count({1, 2}), 0u);
+    Prop<TLinkedObjectProperty>(*p, "CIUDAD")->SetLinkedUuid(QString());
+    ciudad->Visible = true;
+    layout->FillGridRow(grid, 3, nullptr, nullptr, p.get());
+    EXPECT_EQ(S(grid.cells[{0, 3}]), "");
+}
+
+}  // namespace
+}  // namespace tarvelo::test
