@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts or stops a Firebird server on 127.0.0.1:3050 for the tests labelled "server".
+# Starts, stops or reports a Firebird server on 127.0.0.1:3050 for the tests labelled "server".
 # The server runs as the user "firebird"; its guard's process id is kept in a file so
 # that "stop" ends exactly the processes "start" began (the guard, then its server).
 # The SYSDBA password is not handled here: it is in /etc/firebird/3.0/SYSDBA.password.
@@ -69,5 +69,6 @@ stop() {
 case "${1:-}" in
   start) start ;;
   stop) stop ;;
-  *) echo "uso: $0 start|stop" >&2; exit 2 ;;
+  status) listening ;;  # 0 while a server answers on 127.0.0.1:3050
+  *) echo "uso: $0 start|stop|status" >&2; exit 2 ;;
 esac
