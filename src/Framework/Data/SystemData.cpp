@@ -70,12 +70,13 @@ void ParseNamedParameters(const QString& sql, QString& positional, QStringList& 
     names.clear();
     positions.clear();
     const int n = static_cast<int>(sql.size());
+    int copied = 0;  // sql[copied, i) is still to be copied
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
         if (c == QChar('\'') || c == QChar('"')) {
             // a quoted literal or identifier, doubled quotes included
-            const int start = i++;
+            ++i;
             while (i < n) {
                 if (sql[i] == c) {
                     if (i + 1 < n && sql[i + 1] == c) {
@@ -87,16 +88,11 @@ void ParseNamedParameters(const QString& sql, QString& positional, QStringList& 
                 }
                 ++i;
             }
-            positional += sql.mid(start, i - start);
         } else if (c == QChar('-') && i + 1 < n && sql[i + 1] == QChar('-')) {
-            const int start = i;
             while (i < n && sql[i] != QChar('\n')) ++i;
-            positional += sql.mid(start, i - start);
         } else if (c == QChar('/') && i + 1 < n && sql[i + 1] == QChar('*')) {
-            const int start = i;
-            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const int end = static_cast<int>(sql.indexOf(QStringLiteral("*/"), i + 2));
             i = end < 0 ? n : end + 2;
-            positional += sql.mid(start, i - start);
         } else if (c == QChar(':') && i + 1 < n && IsIdentifierStart(sql[i + 1])) {
             int j = i + 1;
             while (j < n && IsIdentifierChar(sql[j])) ++j;
@@ -107,13 +103,15 @@ void ParseNamedParameters(const QString& sql, QString& positional, QStringList& 
                 index = static_cast<int>(names.size()) - 1;
             }
             positions.push_back(index);
+            positional += QStringView(sql).mid(copied, i - copied);
             positional += QChar('?');
             i = j;
+            copied = j;
         } else {
-            positional += c;
             ++i;
         }
     }
+    positional += QStringView(sql).mid(copied);
 }
 
 // ======================================================================= data set
@@ -181,7 +179,10 @@ void TSystemDataSet::Run(bool open) {
     open_ = open || statement_->HasCursor();
 }
 
-int TSystemDataSet::FieldIndex(const QString& name) const { return columnIndex_.value(name.toUpper(), -1); }
+int TSystemDataSet::FieldIndex(const QString& name) const {
+    const auto it = columnIndex_.constFind(name);  // property names are upper case already
+    return it != columnIndex_.constEnd() ? *it : columnIndex_.value(name.toUpper(), -1);
+}
 
 const TFbValue* TSystemDataSet::Field(int index) const {
     if (Eof() || index < 0 || index >= static_cast<int>(rows_[current_].size())) return nullptr;

@@ -316,6 +316,15 @@ TEST_F(SystemDataTest, APasswordFileOthersCanReadIsRefusedAndNoPasswordIsLogged)
     EXPECT_FALSE(other.LastError().contains(QStringLiteral("dueño")));
     EXPECT_TRUE(db.AllLogText().contains(QStringLiteral("Error al conectar a la base del sistema: ")));
     EXPECT_FALSE(db.AllLogText().contains(secret));
+
+    // the environment's password goes first, and is not logged either
+    const QString fromEnvironment = QStringLiteral("clave-del-entorno-5521");
+    qputenv(kDbPasswordVariable, fromEnvironment.toUtf8());
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_FALSE(other.Connect(true));
+    EXPECT_FALSE(other.LastError().contains(QStringLiteral("dueño"))) << "the file is not read";
+    EXPECT_FALSE(db.AllLogText().contains(fromEnvironment));
+    qunsetenv(kDbPasswordVariable);
     if (!savedPassword.isEmpty()) qputenv(kDbPasswordVariable, savedPassword);
 }
 

@@ -2,6 +2,8 @@
 // Tables generated from class declarations: columns and domains, names cut to the
 // identifier limit, link tables and indexes, the change trigger and the upgrade of
 // an existing table from one class version to the next.
+#include <QRegularExpression>
+
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/PropertyPersistence.h"
@@ -13,6 +15,11 @@ namespace tarvelo::test {
 
 void TEvolutiva::UpgradeStructure(int stored) {
     structureHooks.push_back(stored);
+    {
+        TDataScope d(nullptr);
+        d->OpenDts(0, QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME = 'TEVOLUTIVA'"));
+        rowsSeenInHook << d->FieldAsString(0, 0);
+    }
     if (failInHook) {
         TDataScope d(nullptr);
         d->ExecDts(0, QStringLiteral("UPDATE TABLA_QUE_NO_EXISTE SET X = 1"));
@@ -29,6 +36,7 @@ protected:
         TEvolutiva::structureHooks.clear();
         TEvolutiva::dataHooks.clear();
         TEvolutiva::failInHook = false;
+        TEvolutiva::rowsSeenInHook.clear();
     }
     QStringList Columns(const QString& table) {
         return db.Column(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) || ' ' || TRIM(RDB$FIELD_SOURCE) FROM "
@@ -292,6 +300,7 @@ TEST_F(TableGenerationTest, RaisingTheVersionAddsFillsWidensAndTurnsTextIntoMemo
     EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVA")), 2);
     EXPECT_EQ(TEvolutiva::structureHooks, (std::vector<int>{-1, 1}));
     EXPECT_EQ(TEvolutiva::dataHooks, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(TEvolutiva::rowsSeenInHook, (QStringList{"0", "1"})) << "a new class has its row (version 0) first";
 
     // declared back to 50 characters the column keeps its 100
     TEvolutiva::gVersion = 3;
@@ -305,8 +314,15 @@ TEST_F(TableGenerationTest, AnUpToDateClassIsLeftAloneUnlessAFullCheckIsDue) {
     ASSERT_TRUE(Upgrade(TEvolutiva::StaticClass(), -1));
     EXPECT_FALSE(Upgrade(TEvolutiva::StaticClass(), 1));
     EXPECT_EQ(TEvolutiva::structureHooks.size(), 1u);
+    db.EnableSqlLog();
     SystemObjectFactory().FullCheck = true;
     EXPECT_TRUE(Upgrade(TEvolutiva::StaticClass(), 1));
+    // the existing trigger is dropped and made again
+    const QStringList log = db.SqlLogLines();
+    const auto drop = log.indexOf(QStringLiteral("ExecDts: DROP TRIGGER EVOLUTIVAS_BIU0"));
+    ASSERT_GE(drop, 0);
+    EXPECT_GT(log.indexOf(QRegularExpression(QStringLiteral("^ExecDts: CREATE TRIGGER EVOLUTIVAS_BIU0 FOR EVOLUTIVAS .*"))),
+              drop);
     EXPECT_EQ(TEvolutiva::structureHooks, (std::vector<int>{-1, 1}));
     EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVA")), 1);
 }

@@ -60,6 +60,7 @@ public:
     static inline int gVersion = 1;
     static inline std::vector<int> structureHooks, dataHooks;
     static inline bool failInHook = false;
+    static inline QStringList rowsSeenInHook;  // REGISTERED_CLASSES while the structure hook runs
 
     void DeclareProperties(TSystemObject* owner) override {
         TSystemObject::DeclareProperties(owner);

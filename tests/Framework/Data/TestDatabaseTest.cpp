@@ -19,6 +19,17 @@ TEST_F(TDatabaseTest, SpanishTextsReadBackIntact) {
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM NOMBRES WHERE NOMBRE = 'Peña'")), 1);
 }
 
+TEST_F(TDatabaseTest, TheConnectionGoesWhereTheEnvironmentSays) {
+    const QString protocol = db.Scalar(QStringLiteral(
+        "SELECT COALESCE(MON$REMOTE_PROTOCOL, 'embebido') FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    if (TTestDatabase::UseServer()) {
+        EXPECT_TRUE(protocol.startsWith(QLatin1String("TCP"))) << protocol.toStdString();
+        EXPECT_TRUE(db.DatabaseName().startsWith(QLatin1String("127.0.0.1:")));
+    } else {
+        EXPECT_EQ(protocol, QStringLiteral("embebido"));
+    }
+}
+
 TEST_F(TDatabaseTest, FreshDatabaseHasDialectThreeAndLatinOneCharacterSet) {
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT MON$SQL_DIALECT FROM MON$DATABASE")), QStringLiteral("3"));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE")),
