@@ -6,6 +6,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Data/SystemData.h"
+#include "Framework/Ui/Dialogs.h"
 #include "Shell/Startup.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     args.removeFirst();
     tarvelo::TAppEnvironment::Instance().SetArguments(args);
+    tarvelo::TQtDialogs dialogs;
+    tarvelo::SetDialogs(&dialogs);
 
     std::unique_ptr<tarvelo::TSystemDataManager> manager;
     const int code = tarvelo::StartProgram(manager);
