@@ -77,6 +77,11 @@ public:
     std::function<void(QString&)> OnGetCondition;
     std::function<void(TSystemObject*)> OnBeforeUpdate;
     std::function<void(TSystemObject*)> OnBeforeView;
+    // Edit-frame events: the object opened to create a target; what a typed text names
+    // (text and condition in, UUID out); after each resolution of a typed text.
+    std::function<void(TSystemObject*)> OnBeforeCreate;
+    std::function<QString(TLinkedObjectProperty*, const QString& text, const QString& condition)> OnResolve;
+    std::function<void(TLinkedObjectProperty*)> OnResolved;
 
 protected:
     void CopyReference(const TSystemProperty& source, bool withOldValue, bool withIdentity, TSystemObject* newOwner);

@@ -85,6 +85,16 @@ public:
     std::function<void(TBasicListProperty*, TSystemObject*)> OnRemove;
     std::function<void(TBasicListProperty*, TUuidItems&)> OnLoadCandidates;
     std::function<void(TBasicListProperty*, bool&)> OnBeforeAdd;
+    // Edit-frame events of the list's items (the item, or the copy being edited).
+    std::function<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeEdit;
+    std::function<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeView;
+    std::function<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeDelete;
+    std::function<void(TBasicListProperty*, TSystemObject*)> OnAddFrameReady;
+    std::function<void(TBasicListProperty*, TSystemObject*)> OnEditFrameReady;
+    std::function<void(TBasicListProperty*, TSystemObject*)> OnViewFrameReady;
+    std::function<void(TBasicListProperty*, TSystemObject*)> OnItemAdded;
+    std::function<void(TBasicListProperty*, TSystemObject*)> OnItemEdited;
+    std::function<void(TBasicListProperty*, TSystemObject*)> OnItemDeleted;
 
 protected:
     void EnsureLoaded() {

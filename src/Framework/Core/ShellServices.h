@@ -51,6 +51,11 @@ public:
         (void)templateObject, (void)condition, (void)searchText, (void)caption;
         return false;
     }
+    // A business object's progress in the window that hosts its frame (the title with
+    // the percentage, the window's progress bar and label).
+    virtual void ShowObjectProgress(QObject* frame, const QString& message, int percent) {
+        (void)frame, (void)message, (void)percent;
+    }
 };
 
 // The installed shell; never null (a silent one stands in until the shell starts).

@@ -48,6 +48,9 @@ TSystemObject::TSystemObject() = default;
 TSystemObject::~TSystemObject() {
     if (HasState(osDestroying)) return;
     AddState(osDestroying);
+    // The frame goes first: its bound controls still reach their properties (through
+    // their tags) while they are destroyed.
+    DestroyFrame();
     // properties from the first to the last
     for (auto& p : properties_) p.reset();
     properties_.clear();
@@ -56,7 +59,6 @@ TSystemObject::~TSystemObject() {
     contextualActions_ = TSystemObjectContextualActions();
     unicity_.clear();
     sumaries_.clear();
-    DestroyFrame();
     indexes_.clear();
 }
 
@@ -439,6 +441,11 @@ QObject* TSystemObject::FindControl(const QString& propertyName) const {
 
 void TSystemObject::ControlEntered(QObject* control) {
     if (OnControlEnter) OnControlEnter(control);
+}
+
+void TSystemObject::ReportProgress(const QString& message, int percent) {
+    if (OnProgress) OnProgress(message, percent);
+    if (frame_) Shell().ShowObjectProgress(frame_, message, percent);
 }
 
 int TSystemObject::RunContextualAction(int index) {

@@ -192,6 +192,9 @@ public:
     QObject* Frame() const { return frame_; }
     QObject* FindControl(const QString& propertyName) const;
     void ControlEntered(QObject* control);
+    // A long action's progress (percent 0 to 100): the progress event, then the window
+    // that hosts the frame, through the shell.
+    void ReportProgress(const QString& message, int percent);
     int RunContextualAction(int index);  // what a contextual button of the frame runs
 
     // ---- values
@@ -273,6 +276,9 @@ public:
     std::function<void(TSystemObject*, QString&)> OnGetBrowseCondition;
     std::function<void(TSystemObject*)> OnCreateRequest;
     std::function<void(TSystemObject*)> OnRunFinished;
+    std::function<void(const QString& message, int percent)> OnProgress;
+    // The text a lookup window on this class starts with (a reference's search).
+    std::function<QString(TSystemObject*)> OnGetInitialSearchText;
 
 protected:
     template <class P>

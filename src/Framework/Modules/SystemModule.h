@@ -26,6 +26,9 @@ public:
                                 TSystemModule* module, int imageIndex, const QString& toolbarName) = 0;
     // The manager's 16-pixel index registered for (module, module image index); -1 when none.
     virtual int GetImageIndex(TSystemModule* module, int moduleImageIndex) = 0;
+    // What a double click on an embedded list's item does: 0 view, 1 edit, 2 edit or
+    // else view.
+    virtual int DoubleClickPreference() const { return 0; }
 };
 IActionsManager* ActionsManager();  // none until the shell installs one
 void SetActionsManager(IActionsManager* manager);
