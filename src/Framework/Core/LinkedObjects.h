@@ -170,6 +170,7 @@ public:
 
     QString SelectorName;
     QString OldSelectorValue;
+    QString DescriptionText;  // the control text last remembered by the edit frame
     int DescriptionColumn = -1;  // grid column of the target's text
     bool AutoSelect = false;
     bool CanSearch = true, CanUpdate = true, CanCreate = true, CanView = true;

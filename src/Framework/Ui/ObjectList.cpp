@@ -633,6 +633,8 @@ void TjvObjectList::FocusChanged(QWidget*, QWidget* now) {
     bool in = false;
     for (const QWidget* p = now; p; p = p->parentWidget())
         if (p == this) in = true;
+    // another window taking the focus (a modal item window) does not leave the list
+    if (!in && now->window() != window()) return;
     if (in && !inside_) {
         inside_ = true;
         if (OnEnter) OnEnter(this);

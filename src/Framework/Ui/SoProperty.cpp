@@ -308,6 +308,9 @@ void TsoProperty::FocusChanged(QWidget* old, QWidget* now) {
     (void)old;
     if (!now) return;  // the application lost the focus: the control keeps it
     const bool in = Contains(now);
+    // Another window taking the focus (a modal lookup or item window) does not end
+    // the editing, as the application losing it does not; pop-ups are contained.
+    if (!in && now->window() != window()) return;
     if (in && !inside_) {
         inside_ = true;
         DoEnter();

@@ -1,0 +1,116 @@
+#include "Framework/Ui/WindowHelpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/ObjectList.h"
+#include "Framework/Ui/SoProperty.h"
+
+namespace tarvelo {
+
+void PlaceFormInWorkArea(QWidget* form) {
+    if (!form) return;
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(area.left() + 15, area.top() + 15, area.width() - 35, area.height() - 35);
+}
+
+void FocusControlLater(QObject* control) {
+    const auto value = reinterpret_cast<qintptr>(control);
+    Shell().PostSystemMessage(WM_SYSTEM_FOCUS_CONTROL, value, value);
+}
+
+bool FocusPostedControl(qintptr control) {
+    // The message carries a bare pointer: only a widget that still exists is touched.
+    QWidget* target = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (reinterpret_cast<qintptr>(static_cast<QObject*>(w)) == control) target = w;
+    if (!target) return false;
+    for (QWidget* w = target; w; w = w->parentWidget())
+        if (!w->isVisible() || !w->isEnabled()) return false;
+    if (auto* so = qobject_cast<TsoProperty*>(target))
+        so->SetFocus();
+    else
+        target->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void RevealControl(QObject* control) {
+    for (QObject* o = control; o; o = o->parent()) {
+        auto* page = qobject_cast<QWidget*>(o);
+        auto* stack = page ? qobject_cast<QStackedWidget*>(page->parentWidget()) : nullptr;
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+    }
+}
+
+namespace {
+
+void LockChildren(QWidget* container) {
+    for (QObject* child : container->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w) continue;
+        if (auto* so = qobject_cast<TsoProperty*>(w)) {
+            so->SetReadOnly(true);
+            so->SetTabStop(false);
+            continue;
+        }
+        if (auto* list = qobject_cast<TjvObjectList*>(w)) {
+            list->SetReadOnly(true);
+            continue;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setReadOnly(true);
+        } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+            s->setReadOnly(true);
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            t->setReadOnly(true);
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            p->setReadOnly(true);
+        } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            w->setEnabled(false);
+        } else {
+            LockChildren(w);
+        }
+    }
+}
+
+}  // namespace
+
+void MakeReadOnly(QWidget* container) {
+    if (container) LockChildren(container);
+}
+
+void ShowProgressInWindow(QObject* frame, const QString& message, int percent, const QString& programTitle) {
+    auto* widget = qobject_cast<QWidget*>(frame);
+    if (!widget || !widget->parentWidget() || !widget->parentWidget()->parentWidget()) return;
+    QGuiApplication::setApplicationDisplayName(percent >= 1 && percent <= 99
+                                                   ? QStringLiteral("(%1%) ").arg(percent) + programTitle
+                                                   : programTitle);
+    QWidget* window = widget->window();
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("pbStatus"));
+    auto* label = window->findChild<QLabel*>(QStringLiteral("lbStatus"));
+    if (!bar || !label) return;
+    bar->setVisible(percent != 0);
+    label->setVisible(!message.isEmpty());
+    bar->setValue(percent);
+    label->setText(message);
+    window->repaint();
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,37 @@
+#pragma once
+// Window chores of the edit frames and the windows they open: placing a window in the
+// work area, focusing a control through the main window, bringing a control's tab
+// pages forward, locking a frame for viewing and showing a long action's progress.
+#include <QString>
+#include <QtGlobal>
+
+class QObject;
+class QWidget;
+
+namespace tarvelo {
+
+// Designed position, the screen's work area inset 15 at the left and top and 35
+// smaller in width and height, normal window state.
+void PlaceFormInWorkArea(QWidget* form);
+
+// Posts WM_SYSTEM_FOCUS_CONTROL with the control to the main window.
+void FocusControlLater(QObject* control);
+// The main window's answer to that message: focuses the control when it still exists
+// and it and its parents are visible and enabled. True when it got the focus.
+bool FocusPostedControl(qintptr control);
+
+// Makes every tab page that holds the control the current page of its tab widget,
+// from the control outwards.
+void RevealControl(QObject* control);
+
+// Locks every control of a frame for viewing: read-only where the control has that
+// state, disabled otherwise. Tab widgets, scroll bars and buttons stay usable.
+void MakeReadOnly(QWidget* container);
+
+// A business object's progress in the window that hosts its frame: the application's
+// title with the percentage while it runs (1 to 99), the window's "pbStatus" progress
+// bar shown while the percentage is not 0 and its "lbStatus" label while there is a
+// message. The shell's ShowObjectProgress calls it.
+void ShowProgressInWindow(QObject* frame, const QString& message, int percent, const QString& programTitle);
+
+}  // namespace tarvelo
