@@ -1,6 +1,7 @@
 #include "Framework/Ui/FrameBinding.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -293,6 +294,9 @@ TControlEvents::TControlEvents(QWidget* control) : QObject(control), control_(co
     setObjectName(QStringLiteral("tarveloControlEvents"));
     class_ = ClassifyControl(control);
     control->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TControlEvents::FocusChanged);
+    // a control that already has the focus is left later like any other
+    for (QWidget* w = QApplication::focusWidget(); w && !inside_; w = w->parentWidget()) inside_ = w == control;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         connect(edit, &QLineEdit::textChanged, this, [this] { RaiseChange(); });
         if (QAction* button = ComboButton(edit))
@@ -403,22 +407,6 @@ void TControlEvents::SetSuggestWhileTyping() {
 bool TControlEvents::eventFilter(QObject* watched, QEvent* event) {
     if (watched != control_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
-        case QEvent::FocusIn:
-            if (!inside_) {
-                inside_ = true;
-                if (OnEnter) RunGuarded([this] { OnEnter(control_); });
-            }
-            break;
-        case QEvent::FocusOut: {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // a pop-up of the control, or another application, does not end the editing
-            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
-            if (inside_) {
-                inside_ = false;
-                if (OnExit) RunGuarded([this] { OnExit(control_); });
-            }
-            break;
-        }
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (readOnly_ && class_ == TBoundClass::JvComboBox && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
@@ -451,6 +439,23 @@ bool TControlEvents::eventFilter(QObject* watched, QEvent* event) {
         default: break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TControlEvents::FocusChanged(QWidget* old, QWidget* now) {
+    (void)old;
+    if (!now || !control_) return;  // the application lost the focus: the control keeps it
+    // pop-ups (lists, calendars, suggestions) belong to the control
+    bool in = false;
+    for (QWidget* w = now; w && !in; w = w->parentWidget()) in = w == control_;
+    // another window (a modal lookup) does not end the editing either
+    if (!in && now->window() != control_->window()) return;
+    if (in && !inside_) {
+        inside_ = true;
+        if (OnEnter) RunGuarded([this] { OnEnter(control_); });
+    } else if (!in && inside_) {
+        inside_ = false;
+        if (OnExit) RunGuarded([this] { OnExit(control_); });
+    }
 }
 
 TControlEvents* FindControlEvents(const QObject* control) {

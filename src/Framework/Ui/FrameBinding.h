@@ -128,6 +128,7 @@ protected:
 private:
     class TItems;
     void RaiseChange();
+    void FocusChanged(QWidget* old, QWidget* now);
     QPointer<QWidget> control_;
     TBoundClass class_;
     TSystemProperty* tag_ = nullptr;

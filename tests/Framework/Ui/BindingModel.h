@@ -40,8 +40,10 @@ public:
         DeclareBindingEstado(this);
         AddSearchProperty(QStringLiteral("CODIGO"), 0);
         AddSearchProperty(QStringLiteral("NOMBRE"), 1);
+        BrowseCondition = browseCondition;
     }
     QObject* CreateDefaultFrame() override { return frameMaker ? frameMaker(this) : nullptr; }
+    static inline QString browseCondition;
 };
 
 class TbBanco : public TSystemObject {
@@ -142,9 +144,34 @@ inline void RegisterBindingModel() {
     (void)done;
 }
 
+// A recording shell whose lookup window is played by the test: each call is
+// recorded, and the answer chooses a UUID (loaded into the template) or cancels.
+class TLookupShell : public TRecordingShell {
+public:
+    struct TCall {
+        QString className;
+        QString condition;
+        QString text;
+        QString browseCondition;
+    };
+    bool Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText,
+                const QString& caption) override {
+        (void)caption;
+        calls.push_back({templateObject->ClassName(), condition, searchText, templateObject->BrowseCondition});
+        const QString uuid = answer ? answer(*templateObject) : QString();
+        if (uuid.isEmpty()) return false;
+        return templateObject->LoadObject(uuid);
+    }
+    std::vector<TCall> calls;
+    std::function<QString(TSystemObject&)> answer;  // empty: the operator cancels
+};
+
 // A fresh database holding the tables of the classes above.
-class TBindingDatabaseTest : public TDatabaseTest {
+class TBindingDatabaseTest : public ::testing::Test {
 protected:
+    TLookupShell shell;
+    TTestDatabase db;
+
     void SetUp() override {
         RegisterBindingModel();
         db.Manager().SessionUuid = QStringLiteral("SESION-DE-PRUEBA-00001");
@@ -155,6 +182,7 @@ protected:
         ASSERT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(QChar('\n')).toStdString();
     }
     void TearDown() override {
+        TbCiudad::browseCondition.clear();
         TbCiudad::frameMaker = nullptr;
         TbFamiliar::frameMaker = nullptr;
         TbPersona::frameMaker = nullptr;
