@@ -409,6 +409,9 @@ void TjvObjectList::MakeCheckList() {
     auto* list = new QListWidget(this);
     list->setEnabled(!readOnly_);
     list->installEventFilter(this);
+    // A press selects the line under it first, as a list box does, so that a click on
+    // the mark of a line of a list without selection is not lost.
+    list->viewport()->installEventFilter(this);
     connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (checking_ || !checkList_ || checkList_->currentRow() < 0) return;
         const int index = checkList_->row(item);
@@ -474,6 +477,10 @@ bool TjvObjectList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == header_ && event->type() == QEvent::Resize) {
         PlaceMoveButtons();
         PlaceCaption();
+    }
+    if (checkList_ && watched == checkList_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        if (QListWidgetItem* item = checkList_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            checkList_->setCurrentItem(item);
     }
     if (watched == checkList_ && event->type() == QEvent::FocusOut) {
         // Leaving the check list leaves no line selected.

@@ -1,0 +1,475 @@
+// ctest-labels: data
+// Lists in edit frames against a fresh database: the grid of an embedded list, editing
+// an item on a copy, viewing, deleting, mass load, the linked list's lookup and check
+// marks (all, none, invert), the export in every format read back, and the printout.
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+
+#include "BindingModel.h"
+#include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/GridExportDialog.h"
+#include "Framework/Ui/ListItemEditing.h"
+#include "Framework/Ui/ObjectList.h"
+#include "Framework/Ui/SoControls.h"
+#include "ItemWindowsFake.h"
+#include "Platform/Export/ExportReaders.h"
+#include "UiTestSupport.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+const QString kPersona = QStringLiteral("PERSONA-JUAN-PEREZ-001");
+const QString kAna = QStringLiteral("FAMILIAR-ANA-000000001");
+const QString kLuis = QStringLiteral("FAMILIAR-LUIS-00000002");
+const QString kD1 = QStringLiteral("DEDUCCION-UNO-00000001");
+const QString kD2 = QStringLiteral("DEDUCCION-DOS-00000002");
+const QString kD3 = QStringLiteral("DEDUCCION-TRES-0000003");
+
+QStringList Sorted(QStringList list) {
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// A click on the check mark of a check-list line, as the operator does.
+void ClickCheckMark(TjvObjectList* list, int index) {
+    QListWidget* check = list->CheckList();
+    QApplication::processEvents();  // the lines are laid out
+    QStyleOptionViewItem opt;
+    opt.rect = check->visualItemRect(check->item(index));
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect mark = check->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, check);
+    QTest::mouseClick(check->viewport(), Qt::LeftButton, {}, mark.center());
+}
+
+TsoString* Field(TSystemObject* o, const char* name) {
+    return o->Frame()->findChild<TsoString*>(QString::fromLatin1(name));
+}
+
+class ListEditing : public TBindingDatabaseTest {
+protected:
+    void SetUp() override {
+        TBindingDatabaseTest::SetUp();
+        Insert<TbDeduccion>(kD1, {{"DESCRIPCION", TValue("Seguro")}, {"IMPORTE", TValue(100.0)}});
+        Insert<TbDeduccion>(kD2, {{"DESCRIPCION", TValue("Cuota sindical")}, {"IMPORTE", TValue(250.5)}});
+        Insert<TbDeduccion>(kD3, {{"DESCRIPCION", TValue("Préstamo")}, {"IMPORTE", TValue(1000.0)}});
+        auto p = SystemObjectFactory().Create<TbPersona>();
+        p->InitNewObject();
+        p->Uuid = kPersona;
+        p->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Juan Pérez"));
+        for (const auto& [uuid, name, cuota] : {std::tuple{kAna, "Ana", 10.5}, std::tuple{kLuis, "Luis", 1234.0}}) {
+            TSystemObject* f = p->Familiares()->AddNew();
+            f->Uuid = uuid;
+            f->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(name));
+            f->BasicProperty(QStringLiteral("CUOTA"))->SetAsFloat(cuota);
+        }
+        p->Deducciones()->AddByUuid(kD1);
+        ASSERT_TRUE(p->SaveObject());
+        TbFamiliar::frameMaker = [](TSystemObject*) {
+            auto* frame = new QWidget;
+            auto* name = new TsoString(frame);
+            name->setObjectName(QStringLiteral("edtNOMBRE"));
+            auto* kin = new TsoStringCode(frame);
+            kin->setObjectName(QStringLiteral("edtPARENTESCO"));
+            auto* back = new TsoString(frame);
+            back->setObjectName(QStringLiteral("edtPERSONA"));
+            return frame;
+        };
+    }
+    void TearDown() override {
+        persona.reset();
+        SetExportChooser(nullptr);
+        SetListPrintHandler(nullptr);
+        TBindingDatabaseTest::TearDown();
+    }
+
+    // The person read again and shown with its two list controls.
+    void ShowPersona(quint8 mode = wmEdit, TjvObjectListStyle deductions = osLinked) {
+        TbPersona::frameMaker = [this, deductions](TSystemObject*) {
+            auto* frame = new THostWindow;
+            familiares = new TsoEmbededList(frame);
+            familiares->setObjectName(QStringLiteral("edtFAMILIARES"));
+            familiares->setGeometry(0, 0, 600, 200);
+            deducciones = new TjvObjectList(frame);
+            deducciones->setObjectName(QStringLiteral("edtDEDUCCIONES"));
+            deducciones->SetStyle(deductions);
+            deducciones->setGeometry(0, 210, 600, 200);
+            return frame;
+        };
+        persona = SystemObjectFactory().Create<TbPersona>(nullptr, kPersona);
+        persona->WindowMode = mode;
+        static_cast<THostWindow*>(persona->GetFrame())->ShowActive();
+        ShowData(*persona);
+    }
+
+    QStringList FamilyNames() {
+        QStringList names;
+        for (int i = 0; i < persona->Familiares()->GetCount(); ++i)
+            names << persona->Familiares()->GetItem(i)->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString();
+        return names;
+    }
+    QStringList DeductionUuids() {
+        QStringList uuids;
+        for (int i = 0; i < persona->Deducciones()->GetCount(); ++i) uuids << persona->Deducciones()->GetItem(i)->Uuid.trimmed();
+        std::sort(uuids.begin(), uuids.end());
+        return uuids;
+    }
+    QStringList CheckedUuids() {
+        QStringList uuids;
+        for (int i = 0; i < deducciones->CheckList()->count(); ++i)
+            if (deducciones->IsChecked(i)) uuids << deducciones->CheckItemUuid(i).trimmed();
+        std::sort(uuids.begin(), uuids.end());
+        return uuids;
+    }
+    void Click(TjvObjectList* list, TObjectListButton button) {
+        ASSERT_TRUE(list->Button(button)->isEnabled()) << int(button);
+        list->Button(button)->click();
+    }
+
+    std::unique_ptr<TbPersona> persona;
+    TsoEmbededList* familiares = nullptr;
+    TjvObjectList* deducciones = nullptr;
+    TScriptedItemWindows windows;
+};
+
+}  // namespace
+
+TEST_F(ListEditing, TheEmbeddedGridShowsTheItemsUnderCapitalCaptions) {
+    ShowPersona();
+    ASSERT_EQ(familiares->Style(), osEmbeded);
+    EXPECT_EQ(familiares->Caption(), QStringLiteral("FAMILIARES"));
+    // the back link is hidden; ESTADO is not shown in grids
+    ASSERT_EQ(familiares->ColCount(), 4);
+    QStringList headers, first, second;
+    for (int c = 0; c < 4; ++c) {
+        headers << familiares->Cell(c, 0);
+        first << familiares->Cell(c, 1);
+        second << familiares->Cell(c, 2);
+    }
+    EXPECT_EQ(headers, QStringList({"NOMBRE", "PARENTESCO", "CUOTA", "ORDEN"}));
+    EXPECT_EQ(first, QStringList({"Ana", "Hijo", "10,50", "1"}));
+    EXPECT_EQ(second, QStringList({"Luis", "Hijo", "1.234,00", "2"}));
+    EXPECT_EQ(familiares->RowCount(), 3);
+    // the row's UUID after the columns, then the references' UUIDs
+    EXPECT_EQ(familiares->UuidCol(), 4);
+    EXPECT_EQ(familiares->Cell(4, 1).trimmed(), kAna);
+    EXPECT_EQ(familiares->Cell(5, 1).trimmed(), kPersona);
+    EXPECT_TRUE(familiares->CanChangeOrder());
+    EXPECT_TRUE(familiares->Button(olbEdit)->isEnabled());
+    // the linked list in its grid style
+    EXPECT_EQ(deducciones->Style(), osLinked);
+    EXPECT_EQ(deducciones->Cell(0, 1), QStringLiteral("Seguro"));
+    EXPECT_FALSE(deducciones->Button(olbEdit)->isEnabled());
+    SavePicture(static_cast<QWidget*>(persona->Frame()), QStringLiteral("list_editing_frame"));
+}
+
+TEST(ListColumnWidths, ByKind) {
+    RegisterBindingModel();
+    auto f = SystemObjectFactory().Create<TbFamiliar>();
+    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("NOMBRE"))), 300);      // 50 characters × 6
+    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("PARENTESCO"))), 49);   // "Cónyuge" × 7
+    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("CUOTA"))), 60);
+    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("PERSONA"))), 200);
+}
+
+TEST_F(ListEditing, EditingWorksOnACopyThatReplacesTheItemOnlyWhenAccepted) {
+    ShowPersona();
+    int changes = 0;
+    persona->OnChange = [&](TSystemObject*) { ++changes; };
+    familiares->SetCurrentRow(1);
+    windows.script = [](TItemWindowRequest& r) {
+        EXPECT_EQ(r.kind, TItemWindowKind::Update);
+        EXPECT_EQ(r.object->Uuid, kAna);
+        EXPECT_EQ(r.object->WindowMode, wmEdit);
+        EXPECT_FALSE(r.object->IsModified()) << "the copy starts unmodified";
+        EXPECT_TRUE(r.object->PropertyByName(QStringLiteral("PERSONA"))->ReadOnly);
+        Field(r.object, "edtNOMBRE")->SetText(QStringLiteral("Ana María"));
+        return 0;  // cancelled
+    };
+    Click(familiares, olbEdit);
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
+    EXPECT_FALSE(persona->Familiares()->IsModified());
+    EXPECT_EQ(changes, 0);
+    const QStringList log = db.DebugLogLines();
+    EXPECT_TRUE(log.filter(QStringLiteral("Editando...TbFamiliar ") + kAna).size() == 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("Clon...TbFamiliar ") + kAna).size() == 1);
+
+    windows.script = [](TItemWindowRequest& r) {
+        Field(r.object, "edtNOMBRE")->SetText(QStringLiteral("Ana María"));
+        return 1;
+    };
+    Click(familiares, olbEdit);
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana María", "Luis"}));
+    EXPECT_EQ(familiares->Cell(0, 1), QStringLiteral("Ana María"));
+    EXPECT_TRUE(persona->Familiares()->GetItem(0)->IsModified());
+    EXPECT_FALSE(persona->Familiares()->GetItem(1)->IsModified());
+    EXPECT_GE(changes, 1);
+    // saved, only the edited row is written
+    db.Exec(QStringLiteral("UPDATE B_FAMILIARES SET ENVIADO='T'"));
+    ASSERT_TRUE(persona->SaveObject());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT NOMBRE || ':' || ENVIADO FROM B_FAMILIARES ORDER BY ORDEN")),
+              QStringList({"Ana María:F", "Luis:T"}));
+}
+
+TEST_F(ListEditing, ADeniedEditShowsItsMessageAndAnEmptyRowOpensNothing) {
+    ShowPersona();
+    persona->Familiares()->OnBeforeEdit = [](TBasicListProperty*, TSystemObject* item, bool& allow) {
+        allow = item->Uuid != kLuis;
+    };
+    familiares->SetCurrentRow(2);
+    Click(familiares, olbEdit);
+    EXPECT_TRUE(windows.kinds.empty());
+    // an empty list: the data row holds no item
+    persona->Familiares()->Clear();
+    familiares->SetCurrentRow(1);
+    Click(familiares, olbEdit);
+    Click(familiares, olbView);
+    Click(familiares, olbDelete);
+    EXPECT_TRUE(windows.kinds.empty());
+    EXPECT_TRUE(shell.Errors().isEmpty());
+}
+
+TEST_F(ListEditing, ViewingShowsAReadOnlyCopyAndChangesNothing) {
+    ShowPersona();
+    familiares->SetCurrentRow(2);
+    windows.script = [](TItemWindowRequest& r) {
+        EXPECT_EQ(r.kind, TItemWindowKind::View);
+        EXPECT_EQ(r.object->WindowMode, wmView);
+        EXPECT_FALSE(r.object->HasState(osViewingItem));
+        TsoString* name = Field(r.object, "edtNOMBRE");
+        EXPECT_EQ(name->Text(), QStringLiteral("Luis"));
+        EXPECT_TRUE(name->GetReadOnly());
+        name->SetText(QStringLiteral("cambiado"));
+        return 1;
+    };
+    Click(familiares, olbView);
+    EXPECT_EQ(windows.kinds, std::vector<TItemWindowKind>({TItemWindowKind::View}));
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
+    EXPECT_FALSE(persona->Familiares()->IsModified());
+    // the double click views (the preference starts at 0)
+    const QPoint cell = familiares->Grid()->visualItemRect(familiares->Grid()->item(1, 0)).center();
+    QTest::mouseClick(familiares->Grid()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(familiares->Grid()->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(windows.kinds.size(), 2u);
+    EXPECT_EQ(windows.kinds.back(), TItemWindowKind::View);
+}
+
+TEST_F(ListEditing, DeletingAsksFirstAndRemovesTheItemOfTheRow) {
+    ShowPersona();
+    familiares->SetCurrentRow(1);
+    shell.confirmAnswer = false;
+    Click(familiares, olbDelete);
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
+    shell.confirmAnswer = true;
+    int deleted = 0;
+    persona->Familiares()->OnItemDeleted = [&](TBasicListProperty*, TSystemObject* item) { deleted += item->Uuid == kAna; };
+    Click(familiares, olbDelete);
+    EXPECT_EQ(FamilyNames(), QStringList({"Luis"}));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(familiares->RowCount(), 2);
+    EXPECT_EQ(familiares->Cell(0, 1), QStringLiteral("Luis"));
+    ASSERT_TRUE(persona->SaveObject());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT NOMBRE || ':' || ESTADO FROM B_FAMILIARES ORDER BY ORDEN")),
+              QStringList({"Ana:D", "Luis:A"}));
+}
+
+TEST_F(ListEditing, DeletingAsksWithTheItemsText) {
+    // the question the operator answers, word for word
+    struct TConfirming : TLookupShell {
+        bool ConfirmMessage(const QString& text, bool defaultNo) override {
+            asked << text + (defaultNo ? QStringLiteral(" [No]") : QStringLiteral(" [Sí]"));
+            return false;
+        }
+        QStringList asked;
+    } confirming;
+    ShowPersona();
+    familiares->SetCurrentRow(2);
+    Click(familiares, olbDelete);
+    deducciones->SetCurrentRow(1);
+    Click(deducciones, olbDelete);
+    EXPECT_EQ(confirming.asked, QStringList({QStringLiteral("¿Está seguro de querer eliminar este item (Luis) de la lista? [No]"),
+                                             QStringLiteral("¿Está seguro de querer eliminar este item? [No]")}));
+}
+
+TEST_F(ListEditing, MassLoadOfThreeItemsNumbersThemAfterTheOthers) {
+    ShowPersona();
+    std::vector<QString> previous;
+    persona->Familiares()->OnAddFrameReady = [&](TBasicListProperty*, TSystemObject* item) {
+        item->OnMassLoadItem = [&](TSystemObject* before) {
+            previous.push_back(before->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString());
+        };
+    };
+    int call = 0;
+    windows.script = [&](TItemWindowRequest& r) {
+        EXPECT_EQ(r.kind, TItemWindowKind::Create);
+        EXPECT_EQ(r.object->WindowMode, wmNew);
+        EXPECT_EQ(static_cast<TbFamiliar*>(r.object)->prepared, 1);
+        // the back link holds the owner and cannot be changed
+        EXPECT_EQ(Field(r.object, "edtPERSONA")->Text(), QStringLiteral("Juan Pérez"));
+        EXPECT_TRUE(Field(r.object, "edtPERSONA")->GetReadOnly());
+        ++call;
+        Field(r.object, "edtNOMBRE")->SetText(QStringLiteral("Hijo %1").arg(call));
+        r.massLoadDown = call < 3;  // the operator lets the button up on the third
+        return 1;
+    };
+    Click(familiares, olbAdd);
+    ASSERT_EQ(call, 3);
+    EXPECT_EQ(windows.massLoadStartedDown, std::vector<bool>({false, true, true}));
+    EXPECT_EQ(previous, std::vector<QString>({QStringLiteral("Hijo 1"), QStringLiteral("Hijo 2")}));
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis", "Hijo 1", "Hijo 2", "Hijo 3"}));
+    EXPECT_EQ(familiares->RowCount(), 6);
+    EXPECT_EQ(familiares->Cell(0, familiares->CurrentRow()), QStringLiteral("Hijo 3"));
+    ASSERT_TRUE(persona->SaveObject());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT NOMBRE || ':' || ORDEN || ':' || PERSONA FROM B_FAMILIARES "
+                                       "WHERE NOMBRE STARTING WITH 'Hijo' ORDER BY ORDEN")),
+              QStringList({"Hijo 1:3:" + kPersona, "Hijo 2:4:" + kPersona, "Hijo 3:5:" + kPersona}));
+    // a creation cancelled at once adds nothing
+    windows.script = [](TItemWindowRequest&) { return 0; };
+    Click(familiares, olbAdd);
+    EXPECT_EQ(persona->Familiares()->GetCount(), 5);
+}
+
+TEST_F(ListEditing, TheLinkedListAddsWhatTheLookupChoosesOnce) {
+    ShowPersona();
+    shell.answer = [](TSystemObject& chosen) {
+        EXPECT_EQ(chosen.ClassName(), QStringLiteral("TbDeduccion"));
+        return kD2;
+    };
+    persona->Deducciones()->CandidateCondition = QStringLiteral("SELF.IMPORTE > 0");
+    Click(deducciones, olbAdd);
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].browseCondition, QStringLiteral("SELF.IMPORTE > 0"));
+    EXPECT_EQ(DeductionUuids(), Sorted({kD1, kD2}));
+    EXPECT_EQ(deducciones->CurrentRow(), 2);
+    Click(deducciones, olbAdd);
+    EXPECT_EQ(shell.Infos(), QStringList({QStringLiteral("El item seleccionado ya formaba parte de la lista.")}));
+    EXPECT_EQ(DeductionUuids(), Sorted({kD1, kD2}));
+    // deleting by the row's UUID
+    shell.confirmAnswer = true;
+    deducciones->SetCurrentRow(1);
+    Click(deducciones, olbDelete);
+    EXPECT_EQ(DeductionUuids(), QStringList({kD2}));
+    ASSERT_TRUE(persona->SaveObject());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT DEDUCCION || ':' || ESTADO FROM B_PERSONAS_DEDUCCIONES ORDER BY DEDUCCION")),
+              QStringList({kD2 + ":A", kD1 + ":D"}));
+}
+
+TEST_F(ListEditing, CheckAllNoneAndInvertTwiceRestores) {
+    ShowPersona(wmEdit, osLinkedMultiselect);
+    ASSERT_EQ(deducciones->CheckList()->count(), 3);
+    EXPECT_EQ(CheckedUuids(), QStringList({kD1}));
+    int changes = 0;
+    persona->OnChange = [&](TSystemObject*) { ++changes; };
+    Click(deducciones, olbCheckAll);
+    EXPECT_EQ(DeductionUuids(), Sorted({kD1, kD2, kD3}));
+    EXPECT_EQ(CheckedUuids(), Sorted({kD1, kD2, kD3}));
+    Click(deducciones, olbUncheckAll);
+    EXPECT_TRUE(DeductionUuids().isEmpty());
+    EXPECT_TRUE(CheckedUuids().isEmpty());
+    EXPECT_EQ(changes, 0) << "these three do not notify the owner";
+    // from D1 alone: inverted, then inverted back
+    persona->Deducciones()->AddByUuid(kD1);
+    Click(deducciones, olbInvert);
+    EXPECT_EQ(DeductionUuids(), Sorted({kD2, kD3}));
+    EXPECT_EQ(CheckedUuids(), Sorted({kD2, kD3}));
+    Click(deducciones, olbInvert);
+    EXPECT_EQ(DeductionUuids(), QStringList({kD1}));
+    EXPECT_EQ(CheckedUuids(), QStringList({kD1}));
+    // the operator's check mark adds and removes an item and notifies the owner
+    const int d3 = deducciones->IndexOfUuid(kD3);
+    ClickCheckMark(deducciones, d3);
+    EXPECT_EQ(DeductionUuids(), Sorted({kD1, kD3}));
+    ClickCheckMark(deducciones, d3);
+    EXPECT_EQ(DeductionUuids(), QStringList({kD1}));
+    EXPECT_GE(changes, 2);
+    // the list reports its modification when saved
+    Click(deducciones, olbCheckAll);
+    ASSERT_TRUE(persona->SaveObject());
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM B_PERSONAS_DEDUCCIONES WHERE ESTADO='A'")), 3);
+}
+
+TEST_F(ListEditing, AViewedCheckListShowsTheItemsWithoutItsCommands) {
+    ShowPersona(wmView, osLinkedMultiselect);
+    EXPECT_EQ(deducciones->CheckList()->count(), 1);
+    EXPECT_EQ(CheckedUuids(), QStringList({kD1}));
+    EXPECT_FALSE(deducciones->Button(olbCheckAll)->isEnabled());
+}
+
+TEST_F(ListEditing, EveryExportFormatIsWrittenAndReadsBack) {
+    ShowPersona();
+    QTemporaryDir dir;
+    TExportChoice asked;
+    TExportFormat format = TExportFormat::Excel;
+    SetExportChooser([&](TExportChoice& choice) {
+        asked = choice;
+        choice.format = format;
+        choice.fileName = dir.filePath(QStringLiteral("familiares.") + ExportFormatExtension(format));
+        return true;
+    });
+    const TRows expected = {{"NOMBRE", "PARENTESCO", "CUOTA", "ORDEN"},
+                            {"Ana", "Hijo", "10,50", "1"},
+                            {"Luis", "Hijo", "1.234,00", "2"}};
+    for (int f = 0; f < kExportFormatCount; ++f) {
+        format = static_cast<TExportFormat>(f);
+        SCOPED_TRACE(ExportFormatName(format).toStdString());
+        Click(familiares, olbExport);
+        const QString path = dir.filePath(QStringLiteral("familiares.") + ExportFormatExtension(format));
+        switch (format) {
+            case TExportFormat::Html: EXPECT_EQ(ReadHtmlTable(ReadFileBytes(path)), expected); break;
+            case TExportFormat::Excel: EXPECT_EQ(ReadXlsx(path), expected); break;
+            case TExportFormat::Word: EXPECT_EQ(ReadDocxTable(path), expected); break;
+            case TExportFormat::Csv: EXPECT_EQ(ReadCsv(ReadFileBytes(path)), expected); break;
+            case TExportFormat::Tab: EXPECT_EQ(ReadTab(ReadFileBytes(path)), expected); break;
+            case TExportFormat::Rtf: EXPECT_EQ(ReadRtfTable(ReadFileBytes(path)), expected); break;
+            case TExportFormat::Text:
+                EXPECT_EQ(TextLines(ReadFileBytes(path)),
+                          QStringList({"NOMBRE PARENTESCO    CUOTA ORDEN", "Ana    Hijo          10,50     1",
+                                       "Luis   Hijo       1.234,00     2"}));
+                break;
+        }
+    }
+    EXPECT_EQ(asked.format, TExportFormat::Excel) << "Excel is offered first";
+    // a folder that does not exist: the operator is told
+    SetExportChooser([&](TExportChoice& choice) {
+        choice.fileName = dir.filePath(QStringLiteral("no/existe.xlsx"));
+        return true;
+    });
+    Click(familiares, olbExport);
+    ASSERT_EQ(shell.Errors().size(), 1);
+    EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("No se pudo escribir el archivo ")));
+}
+
+TEST_F(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
+    ShowPersona();
+    std::shared_ptr<TListPrintout> printed;
+    SetListPrintHandler([&](std::shared_ptr<TListPrintout> p) { printed = std::move(p); });
+    Click(familiares, olbPrint);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->title, QStringLiteral("Juan Pérez - FAMILIARES"));
+    EXPECT_EQ(printed->windowCaption, QStringLiteral("Impresión de detalle de Juan Pérez - FAMILIARES"));
+    const TReportPage& page = printed->page;
+    int x = 30;
+    for (int c = 0; c < 4; ++c) {
+        const TReportMemo* h = page.FindMemo(QStringLiteral("HFLD%1").arg(c));
+        ASSERT_TRUE(h) << c;
+        EXPECT_EQ(h->left, x);
+        EXPECT_EQ(h->width, familiares->ColumnWidth(c));
+        x += h->width + 5;
+    }
+    EXPECT_EQ(page.FindMemo(QStringLiteral("HFLD0"))->text, QStringLiteral("NOMBRE"));
+    EXPECT_EQ(page.FindMemo(QStringLiteral("DFLD2"))->text, QStringLiteral("[fldValCUOTA]"));
+    EXPECT_EQ(page.FindMemo(QStringLiteral("DFLD2"))->align, TReportAlign::Right);
+    EXPECT_FALSE(page.FindMemo(QStringLiteral("HFLD4"))) << "the UUID column is not printed";
+    QStringList rows;
+    for (printed->First(); !printed->Eof(); printed->Next())
+        rows << printed->Value(QStringLiteral("fldValNOMBRE")) + QChar('|') + printed->Value(QStringLiteral("fldValCUOTA"));
+    EXPECT_EQ(rows, QStringList({"Ana|10,50", "Luis|1.234,00"}));
+    EXPECT_EQ(printed->Value(QStringLiteral("TITULO")), printed->title);
+    // without a report engine the operator is told
+    SetListPrintHandler(nullptr);
+    Click(familiares, olbPrint);
+    EXPECT_EQ(shell.Infos().size(), 1);
+}
