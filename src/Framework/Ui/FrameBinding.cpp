@@ -1347,6 +1347,8 @@ void ShowData(TSystemObject& object) {
         object.GetFrame();
         for (int i = 0; i < object.PropertyCount(); ++i) {
             TSystemProperty* p = object.PropertyByIndex(i);
+            // sets, embedded objects and binary contents have no control
+            if (p->Kind == pkSet || p->Kind == pkEmbededObject || p->Kind == pkBinary) continue;
             if (QObject* control = object.FindControl(p->Name)) BindControl(object, *p, control);
         }
         object.AfterShowData();
