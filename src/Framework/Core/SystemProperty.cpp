@@ -13,6 +13,15 @@
 
 namespace tarvelo {
 
+namespace {
+// A memo in one line: every line break shown as " / ".
+QString JoinLines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    text.replace(QChar('\n'), QStringLiteral(" / "));
+    return text;
+}
+}  // namespace
+
 // ======================================================================= TSystemProperty
 
 TSystemProperty::TSystemProperty(TSystemObject* owner) : owner_(owner) {}
@@ -23,8 +32,14 @@ bool TSystemProperty::IsModified() const { return OnIsModified ? OnIsModified(th
 
 QString TSystemProperty::GetDisplayText() const {
     QString text;
-    if (OnGetDisplayText) OnGetDisplayText(TValue(), text);
+    DisplayTextByEvent(TValue(), text);
     return text;
+}
+
+bool TSystemProperty::DisplayTextByEvent(const TValue& value, QString& text) const {
+    if (!OnGetDisplayText) return false;
+    OnGetDisplayText(value, text);
+    return true;
 }
 
 void TSystemProperty::WriteToStream(QIODevice&, bool, bool, TSystemData*) {}
@@ -234,11 +249,7 @@ bool TBasicProperty::IsModified() const {
 
 QString TBasicProperty::GetDisplayText() const {
     const TValue v = GetValue();
-    if (OnGetDisplayText) {
-        QString text;
-        OnGetDisplayText(v, text);
-        return text;
-    }
+    if (QString text; DisplayTextByEvent(v, text)) return text;
     if (v.IsNull()) return QString();
     switch (Kind) {
         case pkInteger:
@@ -247,12 +258,7 @@ QString TBasicProperty::GetDisplayText() const {
         case pkBoolean: return GetAsBoolean() ? QStringLiteral("SI") : QStringLiteral("NO");
         case pkDate: return FormatDateTime(QStringLiteral("dd/mm/yyyy"), GetAsDate());
         case pkDateTime: return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), GetAsDateTime());
-        case pkMemo: {
-            QString t = GetAsString();
-            t.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
-            t.replace(QChar('\n'), QStringLiteral(" / "));
-            return t;
-        }
+        case pkMemo: return JoinLines(GetAsString());
         case pkTime: return FormatDateTime(QStringLiteral("hh:nn"), GetAsDateTime());
         case pkAutoIncremental: return FormatFloat(QStringLiteral(",0"), GetAsFloat());
         default: return QString();
@@ -416,11 +422,7 @@ QString DoubleFormatOfCode(int formatCode) {
 
 QString TDoubleProperty::GetDisplayText() const {
     const TValue v = GetValue();
-    if (OnGetDisplayText) {
-        QString text;
-        OnGetDisplayText(v, text);
-        return text;
-    }
+    if (QString text; DisplayTextByEvent(v, text)) return text;
     if (v.IsNull()) return QString();
     return FormatFloat(GetDisplayFormat(), GetAsFloat());
 }
@@ -569,11 +571,7 @@ int TStringCodeProperty::MaxCaptionLength() const {
 
 QString TStringCodeProperty::GetDisplayText() const {
     const TValue v = GetValue();
-    if (OnGetDisplayText) {
-        QString text;
-        OnGetDisplayText(v, text);
-        return text;
-    }
+    if (QString text; DisplayTextByEvent(v, text)) return text;
     if (v.IsNull()) return QString();
     return GetValueCaption();
 }
@@ -596,11 +594,7 @@ TSetProperty::TSetProperty(TSystemObject* owner) : TBasicProperty(owner) { Size 
 
 QString TSetProperty::GetDisplayText() const {
     const TValue v = GetValue();
-    if (OnGetDisplayText) {
-        QString text;
-        OnGetDisplayText(v, text);
-        return text;
-    }
+    if (QString text; DisplayTextByEvent(v, text)) return text;
     if (v.IsNull()) return QString();
     return GetCaptionsText();
 }
@@ -794,11 +788,7 @@ QString TCalculatedProperty::GetDisplayFormat() const {
 }
 
 QString TCalculatedProperty::GetDisplayText() const {
-    if (OnGetDisplayText) {
-        QString text;
-        OnGetDisplayText(TValue(), text);
-        return text;
-    }
+    if (QString text; DisplayTextByEvent(TValue(), text)) return text;
     if (Formula.isEmpty() && !OnCalculate) return QString();
     const TValue v = GetValue();
     if (v.IsNull()) return QString();
@@ -810,12 +800,7 @@ QString TCalculatedProperty::GetDisplayText() const {
         case 3: return v.AsBoolean() ? QStringLiteral("SI") : QStringLiteral("NO");
         case 4: return FormatDateTime(QStringLiteral("dd/mm/yyyy"), v.AsDateTime());
         case 5: return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), v.AsDateTime());
-        case 6: {
-            QString t = v.AsString();
-            t.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
-            t.replace(QChar('\n'), QStringLiteral(" / "));
-            return t;
-        }
+        case 6: return JoinLines(v.AsString());
         case 7: return FormatDateTime(QStringLiteral("hh:nn"), v.AsDateTime());
         case 8: return FormatFloat(QStringLiteral("0"), v.AsDouble());
         default: return v.AsString();

@@ -134,6 +134,8 @@ public:
 
 protected:
     bool OwnerHasState() const;
+    // The display-text event's answer, when one is assigned.
+    bool DisplayTextByEvent(const TValue& value, QString& text) const;
     TSystemObject* owner_;
     QString caption_;
     QString label_;

@@ -132,20 +132,37 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const TFbConnectionParams& p) {
 }
 }  // namespace
 
+namespace {
+// Attaches to or creates the database the parameters name; the builder is freed in
+// every case.
+void OpenDatabase(IProvider* provider, IAttachment*& attachment, const TFbConnectionParams& params, bool create,
+                  bool forcedWrites) {
+    TStatus st;
+    IXpbBuilder* dpb = BuildDpb(st.Get(), params);
+    try {
+        const QByteArray name = params.database.toLocal8Bit();
+        if (create) {
+            dpb->insertString(st.Get(), isc_dpb_set_db_charset, ToStd(params.charset).c_str());
+            dpb->insertInt(st.Get(), isc_dpb_force_write, forcedWrites ? 1 : 0);
+            attachment = provider->createDatabase(st.Get(), name.constData(), dpb->getBufferLength(st.Get()),
+                                                  dpb->getBuffer(st.Get()));
+        } else {
+            attachment = provider->attachDatabase(st.Get(), name.constData(), dpb->getBufferLength(st.Get()),
+                                                  dpb->getBuffer(st.Get()));
+        }
+    } catch (...) {
+        dpb->dispose();
+        throw;
+    }
+    dpb->dispose();
+}
+}  // namespace
+
 std::unique_ptr<TFbAttachment> TFbAttachment::Attach(const TFbConnectionParams& params) {
     std::unique_ptr<TFbAttachment> a(new TFbAttachment());
     Guarded([&] {
-        TStatus st;
         a->impl_->provider = Master()->getDispatcher();
-        IXpbBuilder* dpb = BuildDpb(st.Get(), params);
-        try {
-            a->impl_->attachment = a->impl_->provider->attachDatabase(
-                st.Get(), params.database.toLocal8Bit().constData(), dpb->getBufferLength(st.Get()), dpb->getBuffer(st.Get()));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
+        OpenDatabase(a->impl_->provider, a->impl_->attachment, params, false, false);
         return 0;
     });
     return a;
@@ -154,19 +171,8 @@ std::unique_ptr<TFbAttachment> TFbAttachment::Attach(const TFbConnectionParams& 
 std::unique_ptr<TFbAttachment> TFbAttachment::CreateDatabase(const TFbConnectionParams& params, bool forcedWrites) {
     std::unique_ptr<TFbAttachment> a(new TFbAttachment());
     Guarded([&] {
-        TStatus st;
         a->impl_->provider = Master()->getDispatcher();
-        IXpbBuilder* dpb = BuildDpb(st.Get(), params);
-        try {
-            dpb->insertString(st.Get(), isc_dpb_set_db_charset, ToStd(params.charset).c_str());
-            dpb->insertInt(st.Get(), isc_dpb_force_write, forcedWrites ? 1 : 0);
-            a->impl_->attachment = a->impl_->provider->createDatabase(
-                st.Get(), params.database.toLocal8Bit().constData(), dpb->getBufferLength(st.Get()), dpb->getBuffer(st.Get()));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
+        OpenDatabase(a->impl_->provider, a->impl_->attachment, params, true, forcedWrites);
         return 0;
     });
     return a;
