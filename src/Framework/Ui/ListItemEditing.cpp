@@ -280,9 +280,13 @@ void BindListControl(TSystemObject& owner, TBasicListProperty& list, TjvObjectLi
 
     if (control.Style() == osLinkedMultiselect) {
         if (editing) {
-            control.SetOnCheckAll(guarded(CheckAllLinkedItems));
-            control.SetOnUnCheckAll(guarded(UncheckAllLinkedItems));
-            control.SetOnRevertCheckAll(guarded(InvertLinkedChecks));
+            // all, none and invert load items by the candidates' UUIDs: a linked list's
+            // items are the candidates themselves, an embedded list's only refer to them
+            if (linked) {
+                control.SetOnCheckAll(guarded(CheckAllLinkedItems));
+                control.SetOnUnCheckAll(guarded(UncheckAllLinkedItems));
+                control.SetOnRevertCheckAll(guarded(InvertLinkedChecks));
+            }
             list.LoadCandidates();
         } else {
             // viewing: the items are the check items

@@ -132,6 +132,39 @@ inline void TbFamiliar::DeclareProperties(TSystemObject* owner) {
     DeclareBindingEstado(this);
 }
 
+// A profile whose tasks are an embedded list of items that each refer to a deduction
+// (standing for a task): an embedded check list.
+class TbTareaPerfil : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TbTareaPerfil, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Tarea del perfil");
+        TableName = QStringLiteral("B_PERFILES_TAREAS");
+        DisplayFields = QStringLiteral("TAREA");
+        AddStringProperty(QStringLiteral("PERFIL"), 22);
+        AddLinkedObjectProperty(QStringLiteral("TAREA"), TbDeduccion::StaticClass());
+        AddIntegerProperty(QStringLiteral("ORDEN"));
+        DeclareBindingEstado(this);
+    }
+};
+
+class TbPerfil : public TSystemObject, public TFramed<TbPerfil> {
+    TARVELO_SYSTEM_OBJECT(TbPerfil, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Perfil");
+        TableName = QStringLiteral("B_PERFILES");
+        DisplayFields = QStringLiteral("NOMBRE");
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        AddEmbededListProperty(QStringLiteral("TAREAS"), QStringLiteral("PERFIL"), TbTareaPerfil::StaticClass());
+        DeclareBindingEstado(this);
+    }
+    QObject* CreateDefaultFrame() override { return frameMaker ? frameMaker(this) : nullptr; }
+    TEmbededListProperty* Tareas() { return dynamic_cast<TEmbededListProperty*>(PropertyByName(QStringLiteral("TAREAS"))); }
+};
+
 inline void RegisterBindingModel() {
     static const bool done = [] {
         RegisterSystemObjectClass<TbCiudad>();
@@ -139,6 +172,8 @@ inline void RegisterBindingModel() {
         RegisterSystemObjectClass<TbFamiliar>();
         RegisterSystemObjectClass<TbDeduccion>();
         RegisterSystemObjectClass<TbPersona>();
+        RegisterSystemObjectClass<TbTareaPerfil>();
+        RegisterSystemObjectClass<TbPerfil>();
         return true;
     }();
     (void)done;
@@ -176,7 +211,8 @@ protected:
         RegisterBindingModel();
         db.Manager().SessionUuid = QStringLiteral("SESION-DE-PRUEBA-00001");
         for (const TSystemObjectClass* cls : {&TbCiudad::StaticClass(), &TbBanco::StaticClass(), &TbFamiliar::StaticClass(),
-                                              &TbDeduccion::StaticClass(), &TbPersona::StaticClass()})
+                                              &TbDeduccion::StaticClass(), &TbPersona::StaticClass(),
+                                              &TbTareaPerfil::StaticClass(), &TbPerfil::StaticClass()})
             UpdateClassStructure(*cls, -1, &db.Manager());
         db.Manager().RunDelayedQueries();
         ASSERT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(QChar('\n')).toStdString();
@@ -186,6 +222,7 @@ protected:
         TbCiudad::frameMaker = nullptr;
         TbFamiliar::frameMaker = nullptr;
         TbPersona::frameMaker = nullptr;
+        TbPerfil::frameMaker = nullptr;
     }
 
     // Saves a new object of class T with the given UUID and values.

@@ -473,3 +473,49 @@ TEST_F(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
     Click(familiares, olbPrint);
     EXPECT_EQ(shell.Infos().size(), 1);
 }
+
+TEST_F(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {
+    auto perfil = SystemObjectFactory().Create<TbPerfil>();
+    perfil->InitNewObject();
+    perfil->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Liquidador"));
+    TSystemObject* tarea = perfil->Tareas()->AddNew();
+    static_cast<TLinkedObjectProperty*>(tarea->PropertyByName(QStringLiteral("TAREA")))->SetLinkedUuid(kD2);
+    ASSERT_TRUE(perfil->SaveObject());
+    const QString uuid = perfil->Uuid;
+    perfil.reset();
+
+    TjvObjectList* tareas = nullptr;
+    TbPerfil::frameMaker = [&](TSystemObject*) {
+        auto* frame = new THostWindow;
+        tareas = new TjvObjectList(frame);
+        tareas->setObjectName(QStringLiteral("edtTAREAS"));
+        tareas->SetStyle(osLinkedMultiselect);
+        tareas->setGeometry(0, 0, 400, 200);
+        return frame;
+    };
+    perfil = SystemObjectFactory().Create<TbPerfil>(nullptr, uuid);
+    perfil->WindowMode = wmEdit;
+    static_cast<THostWindow*>(perfil->GetFrame())->ShowActive();
+    ShowData(*perfil);
+    ASSERT_EQ(tareas->CheckList()->count(), 3);  // every deduction is a candidate
+    EXPECT_TRUE(tareas->IsChecked(tareas->IndexOfUuid(kD2)));
+    EXPECT_FALSE(tareas->IsChecked(tareas->IndexOfUuid(kD1)));
+    // all, none and invert belong to linked lists only
+    EXPECT_FALSE(tareas->Button(olbCheckAll)->isEnabled());
+    auto refersTo = [&] {
+        QStringList uuids;
+        for (int i = 0; i < perfil->Tareas()->GetCount(); ++i)
+            uuids << static_cast<TLinkedObjectProperty*>(perfil->Tareas()->GetItem(i)->PropertyByName(QStringLiteral("TAREA")))
+                         ->GetLinkedUuid()
+                         .trimmed();
+        return Sorted(uuids);
+    };
+    ClickCheckMark(tareas, tareas->IndexOfUuid(kD3));
+    EXPECT_EQ(refersTo(), Sorted({kD2, kD3}));
+    ClickCheckMark(tareas, tareas->IndexOfUuid(kD2));
+    EXPECT_EQ(refersTo(), QStringList({kD3}));
+    ASSERT_TRUE(perfil->SaveObject());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT TAREA || ':' || ESTADO || ':' || PERFIL FROM B_PERFILES_TAREAS ORDER BY ESTADO")),
+              QStringList({kD3 + ":A:" + uuid, kD2 + ":D:" + uuid}));
+    perfil.reset();
+}
