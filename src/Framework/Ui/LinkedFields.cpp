@@ -231,16 +231,23 @@ void HookLinkedEvents(Control& c, bool withKeyPress) {
     if (withKeyPress) c.OnKeyPress = EnterKey(c.OnKeyPress, false);
 }
 
+// Candidates of a reference or bag when there are few enough to list; a new object
+// takes the first one when the property asks for it.
+template <class TReference>
+void LoadCandidatesAndAutoSelect(TSystemObject& owner, TReference& reference) {
+    if (reference.CandidateCount() > kMaxLoadedCandidates) return;
+    reference.LoadItems();
+    if (reference.AutoSelect && reference.Items.Count() > 0 && owner.WindowMode == wmNew &&
+        Blank(reference.GetLinkedUuid()))
+        reference.SetLinkedUuid(reference.Items.UuidAt(0));
+}
+
 void BindLink(TSystemObject& owner, TLinkedObjectProperty& link, QWidget& w, TBoundClass cls) {
     switch (cls) {
         case TBoundClass::soLinkedObject: {
             auto& c = static_cast<TsoLinkedObject&>(w);
             link.Items.SetStrings(c.ItemsList());
-            if (link.CandidateCount() <= kMaxLoadedCandidates) {
-                link.LoadItems();
-                if (link.AutoSelect && link.Items.Count() > 0 && owner.WindowMode == wmNew && Blank(link.GetLinkedUuid()))
-                    link.SetLinkedUuid(link.Items.UuidAt(0));
-            }
+            LoadCandidatesAndAutoSelect(owner, link);
             c.SetText(LinkedText(link));
             HookLinkedEvents(c, true);
             break;
@@ -302,11 +309,7 @@ void BindBag(TSystemObject& owner, TLinkedObjectBagProperty& bag, QWidget& w, TB
         case TBoundClass::soLinkedObjectBag: {
             auto& c = static_cast<TsoLinkedObjectBag&>(w);
             bag.Items.SetStrings(c.ItemsList());
-            if (bag.CandidateCount() <= kMaxLoadedCandidates) {
-                bag.LoadItems();
-                if (bag.AutoSelect && bag.Items.Count() > 0 && owner.WindowMode == wmNew && Blank(bag.GetLinkedUuid()))
-                    bag.SetLinkedUuid(bag.Items.UuidAt(0));
-            }
+            LoadCandidatesAndAutoSelect(owner, bag);
             c.SetText(BagText(bag));
             HookLinkedEvents(c, false);
             break;
