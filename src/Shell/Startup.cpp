@@ -9,6 +9,9 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/NumeracionSistema.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Framework/Modules/TareasDePermisos.h"
+#include "Payroll/Model/PayrollModel.h"
+#include "Payroll/Model/PayrollModelFrames.h"
 
 namespace tarvelo {
 
@@ -39,6 +42,9 @@ void RegisterProgramClasses() {
     if (done) return;
     done = true;
     RegisterSystemObjectClass<TNumeracionSistema>();
+    RegisterSystemObjectClass<TTareasDePermisos>();
+    RegisterPayrollModelClasses();
+    RegisterPayrollModelFrames();
 }
 
 int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {

@@ -34,3 +34,46 @@ TSystemObjectContextualAction* TSystemObjectContextualActions::GetAction(int ind
 }
 
 }  // namespace tarvelo
+
+#include <QHash>
+#include <QMutex>
+
+namespace tarvelo {
+
+namespace {
+struct TActionRegistry {
+    QMutex lock;
+    QHash<QString, TContextualActionFactory> byName;  // names in upper case
+};
+TActionRegistry& ActionRegistry() {
+    static TActionRegistry registry;
+    return registry;
+}
+}  // namespace
+
+void RegisterActionClassByName(const QString& name, TContextualActionFactory factory) {
+    TActionRegistry& r = ActionRegistry();
+    QMutexLocker guard(&r.lock);
+    r.byName.insert(name.toUpper(), std::move(factory));
+}
+
+bool IsActionClassRegistered(const QString& name) {
+    TActionRegistry& r = ActionRegistry();
+    QMutexLocker guard(&r.lock);
+    return r.byName.contains(name.toUpper());
+}
+
+TContextualActionFactory ActionClassByName(const QString& name) {
+    return [name]() -> std::unique_ptr<TSystemObjectContextualAction> {
+        TContextualActionFactory factory;
+        {
+            TActionRegistry& r = ActionRegistry();
+            QMutexLocker guard(&r.lock);
+            factory = r.byName.value(name.toUpper());
+        }
+        if (factory) return factory();
+        return std::make_unique<TMissingContextualAction>(name);
+    };
+}
+
+}  // namespace tarvelo

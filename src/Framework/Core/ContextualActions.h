@@ -63,3 +63,23 @@ TContextualActionFactory ActionClass() {
 }
 
 }  // namespace tarvelo
+
+namespace tarvelo {
+
+// Action classes known by name. A class declares its actions by name in their order
+// before their bodies exist; the unit that writes an action registers it under that
+// name. A name with nothing behind it gives a stand-in offered in no window whose
+// Execute answers 0, so entries and their order never change when the bodies land.
+void RegisterActionClassByName(const QString& name, TContextualActionFactory factory);
+bool IsActionClassRegistered(const QString& name);
+// The factory looks the name up each time it makes an action, so registering later works.
+TContextualActionFactory ActionClassByName(const QString& name);
+// The stand-in's type, for tests that tell it from a real action.
+class TMissingContextualAction : public TSystemObjectContextualAction {
+public:
+    explicit TMissingContextualAction(const QString& name) : ClassName(name) { Modes = 0; }
+    int Execute(TSystemObject*) override { return 0; }
+    QString ClassName;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,10 @@
+#include "Payroll/Model/PayrollModel.h"
+
+#include "Framework/Core/ObjectFactory.h"
+
+namespace tarvelo {
+
+void RegisterPayrollModelClasses() {
+}
+
+}  // namespace tarvelo
