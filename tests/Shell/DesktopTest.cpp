@@ -365,3 +365,40 @@ TEST_F(Desktop, DesktopAlertsStackInTheMainWindow) {
     Pump();
     EXPECT_FALSE(alert && alert->isVisible());
 }
+
+TEST_F(Desktop, TheLastFocusedControlComesBackWithItsWindow) {
+    TfrmPrueba* a = Open("A");
+    auto* second = new QLineEdit(a);
+    second->move(0, 40);
+    second->show();
+    second->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(a->LastFocusedControl(), second);
+    TfrmPrueba* b = Open("B");
+    b->edit->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(b->LastFocusedControl(), b->edit);
+    ActivateForm(a);
+    Pump();
+    EXPECT_TRUE(second->hasFocus());  // not the window's first control
+}
+
+TEST_F(Desktop, SalirClosesTheProgramAsTheCloseBoxDoes) {
+    TSystemModuleManager& modules = SystemModuleManager();
+    (void)modules;
+    actions->BuildMenu(window);
+    QAction* salir = window->menuBar()->findChild<QAction*>("Salir");
+    ASSERT_NE(salir, nullptr);
+    QPointer<TfrmPrueba> blocking = Open("Alta de Empleado", true, false, false);
+    salir->trigger();
+    Pump();
+    EXPECT_TRUE(window->isVisible());  // refused: a window holds unsaved work
+    EXPECT_EQ(recording.Errors(), QStringList({TfrmPrincipal::kCloseAllWindowsText}));
+    blocking->canClose_ = true;
+    bool closed = false;
+    QObject::connect(window, &TfrmPrincipal::Closed, [&] { closed = true; });
+    salir->trigger();
+    Pump();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(blocking.isNull());
+}
