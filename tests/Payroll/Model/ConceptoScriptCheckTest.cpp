@@ -2,9 +2,13 @@
 // The script check of pay concepts against a fresh database: the names a script may
 // read and assign, the message and the position of a fault, the kinds of the test
 // values, and the lookups it runs.
+#include "Payroll/Model/Concepto.h"
+#include "Payroll/Model/ConceptoF931.h"
+#include "Payroll/Model/ConceptoLSD.h"
 #include "Payroll/Model/ConceptoScriptCheck.h"
+#include "Payroll/Model/EmployeesSupport.h"
+#include "Payroll/Model/Variable.h"
 #include "Platform/Base/Clock.h"
-#include "support/TestDatabase.h"
 
 namespace tarvelo::test {
 namespace {
@@ -12,16 +16,14 @@ namespace {
 class ScriptCheck : public TDatabaseTest {
 protected:
     void SetUp() override {
-        db.Exec(QStringLiteral("CREATE TABLE CONCEPTOS (UUID CHAR(22) NOT NULL PRIMARY KEY, ID VARCHAR(50), "
-                               "ESTADO CHAR(1))"));
-        db.Exec(QStringLiteral("CREATE TABLE CONCEPTOS_VARIABLES (UUID CHAR(22) NOT NULL PRIMARY KEY, "
-                               "NOMBRE VARCHAR(50), ESTADO CHAR(1))"));
+        CreateTables(db, {&TConceptoLSD::StaticClass(), &TConceptoF931::StaticClass(), &TVariable::StaticClass(),
+                          &TConcepto::StaticClass()});
     }
     void Concept(const QString& uuid, const QString& id, const char* estado = "A") {
-        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS VALUES ('%1', '%2', '%3')").arg(uuid, id, QLatin1String(estado)));
+        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (UUID, ID, ESTADO) VALUES ('%1', '%2', '%3')").arg(uuid, id, QLatin1String(estado)));
     }
     void Variable(const QString& uuid, const QString& name, const char* estado = "A") {
-        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS_VARIABLES VALUES ('%1', '%2', '%3')")
+        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, ESTADO) VALUES ('%1', '%2', '%3')")
                     .arg(uuid, name, QLatin1String(estado)));
     }
     TConceptoScriptCheck check;
