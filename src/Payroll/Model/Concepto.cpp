@@ -88,8 +88,10 @@ std::optional<TTipoRule> TipoRuleOf(const QString& tipo) {
 }
 
 qint64 OrdenDeCodigo(const QString& codigo) {
-    std::int32_t value = 0;
-    return TryStrToInt(codigo, value) ? value : 0;
+    std::int64_t value = 0;
+    // ORDEN_EJECUCION is a 32-bit column
+    if (!TryStrToInt(codigo, value) || value < INT32_MIN || value > INT32_MAX) return 0;
+    return value;
 }
 
 TConcepto::TConcepto() = default;

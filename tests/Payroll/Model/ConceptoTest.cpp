@@ -261,7 +261,7 @@ TEST_F(ConceptoTest, TheCodeGivesTheExecutionOrder) {
     Open();
     const std::vector<std::pair<const char*, qint64>> cases = {
         {"0100", 100}, {"A1", 0}, {"7", 7}, {" 12", 12}, {"-5", -5}, {"12 ", 0},
-        {"2147483647", 2147483647}, {"9999999999", 0}, {"", 0},
+        {"2147483647", 2147483647}, {"2147483648", 0}, {"9999999999", 0}, {"", 0},
     };
     auto* codigo = Ctl<TsoString>(frame, QStringLiteral("CODIGO"));
     for (const auto& [text, orden] : cases) {
