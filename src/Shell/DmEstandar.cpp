@@ -120,7 +120,7 @@ void TdmEstandar::AutoBackup(bool atStart) {
         const bool wanted = atStart ? settings.atSessionStart : settings.atSessionEnd;
         // Without a profile chosen nobody backs up.
         if (wanted && !settings.profileUuid.trimmed().isEmpty() &&
-            UserHoldsProfile(OperatorUuid(), settings.profileUuid))
+            OperatorHoldsProfile(settings.profileUuid))
             service->RunBackup();
     } catch (...) {
         // Reported here, and the session goes on.

@@ -193,7 +193,7 @@ void TdmTarvelo::OpenVoucherDesigner(const QString& voucherClass, const QString&
 }
 
 bool TdmTarvelo::AllowedToRepair() {
-    if (OperatorIsAdministrator()) return true;
+    if (OperatorHoldsAdministrators()) return true;
     ErrorMessage(kAdministratorsOnlyText);
     return false;
 }

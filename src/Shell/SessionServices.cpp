@@ -5,6 +5,7 @@
 
 namespace tarvelo {
 
+namespace {
 bool UserHoldsProfile(const QString& userUuid, const QString& profileUuid, TSystemDataManager* manager) {
     if (userUuid.trimmed().isEmpty() || profileUuid.trimmed().isEmpty()) return false;
     TDataScope d(nullptr, 0, manager);
@@ -19,13 +20,16 @@ bool UserHoldsProfile(const QString& userUuid, const QString& profileUuid, TSyst
     d->CloseDataSet(n);
     return holds;
 }
+}  // namespace
 
-bool OperatorIsAdministrator() {
+bool OperatorHoldsProfile(const QString& profileUuid) {
     TSystemDataManager* manager = TSystemDataManager::Global();
-    return manager && UserHoldsProfile(manager->OperatorUuid, QStringLiteral("ADMINS"), manager);
+    return manager && UserHoldsProfile(manager->OperatorUuid, profileUuid, manager);
 }
 
-bool EndUserSession(TSystemDataManager* manager) {
+bool OperatorHoldsAdministrators() { return OperatorHoldsProfile(QStringLiteral("ADMINS")); }
+
+bool EndOperatorSession(TSystemDataManager* manager) {
     if (!manager) manager = TSystemDataManager::Global();
     if (!manager || manager->SessionUuid.isEmpty()) return false;
     TDataScope d(nullptr, 0, manager);

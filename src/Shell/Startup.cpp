@@ -153,7 +153,7 @@ int RunProgram(const TProgramHooks& hooks) {
         actions->SetTaskBarImages(window->TaskBar());
         window->FillStatusPanels(manager->OperatorLogin, manager->GetSystemTitle(), manager->VersionText);
         TSystemDataManager* m = manager.get();
-        window->OnSessionEnd = [m] { EndUserSession(m); };
+        window->OnSessionEnd = [m] { EndOperatorSession(m); };
         SystemModuleManager().StartModules();
         step("StartModules");
         step("loop");
