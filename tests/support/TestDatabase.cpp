@@ -1,7 +1,11 @@
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <pwd.h>
 #include <unistd.h>
@@ -26,42 +30,94 @@ QStringList ReadLines(const QString& path) {
 }
 }  // namespace
 
+namespace {
+// Giving a test's folder to the server's user, so that it can write there.
+void OpenToServer(const QString& path, bool folder) {
+    QFile::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (folder) all |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QFile::setPermissions(path, all);
+    if (geteuid() == 0) {
+        if (const passwd* pw = getpwnam("firebird"))
+            if (chown(path.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0) {
+            }
+    }
+}
+
+// The base structure is the same for every test of one build of an executable: it is
+// made once into a template file and copied, which spares each test the DDL.
+QString TemplateFile(bool server) {
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(exe.absoluteFilePath().toUtf8());
+    hash.addData(QByteArray::number(exe.lastModified().toMSecsSinceEpoch()));
+    hash.addData(QByteArray::number(exe.size()));
+    hash.addData(server ? "server" : "embedded");
+    return QDir::tempPath() + QStringLiteral("/tarvelo-template-") +
+           QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".fdb");
+}
+}  // namespace
+
 bool TTestDatabase::UseServer() { return qEnvironmentVariable("TARVELO_TEST_SERVER") == QLatin1String("1"); }
 
 TTestDatabase::TTestDatabase(bool baseStructure) {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvelo-test-XXXXXX"));
     dir.setAutoRemove(false);
     folder_ = dir.path();
-    if (UseServer()) {
-        // the server runs as its own user and must be able to write here
-        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-        if (geteuid() == 0) {
-            if (const passwd* pw = getpwnam("firebird"))
-                if (chown(folder_.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0) {
-                }
-        }
-    }
+    if (UseServer()) OpenToServer(folder_, true);
     path_ = folder_ + QStringLiteral("/test.fdb");
     TAppEnvironment::Instance().SetExecutablePath(folder_ + QStringLiteral("/tarvelo"));
     TAppEnvironment::Instance().SetArguments({});
 
+    if (baseStructure) {
+        const QString templ = TemplateFile(UseServer());
+        if (!QFile::exists(templ)) MakeTemplate(templ);
+        if (QFile::copy(templ, path_)) {
+            if (UseServer()) OpenToServer(path_, false);
+            Reconnect();
+            return;
+        }
+        ADD_FAILURE() << "No se pudo copiar la base modelo " << templ.toStdString();
+    }
+    CreateEmpty(path_);
+    Reconnect();
+}
+
+void TTestDatabase::CreateEmpty(const QString& file) const {
     TFbConnectionParams params;
-    params.database = DatabaseName();
+    params.database = UseServer() ? ServerHost() + QChar(':') + file : file;
     params.user = QStringLiteral("SYSDBA");
     if (UseServer()) params.password = qEnvironmentVariable(kDbPasswordVariable);
     try {
         TFbAttachment::CreateDatabase(params, false)->Detach();
     } catch (const TFbError& e) {
-        ADD_FAILURE() << "No se pudo crear la base de prueba " << DatabaseName().toStdString() << ": "
+        ADD_FAILURE() << "No se pudo crear la base de prueba " << params.database.toStdString() << ": "
                       << e.Message().toStdString();
     }
-    Reconnect();
-    if (baseStructure) {
-        CreateSystemStructure(*manager_);
-        CreateSystemProcedures(*manager_);
+}
+
+void TTestDatabase::MakeTemplate(const QString& templ) {
+    // Parallel test processes of one executable: one makes it, the others wait.
+    QLockFile lock(templ + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock() || QFile::exists(templ)) return;
+    const QString building = templ + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(building);
+    CreateEmpty(building);
+    if (UseServer()) OpenToServer(building, false);
+    {
+        auto manager = std::make_unique<TSystemDataManager>(false);
+        ConfigureManager(*manager);
+        manager->DatabasePath = building;
+        if (!manager->Connect(true)) {
+            ADD_FAILURE() << "No se pudo abrir la base modelo: " << manager->LastError().toStdString();
+            return;
+        }
+        CreateSystemStructure(*manager);
+        CreateSystemProcedures(*manager);
     }
+    // renamed whole, so that a reader never copies a half-made file
+    if (!QFile::rename(building, templ)) QFile::remove(building);
 }
 
 TTestDatabase::~TTestDatabase() {

@@ -48,6 +48,8 @@ public:
 
 private:
     void ConfigureManager(TSystemDataManager& manager) const;
+    void CreateEmpty(const QString& file) const;
+    void MakeTemplate(const QString& templ);
     QString folder_;
     QString path_;
     std::unique_ptr<TSystemDataManager> manager_;
