@@ -4,12 +4,12 @@
 
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
-#include "Payroll/Model/PayrollFrames.h"
+#include "Payroll/Model/PayrollEditFrame.h"
 
 namespace tarvelo {
 
 QObject* CreateBancoFrame(TSystemObject*) {
-    QWidget* frame = NewFrame(QStringLiteral("Banco"), 464, 341);
+    auto* frame = new TPayrollEditFrame(QStringLiteral("Banco"), 464, 341);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -17,10 +17,10 @@ QObject* CreateBancoFrame(TSystemObject*) {
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(65);
     layout->addWidget(panel);
-    auto* numero = PlaceControl<TsoInteger>(panel, QStringLiteral("NUMERO"), QRect(32, 8, 221, 19), QStringLiteral("&Número:"));
+    auto* numero = frame->Add<TsoInteger>(panel, QStringLiteral("NUMERO"), QRect(32, 8, 221, 19), QStringLiteral("&Número:"));
     numero->SetMinValue(0);
     numero->SetMaxValue(0);
-    PlaceControl<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(32, 33, 400, 21), QStringLiteral("&Descripción:"));
+    frame->Add<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(32, 33, 400, 21), QStringLiteral("&Descripción:"));
     auto* branches = new TsoEmbededList(frame);
     branches->setObjectName(QStringLiteral("edtSUCURSALES"));
     branches->SetStyle(osEmbeded);

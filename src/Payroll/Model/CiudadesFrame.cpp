@@ -3,12 +3,12 @@
 #include <QLineEdit>
 
 #include "Framework/Ui/FrameBinding.h"
-#include "Payroll/Model/PayrollFrames.h"
+#include "Payroll/Model/PayrollEditFrame.h"
 
 namespace tarvelo {
 
 QObject* CreateCiudadesFrame(TSystemObject*) {
-    QWidget* frame = NewFrame(QString(), 374, 83);
+    auto* frame = new TPayrollEditFrame(QString(), 374, 83);
     QLineEdit* provincia = PlainEdit(frame, QStringLiteral("UUID_PROVINCIA"), QRect(61, 8, 300, 19));
     AddComboButton(provincia);
     QLineEdit* codigo = PlainEdit(frame, QStringLiteral("CODIGO"), QRect(61, 32, 121, 19));

@@ -2,12 +2,12 @@
 
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
-#include "Payroll/Model/PayrollFrames.h"
+#include "Payroll/Model/PayrollEditFrame.h"
 
 namespace tarvelo {
 
 QObject* CreateGananciasFrame(TSystemObject*) {
-    QWidget* frame = NewFrame(QStringLiteral("Ganancias"), 620, 350);
+    auto* frame = new TPayrollEditFrame(QStringLiteral("Ganancias"), 620, 350);
     auto* panel = new QWidget(frame);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, 0, frame->width(), 35);
@@ -16,21 +16,21 @@ QObject* CreateGananciasFrame(TSystemObject*) {
     label->setGeometry(7, 8, 100, 21);
     label->SetCaption(QStringLiteral("&Periodo:"));
     auto* periodo =
-        PlaceControl<TsoInteger>(panel, QStringLiteral("PERIODO_ANO"), QRect(113, 8, 80, 21), QString(), 0);
+        frame->Add<TsoInteger>(panel, QStringLiteral("PERIODO_ANO"), QRect(113, 8, 80, 21), QString(), 0);
     periodo->SetMinValue(0);
     periodo->SetMaxValue(0);
     label->SetFocusControl(periodo->Editor());
-    PlaceControl<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(240, 8, 300, 21), QStringLiteral("&Descripción: "),
+    frame->Add<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(240, 8, 300, 21), QStringLiteral("&Descripción: "),
                             110);
-    TPayrollPageControl* pages = NewPageControl(frame, QStringLiteral("Paginas"), QRect(3, 35, 600, 290));
-    QWidget* escala = pages->AddPage(QStringLiteral("pgEscala"), QStringLiteral("Escala"), 0);
+    frame->AddPages(QRect(3, 35, 600, 290));
+    QWidget* escala = frame->AddPage(QStringLiteral("pgEscala"), QStringLiteral("Escala"), 0);
     auto* list = new TsoEmbededList(escala);
     list->setObjectName(QStringLiteral("edtESCALA"));
     list->SetStyle(osEmbeded);
     list->SetReadOnly(false);
     list->SetCaption(QString());
     list->setGeometry(0, 0, 588, 257);
-    AnchorToAllSides(list);
+    TPayrollEditFrame::AnchorAll(list, frame->PageSize());
     return frame;
 }
 

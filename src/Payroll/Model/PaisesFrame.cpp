@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 
-#include "Payroll/Model/PayrollFrames.h"
+#include "Payroll/Model/PayrollEditFrame.h"
 
 namespace tarvelo {
 
 QObject* CreatePaisesFrame(TSystemObject*) {
-    QWidget* frame = NewFrame(QString(), 390, 73);
+    auto* frame = new TPayrollEditFrame(QString(), 390, 73);
     QLineEdit* codigo = PlainEdit(frame, QStringLiteral("CODIGO"), QRect(69, 16, 121, 19));
     QLineEdit* nombre = PlainEdit(frame, QStringLiteral("NOMBRE"), QRect(69, 40, 300, 19));
     PlainLabel(frame, QStringLiteral("lblCodigo"), QPoint(20, 19), QStringLiteral("&Código:"), codigo);

@@ -5,9 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPolygonF>
-#include <QResizeEvent>
 #include <cmath>
 
 namespace tarvelo {
@@ -184,36 +182,8 @@ void DrawPageIcon(int index, QPainter& p) {
     }
 }
 
-// ======================================================================= anchors
-
-// Keeps a child at its distances from all four sides of its parent.
-class TAllSidesAnchor : public QObject {
-public:
-    TAllSidesAnchor(QWidget* child, QWidget* parent) : QObject(child), child_(child) {
-        const QRect g = child->geometry();
-        left_ = g.left();
-        top_ = g.top();
-        right_ = parent->width() - g.right() - 1;
-        bottom_ = parent->height() - g.bottom() - 1;
-        parent->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && child_ && watched == child_->parentWidget()) {
-            const QSize size = static_cast<QResizeEvent*>(event)->size();
-            child_->setGeometry(left_, top_, qMax(0, size.width() - left_ - right_),
-                                qMax(0, size.height() - top_ - bottom_));
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> child_;
-    int left_, top_, right_, bottom_;
-};
-
-const char* const kIconIndexProperty = "pageIconIndex";
+// the page's icon index, as the frames and their tests read it
+const char* const kIconIndexProperty = "imageIndex";
 
 }  // namespace
 
@@ -285,11 +255,14 @@ QWidget* TPayrollPageControl::AddPage(const QString& name, const QString& text, 
     auto* page = new QWidget();
     page->setObjectName(name);
     page->setProperty(kIconIndexProperty, iconIndex);
+    page->resize(DesignPageSize());
     addTab(page, PayrollPageIcon(iconIndex), text);
-    // the page's design size, so that controls anchored in it keep their margins
-    page->resize(qMax(0, width() - 8), qMax(0, height() - TPayrollTabBar::kTabHeight - 8));
     setCurrentIndex(0);
     return page;
+}
+
+QSize TPayrollPageControl::DesignPageSize() const {
+    return QSize(qMax(0, width() - 4), qMax(0, height() - TPayrollTabBar::kTabHeight - 4));
 }
 
 void TPayrollPageControl::SetPageVisible(QWidget* page, bool visible) {
@@ -304,22 +277,7 @@ int TPayrollPageControl::PageIconIndex(const QWidget* page) {
     return v.isValid() ? v.toInt() : -1;
 }
 
-TPayrollPageControl* NewPageControl(QWidget* parent, const QString& name, const QRect& geometry) {
-    auto* pages = new TPayrollPageControl(parent);
-    pages->setObjectName(name);
-    pages->setGeometry(geometry);
-    AnchorToAllSides(pages);
-    return pages;
-}
-
 // ======================================================================= frames
-
-QWidget* NewFrame(const QString& name, int width, int height) {
-    auto* frame = new QWidget();
-    frame->setObjectName(name);
-    frame->resize(width, height);
-    return frame;
-}
 
 QLineEdit* PlainEdit(QWidget* parent, const QString& property, const QRect& geometry) {
     auto* edit = new QLineEdit(parent);
@@ -340,10 +298,6 @@ QLabel* PlainLabel(QWidget* parent, const QString& name, const QPoint& topLeft, 
     if (buddy && buddy->parentWidget() == parent && label->geometry().right() >= buddy->x() - 2)
         label->move(qMax(0, buddy->x() - 3 - label->width()), topLeft.y());
     return label;
-}
-
-void AnchorToAllSides(QWidget* child) {
-    if (QWidget* parent = child->parentWidget()) new TAllSidesAnchor(child, parent);
 }
 
 }  // namespace tarvelo

@@ -1,8 +1,8 @@
 #pragma once
-// What the payroll model's edit frames share: the frame itself, bound controls placed
-// with their captions, and the tabbed page control with its fifteen 16 x 16 page
-// icons (the same set for companies, concepts, employees and income-tax scales; each
-// page names its icon by index).
+// The tabbed page control of the payroll model's edit frames with its fifteen 16 x 16
+// page icons (the same set for companies, concepts, employees and income-tax scales;
+// each page names its icon by index), and the plain controls some frames use. The
+// frames themselves derive from TPayrollEditFrame (PayrollEditFrame.h).
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +13,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "Framework/Ui/SoProperty.h"
 
 namespace tarvelo {
-
-class TSystemObject;
 
 // ---- page icons
 constexpr int kPayrollPageIconCount = 15;
@@ -48,8 +45,12 @@ class TPayrollPageControl : public QTabWidget {
 public:
     explicit TPayrollPageControl(QWidget* parent = nullptr);
     TPayrollTabBar* PageTabBar() const { return tabs_; }
-    // A page named `name` with its tab text and icon; the first page stays current.
+    // A page named `name` with its tab text and icon; the first page stays current. The
+    // page starts at the design page size, so controls anchored in it keep their margins.
     QWidget* AddPage(const QString& name, const QString& text, int iconIndex);
+    // The client size of a page as the control is laid out now: its frame takes two
+    // pixels on each side, the tabs their height.
+    QSize DesignPageSize() const;
     // Shows or hides a page's tab (the page keeps its controls and their values).
     void SetPageVisible(QWidget* page, bool visible);
     // The icon index a page was given (-1 for none).
@@ -59,38 +60,11 @@ private:
     TPayrollTabBar* tabs_;
 };
 
-// A page control named `name` at `geometry` in `parent`, anchored on all sides.
-TPayrollPageControl* NewPageControl(QWidget* parent, const QString& name, const QRect& geometry);
-
-// ---- frames and controls
-// An edit frame: a plain widget of the design size, named (an empty name for frames
-// that have none).
-QWidget* NewFrame(const QString& name, int width, int height);
-
-// A property-bound control of class C named "edt" + `property`, at `geometry`, its
-// caption on the left; `labelWidth` < 0 keeps the default width. Controls are made in
-// tab order.
-template <class C>
-C* PlaceControl(QWidget* parent, const QString& property, const QRect& geometry, const QString& caption,
-                int labelWidth = -1) {
-    auto* control = new C(parent);
-    control->setObjectName(QStringLiteral("edt") + property);
-    if (labelWidth >= 0) control->SetLabelWidth(labelWidth);
-    control->SetLabelLayout(llLeft);
-    control->SetCaption(caption);
-    control->setGeometry(geometry);
-    return control;
-}
-
 // The plain controls of the frames that do without property-bound controls: a line
 // edit named "edt" + `property` (bound by that name), and a transparent label sized
 // to its text whose accelerator focuses `buddy` (moved left of its place when the
 // text would reach the buddy).
 QLineEdit* PlainEdit(QWidget* parent, const QString& property, const QRect& geometry);
 QLabel* PlainLabel(QWidget* parent, const QString& name, const QPoint& topLeft, const QString& caption, QWidget* buddy);
-
-// Anchors a child to all four sides of its parent: it keeps its distances from them
-// as they are now (the parent's design size) when the parent is resized.
-void AnchorToAllSides(QWidget* child);
 
 }  // namespace tarvelo

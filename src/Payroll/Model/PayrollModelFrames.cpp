@@ -9,6 +9,7 @@
 #include "Payroll/Model/CiudadesFrame.h"
 #include "Payroll/Model/ConceptoF931Frame.h"
 #include "Payroll/Model/ConceptoLSDFrame.h"
+#include "Payroll/Model/ConceptoFrame.h"
 #include "Payroll/Model/CondicionFrame.h"
 #include "Payroll/Model/ConvenioFrame.h"
 #include "Payroll/Model/DeduccionFrame.h"
@@ -67,6 +68,7 @@ void RegisterPayrollModelFrames() {
     if (done) return;
     done = true;
     RegisterReferenceTableFrames();
+    RegisterFrameClass(QStringLiteral("TConcepto_frm"), CreateConceptoFrame);
 }
 
 }  // namespace tarvelo

@@ -2,15 +2,15 @@
 
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
-#include "Payroll/Model/PayrollFrames.h"
+#include "Payroll/Model/PayrollEditFrame.h"
 
 namespace tarvelo {
 
 QObject* CreateZonaFrame(TSystemObject*) {
-    QWidget* frame = NewFrame(QStringLiteral("Zona"), 454, 98);
-    PlaceControl<TsoLinkedObject>(frame, QStringLiteral("PROVINCIA"), QRect(0, 5, 300, 21), QStringLiteral("Provincia:"), 100);
-    PlaceControl<TsoString>(frame, QStringLiteral("CODIGO"), QRect(0, 32, 221, 21), QStringLiteral("Código:"), 100);
-    PlaceControl<TsoString>(frame, QStringLiteral("DESCRIPCION"), QRect(0, 59, 441, 21), QStringLiteral("Descripción:"), 100);
+    auto* frame = new TPayrollEditFrame(QStringLiteral("Zona"), 454, 98);
+    frame->Add<TsoLinkedObject>(frame, QStringLiteral("PROVINCIA"), QRect(0, 5, 300, 21), QStringLiteral("Provincia:"), 100);
+    frame->Add<TsoString>(frame, QStringLiteral("CODIGO"), QRect(0, 32, 221, 21), QStringLiteral("Código:"), 100);
+    frame->Add<TsoString>(frame, QStringLiteral("DESCRIPCION"), QRect(0, 59, 441, 21), QStringLiteral("Descripción:"), 100);
     return frame;
 }
 

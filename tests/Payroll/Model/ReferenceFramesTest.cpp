@@ -113,10 +113,11 @@ QStringList CodeControls(const char* code = "&Código:", const char* text = "&De
     return {QStringLiteral("edtCODIGO TsoString 3,8 221x21 lw100 ") + QString::fromUtf8(code),
             QStringLiteral("edtDESCRIPCION TsoString 3,35 441x21 lw100 ") + QString::fromUtf8(text)};
 }
-QStringList FlagControls(const char* aporte, const char* contribucion, const char* lastSize = "118x17",
+// Check and number controls take their editor's height (21) when they arrange themselves.
+QStringList FlagControls(const char* aporte, const char* contribucion, const char* lastSize = "118x21",
                          const char* code = "&Código:", const char* text = "&Descripción:") {
     return CodeControls(code, text) +
-           QStringList({QStringLiteral("edtAPORTE TsoBoolean 3,62 118x17 lw100 ") + QString::fromUtf8(aporte),
+           QStringList({QStringLiteral("edtAPORTE TsoBoolean 3,62 118x21 lw100 ") + QString::fromUtf8(aporte),
                         QStringLiteral("edtCONTRIBUCION TsoBoolean 3,85 %1 lw100 ").arg(lastSize) +
                             QString::fromUtf8(contribucion)});
 }
@@ -131,10 +132,10 @@ std::vector<TFrameCase> FrameCases() {
         {"TTarea", "Tarea", {451, 64}, CodeControls(), {}},
         {"TObraSocial", "ObraSocial", {454, 65}, CodeControls(), {}},
         {"TActividad", "Actividad", {454, 119}, FlagControls("Aporte:", "Contribución:"), {}},
-        {"TModalidad", "Modalidad", {454, 119}, FlagControls("&Aporte:", "&Contribución:", "118x19"), {}},
+        {"TModalidad", "Modalidad", {454, 119}, FlagControls("&Aporte:", "&Contribución:", "118x21"), {}},
         {"TSiniestrado", "Siniestrado", {454, 119}, FlagControls("&Aporte:", "&Contribución:"), {}},
         {"TCondicion", "Condicion", {454, 119},
-         FlagControls("Aporte:", "Contribución:", "221x19", "Código:", "Descripción:"), {}},
+         FlagControls("Aporte:", "Contribución:", "221x21", "Código:", "Descripción:"), {}},
         {"TSituacion", "Situacion", {454, 119}, FlagControls("&Aporte:", "&Contribución:"), {}},
         {"TZona", "Zona", {454, 98},
          {"edtPROVINCIA TsoLinkedObject 0,5 300x21 lw100 Provincia:", "edtCODIGO TsoString 0,32 221x21 lw100 Código:",
@@ -156,11 +157,11 @@ std::vector<TFrameCase> FrameCases() {
           "edtIMPORTE_TOPE TsoDouble 263,116 181x21 lw60 &$ tope:"},
          {}},
         {"TBanco", "Banco", {464, 341},
-         {"edtNUMERO TsoInteger 32,8 221x19 lw100 &Número:", "edtDESCRIPCION TsoString 32,33 400x21 lw100 &Descripción:",
+         {"edtNUMERO TsoInteger 32,8 221x21 lw100 &Número:", "edtDESCRIPCION TsoString 32,33 400x21 lw100 &Descripción:",
           "edtSUCURSALES TjvObjectList 0,65 464x276"},
          {}},
         {"TBancoSucursal", "BancoSucursal", {429, 115},
-         {"edtNUMERO TsoInteger 16,8 221x19 lw100 &Número:", "edtDESCRIPCION TsoString 16,33 400x21 lw100 &Descripción:",
+         {"edtNUMERO TsoInteger 16,8 221x21 lw100 &Número:", "edtDESCRIPCION TsoString 16,33 400x21 lw100 &Descripción:",
           "edtDIRECCION TsoString 16,60 400x21 lw100 &Dirección:", "edtTELEFONO TsoString 16,87 400x21 lw100 &Teléfono:"},
          {}},
         {"TBancoTipoCuenta", "BancoTipoCuenta", {436, 67},
