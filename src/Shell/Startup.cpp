@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <stdexcept>
 #include <QStandardPaths>
 
 #include "Collaboration/Agenda/Agenda.h"
@@ -32,6 +33,14 @@ const QString kStartupErrorText = QStringLiteral(
     "No se pudo conectar con la fuente de datos del sistema.\r"
     "Verifique la instalación y configuración del sistema.\r"
     "Si el problema persiste contacte al soporte técnico del sistema.");
+
+QString StructureCheckErrorText(const QString& message) {
+    return QStringLiteral(
+               "Se ha producido un error grave y el sistema no se puede iniciar.\r"
+               "No se pudo verificar la estructura de la base de datos del sistema.\r"
+               "Error: ") +
+           message + QStringLiteral("\rSi el problema persiste contacte al soporte técnico del sistema.");
+}
 
 QString DefaultDatabaseFile() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -95,7 +104,18 @@ int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {
         manager.reset();
         return 1;
     }
-    SystemModuleManager().CheckDatabaseStructure(false);
+    try {
+        SystemModuleManager().CheckDatabaseStructure(false);
+    } catch (const std::exception& e) {
+        // the check wrote its error line; the start ends here, told and with code 1
+        ErrorMessage(StructureCheckErrorText(QString::fromUtf8(e.what())));
+        manager.reset();
+        return 1;
+    } catch (...) {
+        ErrorMessage(StructureCheckErrorText(QStringLiteral("error desconocido")));
+        manager.reset();
+        return 1;
+    }
     return 0;
 }
 

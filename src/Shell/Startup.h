@@ -20,13 +20,16 @@ TStartupSettings ReadStartupSettings();
 QString DefaultDatabaseFile();
 
 extern const QString kStartupErrorText;  // the four lines of the connection failure box
+// The box of a structure check that failed: the same first line, then what failed.
+QString StructureCheckErrorText(const QString& message);
 
 class TSystemDataManager;
 class TfrmPrincipal;
 
 // The program's start, from the settings to the structure check: creates the data
 // manager, connects and checks the database. Returns the process exit code: 0 when
-// the database is ready, 1 when it could not be reached (after the error box).
+// the database is ready, 1 when it could not be reached or its structure check failed
+// (after the error box; the manager is then freed).
 // `manager` receives the connected data manager.
 int StartProgram(std::unique_ptr<TSystemDataManager>& manager);
 // Registers the business classes and modules the program is built with, in order.
