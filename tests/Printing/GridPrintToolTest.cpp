@@ -6,6 +6,7 @@
 
 #include "Printing/GridPrintSupport.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
@@ -27,18 +28,11 @@ TRun RunTool(const QStringList& arguments) {
     return run;
 }
 
-QByteArray Read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 class GridPrintToolTest : public ::testing::Test {
 protected:
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir_.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        EXPECT_TRUE(test::WriteFileBytes(path, text));
         return path;
     }
     QTemporaryDir dir_;
@@ -50,8 +44,8 @@ TEST_F(GridPrintToolTest, PrintsEveryCopyToItsFile) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Recibo (Copia 1)\nRecibo (Copia 2)\n"));
     const QByteArray golden = test::ReadGolden(QStringLiteral("tool.gold"));
-    EXPECT_EQ(Read(out + QStringLiteral(".1")), golden) << test::Spell(Read(out + QStringLiteral(".1")));
-    EXPECT_EQ(Read(out + QStringLiteral(".2")), golden);
+    EXPECT_EQ(test::ReadFileBytes(out + QStringLiteral(".1")), golden) << test::Spell(test::ReadFileBytes(out + QStringLiteral(".1")));
+    EXPECT_EQ(test::ReadFileBytes(out + QStringLiteral(".2")), golden);
     EXPECT_FALSE(QFile::exists(out + QStringLiteral(".3")));
 }
 
@@ -67,7 +61,7 @@ TEST_F(GridPrintToolTest, APrinterTableEntryAndOnePage) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Caja, planta baja\nPág. 2\n"));
     // The entry's escapes, missing ones read as "ERROR", which sends nothing.
-    EXPECT_EQ(Read(out + QStringLiteral(".1")), test::ExpandGolden("<27 67 84 7>c <13 10 12>"));
+    EXPECT_EQ(test::ReadFileBytes(out + QStringLiteral(".1")), test::ExpandGolden("<27 67 84 7>c <13 10 12>"));
 }
 
 TEST_F(GridPrintToolTest, ErrorsAreToldAndEndTheRun) {

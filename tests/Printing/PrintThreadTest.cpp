@@ -20,6 +20,7 @@
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
@@ -33,11 +34,6 @@ bool WaitFor(const std::function<bool()>& done) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
-}
-
-QByteArray Read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A printer at the end of a named pipe: the spooler thread cannot open the port until
@@ -136,7 +132,7 @@ TEST_F(PrintThreadTest, JobsOnAPortFile) {
     printer_->SetCopies(2);
     EXPECT_EQ(printer_->Execute(), 1);
     ASSERT_TRUE(Idle());
-    QByteArray port = Read(port_);
+    QByteArray port = test::ReadFileBytes(port_);
     EXPECT_EQ(port.count('\f'), 6);
     EXPECT_EQ(port.count("Rol p3 r3"), 2);
     EXPECT_LT(port.indexOf("Rol p1"), port.indexOf("Rol p2"));
@@ -145,7 +141,7 @@ TEST_F(PrintThreadTest, JobsOnAPortFile) {
     printer_->SetCopies(1);
     printer_->Execute();
     ASSERT_TRUE(Idle());
-    port = Read(port_);
+    port = test::ReadFileBytes(port_);
     EXPECT_TRUE(port.contains("Otro p1 r3"));
     EXPECT_FALSE(port.contains("Rol"));
 }
@@ -278,7 +274,7 @@ TEST_F(PrintThreadTest, AnUnwritablePortEndsTheJob) {
     Document(QStringLiteral("Sigue"), 1);
     printer_->Execute();
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(Read(port_).contains("Sigue p1 r3"));
+    EXPECT_TRUE(test::ReadFileBytes(port_).contains("Sigue p1 r3"));
 }
 
 TEST_F(PrintThreadTest, TheOwnerAsksBeforeClosingWhileJobsPrint) {

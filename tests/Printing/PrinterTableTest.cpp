@@ -18,6 +18,7 @@
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
@@ -64,9 +65,7 @@ protected:
     }
     QString WriteFile(const QString& name, const QByteArray& text) {
         const QString path = dir_.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        EXPECT_TRUE(test::WriteFileBytes(path, text));
         return path;
     }
     QTemporaryDir dir_;
