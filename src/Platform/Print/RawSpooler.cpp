@@ -1,6 +1,6 @@
 #include "Platform/Print/RawSpooler.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <cups/cups.h>
 
 namespace tarvelo {
@@ -82,27 +82,41 @@ std::unique_ptr<IRawDocument> TCupsRawSpooler::StartDocument(const QString& prin
     return std::make_unique<TCupsRawDocument>(http, name, job);
 }
 
+// Written beside its final name and renamed when complete. A print file is no record to
+// keep safe, so it is not forced to disk.
 class TFileRawDocument : public IRawDocument {
 public:
     TFileRawDocument(TFileRawSpooler& owner, const QString& path, QString name)
-        : owner_(owner), file_(path), name_(std::move(name)) {}
-    bool Open() { return file_.open(QIODevice::WriteOnly); }
-    bool Write(const char* data, qint64 size) override {
-        return file_.isOpen() && file_.write(data, size) == size;
-    }
+        : owner_(owner), path_(path), file_(path + QStringLiteral(".part")), name_(std::move(name)) {}
+    ~TFileRawDocument() override { Cancel(); }
+    bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool Write(const char* data, qint64 size) override { return file_.isOpen() && file_.write(data, size) == size; }
     bool Finish() override {
-        if (!file_.isOpen() || !file_.commit()) return false;
+        if (!file_.isOpen()) return false;
+        file_.close();
+        if (file_.error() != QFileDevice::NoError) {
+            file_.remove();
+            return false;
+        }
+        QFile::remove(path_);
+        if (!file_.rename(path_)) {
+            file_.remove();
+            return false;
+        }
         owner_.names_.append(name_);
-        owner_.files_.append(file_.fileName());
+        owner_.files_.append(path_);
         return true;
     }
     void Cancel() override {
-        if (file_.isOpen()) file_.cancelWriting(), file_.commit();
+        if (!file_.isOpen()) return;
+        file_.close();
+        file_.remove();
     }
 
 private:
     TFileRawSpooler& owner_;
-    QSaveFile file_;
+    QString path_;
+    QFile file_;
     QString name_;
 };
 

@@ -12,14 +12,11 @@
 #include <vector>
 #include <zip.h>
 
+#include "support/TestFiles.h"
+
 namespace tarvelo::test {
 
 using TRows = std::vector<QStringList>;
-
-inline QByteArray ReadFileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // One member of a zip package; empty when the package or the member is missing.
 inline QByteArray ZipEntry(const QString& path, const char* name) {

@@ -5,18 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Print/PaperSizes.h"
+#include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 
 namespace tarvelo {
 namespace {
 
-class TFixedPrinters : public IPrinterSource {
-public:
-    QList<TPrinterInfo> queues;
-    QHash<QString, TPrinterPage> pages;
-    QList<TPrinterInfo> Queues() override { return queues; }
-    TPrinterPage PageOf(const QString& queue) override { return pages.value(queue); }
-};
 
 class PrintersTest : public ::testing::Test {
 protected:
@@ -25,7 +19,7 @@ protected:
         source_.queues = std::move(queues);
         Printers().SetSource(&source_);
     }
-    TFixedPrinters source_;
+    test::TFixedPrinters source_;
 };
 
 TEST_F(PrintersTest, TheDefaultQueueIsCurrentAndTheStartUpPrinter) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
@@ -13,9 +14,7 @@ class ProfileFileTest : public ::testing::Test {
 protected:
     QString Write(const QByteArray& bytes) {
         const QString path = dir_.filePath(QStringLiteral("printers.ini"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        EXPECT_TRUE(test::WriteFileBytes(path, bytes));
         return path;
     }
     QTemporaryDir dir_;

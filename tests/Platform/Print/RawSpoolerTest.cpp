@@ -8,14 +8,10 @@
 #include "Platform/Print/CupsPrinters.h"
 #include "support/CupsServer.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 TEST(FileRawSpooler, EachDocumentIsAFileOnceComplete) {
     QTemporaryDir dir;
@@ -30,7 +26,7 @@ TEST(FileRawSpooler, EachDocumentIsAFileOnceComplete) {
     EXPECT_TRUE(first->Write("\x0c", 1));
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".1")));  // nothing half written is visible
     EXPECT_TRUE(first->Finish());
-    EXPECT_EQ(ReadFile(base + QStringLiteral(".1")), QByteArray("AB\r\n\x0c"));
+    EXPECT_EQ(test::ReadFileBytes(base + QStringLiteral(".1")), QByteArray("AB\r\n\x0c"));
 
     auto second = spooler.StartDocument(QString(), QStringLiteral("Rol (Copia 2)"), &failure);
     second->Write("xyz", 3);
@@ -40,7 +36,8 @@ TEST(FileRawSpooler, EachDocumentIsAFileOnceComplete) {
 
     auto third = spooler.StartDocument(QString(), QStringLiteral("Rol (Copia 3)"), &failure);
     EXPECT_TRUE(third->Finish());
-    EXPECT_EQ(ReadFile(base + QStringLiteral(".3")), QByteArray());
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".3")));
+    EXPECT_EQ(test::ReadFileBytes(base + QStringLiteral(".3")), QByteArray());
     EXPECT_EQ(spooler.DocumentNames(), QStringList({"Rol (Copia 1)", "Rol (Copia 3)"}));
 
     TFileRawSpooler nowhere(dir.filePath(QStringLiteral("missing/folder/out")));
