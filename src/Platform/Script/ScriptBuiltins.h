@@ -20,6 +20,9 @@ struct TBuiltinInfo {
 const TBuiltinInfo* FindBuiltin(const QString& name);
 bool IsDecodeDate(const QString& name);
 TKind BuiltinResultKind(const TBuiltinInfo& info, const TKind* args, int count);
+// Min and Max of two numbers: Integer for Integers, Currency for Currency amounts
+// with or without Integers, Double otherwise.
+TKind NumericResultKind(TKind a, TKind b);
 
 // A date within 0001-01-01 .. 9999-12-31, or an error at `position`.
 double CheckedDate(double value, int position);

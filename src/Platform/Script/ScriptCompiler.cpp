@@ -62,31 +62,58 @@ TExprPtr MakeCompare(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
 }
 
 template <TPlaceKind P>
-TStmtPtr MakeAssignAt(const TPlace& place, TStoreMode mode, TExprPtr value, int pos) {
+TStmtPtr MakeAssignAt(const TPlace& place, TStoreMode mode, TExprPtr value, int valueAt, int pos) {
     switch (mode) {
-        case TStoreMode::Integer: return std::make_unique<TAssignStmt<P, TStoreMode::Integer>>(place.type, place.slot, std::move(value), pos);
-        case TStoreMode::Double: return std::make_unique<TAssignStmt<P, TStoreMode::Double>>(place.type, place.slot, std::move(value), pos);
-        case TStoreMode::DateTime: return std::make_unique<TAssignStmt<P, TStoreMode::DateTime>>(place.type, place.slot, std::move(value), pos);
-        case TStoreMode::Boolean: return std::make_unique<TAssignStmt<P, TStoreMode::Boolean>>(place.type, place.slot, std::move(value), pos);
+        case TStoreMode::Integer: return std::make_unique<TAssignStmt<P, TStoreMode::Integer>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::Double: return std::make_unique<TAssignStmt<P, TStoreMode::Double>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::DateTime: return std::make_unique<TAssignStmt<P, TStoreMode::DateTime>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::Boolean: return std::make_unique<TAssignStmt<P, TStoreMode::Boolean>>(place, std::move(value), valueAt, pos);
         case TStoreMode::Checked: break;
     }
-    return std::make_unique<TAssignStmt<P, TStoreMode::Checked>>(place.type, place.slot, std::move(value), pos);
+    return std::make_unique<TAssignStmt<P, TStoreMode::Checked>>(place, std::move(value), valueAt, pos);
 }
 
-TStmtPtr MakeAssign(const TPlace& place, TExprPtr value, int pos) {
+TStmtPtr MakeAssign(const TPlace& place, TExprPtr value, int valueAt, int pos) {
     const TKind k = value->Kind();
     TStoreMode mode = TStoreMode::Checked;
-    if (place.type == TScriptType::Integer && k == TKind::Integer) mode = TStoreMode::Integer;
-    if (place.type == TScriptType::Double && IsNumericKind(k)) mode = TStoreMode::Double;
-    if (place.type == TScriptType::DateTime && IsNumericKind(k)) mode = TStoreMode::DateTime;
+    // The shortcuts store values the type takes as they are; the rest is converted and checked.
+    const bool asIs = place.narrow == TNarrow::None && k != TKind::Currency;
+    if (place.type == TScriptType::Integer && k == TKind::Integer && asIs) mode = TStoreMode::Integer;
+    if (place.type == TScriptType::Double && IsNumericKind(k) && asIs) mode = TStoreMode::Double;
+    if (place.type == TScriptType::DateTime && IsNumericKind(k) && asIs) mode = TStoreMode::DateTime;
     if (place.type == TScriptType::Boolean && k == TKind::Boolean) mode = TStoreMode::Boolean;
     switch (place.kind) {
-        case TPlaceKind::Global: return MakeAssignAt<TPlaceKind::Global>(place, mode, std::move(value), pos);
-        case TPlaceKind::Local: return MakeAssignAt<TPlaceKind::Local>(place, mode, std::move(value), pos);
+        case TPlaceKind::Global: return MakeAssignAt<TPlaceKind::Global>(place, mode, std::move(value), valueAt, pos);
+        case TPlaceKind::Local: return MakeAssignAt<TPlaceKind::Local>(place, mode, std::move(value), valueAt, pos);
         case TPlaceKind::Ref: break;
     }
-    return MakeAssignAt<TPlaceKind::Ref>(place, mode, std::move(value), pos);
+    return MakeAssignAt<TPlaceKind::Ref>(place, mode, std::move(value), valueAt, pos);
 }
+
+// A constant the target's type refuses (300 for a Byte) fails when compiling.
+void CheckConstantStore(const TExpr& value, const TDeclType& type, int valueAt) {
+    if (!value.IsConstant()) return;
+    TScriptValue probe;
+    StoreValue(probe, type.type, static_cast<const TConstExpr&>(value).Value(), valueAt, type.narrow);
+}
+
+struct TTypeName {
+    const char16_t* name;  // case-folded
+    TDeclType type;
+};
+
+const TTypeName kTypeNames[] = {
+    {u"integer", {TScriptType::Integer, TNarrow::None}},     {u"int64", {TScriptType::Integer, TNarrow::None}},
+    {u"longint", {TScriptType::Integer, TNarrow::LongInt}},  {u"cardinal", {TScriptType::Integer, TNarrow::Cardinal}},
+    {u"longword", {TScriptType::Integer, TNarrow::Cardinal}}, {u"smallint", {TScriptType::Integer, TNarrow::SmallInt}},
+    {u"word", {TScriptType::Integer, TNarrow::Word}},        {u"shortint", {TScriptType::Integer, TNarrow::ShortInt}},
+    {u"byte", {TScriptType::Integer, TNarrow::Byte}},        {u"double", {TScriptType::Double, TNarrow::None}},
+    {u"real", {TScriptType::Double, TNarrow::None}},         {u"extended", {TScriptType::Double, TNarrow::None}},
+    {u"single", {TScriptType::Double, TNarrow::Single}},     {u"currency", {TScriptType::Currency, TNarrow::None}},
+    {u"boolean", {TScriptType::Boolean, TNarrow::None}},     {u"ansistring", {TScriptType::String, TNarrow::None}},
+    {u"char", {TScriptType::String, TNarrow::Char}},         {u"tdatetime", {TScriptType::DateTime, TNarrow::None}},
+    {u"tdate", {TScriptType::DateTime, TNarrow::None}},      {u"ttime", {TScriptType::DateTime, TNarrow::None}},
+};
 
 TExprPtr MakeRead(const TPlace& place, int pos) {
     switch (place.kind) {
@@ -177,41 +204,35 @@ private:
                  name.position);
     }
 
-    TPlace NewVariable(TScriptType type) {
+    TPlace NewVariable(const TDeclType& type) {
         TPlace place;
-        place.type = type;
+        place.type = type.type;
+        place.narrow = type.narrow;
         if (routine_) {
             place.kind = TPlaceKind::Local;
             place.slot = routine_->frameSize++;
-            routine_->fresh.emplace_back(place.slot, DefaultValue(type));
+            routine_->fresh.emplace_back(place.slot, DefaultValue(type.type, type.narrow));
         } else {
             place.kind = TPlaceKind::Global;
             place.slot = static_cast<int>(code_.globals.size());
-            code_.globals.push_back(DefaultValue(type));
+            code_.globals.push_back(DefaultValue(type.type, type.narrow));
         }
         return place;
     }
 
     // ------------------------------------------------------------ declarations
-    TScriptType ParseType() {
-        if (Accept(TK::String)) return TScriptType::String;
+    TDeclType ParseType() {
+        if (Accept(TK::String)) return {TScriptType::String, TNarrow::None};
         if (!Is(TK::Identifier)) Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba un tipo"), Cur().position);
         const TToken& t = Cur();
         const QString k = Key(t.text);
-        TScriptType type;
-        if (k == u"integer") {
-            type = TScriptType::Integer;
-        } else if (k == u"double" || k == u"real" || k == u"extended" || k == u"currency") {
-            type = TScriptType::Double;
-        } else if (k == u"boolean") {
-            type = TScriptType::Boolean;
-        } else if (k == u"tdatetime") {
-            type = TScriptType::DateTime;
-        } else {
-            Fail(TScriptErrorCode::UnknownType, QStringLiteral("Tipo desconocido: %1").arg(t.text), t.position);
+        for (const TTypeName& n : kTypeNames) {
+            if (k == n.name) {
+                Advance();
+                return n.type;
+            }
         }
-        Advance();
-        return type;
+        Fail(TScriptErrorCode::UnknownType, QStringLiteral("Tipo desconocido: %1").arg(t.text), t.position);
     }
 
     std::vector<const TToken*> ParseNameList() {
@@ -224,7 +245,7 @@ private:
         do {
             const auto names = ParseNameList();
             Expect(TK::Colon);
-            const TScriptType type = ParseType();
+            const TDeclType type = ParseType();
             Expect(TK::Semicolon);
             for (const TToken* n : names) {
                 TSymbol s;
@@ -277,7 +298,7 @@ private:
             TSymbol alias;
             alias.kind = TSymbol::Kind::ResultAlias;
             alias.routine = r;
-            alias.place = TPlace{TPlaceKind::Local, static_cast<int>(kResultSlot), TScriptType::Integer};
+            alias.place = TPlace{TPlaceKind::Local, static_cast<int>(kResultSlot), TScriptType::Integer, TNarrow::None};
             locals_.emplace(Key(name.text), alias);
             TSymbol result;
             result.place = alias.place;
@@ -289,8 +310,8 @@ private:
                 const bool byRef = Accept(TK::Var);
                 const auto names = ParseNameList();
                 Expect(TK::Colon);
-                const TScriptType type = ParseType();
-                for (const TToken* n : names) params.push_back({n, TParam{type, byRef}});
+                const TDeclType type = ParseType();
+                for (const TToken* n : names) params.push_back({n, TParam{type.type, type.narrow, byRef}});
             } while (Accept(TK::Semicolon));
             Expect(TK::RightParen);
         }
@@ -299,15 +320,18 @@ private:
             r->params.push_back(params[i].second);
             TSymbol s;
             s.place = TPlace{params[i].second.byRef ? TPlaceKind::Ref : TPlaceKind::Local,
-                             static_cast<int>(kFirstParamSlot + i), params[i].second.type};
+                             static_cast<int>(kFirstParamSlot + i), params[i].second.type, params[i].second.narrow};
             Declare(*params[i].first, s);
         }
         if (isFunction) {
             Expect(TK::Colon);
-            r->resultType = ParseType();
-            locals_[Key(name.text)].place.type = r->resultType;
-            locals_[QStringLiteral("result")].place.type = r->resultType;
-            r->fresh.emplace_back(static_cast<int>(kResultSlot), DefaultValue(r->resultType));
+            const TDeclType result = ParseType();
+            r->resultType = result.type;
+            for (TSymbol* s : {&locals_[Key(name.text)], &locals_[QStringLiteral("result")]}) {
+                s->place.type = result.type;
+                s->place.narrow = result.narrow;
+            }
+            r->fresh.emplace_back(static_cast<int>(kResultSlot), DefaultValue(result.type, result.narrow));
         }
         Expect(TK::Semicolon);
         while (true) {
@@ -418,7 +442,8 @@ private:
         const int pos = Cur().position;
         TExprPtr value = ParseExpression();
         if (!CanStore(place.type, value->Kind())) ThrowTypeMismatch(KindOf(place.type), value->Kind(), pos);
-        return MakeAssign(place, std::move(value), name.position);
+        CheckConstantStore(*value, place.Decl(), pos);
+        return MakeAssign(place, std::move(value), pos, name.position);
     }
 
     [[noreturn]] void CannotAssign(const TToken& name) {
@@ -486,22 +511,22 @@ private:
             Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
                  name.position);
         Expect(TK::Assign);
-        int at = Cur().position;
+        const int fromAt = Cur().position;
         TExprPtr from = ParseExpression();
-        RequireKind(*from, TKind::Integer, at);
+        RequireKind(*from, TKind::Integer, fromAt);
         const bool down = Is(TK::Downto);
         if (!Accept(TK::Downto)) Expect(TK::To);
-        at = Cur().position;
+        const int toAt = Cur().position;
         TExprPtr to = ParseExpression();
-        RequireKind(*to, TKind::Integer, at);
+        RequireKind(*to, TKind::Integer, toAt);
         Expect(TK::Do);
         forControls_.push_back(place);
         TStmtPtr body = ParseLoopBody();
         forControls_.pop_back();
         if (place.kind == TPlaceKind::Global)
-            return std::make_unique<TForStmt<TPlaceKind::Global>>(place.slot, std::move(from), std::move(to), down,
+            return std::make_unique<TForStmt<TPlaceKind::Global>>(place, std::move(from), fromAt, std::move(to), toAt, down,
                                                                   std::move(body), pos);
-        return std::make_unique<TForStmt<TPlaceKind::Local>>(place.slot, std::move(from), std::move(to), down,
+        return std::make_unique<TForStmt<TPlaceKind::Local>>(place, std::move(from), fromAt, std::move(to), toAt, down,
                                                              std::move(body), pos);
     }
 
@@ -544,15 +569,20 @@ private:
         return std::make_unique<TCaseStmt>(std::move(selector), std::move(labels), std::move(branches), std::move(otherwise), pos);
     }
 
-    TPlace ParseVariableArgument(TScriptType type) {
+    // A variable passed to a var parameter: of exactly the parameter's type, as Pascal
+    // requires; `anyInteger` takes a variable of any integer type instead.
+    TOutPlace ParseVariableArgument(const TDeclType& type, bool anyInteger = false) {
         const TToken& tok = Cur();
         const TSymbol* s = Is(TK::Identifier) ? Lookup(tok.text) : nullptr;
         const TK after = Next().kind;
         if (!s || (s->kind != TSymbol::Kind::Variable) || (after != TK::Comma && after != TK::RightParen))
             Fail(TScriptErrorCode::VariableRequired, QStringLiteral("Se requiere una variable"), tok.position);
-        if (s->place.type != type) ThrowTypeMismatch(KindOf(type), KindOf(s->place.type), tok.position);
+        const bool fits = anyInteger ? s->place.type == TScriptType::Integer : s->place.Decl() == type;
+        if (!fits)
+            Fail(TScriptErrorCode::TypeMismatch,
+                 QStringLiteral("Tipos incompatibles: %1 y %2").arg(DeclTypeName(type), DeclTypeName(s->place.Decl())), tok.position);
         Advance();
-        return s->place;
+        return {s->place, tok.position};
     }
 
     TStmtPtr ParseDecodeDate() {
@@ -562,10 +592,10 @@ private:
         const int at = Cur().position;
         TExprPtr date = ParseExpression();
         if (!IsNumericKind(date->Kind()) && date->Kind() != TKind::Dynamic) ThrowTypeMismatch(TKind::DateTime, date->Kind(), at);
-        TPlace parts[3];
-        for (TPlace& p : parts) {
+        TOutPlace parts[3];
+        for (TOutPlace& p : parts) {
             Expect(TK::Comma);
-            p = ParseVariableArgument(TScriptType::Integer);
+            p = ParseVariableArgument({TScriptType::Integer, TNarrow::None}, true);
         }
         Expect(TK::RightParen);
         return std::make_unique<TDecodeDateStmt>(std::move(date), parts[0], parts[1], parts[2], tok.position);
@@ -590,11 +620,13 @@ private:
                 if (args.size() >= r.params.size()) ArgumentCount(true, r.name, at);
                 const TParam& p = r.params[args.size()];
                 TCallExpr::TArg arg;
+                arg.at = at;
                 if (p.byRef) {
-                    arg.place = ParseVariableArgument(p.type);
+                    arg.place = ParseVariableArgument({p.type, p.narrow}).place;
                 } else {
                     arg.value = ParseExpression();
                     if (!CanStore(p.type, arg.value->Kind())) ThrowTypeMismatch(KindOf(p.type), arg.value->Kind(), at);
+                    CheckConstantStore(*arg.value, {p.type, p.narrow}, at);
                     height = std::max(height, arg.value->Height() + 1);
                 }
                 args.push_back(std::move(arg));
@@ -807,7 +839,7 @@ private:
             node = MakeNumBinary(op, kind, std::move(l), std::move(r), pos, height);
         } else if (IsComparison(op) && lk == TKind::Integer && rk == TKind::Integer) {
             node = MakeCompare<TCompareMode::Integers>(op, std::move(l), std::move(r), pos, height);
-        } else if (IsComparison(op) && IsNumericKind(lk) && IsNumericKind(rk)) {
+        } else if (IsComparison(op) && IsNumericKind(lk) && IsNumericKind(rk) && lk != TKind::Currency && rk != TKind::Currency) {
             if (lk == TKind::Integer || rk == TKind::Integer)
                 node = MakeCompare<TCompareMode::Mixed>(op, std::move(l), std::move(r), pos, height);
             else

@@ -16,7 +16,9 @@ TScriptValue THostReadExpr::Eval(TScriptExec& x) const {
 }
 
 TFlow THostAssignStmt::Exec(TScriptExec& x) const {
-    const TScriptValue value = value_->Eval(x);
+    TScriptValue value = value_->Eval(x);
+    // Hosts take numbers as integers or doubles: a Currency amount goes as the double nearest to it.
+    if (value.Type() == TScriptType::Currency) value = TScriptValue::FromDouble(value.AsDouble());
     const bool done = x.setValue && *x.setValue && CallHost(x, Position(), [&] { return (*x.setValue)(name_, value); });
     if (!done)
         ThrowScriptError(TScriptErrorCode::AssignmentRefused, QStringLiteral("No se puede asignar: %1").arg(name_),
@@ -42,12 +44,12 @@ TScriptValue TCallExpr::Eval(TScriptExec& x) const {
         if (p.byRef) {
             const std::size_t index = PlaceIndex(x, a.place);
             x.cells[slot].SetInteger(static_cast<std::int64_t>(index));
-        } else if (p.type == TScriptType::Integer && a.value->Kind() == TKind::Integer) {
+        } else if (p.type == TScriptType::Integer && p.narrow == TNarrow::None && a.value->Kind() == TKind::Integer) {
             const std::int64_t v = a.value->EvalInt(x);
             x.cells[slot].SetInteger(v);
         } else {
             const TScriptValue v = a.value->Eval(x);
-            StoreValue(x.cells[slot], p.type, v, a.value->Position());
+            StoreValue(x.cells[slot], p.type, v, a.at, p.narrow);
         }
     }
     for (const auto& [slot, value] : r.fresh) x.cells[base + static_cast<std::size_t>(slot)] = value;
@@ -89,10 +91,18 @@ TFlow TDecodeDateStmt::Exec(TScriptExec& x) const {
     if (!v.IsNumeric()) ThrowTypeMismatch(TKind::DateTime, KindOf(v.Type()), date_->Position());
     int year = 0, month = 0, day = 0;
     DecodeDate(CheckedDate(v.AsDouble(), Position()), year, month, day);
-    x.cells[PlaceIndex(x, year_)].SetInteger(year);
-    x.cells[PlaceIndex(x, month_)].SetInteger(month);
-    x.cells[PlaceIndex(x, day_)].SetInteger(day);
+    StoreInteger(x, year_, year);
+    StoreInteger(x, month_, month);
+    StoreInteger(x, day_, day);
     return TFlow::Normal;
+}
+
+void StoreInteger(TScriptExec& x, const TOutPlace& out, std::int64_t value) {
+    TScriptValue& cell = x.cells[PlaceIndex(x, out.place)];
+    if (out.place.narrow == TNarrow::None)
+        cell.SetInteger(value);
+    else
+        StoreValue(cell, TScriptType::Integer, TScriptValue::FromInteger(value), out.position, out.place.narrow);
 }
 
 }  // namespace tarvelo

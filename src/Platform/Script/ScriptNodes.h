@@ -71,6 +71,8 @@ struct TPlace {
     TPlaceKind kind = TPlaceKind::Global;
     int slot = 0;
     TScriptType type = TScriptType::Integer;
+    TNarrow narrow = TNarrow::None;
+    TDeclType Decl() const { return {type, narrow}; }
 };
 
 template <TPlaceKind P>
@@ -342,8 +344,10 @@ enum class TStoreMode : std::uint8_t { Integer, Double, DateTime, Boolean, Check
 template <TPlaceKind P, TStoreMode M>
 class TAssignStmt final : public TStmt {
 public:
-    TAssignStmt(TScriptType type, int slot, TExprPtr value, int position)
-        : TStmt(position), type_(type), slot_(slot), value_(std::move(value)) {}
+    // `valueAt`: where the value's text starts, for values the variable's type refuses.
+    TAssignStmt(const TPlace& place, TExprPtr value, int valueAt, int position)
+        : TStmt(position), type_(place.type), narrow_(place.narrow), slot_(place.slot), valueAt_(valueAt),
+          value_(std::move(value)) {}
     TFlow Exec(TScriptExec& x) const override {
         // The value first: a call inside it may move the cells.
         if constexpr (M == TStoreMode::Integer) {
@@ -360,14 +364,16 @@ public:
             x.cells[SlotIndex<P>(x, slot_)].SetBoolean(v);
         } else {
             const TScriptValue v = value_->Eval(x);
-            StoreValue(x.cells[SlotIndex<P>(x, slot_)], type_, v, value_->Position());
+            StoreValue(x.cells[SlotIndex<P>(x, slot_)], type_, v, valueAt_, narrow_);
         }
         return TFlow::Normal;
     }
 
 private:
     TScriptType type_;
+    TNarrow narrow_;
     int slot_;
+    int valueAt_;
     TExprPtr value_;
 };
 
@@ -453,14 +459,22 @@ private:
 template <TPlaceKind P>
 class TForStmt final : public TStmt {
 public:
-    TForStmt(int slot, TExprPtr from, TExprPtr to, bool down, TStmtPtr body, int position)
-        : TStmt(position), slot_(slot), from_(std::move(from)), to_(std::move(to)), down_(down), body_(std::move(body)) {}
+    // `fromAt`, `toAt`: where the bounds' texts start.
+    TForStmt(const TPlace& control, TExprPtr from, int fromAt, TExprPtr to, int toAt, bool down, TStmtPtr body, int position)
+        : TStmt(position), slot_(control.slot), narrow_(control.narrow), fromAt_(fromAt), toAt_(toAt), from_(std::move(from)),
+          to_(std::move(to)), down_(down), body_(std::move(body)) {}
     TFlow Exec(TScriptExec& x) const override {
         // Bounds are read once; the counter stops at the last value before it could
         // step past it, so a loop up to the largest integer ends.
         const std::int64_t first = from_->IntegerValue(x);
         const std::int64_t last = to_->IntegerValue(x);
         if (down_ ? first < last : first > last) return TFlow::Normal;
+        if (narrow_ != TNarrow::None) {
+            // Every value between two bounds within the control variable's range is within it too.
+            TScriptValue probe;
+            StoreValue(probe, TScriptType::Integer, TScriptValue::FromInteger(first), fromAt_, narrow_);
+            StoreValue(probe, TScriptType::Integer, TScriptValue::FromInteger(last), toAt_, narrow_);
+        }
         for (std::int64_t v = first;; v += down_ ? -1 : 1) {
             x.Tick(Position());
             x.cells[SlotIndex<P>(x, slot_)].SetInteger(v);
@@ -474,6 +488,8 @@ public:
 
 private:
     int slot_;
+    TNarrow narrow_;
+    int fromAt_, toAt_;
     TExprPtr from_, to_;
     bool down_;
     TStmtPtr body_;
@@ -520,6 +536,7 @@ private:
 
 struct TParam {
     TScriptType type = TScriptType::Integer;
+    TNarrow narrow = TNarrow::None;
     bool byRef = false;
 };
 
@@ -542,6 +559,7 @@ class TCallExpr final : public TExpr {
 public:
     struct TArg {
         TExprPtr value;   // value parameters
+        int at = 0;       // where the value's text starts
         TPlace place;     // var parameters
     };
     TCallExpr(const TRoutine* routine, std::vector<TArg> args, int position, int height)
@@ -572,16 +590,25 @@ private:
     std::vector<TExprPtr> args_;
 };
 
+// A variable a built-in procedure writes, and where the script names it.
+struct TOutPlace {
+    TPlace place;
+    int position = 0;
+};
+
 // DecodeDate(date, var year, var month, var day).
 class TDecodeDateStmt final : public TStmt {
 public:
-    TDecodeDateStmt(TExprPtr date, TPlace year, TPlace month, TPlace day, int position)
+    TDecodeDateStmt(TExprPtr date, TOutPlace year, TOutPlace month, TOutPlace day, int position)
         : TStmt(position), date_(std::move(date)), year_(year), month_(month), day_(day) {}
     TFlow Exec(TScriptExec& x) const override;
 
 private:
     TExprPtr date_;
-    TPlace year_, month_, day_;
+    TOutPlace year_, month_, day_;
 };
+
+// Stores an Integer into a variable of an integer type, checking its range.
+void StoreInteger(TScriptExec& x, const TOutPlace& out, std::int64_t value);
 
 }  // namespace tarvelo

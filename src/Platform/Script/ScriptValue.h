@@ -1,6 +1,7 @@
 #pragma once
-// A value as scripts see it: a 64-bit integer, a double, a boolean, a text or a
-// date-time (days since 1899-12-30). Host names hand their values in this form.
+// A value as scripts see it: a 64-bit integer, a double, a boolean, a text, a
+// date-time (days since 1899-12-30) or a Currency amount (a 64-bit count of
+// ten-thousandths). Host names hand their values in this form.
 #include <QString>
 #include <cstdint>
 
@@ -8,14 +9,20 @@
 
 namespace tarvelo {
 
-enum class TScriptType : std::uint8_t { Integer, Double, Boolean, String, DateTime };
+enum class TScriptType : std::uint8_t { Integer, Double, Boolean, String, DateTime, Currency };
 
-// "Integer", "Double", "Boolean", "String", "TDateTime": the names scripts write.
+// "Integer", "Double", "Boolean", "String", "TDateTime", "Currency": the names scripts write.
 QString ScriptTypeName(TScriptType type);
+
+// Ten-thousandths in one unit of a Currency amount.
+constexpr std::int64_t kCurrencyScale = 10000;
+
+// The double nearest to a Currency amount given in ten-thousandths.
+double CurrencyToDouble(std::int64_t units);
 
 class TScriptValue {
 public:
-    TScriptValue() noexcept : type_(TScriptType::Integer), d_(0) {}
+    TScriptValue() noexcept : type_(TScriptType::Integer), i_(0) {}
 
     static TScriptValue FromInteger(std::int64_t value) {
         TScriptValue v;
@@ -42,13 +49,24 @@ public:
         v.SetDateTime(value);
         return v;
     }
+    // A Currency amount of `units` ten-thousandths (12.5 is 125000).
+    static TScriptValue FromCurrencyUnits(std::int64_t units) {
+        TScriptValue v;
+        v.SetCurrencyUnits(units);
+        return v;
+    }
 
     TScriptType Type() const { return type_; }
-    bool IsNumeric() const { return type_ == TScriptType::Integer || type_ == TScriptType::Double || type_ == TScriptType::DateTime; }
+    bool IsNumeric() const { return type_ != TScriptType::Boolean && type_ != TScriptType::String; }
 
     // Each accessor is meaningful for its own type only; AsDouble for every numeric type.
     std::int64_t AsInteger() const { return i_; }
-    double AsDouble() const { return type_ == TScriptType::Integer ? static_cast<double>(i_) : d_; }
+    std::int64_t AsCurrencyUnits() const { return i_; }
+    double AsDouble() const {
+        if (type_ == TScriptType::Integer) return static_cast<double>(i_);
+        if (type_ == TScriptType::Currency) return CurrencyToDouble(i_);
+        return d_;
+    }
     bool AsBoolean() const { return b_; }
     const QString& AsString() const { return s_; }
 
@@ -71,6 +89,10 @@ public:
     void SetDateTime(TDateTime value) {
         type_ = TScriptType::DateTime;
         d_ = value;
+    }
+    void SetCurrencyUnits(std::int64_t units) {
+        type_ = TScriptType::Currency;
+        i_ = units;
     }
 
     // Same type and same value.

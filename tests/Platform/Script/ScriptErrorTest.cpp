@@ -119,6 +119,30 @@ TEST(ScriptErrors, CompileErrorsPointAtTheFault) {
         {"begin X := 'a'#; end;", TScriptErrorCode::InvalidCharacter, "#;"},
         {"begin X := 'a'#13'b; end;", TScriptErrorCode::UnterminatedString, "'b;"},
         {"begin X := 1 div 0; end;", TScriptErrorCode::DivisionByZero, "div"},
+        {"var b: Byte; begin b := 256; end;", TScriptErrorCode::IntegerOverflow, "256"},
+        {"var w: Word; begin w := -1; end;", TScriptErrorCode::IntegerOverflow, "-1"},
+        {"var s: ShortInt; begin s := 100 + 28; end;", TScriptErrorCode::IntegerOverflow, "100 +"},
+        {"var l: LongInt; begin l := 2147483647 + 1; end;", TScriptErrorCode::IntegerOverflow, "2147483647 +"},
+        {"var c: Cardinal; begin c := 4294967296; end;", TScriptErrorCode::IntegerOverflow, "4294967296"},
+        {"procedure P(b: Byte); begin end; begin P(256); end;", TScriptErrorCode::IntegerOverflow, "256)"},
+        {"function F: Byte; begin Result := 256; end; begin end;", TScriptErrorCode::IntegerOverflow, "256;"},
+        {"var c: Char; begin c := 'AB'; end;", TScriptErrorCode::TypeMismatch, "'AB'"},
+        {"var c: Char; begin c := ''; end;", TScriptErrorCode::TypeMismatch, "''"},
+        {"var c: Char; begin c := 65; end;", TScriptErrorCode::TypeMismatch, "65"},
+        {"var s: Single; begin s := 1e39; end;", TScriptErrorCode::InvalidFloat, "1e39"},
+        {"var i: Integer; c: Currency; begin i := c; end;", TScriptErrorCode::TypeMismatch, "c;"},
+        {"var c: Currency; begin X := c div 2; end;", TScriptErrorCode::TypeMismatch, "div"},
+        {"var c: Currency; begin X := c mod 2; end;", TScriptErrorCode::TypeMismatch, "mod"},
+        {"var c: Currency; begin X := not c; end;", TScriptErrorCode::TypeMismatch, "not"},
+        {"var c: Currency; begin X := IntToStr(c); end;", TScriptErrorCode::TypeMismatch, "c)"},
+        {"var c: Currency; begin c := 922337203685478; end;", TScriptErrorCode::IntegerOverflow, "922337203685478"},
+        {"var c: Currency; begin c := 1e15; end;", TScriptErrorCode::IntegerOverflow, "1e15"},
+        {"var w: Word; procedure P(var x: Integer); begin end; begin P(w); end;", TScriptErrorCode::TypeMismatch, "w)"},
+        {"var i: Integer; procedure P(var x: Word); begin end; begin P(i); end;", TScriptErrorCode::TypeMismatch, "i)"},
+        {"var c: Currency; procedure P(var x: Double); begin end; begin P(c); end;", TScriptErrorCode::TypeMismatch, "c)"},
+        {"var c: Char; begin for c := 1 to 2 do; end;", TScriptErrorCode::VariableRequired, "c :="},
+        {"var y, m: Integer; d: Currency; begin DecodeDate(Date, y, m, d); end;", TScriptErrorCode::TypeMismatch, "d)"},
+        {"var x: Int8; begin end;", TScriptErrorCode::UnknownType, "Int8"},
     });
 }
 
@@ -126,7 +150,8 @@ TEST(ScriptErrors, RunTimeErrorsPointAtTheFault) {
     TTestHost host;
     host.values = {{QStringLiteral("HIJOS"), I(0)},     {QStringLiteral("CERO"), D(0)},
                    {QStringLiteral("BASICO"), D(1000)}, {QStringLiteral("MAXI"), I(INT64_MAX)},
-                   {QStringLiteral("UNO"), D(1)},       {QStringLiteral("DIEZ"), D(10)}};
+                   {QStringLiteral("UNO"), D(1)},       {QStringLiteral("DIEZ"), D(10)},
+                   {QStringLiteral("NOMBRE"), S("Ana")}};
     ExpectErrors(host, {
         {"begin X := 10 div HIJOS; end;", TScriptErrorCode::DivisionByZero, "div"},
         {"begin X := BASICO / CERO; end;", TScriptErrorCode::DivisionByZero, "/ CERO"},
@@ -163,6 +188,25 @@ TEST(ScriptErrors, RunTimeErrorsPointAtTheFault) {
         {"var s: String; begin s := BASICO; end;", TScriptErrorCode::TypeMismatch, "BASICO;"},
         {"var i: Integer; begin for i := 1 to BASICO / 3 do; end;", TScriptErrorCode::TypeMismatch, "BASICO / 3"},
         {"begin X := IntToStr(BASICO / 3); end;", TScriptErrorCode::TypeMismatch, "BASICO / 3"},
+        {"var b: Byte; begin b := 255; b := b + 1; end;", TScriptErrorCode::IntegerOverflow, "b + 1"},
+        {"var b: Byte; begin b := HIJOS - 1; end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1"},
+        {"var l: LongInt; begin l := MAXI; end;", TScriptErrorCode::IntegerOverflow, "MAXI;"},
+        {"var c: Cardinal; begin c := -UNO; end;", TScriptErrorCode::IntegerOverflow, "-UNO"},
+        {"procedure P(a: Integer; b: Byte); begin end; begin P(1, HIJOS - 1); end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1)"},
+        {"function F: Word; begin Result := HIJOS - 1; end; begin X := F; end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1;"},
+        {"var y, m, d: Byte; begin DecodeDate(Date, y, m, d); end;", TScriptErrorCode::IntegerOverflow, "y, m, d)"},
+        {"var b: Byte; begin for b := 250 to HIJOS + 256 do; end;", TScriptErrorCode::IntegerOverflow, "HIJOS + 256"},
+        {"var b: Byte; s: Integer; begin for b := HIJOS - 1 to 3 do s := 1; end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1"},
+        {"var c: Char; begin c := NOMBRE; end;", TScriptErrorCode::TypeMismatch, "NOMBRE;"},
+        {"var s: Single; begin s := DIEZ * 1e38; end;", TScriptErrorCode::InvalidFloat, "DIEZ * 1e38"},
+        {"var c: Currency; begin c := 922337203685477; c := c * 2; end;", TScriptErrorCode::IntegerOverflow, "* 2"},
+        {"var c: Currency; begin c := 922337203685477; c := c + 1; end;", TScriptErrorCode::IntegerOverflow, "+ 1"},
+        {"var c: Currency; begin c := -922337203685477; c := c - 1; end;", TScriptErrorCode::IntegerOverflow, "- 1"},
+        {"var a, b: Currency; begin a := 922337203685; b := 10000.0001; X := a * b; end;", TScriptErrorCode::IntegerOverflow, "* b"},
+        {"var c: Currency; begin c := BASICO * 1e12; end;", TScriptErrorCode::IntegerOverflow, "BASICO * 1e12"},
+        {"var c: Currency; begin c := MAXI; end;", TScriptErrorCode::IntegerOverflow, "MAXI;"},
+        {"var c: Currency; begin c := 1; X := c / (c - 1); end;", TScriptErrorCode::DivisionByZero, "/ (c"},
+        {"var c: Currency; begin c := BASICO; X := Round(c) + (c div 2); end;", TScriptErrorCode::TypeMismatch, "div"},
     });
 }
 

@@ -372,6 +372,12 @@ TEST(ScriptExpressions, KnownAndHostOperandsAgree) {
         {I(3), "<", I(5)}, {D(3.5), ">=", I(3)}, {DT(45000), "=", I(45000)}, {S("b"), ">", S("a")},
         {B(false), "<", B(true)}, {S("1"), "=", I(1)}, {B(true), "=", I(1)},
         {D(2.5), "div", I(2)}, {I(1), "+", B(true)},
+        {C(1.5), "+", I(2)}, {I(2), "-", C(0.0001)}, {C(1.5), "*", C(0.0003)}, {C(-0.0005), "*", C(0.5)},
+        {C(10), "/", I(3)}, {C(10), "/", C(0)}, {C(1.5), "-", D(0.25)}, {D(0.5), "*", C(3)},
+        {C(0.1), "=", D(0.1)}, {C(2), "=", I(2)}, {C(1.5), "<", I(2)}, {C(1.5), ">=", C(1.5)}, {C(1.5), "<>", D(1.5)},
+        {C(922337203685477), "+", I(1)}, {C(922337203685477), "*", I(2)}, {C(922337203685), "*", C(10000.0001)},
+        {C(-922337203685477), "-", C(0.5808)}, {C(1.5), "div", I(2)}, {C(1), "and", I(1)}, {C(1), "+", S("a")},
+        {DT(45000), "+", C(0.5)}, {C(0.5), "+", DT(45000)},
     };
     auto literal = [](const TScriptValue& v) -> QString {
         switch (v.Type()) {
@@ -406,7 +412,9 @@ TEST(ScriptExpressions, KnownAndHostOperandsAgree) {
         const auto viaHost = outcome(hostNames);
         EXPECT_EQ(outcome(typedVars), viaHost) << "typed variables";
         EXPECT_EQ(outcome(mixed), viaHost) << "typed and host";
-        if (c.a.Type() != TScriptType::DateTime && c.b.Type() != TScriptType::DateTime) {
+        // Constants have no Currency or date-time literals.
+        const auto literalType = [](TScriptType t) { return t != TScriptType::DateTime && t != TScriptType::Currency; };
+        if (literalType(c.a.Type()) && literalType(c.b.Type())) {
             const QString constants = QStringLiteral("const A = %1; B = %2; begin RESULTADO := A %3 B; end;")
                                           .arg(literal(c.a), literal(c.b), op);
             EXPECT_EQ(outcome(constants), viaHost) << "constants";
@@ -443,4 +451,127 @@ TEST(ScriptExpressions, BooleanAndOrShortCircuit) {
     EXPECT_EQ(host.Value(QStringLiteral("(HIJOS > 0) and (X / HIJOS > 1)")), B(true));
     EXPECT_EQ(host.ErrorOf(QStringLiteral("begin RESULTADO := (HIJOS > 0) and (X / 0 > 1); end;")).Code(),
               TScriptErrorCode::DivisionByZero);
+}
+
+namespace {
+
+struct TScriptCase {
+    const char* name;
+    const char* source;
+    TScriptValue expected;
+};
+
+void ExpectResults(TTestHost& host, const std::vector<TScriptCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
+        } catch (const TScriptError& e) {
+            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
+        }
+    }
+}
+
+}  // namespace
+
+// Each type name holds the values of its Object Pascal type; a value outside a
+// narrower type's range is an error (see ScriptErrorTest), never a wrap.
+TEST(ScriptTypes, TypeNamesHoldTheirValues) {
+    TTestHost host;
+    ExpectResults(host, {
+        {"Byte bounds", "var a, b: Byte; begin a := 0; b := 255; RESULTADO := a + b; end;", I(255)},
+        {"ShortInt bounds", "var a, b: ShortInt; begin a := -128; b := 127; RESULTADO := a * 1000 + b; end;", I(-127873)},
+        {"SmallInt bounds", "var a, b: SmallInt; begin a := -32768; b := 32767; RESULTADO := a - b; end;", I(-65535)},
+        {"Word bounds", "var w: Word; begin w := 65535; RESULTADO := w; end;", I(65535)},
+        {"LongInt bounds", "var a, b: LongInt; begin a := -2147483648; b := 2147483647; RESULTADO := a - b; end;", I(-4294967295)},
+        {"Cardinal and LongWord", "var a: Cardinal; b: LongWord; begin a := 4294967295; b := a; RESULTADO := b; end;", I(4294967295)},
+        {"Int64 and Integer are 64-bit", "var a: Int64; b: Integer; begin a := 9223372036854775807; b := a; RESULTADO := b; end;", I(INT64_MAX)},
+        {"arithmetic on narrow types is 64-bit", "var b: Byte; begin b := 200; RESULTADO := b * b; end;", I(40000)},
+        {"a Byte takes a result back in range", "var b: Byte; begin b := 200; b := b * 2 - 300; RESULTADO := b; end;", I(100)},
+        {"Single rounds to single precision", "var s: Single; begin s := 0.1; RESULTADO := s; end;", D(0.10000000149011612)},
+        {"Single of a division", "var s: Single; begin s := 1 / 3; RESULTADO := s; end;", D(0.3333333432674408)},
+        {"Real, Extended and Double are doubles", "var a: Real; b: Extended; c: Double; begin a := 0.1; b := 0.2; c := a + b; RESULTADO := c; end;",
+         D(0.30000000000000004)},
+        {"Char holds one character", "var c: Char; begin c := 'A'; RESULTADO := c + #66 + c; end;", S("ABA")},
+        {"Char from a character code", "var c: Char; begin c := #$F1; RESULTADO := c; end;", S("ñ")},
+        {"a Char starts as #0", "var c: Char; begin RESULTADO := c = #0; end;", B(true)},
+        {"Char in a String", "var c: Char; s: String; begin c := 'x'; s := c; s := s + c; RESULTADO := s; end;", S("xx")},
+        {"AnsiString is a String", "var s: AnsiString; begin s := 'año'; RESULTADO := s + '!'; end;", S("año!")},
+        {"TDate and TTime are date-times",
+         "var d: TDate; t: TTime; begin d := EncodeDate(2024, 5, 2); t := 0.5; RESULTADO := d + t; end;",
+         D(EncodeDate(2024, 5, 2) + 0.5)},  // two date-times add up to a real, as elsewhere
+        {"type names in any case", "var b: BYTE; w: word; c: cUrReNcY; begin b := 1; w := 2; c := 3; RESULTADO := b + w + c; end;", D(6)},
+        {"narrow parameters",
+         "function Suma(a: Byte; b: Word): Integer; begin Result := a + b; end; begin RESULTADO := Suma(255, 65535); end;", I(65790)},
+        {"narrow result", "function F: Word; begin Result := 65535; end; begin RESULTADO := F + 1; end;", I(65536)},
+        {"narrow var parameter", "var w: Word; procedure P(var x: Word); begin x := x + 1; end; begin w := 9; P(w); RESULTADO := w; end;", I(10)},
+        {"Byte loop control", "var b: Byte; s: Integer; begin for b := 250 to 255 do s := s + b; RESULTADO := s; end;", I(1515)},
+        {"Byte loop down to 0", "var b: Byte; s: Integer; begin for b := 3 downto 0 do s := s * 10 + b; RESULTADO := s; end;", I(3210)},
+        {"DecodeDate into Word variables",
+         "var y, m, d: Word; begin DecodeDate(EncodeDate(2024, 2, 29), y, m, d); RESULTADO := y * 10000 + m * 100 + d; end;", I(20240229)},
+        {"DecodeDate into mixed integer variables",
+         "var y: Integer; m: Byte; d: LongInt; begin DecodeDate(EncodeDate(1999, 12, 31), y, m, d); RESULTADO := y + m + d; end;", I(2042)},
+    });
+}
+
+// Currency is a 64-bit count of ten-thousandths: sums, differences and products with
+// integers are exact; a real rounds to ten-thousandths when assigned (halves to even
+// on the real times 10000); a division goes through reals. The host receives the
+// double nearest to an amount.
+TEST(ScriptTypes, CurrencyIsExactToTenThousandths) {
+    TTestHost host;
+    ExpectResults(host, {
+        {"a third rounds to ten-thousandths", "var c: Currency; begin c := 100000 / 3; RESULTADO := c; end;", D(33333.3333)},
+        {"and three thirds stay short of the whole", "var c: Currency; begin c := 100000 / 3; RESULTADO := c * 3; end;", D(99999.9999)},
+        {"tenths add up exactly", "var c, t: Currency; begin c := 0.1; t := c + c + c; RESULTADO := t = 0.3; end;", B(true)},
+        {"where reals do not", "var d: Double; begin d := 0.1; RESULTADO := d + d + d = 0.3; end;", B(false)},
+        {"an integer times an amount", "var c: Currency; begin c := 0.0001; RESULTADO := 3 * c; end;", D(0.0003)},
+        {"an amount plus an integer", "var c: Currency; begin c := 0.5; c := c + 1; RESULTADO := c - 2; end;", D(-0.5)},
+        {"product of two amounts, halves to even down", "var a, b: Currency; begin a := 0.0005; b := 0.5; RESULTADO := a * b; end;", D(0.0002)},
+        {"product of two amounts, halves to even up", "var a, b: Currency; begin a := 0.0015; b := 0.5; RESULTADO := a * b; end;", D(0.0008)},
+        {"negative product", "var a, b: Currency; begin a := -0.0005; b := 0.5; RESULTADO := a * b; end;", D(-0.0002)},
+        {"product below half a ten-thousandth", "var a, b: Currency; begin a := 0.0001; b := 0.3; RESULTADO := a * b; end;", D(0)},
+        {"large exact product", "var a, b: Currency; begin a := 123456789.1234; b := 1000; RESULTADO := a * b; end;", D(123456789123.4)},
+        {"division goes through reals", "var a, b: Currency; begin a := 10; b := 3; RESULTADO := a / b; end;", D(10.0 / 3)},
+        {"and rounds back on assignment", "var a: Currency; begin a := 10; a := a / 3; a := a * 3; RESULTADO := a; end;", D(9.9999)},
+        {"an amount with a real is a real", "var c: Currency; begin c := 1.5; RESULTADO := c + 0.25; end;", D(1.75)},
+        {"an amount with a real multiplies as reals", "var c: Currency; begin c := 0.1; RESULTADO := c * 0.1; end;", D(0.1 * 0.1)},
+        {"comparisons", "var a, b: Currency; begin a := 0.1; b := 0.1000; RESULTADO := (a = b) and (a < 1) and (a > 0.09) and (a <> 0); end;", B(true)},
+        {"negation and Abs", "var c: Currency; begin c := -12.5; RESULTADO := Abs(c) + -c; end;", D(25)},
+        {"Round halves to even", "var c: Currency; begin c := 2.5; RESULTADO := Round(c) * 100 + Round(c + 1) * 10 + Round(-c); end;", I(238)},
+        {"Round of a fraction", "var c: Currency; begin c := 2.5001; RESULTADO := Round(c); end;", I(3)},
+        {"Trunc toward zero", "var c: Currency; begin c := -2.7; RESULTADO := Trunc(c); end;", I(-2)},
+        {"Int and Frac are exact", "var c: Currency; begin c := 1.1; RESULTADO := FloatToStr(Int(c)) + ' ' + FloatToStr(Frac(c)); end;", S("1 0,1")},
+        {"Sqr", "var c: Currency; begin c := 1.5; RESULTADO := Sqr(c); end;", D(2.25)},
+        {"Min and Max", "var a, b: Currency; begin a := 1.25; b := 2; RESULTADO := Min(a, b) + Max(a, 3); end;", D(4.25)},
+        {"the largest amount",
+         "var c, u: Currency; begin c := 922337203685477; u := 0.5807; c := c + u; RESULTADO := IntToStr(Trunc(c)) + ' ' + FloatToStr(Frac(c)); end;",
+         S("922337203685477 0,5807")},
+        {"the largest amount plus a real is a real", "var c: Currency; begin c := 922337203685477; RESULTADO := c + 0.5807; end;",
+         D(922337203685477.5807)},
+        {"parameters and results",
+         "function Doble(x: Currency): Currency; begin Result := x * 2; end; begin RESULTADO := Doble(100000 / 3); end;", D(66666.6666)},
+        {"FloatToStr and FormatFloat", "var c: Currency; begin c := 1234.5; RESULTADO := FloatToStr(c) + ' ' + FormatFloat(',0.00', c); end;",
+         S("1234,5 1.234,50")},
+        {"into a real", "var c: Currency; d: Double; begin c := 0.0001; d := c; RESULTADO := d; end;", D(0.0001)},
+    });
+}
+
+TEST(ScriptTypes, RealsRoundIntoCurrency) {
+    // Each value arrives from the host as a double and is assigned to a Currency
+    // variable: the real times 10000, rounded with halves to even.
+    struct TCase {
+        double value;
+        std::int64_t units;
+    } cases[] = {
+        {0.00015, 1},       {0.12345, 1234},    {1.00005, 10001},       {2.00005, 20000},   {0.00005, 0},
+        {1.23455, 12346},   {-0.00015, -1},     {33333.33335, 333333334}, {0.00035, 4},     {-2.00005, -20000},
+        {1234.56785, 12345678}, {0.29, 2900},   {1.015, 10150},         {1e-5, 0},          {0.00025, 2},
+    };
+    TTestHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        host.values[QStringLiteral("X")] = D(c.value);
+        EXPECT_EQ(host.Result(QStringLiteral("var c: Currency; begin c := X; RESULTADO := c * 10000 = %1; end;").arg(c.units)), B(true));
+    }
 }
