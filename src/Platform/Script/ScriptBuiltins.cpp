@@ -225,6 +225,58 @@ V DaysBetween(TScriptExec&, const V* a, int, int p) {
 
 V DayOfWeekF(TScriptExec&, const V* a, int, int p) { return V::FromInteger(DayOfWeek(CheckedDate(a[0].AsDouble(), p))); }
 
+V EncodeTimeF(TScriptExec&, const V* a, int, int p) {
+    const std::int64_t h = a[0].AsInteger(), m = a[1].AsInteger(), s = a[2].AsInteger(), ms = a[3].AsInteger();
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
+        ThrowScriptError(TScriptErrorCode::InvalidArgument,
+                         QStringLiteral("Hora no válida: %1:%2:%3.%4").arg(h).arg(m).arg(s).arg(ms), p);
+    return V::FromDateTime(EncodeTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(ms)));
+}
+
+// Ordinal values: an Integer is itself, a Boolean 0 or 1, a Char its code.
+constexpr std::int64_t kLastCharCode = 255;  // texts are Latin-1
+
+[[noreturn]] void OutOfRange(const char* type, std::int64_t value, int position) {
+    ThrowScriptError(TScriptErrorCode::IntegerOverflow,
+                     QStringLiteral("Valor fuera del rango de %1: %2").arg(QLatin1String(type)).arg(value), position);
+}
+
+std::int64_t OrdinalOf(const V& v) {
+    switch (v.Type()) {
+        case TScriptType::Boolean: return v.AsBoolean() ? 1 : 0;
+        case TScriptType::String: return v.AsString().at(0).unicode();
+        default: return v.AsInteger();
+    }
+}
+
+V OrdF(TScriptExec&, const V* a, int, int) { return V::FromInteger(OrdinalOf(a[0])); }
+
+V ChrF(TScriptExec&, const V* a, int, int p) {
+    const std::int64_t code = a[0].AsInteger();
+    if (code < 0 || code > kLastCharCode) OutOfRange("Char", code, p);
+    return V::FromString(QString(QChar(static_cast<char16_t>(code))));
+}
+
+V Step(const V& v, int step, int p) {
+    switch (v.Type()) {
+        case TScriptType::Boolean: {
+            const std::int64_t r = OrdinalOf(v) + step;
+            if (r < 0 || r > 1) OutOfRange("Boolean", r, p);
+            return V::FromBoolean(r == 1);
+        }
+        case TScriptType::String: {
+            const std::int64_t r = OrdinalOf(v) + step;
+            if (r < 0 || r > kLastCharCode) OutOfRange("Char", r, p);
+            return V::FromString(QString(QChar(static_cast<char16_t>(r))));
+        }
+        default: return BinaryOp(TOp::Add, v, V::FromInteger(step), p);
+    }
+}
+V SuccF(TScriptExec&, const V* a, int, int p) { return Step(a[0], 1, p); }
+V PredF(TScriptExec&, const V* a, int, int p) { return Step(a[0], -1, p); }
+
+V OddF(TScriptExec&, const V* a, int, int) { return V::FromBoolean((a[0].AsInteger() & 1) != 0); }
+
 V FormatFloatF(TScriptExec& x, const V* a, int, int p) {
     x.ChargeText(a[0].AsString().size(), p);
     return Text(x, FormatFloat(a[0].AsString(), a[1].AsDouble()), p);
@@ -262,6 +314,24 @@ const TBuiltinInfo kBuiltins[] = {
     {"DaysBetween", "DD", 2, TKind::Integer, DaysBetween},
     {"DayOfWeek", "D", 1, TKind::Integer, DayOfWeekF},
     {"FormatFloat", "SN", 2, TKind::String, FormatFloatF},
+    {"EncodeTime", "IIII", 4, TKind::DateTime, EncodeTimeF},
+    {"Ord", "O", 1, TKind::Integer, OrdF},
+    {"Chr", "I", 1, TKind::String, ChrF},
+    {"Succ", "O", 1, TKind::Dynamic, SuccF, true},
+    {"Pred", "O", 1, TKind::Dynamic, PredF, true},
+    {"Odd", "I", 1, TKind::Boolean, OddF},
+};
+
+struct TProcedureName {
+    const char* name;
+    TBuiltinProcedure procedure;
+};
+
+const TProcedureName kProcedures[] = {
+    {"DecodeDate", TBuiltinProcedure::DecodeDate},
+    {"DecodeTime", TBuiltinProcedure::DecodeTime},
+    {"Inc", TBuiltinProcedure::Inc},
+    {"Dec", TBuiltinProcedure::Dec},
 };
 
 }  // namespace
@@ -272,7 +342,11 @@ const TBuiltinInfo* FindBuiltin(const QString& name) {
     return nullptr;
 }
 
-bool IsDecodeDate(const QString& name) { return name.compare(QLatin1String("DecodeDate"), Qt::CaseInsensitive) == 0; }
+TBuiltinProcedure FindBuiltinProcedure(const QString& name) {
+    for (const auto& p : kProcedures)
+        if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) return p.procedure;
+    return TBuiltinProcedure::None;
+}
 
 TKind NumericResultKind(TKind a, TKind b) {
     if (a == TKind::Dynamic || b == TKind::Dynamic) return TKind::Dynamic;
@@ -282,6 +356,7 @@ TKind NumericResultKind(TKind a, TKind b) {
 }
 
 TKind BuiltinResultKind(const TBuiltinInfo& info, const TKind* args, int count) {
+    if (info.resultOfArgumentKind) return args[0];
     if (info.result != TKind::Dynamic) return info.result;
     TKind kind = count > 0 ? args[0] : TKind::Integer;
     if (kind == TKind::DateTime) kind = TKind::Double;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "Platform/Script/ScriptBuiltins.h"
@@ -353,7 +354,8 @@ private:
     }
 
     // ------------------------------------------------------------ statements
-    std::vector<TStmtPtr> ParseStatementList(TK terminator) {
+    // Statements up to `terminator` (or `alternative`), which is left for the caller.
+    std::vector<TStmtPtr> ParseStatementList(TK terminator, std::optional<TK> alternative = std::nullopt) {
         std::vector<TStmtPtr> list;
         do {
             TStmtPtr s = ParseStatement();
@@ -361,8 +363,62 @@ private:
         } while (Accept(TK::Semicolon));
         if (Is(TK::Else) && p_ > 0 && t_[p_ - 1].kind == TK::Semicolon)
             Fail(TScriptErrorCode::Expected, QStringLiteral("No se permite ';' antes de 'else'"), t_[p_ - 1].position);
-        if (!Is(terminator)) Expect(Is(TK::EndOfText) ? terminator : TK::Semicolon);
+        if (!Is(terminator) && !(alternative && Is(*alternative))) {
+            // At another block's closing word the list is missing its own; elsewhere a ';'.
+            const bool closer = Is(TK::EndOfText) || Is(TK::End) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally);
+            Expect(closer ? terminator : TK::Semicolon);
+        }
         return list;
+    }
+
+    TStmtPtr ParseTry(const TToken& tok) {
+        Advance();
+        auto body = ParseStatementList(TK::Except, TK::Finally);
+        if (Accept(TK::Except)) {
+            ++exceptDepth_;
+            if (Is(TK::Identifier) && Key(Cur().text) == u"on" && Next().kind == TK::Identifier)
+                Fail(TScriptErrorCode::NotSupported,
+                     QStringLiteral("No se admite 'on ... do': el bloque except atiende cualquier error"), Cur().position);
+            auto handler = ParseStatementList(TK::End);
+            --exceptDepth_;
+            Expect(TK::End);
+            return std::make_unique<TTryExceptStmt>(std::move(body), std::move(handler), tok.position);
+        }
+        Expect(TK::Finally);
+        // Nothing leaves a finally block but an error: break and continue only for its own loops.
+        const int savedLoopBase = finallyLoopBase_;
+        finallyLoopBase_ = loopDepth_;
+        auto final = ParseStatementList(TK::End);
+        finallyLoopBase_ = savedLoopBase;
+        Expect(TK::End);
+        return std::make_unique<TTryFinallyStmt>(std::move(body), std::move(final), tok.position);
+    }
+
+    TStmtPtr ParseRaise(const TToken& tok) {
+        Advance();
+        if (Is(TK::Semicolon) || Is(TK::End) || Is(TK::Else) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally) ||
+            Is(TK::EndOfText)) {
+            if (exceptDepth_ == 0)
+                Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("'raise' sin excepción fuera de un bloque except"),
+                     tok.position);
+            return std::make_unique<TRaiseStmt>(nullptr, tok.position);
+        }
+        // raise Exception.Create(message): the one exception class scripts have.
+        const TToken& cls = Cur();
+        if (!Is(TK::Identifier) || Key(cls.text) != u"exception" || Next().kind != TK::Dot)
+            Fail(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), cls.position);
+        Advance();
+        Advance();
+        if (!Is(TK::Identifier) || Key(Cur().text) != u"create")
+            Fail(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), Cur().position);
+        Advance();
+        Expect(TK::LeftParen);
+        const int at = Cur().position;
+        TExprPtr message = ParseExpression();
+        RequireKind(*message, TKind::String, at);
+        CheckHeight(message->Height() + 1, at);
+        Expect(TK::RightParen);
+        return std::make_unique<TRaiseStmt>(std::move(message), tok.position);
     }
 
     TStmtPtr ParseStatement() {
@@ -376,12 +432,19 @@ private:
                 return std::make_unique<TCompoundStmt>(std::move(list), tok.position);
             }
             case TK::If: {
-                Advance();
-                TExprPtr cond = ParseCondition();
-                Expect(TK::Then);
-                TStmtPtr then = ParseStatement();
-                TStmtPtr otherwise = Accept(TK::Else) ? ParseStatement() : nullptr;
-                return std::make_unique<TIfStmt>(std::move(cond), std::move(then), std::move(otherwise), tok.position);
+                // "else if" continues the same statement: a long chain does not nest.
+                std::vector<TIfStmt::TBranch> branches;
+                TStmtPtr otherwise;
+                do {
+                    Advance();
+                    TExprPtr cond = ParseCondition();
+                    Expect(TK::Then);
+                    TStmtPtr then = ParseStatement();
+                    branches.push_back({std::move(cond), std::move(then)});
+                    if (!Accept(TK::Else)) break;
+                    if (!Is(TK::If)) otherwise = ParseStatement();
+                } while (!otherwise && Is(TK::If));
+                return std::make_unique<TIfStmt>(std::move(branches), std::move(otherwise), tok.position);
             }
             case TK::While: {
                 Advance();
@@ -401,11 +464,18 @@ private:
             }
             case TK::For: return ParseFor();
             case TK::Case: return ParseCase();
+            case TK::Try: return ParseTry(tok);
+            case TK::Raise: return ParseRaise(tok);
+            case TK::With:
+                Fail(TScriptErrorCode::NotSupported, QStringLiteral("No se admite 'with': los scripts no tienen registros"),
+                     tok.position);
             case TK::Identifier: return ParseNameStatement();
             case TK::Semicolon:
             case TK::End:
             case TK::Else:
-            case TK::Until: return std::make_unique<TEmptyStmt>(tok.position);
+            case TK::Until:
+            case TK::Except:
+            case TK::Finally: return std::make_unique<TEmptyStmt>(tok.position);
             default: break;
         }
         Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba una instrucción"), tok.position);
@@ -473,15 +543,19 @@ private:
             }
         }
         const QString k = Key(tok.text);
-        if (Next().kind == TK::Assign && (FindBuiltin(tok.text) || IsDecodeDate(tok.text))) CannotAssign(tok);
+        const TBuiltinProcedure procedure = FindBuiltinProcedure(tok.text);
+        if (Next().kind == TK::Assign && (FindBuiltin(tok.text) || procedure != TBuiltinProcedure::None)) CannotAssign(tok);
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) {
             TExprPtr call = ParseBuiltinCall(*b);
             if (Is(TK::Assign)) CannotAssign(tok);
             return std::make_unique<TCallStmt>(std::move(call), tok.position);
         }
-        if (IsDecodeDate(tok.text)) return ParseDecodeDate();
+        if (procedure != TBuiltinProcedure::None) return ParseBuiltinProcedure(procedure);
         if (k == u"exit" || k == u"break" || k == u"continue") {
             Advance();
+            if (finallyLoopBase_ >= 0 && (k == u"exit" || loopDepth_ <= finallyLoopBase_))
+                Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 no puede salir de un bloque finally").arg(tok.text),
+                     tok.position);
             if (k == u"exit") return std::make_unique<TFlowStmt>(TFlow::Exit, tok.position);
             if (loopDepth_ == 0)
                 Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 fuera de un ciclo").arg(tok.text), tok.position);
@@ -530,11 +604,16 @@ private:
                                                              std::move(body), pos);
     }
 
-    std::int64_t ParseCaseLabel() {
+    // A label of an Integer or a Boolean selector, as its ordinal value. A selector
+    // only the run knows takes the kind of its first label.
+    std::int64_t ParseCaseLabel(TKind& selector) {
         const int at = Cur().position;
         const TScriptValue v = ParseConstantValue();
-        if (v.Type() != TScriptType::Integer) ThrowTypeMismatch(TKind::Integer, KindOf(v.Type()), at);
-        return v.AsInteger();
+        if (selector == TKind::Dynamic && (v.Type() == TScriptType::Integer || v.Type() == TScriptType::Boolean))
+            selector = KindOf(v.Type());
+        const TKind want = selector == TKind::Dynamic ? TKind::Integer : selector;
+        if (KindOf(v.Type()) != want) ThrowTypeMismatch(want, KindOf(v.Type()), at);
+        return selector == TKind::Boolean ? static_cast<std::int64_t>(v.AsBoolean()) : v.AsInteger();
     }
 
     TStmtPtr ParseCase() {
@@ -542,20 +621,25 @@ private:
         Advance();
         const int at = Cur().position;
         TExprPtr selector = ParseExpression();
-        RequireKind(*selector, TKind::Integer, at);
+        TKind kind = selector->Kind();
+        if (kind != TKind::Boolean) RequireKind(*selector, TKind::Integer, at);
         Expect(TK::Of);
         std::vector<TCaseStmt::TLabel> labels;
         std::vector<TStmtPtr> branches;
+        auto text = [&](std::int64_t v) {
+            if (kind == TKind::Boolean) return v ? QStringLiteral("True") : QStringLiteral("False");
+            return QString::number(v);
+        };
         while (!Is(TK::Else) && !Is(TK::End)) {
             do {
                 const int labelAt = Cur().position;
-                const std::int64_t low = ParseCaseLabel();
-                const std::int64_t high = Accept(TK::DotDot) ? ParseCaseLabel() : low;
+                const std::int64_t low = ParseCaseLabel(kind);
+                const std::int64_t high = Accept(TK::DotDot) ? ParseCaseLabel(kind) : low;
                 if (high < low)
-                    Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(low).arg(high), labelAt);
+                    Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(text(low), text(high)), labelAt);
                 for (const auto& l : labels)
                     if (low <= l.high && l.low <= high)
-                        Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Etiqueta duplicada: %1").arg(std::max(low, l.low)),
+                        Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Etiqueta duplicada: %1").arg(text(std::max(low, l.low))),
                              labelAt);
                 labels.push_back({low, high, branches.size()});
             } while (Accept(TK::Comma));
@@ -566,7 +650,8 @@ private:
         std::vector<TStmtPtr> otherwise;
         if (Accept(TK::Else)) otherwise = ParseStatementList(TK::End);
         Expect(TK::End);
-        return std::make_unique<TCaseStmt>(std::move(selector), std::move(labels), std::move(branches), std::move(otherwise), pos);
+        return std::make_unique<TCaseStmt>(std::move(selector), kind == TKind::Boolean, std::move(labels), std::move(branches),
+                                           std::move(otherwise), pos);
     }
 
     // A variable passed to a var parameter: of exactly the parameter's type, as Pascal
@@ -585,20 +670,47 @@ private:
         return {s->place, tok.position};
     }
 
-    TStmtPtr ParseDecodeDate() {
+    // A variable of any integer type that a built-in procedure writes.
+    TOutPlace ParseIntegerOutArgument() {
+        const TToken& tok = Cur();
+        const TOutPlace out = ParseVariableArgument({TScriptType::Integer, TNarrow::None}, true);
+        if (IsForControl(out.place))
+            Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(tok.text),
+                 tok.position);
+        return out;
+    }
+
+    TStmtPtr ParseBuiltinProcedure(TBuiltinProcedure procedure) {
         const TToken& tok = Cur();
         Advance();
         Expect(TK::LeftParen);
-        const int at = Cur().position;
-        TExprPtr date = ParseExpression();
-        if (!IsNumericKind(date->Kind()) && date->Kind() != TKind::Dynamic) ThrowTypeMismatch(TKind::DateTime, date->Kind(), at);
-        TOutPlace parts[3];
-        for (TOutPlace& p : parts) {
-            Expect(TK::Comma);
-            p = ParseVariableArgument({TScriptType::Integer, TNarrow::None}, true);
+        if (procedure == TBuiltinProcedure::Inc || procedure == TBuiltinProcedure::Dec) {
+            TOutPlace target = ParseIntegerOutArgument();
+            target.position = tok.position;  // an overflow is the call's
+            TExprPtr step;
+            if (Accept(TK::Comma)) {
+                const int at = Cur().position;
+                step = ParseExpression();
+                RequireKind(*step, TKind::Integer, at);
+                CheckHeight(step->Height() + 1, at);
+            }
+            if (Is(TK::Comma)) ArgumentCount(true, tok.text, Next().position);
+            Expect(TK::RightParen);
+            return std::make_unique<TIncStmt>(procedure == TBuiltinProcedure::Dec, target, std::move(step), tok.position);
         }
+        const int at = Cur().position;
+        TExprPtr value = ParseExpression();
+        if (!IsNumericKind(value->Kind()) && value->Kind() != TKind::Dynamic) ThrowTypeMismatch(TKind::DateTime, value->Kind(), at);
+        CheckHeight(value->Height() + 1, at);
+        const bool time = procedure == TBuiltinProcedure::DecodeTime;
+        std::vector<TOutPlace> parts;
+        for (int i = 0; i < (time ? 4 : 3); ++i) {
+            Expect(TK::Comma);
+            parts.push_back(ParseIntegerOutArgument());
+        }
+        if (Is(TK::Comma)) ArgumentCount(true, tok.text, Next().position);
         Expect(TK::RightParen);
-        return std::make_unique<TDecodeDateStmt>(std::move(date), parts[0], parts[1], parts[2], tok.position);
+        return std::make_unique<TDecodeStmt>(time, std::move(value), std::move(parts), tok.position);
     }
 
     // ------------------------------------------------------------ calls
@@ -657,6 +769,11 @@ private:
                 const char want = b.signature[i];
                 if (k != TKind::Dynamic) {
                     if (want == 'I' && k != TKind::Integer) ThrowTypeMismatch(TKind::Integer, k, at);
+                    if (want == 'O' && k != TKind::Integer && k != TKind::Boolean && k != TKind::String)
+                        ThrowOrdinalRequired(k, at);
+                    if (want == 'O' && e->IsConstant() && k == TKind::String &&
+                        static_cast<const TConstExpr&>(*e).Value().AsString().size() != 1)
+                        ThrowOrdinalRequired(k, at);
                     if (want == 'S' && k != TKind::String) ThrowTypeMismatch(TKind::String, k, at);
                     if ((want == 'N' || want == 'D') && !IsNumericKind(k))
                         ThrowTypeMismatch(want == 'D' ? TKind::DateTime : TKind::Double, k, at);
@@ -725,27 +842,32 @@ private:
         return l;
     }
 
-    TExprPtr ParseSimple() {
-        TExprPtr l = ParseTerm();
+    // Operands joined by operators of one precedence, left to right. Past the first
+    // operator whose result is not a constant, the rest become links of one chain.
+    template <typename Operand, typename IsOperator>
+    TExprPtr ParseChain(Operand operand, IsOperator isOperator) {
+        TExprPtr l = (this->*operand)();
+        std::unique_ptr<TChainExpr> chain;
+        bool joined = false;
         TOp op;
-        while (AddingOp(Cur().kind, op)) {
+        while (isOperator(Cur().kind, op)) {
             const int pos = Cur().position;
             Advance();
-            l = MakeBinary(op, std::move(l), ParseTerm(), pos);
+            TExprPtr r = (this->*operand)();
+            if (!chain && joined && !l->IsConstant()) chain = std::make_unique<TChainExpr>(std::move(l));
+            if (chain) {
+                chain->Append(MakeBinary(op, std::make_unique<TAccExpr>(chain->Kind(), pos), std::move(r), pos));
+                CheckHeight(chain->Height(), pos);
+            } else {
+                l = MakeBinary(op, std::move(l), std::move(r), pos);
+                joined = true;
+            }
         }
-        return l;
+        return chain ? std::move(chain) : std::move(l);
     }
 
-    TExprPtr ParseTerm() {
-        TExprPtr l = ParseFactor();
-        TOp op;
-        while (MultiplyingOp(Cur().kind, op)) {
-            const int pos = Cur().position;
-            Advance();
-            l = MakeBinary(op, std::move(l), ParseFactor(), pos);
-        }
-        return l;
-    }
+    TExprPtr ParseSimple() { return ParseChain(&TParser::ParseTerm, AddingOp); }
+    TExprPtr ParseTerm() { return ParseChain(&TParser::ParseFactor, MultiplyingOp); }
 
     TExprPtr ParseFactor() {
         const TToken& tok = Cur();
@@ -811,7 +933,7 @@ private:
             return std::make_unique<TConstExpr>(TScriptValue::FromBoolean(k == u"true"), tok.position);
         }
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) return ParseBuiltinCall(*b);
-        if (IsDecodeDate(tok.text))
+        if (FindBuiltinProcedure(tok.text) != TBuiltinProcedure::None)
             Fail(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
         if (constOnly_) ConstantRequired(tok.position);
         Advance();
@@ -872,6 +994,8 @@ private:
     TRoutine* routine_ = nullptr;
     int nesting_ = 0;
     int loopDepth_ = 0;
+    int exceptDepth_ = 0;       // except blocks around the statement being compiled
+    int finallyLoopBase_ = -1;  // loops around the innermost finally block; -1 outside one
     bool constOnly_ = false;
     std::vector<TPlace> forControls_;
     TScriptExec fold_;

@@ -24,6 +24,10 @@ public:
     TKind Kind() const { return kind_; }
     int Position() const { return position_; }
     int Height() const { return height_; }
+    void SetKind(TKind kind, int height) {
+        kind_ = kind;
+        height_ = height;
+    }
     virtual bool IsConstant() const { return false; }
 
     virtual TScriptValue Eval(TScriptExec& x) const = 0;
@@ -278,6 +282,57 @@ private:
     TExprPtr l_, r_;
 };
 
+// The value computed so far by a chain of operators, as the left operand of its next link.
+class TAccExpr final : public TExpr {
+public:
+    TAccExpr(TKind kind, int position) : TExpr(kind, position) {}
+    TScriptValue Eval(TScriptExec& x) const override { return *x.acc; }
+    std::int64_t EvalInt(TScriptExec& x) const override { return x.acc->AsInteger(); }
+    double EvalDouble(TScriptExec& x) const override { return x.acc->AsDouble(); }
+    bool EvalBool(TScriptExec& x) const override { return x.acc->AsBoolean(); }
+};
+
+// Operators of one precedence chained left to right (a + b - c + ...): the first
+// operand, then links that each apply one operator to the value so far (a TAccExpr)
+// and the next operand. Held side by side, so a long chain neither deepens the
+// compiler's nor the run's recursion. Every link reads the value so far before it
+// evaluates its own operand, so chains inside operands may use x.acc freely.
+class TChainExpr final : public TExpr {
+public:
+    explicit TChainExpr(TExprPtr first) : TExpr(first->Kind(), first->Position(), first->Height() + 1), first_(std::move(first)) {}
+    void Append(TExprPtr link) {
+        SetKind(link->Kind(), std::max(Height(), link->Height() + 1));
+        links_.push_back(std::move(link));
+    }
+    TScriptValue Eval(TScriptExec& x) const override { return Run(x); }
+    std::int64_t EvalInt(TScriptExec& x) const override { return Run(x).AsInteger(); }
+    double EvalDouble(TScriptExec& x) const override { return Run(x).AsDouble(); }
+    bool EvalBool(TScriptExec& x) const override { return Run(x).AsBoolean(); }
+
+private:
+    // A node's value through its typed shortcut, so numbers need no copying of texts.
+    static void Take(TScriptValue& acc, const TExpr& e, TScriptExec& x) {
+        switch (e.Kind()) {
+            case TKind::Integer: acc.SetInteger(e.EvalInt(x)); break;
+            case TKind::Double: acc.SetDouble(e.EvalDouble(x)); break;
+            case TKind::DateTime: acc.SetDateTime(e.EvalDouble(x)); break;
+            case TKind::Boolean: acc.SetBoolean(e.EvalBool(x)); break;
+            default: acc = e.Eval(x); break;
+        }
+    }
+    TScriptValue Run(TScriptExec& x) const {
+        TScriptValue acc;
+        Take(acc, *first_, x);
+        for (const auto& link : links_) {
+            x.acc = &acc;
+            Take(acc, *link, x);
+        }
+        return acc;
+    }
+    TExprPtr first_;
+    std::vector<TExprPtr> links_;
+};
+
 class TUnaryExpr final : public TExpr {
 public:
     TUnaryExpr(TOp op, TKind kind, TExprPtr operand, int position)
@@ -401,18 +456,25 @@ private:
     TExprPtr call_;
 };
 
+// if ... then ... else if ... then ... else ...: a chain of branches held side by
+// side, so a long else-if chain neither deepens the compiler's nor the run's recursion.
 class TIfStmt final : public TStmt {
 public:
-    TIfStmt(TExprPtr condition, TStmtPtr then, TStmtPtr otherwise, int position)
-        : TStmt(position), condition_(std::move(condition)), then_(std::move(then)), else_(std::move(otherwise)) {}
+    struct TBranch {
+        TExprPtr condition;
+        TStmtPtr then;
+    };
+    TIfStmt(std::vector<TBranch> branches, TStmtPtr otherwise, int position)
+        : TStmt(position), branches_(std::move(branches)), else_(std::move(otherwise)) {}
     TFlow Exec(TScriptExec& x) const override {
-        if (condition_->BooleanValue(x)) return RunStmt(*then_, x);
+        for (const TBranch& b : branches_)
+            if (b.condition->BooleanValue(x)) return RunStmt(*b.then, x);
         return else_ ? RunStmt(*else_, x) : TFlow::Normal;
     }
 
 private:
-    TExprPtr condition_;
-    TStmtPtr then_, else_;
+    std::vector<TBranch> branches_;
+    TStmtPtr else_;
 };
 
 class TWhileStmt final : public TStmt {
@@ -501,12 +563,13 @@ public:
         std::int64_t low, high;
         std::size_t branch;
     };
-    TCaseStmt(TExprPtr selector, std::vector<TLabel> labels, std::vector<TStmtPtr> branches,
+    // `booleans`: the selector is a Boolean and the labels are 0 (False) and 1 (True).
+    TCaseStmt(TExprPtr selector, bool booleans, std::vector<TLabel> labels, std::vector<TStmtPtr> branches,
               std::vector<TStmtPtr> otherwise, int position)
-        : TStmt(position), selector_(std::move(selector)), labels_(std::move(labels)),
+        : TStmt(position), selector_(std::move(selector)), booleans_(booleans), labels_(std::move(labels)),
           branches_(std::move(branches)), else_(std::move(otherwise)) {}
     TFlow Exec(TScriptExec& x) const override {
-        const std::int64_t v = selector_->IntegerValue(x);
+        const std::int64_t v = booleans_ ? static_cast<std::int64_t>(selector_->BooleanValue(x)) : selector_->IntegerValue(x);
         for (const TLabel& l : labels_)
             if (v >= l.low && v <= l.high) return RunStmt(*branches_[l.branch], x);
         for (const auto& s : else_) {
@@ -518,9 +581,57 @@ public:
 
 private:
     TExprPtr selector_;
+    bool booleans_;
     std::vector<TLabel> labels_;
     std::vector<TStmtPtr> branches_;
     std::vector<TStmtPtr> else_;
+};
+
+// Runs statements in order until one leaves the list (break, continue, exit).
+inline TFlow RunList(const std::vector<TStmtPtr>& list, TScriptExec& x) {
+    for (const auto& s : list) {
+        const TFlow f = RunStmt(*s, x);
+        if (f != TFlow::Normal) return f;
+    }
+    return TFlow::Normal;
+}
+
+// Errors a script may catch: all but the runaway limits, so a runaway script still stops.
+inline bool Catchable(const TScriptError& e) {
+    return e.Code() != TScriptErrorCode::StepLimit && e.Code() != TScriptErrorCode::CallDepth;
+}
+
+// try ... except ... end: an error in the body runs the handler, which may raise it again.
+class TTryExceptStmt final : public TStmt {
+public:
+    TTryExceptStmt(std::vector<TStmtPtr> body, std::vector<TStmtPtr> handler, int position)
+        : TStmt(position), body_(std::move(body)), handler_(std::move(handler)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    std::vector<TStmtPtr> body_, handler_;
+};
+
+// try ... finally ... end: the final part runs however the body ends, and an error
+// of the body goes on after it.
+class TTryFinallyStmt final : public TStmt {
+public:
+    TTryFinallyStmt(std::vector<TStmtPtr> body, std::vector<TStmtPtr> final, int position)
+        : TStmt(position), body_(std::move(body)), final_(std::move(final)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    std::vector<TStmtPtr> body_, final_;
+};
+
+// raise Exception.Create(message), or raise alone inside an except block.
+class TRaiseStmt final : public TStmt {
+public:
+    TRaiseStmt(TExprPtr message, int position) : TStmt(position), message_(std::move(message)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    TExprPtr message_;  // null: raise again what the except block caught
 };
 
 class TFlowStmt final : public TStmt {
@@ -596,16 +707,31 @@ struct TOutPlace {
     int position = 0;
 };
 
-// DecodeDate(date, var year, var month, var day).
-class TDecodeDateStmt final : public TStmt {
+// DecodeDate(date, var year, var month, var day) and
+// DecodeTime(time, var hour, var minute, var second, var millisecond).
+class TDecodeStmt final : public TStmt {
 public:
-    TDecodeDateStmt(TExprPtr date, TOutPlace year, TOutPlace month, TOutPlace day, int position)
-        : TStmt(position), date_(std::move(date)), year_(year), month_(month), day_(day) {}
+    TDecodeStmt(bool time, TExprPtr value, std::vector<TOutPlace> parts, int position)
+        : TStmt(position), time_(time), value_(std::move(value)), parts_(std::move(parts)) {}
     TFlow Exec(TScriptExec& x) const override;
 
 private:
-    TExprPtr date_;
-    TOutPlace year_, month_, day_;
+    bool time_;
+    TExprPtr value_;
+    std::vector<TOutPlace> parts_;
+};
+
+// Inc(var x[, n]) and Dec(var x[, n]) on a variable of an integer type.
+class TIncStmt final : public TStmt {
+public:
+    TIncStmt(bool down, TOutPlace target, TExprPtr step, int position)
+        : TStmt(position), down_(down), target_(target), step_(std::move(step)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    bool down_;
+    TOutPlace target_;  // its position is the call's: where an overflow is reported
+    TExprPtr step_;     // null: 1
 };
 
 // Stores an Integer into a variable of an integer type, checking its range.

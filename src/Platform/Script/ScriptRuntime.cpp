@@ -170,17 +170,16 @@ void TScriptExec::StepLimit(int position) const {
     ThrowScriptError(TScriptErrorCode::StepLimit, QStringLiteral("Se superó el límite de %1 pasos").arg(maxSteps), position);
 }
 
-void TScriptExec::Reserve(std::size_t count, int position) {
+void TScriptExec::Grow(std::size_t count, int position) {
     const std::size_t need = top + count;
     if (need > kMaxSlots)
         ThrowScriptError(TScriptErrorCode::CallDepth, QStringLiteral("Demasiadas llamadas anidadas"), position);
-    if (need > cells.size()) cells.resize(std::max(need, cells.size() * 2));
+    // Never past the limit, so the fast check in Reserve also keeps it.
+    if (need > cells.size()) cells.resize(std::min(kMaxSlots, std::max(need, cells.size() * 2)));
 }
 
-void TScriptExec::CheckMachineStack(int position) const {
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (machineStackOrigin && machineStackOrigin - here > kMachineStackBudget)
-        ThrowScriptError(TScriptErrorCode::CallDepth, QStringLiteral("Demasiadas llamadas anidadas"), position);
+void TScriptExec::MachineStackExceeded(int position) {
+    ThrowScriptError(TScriptErrorCode::CallDepth, QStringLiteral("Demasiadas llamadas anidadas"), position);
 }
 
 void ThrowScriptError(TScriptErrorCode code, const QString& message, int position) {
@@ -200,6 +199,10 @@ void ThrowOperandMismatch(TOp op, TKind left, TKind right, int position) {
 
 void ThrowIntegerOverflow(int position) {
     ThrowScriptError(TScriptErrorCode::IntegerOverflow, QStringLiteral("Desbordamiento de entero"), position);
+}
+
+void ThrowOrdinalRequired(TKind found, int position) {
+    ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Se esperaba un valor ordinal: %1").arg(KindName(found)), position);
 }
 
 void ThrowCurrencyOverflow(int position) {
@@ -301,10 +304,8 @@ std::int64_t RoundCurrencyUnits(std::int64_t units) {
     return q;
 }
 
-double CheckedDouble(double value, int position) {
-    if (!std::isfinite(value))
-        ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Desbordamiento de punto flotante"), position);
-    return value;
+void ThrowFloatOverflow(int position) {
+    ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Desbordamiento de punto flotante"), position);
 }
 
 bool WholeInteger(const TScriptValue& value, std::int64_t& result) {
@@ -397,6 +398,22 @@ void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& valu
 }
 
 TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int position) {
+    // Host values are mostly doubles: the common case first, with the same results as below.
+    if (a.Type() == TScriptType::Double && b.Type() == TScriptType::Double) {
+        const double x = a.AsDouble(), y = b.AsDouble();
+        switch (op) {
+            case TOp::Add: return TScriptValue::FromDouble(CheckedDouble(x + y, position));
+            case TOp::Subtract: return TScriptValue::FromDouble(CheckedDouble(x - y, position));
+            case TOp::Multiply: return TScriptValue::FromDouble(CheckedDouble(x * y, position));
+            case TOp::Equal: return TScriptValue::FromBoolean(x == y);
+            case TOp::NotEqual: return TScriptValue::FromBoolean(x != y);
+            case TOp::Less: return TScriptValue::FromBoolean(x < y);
+            case TOp::LessEqual: return TScriptValue::FromBoolean(x <= y);
+            case TOp::Greater: return TScriptValue::FromBoolean(x > y);
+            case TOp::GreaterEqual: return TScriptValue::FromBoolean(x >= y);
+            default: break;
+        }
+    }
     const TKind ka = KindOf(a.Type()), kb = KindOf(b.Type());
     switch (op) {
         case TOp::Equal: return TScriptValue::FromBoolean(CompareValues(op, a, b, position) == 0);

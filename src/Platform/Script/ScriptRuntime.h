@@ -2,6 +2,7 @@
 // What a run needs at hand: the cells of the script's variables, the limits, the host's
 // callbacks; and the operators' rules, shared by compile-time checks and the run.
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     const TScriptSetValue* setValue = nullptr;
     const TScriptClock* clock = nullptr;
     int hostPosition = -1;  // where the host was last called, for failures that are not ours
+    const TScriptError* handling = nullptr;  // what the running except block caught, for "raise;"
+    const TScriptValue* acc = nullptr;       // the value so far of the running chain of operators
 
     void Tick(int position) {
         if (++steps > maxSteps) StepLimit(position);
@@ -82,8 +85,17 @@ public:
     }
     [[noreturn]] void StepLimit(int position) const;
     // Makes room for `count` more cells above top; may move the cells.
-    void Reserve(std::size_t count, int position);
-    void CheckMachineStack(int position) const;
+    void Reserve(std::size_t count, int position) {
+        if (top + count > cells.size()) Grow(count, position);
+    }
+    void CheckMachineStack(int position) const {
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (machineStackOrigin && machineStackOrigin - here > kMachineStackBudget) MachineStackExceeded(position);
+    }
+
+private:
+    void Grow(std::size_t count, int position);
+    [[noreturn]] static void MachineStackExceeded(int position);
 };
 
 [[noreturn]] void ThrowScriptError(TScriptErrorCode code, const QString& message, int position);
@@ -91,6 +103,8 @@ public:
 [[noreturn]] void ThrowOperandMismatch(TOp op, TKind left, TKind right, int position);
 [[noreturn]] void ThrowIntegerOverflow(int position);
 [[noreturn]] void ThrowCurrencyOverflow(int position);
+// Where an integer, a Boolean or a Char is needed.
+[[noreturn]] void ThrowOrdinalRequired(TKind found, int position);
 
 // The result kind of an operator for operand kinds (Dynamic allowed); false when no
 // value of these kinds can take the operator.
@@ -119,6 +133,11 @@ TScriptValue DefaultValue(TScriptType type, TNarrow narrow = TNarrow::None);
 bool WholeInteger(const TScriptValue& value, std::int64_t& result);
 std::int64_t RequireInteger(const TScriptValue& value, int position);
 bool RequireBoolean(const TScriptValue& value, int position);
-double CheckedDouble(double value, int position);  // a finite result, or an error
+[[noreturn]] void ThrowFloatOverflow(int position);
+// A finite result, or an error.
+inline double CheckedDouble(double value, int position) {
+    if (!std::isfinite(value)) ThrowFloatOverflow(position);
+    return value;
+}
 
 }  // namespace tarvelo

@@ -3,6 +3,7 @@
 // date-time (days since 1899-12-30) or a Currency amount (a 64-bit count of
 // ten-thousandths). Host names hand their values in this form.
 #include <QString>
+#include <bit>
 #include <cstdint>
 
 #include "Platform/Base/DateTime.h"
@@ -22,7 +23,22 @@ double CurrencyToDouble(std::int64_t units);
 
 class TScriptValue {
 public:
-    TScriptValue() noexcept : type_(TScriptType::Integer), i_(0) {}
+    TScriptValue() noexcept = default;
+    // Copies touch the text only when there is one: cells of numbers copy as two words.
+    TScriptValue(const TScriptValue& other) : type_(other.type_), bits_(other.bits_), s_(other.s_) {}
+    TScriptValue(TScriptValue&& other) noexcept : type_(other.type_), bits_(other.bits_), s_(std::move(other.s_)) {}
+    TScriptValue& operator=(const TScriptValue& other) {
+        type_ = other.type_;
+        bits_ = other.bits_;
+        if (other.type_ == TScriptType::String || !s_.isNull()) s_ = other.s_;
+        return *this;
+    }
+    TScriptValue& operator=(TScriptValue&& other) noexcept {
+        type_ = other.type_;
+        bits_ = other.bits_;
+        if (other.type_ == TScriptType::String || !s_.isNull()) s_ = std::move(other.s_);
+        return *this;
+    }
 
     static TScriptValue FromInteger(std::int64_t value) {
         TScriptValue v;
@@ -60,39 +76,40 @@ public:
     bool IsNumeric() const { return type_ != TScriptType::Boolean && type_ != TScriptType::String; }
 
     // Each accessor is meaningful for its own type only; AsDouble for every numeric type.
-    std::int64_t AsInteger() const { return i_; }
-    std::int64_t AsCurrencyUnits() const { return i_; }
+    std::int64_t AsInteger() const { return static_cast<std::int64_t>(bits_); }
+    std::int64_t AsCurrencyUnits() const { return static_cast<std::int64_t>(bits_); }
     double AsDouble() const {
-        if (type_ == TScriptType::Integer) return static_cast<double>(i_);
-        if (type_ == TScriptType::Currency) return CurrencyToDouble(i_);
-        return d_;
+        if (type_ == TScriptType::Integer) return static_cast<double>(AsInteger());
+        if (type_ == TScriptType::Currency) return CurrencyToDouble(AsCurrencyUnits());
+        return std::bit_cast<double>(bits_);
     }
-    bool AsBoolean() const { return b_; }
+    bool AsBoolean() const { return bits_ != 0; }
     const QString& AsString() const { return s_; }
 
     void SetInteger(std::int64_t value) {
         type_ = TScriptType::Integer;
-        i_ = value;
+        bits_ = static_cast<std::uint64_t>(value);
     }
     void SetDouble(double value) {
         type_ = TScriptType::Double;
-        d_ = value;
+        bits_ = std::bit_cast<std::uint64_t>(value);
     }
     void SetBoolean(bool value) {
         type_ = TScriptType::Boolean;
-        b_ = value;
+        bits_ = value ? 1 : 0;
     }
     void SetString(const QString& value) {
         type_ = TScriptType::String;
+        bits_ = 0;
         s_ = value;
     }
     void SetDateTime(TDateTime value) {
         type_ = TScriptType::DateTime;
-        d_ = value;
+        bits_ = std::bit_cast<std::uint64_t>(value);
     }
     void SetCurrencyUnits(std::int64_t units) {
         type_ = TScriptType::Currency;
-        i_ = units;
+        bits_ = static_cast<std::uint64_t>(units);
     }
 
     // Same type and same value.
@@ -102,13 +119,9 @@ public:
     QString DebugText() const;
 
 private:
-    TScriptType type_;
-    union {
-        std::int64_t i_;
-        double d_;
-        bool b_;
-    };
-    QString s_;
+    TScriptType type_ = TScriptType::Integer;
+    std::uint64_t bits_ = 0;  // the integer, the double's bits, 0 or 1, or the Currency units
+    QString s_;               // the text; empty for the other types
 };
 
 }  // namespace tarvelo

@@ -348,6 +348,12 @@ TEST(ScriptStatements, DefaultAndEmptyScriptsRun) {
     }
 }
 
+namespace {
+bool IsComparisonText(const QString& op) {
+    return op == QLatin1String("=") || op == QLatin1String("<>") || op.startsWith(QChar('<')) || op.startsWith(QChar('>'));
+}
+}  // namespace
+
 // Each operator gives the same value whether its operands are known when compiling
 // (constants, typed variables) or only when running (host names), so the checked and
 // the fast paths agree.
@@ -412,6 +418,13 @@ TEST(ScriptExpressions, KnownAndHostOperandsAgree) {
         const auto viaHost = outcome(hostNames);
         EXPECT_EQ(outcome(typedVars), viaHost) << "typed variables";
         EXPECT_EQ(outcome(mixed), viaHost) << "typed and host";
+        // The same operator twice makes a chain, whose links take the value so far.
+        if (!IsComparisonText(op)) {
+            const QString typedChain = QStringLiteral("var A: %1; B: %2;\nbegin\n  A := %3;\n  B := %4;\n  RESULTADO := A %5 B %5 B;\nend;")
+                                           .arg(ScriptTypeName(c.a.Type()), ScriptTypeName(c.b.Type()), literal(c.a), literal(c.b), op);
+            const QString hostChain = QStringLiteral("begin RESULTADO := HA %1 HB %1 HB; end;").arg(op);
+            EXPECT_EQ(outcome(typedChain), outcome(hostChain)) << "chains";
+        }
         // Constants have no Currency or date-time literals.
         const auto literalType = [](TScriptType t) { return t != TScriptType::DateTime && t != TScriptType::Currency; };
         if (literalType(c.a.Type()) && literalType(c.b.Type())) {
@@ -574,4 +587,124 @@ TEST(ScriptTypes, RealsRoundIntoCurrency) {
         host.values[QStringLiteral("X")] = D(c.value);
         EXPECT_EQ(host.Result(QStringLiteral("var c: Currency; begin c := X; RESULTADO := c * 10000 = %1; end;").arg(c.units)), B(true));
     }
+}
+
+TEST(ScriptExpressions, OrdinalAndTimeRoutines) {
+    TTestHost host;
+    host.values[QStringLiteral("LETRA")] = S("b");
+    host.values[QStringLiteral("SI")] = B(true);
+    host.values[QStringLiteral("TRES")] = D(3);
+    ExpectValues(host, {
+        {"Ord('A')", I(65)},
+        {"Ord(#$F1)", I(241)},
+        {"Ord(True) + Ord(False)", I(1)},
+        {"Ord(-5)", I(-5)},
+        {"Ord(LETRA)", I(98)},
+        {"Ord(TRES)", I(3)},  // a whole host number is an Integer
+        {"Chr(65) + Chr(241)", S("Añ")},
+        {"Chr(Ord('a') + 1)", S("b")},
+        {"Succ(9)", I(10)},
+        {"Pred(-9223372036854775807)", I(INT64_MIN)},
+        {"Succ(False)", B(true)},
+        {"Pred(True)", B(false)},
+        {"Succ('a')", S("b")},
+        {"Pred(LETRA)", S("a")},
+        {"Succ(SI = False)", B(true)},
+        {"Odd(3)", B(true)},
+        {"Odd(-3)", B(true)},
+        {"Odd(0)", B(false)},
+        {"Odd(-9223372036854775807 - 1)", B(false)},
+        {"EncodeTime(12, 0, 0, 0)", DT(0.5)},
+        {"EncodeTime(0, 0, 0, 0)", DT(0)},
+        {"Round(EncodeTime(13, 45, 30, 500) * 86400000)", I(49530500)},
+        {"Round(EncodeTime(23, 59, 59, 999) * 86400000)", I(86399999)},
+        {"EncodeDate(2024, 3, 31) + EncodeTime(18, 0, 0, 0)", D(45382.75)},
+    });
+}
+
+TEST(ScriptStatements, IncDecAndDecodeTime) {
+    TTestHost host;
+    host.values[QStringLiteral("PASO")] = D(4);
+    ExpectResults(host, {
+        {"Inc and Dec with and without a step",
+         "var i: Integer; begin i := 5; Inc(i); Inc(i, 10); Dec(i, 3); Dec(i); RESULTADO := i; end;", I(12)},
+        {"a negative step", "var i: Integer; begin Inc(i, -2); Dec(i, -7); RESULTADO := i; end;", I(5)},
+        {"a step only the run knows", "var i: Integer; begin Inc(i, PASO); RESULTADO := i; end;", I(4)},
+        {"narrow variables", "var b: Byte; w: Word; begin b := 254; Inc(b); w := 1; Dec(w); RESULTADO := b * 1000 + w; end;", I(255000)},
+        {"up to the largest integer", "var i: Int64; begin i := 9223372036854775806; Inc(i); RESULTADO := i; end;", I(INT64_MAX)},
+        {"a var parameter",
+         "var n: Integer; procedure Mas(var x: Integer); begin Inc(x, 2); end; begin n := 1; Mas(n); Mas(n); RESULTADO := n; end;", I(5)},
+        {"a local of a routine",
+         "function F: Integer; var k: Integer; begin k := 1; Inc(k, 41); Result := k; end; begin RESULTADO := F; end;", I(42)},
+        {"in a loop", "var i, s: Integer; begin s := 0; for i := 1 to 10 do Inc(s, i); RESULTADO := s; end;", I(55)},
+        {"names in any case", "var i: Integer; begin INC(i); inc(i); RESULTADO := i; end;", I(2)},
+        {"DecodeTime",
+         "var h, m, s, ms: Word; begin DecodeTime(EncodeDate(2024, 3, 31) + EncodeTime(23, 59, 59, 999), h, m, s, ms); "
+         "RESULTADO := IntToStr(h) + ':' + IntToStr(m) + ':' + IntToStr(s) + '.' + IntToStr(ms); end;",
+         S("23:59:59.999")},
+        {"DecodeTime of the clock into Integers",
+         "var h, m, s, ms: Integer; begin DecodeTime(Now, h, m, s, ms); RESULTADO := h * 100 + m; end;", I(1430)},
+        {"DecodeTime of a date alone", "var h, m, s, ms: Byte; begin DecodeTime(Date, h, m, s, ms); RESULTADO := h + m + s + ms; end;", I(0)},
+        {"Boolean case",
+         "var b: Boolean; begin b := 3 > 2; case b of True: RESULTADO := 'si'; False: RESULTADO := 'no'; end; end;", S("si")},
+        {"Boolean case with else", "begin case 1 > 2 of True: RESULTADO := 'si' else RESULTADO := 'no' end; end;", S("no")},
+        {"Boolean case with a range", "begin case 1 > 2 of False..True: RESULTADO := 'siempre'; end; end;", S("siempre")},
+        {"Boolean case on a host value",
+         "begin case PASO > 3 of False: RESULTADO := 1; True: RESULTADO := 2; end; end;", I(2)},
+    });
+}
+
+// A run-time error inside try reaches except; finally runs however the body ends.
+TEST(ScriptStatements, TryExceptFinallyAndRaise) {
+    TTestHost host;
+    host.values[QStringLiteral("HIJOS")] = I(0);
+    ExpectResults(host, {
+        {"division by zero reaches except", "var r: Integer; begin try r := 10 div HIJOS; except r := -1; end; RESULTADO := r; end;", I(-1)},
+        {"without an error the handler does not run", "var r: Integer; begin try r := 1; except r := 2; end; RESULTADO := r; end;", I(1)},
+        {"statements after the error are skipped",
+         "var r: Integer; begin try r := 1; r := r div HIJOS; r := 5; except r := r + 10; end; RESULTADO := r; end;", I(11)},
+        {"an unknown host name reaches except",
+         "begin try IMPORTE := PREMIO; except IMPORTE := 0; end; RESULTADO := 'sigue'; end;", S("sigue")},
+        {"a conversion reaches except", "var n: Integer; begin try n := StrToInt('x'); except n := 7; end; RESULTADO := n; end;", I(7)},
+        {"an overflow reaches except", "var b: Byte; begin try b := 255; Inc(b); except b := 0; end; RESULTADO := b; end;", I(0)},
+        {"a raised message reaches except",
+         "begin try raise Exception.Create('tope'); RESULTADO := 'no'; except RESULTADO := 'atrapado'; end; end;", S("atrapado")},
+        {"finally after a normal end", "var s: String; begin try s := 'a'; finally s := s + 'f'; end; RESULTADO := s; end;", S("af")},
+        {"finally after an error, which goes on to the outer except",
+         "var s: String; begin try try s := 'a'; s := s + IntToStr(1 div HIJOS); finally s := s + 'f'; end; except s := s + 'e'; end; RESULTADO := s; end;",
+         S("afe")},
+        {"finally after exit",
+         "function F: String; begin Result := 'a'; try exit; Result := 'no'; finally Result := Result + 'f'; end; end; begin RESULTADO := F; end;",
+         S("af")},
+        {"finally after break and continue",
+         "var i: Integer; s: String; begin for i := 1 to 4 do try if i = 2 then continue; if i = 3 then break; s := s + IntToStr(i); "
+         "finally s := s + 'f'; end; RESULTADO := s; end;",
+         S("1fff")},
+        {"loops of their own inside finally",
+         "var i: Integer; s: String; begin try s := 'a'; finally for i := 1 to 5 do begin if i = 3 then break; s := s + 'f'; end; end; RESULTADO := s; end;",
+         S("aff")},
+        {"exit inside except", "function F: Integer; begin try Result := 1 div HIJOS; except Result := 9; exit; end; Result := 0; end; begin RESULTADO := F; end;",
+         I(9)},
+        {"raise again from the handler",
+         "var s: String; begin try try s := IntToStr(1 div HIJOS); except s := 'a'; raise; end; except s := s + 'b'; end; RESULTADO := s; end;",
+         S("ab")},
+        {"an error in the handler goes to the outer handler",
+         "var s: String; begin try try raise Exception.Create('uno'); except s := 'a'; raise Exception.Create('dos'); end; except s := s + 'b'; end; RESULTADO := s; end;",
+         S("ab")},
+        {"an error deep in calls leaves the frames as they were",
+         "function Hondo(n: Integer): Integer; var t: Integer; begin t := n; if n = 0 then raise Exception.Create('fondo'); Result := Hondo(n - 1) + t; end; "
+         "function Suma(a, b: Integer): Integer; var c: Integer; begin c := a + b; Result := c; end; "
+         "var r: Integer; begin try r := Hondo(5); except r := Suma(20, 22); end; RESULTADO := r; end;",
+         I(42)},
+        {"a routine's own try keeps its locals",
+         "function Hondo(n: Integer): Integer; begin if n = 0 then Result := 1 div n else Result := Hondo(n - 1); end; "
+         "function F(x: Integer): Integer; var a: Integer; begin a := x * 2; try Result := Hondo(3); except Result := a + 1; end; end; "
+         "begin RESULTADO := F(10) + F(20); end;",
+         I(62)},
+        {"try in a loop", "var i, n: Integer; begin for i := -2 to 2 do try n := n + 10 div i; except n := n + 100; end; RESULTADO := n; end;", I(100)},
+        {"try inside repeat and case",
+         "var i: Integer; s: String; begin i := 0; repeat Inc(i); case i of 1: try s := s + 'x'; finally s := s + 'y' end; 2: try raise Exception.Create('z') except s := s + 'z' end; end; until i = 2; RESULTADO := s; end;",
+         S("xyz")},
+        {"empty blocks", "begin try except end; try finally end; RESULTADO := 1; end;", I(1)},
+    });
 }
