@@ -28,38 +28,60 @@ QString Key(const QString& name) { return name.toCaseFolded(); }
     throw TScriptError(code, message, position);
 }
 
-TExprPtr MakeIntBinary(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
+// The typed operator nodes; with a constant right operand (K) its value is kept in the node.
+template <bool K>
+TExprPtr MakeIntBinaryK(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
-        case TOp::Add: return std::make_unique<TIntBinaryExpr<TOp::Add>>(std::move(l), std::move(r), pos, h);
-        case TOp::Subtract: return std::make_unique<TIntBinaryExpr<TOp::Subtract>>(std::move(l), std::move(r), pos, h);
-        case TOp::Multiply: return std::make_unique<TIntBinaryExpr<TOp::Multiply>>(std::move(l), std::move(r), pos, h);
-        case TOp::IntDiv: return std::make_unique<TIntBinaryExpr<TOp::IntDiv>>(std::move(l), std::move(r), pos, h);
-        case TOp::Mod: return std::make_unique<TIntBinaryExpr<TOp::Mod>>(std::move(l), std::move(r), pos, h);
-        case TOp::And: return std::make_unique<TIntBinaryExpr<TOp::And>>(std::move(l), std::move(r), pos, h);
-        case TOp::Or: return std::make_unique<TIntBinaryExpr<TOp::Or>>(std::move(l), std::move(r), pos, h);
-        default: return std::make_unique<TIntBinaryExpr<TOp::Xor>>(std::move(l), std::move(r), pos, h);
+        case TOp::Add: return std::make_unique<TIntBinaryExpr<TOp::Add, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Subtract: return std::make_unique<TIntBinaryExpr<TOp::Subtract, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Multiply: return std::make_unique<TIntBinaryExpr<TOp::Multiply, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::IntDiv: return std::make_unique<TIntBinaryExpr<TOp::IntDiv, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Mod: return std::make_unique<TIntBinaryExpr<TOp::Mod, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::And: return std::make_unique<TIntBinaryExpr<TOp::And, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Or: return std::make_unique<TIntBinaryExpr<TOp::Or, K>>(std::move(l), std::move(r), pos, h);
+        default: return std::make_unique<TIntBinaryExpr<TOp::Xor, K>>(std::move(l), std::move(r), pos, h);
+    }
+}
+
+TExprPtr MakeIntBinary(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
+    return r->IsConstant() ? MakeIntBinaryK<true>(op, std::move(l), std::move(r), pos, h)
+                           : MakeIntBinaryK<false>(op, std::move(l), std::move(r), pos, h);
+}
+
+template <bool K>
+TExprPtr MakeNumBinaryK(TOp op, TKind kind, TExprPtr l, TExprPtr r, int pos, int h) {
+    switch (op) {
+        case TOp::Add: return std::make_unique<TNumBinaryExpr<TOp::Add, K>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Subtract: return std::make_unique<TNumBinaryExpr<TOp::Subtract, K>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Multiply: return std::make_unique<TNumBinaryExpr<TOp::Multiply, K>>(kind, std::move(l), std::move(r), pos, h);
+        default: return std::make_unique<TNumBinaryExpr<TOp::Divide, K>>(kind, std::move(l), std::move(r), pos, h);
     }
 }
 
 TExprPtr MakeNumBinary(TOp op, TKind kind, TExprPtr l, TExprPtr r, int pos, int h) {
+    // A Currency constant is no literal a script writes, but an amount keeps to the general path.
+    return r->IsConstant() && r->Kind() != TKind::Currency ? MakeNumBinaryK<true>(op, kind, std::move(l), std::move(r), pos, h)
+                                                            : MakeNumBinaryK<false>(op, kind, std::move(l), std::move(r), pos, h);
+}
+
+template <TCompareMode M, bool K>
+TExprPtr MakeCompareK(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
-        case TOp::Add: return std::make_unique<TNumBinaryExpr<TOp::Add>>(kind, std::move(l), std::move(r), pos, h);
-        case TOp::Subtract: return std::make_unique<TNumBinaryExpr<TOp::Subtract>>(kind, std::move(l), std::move(r), pos, h);
-        case TOp::Multiply: return std::make_unique<TNumBinaryExpr<TOp::Multiply>>(kind, std::move(l), std::move(r), pos, h);
-        default: return std::make_unique<TNumBinaryExpr<TOp::Divide>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Equal: return std::make_unique<TNumCompareExpr<TOp::Equal, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::NotEqual: return std::make_unique<TNumCompareExpr<TOp::NotEqual, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Less: return std::make_unique<TNumCompareExpr<TOp::Less, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::LessEqual: return std::make_unique<TNumCompareExpr<TOp::LessEqual, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Greater: return std::make_unique<TNumCompareExpr<TOp::Greater, M, K>>(std::move(l), std::move(r), pos, h);
+        default: return std::make_unique<TNumCompareExpr<TOp::GreaterEqual, M, K>>(std::move(l), std::move(r), pos, h);
     }
 }
 
 template <TCompareMode M>
 TExprPtr MakeCompare(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
-    switch (op) {
-        case TOp::Equal: return std::make_unique<TNumCompareExpr<TOp::Equal, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::NotEqual: return std::make_unique<TNumCompareExpr<TOp::NotEqual, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::Less: return std::make_unique<TNumCompareExpr<TOp::Less, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::LessEqual: return std::make_unique<TNumCompareExpr<TOp::LessEqual, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::Greater: return std::make_unique<TNumCompareExpr<TOp::Greater, M>>(std::move(l), std::move(r), pos, h);
-        default: return std::make_unique<TNumCompareExpr<TOp::GreaterEqual, M>>(std::move(l), std::move(r), pos, h);
+    if constexpr (M != TCompareMode::Mixed) {
+        if (r->IsConstant()) return MakeCompareK<M, true>(op, std::move(l), std::move(r), pos, h);
     }
+    return MakeCompareK<M, false>(op, std::move(l), std::move(r), pos, h);
 }
 
 template <TPlaceKind P>
@@ -116,13 +138,23 @@ const TTypeName kTypeNames[] = {
     {u"tdate", {TScriptType::DateTime, TNarrow::None}},      {u"ttime", {TScriptType::DateTime, TNarrow::None}},
 };
 
-TExprPtr MakeRead(const TPlace& place, int pos) {
+template <TReadForm F>
+TExprPtr MakeReadAs(const TPlace& place, int pos) {
     switch (place.kind) {
-        case TPlaceKind::Global: return std::make_unique<TReadExpr<TPlaceKind::Global>>(place.type, place.slot, pos);
-        case TPlaceKind::Local: return std::make_unique<TReadExpr<TPlaceKind::Local>>(place.type, place.slot, pos);
+        case TPlaceKind::Global: return std::make_unique<TReadExpr<TPlaceKind::Global, F>>(place.type, place.slot, pos);
+        case TPlaceKind::Local: return std::make_unique<TReadExpr<TPlaceKind::Local, F>>(place.type, place.slot, pos);
         case TPlaceKind::Ref: break;
     }
-    return std::make_unique<TReadExpr<TPlaceKind::Ref>>(place.type, place.slot, pos);
+    return std::make_unique<TReadExpr<TPlaceKind::Ref, F>>(place.type, place.slot, pos);
+}
+
+TExprPtr MakeRead(const TPlace& place, int pos) {
+    switch (place.type) {
+        case TScriptType::Integer: return MakeReadAs<TReadForm::Integer>(place, pos);
+        case TScriptType::Double:
+        case TScriptType::DateTime: return MakeReadAs<TReadForm::Real>(place, pos);
+        default: return MakeReadAs<TReadForm::Any>(place, pos);
+    }
 }
 
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Script/ScriptRuntime.h"
@@ -98,13 +99,25 @@ inline std::size_t PlaceIndex(TScriptExec& x, const TPlace& p) {
     return SlotIndex<TPlaceKind::Ref>(x, p.slot);
 }
 
-template <TPlaceKind P>
+// A variable's cell always holds a value of the variable's type, so a read of an
+// Integer or a real variable (Double, TDateTime) takes the number as it lies.
+enum class TReadForm : std::uint8_t { Integer, Real, Any };
+
+template <TPlaceKind P, TReadForm F>
 class TReadExpr final : public TExpr {
 public:
     TReadExpr(TScriptType type, int slot, int position) : TExpr(KindOf(type), position), slot_(slot) {}
     TScriptValue Eval(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)]; }
     std::int64_t EvalInt(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsInteger(); }
-    double EvalDouble(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsDouble(); }
+    double EvalDouble(TScriptExec& x) const override {
+        const TScriptValue& v = x.cells[SlotIndex<P>(x, slot_)];
+        if constexpr (F == TReadForm::Integer)
+            return static_cast<double>(v.AsInteger());
+        else if constexpr (F == TReadForm::Real)
+            return v.RealBits();
+        else
+            return v.AsDouble();
+    }
     bool EvalBool(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsBoolean(); }
 
 private:
@@ -135,14 +148,41 @@ private:
     QString name_;  // as written in the script
 };
 
-template <TOp Op>
+// The right operand of a typed operator: evaluated, or, when it is a constant (K),
+// its value kept in the node, which spares a call per use (i + 1, n * 7, x / 2).
+template <typename T, bool K>
+struct TRightOperand {
+    explicit TRightOperand(TExprPtr r) : expr(std::move(r)) {}
+    T Get(TScriptExec& x) const {
+        if constexpr (std::is_same_v<T, std::int64_t>)
+            return expr->EvalInt(x);
+        else
+            return expr->EvalDouble(x);
+    }
+    TExprPtr expr;
+};
+
+template <typename T>
+struct TRightOperand<T, true> {
+    explicit TRightOperand(TExprPtr r) {
+        const TScriptValue& v = static_cast<const TConstExpr&>(*r).Value();
+        if constexpr (std::is_same_v<T, std::int64_t>)
+            value = v.AsInteger();
+        else
+            value = v.AsDouble();
+    }
+    T Get(TScriptExec&) const { return value; }
+    T value;
+};
+
+template <TOp Op, bool K>
 class TIntBinaryExpr final : public TExpr {
 public:
     TIntBinaryExpr(TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(TKind::Integer, position, height), l_(std::move(l)), r_(std::move(r)) {}
     std::int64_t EvalInt(TScriptExec& x) const override {
         const std::int64_t a = l_->EvalInt(x);
-        const std::int64_t b = r_->EvalInt(x);
+        const std::int64_t b = r_.Get(x);
         std::int64_t r = 0;
         if constexpr (Op == TOp::Add) {
             if (__builtin_add_overflow(a, b, &r)) ThrowIntegerOverflow(Position());
@@ -171,18 +211,19 @@ public:
     TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromInteger(EvalInt(x)); }
 
 private:
-    TExprPtr l_, r_;
+    TExprPtr l_;
+    TRightOperand<std::int64_t, K> r_;
 };
 
 // + - * / on numbers of known kinds; the result is a Double or a TDateTime.
-template <TOp Op>
+template <TOp Op, bool K>
 class TNumBinaryExpr final : public TExpr {
 public:
     TNumBinaryExpr(TKind kind, TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(kind, position, height), l_(std::move(l)), r_(std::move(r)) {}
     double EvalDouble(TScriptExec& x) const override {
         const double a = l_->EvalDouble(x);
-        const double b = r_->EvalDouble(x);
+        const double b = r_.Get(x);
         if constexpr (Op == TOp::Add) {
             return CheckedDouble(a + b, Position());
         } else if constexpr (Op == TOp::Subtract) {
@@ -201,7 +242,8 @@ public:
     }
 
 private:
-    TExprPtr l_, r_;
+    TExprPtr l_;
+    TRightOperand<double, K> r_;
 };
 
 template <typename T>
@@ -220,21 +262,25 @@ inline bool CompareWith(TOp op, T a, T b) {
 // exactly (a 64-bit integer may not fit a double).
 enum class TCompareMode : std::uint8_t { Integers, Reals, Mixed };
 
-template <TOp Op, TCompareMode M>
+template <TCompareMode M>
+using TCompareOperand = std::conditional_t<M == TCompareMode::Reals, double, std::int64_t>;
+
+template <TOp Op, TCompareMode M, bool K>
 class TNumCompareExpr final : public TExpr {
 public:
     TNumCompareExpr(TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(TKind::Boolean, position, height), l_(std::move(l)), r_(std::move(r)) {}
     bool EvalBool(TScriptExec& x) const override {
-        if constexpr (M == TCompareMode::Integers) {
-            const std::int64_t a = l_->EvalInt(x);
-            return CompareWith(Op, a, r_->EvalInt(x));
-        } else if constexpr (M == TCompareMode::Reals) {
-            const double a = l_->EvalDouble(x);
-            return CompareWith(Op, a, r_->EvalDouble(x));
-        } else {
+        if constexpr (M == TCompareMode::Mixed) {
+            static_assert(!K);
             const long double a = Exact(*l_, x);
-            return CompareWith(Op, a, Exact(*r_, x));
+            return CompareWith(Op, a, Exact(*r_.expr, x));
+        } else if constexpr (M == TCompareMode::Integers) {
+            const std::int64_t a = l_->EvalInt(x);
+            return CompareWith(Op, a, r_.Get(x));
+        } else {
+            const double a = l_->EvalDouble(x);
+            return CompareWith(Op, a, r_.Get(x));
         }
     }
     TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromBoolean(EvalBool(x)); }
@@ -243,7 +289,8 @@ private:
     static long double Exact(const TExpr& e, TScriptExec& x) {
         return e.Kind() == TKind::Integer ? static_cast<long double>(e.EvalInt(x)) : static_cast<long double>(e.EvalDouble(x));
     }
-    TExprPtr l_, r_;
+    TExprPtr l_;
+    TRightOperand<TCompareOperand<M>, K> r_;
 };
 
 // Boolean and/or stop at the left operand when it decides, as Delphi does by default.

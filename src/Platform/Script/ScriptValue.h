@@ -83,6 +83,8 @@ public:
         if (type_ == TScriptType::Currency) return CurrencyToDouble(AsCurrencyUnits());
         return std::bit_cast<double>(bits_);
     }
+    // The number of a Double or TDateTime value, without looking at the type.
+    double RealBits() const { return std::bit_cast<double>(bits_); }
     bool AsBoolean() const { return bits_ != 0; }
     const QString& AsString() const { return s_; }
 

@@ -25,6 +25,23 @@ void ExpectValues(TTestHost& host, const std::vector<TExprCase>& cases) {
     }
 }
 
+struct TScriptCase {
+    const char* name;
+    const char* source;
+    TScriptValue expected;
+};
+
+void ExpectResults(TTestHost& host, const std::vector<TScriptCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
+        } catch (const TScriptError& e) {
+            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
+        }
+    }
+}
+
 }  // namespace
 
 TEST(ScriptExpressions, LiteralsAndPrecedence) {
@@ -199,11 +216,8 @@ TEST(ScriptExpressions, BuiltInFunctions) {
 }
 
 TEST(ScriptStatements, ControlFlow) {
-    struct TCase {
-        const char* name;
-        const char* source;
-        TScriptValue expected;
-    } cases[] = {
+    TTestHost host;
+    ExpectResults(host, {
         {"if then", "begin if 1 < 2 then RESULTADO := 1 else RESULTADO := 2; end;", I(1)},
         {"if else", "begin if 1 > 2 then RESULTADO := 1 else RESULTADO := 2; end;", I(2)},
         {"dangling else binds to the nearest if",
@@ -262,24 +276,12 @@ TEST(ScriptStatements, ControlFlow) {
         {"end with a point", "begin RESULTADO := 3; end.", I(3)},
         {"keywords in any case", "BEGIN If True THEN resultado := 1 ELSE resultado := 2 END;", I(1)},
         {"compound statements", "begin begin RESULTADO := 1; begin RESULTADO := RESULTADO + 1 end end end;", I(2)},
-    };
-    TTestHost host;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
-        } catch (const TScriptError& e) {
-            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
-        }
-    }
+    });
 }
 
 TEST(ScriptStatements, DeclarationsAndRoutines) {
-    struct TCase {
-        const char* name;
-        const char* source;
-        TScriptValue expected;
-    } cases[] = {
+    TTestHost host;
+    ExpectResults(host, {
         {"typed variables start empty",
          "var i: Integer; d: Double; b: Boolean; s: String; t: TDateTime; begin RESULTADO := (i = 0) and (d = 0) and not b and (s = '') and (t = 0); end;",
          B(true)},
@@ -327,16 +329,7 @@ TEST(ScriptStatements, DeclarationsAndRoutines) {
         {"loop control variable of a routine",
          "function Suma(n: Integer): Integer; var i: Integer; begin Result := 0; for i := 1 to n do Result := Result + i; end; begin RESULTADO := Suma(4); end;",
          I(10)},
-    };
-    TTestHost host;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
-        } catch (const TScriptError& e) {
-            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
-        }
-    }
+    });
 }
 
 TEST(ScriptStatements, DefaultAndEmptyScriptsRun) {
@@ -466,26 +459,6 @@ TEST(ScriptExpressions, BooleanAndOrShortCircuit) {
               TScriptErrorCode::DivisionByZero);
 }
 
-namespace {
-
-struct TScriptCase {
-    const char* name;
-    const char* source;
-    TScriptValue expected;
-};
-
-void ExpectResults(TTestHost& host, const std::vector<TScriptCase>& cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
-        } catch (const TScriptError& e) {
-            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
-        }
-    }
-}
-
-}  // namespace
 
 // Each type name holds the values of its Object Pascal type; a value outside a
 // narrower type's range is an error (see ScriptErrorTest), never a wrap.
