@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "Platform/Script/ScriptInterpreter.h"
 
@@ -24,6 +25,16 @@ double BestSeconds(int repeats, const std::function<void()>& work) {
         const auto start = std::chrono::steady_clock::now();
         work();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Ours and the floor timed in turns, so a busy machine weighs on both alike; best of each.
+std::pair<double, double> BestPair(int repeats, const std::function<void()>& ours, const std::function<void()>& floor) {
+    std::pair<double, double> best{1e30, 1e30};
+    for (int i = 0; i < repeats; ++i) {
+        best.first = std::min(best.first, BestSeconds(1, ours));
+        best.second = std::min(best.second, BestSeconds(1, floor));
     }
     return best;
 }
@@ -143,7 +154,7 @@ int main(int argc, char** argv) {
     const int typicalRuns = smoke ? 2000 : 1000000;
     const int fibN = smoke ? 15 : 25;
     const int loopN = smoke ? 10000 : 1000000;
-    const int repeats = smoke ? 1 : 5;
+    const int repeats = smoke ? 1 : 9;
     try {
         THost host;
         TScriptInterpreter interp;
@@ -151,7 +162,7 @@ int main(int argc, char** argv) {
 
         // A typical concept script, set and run once per employee as the payroll does.
         const QString typical = QString::fromUtf8(kTypical);
-        const double typicalSeconds = BestSeconds(repeats, [&] {
+        const double typicalSeconds = BestSeconds(smoke ? 1 : 5, [&] {
             for (int i = 0; i < typicalRuns; ++i) {
                 interp.SetSource(typical);
                 interp.Run();
@@ -163,18 +174,18 @@ int main(int argc, char** argv) {
         luaL_openlibs(L);
 
         interp.SetSource(FibScript(fibN));
-        const double fibSeconds = BestSeconds(repeats, [&] { interp.Run(); });
-        Check(host.cantidad == (fibN == 25 ? 75025 : 610), "fib result");
         const int luaFib = LoadLua(L, LuaFib(fibN));
         double luaFibResult = 0;
-        const double luaFibSeconds = BestSeconds(repeats, [&] { luaFibResult = RunLua(L, luaFib); });
+        const auto [fibSeconds, luaFibSeconds] =
+            BestPair(repeats, [&] { interp.Run(); }, [&] { luaFibResult = RunLua(L, luaFib); });
+        Check(host.cantidad == (fibN == 25 ? 75025 : 610), "fib result");
         Check(luaFibResult == host.cantidad, "lua fib result");
 
         interp.SetSource(LoopScript(loopN));
-        const double loopSeconds = BestSeconds(repeats, [&] { interp.Run(); });
         const int luaLoop = LoadLua(L, LuaLoop(loopN));
         double luaLoopResult = 0;
-        const double luaLoopSeconds = BestSeconds(repeats, [&] { luaLoopResult = RunLua(L, luaLoop); });
+        const auto [loopSeconds, luaLoopSeconds] =
+            BestPair(repeats, [&] { interp.Run(); }, [&] { luaLoopResult = RunLua(L, luaLoop); });
         Check(luaLoopResult == host.cantidad, "lua loop result");
         lua_close(L);
 

@@ -16,12 +16,13 @@ bool Answer(const QString& name, TScriptValue& v) {
     const QString n = name.toUpper();
     if (n.startsWith(QLatin1String("FALLA"))) throw std::runtime_error("falla del anfitrión");
     if (n.isEmpty() || n[0] > QChar('M')) return false;
-    switch (n.size() % 6) {
+    switch (n.size() % 7) {
         case 0: v = TScriptValue::FromInteger(static_cast<std::int32_t>(n.size()) - 3); break;
         case 1: v = TScriptValue::FromDouble(n.size() * 0.5 - 2); break;
         case 2: v = TScriptValue::FromString(n); break;
         case 3: v = TScriptValue::FromBoolean(n.size() % 4 == 3); break;
         case 4: v = TScriptValue::FromDateTime(45000.25); break;
+        case 6: v = TScriptValue::FromCurrencyUnits(n.size() % 2 ? 9223372036854775807 : 333333333); break;
         default: v = TScriptValue::FromInteger(n.size() % 4 ? 9223372036854775807 : 2147483647); break;
     }
     return true;

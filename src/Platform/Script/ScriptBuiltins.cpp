@@ -30,7 +30,6 @@ V Text(TScriptExec& x, const QString& s, int position) {
 }
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
-constexpr double kTwoTo52 = 4503599627370496.0;  // from here on every double is whole
 
 // A whole double as an Integer, or an overflow when it lies outside 64 bits.
 V WholeResult(double value, int position) {
@@ -39,38 +38,42 @@ V WholeResult(double value, int position) {
 }
 
 V Abs(TScriptExec&, const V* a, int, int p) {
-    if (a[0].Type() == TScriptType::Integer) {
-        if (a[0].AsInteger() == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(p);
-        return V::FromInteger(std::abs(a[0].AsInteger()));
+    if (a[0].Type() == TScriptType::Integer || a[0].Type() == TScriptType::Currency) {
+        if (a[0].AsInteger() >= 0) return a[0];
+        return UnaryOp(TOp::Negate, a[0], p);
     }
     return V::FromDouble(std::fabs(a[0].AsDouble()));
 }
 
 V Round(TScriptExec&, const V* a, int, int p) {
     if (a[0].Type() == TScriptType::Integer) return a[0];
-    const double d = a[0].AsDouble();
-    if (!(std::fabs(d) < kTwoTo52)) return WholeResult(d, p);
-    return V::FromInteger(RoundHalfEven(d));
+    if (a[0].Type() == TScriptType::Currency) return V::FromInteger(RoundCurrencyUnits(a[0].AsCurrencyUnits()));
+    std::int64_t r = 0;
+    if (!RoundToInteger(a[0].AsDouble(), r)) ThrowIntegerOverflow(p);
+    return V::FromInteger(r);
 }
 
 V Trunc(TScriptExec&, const V* a, int, int p) {
     if (a[0].Type() == TScriptType::Integer) return a[0];
+    if (a[0].Type() == TScriptType::Currency) return V::FromInteger(a[0].AsCurrencyUnits() / kCurrencyScale);
     return WholeResult(std::trunc(a[0].AsDouble()), p);
 }
 
-V Int(TScriptExec&, const V* a, int, int) { return V::FromDouble(std::trunc(a[0].AsDouble())); }
+// A Currency amount splits exactly into its whole part and its ten-thousandths.
+V Int(TScriptExec&, const V* a, int, int) {
+    if (a[0].Type() == TScriptType::Currency) return V::FromDouble(static_cast<double>(a[0].AsCurrencyUnits() / kCurrencyScale));
+    return V::FromDouble(std::trunc(a[0].AsDouble()));
+}
 
 V Frac(TScriptExec&, const V* a, int, int) {
+    if (a[0].Type() == TScriptType::Currency)
+        return V::FromDouble(static_cast<double>(a[0].AsCurrencyUnits() % kCurrencyScale) / kCurrencyScale);
     const double d = a[0].AsDouble();
     return V::FromDouble(d - std::trunc(d));
 }
 
 V Sqr(TScriptExec&, const V* a, int, int p) {
-    if (a[0].Type() == TScriptType::Integer) {
-        std::int64_t r = 0;
-        if (__builtin_mul_overflow(a[0].AsInteger(), a[0].AsInteger(), &r)) ThrowIntegerOverflow(p);
-        return V::FromInteger(r);
-    }
+    if (a[0].Type() == TScriptType::Integer || a[0].Type() == TScriptType::Currency) return BinaryOp(TOp::Multiply, a[0], a[0], p);
     const double d = a[0].AsDouble();
     return V::FromDouble(CheckedDouble(d * d, p));
 }
@@ -81,12 +84,15 @@ V Sqrt(TScriptExec&, const V* a, int, int p) {
     return V::FromDouble(std::sqrt(d));
 }
 
+// Integers give an Integer; Currency amounts (with or without Integers) a Currency
+// amount; anything else a Double. Of two equal values, the first.
 V MinMax(const V* a, int p, bool max) {
-    (void)p;
-    if (a[0].Type() == TScriptType::Integer && a[1].Type() == TScriptType::Integer)
-        return V::FromInteger(max ? std::max(a[0].AsInteger(), a[1].AsInteger()) : std::min(a[0].AsInteger(), a[1].AsInteger()));
-    const double x = a[0].AsDouble(), y = a[1].AsDouble();
-    return V::FromDouble(max ? (x < y ? y : x) : (y < x ? y : x));
+    const TKind kind = NumericResultKind(KindOf(a[0].Type()), KindOf(a[1].Type()));
+    const bool second = BinaryOp(max ? TOp::Less : TOp::Greater, a[0], a[1], p).AsBoolean();
+    const V& r = second ? a[1] : a[0];
+    if (kind == TKind::Double) return V::FromDouble(r.AsDouble());
+    if (kind == TKind::Currency && r.Type() == TScriptType::Integer) return BinaryOp(TOp::Multiply, r, V::FromCurrencyUnits(kCurrencyScale), p);
+    return r;
 }
 V Min(TScriptExec&, const V* a, int, int p) { return MinMax(a, p, false); }
 V Max(TScriptExec&, const V* a, int, int p) { return MinMax(a, p, true); }
@@ -219,6 +225,58 @@ V DaysBetween(TScriptExec&, const V* a, int, int p) {
 
 V DayOfWeekF(TScriptExec&, const V* a, int, int p) { return V::FromInteger(DayOfWeek(CheckedDate(a[0].AsDouble(), p))); }
 
+V EncodeTimeF(TScriptExec&, const V* a, int, int p) {
+    const std::int64_t h = a[0].AsInteger(), m = a[1].AsInteger(), s = a[2].AsInteger(), ms = a[3].AsInteger();
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
+        ThrowScriptError(TScriptErrorCode::InvalidArgument,
+                         QStringLiteral("Hora no válida: %1:%2:%3.%4").arg(h).arg(m).arg(s).arg(ms), p);
+    return V::FromDateTime(EncodeTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(ms)));
+}
+
+// Ordinal values: an Integer is itself, a Boolean 0 or 1, a Char its code.
+constexpr std::int64_t kLastCharCode = 255;  // texts are Latin-1
+
+[[noreturn]] void OutOfRange(const char* type, std::int64_t value, int position) {
+    ThrowScriptError(TScriptErrorCode::IntegerOverflow,
+                     QStringLiteral("Valor fuera del rango de %1: %2").arg(QLatin1String(type)).arg(value), position);
+}
+
+std::int64_t OrdinalOf(const V& v) {
+    switch (v.Type()) {
+        case TScriptType::Boolean: return v.AsBoolean() ? 1 : 0;
+        case TScriptType::String: return v.AsString().at(0).unicode();
+        default: return v.AsInteger();
+    }
+}
+
+V OrdF(TScriptExec&, const V* a, int, int) { return V::FromInteger(OrdinalOf(a[0])); }
+
+V ChrF(TScriptExec&, const V* a, int, int p) {
+    const std::int64_t code = a[0].AsInteger();
+    if (code < 0 || code > kLastCharCode) OutOfRange("Char", code, p);
+    return V::FromString(QString(QChar(static_cast<char16_t>(code))));
+}
+
+V Step(const V& v, int step, int p) {
+    switch (v.Type()) {
+        case TScriptType::Boolean: {
+            const std::int64_t r = OrdinalOf(v) + step;
+            if (r < 0 || r > 1) OutOfRange("Boolean", r, p);
+            return V::FromBoolean(r == 1);
+        }
+        case TScriptType::String: {
+            const std::int64_t r = OrdinalOf(v) + step;
+            if (r < 0 || r > kLastCharCode) OutOfRange("Char", r, p);
+            return V::FromString(QString(QChar(static_cast<char16_t>(r))));
+        }
+        default: return BinaryOp(TOp::Add, v, V::FromInteger(step), p);
+    }
+}
+V SuccF(TScriptExec&, const V* a, int, int p) { return Step(a[0], 1, p); }
+V PredF(TScriptExec&, const V* a, int, int p) { return Step(a[0], -1, p); }
+
+V OddF(TScriptExec&, const V* a, int, int) { return V::FromBoolean((a[0].AsInteger() & 1) != 0); }
+
 V FormatFloatF(TScriptExec& x, const V* a, int, int p) {
     x.ChargeText(a[0].AsString().size(), p);
     return Text(x, FormatFloat(a[0].AsString(), a[1].AsDouble()), p);
@@ -256,6 +314,24 @@ const TBuiltinInfo kBuiltins[] = {
     {"DaysBetween", "DD", 2, TKind::Integer, DaysBetween},
     {"DayOfWeek", "D", 1, TKind::Integer, DayOfWeekF},
     {"FormatFloat", "SN", 2, TKind::String, FormatFloatF},
+    {"EncodeTime", "IIII", 4, TKind::DateTime, EncodeTimeF},
+    {"Ord", "O", 1, TKind::Integer, OrdF},
+    {"Chr", "I", 1, TKind::String, ChrF},
+    {"Succ", "O", 1, TKind::Dynamic, SuccF, true},
+    {"Pred", "O", 1, TKind::Dynamic, PredF, true},
+    {"Odd", "I", 1, TKind::Boolean, OddF},
+};
+
+struct TProcedureName {
+    const char* name;
+    TBuiltinProcedure procedure;
+};
+
+const TProcedureName kProcedures[] = {
+    {"DecodeDate", TBuiltinProcedure::DecodeDate},
+    {"DecodeTime", TBuiltinProcedure::DecodeTime},
+    {"Inc", TBuiltinProcedure::Inc},
+    {"Dec", TBuiltinProcedure::Dec},
 };
 
 }  // namespace
@@ -266,15 +342,26 @@ const TBuiltinInfo* FindBuiltin(const QString& name) {
     return nullptr;
 }
 
-bool IsDecodeDate(const QString& name) { return name.compare(QLatin1String("DecodeDate"), Qt::CaseInsensitive) == 0; }
+TBuiltinProcedure FindBuiltinProcedure(const QString& name) {
+    for (const auto& p : kProcedures)
+        if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) return p.procedure;
+    return TBuiltinProcedure::None;
+}
+
+TKind NumericResultKind(TKind a, TKind b) {
+    if (a == TKind::Dynamic || b == TKind::Dynamic) return TKind::Dynamic;
+    if (a == TKind::Integer && b == TKind::Integer) return TKind::Integer;
+    const bool exact = (a == TKind::Integer || a == TKind::Currency) && (b == TKind::Integer || b == TKind::Currency);
+    return exact ? TKind::Currency : TKind::Double;
+}
 
 TKind BuiltinResultKind(const TBuiltinInfo& info, const TKind* args, int count) {
+    if (info.resultOfArgumentKind) return args[0];
     if (info.result != TKind::Dynamic) return info.result;
-    for (int i = 0; i < count; ++i)
-        if (args[i] == TKind::Dynamic) return TKind::Dynamic;
-    bool allInteger = true;
-    for (int i = 0; i < count; ++i) allInteger = allInteger && args[i] == TKind::Integer;
-    return allInteger ? TKind::Integer : TKind::Double;
+    TKind kind = count > 0 ? args[0] : TKind::Integer;
+    if (kind == TKind::DateTime) kind = TKind::Double;
+    for (int i = 1; i < count; ++i) kind = NumericResultKind(kind, args[i]);
+    return kind;
 }
 
 double CheckedDate(double value, int position) {

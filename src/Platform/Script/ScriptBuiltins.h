@@ -6,20 +6,29 @@
 
 namespace tarvelo {
 
-constexpr int kMaxBuiltinArgs = 3;
+constexpr int kMaxBuiltinArgs = 4;
 
 struct TBuiltinInfo {
     const char* name;
-    const char* signature;  // argument letters: N number, I integer, S text, D date
-    int requiredArgs;       // the rest of the signature is optional
-    TKind result;           // Dynamic: computed by BuiltinResultKind from the arguments
+    // Argument letters: N number, I integer, S text, D date, O ordinal (an integer, a
+    // Boolean or a Char).
+    const char* signature;
+    int requiredArgs;  // the rest of the signature is optional
+    TKind result;      // Dynamic: computed by BuiltinResultKind from the arguments
     TBuiltinFunction function;
+    bool resultOfArgumentKind = false;  // Succ, Pred: the first argument's kind
 };
 
 // Looks a name up case-insensitively; nullptr when it is not a built-in function.
 const TBuiltinInfo* FindBuiltin(const QString& name);
-bool IsDecodeDate(const QString& name);
+
+// The built-in procedures with var parameters, compiled as statements of their own.
+enum class TBuiltinProcedure : std::uint8_t { None, DecodeDate, DecodeTime, Inc, Dec };
+TBuiltinProcedure FindBuiltinProcedure(const QString& name);
 TKind BuiltinResultKind(const TBuiltinInfo& info, const TKind* args, int count);
+// Min and Max of two numbers: Integer for Integers, Currency for Currency amounts
+// with or without Integers, Double otherwise.
+TKind NumericResultKind(TKind a, TKind b);
 
 // A date within 0001-01-01 .. 9999-12-31, or an error at `position`.
 double CheckedDate(double value, int position);

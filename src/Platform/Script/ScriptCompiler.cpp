@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "Platform/Script/ScriptBuiltins.h"
@@ -27,74 +28,133 @@ QString Key(const QString& name) { return name.toCaseFolded(); }
     throw TScriptError(code, message, position);
 }
 
-TExprPtr MakeIntBinary(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
+// The typed operator nodes; with a constant right operand (K) its value is kept in the node.
+template <bool K>
+TExprPtr MakeIntBinaryK(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
-        case TOp::Add: return std::make_unique<TIntBinaryExpr<TOp::Add>>(std::move(l), std::move(r), pos, h);
-        case TOp::Subtract: return std::make_unique<TIntBinaryExpr<TOp::Subtract>>(std::move(l), std::move(r), pos, h);
-        case TOp::Multiply: return std::make_unique<TIntBinaryExpr<TOp::Multiply>>(std::move(l), std::move(r), pos, h);
-        case TOp::IntDiv: return std::make_unique<TIntBinaryExpr<TOp::IntDiv>>(std::move(l), std::move(r), pos, h);
-        case TOp::Mod: return std::make_unique<TIntBinaryExpr<TOp::Mod>>(std::move(l), std::move(r), pos, h);
-        case TOp::And: return std::make_unique<TIntBinaryExpr<TOp::And>>(std::move(l), std::move(r), pos, h);
-        case TOp::Or: return std::make_unique<TIntBinaryExpr<TOp::Or>>(std::move(l), std::move(r), pos, h);
-        default: return std::make_unique<TIntBinaryExpr<TOp::Xor>>(std::move(l), std::move(r), pos, h);
+        case TOp::Add: return std::make_unique<TIntBinaryExpr<TOp::Add, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Subtract: return std::make_unique<TIntBinaryExpr<TOp::Subtract, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Multiply: return std::make_unique<TIntBinaryExpr<TOp::Multiply, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::IntDiv: return std::make_unique<TIntBinaryExpr<TOp::IntDiv, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Mod: return std::make_unique<TIntBinaryExpr<TOp::Mod, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::And: return std::make_unique<TIntBinaryExpr<TOp::And, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Or: return std::make_unique<TIntBinaryExpr<TOp::Or, K>>(std::move(l), std::move(r), pos, h);
+        default: return std::make_unique<TIntBinaryExpr<TOp::Xor, K>>(std::move(l), std::move(r), pos, h);
+    }
+}
+
+TExprPtr MakeIntBinary(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
+    return r->IsConstant() ? MakeIntBinaryK<true>(op, std::move(l), std::move(r), pos, h)
+                           : MakeIntBinaryK<false>(op, std::move(l), std::move(r), pos, h);
+}
+
+template <bool K>
+TExprPtr MakeNumBinaryK(TOp op, TKind kind, TExprPtr l, TExprPtr r, int pos, int h) {
+    switch (op) {
+        case TOp::Add: return std::make_unique<TNumBinaryExpr<TOp::Add, K>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Subtract: return std::make_unique<TNumBinaryExpr<TOp::Subtract, K>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Multiply: return std::make_unique<TNumBinaryExpr<TOp::Multiply, K>>(kind, std::move(l), std::move(r), pos, h);
+        default: return std::make_unique<TNumBinaryExpr<TOp::Divide, K>>(kind, std::move(l), std::move(r), pos, h);
     }
 }
 
 TExprPtr MakeNumBinary(TOp op, TKind kind, TExprPtr l, TExprPtr r, int pos, int h) {
+    // A Currency constant is no literal a script writes, but an amount keeps to the general path.
+    return r->IsConstant() && r->Kind() != TKind::Currency ? MakeNumBinaryK<true>(op, kind, std::move(l), std::move(r), pos, h)
+                                                            : MakeNumBinaryK<false>(op, kind, std::move(l), std::move(r), pos, h);
+}
+
+template <TCompareMode M, bool K>
+TExprPtr MakeCompareK(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
-        case TOp::Add: return std::make_unique<TNumBinaryExpr<TOp::Add>>(kind, std::move(l), std::move(r), pos, h);
-        case TOp::Subtract: return std::make_unique<TNumBinaryExpr<TOp::Subtract>>(kind, std::move(l), std::move(r), pos, h);
-        case TOp::Multiply: return std::make_unique<TNumBinaryExpr<TOp::Multiply>>(kind, std::move(l), std::move(r), pos, h);
-        default: return std::make_unique<TNumBinaryExpr<TOp::Divide>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Equal: return std::make_unique<TNumCompareExpr<TOp::Equal, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::NotEqual: return std::make_unique<TNumCompareExpr<TOp::NotEqual, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Less: return std::make_unique<TNumCompareExpr<TOp::Less, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::LessEqual: return std::make_unique<TNumCompareExpr<TOp::LessEqual, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Greater: return std::make_unique<TNumCompareExpr<TOp::Greater, M, K>>(std::move(l), std::move(r), pos, h);
+        default: return std::make_unique<TNumCompareExpr<TOp::GreaterEqual, M, K>>(std::move(l), std::move(r), pos, h);
     }
 }
 
 template <TCompareMode M>
 TExprPtr MakeCompare(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
-    switch (op) {
-        case TOp::Equal: return std::make_unique<TNumCompareExpr<TOp::Equal, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::NotEqual: return std::make_unique<TNumCompareExpr<TOp::NotEqual, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::Less: return std::make_unique<TNumCompareExpr<TOp::Less, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::LessEqual: return std::make_unique<TNumCompareExpr<TOp::LessEqual, M>>(std::move(l), std::move(r), pos, h);
-        case TOp::Greater: return std::make_unique<TNumCompareExpr<TOp::Greater, M>>(std::move(l), std::move(r), pos, h);
-        default: return std::make_unique<TNumCompareExpr<TOp::GreaterEqual, M>>(std::move(l), std::move(r), pos, h);
+    if constexpr (M != TCompareMode::Mixed) {
+        if (r->IsConstant()) return MakeCompareK<M, true>(op, std::move(l), std::move(r), pos, h);
     }
+    return MakeCompareK<M, false>(op, std::move(l), std::move(r), pos, h);
 }
 
 template <TPlaceKind P>
-TStmtPtr MakeAssignAt(const TPlace& place, TStoreMode mode, TExprPtr value, int pos) {
+TStmtPtr MakeAssignAt(const TPlace& place, TStoreMode mode, TExprPtr value, int valueAt, int pos) {
     switch (mode) {
-        case TStoreMode::Integer: return std::make_unique<TAssignStmt<P, TStoreMode::Integer>>(place.type, place.slot, std::move(value), pos);
-        case TStoreMode::Double: return std::make_unique<TAssignStmt<P, TStoreMode::Double>>(place.type, place.slot, std::move(value), pos);
-        case TStoreMode::DateTime: return std::make_unique<TAssignStmt<P, TStoreMode::DateTime>>(place.type, place.slot, std::move(value), pos);
-        case TStoreMode::Boolean: return std::make_unique<TAssignStmt<P, TStoreMode::Boolean>>(place.type, place.slot, std::move(value), pos);
+        case TStoreMode::Integer: return std::make_unique<TAssignStmt<P, TStoreMode::Integer>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::Double: return std::make_unique<TAssignStmt<P, TStoreMode::Double>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::DateTime: return std::make_unique<TAssignStmt<P, TStoreMode::DateTime>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::Boolean: return std::make_unique<TAssignStmt<P, TStoreMode::Boolean>>(place, std::move(value), valueAt, pos);
         case TStoreMode::Checked: break;
     }
-    return std::make_unique<TAssignStmt<P, TStoreMode::Checked>>(place.type, place.slot, std::move(value), pos);
+    return std::make_unique<TAssignStmt<P, TStoreMode::Checked>>(place, std::move(value), valueAt, pos);
 }
 
-TStmtPtr MakeAssign(const TPlace& place, TExprPtr value, int pos) {
+TStmtPtr MakeAssign(const TPlace& place, TExprPtr value, int valueAt, int pos) {
     const TKind k = value->Kind();
     TStoreMode mode = TStoreMode::Checked;
-    if (place.type == TScriptType::Integer && k == TKind::Integer) mode = TStoreMode::Integer;
-    if (place.type == TScriptType::Double && IsNumericKind(k)) mode = TStoreMode::Double;
-    if (place.type == TScriptType::DateTime && IsNumericKind(k)) mode = TStoreMode::DateTime;
+    // The shortcuts store values the type takes as they are; the rest is converted and checked.
+    const bool asIs = place.narrow == TNarrow::None && k != TKind::Currency;
+    if (place.type == TScriptType::Integer && k == TKind::Integer && asIs) mode = TStoreMode::Integer;
+    if (place.type == TScriptType::Double && IsNumericKind(k) && asIs) mode = TStoreMode::Double;
+    if (place.type == TScriptType::DateTime && IsNumericKind(k) && asIs) mode = TStoreMode::DateTime;
     if (place.type == TScriptType::Boolean && k == TKind::Boolean) mode = TStoreMode::Boolean;
     switch (place.kind) {
-        case TPlaceKind::Global: return MakeAssignAt<TPlaceKind::Global>(place, mode, std::move(value), pos);
-        case TPlaceKind::Local: return MakeAssignAt<TPlaceKind::Local>(place, mode, std::move(value), pos);
+        case TPlaceKind::Global: return MakeAssignAt<TPlaceKind::Global>(place, mode, std::move(value), valueAt, pos);
+        case TPlaceKind::Local: return MakeAssignAt<TPlaceKind::Local>(place, mode, std::move(value), valueAt, pos);
         case TPlaceKind::Ref: break;
     }
-    return MakeAssignAt<TPlaceKind::Ref>(place, mode, std::move(value), pos);
+    return MakeAssignAt<TPlaceKind::Ref>(place, mode, std::move(value), valueAt, pos);
+}
+
+// A constant the target's type refuses (300 for a Byte) fails when compiling.
+void CheckConstantStore(const TExpr& value, const TDeclType& type, int valueAt) {
+    if (!value.IsConstant()) return;
+    TScriptValue probe;
+    StoreValue(probe, type.type, static_cast<const TConstExpr&>(value).Value(), valueAt, type.narrow);
+}
+
+struct TTypeName {
+    const char16_t* name;  // case-folded
+    TDeclType type;
+};
+
+const TTypeName kTypeNames[] = {
+    {u"integer", {TScriptType::Integer, TNarrow::None}},     {u"int64", {TScriptType::Integer, TNarrow::None}},
+    {u"longint", {TScriptType::Integer, TNarrow::LongInt}},  {u"cardinal", {TScriptType::Integer, TNarrow::Cardinal}},
+    {u"longword", {TScriptType::Integer, TNarrow::Cardinal}}, {u"smallint", {TScriptType::Integer, TNarrow::SmallInt}},
+    {u"word", {TScriptType::Integer, TNarrow::Word}},        {u"shortint", {TScriptType::Integer, TNarrow::ShortInt}},
+    {u"byte", {TScriptType::Integer, TNarrow::Byte}},        {u"double", {TScriptType::Double, TNarrow::None}},
+    {u"real", {TScriptType::Double, TNarrow::None}},         {u"extended", {TScriptType::Double, TNarrow::None}},
+    {u"single", {TScriptType::Double, TNarrow::Single}},     {u"currency", {TScriptType::Currency, TNarrow::None}},
+    {u"boolean", {TScriptType::Boolean, TNarrow::None}},     {u"ansistring", {TScriptType::String, TNarrow::None}},
+    {u"char", {TScriptType::String, TNarrow::Char}},         {u"tdatetime", {TScriptType::DateTime, TNarrow::None}},
+    {u"tdate", {TScriptType::DateTime, TNarrow::None}},      {u"ttime", {TScriptType::DateTime, TNarrow::None}},
+};
+
+template <TReadForm F>
+TExprPtr MakeReadAs(const TPlace& place, int pos) {
+    switch (place.kind) {
+        case TPlaceKind::Global: return std::make_unique<TReadExpr<TPlaceKind::Global, F>>(place.type, place.slot, pos);
+        case TPlaceKind::Local: return std::make_unique<TReadExpr<TPlaceKind::Local, F>>(place.type, place.slot, pos);
+        case TPlaceKind::Ref: break;
+    }
+    return std::make_unique<TReadExpr<TPlaceKind::Ref, F>>(place.type, place.slot, pos);
 }
 
 TExprPtr MakeRead(const TPlace& place, int pos) {
-    switch (place.kind) {
-        case TPlaceKind::Global: return std::make_unique<TReadExpr<TPlaceKind::Global>>(place.type, place.slot, pos);
-        case TPlaceKind::Local: return std::make_unique<TReadExpr<TPlaceKind::Local>>(place.type, place.slot, pos);
-        case TPlaceKind::Ref: break;
+    switch (place.type) {
+        case TScriptType::Integer: return MakeReadAs<TReadForm::Integer>(place, pos);
+        case TScriptType::Double:
+        case TScriptType::DateTime: return MakeReadAs<TReadForm::Real>(place, pos);
+        default: return MakeReadAs<TReadForm::Any>(place, pos);
     }
-    return std::make_unique<TReadExpr<TPlaceKind::Ref>>(place.type, place.slot, pos);
 }
 
 
@@ -177,41 +237,35 @@ private:
                  name.position);
     }
 
-    TPlace NewVariable(TScriptType type) {
+    TPlace NewVariable(const TDeclType& type) {
         TPlace place;
-        place.type = type;
+        place.type = type.type;
+        place.narrow = type.narrow;
         if (routine_) {
             place.kind = TPlaceKind::Local;
             place.slot = routine_->frameSize++;
-            routine_->fresh.emplace_back(place.slot, DefaultValue(type));
+            routine_->fresh.emplace_back(place.slot, DefaultValue(type.type, type.narrow));
         } else {
             place.kind = TPlaceKind::Global;
             place.slot = static_cast<int>(code_.globals.size());
-            code_.globals.push_back(DefaultValue(type));
+            code_.globals.push_back(DefaultValue(type.type, type.narrow));
         }
         return place;
     }
 
     // ------------------------------------------------------------ declarations
-    TScriptType ParseType() {
-        if (Accept(TK::String)) return TScriptType::String;
+    TDeclType ParseType() {
+        if (Accept(TK::String)) return {TScriptType::String, TNarrow::None};
         if (!Is(TK::Identifier)) Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba un tipo"), Cur().position);
         const TToken& t = Cur();
         const QString k = Key(t.text);
-        TScriptType type;
-        if (k == u"integer") {
-            type = TScriptType::Integer;
-        } else if (k == u"double" || k == u"real" || k == u"extended" || k == u"currency") {
-            type = TScriptType::Double;
-        } else if (k == u"boolean") {
-            type = TScriptType::Boolean;
-        } else if (k == u"tdatetime") {
-            type = TScriptType::DateTime;
-        } else {
-            Fail(TScriptErrorCode::UnknownType, QStringLiteral("Tipo desconocido: %1").arg(t.text), t.position);
+        for (const TTypeName& n : kTypeNames) {
+            if (k == n.name) {
+                Advance();
+                return n.type;
+            }
         }
-        Advance();
-        return type;
+        Fail(TScriptErrorCode::UnknownType, QStringLiteral("Tipo desconocido: %1").arg(t.text), t.position);
     }
 
     std::vector<const TToken*> ParseNameList() {
@@ -224,7 +278,7 @@ private:
         do {
             const auto names = ParseNameList();
             Expect(TK::Colon);
-            const TScriptType type = ParseType();
+            const TDeclType type = ParseType();
             Expect(TK::Semicolon);
             for (const TToken* n : names) {
                 TSymbol s;
@@ -277,7 +331,7 @@ private:
             TSymbol alias;
             alias.kind = TSymbol::Kind::ResultAlias;
             alias.routine = r;
-            alias.place = TPlace{TPlaceKind::Local, static_cast<int>(kResultSlot), TScriptType::Integer};
+            alias.place = TPlace{TPlaceKind::Local, static_cast<int>(kResultSlot), TScriptType::Integer, TNarrow::None};
             locals_.emplace(Key(name.text), alias);
             TSymbol result;
             result.place = alias.place;
@@ -289,8 +343,8 @@ private:
                 const bool byRef = Accept(TK::Var);
                 const auto names = ParseNameList();
                 Expect(TK::Colon);
-                const TScriptType type = ParseType();
-                for (const TToken* n : names) params.push_back({n, TParam{type, byRef}});
+                const TDeclType type = ParseType();
+                for (const TToken* n : names) params.push_back({n, TParam{type.type, type.narrow, byRef}});
             } while (Accept(TK::Semicolon));
             Expect(TK::RightParen);
         }
@@ -299,15 +353,18 @@ private:
             r->params.push_back(params[i].second);
             TSymbol s;
             s.place = TPlace{params[i].second.byRef ? TPlaceKind::Ref : TPlaceKind::Local,
-                             static_cast<int>(kFirstParamSlot + i), params[i].second.type};
+                             static_cast<int>(kFirstParamSlot + i), params[i].second.type, params[i].second.narrow};
             Declare(*params[i].first, s);
         }
         if (isFunction) {
             Expect(TK::Colon);
-            r->resultType = ParseType();
-            locals_[Key(name.text)].place.type = r->resultType;
-            locals_[QStringLiteral("result")].place.type = r->resultType;
-            r->fresh.emplace_back(static_cast<int>(kResultSlot), DefaultValue(r->resultType));
+            const TDeclType result = ParseType();
+            r->resultType = result.type;
+            for (TSymbol* s : {&locals_[Key(name.text)], &locals_[QStringLiteral("result")]}) {
+                s->place.type = result.type;
+                s->place.narrow = result.narrow;
+            }
+            r->fresh.emplace_back(static_cast<int>(kResultSlot), DefaultValue(result.type, result.narrow));
         }
         Expect(TK::Semicolon);
         while (true) {
@@ -329,7 +386,8 @@ private:
     }
 
     // ------------------------------------------------------------ statements
-    std::vector<TStmtPtr> ParseStatementList(TK terminator) {
+    // Statements up to `terminator` (or `alternative`), which is left for the caller.
+    std::vector<TStmtPtr> ParseStatementList(TK terminator, std::optional<TK> alternative = std::nullopt) {
         std::vector<TStmtPtr> list;
         do {
             TStmtPtr s = ParseStatement();
@@ -337,8 +395,62 @@ private:
         } while (Accept(TK::Semicolon));
         if (Is(TK::Else) && p_ > 0 && t_[p_ - 1].kind == TK::Semicolon)
             Fail(TScriptErrorCode::Expected, QStringLiteral("No se permite ';' antes de 'else'"), t_[p_ - 1].position);
-        if (!Is(terminator)) Expect(Is(TK::EndOfText) ? terminator : TK::Semicolon);
+        if (!Is(terminator) && !(alternative && Is(*alternative))) {
+            // At another block's closing word the list is missing its own; elsewhere a ';'.
+            const bool closer = Is(TK::EndOfText) || Is(TK::End) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally);
+            Expect(closer ? terminator : TK::Semicolon);
+        }
         return list;
+    }
+
+    TStmtPtr ParseTry(const TToken& tok) {
+        Advance();
+        auto body = ParseStatementList(TK::Except, TK::Finally);
+        if (Accept(TK::Except)) {
+            ++exceptDepth_;
+            if (Is(TK::Identifier) && Key(Cur().text) == u"on" && Next().kind == TK::Identifier)
+                Fail(TScriptErrorCode::NotSupported,
+                     QStringLiteral("No se admite 'on ... do': el bloque except atiende cualquier error"), Cur().position);
+            auto handler = ParseStatementList(TK::End);
+            --exceptDepth_;
+            Expect(TK::End);
+            return std::make_unique<TTryExceptStmt>(std::move(body), std::move(handler), tok.position);
+        }
+        Expect(TK::Finally);
+        // Nothing leaves a finally block but an error: break and continue only for its own loops.
+        const int savedLoopBase = finallyLoopBase_;
+        finallyLoopBase_ = loopDepth_;
+        auto final = ParseStatementList(TK::End);
+        finallyLoopBase_ = savedLoopBase;
+        Expect(TK::End);
+        return std::make_unique<TTryFinallyStmt>(std::move(body), std::move(final), tok.position);
+    }
+
+    TStmtPtr ParseRaise(const TToken& tok) {
+        Advance();
+        if (Is(TK::Semicolon) || Is(TK::End) || Is(TK::Else) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally) ||
+            Is(TK::EndOfText)) {
+            if (exceptDepth_ == 0)
+                Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("'raise' sin excepción fuera de un bloque except"),
+                     tok.position);
+            return std::make_unique<TRaiseStmt>(nullptr, tok.position);
+        }
+        // raise Exception.Create(message): the one exception class scripts have.
+        const TToken& cls = Cur();
+        if (!Is(TK::Identifier) || Key(cls.text) != u"exception" || Next().kind != TK::Dot)
+            Fail(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), cls.position);
+        Advance();
+        Advance();
+        if (!Is(TK::Identifier) || Key(Cur().text) != u"create")
+            Fail(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), Cur().position);
+        Advance();
+        Expect(TK::LeftParen);
+        const int at = Cur().position;
+        TExprPtr message = ParseExpression();
+        RequireKind(*message, TKind::String, at);
+        CheckHeight(message->Height() + 1, at);
+        Expect(TK::RightParen);
+        return std::make_unique<TRaiseStmt>(std::move(message), tok.position);
     }
 
     TStmtPtr ParseStatement() {
@@ -352,12 +464,19 @@ private:
                 return std::make_unique<TCompoundStmt>(std::move(list), tok.position);
             }
             case TK::If: {
-                Advance();
-                TExprPtr cond = ParseCondition();
-                Expect(TK::Then);
-                TStmtPtr then = ParseStatement();
-                TStmtPtr otherwise = Accept(TK::Else) ? ParseStatement() : nullptr;
-                return std::make_unique<TIfStmt>(std::move(cond), std::move(then), std::move(otherwise), tok.position);
+                // "else if" continues the same statement: a long chain does not nest.
+                std::vector<TIfStmt::TBranch> branches;
+                TStmtPtr otherwise;
+                do {
+                    Advance();
+                    TExprPtr cond = ParseCondition();
+                    Expect(TK::Then);
+                    TStmtPtr then = ParseStatement();
+                    branches.push_back({std::move(cond), std::move(then)});
+                    if (!Accept(TK::Else)) break;
+                    if (!Is(TK::If)) otherwise = ParseStatement();
+                } while (!otherwise && Is(TK::If));
+                return std::make_unique<TIfStmt>(std::move(branches), std::move(otherwise), tok.position);
             }
             case TK::While: {
                 Advance();
@@ -377,11 +496,18 @@ private:
             }
             case TK::For: return ParseFor();
             case TK::Case: return ParseCase();
+            case TK::Try: return ParseTry(tok);
+            case TK::Raise: return ParseRaise(tok);
+            case TK::With:
+                Fail(TScriptErrorCode::NotSupported, QStringLiteral("No se admite 'with': los scripts no tienen registros"),
+                     tok.position);
             case TK::Identifier: return ParseNameStatement();
             case TK::Semicolon:
             case TK::End:
             case TK::Else:
-            case TK::Until: return std::make_unique<TEmptyStmt>(tok.position);
+            case TK::Until:
+            case TK::Except:
+            case TK::Finally: return std::make_unique<TEmptyStmt>(tok.position);
             default: break;
         }
         Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba una instrucción"), tok.position);
@@ -418,7 +544,8 @@ private:
         const int pos = Cur().position;
         TExprPtr value = ParseExpression();
         if (!CanStore(place.type, value->Kind())) ThrowTypeMismatch(KindOf(place.type), value->Kind(), pos);
-        return MakeAssign(place, std::move(value), name.position);
+        CheckConstantStore(*value, place.Decl(), pos);
+        return MakeAssign(place, std::move(value), pos, name.position);
     }
 
     [[noreturn]] void CannotAssign(const TToken& name) {
@@ -448,15 +575,19 @@ private:
             }
         }
         const QString k = Key(tok.text);
-        if (Next().kind == TK::Assign && (FindBuiltin(tok.text) || IsDecodeDate(tok.text))) CannotAssign(tok);
+        const TBuiltinProcedure procedure = FindBuiltinProcedure(tok.text);
+        if (Next().kind == TK::Assign && (FindBuiltin(tok.text) || procedure != TBuiltinProcedure::None)) CannotAssign(tok);
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) {
             TExprPtr call = ParseBuiltinCall(*b);
             if (Is(TK::Assign)) CannotAssign(tok);
             return std::make_unique<TCallStmt>(std::move(call), tok.position);
         }
-        if (IsDecodeDate(tok.text)) return ParseDecodeDate();
+        if (procedure != TBuiltinProcedure::None) return ParseBuiltinProcedure(procedure);
         if (k == u"exit" || k == u"break" || k == u"continue") {
             Advance();
+            if (finallyLoopBase_ >= 0 && (k == u"exit" || loopDepth_ <= finallyLoopBase_))
+                Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 no puede salir de un bloque finally").arg(tok.text),
+                     tok.position);
             if (k == u"exit") return std::make_unique<TFlowStmt>(TFlow::Exit, tok.position);
             if (loopDepth_ == 0)
                 Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 fuera de un ciclo").arg(tok.text), tok.position);
@@ -486,30 +617,35 @@ private:
             Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
                  name.position);
         Expect(TK::Assign);
-        int at = Cur().position;
+        const int fromAt = Cur().position;
         TExprPtr from = ParseExpression();
-        RequireKind(*from, TKind::Integer, at);
+        RequireKind(*from, TKind::Integer, fromAt);
         const bool down = Is(TK::Downto);
         if (!Accept(TK::Downto)) Expect(TK::To);
-        at = Cur().position;
+        const int toAt = Cur().position;
         TExprPtr to = ParseExpression();
-        RequireKind(*to, TKind::Integer, at);
+        RequireKind(*to, TKind::Integer, toAt);
         Expect(TK::Do);
         forControls_.push_back(place);
         TStmtPtr body = ParseLoopBody();
         forControls_.pop_back();
         if (place.kind == TPlaceKind::Global)
-            return std::make_unique<TForStmt<TPlaceKind::Global>>(place.slot, std::move(from), std::move(to), down,
+            return std::make_unique<TForStmt<TPlaceKind::Global>>(place, std::move(from), fromAt, std::move(to), toAt, down,
                                                                   std::move(body), pos);
-        return std::make_unique<TForStmt<TPlaceKind::Local>>(place.slot, std::move(from), std::move(to), down,
+        return std::make_unique<TForStmt<TPlaceKind::Local>>(place, std::move(from), fromAt, std::move(to), toAt, down,
                                                              std::move(body), pos);
     }
 
-    std::int64_t ParseCaseLabel() {
+    // A label of an Integer or a Boolean selector, as its ordinal value. A selector
+    // only the run knows takes the kind of its first label.
+    std::int64_t ParseCaseLabel(TKind& selector) {
         const int at = Cur().position;
         const TScriptValue v = ParseConstantValue();
-        if (v.Type() != TScriptType::Integer) ThrowTypeMismatch(TKind::Integer, KindOf(v.Type()), at);
-        return v.AsInteger();
+        if (selector == TKind::Dynamic && (v.Type() == TScriptType::Integer || v.Type() == TScriptType::Boolean))
+            selector = KindOf(v.Type());
+        const TKind want = selector == TKind::Dynamic ? TKind::Integer : selector;
+        if (KindOf(v.Type()) != want) ThrowTypeMismatch(want, KindOf(v.Type()), at);
+        return selector == TKind::Boolean ? static_cast<std::int64_t>(v.AsBoolean()) : v.AsInteger();
     }
 
     TStmtPtr ParseCase() {
@@ -517,20 +653,25 @@ private:
         Advance();
         const int at = Cur().position;
         TExprPtr selector = ParseExpression();
-        RequireKind(*selector, TKind::Integer, at);
+        TKind kind = selector->Kind();
+        if (kind != TKind::Boolean) RequireKind(*selector, TKind::Integer, at);
         Expect(TK::Of);
         std::vector<TCaseStmt::TLabel> labels;
         std::vector<TStmtPtr> branches;
+        auto text = [&](std::int64_t v) {
+            if (kind == TKind::Boolean) return v ? QStringLiteral("True") : QStringLiteral("False");
+            return QString::number(v);
+        };
         while (!Is(TK::Else) && !Is(TK::End)) {
             do {
                 const int labelAt = Cur().position;
-                const std::int64_t low = ParseCaseLabel();
-                const std::int64_t high = Accept(TK::DotDot) ? ParseCaseLabel() : low;
+                const std::int64_t low = ParseCaseLabel(kind);
+                const std::int64_t high = Accept(TK::DotDot) ? ParseCaseLabel(kind) : low;
                 if (high < low)
-                    Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(low).arg(high), labelAt);
+                    Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(text(low), text(high)), labelAt);
                 for (const auto& l : labels)
                     if (low <= l.high && l.low <= high)
-                        Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Etiqueta duplicada: %1").arg(std::max(low, l.low)),
+                        Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Etiqueta duplicada: %1").arg(text(std::max(low, l.low))),
                              labelAt);
                 labels.push_back({low, high, branches.size()});
             } while (Accept(TK::Comma));
@@ -541,34 +682,67 @@ private:
         std::vector<TStmtPtr> otherwise;
         if (Accept(TK::Else)) otherwise = ParseStatementList(TK::End);
         Expect(TK::End);
-        return std::make_unique<TCaseStmt>(std::move(selector), std::move(labels), std::move(branches), std::move(otherwise), pos);
+        return std::make_unique<TCaseStmt>(std::move(selector), kind == TKind::Boolean, std::move(labels), std::move(branches),
+                                           std::move(otherwise), pos);
     }
 
-    TPlace ParseVariableArgument(TScriptType type) {
+    // A variable passed to a var parameter: of exactly the parameter's type, as Pascal
+    // requires; `anyInteger` takes a variable of any integer type instead.
+    TOutPlace ParseVariableArgument(const TDeclType& type, bool anyInteger = false) {
         const TToken& tok = Cur();
         const TSymbol* s = Is(TK::Identifier) ? Lookup(tok.text) : nullptr;
         const TK after = Next().kind;
         if (!s || (s->kind != TSymbol::Kind::Variable) || (after != TK::Comma && after != TK::RightParen))
             Fail(TScriptErrorCode::VariableRequired, QStringLiteral("Se requiere una variable"), tok.position);
-        if (s->place.type != type) ThrowTypeMismatch(KindOf(type), KindOf(s->place.type), tok.position);
+        const bool fits = anyInteger ? s->place.type == TScriptType::Integer : s->place.Decl() == type;
+        if (!fits)
+            Fail(TScriptErrorCode::TypeMismatch,
+                 QStringLiteral("Tipos incompatibles: %1 y %2").arg(DeclTypeName(type), DeclTypeName(s->place.Decl())), tok.position);
         Advance();
-        return s->place;
+        return {s->place, tok.position};
     }
 
-    TStmtPtr ParseDecodeDate() {
+    // A variable of any integer type that a built-in procedure writes.
+    TOutPlace ParseIntegerOutArgument() {
+        const TToken& tok = Cur();
+        const TOutPlace out = ParseVariableArgument({TScriptType::Integer, TNarrow::None}, true);
+        if (IsForControl(out.place))
+            Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(tok.text),
+                 tok.position);
+        return out;
+    }
+
+    TStmtPtr ParseBuiltinProcedure(TBuiltinProcedure procedure) {
         const TToken& tok = Cur();
         Advance();
         Expect(TK::LeftParen);
-        const int at = Cur().position;
-        TExprPtr date = ParseExpression();
-        if (!IsNumericKind(date->Kind()) && date->Kind() != TKind::Dynamic) ThrowTypeMismatch(TKind::DateTime, date->Kind(), at);
-        TPlace parts[3];
-        for (TPlace& p : parts) {
-            Expect(TK::Comma);
-            p = ParseVariableArgument(TScriptType::Integer);
+        if (procedure == TBuiltinProcedure::Inc || procedure == TBuiltinProcedure::Dec) {
+            TOutPlace target = ParseIntegerOutArgument();
+            target.position = tok.position;  // an overflow is the call's
+            TExprPtr step;
+            if (Accept(TK::Comma)) {
+                const int at = Cur().position;
+                step = ParseExpression();
+                RequireKind(*step, TKind::Integer, at);
+                CheckHeight(step->Height() + 1, at);
+            }
+            if (Is(TK::Comma)) ArgumentCount(true, tok.text, Next().position);
+            Expect(TK::RightParen);
+            return std::make_unique<TIncStmt>(procedure == TBuiltinProcedure::Dec, target, std::move(step), tok.position);
         }
+        const int at = Cur().position;
+        TExprPtr value = ParseExpression();
+        if (!IsNumericKind(value->Kind()) && value->Kind() != TKind::Dynamic) ThrowTypeMismatch(TKind::DateTime, value->Kind(), at);
+        CheckHeight(value->Height() + 1, at);
+        const bool time = procedure == TBuiltinProcedure::DecodeTime;
+        std::vector<TOutPlace> parts;
+        for (int i = 0; i < (time ? 4 : 3); ++i) {
+            Expect(TK::Comma);
+            parts.push_back(ParseIntegerOutArgument());
+        }
+        if (Is(TK::Comma)) ArgumentCount(true, tok.text, Next().position);
         Expect(TK::RightParen);
-        return std::make_unique<TDecodeDateStmt>(std::move(date), parts[0], parts[1], parts[2], tok.position);
+        return std::make_unique<TDecodeStmt>(time, std::move(value), std::move(parts), tok.position);
     }
 
     // ------------------------------------------------------------ calls
@@ -590,11 +764,13 @@ private:
                 if (args.size() >= r.params.size()) ArgumentCount(true, r.name, at);
                 const TParam& p = r.params[args.size()];
                 TCallExpr::TArg arg;
+                arg.at = at;
                 if (p.byRef) {
-                    arg.place = ParseVariableArgument(p.type);
+                    arg.place = ParseVariableArgument({p.type, p.narrow}).place;
                 } else {
                     arg.value = ParseExpression();
                     if (!CanStore(p.type, arg.value->Kind())) ThrowTypeMismatch(KindOf(p.type), arg.value->Kind(), at);
+                    CheckConstantStore(*arg.value, {p.type, p.narrow}, at);
                     height = std::max(height, arg.value->Height() + 1);
                 }
                 args.push_back(std::move(arg));
@@ -625,6 +801,11 @@ private:
                 const char want = b.signature[i];
                 if (k != TKind::Dynamic) {
                     if (want == 'I' && k != TKind::Integer) ThrowTypeMismatch(TKind::Integer, k, at);
+                    if (want == 'O' && k != TKind::Integer && k != TKind::Boolean && k != TKind::String)
+                        ThrowOrdinalRequired(k, at);
+                    if (want == 'O' && e->IsConstant() && k == TKind::String &&
+                        static_cast<const TConstExpr&>(*e).Value().AsString().size() != 1)
+                        ThrowOrdinalRequired(k, at);
                     if (want == 'S' && k != TKind::String) ThrowTypeMismatch(TKind::String, k, at);
                     if ((want == 'N' || want == 'D') && !IsNumericKind(k))
                         ThrowTypeMismatch(want == 'D' ? TKind::DateTime : TKind::Double, k, at);
@@ -693,27 +874,32 @@ private:
         return l;
     }
 
-    TExprPtr ParseSimple() {
-        TExprPtr l = ParseTerm();
+    // Operands joined by operators of one precedence, left to right. Past the first
+    // operator whose result is not a constant, the rest become links of one chain.
+    template <typename Operand, typename IsOperator>
+    TExprPtr ParseChain(Operand operand, IsOperator isOperator) {
+        TExprPtr l = (this->*operand)();
+        std::unique_ptr<TChainExpr> chain;
+        bool joined = false;
         TOp op;
-        while (AddingOp(Cur().kind, op)) {
+        while (isOperator(Cur().kind, op)) {
             const int pos = Cur().position;
             Advance();
-            l = MakeBinary(op, std::move(l), ParseTerm(), pos);
+            TExprPtr r = (this->*operand)();
+            if (!chain && joined && !l->IsConstant()) chain = std::make_unique<TChainExpr>(std::move(l));
+            if (chain) {
+                chain->Append(MakeBinary(op, std::make_unique<TAccExpr>(chain->Kind(), pos), std::move(r), pos));
+                CheckHeight(chain->Height(), pos);
+            } else {
+                l = MakeBinary(op, std::move(l), std::move(r), pos);
+                joined = true;
+            }
         }
-        return l;
+        return chain ? std::move(chain) : std::move(l);
     }
 
-    TExprPtr ParseTerm() {
-        TExprPtr l = ParseFactor();
-        TOp op;
-        while (MultiplyingOp(Cur().kind, op)) {
-            const int pos = Cur().position;
-            Advance();
-            l = MakeBinary(op, std::move(l), ParseFactor(), pos);
-        }
-        return l;
-    }
+    TExprPtr ParseSimple() { return ParseChain(&TParser::ParseTerm, AddingOp); }
+    TExprPtr ParseTerm() { return ParseChain(&TParser::ParseFactor, MultiplyingOp); }
 
     TExprPtr ParseFactor() {
         const TToken& tok = Cur();
@@ -779,7 +965,7 @@ private:
             return std::make_unique<TConstExpr>(TScriptValue::FromBoolean(k == u"true"), tok.position);
         }
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) return ParseBuiltinCall(*b);
-        if (IsDecodeDate(tok.text))
+        if (FindBuiltinProcedure(tok.text) != TBuiltinProcedure::None)
             Fail(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
         if (constOnly_) ConstantRequired(tok.position);
         Advance();
@@ -807,7 +993,7 @@ private:
             node = MakeNumBinary(op, kind, std::move(l), std::move(r), pos, height);
         } else if (IsComparison(op) && lk == TKind::Integer && rk == TKind::Integer) {
             node = MakeCompare<TCompareMode::Integers>(op, std::move(l), std::move(r), pos, height);
-        } else if (IsComparison(op) && IsNumericKind(lk) && IsNumericKind(rk)) {
+        } else if (IsComparison(op) && IsNumericKind(lk) && IsNumericKind(rk) && lk != TKind::Currency && rk != TKind::Currency) {
             if (lk == TKind::Integer || rk == TKind::Integer)
                 node = MakeCompare<TCompareMode::Mixed>(op, std::move(l), std::move(r), pos, height);
             else
@@ -840,6 +1026,8 @@ private:
     TRoutine* routine_ = nullptr;
     int nesting_ = 0;
     int loopDepth_ = 0;
+    int exceptDepth_ = 0;       // except blocks around the statement being compiled
+    int finallyLoopBase_ = -1;  // loops around the innermost finally block; -1 outside one
     bool constOnly_ = false;
     std::vector<TPlace> forControls_;
     TScriptExec fold_;

@@ -17,6 +17,7 @@ enum class TScriptErrorCode : int {
     InvalidNumber = 104,
     Expected = 105,
     NestingTooDeep = 106,
+    NotSupported = 107,
     // Names, types and calls checked when compiling.
     DuplicateIdentifier = 201,
     UnknownType = 202,
@@ -36,7 +37,8 @@ enum class TScriptErrorCode : int {
     InvalidArgument = 306,
     ConversionError = 307,
     StringTooLong = 308,
-    // Runaway scripts.
+    Raised = 309,  // raise Exception.Create(message): the script's own message
+    // Runaway scripts: a script's except cannot catch these.
     StepLimit = 401,
     CallDepth = 402,
     // A failure inside the host's callbacks.

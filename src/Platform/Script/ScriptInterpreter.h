@@ -30,7 +30,8 @@ public:
     // Get-value: called with the name as the script wrote it for every name that is
     // neither the script's own nor built in; returns true ("done") when it set the value.
     using TGetValue = TScriptGetValue;
-    // Set-value: called for every assignment to such a name; true when accepted.
+    // Set-value: called for every assignment to such a name; true when accepted. Numbers
+    // arrive as Integer or Double values (a Currency amount as the double nearest to it).
     using TSetValue = TScriptSetValue;
     // What Date and Now read; TClock::Now when not set.
     using TClockFunction = TScriptClock;

@@ -24,7 +24,8 @@ const TReserved kReserved[] = {
     {"or", TTokenKind::Or},         {"procedure", TTokenKind::Procedure}, {"repeat", TTokenKind::Repeat},
     {"string", TTokenKind::String}, {"then", TTokenKind::Then},     {"to", TTokenKind::To},
     {"until", TTokenKind::Until},   {"var", TTokenKind::Var},       {"while", TTokenKind::While},
-    {"xor", TTokenKind::Xor},
+    {"xor", TTokenKind::Xor},       {"try", TTokenKind::Try},       {"except", TTokenKind::Except},
+    {"finally", TTokenKind::Finally}, {"raise", TTokenKind::Raise}, {"with", TTokenKind::With},
 };
 
 bool IsIdentStart(QChar c) { return c == QChar('_') || c.isLetter(); }

@@ -16,8 +16,8 @@ enum class TTokenKind : std::uint8_t {
     Plus, Minus, Star, Slash, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
     LeftParen, RightParen, Comma, Semicolon, Colon, Assign, Dot, DotDot,
     // Reserved words.
-    And, Begin, Case, Const, Div, Do, Downto, Else, End, For, Function, If, Mod, Not, Of, Or,
-    Procedure, Repeat, String, Then, To, Until, Var, While, Xor,
+    And, Begin, Case, Const, Div, Do, Downto, Else, End, Except, Finally, For, Function, If, Mod, Not, Of, Or,
+    Procedure, Raise, Repeat, String, Then, To, Try, Until, Var, While, With, Xor,
 };
 
 struct TToken {

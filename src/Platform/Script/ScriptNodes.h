@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Script/ScriptRuntime.h"
@@ -24,6 +25,10 @@ public:
     TKind Kind() const { return kind_; }
     int Position() const { return position_; }
     int Height() const { return height_; }
+    void SetKind(TKind kind, int height) {
+        kind_ = kind;
+        height_ = height;
+    }
     virtual bool IsConstant() const { return false; }
 
     virtual TScriptValue Eval(TScriptExec& x) const = 0;
@@ -71,6 +76,8 @@ struct TPlace {
     TPlaceKind kind = TPlaceKind::Global;
     int slot = 0;
     TScriptType type = TScriptType::Integer;
+    TNarrow narrow = TNarrow::None;
+    TDeclType Decl() const { return {type, narrow}; }
 };
 
 template <TPlaceKind P>
@@ -92,13 +99,25 @@ inline std::size_t PlaceIndex(TScriptExec& x, const TPlace& p) {
     return SlotIndex<TPlaceKind::Ref>(x, p.slot);
 }
 
-template <TPlaceKind P>
+// A variable's cell always holds a value of the variable's type, so a read of an
+// Integer or a real variable (Double, TDateTime) takes the number as it lies.
+enum class TReadForm : std::uint8_t { Integer, Real, Any };
+
+template <TPlaceKind P, TReadForm F>
 class TReadExpr final : public TExpr {
 public:
     TReadExpr(TScriptType type, int slot, int position) : TExpr(KindOf(type), position), slot_(slot) {}
     TScriptValue Eval(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)]; }
     std::int64_t EvalInt(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsInteger(); }
-    double EvalDouble(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsDouble(); }
+    double EvalDouble(TScriptExec& x) const override {
+        const TScriptValue& v = x.cells[SlotIndex<P>(x, slot_)];
+        if constexpr (F == TReadForm::Integer)
+            return static_cast<double>(v.AsInteger());
+        else if constexpr (F == TReadForm::Real)
+            return v.RealBits();
+        else
+            return v.AsDouble();
+    }
     bool EvalBool(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsBoolean(); }
 
 private:
@@ -129,14 +148,41 @@ private:
     QString name_;  // as written in the script
 };
 
-template <TOp Op>
+// The right operand of a typed operator: evaluated, or, when it is a constant (K),
+// its value kept in the node, which spares a call per use (i + 1, n * 7, x / 2).
+template <typename T, bool K>
+struct TRightOperand {
+    explicit TRightOperand(TExprPtr r) : expr(std::move(r)) {}
+    T Get(TScriptExec& x) const {
+        if constexpr (std::is_same_v<T, std::int64_t>)
+            return expr->EvalInt(x);
+        else
+            return expr->EvalDouble(x);
+    }
+    TExprPtr expr;
+};
+
+template <typename T>
+struct TRightOperand<T, true> {
+    explicit TRightOperand(TExprPtr r) {
+        const TScriptValue& v = static_cast<const TConstExpr&>(*r).Value();
+        if constexpr (std::is_same_v<T, std::int64_t>)
+            value = v.AsInteger();
+        else
+            value = v.AsDouble();
+    }
+    T Get(TScriptExec&) const { return value; }
+    T value;
+};
+
+template <TOp Op, bool K>
 class TIntBinaryExpr final : public TExpr {
 public:
     TIntBinaryExpr(TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(TKind::Integer, position, height), l_(std::move(l)), r_(std::move(r)) {}
     std::int64_t EvalInt(TScriptExec& x) const override {
         const std::int64_t a = l_->EvalInt(x);
-        const std::int64_t b = r_->EvalInt(x);
+        const std::int64_t b = r_.Get(x);
         std::int64_t r = 0;
         if constexpr (Op == TOp::Add) {
             if (__builtin_add_overflow(a, b, &r)) ThrowIntegerOverflow(Position());
@@ -165,18 +211,19 @@ public:
     TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromInteger(EvalInt(x)); }
 
 private:
-    TExprPtr l_, r_;
+    TExprPtr l_;
+    TRightOperand<std::int64_t, K> r_;
 };
 
 // + - * / on numbers of known kinds; the result is a Double or a TDateTime.
-template <TOp Op>
+template <TOp Op, bool K>
 class TNumBinaryExpr final : public TExpr {
 public:
     TNumBinaryExpr(TKind kind, TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(kind, position, height), l_(std::move(l)), r_(std::move(r)) {}
     double EvalDouble(TScriptExec& x) const override {
         const double a = l_->EvalDouble(x);
-        const double b = r_->EvalDouble(x);
+        const double b = r_.Get(x);
         if constexpr (Op == TOp::Add) {
             return CheckedDouble(a + b, Position());
         } else if constexpr (Op == TOp::Subtract) {
@@ -195,7 +242,8 @@ public:
     }
 
 private:
-    TExprPtr l_, r_;
+    TExprPtr l_;
+    TRightOperand<double, K> r_;
 };
 
 template <typename T>
@@ -214,21 +262,25 @@ inline bool CompareWith(TOp op, T a, T b) {
 // exactly (a 64-bit integer may not fit a double).
 enum class TCompareMode : std::uint8_t { Integers, Reals, Mixed };
 
-template <TOp Op, TCompareMode M>
+template <TCompareMode M>
+using TCompareOperand = std::conditional_t<M == TCompareMode::Reals, double, std::int64_t>;
+
+template <TOp Op, TCompareMode M, bool K>
 class TNumCompareExpr final : public TExpr {
 public:
     TNumCompareExpr(TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(TKind::Boolean, position, height), l_(std::move(l)), r_(std::move(r)) {}
     bool EvalBool(TScriptExec& x) const override {
-        if constexpr (M == TCompareMode::Integers) {
-            const std::int64_t a = l_->EvalInt(x);
-            return CompareWith(Op, a, r_->EvalInt(x));
-        } else if constexpr (M == TCompareMode::Reals) {
-            const double a = l_->EvalDouble(x);
-            return CompareWith(Op, a, r_->EvalDouble(x));
-        } else {
+        if constexpr (M == TCompareMode::Mixed) {
+            static_assert(!K);
             const long double a = Exact(*l_, x);
-            return CompareWith(Op, a, Exact(*r_, x));
+            return CompareWith(Op, a, Exact(*r_.expr, x));
+        } else if constexpr (M == TCompareMode::Integers) {
+            const std::int64_t a = l_->EvalInt(x);
+            return CompareWith(Op, a, r_.Get(x));
+        } else {
+            const double a = l_->EvalDouble(x);
+            return CompareWith(Op, a, r_.Get(x));
         }
     }
     TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromBoolean(EvalBool(x)); }
@@ -237,7 +289,8 @@ private:
     static long double Exact(const TExpr& e, TScriptExec& x) {
         return e.Kind() == TKind::Integer ? static_cast<long double>(e.EvalInt(x)) : static_cast<long double>(e.EvalDouble(x));
     }
-    TExprPtr l_, r_;
+    TExprPtr l_;
+    TRightOperand<TCompareOperand<M>, K> r_;
 };
 
 // Boolean and/or stop at the left operand when it decides, as Delphi does by default.
@@ -274,6 +327,57 @@ public:
 private:
     TOp op_;
     TExprPtr l_, r_;
+};
+
+// The value computed so far by a chain of operators, as the left operand of its next link.
+class TAccExpr final : public TExpr {
+public:
+    TAccExpr(TKind kind, int position) : TExpr(kind, position) {}
+    TScriptValue Eval(TScriptExec& x) const override { return *x.acc; }
+    std::int64_t EvalInt(TScriptExec& x) const override { return x.acc->AsInteger(); }
+    double EvalDouble(TScriptExec& x) const override { return x.acc->AsDouble(); }
+    bool EvalBool(TScriptExec& x) const override { return x.acc->AsBoolean(); }
+};
+
+// Operators of one precedence chained left to right (a + b - c + ...): the first
+// operand, then links that each apply one operator to the value so far (a TAccExpr)
+// and the next operand. Held side by side, so a long chain neither deepens the
+// compiler's nor the run's recursion. Every link reads the value so far before it
+// evaluates its own operand, so chains inside operands may use x.acc freely.
+class TChainExpr final : public TExpr {
+public:
+    explicit TChainExpr(TExprPtr first) : TExpr(first->Kind(), first->Position(), first->Height() + 1), first_(std::move(first)) {}
+    void Append(TExprPtr link) {
+        SetKind(link->Kind(), std::max(Height(), link->Height() + 1));
+        links_.push_back(std::move(link));
+    }
+    TScriptValue Eval(TScriptExec& x) const override { return Run(x); }
+    std::int64_t EvalInt(TScriptExec& x) const override { return Run(x).AsInteger(); }
+    double EvalDouble(TScriptExec& x) const override { return Run(x).AsDouble(); }
+    bool EvalBool(TScriptExec& x) const override { return Run(x).AsBoolean(); }
+
+private:
+    // A node's value through its typed shortcut, so numbers need no copying of texts.
+    static void Take(TScriptValue& acc, const TExpr& e, TScriptExec& x) {
+        switch (e.Kind()) {
+            case TKind::Integer: acc.SetInteger(e.EvalInt(x)); break;
+            case TKind::Double: acc.SetDouble(e.EvalDouble(x)); break;
+            case TKind::DateTime: acc.SetDateTime(e.EvalDouble(x)); break;
+            case TKind::Boolean: acc.SetBoolean(e.EvalBool(x)); break;
+            default: acc = e.Eval(x); break;
+        }
+    }
+    TScriptValue Run(TScriptExec& x) const {
+        TScriptValue acc;
+        Take(acc, *first_, x);
+        for (const auto& link : links_) {
+            x.acc = &acc;
+            Take(acc, *link, x);
+        }
+        return acc;
+    }
+    TExprPtr first_;
+    std::vector<TExprPtr> links_;
 };
 
 class TUnaryExpr final : public TExpr {
@@ -342,8 +446,10 @@ enum class TStoreMode : std::uint8_t { Integer, Double, DateTime, Boolean, Check
 template <TPlaceKind P, TStoreMode M>
 class TAssignStmt final : public TStmt {
 public:
-    TAssignStmt(TScriptType type, int slot, TExprPtr value, int position)
-        : TStmt(position), type_(type), slot_(slot), value_(std::move(value)) {}
+    // `valueAt`: where the value's text starts, for values the variable's type refuses.
+    TAssignStmt(const TPlace& place, TExprPtr value, int valueAt, int position)
+        : TStmt(position), type_(place.type), narrow_(place.narrow), slot_(place.slot), valueAt_(valueAt),
+          value_(std::move(value)) {}
     TFlow Exec(TScriptExec& x) const override {
         // The value first: a call inside it may move the cells.
         if constexpr (M == TStoreMode::Integer) {
@@ -360,14 +466,16 @@ public:
             x.cells[SlotIndex<P>(x, slot_)].SetBoolean(v);
         } else {
             const TScriptValue v = value_->Eval(x);
-            StoreValue(x.cells[SlotIndex<P>(x, slot_)], type_, v, value_->Position());
+            StoreValue(x.cells[SlotIndex<P>(x, slot_)], type_, v, valueAt_, narrow_);
         }
         return TFlow::Normal;
     }
 
 private:
     TScriptType type_;
+    TNarrow narrow_;
     int slot_;
+    int valueAt_;
     TExprPtr value_;
 };
 
@@ -395,18 +503,25 @@ private:
     TExprPtr call_;
 };
 
+// if ... then ... else if ... then ... else ...: a chain of branches held side by
+// side, so a long else-if chain neither deepens the compiler's nor the run's recursion.
 class TIfStmt final : public TStmt {
 public:
-    TIfStmt(TExprPtr condition, TStmtPtr then, TStmtPtr otherwise, int position)
-        : TStmt(position), condition_(std::move(condition)), then_(std::move(then)), else_(std::move(otherwise)) {}
+    struct TBranch {
+        TExprPtr condition;
+        TStmtPtr then;
+    };
+    TIfStmt(std::vector<TBranch> branches, TStmtPtr otherwise, int position)
+        : TStmt(position), branches_(std::move(branches)), else_(std::move(otherwise)) {}
     TFlow Exec(TScriptExec& x) const override {
-        if (condition_->BooleanValue(x)) return RunStmt(*then_, x);
+        for (const TBranch& b : branches_)
+            if (b.condition->BooleanValue(x)) return RunStmt(*b.then, x);
         return else_ ? RunStmt(*else_, x) : TFlow::Normal;
     }
 
 private:
-    TExprPtr condition_;
-    TStmtPtr then_, else_;
+    std::vector<TBranch> branches_;
+    TStmtPtr else_;
 };
 
 class TWhileStmt final : public TStmt {
@@ -453,14 +568,22 @@ private:
 template <TPlaceKind P>
 class TForStmt final : public TStmt {
 public:
-    TForStmt(int slot, TExprPtr from, TExprPtr to, bool down, TStmtPtr body, int position)
-        : TStmt(position), slot_(slot), from_(std::move(from)), to_(std::move(to)), down_(down), body_(std::move(body)) {}
+    // `fromAt`, `toAt`: where the bounds' texts start.
+    TForStmt(const TPlace& control, TExprPtr from, int fromAt, TExprPtr to, int toAt, bool down, TStmtPtr body, int position)
+        : TStmt(position), slot_(control.slot), narrow_(control.narrow), fromAt_(fromAt), toAt_(toAt), from_(std::move(from)),
+          to_(std::move(to)), down_(down), body_(std::move(body)) {}
     TFlow Exec(TScriptExec& x) const override {
         // Bounds are read once; the counter stops at the last value before it could
         // step past it, so a loop up to the largest integer ends.
         const std::int64_t first = from_->IntegerValue(x);
         const std::int64_t last = to_->IntegerValue(x);
         if (down_ ? first < last : first > last) return TFlow::Normal;
+        if (narrow_ != TNarrow::None) {
+            // Every value between two bounds within the control variable's range is within it too.
+            TScriptValue probe;
+            StoreValue(probe, TScriptType::Integer, TScriptValue::FromInteger(first), fromAt_, narrow_);
+            StoreValue(probe, TScriptType::Integer, TScriptValue::FromInteger(last), toAt_, narrow_);
+        }
         for (std::int64_t v = first;; v += down_ ? -1 : 1) {
             x.Tick(Position());
             x.cells[SlotIndex<P>(x, slot_)].SetInteger(v);
@@ -474,6 +597,8 @@ public:
 
 private:
     int slot_;
+    TNarrow narrow_;
+    int fromAt_, toAt_;
     TExprPtr from_, to_;
     bool down_;
     TStmtPtr body_;
@@ -485,12 +610,13 @@ public:
         std::int64_t low, high;
         std::size_t branch;
     };
-    TCaseStmt(TExprPtr selector, std::vector<TLabel> labels, std::vector<TStmtPtr> branches,
+    // `booleans`: the selector is a Boolean and the labels are 0 (False) and 1 (True).
+    TCaseStmt(TExprPtr selector, bool booleans, std::vector<TLabel> labels, std::vector<TStmtPtr> branches,
               std::vector<TStmtPtr> otherwise, int position)
-        : TStmt(position), selector_(std::move(selector)), labels_(std::move(labels)),
+        : TStmt(position), selector_(std::move(selector)), booleans_(booleans), labels_(std::move(labels)),
           branches_(std::move(branches)), else_(std::move(otherwise)) {}
     TFlow Exec(TScriptExec& x) const override {
-        const std::int64_t v = selector_->IntegerValue(x);
+        const std::int64_t v = booleans_ ? static_cast<std::int64_t>(selector_->BooleanValue(x)) : selector_->IntegerValue(x);
         for (const TLabel& l : labels_)
             if (v >= l.low && v <= l.high) return RunStmt(*branches_[l.branch], x);
         for (const auto& s : else_) {
@@ -502,9 +628,57 @@ public:
 
 private:
     TExprPtr selector_;
+    bool booleans_;
     std::vector<TLabel> labels_;
     std::vector<TStmtPtr> branches_;
     std::vector<TStmtPtr> else_;
+};
+
+// Runs statements in order until one leaves the list (break, continue, exit).
+inline TFlow RunList(const std::vector<TStmtPtr>& list, TScriptExec& x) {
+    for (const auto& s : list) {
+        const TFlow f = RunStmt(*s, x);
+        if (f != TFlow::Normal) return f;
+    }
+    return TFlow::Normal;
+}
+
+// Errors a script may catch: all but the runaway limits, so a runaway script still stops.
+inline bool Catchable(const TScriptError& e) {
+    return e.Code() != TScriptErrorCode::StepLimit && e.Code() != TScriptErrorCode::CallDepth;
+}
+
+// try ... except ... end: an error in the body runs the handler, which may raise it again.
+class TTryExceptStmt final : public TStmt {
+public:
+    TTryExceptStmt(std::vector<TStmtPtr> body, std::vector<TStmtPtr> handler, int position)
+        : TStmt(position), body_(std::move(body)), handler_(std::move(handler)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    std::vector<TStmtPtr> body_, handler_;
+};
+
+// try ... finally ... end: the final part runs however the body ends, and an error
+// of the body goes on after it.
+class TTryFinallyStmt final : public TStmt {
+public:
+    TTryFinallyStmt(std::vector<TStmtPtr> body, std::vector<TStmtPtr> final, int position)
+        : TStmt(position), body_(std::move(body)), final_(std::move(final)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    std::vector<TStmtPtr> body_, final_;
+};
+
+// raise Exception.Create(message), or raise alone inside an except block.
+class TRaiseStmt final : public TStmt {
+public:
+    TRaiseStmt(TExprPtr message, int position) : TStmt(position), message_(std::move(message)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    TExprPtr message_;  // null: raise again what the except block caught
 };
 
 class TFlowStmt final : public TStmt {
@@ -520,6 +694,7 @@ private:
 
 struct TParam {
     TScriptType type = TScriptType::Integer;
+    TNarrow narrow = TNarrow::None;
     bool byRef = false;
 };
 
@@ -542,6 +717,7 @@ class TCallExpr final : public TExpr {
 public:
     struct TArg {
         TExprPtr value;   // value parameters
+        int at = 0;       // where the value's text starts
         TPlace place;     // var parameters
     };
     TCallExpr(const TRoutine* routine, std::vector<TArg> args, int position, int height)
@@ -572,16 +748,40 @@ private:
     std::vector<TExprPtr> args_;
 };
 
-// DecodeDate(date, var year, var month, var day).
-class TDecodeDateStmt final : public TStmt {
+// A variable a built-in procedure writes, and where the script names it.
+struct TOutPlace {
+    TPlace place;
+    int position = 0;
+};
+
+// DecodeDate(date, var year, var month, var day) and
+// DecodeTime(time, var hour, var minute, var second, var millisecond).
+class TDecodeStmt final : public TStmt {
 public:
-    TDecodeDateStmt(TExprPtr date, TPlace year, TPlace month, TPlace day, int position)
-        : TStmt(position), date_(std::move(date)), year_(year), month_(month), day_(day) {}
+    TDecodeStmt(bool time, TExprPtr value, std::vector<TOutPlace> parts, int position)
+        : TStmt(position), time_(time), value_(std::move(value)), parts_(std::move(parts)) {}
     TFlow Exec(TScriptExec& x) const override;
 
 private:
-    TExprPtr date_;
-    TPlace year_, month_, day_;
+    bool time_;
+    TExprPtr value_;
+    std::vector<TOutPlace> parts_;
 };
+
+// Inc(var x[, n]) and Dec(var x[, n]) on a variable of an integer type.
+class TIncStmt final : public TStmt {
+public:
+    TIncStmt(bool down, TOutPlace target, TExprPtr step, int position)
+        : TStmt(position), down_(down), target_(target), step_(std::move(step)) {}
+    TFlow Exec(TScriptExec& x) const override;
+
+private:
+    bool down_;
+    TOutPlace target_;  // its position is the call's: where an overflow is reported
+    TExprPtr step_;     // null: 1
+};
+
+// Stores an Integer into a variable of an integer type, checking its range.
+void StoreInteger(TScriptExec& x, const TOutPlace& out, std::int64_t value);
 
 }  // namespace tarvelo

@@ -3,9 +3,85 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/Base/Rounding.h"
+
 namespace tarvelo {
 
 namespace {
+
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo52 = 4503599627370496.0;  // from here on every double is whole
+
+bool IntegerOrCurrency(TKind k) { return k == TKind::Integer || k == TKind::Currency; }
+
+// The inclusive range of a narrowed integer type; false for the other narrowings.
+bool NarrowRange(TNarrow narrow, std::int64_t& low, std::int64_t& high) {
+    switch (narrow) {
+        case TNarrow::Byte: low = 0, high = 255; return true;
+        case TNarrow::ShortInt: low = -128, high = 127; return true;
+        case TNarrow::SmallInt: low = -32768, high = 32767; return true;
+        case TNarrow::Word: low = 0, high = 65535; return true;
+        case TNarrow::LongInt: low = -2147483648LL, high = 2147483647; return true;
+        case TNarrow::Cardinal: low = 0, high = 4294967295LL; return true;
+        default: return false;
+    }
+}
+
+// Currency units of an Integer, or of a Currency value as it is.
+bool CurrencyUnitsOf(const TScriptValue& v, std::int64_t& units) {
+    if (v.Type() == TScriptType::Currency) {
+        units = v.AsCurrencyUnits();
+        return true;
+    }
+    return !__builtin_mul_overflow(v.AsInteger(), kCurrencyScale, &units);
+}
+
+// + - * where one side is Currency and the other Currency or Integer: exact, the
+// product of two amounts rounded to ten-thousandths with halves to even.
+TScriptValue CurrencyArith(TOp op, const TScriptValue& a, const TScriptValue& b, int position) {
+    std::int64_t r = 0;
+    if (op == TOp::Multiply) {
+        if (a.Type() == TScriptType::Integer || b.Type() == TScriptType::Integer) {
+            const std::int64_t x = a.Type() == TScriptType::Integer ? a.AsInteger() : a.AsCurrencyUnits();
+            const std::int64_t y = b.Type() == TScriptType::Integer ? b.AsInteger() : b.AsCurrencyUnits();
+            if (__builtin_mul_overflow(x, y, &r)) ThrowCurrencyOverflow(position);
+            return TScriptValue::FromCurrencyUnits(r);
+        }
+        const __int128 p = static_cast<__int128>(a.AsCurrencyUnits()) * b.AsCurrencyUnits();
+        __int128 q = p / kCurrencyScale;
+        const __int128 rest = p % kCurrencyScale;
+        const __int128 half = kCurrencyScale / 2;
+        if (rest > half || (rest == half && (q & 1))) ++q;
+        if (rest < -half || (rest == -half && (q & 1))) --q;
+        if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+            ThrowCurrencyOverflow(position);
+        return TScriptValue::FromCurrencyUnits(static_cast<std::int64_t>(q));
+    }
+    std::int64_t x = 0, y = 0;
+    if (!CurrencyUnitsOf(a, x) || !CurrencyUnitsOf(b, y)) ThrowCurrencyOverflow(position);
+    if (op == TOp::Add ? __builtin_add_overflow(x, y, &r) : __builtin_sub_overflow(x, y, &r)) ThrowCurrencyOverflow(position);
+    return TScriptValue::FromCurrencyUnits(r);
+}
+
+int Sign(__int128 x, __int128 y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+int CompareNumbers(const TScriptValue& a, const TScriptValue& b) {
+    const TScriptType ta = a.Type(), tb = b.Type();
+    if (ta == TScriptType::Integer && tb == TScriptType::Integer) return Sign(a.AsInteger(), b.AsInteger());
+    if (IntegerOrCurrency(KindOf(ta)) && IntegerOrCurrency(KindOf(tb))) {
+        auto units = [](const TScriptValue& v) {
+            return v.Type() == TScriptType::Currency ? static_cast<__int128>(v.AsCurrencyUnits())
+                                                     : static_cast<__int128>(v.AsInteger()) * kCurrencyScale;
+        };
+        return Sign(units(a), units(b));
+    }
+    // An Integer exactly (a 64-bit integer may not fit a double); a Currency amount as its nearest real.
+    auto exact = [](const TScriptValue& v) {
+        return v.Type() == TScriptType::Integer ? static_cast<long double>(v.AsInteger()) : static_cast<long double>(v.AsDouble());
+    };
+    const long double x = exact(a), y = exact(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
 
 // + and - keep a date when exactly one side is a date; otherwise a double.
 TKind DateArithKind(TOp op, TKind left, TKind right) {
@@ -35,12 +111,7 @@ int CompareValues(TOp op, const TScriptValue& a, const TScriptValue& b, int posi
     const TScriptType ta = a.Type(), tb = b.Type();
     if (ta == TScriptType::Integer && tb == TScriptType::Integer)
         return a.AsInteger() < b.AsInteger() ? -1 : (a.AsInteger() > b.AsInteger() ? 1 : 0);
-    if (a.IsNumeric() && b.IsNumeric()) {
-        // Exactly: a 64-bit integer may not fit a double.
-        const long double x = ta == TScriptType::Integer ? static_cast<long double>(a.AsInteger()) : a.AsDouble();
-        const long double y = tb == TScriptType::Integer ? static_cast<long double>(b.AsInteger()) : b.AsDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if (a.IsNumeric() && b.IsNumeric()) return CompareNumbers(a, b);
     if (ta == TScriptType::String && tb == TScriptType::String) {
         const int c = a.AsString().compare(b.AsString());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -54,6 +125,21 @@ int CompareValues(TOp op, const TScriptValue& a, const TScriptValue& b, int posi
 
 QString KindName(TKind kind) {
     return kind == TKind::Dynamic ? QStringLiteral("Variant") : ScriptTypeName(static_cast<TScriptType>(kind));
+}
+
+QString DeclTypeName(const TDeclType& type) {
+    switch (type.narrow) {
+        case TNarrow::None: break;
+        case TNarrow::Byte: return QStringLiteral("Byte");
+        case TNarrow::ShortInt: return QStringLiteral("ShortInt");
+        case TNarrow::SmallInt: return QStringLiteral("SmallInt");
+        case TNarrow::Word: return QStringLiteral("Word");
+        case TNarrow::LongInt: return QStringLiteral("LongInt");
+        case TNarrow::Cardinal: return QStringLiteral("Cardinal");
+        case TNarrow::Char: return QStringLiteral("Char");
+        case TNarrow::Single: return QStringLiteral("Single");
+    }
+    return ScriptTypeName(type.type);
 }
 
 QString OpText(TOp op) {
@@ -84,17 +170,16 @@ void TScriptExec::StepLimit(int position) const {
     ThrowScriptError(TScriptErrorCode::StepLimit, QStringLiteral("Se superó el límite de %1 pasos").arg(maxSteps), position);
 }
 
-void TScriptExec::Reserve(std::size_t count, int position) {
+void TScriptExec::Grow(std::size_t count, int position) {
     const std::size_t need = top + count;
     if (need > kMaxSlots)
         ThrowScriptError(TScriptErrorCode::CallDepth, QStringLiteral("Demasiadas llamadas anidadas"), position);
-    if (need > cells.size()) cells.resize(std::max(need, cells.size() * 2));
+    // Never past the limit, so the fast check in Reserve also keeps it.
+    if (need > cells.size()) cells.resize(std::min(kMaxSlots, std::max(need, cells.size() * 2)));
 }
 
-void TScriptExec::CheckMachineStack(int position) const {
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (machineStackOrigin && machineStackOrigin - here > kMachineStackBudget)
-        ThrowScriptError(TScriptErrorCode::CallDepth, QStringLiteral("Demasiadas llamadas anidadas"), position);
+void TScriptExec::MachineStackExceeded(int position) {
+    ThrowScriptError(TScriptErrorCode::CallDepth, QStringLiteral("Demasiadas llamadas anidadas"), position);
 }
 
 void ThrowScriptError(TScriptErrorCode code, const QString& message, int position) {
@@ -114,6 +199,14 @@ void ThrowOperandMismatch(TOp op, TKind left, TKind right, int position) {
 
 void ThrowIntegerOverflow(int position) {
     ThrowScriptError(TScriptErrorCode::IntegerOverflow, QStringLiteral("Desbordamiento de entero"), position);
+}
+
+void ThrowOrdinalRequired(TKind found, int position) {
+    ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Se esperaba un valor ordinal: %1").arg(KindName(found)), position);
+}
+
+void ThrowCurrencyOverflow(int position) {
+    ThrowScriptError(TScriptErrorCode::IntegerOverflow, QStringLiteral("Desbordamiento de Currency"), position);
 }
 
 bool BinaryKind(TOp op, TKind left, TKind right, TKind& result) {
@@ -146,6 +239,8 @@ bool BinaryKind(TOp op, TKind left, TKind right, TKind& result) {
         case TOp::Multiply:
             if (left == TKind::Integer && right == TKind::Integer)
                 result = TKind::Integer;
+            else if (IntegerOrCurrency(left) && IntegerOrCurrency(right))
+                result = TKind::Currency;
             else
                 result = op == TOp::Multiply ? TKind::Double : DateArithKind(op, left, right);
             return true;
@@ -182,17 +277,35 @@ bool CanStore(TScriptType target, TKind source) {
     switch (target) {
         case TScriptType::Integer: return source == TKind::Integer;
         case TScriptType::Double:
-        case TScriptType::DateTime: return IsNumericKind(source);
+        case TScriptType::DateTime:
+        case TScriptType::Currency: return IsNumericKind(source);
         case TScriptType::Boolean: return source == TKind::Boolean;
         case TScriptType::String: return source == TKind::String;
     }
     return false;
 }
 
-double CheckedDouble(double value, int position) {
-    if (!std::isfinite(value))
-        ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Desbordamiento de punto flotante"), position);
-    return value;
+bool RoundToInteger(double value, std::int64_t& result) {
+    if (!(value >= -kTwoTo63 && value < kTwoTo63)) return false;
+    result = std::fabs(value) < kTwoTo52 ? RoundHalfEven(value) : static_cast<std::int64_t>(value);
+    return true;
+}
+
+bool RealToCurrencyUnits(double value, std::int64_t& units) {
+    return RoundToInteger(value * static_cast<double>(kCurrencyScale), units);
+}
+
+std::int64_t RoundCurrencyUnits(std::int64_t units) {
+    std::int64_t q = units / kCurrencyScale;
+    const std::int64_t rest = units % kCurrencyScale;
+    const std::int64_t half = kCurrencyScale / 2;
+    if (rest > half || (rest == half && (q & 1))) ++q;
+    if (rest < -half || (rest == -half && (q & 1))) --q;
+    return q;
+}
+
+void ThrowFloatOverflow(int position) {
+    ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Desbordamiento de punto flotante"), position);
 }
 
 bool WholeInteger(const TScriptValue& value, std::int64_t& result) {
@@ -218,41 +331,89 @@ bool RequireBoolean(const TScriptValue& value, int position) {
     return value.AsBoolean();
 }
 
-TScriptValue DefaultValue(TScriptType type) {
+TScriptValue DefaultValue(TScriptType type, TNarrow narrow) {
     switch (type) {
         case TScriptType::Integer: return TScriptValue::FromInteger(0);
         case TScriptType::Double: return TScriptValue::FromDouble(0);
         case TScriptType::Boolean: return TScriptValue::FromBoolean(false);
-        case TScriptType::String: return TScriptValue::FromString(QString());
+        case TScriptType::String: return TScriptValue::FromString(narrow == TNarrow::Char ? QString(QChar(u'\0')) : QString());
         case TScriptType::DateTime: return TScriptValue::FromDateTime(0);
+        case TScriptType::Currency: return TScriptValue::FromCurrencyUnits(0);
     }
     return TScriptValue();
 }
 
-void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& value, int position) {
+void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& value, int position, TNarrow narrow) {
     switch (type) {
-        case TScriptType::Integer: target.SetInteger(RequireInteger(value, position)); return;
-        case TScriptType::Double:
-            if (!value.IsNumeric()) break;
-            target.SetDouble(value.AsDouble());
+        case TScriptType::Integer: {
+            const std::int64_t v = RequireInteger(value, position);
+            std::int64_t low = 0, high = 0;
+            if (NarrowRange(narrow, low, high) && (v < low || v > high))
+                ThrowScriptError(TScriptErrorCode::IntegerOverflow,
+                                 QStringLiteral("Valor fuera del rango de %1: %2").arg(DeclTypeName({type, narrow})).arg(v),
+                                 position);
+            target.SetInteger(v);
             return;
+        }
+        case TScriptType::Double: {
+            if (!value.IsNumeric()) break;
+            double v = value.AsDouble();
+            if (narrow == TNarrow::Single) {
+                if (std::fabs(v) > std::numeric_limits<float>::max())
+                    ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Desbordamiento de punto flotante"), position);
+                v = static_cast<float>(v);
+            }
+            target.SetDouble(v);
+            return;
+        }
         case TScriptType::DateTime:
             if (!value.IsNumeric()) break;
             target.SetDateTime(value.AsDouble());
             return;
+        case TScriptType::Currency: {
+            if (!value.IsNumeric()) break;
+            std::int64_t units = 0;
+            if (value.Type() == TScriptType::Currency)
+                units = value.AsCurrencyUnits();
+            else if (value.Type() == TScriptType::Integer ? __builtin_mul_overflow(value.AsInteger(), kCurrencyScale, &units)
+                                                          : !RealToCurrencyUnits(value.AsDouble(), units))
+                ThrowCurrencyOverflow(position);
+            target.SetCurrencyUnits(units);
+            return;
+        }
         case TScriptType::Boolean:
             if (value.Type() != TScriptType::Boolean) break;
             target.SetBoolean(value.AsBoolean());
             return;
         case TScriptType::String:
             if (value.Type() != TScriptType::String) break;
+            if (narrow == TNarrow::Char && value.AsString().size() != 1)
+                ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Tipos incompatibles: Char y String"), position);
             target.SetString(value.AsString());
             return;
     }
-    ThrowTypeMismatch(KindOf(type), KindOf(value.Type()), position);
+    ThrowScriptError(TScriptErrorCode::TypeMismatch,
+                     QStringLiteral("Tipos incompatibles: %1 y %2").arg(DeclTypeName({type, narrow}), KindName(KindOf(value.Type()))),
+                     position);
 }
 
 TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int position) {
+    // Host values are mostly doubles: the common case first, with the same results as below.
+    if (a.Type() == TScriptType::Double && b.Type() == TScriptType::Double) {
+        const double x = a.AsDouble(), y = b.AsDouble();
+        switch (op) {
+            case TOp::Add: return TScriptValue::FromDouble(CheckedDouble(x + y, position));
+            case TOp::Subtract: return TScriptValue::FromDouble(CheckedDouble(x - y, position));
+            case TOp::Multiply: return TScriptValue::FromDouble(CheckedDouble(x * y, position));
+            case TOp::Equal: return TScriptValue::FromBoolean(x == y);
+            case TOp::NotEqual: return TScriptValue::FromBoolean(x != y);
+            case TOp::Less: return TScriptValue::FromBoolean(x < y);
+            case TOp::LessEqual: return TScriptValue::FromBoolean(x <= y);
+            case TOp::Greater: return TScriptValue::FromBoolean(x > y);
+            case TOp::GreaterEqual: return TScriptValue::FromBoolean(x >= y);
+            default: break;
+        }
+    }
     const TKind ka = KindOf(a.Type()), kb = KindOf(b.Type());
     switch (op) {
         case TOp::Equal: return TScriptValue::FromBoolean(CompareValues(op, a, b, position) == 0);
@@ -264,6 +425,8 @@ TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int 
         case TOp::Add:
         case TOp::Subtract:
         case TOp::Multiply: {
+            if ((ka == TKind::Currency || kb == TKind::Currency) && IntegerOrCurrency(ka) && IntegerOrCurrency(kb))
+                return CurrencyArith(op, a, b, position);
             if (ka == TKind::Integer && kb == TKind::Integer) {
                 std::int64_t r = 0;
                 const bool overflow = op == TOp::Add        ? __builtin_add_overflow(a.AsInteger(), b.AsInteger(), &r)
@@ -326,6 +489,10 @@ TScriptValue UnaryOp(TOp op, const TScriptValue& v, int position) {
             if (v.Type() == TScriptType::Integer) {
                 if (v.AsInteger() == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(position);
                 return TScriptValue::FromInteger(-v.AsInteger());
+            }
+            if (v.Type() == TScriptType::Currency) {
+                if (v.AsCurrencyUnits() == std::numeric_limits<std::int64_t>::min()) ThrowCurrencyOverflow(position);
+                return TScriptValue::FromCurrencyUnits(-v.AsCurrencyUnits());
             }
             if (v.IsNumeric()) return TScriptValue::FromDouble(-v.AsDouble());
             break;

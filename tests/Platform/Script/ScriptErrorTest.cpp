@@ -119,6 +119,73 @@ TEST(ScriptErrors, CompileErrorsPointAtTheFault) {
         {"begin X := 'a'#; end;", TScriptErrorCode::InvalidCharacter, "#;"},
         {"begin X := 'a'#13'b; end;", TScriptErrorCode::UnterminatedString, "'b;"},
         {"begin X := 1 div 0; end;", TScriptErrorCode::DivisionByZero, "div"},
+        {"var b: Byte; begin b := 256; end;", TScriptErrorCode::IntegerOverflow, "256"},
+        {"var w: Word; begin w := -1; end;", TScriptErrorCode::IntegerOverflow, "-1"},
+        {"var s: ShortInt; begin s := 100 + 28; end;", TScriptErrorCode::IntegerOverflow, "100 +"},
+        {"var l: LongInt; begin l := 2147483647 + 1; end;", TScriptErrorCode::IntegerOverflow, "2147483647 +"},
+        {"var c: Cardinal; begin c := 4294967296; end;", TScriptErrorCode::IntegerOverflow, "4294967296"},
+        {"procedure P(b: Byte); begin end; begin P(256); end;", TScriptErrorCode::IntegerOverflow, "256)"},
+        {"function F: Byte; begin Result := 256; end; begin end;", TScriptErrorCode::IntegerOverflow, "256;"},
+        {"var c: Char; begin c := 'AB'; end;", TScriptErrorCode::TypeMismatch, "'AB'"},
+        {"var c: Char; begin c := ''; end;", TScriptErrorCode::TypeMismatch, "''"},
+        {"var c: Char; begin c := 65; end;", TScriptErrorCode::TypeMismatch, "65"},
+        {"var s: Single; begin s := 1e39; end;", TScriptErrorCode::InvalidFloat, "1e39"},
+        {"var i: Integer; c: Currency; begin i := c; end;", TScriptErrorCode::TypeMismatch, "c;"},
+        {"var c: Currency; begin X := c div 2; end;", TScriptErrorCode::TypeMismatch, "div"},
+        {"var c: Currency; begin X := c mod 2; end;", TScriptErrorCode::TypeMismatch, "mod"},
+        {"var c: Currency; begin X := not c; end;", TScriptErrorCode::TypeMismatch, "not"},
+        {"var c: Currency; begin X := IntToStr(c); end;", TScriptErrorCode::TypeMismatch, "c)"},
+        {"var c: Currency; begin c := 922337203685478; end;", TScriptErrorCode::IntegerOverflow, "922337203685478"},
+        {"var c: Currency; begin c := 1e15; end;", TScriptErrorCode::IntegerOverflow, "1e15"},
+        {"var w: Word; procedure P(var x: Integer); begin end; begin P(w); end;", TScriptErrorCode::TypeMismatch, "w)"},
+        {"var i: Integer; procedure P(var x: Word); begin end; begin P(i); end;", TScriptErrorCode::TypeMismatch, "i)"},
+        {"var c: Currency; procedure P(var x: Double); begin end; begin P(c); end;", TScriptErrorCode::TypeMismatch, "c)"},
+        {"var c: Char; begin for c := 1 to 2 do; end;", TScriptErrorCode::VariableRequired, "c :="},
+        {"var y, m: Integer; d: Currency; begin DecodeDate(Date, y, m, d); end;", TScriptErrorCode::TypeMismatch, "d)"},
+        {"var x: Int8; begin end;", TScriptErrorCode::UnknownType, "Int8"},
+        {"begin Inc(5); end;", TScriptErrorCode::VariableRequired, "5)"},
+        {"begin Inc(HOST); end;", TScriptErrorCode::VariableRequired, "HOST)"},
+        {"var d: Double; begin Inc(d); end;", TScriptErrorCode::TypeMismatch, "d)"},
+        {"var c: Currency; begin Dec(c); end;", TScriptErrorCode::TypeMismatch, "c)"},
+        {"var i: Integer; begin for i := 1 to 2 do Inc(i); end;", TScriptErrorCode::CannotAssign, "i); end"},
+        {"var i, m, d: Integer; begin for i := 1 to 2 do DecodeDate(Date, i, m, d); end;", TScriptErrorCode::CannotAssign, "i, m, d);"},
+        {"var i: Integer; begin Inc(i, 1.5); end;", TScriptErrorCode::TypeMismatch, "1.5"},
+        {"var i: Integer; begin Inc(i, 1, 2); end;", TScriptErrorCode::ArgumentCount, "2)"},
+        {"var i: Integer; begin Inc(); end;", TScriptErrorCode::VariableRequired, "); end"},
+        {"var i: Integer; begin X := Inc(i); end;", TScriptErrorCode::TypeMismatch, "Inc"},
+        {"var i: Integer; begin Inc := 1; end;", TScriptErrorCode::CannotAssign, "Inc"},
+        {"var h, m, s: Integer; begin DecodeTime(Now, h, m, s); end;", TScriptErrorCode::Expected, "); end"},
+        {"var h, m, s, ms, x: Integer; begin DecodeTime(Now, h, m, s, ms, x); end;", TScriptErrorCode::ArgumentCount, "x)"},
+        {"var h, m, s, ms: Integer; begin DecodeTime('12:00', h, m, s, ms); end;", TScriptErrorCode::TypeMismatch, "'12:00'"},
+        {"begin X := Ord(1.5); end;", TScriptErrorCode::TypeMismatch, "1.5"},
+        {"begin X := Ord('ab'); end;", TScriptErrorCode::TypeMismatch, "'ab'"},
+        {"begin X := Succ(Date); end;", TScriptErrorCode::TypeMismatch, "Date)"},
+        {"begin X := Chr('a'); end;", TScriptErrorCode::TypeMismatch, "'a'"},
+        {"begin X := Odd(1.5); end;", TScriptErrorCode::TypeMismatch, "1.5"},
+        {"begin X := EncodeTime(1, 2, 3); end;", TScriptErrorCode::ArgumentCount, "); end"},
+        {"begin case True of 1: ; end; end;", TScriptErrorCode::TypeMismatch, "1:"},
+        {"begin case 1 of True: ; end; end;", TScriptErrorCode::TypeMismatch, "True:"},
+        {"begin case 1 < 2 of True: ; False, True: ; end; end;", TScriptErrorCode::DuplicateCaseLabel, "True: ; end"},
+        {"begin case 1 < 2 of True..False: ; end; end;", TScriptErrorCode::DuplicateCaseLabel, "True..False"},
+        {"begin case 'a' of 'a': ; end; end;", TScriptErrorCode::TypeMismatch, "'a' of"},
+        {"begin case HOST of 'a': ; end; end;", TScriptErrorCode::TypeMismatch, "'a':"},
+        {"begin raise; end;", TScriptErrorCode::MisplacedStatement, "raise"},
+        {"procedure P; begin raise; end; begin try P; except end; end;", TScriptErrorCode::MisplacedStatement, "raise"},
+        {"begin try except end; raise; end;", TScriptErrorCode::MisplacedStatement, "raise;"},
+        {"begin raise 5; end;", TScriptErrorCode::NotSupported, "5;"},
+        {"begin raise EConvertError.Create('x'); end;", TScriptErrorCode::NotSupported, "EConvertError"},
+        {"begin raise Exception.Crear('x'); end;", TScriptErrorCode::NotSupported, "Crear"},
+        {"begin raise Exception.Create(5); end;", TScriptErrorCode::TypeMismatch, "5)"},
+        {"begin raise Exception.Create('x'; end;", TScriptErrorCode::Expected, "; end"},
+        {"begin try X := 1; end; end;", TScriptErrorCode::Expected, "end; end;"},
+        {"begin try X := 1 except X := 2; finally X := 3; end; end;", TScriptErrorCode::Expected, "finally"},
+        {"begin repeat X := 1 end; end;", TScriptErrorCode::Expected, "end; end;"},
+        {"begin try X := 1; except on E: Exception do X := 2; end; end;", TScriptErrorCode::NotSupported, "on E"},
+        {"begin with X do Y := 1; end;", TScriptErrorCode::NotSupported, "with"},
+        {"begin try finally exit; end; end;", TScriptErrorCode::MisplacedStatement, "exit"},
+        {"var i: Integer; begin for i := 1 to 2 do try finally break; end; end;", TScriptErrorCode::MisplacedStatement, "break"},
+        {"begin while True do try finally continue; end; end;", TScriptErrorCode::MisplacedStatement, "continue"},
+        {"begin try finally try except exit; end; end; end;", TScriptErrorCode::MisplacedStatement, "exit"},
     });
 }
 
@@ -126,7 +193,8 @@ TEST(ScriptErrors, RunTimeErrorsPointAtTheFault) {
     TTestHost host;
     host.values = {{QStringLiteral("HIJOS"), I(0)},     {QStringLiteral("CERO"), D(0)},
                    {QStringLiteral("BASICO"), D(1000)}, {QStringLiteral("MAXI"), I(INT64_MAX)},
-                   {QStringLiteral("UNO"), D(1)},       {QStringLiteral("DIEZ"), D(10)}};
+                   {QStringLiteral("UNO"), D(1)},       {QStringLiteral("DIEZ"), D(10)},
+                   {QStringLiteral("NOMBRE"), S("Ana")}};
     ExpectErrors(host, {
         {"begin X := 10 div HIJOS; end;", TScriptErrorCode::DivisionByZero, "div"},
         {"begin X := BASICO / CERO; end;", TScriptErrorCode::DivisionByZero, "/ CERO"},
@@ -163,6 +231,58 @@ TEST(ScriptErrors, RunTimeErrorsPointAtTheFault) {
         {"var s: String; begin s := BASICO; end;", TScriptErrorCode::TypeMismatch, "BASICO;"},
         {"var i: Integer; begin for i := 1 to BASICO / 3 do; end;", TScriptErrorCode::TypeMismatch, "BASICO / 3"},
         {"begin X := IntToStr(BASICO / 3); end;", TScriptErrorCode::TypeMismatch, "BASICO / 3"},
+        {"var b: Byte; begin b := 255; b := b + 1; end;", TScriptErrorCode::IntegerOverflow, "b + 1"},
+        {"var b: Byte; begin b := HIJOS - 1; end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1"},
+        {"var l: LongInt; begin l := MAXI; end;", TScriptErrorCode::IntegerOverflow, "MAXI;"},
+        {"var c: Cardinal; begin c := -UNO; end;", TScriptErrorCode::IntegerOverflow, "-UNO"},
+        {"procedure P(a: Integer; b: Byte); begin end; begin P(1, HIJOS - 1); end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1)"},
+        {"function F: Word; begin Result := HIJOS - 1; end; begin X := F; end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1;"},
+        {"var y, m, d: Byte; begin DecodeDate(Date, y, m, d); end;", TScriptErrorCode::IntegerOverflow, "y, m, d)"},
+        {"var b: Byte; begin for b := 250 to HIJOS + 256 do; end;", TScriptErrorCode::IntegerOverflow, "HIJOS + 256"},
+        {"var b: Byte; s: Integer; begin for b := HIJOS - 1 to 3 do s := 1; end;", TScriptErrorCode::IntegerOverflow, "HIJOS - 1"},
+        {"var c: Char; begin c := NOMBRE; end;", TScriptErrorCode::TypeMismatch, "NOMBRE;"},
+        {"var s: Single; begin s := DIEZ * 1e38; end;", TScriptErrorCode::InvalidFloat, "DIEZ * 1e38"},
+        {"var c: Currency; begin c := 922337203685477; c := c * 2; end;", TScriptErrorCode::IntegerOverflow, "* 2"},
+        {"var c: Currency; begin c := 922337203685477; c := c + 1; end;", TScriptErrorCode::IntegerOverflow, "+ 1"},
+        {"var c: Currency; begin c := -922337203685477; c := c - 1; end;", TScriptErrorCode::IntegerOverflow, "- 1"},
+        {"var a, b: Currency; begin a := 922337203685; b := 10000.0001; X := a * b; end;", TScriptErrorCode::IntegerOverflow, "* b"},
+        {"var c: Currency; begin c := BASICO * 1e12; end;", TScriptErrorCode::IntegerOverflow, "BASICO * 1e12"},
+        {"var c: Currency; begin c := MAXI; end;", TScriptErrorCode::IntegerOverflow, "MAXI;"},
+        {"var c: Currency; begin c := 1; X := c / (c - 1); end;", TScriptErrorCode::DivisionByZero, "/ (c"},
+        {"var c: Currency; begin c := BASICO; X := Round(c) + (c div 2); end;", TScriptErrorCode::TypeMismatch, "div"},
+        {"var b: Byte; begin b := 255; Inc(b); end;", TScriptErrorCode::IntegerOverflow, "Inc"},
+        {"var w: Word; begin Dec(w); end;", TScriptErrorCode::IntegerOverflow, "Dec"},
+        {"var i: Integer; begin i := MAXI; Inc(i); end;", TScriptErrorCode::IntegerOverflow, "Inc"},
+        {"var i: Integer; begin i := -MAXI; Dec(i, 2); end;", TScriptErrorCode::IntegerOverflow, "Dec"},
+        {"var i: Integer; begin Inc(i, BASICO / 3); end;", TScriptErrorCode::TypeMismatch, "BASICO / 3"},
+        {"var i: Integer; begin Inc(i, NOMBRE); end;", TScriptErrorCode::TypeMismatch, "NOMBRE)"},
+        {"begin X := Chr(256 + HIJOS); end;", TScriptErrorCode::IntegerOverflow, "Chr"},
+        {"begin X := Chr(HIJOS - 1); end;", TScriptErrorCode::IntegerOverflow, "Chr"},
+        {"begin X := Succ(HIJOS = 0); end;", TScriptErrorCode::IntegerOverflow, "Succ"},
+        {"begin X := Pred(HIJOS > 0); end;", TScriptErrorCode::IntegerOverflow, "Pred"},
+        {"begin X := Pred(Chr(HIJOS)); end;", TScriptErrorCode::IntegerOverflow, "Pred"},
+        {"begin X := Succ(Chr(255 + HIJOS)); end;", TScriptErrorCode::IntegerOverflow, "Succ"},
+        {"begin X := Succ(MAXI); end;", TScriptErrorCode::IntegerOverflow, "Succ"},
+        {"begin X := Ord(NOMBRE); end;", TScriptErrorCode::TypeMismatch, "NOMBRE)"},
+        {"begin X := Ord(BASICO / 3); end;", TScriptErrorCode::TypeMismatch, "BASICO / 3"},
+        {"begin X := Odd(UNO / 2); end;", TScriptErrorCode::TypeMismatch, "UNO / 2"},
+        {"begin X := EncodeTime(24 + HIJOS, 0, 0, 0); end;", TScriptErrorCode::InvalidArgument, "EncodeTime"},
+        {"begin X := EncodeTime(1, 60 + HIJOS, 0, 0); end;", TScriptErrorCode::InvalidArgument, "EncodeTime"},
+        {"begin X := EncodeTime(1, 0, 60 + HIJOS, 0); end;", TScriptErrorCode::InvalidArgument, "EncodeTime"},
+        {"begin X := EncodeTime(1, 0, 0, 1000 + HIJOS); end;", TScriptErrorCode::InvalidArgument, "EncodeTime"},
+        {"begin X := EncodeTime(HIJOS - 1, 0, 0, 0); end;", TScriptErrorCode::InvalidArgument, "EncodeTime"},
+        {"var h, m, s, ms: Byte; begin DecodeTime(EncodeTime(1, 2, 3, 999), h, m, s, ms); end;", TScriptErrorCode::IntegerOverflow, "ms)"},
+        {"var h, m, s, ms: Integer; begin DecodeTime(NOMBRE, h, m, s, ms); end;", TScriptErrorCode::TypeMismatch, "NOMBRE,"},
+        {"var h, m, s, ms: Integer; begin DecodeTime(1e300 * UNO, h, m, s, ms); end;", TScriptErrorCode::InvalidArgument, "DecodeTime"},
+        {"begin case NOMBRE = 'Ana' of 1: ; end; end;", TScriptErrorCode::TypeMismatch, "1:"},
+        {"begin case HIJOS of False: ; end; end;", TScriptErrorCode::TypeMismatch, "HIJOS of"},
+        {"begin IMPORTE := 1; raise Exception.Create('Falta el básico'); end;", TScriptErrorCode::Raised, "raise"},
+        {"begin raise Exception.Create(BASICO); end;", TScriptErrorCode::TypeMismatch, "BASICO)"},
+        {"begin try X := 10 div HIJOS; except raise; end; end;", TScriptErrorCode::DivisionByZero, "div"},
+        {"begin try raise Exception.Create('uno'); except try raise Exception.Create('dos'); except end; raise; end; end;",
+         TScriptErrorCode::Raised, "raise Exception.Create('uno')"},
+        {"var s: String; begin try s := 'a'; finally s := s + IntToStr(1 div HIJOS); end; end;", TScriptErrorCode::DivisionByZero, "div"},
+        {"begin try X := 1 div HIJOS; finally raise Exception.Create('otra'); end; end;", TScriptErrorCode::Raised, "raise"},
     });
 }
 
@@ -191,13 +311,19 @@ TEST(ScriptErrors, NestingAndLengthLimitsAreErrorsNotCrashes) {
     ifs += QStringLiteral("X := 1; end;");
     EXPECT_EQ(host.ErrorOf(ifs).Code(), TScriptErrorCode::NestingTooDeep);
 
-    // A long chain of operators on host values (constants would fold away).
-    QString chain = QStringLiteral("begin X := A");
+    // A long chain of one operator does not nest: it runs (see CompilerLimitsNoValidScriptMeets);
+    // the same operators nested by parentheses meet the limit at the parenthesis.
+    host.values[QStringLiteral("A")] = I(1);
+    QString chain = QStringLiteral("begin RESULTADO := A");
     for (int i = 0; i < 5000; ++i) chain += QStringLiteral(" + A");
     chain += QStringLiteral("; end;");
-    e = host.ErrorOf(chain);
+    EXPECT_EQ(host.Result(chain), I(5001));
+    QString nestedChain = QStringLiteral("begin X := A");
+    for (int i = 0; i < 5000; ++i) nestedChain += QStringLiteral(" + (A");
+    nestedChain += QString(5000, QChar(')')) + QStringLiteral("; end;");
+    e = host.ErrorOf(nestedChain);
     EXPECT_EQ(e.Code(), TScriptErrorCode::NestingTooDeep);
-    EXPECT_EQ(chain.at(e.Position()), QChar('+'));
+    EXPECT_GT(e.Position(), nestedChain.indexOf(QChar('(')));
 
     QString signs = QStringLiteral("begin X := ") + QString(5000, QChar('-')) + QStringLiteral("A; end;");
     EXPECT_EQ(host.ErrorOf(signs).Code(), TScriptErrorCode::NestingTooDeep);
@@ -210,6 +336,53 @@ TEST(ScriptErrors, NestingAndLengthLimitsAreErrorsNotCrashes) {
     QString few = QStringLiteral("const C0 = '%1';").arg(QString(30000, QChar('x')));
     for (int i = 1; i < 10; ++i) few += QStringLiteral(" C%1 = C0 + C0;").arg(i);
     EXPECT_EQ(host.ErrorOf(few + QStringLiteral(" begin end;")).Code(), TScriptErrorCode::None);
+}
+
+// The compiler's limits bound its recursion; chains of one operator and else-if
+// chains do not nest, so scripts a person writes never meet them.
+TEST(ScriptErrors, CompilerLimitsNoValidScriptMeets) {
+    TTestHost host;
+    host.values[QStringLiteral("A")] = I(1);
+    host.values[QStringLiteral("D")] = D(0.5);
+    host.values[QStringLiteral("N")] = I(250);
+
+    QString sum = QStringLiteral("begin RESULTADO := A");
+    for (int i = 1; i < 300; ++i) sum += QStringLiteral(" + A");
+    EXPECT_EQ(host.Result(sum + QStringLiteral("; end;")), I(300));
+
+    // Mixed operators of one precedence and mixed kinds along the chain: left to right.
+    QString mixed = QStringLiteral("begin RESULTADO := A");
+    for (int i = 1; i < 300; ++i) mixed += i % 3 == 0 ? QStringLiteral(" - A") : i % 3 == 1 ? QStringLiteral(" + A") : QStringLiteral(" + D");
+    EXPECT_EQ(host.Result(mixed + QStringLiteral("; end;")), D(1 + 100 - 99 + 100 * 0.5));
+    QString typed = QStringLiteral("var i: Integer; begin i := 1; RESULTADO := i");
+    for (int k = 1; k < 300; ++k) typed += k == 150 ? QStringLiteral(" + 0.5") : QStringLiteral(" + i");
+    EXPECT_EQ(host.Result(typed + QStringLiteral("; end;")), D(299.5));
+    QString product = QStringLiteral("var i: Integer; begin i := 2; RESULTADO := i");
+    for (int k = 1; k < 300; ++k) product += k < 62 ? QStringLiteral(" * i") : QStringLiteral(" div i");
+    EXPECT_EQ(host.Result(product + QStringLiteral("; end;")), I(0));
+
+    // A chain of and stops at the first False, however long.
+    QString conditions = QStringLiteral("begin RESULTADO := (A = 1)");
+    for (int i = 1; i < 300; ++i) conditions += i == 200 ? QStringLiteral(" and (A = 2)") : QStringLiteral(" and (A / (A - 1) > 0)");
+    EXPECT_EQ(host.ErrorOf(conditions + QStringLiteral("; end;")).Code(), TScriptErrorCode::DivisionByZero);
+    conditions = QStringLiteral("begin RESULTADO := (A = 1) and (A = 2)");
+    for (int i = 1; i < 300; ++i) conditions += QStringLiteral(" and (A / (A - 1) > 0)");
+    EXPECT_EQ(host.Result(conditions + QStringLiteral("; end;")), B(false));
+
+    QString branches = QStringLiteral("begin\n  if N = 1 then RESULTADO := 1");
+    for (int i = 2; i <= 250; ++i) branches += QStringLiteral("\n  else if N = %1 then RESULTADO := %1").arg(i);
+    branches += QStringLiteral("\n  else RESULTADO := 0;\nend;");
+    EXPECT_EQ(host.Result(branches), I(250));
+    host.values[QStringLiteral("N")] = I(999);
+    EXPECT_EQ(host.Result(branches), I(0));
+    host.values[QStringLiteral("N")] = I(1);
+    EXPECT_EQ(host.Result(branches), I(1));
+
+    // An else-if chain inside a routine, a loop and a try, and 5000 branches for good measure.
+    QString deep = QStringLiteral("function F(n: Integer): Integer; begin if n = 0 then Result := 0");
+    for (int i = 1; i < 5000; ++i) deep += QStringLiteral(" else if n = %1 then Result := %1 * 2").arg(i);
+    deep += QStringLiteral(" else Result := -1; end; var i, s: Integer; begin try for i := 4990 to 5000 do s := s + F(i); except end; RESULTADO := s; end;");
+    EXPECT_EQ(host.Result(deep), I(2 * (4990 + 4999) * 10 / 2 - 1));
 }
 
 TEST(ScriptErrors, RunawayScriptsStop) {
@@ -240,6 +413,39 @@ TEST(ScriptErrors, RunawayScriptsStop) {
         }
         EXPECT_GE(e.Position(), 0);
     }
+}
+
+// A runaway script is not stopped by its own except or finally: the limits end the run.
+TEST(ScriptErrors, RunawayScriptsCannotCatchTheLimits) {
+    struct TCase {
+        const char* source;
+        TScriptErrorCode code;
+    } cases[] = {
+        {"begin try while True do ; except IMPORTE := 1; end; end;", TScriptErrorCode::StepLimit},
+        {"begin while True do try while True do ; except end; end;", TScriptErrorCode::StepLimit},
+        {"begin try while True do ; finally IMPORTE := 1; end; end;", TScriptErrorCode::StepLimit},
+        {"procedure P; begin P; end; begin try P; except IMPORTE := 1; end; end;", TScriptErrorCode::CallDepth},
+        {"procedure P; begin try P; except IMPORTE := 1; end; end; begin P; end;", TScriptErrorCode::CallDepth},
+        {"procedure P; begin try P; finally IMPORTE := 1; end; end; begin P; end;", TScriptErrorCode::CallDepth},
+    };
+    TTestHost host;
+    host.interp.SetMaxSteps(100000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(host.ErrorOf(QString::fromUtf8(c.source)).Code(), c.code);
+        EXPECT_TRUE(host.assigned.empty());
+    }
+}
+
+TEST(ScriptErrors, RaisedMessagesReachTheHost) {
+    TTestHost host;
+    host.values[QStringLiteral("TOPE")] = I(5);
+    const QString source = QStringLiteral("begin\n  raise Exception.Create('Tope superado: ' + IntToStr(TOPE));\nend;");
+    const TScriptError e = host.ErrorOf(source);
+    EXPECT_EQ(e.Code(), TScriptErrorCode::Raised);
+    EXPECT_EQ(e.Message(), QStringLiteral("Tope superado: 5"));
+    EXPECT_EQ(e.Position(), 8);
+    EXPECT_EQ(host.interp.LastError().Message(), QStringLiteral("Tope superado: 5"));
 }
 
 TEST(ScriptErrors, DefaultStepLimitIsTenMillion) {
@@ -308,6 +514,14 @@ TEST(ScriptErrors, HostFailuresEndTheRun) {
     EXPECT_THROW(host.interp.Run(), int);
     EXPECT_EQ(host.interp.LastError().Code(), TScriptErrorCode::HostFailure);
     EXPECT_EQ(host.interp.LastError().Position(), at);
+
+    // A host failure inside try reaches except; anything else than an exception does not.
+    failure = 0;
+    EXPECT_EQ(host.ErrorOf(QStringLiteral("begin try IMPORTE := FALLA; except IMPORTE := 2; end; end;")).Code(), TScriptErrorCode::None);
+    EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(2));
+    failure = 2;
+    host.interp.SetSource(QStringLiteral("begin try IMPORTE := FALLA; except IMPORTE := 2; end; end;"));
+    EXPECT_THROW(host.interp.Run(), int);
 
     host.interp.SetSetValue([](const QString&, const TScriptValue&) -> bool { throw std::runtime_error("rechazado"); });
     e = host.ErrorOf(QStringLiteral("begin CANTIDAD := 1; end;"));

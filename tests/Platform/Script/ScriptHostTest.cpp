@@ -71,6 +71,11 @@ TEST(ScriptHost, OnlyWhatTheHostAcceptsCanBeAssigned) {
     EXPECT_EQ(e.Position(), 20);
     EXPECT_EQ(host.writes.last(), QStringLiteral("BRUTO"));
 
+    // A Currency amount reaches the host as the double nearest to it.
+    host.Run(QStringLiteral("var c: Currency; begin c := 100000 / 3; IMPORTE := c; CANTIDAD := c * 3; end;"));
+    EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], D(33333.3333));
+    EXPECT_EQ(host.assigned[QStringLiteral("CANTIDAD")], D(99999.9999));
+
     // Without callbacks nothing is known and nothing can be assigned.
     TScriptInterpreter bare;
     bare.SetSource(QStringLiteral("begin X := 1; end;"));

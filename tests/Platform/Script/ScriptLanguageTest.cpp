@@ -25,6 +25,23 @@ void ExpectValues(TTestHost& host, const std::vector<TExprCase>& cases) {
     }
 }
 
+struct TScriptCase {
+    const char* name;
+    const char* source;
+    TScriptValue expected;
+};
+
+void ExpectResults(TTestHost& host, const std::vector<TScriptCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
+        } catch (const TScriptError& e) {
+            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
+        }
+    }
+}
+
 }  // namespace
 
 TEST(ScriptExpressions, LiteralsAndPrecedence) {
@@ -199,11 +216,8 @@ TEST(ScriptExpressions, BuiltInFunctions) {
 }
 
 TEST(ScriptStatements, ControlFlow) {
-    struct TCase {
-        const char* name;
-        const char* source;
-        TScriptValue expected;
-    } cases[] = {
+    TTestHost host;
+    ExpectResults(host, {
         {"if then", "begin if 1 < 2 then RESULTADO := 1 else RESULTADO := 2; end;", I(1)},
         {"if else", "begin if 1 > 2 then RESULTADO := 1 else RESULTADO := 2; end;", I(2)},
         {"dangling else binds to the nearest if",
@@ -262,24 +276,12 @@ TEST(ScriptStatements, ControlFlow) {
         {"end with a point", "begin RESULTADO := 3; end.", I(3)},
         {"keywords in any case", "BEGIN If True THEN resultado := 1 ELSE resultado := 2 END;", I(1)},
         {"compound statements", "begin begin RESULTADO := 1; begin RESULTADO := RESULTADO + 1 end end end;", I(2)},
-    };
-    TTestHost host;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
-        } catch (const TScriptError& e) {
-            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
-        }
-    }
+    });
 }
 
 TEST(ScriptStatements, DeclarationsAndRoutines) {
-    struct TCase {
-        const char* name;
-        const char* source;
-        TScriptValue expected;
-    } cases[] = {
+    TTestHost host;
+    ExpectResults(host, {
         {"typed variables start empty",
          "var i: Integer; d: Double; b: Boolean; s: String; t: TDateTime; begin RESULTADO := (i = 0) and (d = 0) and not b and (s = '') and (t = 0); end;",
          B(true)},
@@ -327,16 +329,7 @@ TEST(ScriptStatements, DeclarationsAndRoutines) {
         {"loop control variable of a routine",
          "function Suma(n: Integer): Integer; var i: Integer; begin Result := 0; for i := 1 to n do Result := Result + i; end; begin RESULTADO := Suma(4); end;",
          I(10)},
-    };
-    TTestHost host;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            EXPECT_EQ(host.Result(QString::fromUtf8(c.source)), c.expected);
-        } catch (const TScriptError& e) {
-            ADD_FAILURE() << "error " << e.CodeNumber() << ": " << e.Message().toStdString() << " @" << e.Position();
-        }
-    }
+    });
 }
 
 TEST(ScriptStatements, DefaultAndEmptyScriptsRun) {
@@ -347,6 +340,12 @@ TEST(ScriptStatements, DefaultAndEmptyScriptsRun) {
         EXPECT_TRUE(host.assigned.empty());
     }
 }
+
+namespace {
+bool IsComparisonText(const QString& op) {
+    return op == QLatin1String("=") || op == QLatin1String("<>") || op.startsWith(QChar('<')) || op.startsWith(QChar('>'));
+}
+}  // namespace
 
 // Each operator gives the same value whether its operands are known when compiling
 // (constants, typed variables) or only when running (host names), so the checked and
@@ -372,6 +371,12 @@ TEST(ScriptExpressions, KnownAndHostOperandsAgree) {
         {I(3), "<", I(5)}, {D(3.5), ">=", I(3)}, {DT(45000), "=", I(45000)}, {S("b"), ">", S("a")},
         {B(false), "<", B(true)}, {S("1"), "=", I(1)}, {B(true), "=", I(1)},
         {D(2.5), "div", I(2)}, {I(1), "+", B(true)},
+        {C(1.5), "+", I(2)}, {I(2), "-", C(0.0001)}, {C(1.5), "*", C(0.0003)}, {C(-0.0005), "*", C(0.5)},
+        {C(10), "/", I(3)}, {C(10), "/", C(0)}, {C(1.5), "-", D(0.25)}, {D(0.5), "*", C(3)},
+        {C(0.1), "=", D(0.1)}, {C(2), "=", I(2)}, {C(1.5), "<", I(2)}, {C(1.5), ">=", C(1.5)}, {C(1.5), "<>", D(1.5)},
+        {C(922337203685477), "+", I(1)}, {C(922337203685477), "*", I(2)}, {C(922337203685), "*", C(10000.0001)},
+        {C(-922337203685477), "-", C(0.5808)}, {C(1.5), "div", I(2)}, {C(1), "and", I(1)}, {C(1), "+", S("a")},
+        {DT(45000), "+", C(0.5)}, {C(0.5), "+", DT(45000)},
     };
     auto literal = [](const TScriptValue& v) -> QString {
         switch (v.Type()) {
@@ -406,7 +411,16 @@ TEST(ScriptExpressions, KnownAndHostOperandsAgree) {
         const auto viaHost = outcome(hostNames);
         EXPECT_EQ(outcome(typedVars), viaHost) << "typed variables";
         EXPECT_EQ(outcome(mixed), viaHost) << "typed and host";
-        if (c.a.Type() != TScriptType::DateTime && c.b.Type() != TScriptType::DateTime) {
+        // The same operator twice makes a chain, whose links take the value so far.
+        if (!IsComparisonText(op)) {
+            const QString typedChain = QStringLiteral("var A: %1; B: %2;\nbegin\n  A := %3;\n  B := %4;\n  RESULTADO := A %5 B %5 B;\nend;")
+                                           .arg(ScriptTypeName(c.a.Type()), ScriptTypeName(c.b.Type()), literal(c.a), literal(c.b), op);
+            const QString hostChain = QStringLiteral("begin RESULTADO := HA %1 HB %1 HB; end;").arg(op);
+            EXPECT_EQ(outcome(typedChain), outcome(hostChain)) << "chains";
+        }
+        // Constants have no Currency or date-time literals.
+        const auto literalType = [](TScriptType t) { return t != TScriptType::DateTime && t != TScriptType::Currency; };
+        if (literalType(c.a.Type()) && literalType(c.b.Type())) {
             const QString constants = QStringLiteral("const A = %1; B = %2; begin RESULTADO := A %3 B; end;")
                                           .arg(literal(c.a), literal(c.b), op);
             EXPECT_EQ(outcome(constants), viaHost) << "constants";
@@ -443,4 +457,227 @@ TEST(ScriptExpressions, BooleanAndOrShortCircuit) {
     EXPECT_EQ(host.Value(QStringLiteral("(HIJOS > 0) and (X / HIJOS > 1)")), B(true));
     EXPECT_EQ(host.ErrorOf(QStringLiteral("begin RESULTADO := (HIJOS > 0) and (X / 0 > 1); end;")).Code(),
               TScriptErrorCode::DivisionByZero);
+}
+
+
+// Each type name holds the values of its Object Pascal type; a value outside a
+// narrower type's range is an error (see ScriptErrorTest), never a wrap.
+TEST(ScriptTypes, TypeNamesHoldTheirValues) {
+    TTestHost host;
+    ExpectResults(host, {
+        {"Byte bounds", "var a, b: Byte; begin a := 0; b := 255; RESULTADO := a + b; end;", I(255)},
+        {"ShortInt bounds", "var a, b: ShortInt; begin a := -128; b := 127; RESULTADO := a * 1000 + b; end;", I(-127873)},
+        {"SmallInt bounds", "var a, b: SmallInt; begin a := -32768; b := 32767; RESULTADO := a - b; end;", I(-65535)},
+        {"Word bounds", "var w: Word; begin w := 65535; RESULTADO := w; end;", I(65535)},
+        {"LongInt bounds", "var a, b: LongInt; begin a := -2147483648; b := 2147483647; RESULTADO := a - b; end;", I(-4294967295)},
+        {"Cardinal and LongWord", "var a: Cardinal; b: LongWord; begin a := 4294967295; b := a; RESULTADO := b; end;", I(4294967295)},
+        {"Int64 and Integer are 64-bit", "var a: Int64; b: Integer; begin a := 9223372036854775807; b := a; RESULTADO := b; end;", I(INT64_MAX)},
+        {"arithmetic on narrow types is 64-bit", "var b: Byte; begin b := 200; RESULTADO := b * b; end;", I(40000)},
+        {"a Byte takes a result back in range", "var b: Byte; begin b := 200; b := b * 2 - 300; RESULTADO := b; end;", I(100)},
+        {"Single rounds to single precision", "var s: Single; begin s := 0.1; RESULTADO := s; end;", D(0.10000000149011612)},
+        {"Single of a division", "var s: Single; begin s := 1 / 3; RESULTADO := s; end;", D(0.3333333432674408)},
+        {"Real, Extended and Double are doubles", "var a: Real; b: Extended; c: Double; begin a := 0.1; b := 0.2; c := a + b; RESULTADO := c; end;",
+         D(0.30000000000000004)},
+        {"Char holds one character", "var c: Char; begin c := 'A'; RESULTADO := c + #66 + c; end;", S("ABA")},
+        {"Char from a character code", "var c: Char; begin c := #$F1; RESULTADO := c; end;", S("ñ")},
+        {"a Char starts as #0", "var c: Char; begin RESULTADO := c = #0; end;", B(true)},
+        {"Char in a String", "var c: Char; s: String; begin c := 'x'; s := c; s := s + c; RESULTADO := s; end;", S("xx")},
+        {"AnsiString is a String", "var s: AnsiString; begin s := 'año'; RESULTADO := s + '!'; end;", S("año!")},
+        {"TDate and TTime are date-times",
+         "var d: TDate; t: TTime; begin d := EncodeDate(2024, 5, 2); t := 0.5; RESULTADO := d + t; end;",
+         D(EncodeDate(2024, 5, 2) + 0.5)},  // two date-times add up to a real, as elsewhere
+        {"type names in any case", "var b: BYTE; w: word; c: cUrReNcY; begin b := 1; w := 2; c := 3; RESULTADO := b + w + c; end;", D(6)},
+        {"narrow parameters",
+         "function Suma(a: Byte; b: Word): Integer; begin Result := a + b; end; begin RESULTADO := Suma(255, 65535); end;", I(65790)},
+        {"narrow result", "function F: Word; begin Result := 65535; end; begin RESULTADO := F + 1; end;", I(65536)},
+        {"narrow var parameter", "var w: Word; procedure P(var x: Word); begin x := x + 1; end; begin w := 9; P(w); RESULTADO := w; end;", I(10)},
+        {"Byte loop control", "var b: Byte; s: Integer; begin for b := 250 to 255 do s := s + b; RESULTADO := s; end;", I(1515)},
+        {"Byte loop down to 0", "var b: Byte; s: Integer; begin for b := 3 downto 0 do s := s * 10 + b; RESULTADO := s; end;", I(3210)},
+        {"DecodeDate into Word variables",
+         "var y, m, d: Word; begin DecodeDate(EncodeDate(2024, 2, 29), y, m, d); RESULTADO := y * 10000 + m * 100 + d; end;", I(20240229)},
+        {"DecodeDate into mixed integer variables",
+         "var y: Integer; m: Byte; d: LongInt; begin DecodeDate(EncodeDate(1999, 12, 31), y, m, d); RESULTADO := y + m + d; end;", I(2042)},
+    });
+}
+
+// Currency is a 64-bit count of ten-thousandths: sums, differences and products with
+// integers are exact; a real rounds to ten-thousandths when assigned (halves to even
+// on the real times 10000); a division goes through reals. The host receives the
+// double nearest to an amount.
+TEST(ScriptTypes, CurrencyIsExactToTenThousandths) {
+    TTestHost host;
+    ExpectResults(host, {
+        {"a third rounds to ten-thousandths", "var c: Currency; begin c := 100000 / 3; RESULTADO := c; end;", D(33333.3333)},
+        {"and three thirds stay short of the whole", "var c: Currency; begin c := 100000 / 3; RESULTADO := c * 3; end;", D(99999.9999)},
+        {"tenths add up exactly", "var c, t: Currency; begin c := 0.1; t := c + c + c; RESULTADO := t = 0.3; end;", B(true)},
+        {"where reals do not", "var d: Double; begin d := 0.1; RESULTADO := d + d + d = 0.3; end;", B(false)},
+        {"an integer times an amount", "var c: Currency; begin c := 0.0001; RESULTADO := 3 * c; end;", D(0.0003)},
+        {"an amount plus an integer", "var c: Currency; begin c := 0.5; c := c + 1; RESULTADO := c - 2; end;", D(-0.5)},
+        {"product of two amounts, halves to even down", "var a, b: Currency; begin a := 0.0005; b := 0.5; RESULTADO := a * b; end;", D(0.0002)},
+        {"product of two amounts, halves to even up", "var a, b: Currency; begin a := 0.0015; b := 0.5; RESULTADO := a * b; end;", D(0.0008)},
+        {"negative product", "var a, b: Currency; begin a := -0.0005; b := 0.5; RESULTADO := a * b; end;", D(-0.0002)},
+        {"product below half a ten-thousandth", "var a, b: Currency; begin a := 0.0001; b := 0.3; RESULTADO := a * b; end;", D(0)},
+        {"large exact product", "var a, b: Currency; begin a := 123456789.1234; b := 1000; RESULTADO := a * b; end;", D(123456789123.4)},
+        {"division goes through reals", "var a, b: Currency; begin a := 10; b := 3; RESULTADO := a / b; end;", D(10.0 / 3)},
+        {"and rounds back on assignment", "var a: Currency; begin a := 10; a := a / 3; a := a * 3; RESULTADO := a; end;", D(9.9999)},
+        {"an amount with a real is a real", "var c: Currency; begin c := 1.5; RESULTADO := c + 0.25; end;", D(1.75)},
+        {"an amount with a real multiplies as reals", "var c: Currency; begin c := 0.1; RESULTADO := c * 0.1; end;", D(0.1 * 0.1)},
+        {"comparisons", "var a, b: Currency; begin a := 0.1; b := 0.1000; RESULTADO := (a = b) and (a < 1) and (a > 0.09) and (a <> 0); end;", B(true)},
+        {"negation and Abs", "var c: Currency; begin c := -12.5; RESULTADO := Abs(c) + -c; end;", D(25)},
+        {"Round halves to even", "var c: Currency; begin c := 2.5; RESULTADO := Round(c) * 100 + Round(c + 1) * 10 + Round(-c); end;", I(238)},
+        {"Round of a fraction", "var c: Currency; begin c := 2.5001; RESULTADO := Round(c); end;", I(3)},
+        {"Trunc toward zero", "var c: Currency; begin c := -2.7; RESULTADO := Trunc(c); end;", I(-2)},
+        {"Int and Frac are exact", "var c: Currency; begin c := 1.1; RESULTADO := FloatToStr(Int(c)) + ' ' + FloatToStr(Frac(c)); end;", S("1 0,1")},
+        {"Sqr", "var c: Currency; begin c := 1.5; RESULTADO := Sqr(c); end;", D(2.25)},
+        {"Min and Max", "var a, b: Currency; begin a := 1.25; b := 2; RESULTADO := Min(a, b) + Max(a, 3); end;", D(4.25)},
+        {"the largest amount",
+         "var c, u: Currency; begin c := 922337203685477; u := 0.5807; c := c + u; RESULTADO := IntToStr(Trunc(c)) + ' ' + FloatToStr(Frac(c)); end;",
+         S("922337203685477 0,5807")},
+        {"the largest amount plus a real is a real", "var c: Currency; begin c := 922337203685477; RESULTADO := c + 0.5807; end;",
+         D(922337203685477.5807)},
+        {"parameters and results",
+         "function Doble(x: Currency): Currency; begin Result := x * 2; end; begin RESULTADO := Doble(100000 / 3); end;", D(66666.6666)},
+        {"FloatToStr and FormatFloat", "var c: Currency; begin c := 1234.5; RESULTADO := FloatToStr(c) + ' ' + FormatFloat(',0.00', c); end;",
+         S("1234,5 1.234,50")},
+        {"into a real", "var c: Currency; d: Double; begin c := 0.0001; d := c; RESULTADO := d; end;", D(0.0001)},
+    });
+}
+
+TEST(ScriptTypes, RealsRoundIntoCurrency) {
+    // Each value arrives from the host as a double and is assigned to a Currency
+    // variable: the real times 10000, rounded with halves to even.
+    struct TCase {
+        double value;
+        std::int64_t units;
+    } cases[] = {
+        {0.00015, 1},       {0.12345, 1234},    {1.00005, 10001},       {2.00005, 20000},   {0.00005, 0},
+        {1.23455, 12346},   {-0.00015, -1},     {33333.33335, 333333334}, {0.00035, 4},     {-2.00005, -20000},
+        {1234.56785, 12345678}, {0.29, 2900},   {1.015, 10150},         {1e-5, 0},          {0.00025, 2},
+    };
+    TTestHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        host.values[QStringLiteral("X")] = D(c.value);
+        EXPECT_EQ(host.Result(QStringLiteral("var c: Currency; begin c := X; RESULTADO := c * 10000 = %1; end;").arg(c.units)), B(true));
+    }
+}
+
+TEST(ScriptExpressions, OrdinalAndTimeRoutines) {
+    TTestHost host;
+    host.values[QStringLiteral("LETRA")] = S("b");
+    host.values[QStringLiteral("SI")] = B(true);
+    host.values[QStringLiteral("TRES")] = D(3);
+    ExpectValues(host, {
+        {"Ord('A')", I(65)},
+        {"Ord(#$F1)", I(241)},
+        {"Ord(True) + Ord(False)", I(1)},
+        {"Ord(-5)", I(-5)},
+        {"Ord(LETRA)", I(98)},
+        {"Ord(TRES)", I(3)},  // a whole host number is an Integer
+        {"Chr(65) + Chr(241)", S("Añ")},
+        {"Chr(Ord('a') + 1)", S("b")},
+        {"Succ(9)", I(10)},
+        {"Pred(-9223372036854775807)", I(INT64_MIN)},
+        {"Succ(False)", B(true)},
+        {"Pred(True)", B(false)},
+        {"Succ('a')", S("b")},
+        {"Pred(LETRA)", S("a")},
+        {"Succ(SI = False)", B(true)},
+        {"Odd(3)", B(true)},
+        {"Odd(-3)", B(true)},
+        {"Odd(0)", B(false)},
+        {"Odd(-9223372036854775807 - 1)", B(false)},
+        {"EncodeTime(12, 0, 0, 0)", DT(0.5)},
+        {"EncodeTime(0, 0, 0, 0)", DT(0)},
+        {"Round(EncodeTime(13, 45, 30, 500) * 86400000)", I(49530500)},
+        {"Round(EncodeTime(23, 59, 59, 999) * 86400000)", I(86399999)},
+        {"EncodeDate(2024, 3, 31) + EncodeTime(18, 0, 0, 0)", D(45382.75)},
+    });
+}
+
+TEST(ScriptStatements, IncDecAndDecodeTime) {
+    TTestHost host;
+    host.values[QStringLiteral("PASO")] = D(4);
+    ExpectResults(host, {
+        {"Inc and Dec with and without a step",
+         "var i: Integer; begin i := 5; Inc(i); Inc(i, 10); Dec(i, 3); Dec(i); RESULTADO := i; end;", I(12)},
+        {"a negative step", "var i: Integer; begin Inc(i, -2); Dec(i, -7); RESULTADO := i; end;", I(5)},
+        {"a step only the run knows", "var i: Integer; begin Inc(i, PASO); RESULTADO := i; end;", I(4)},
+        {"narrow variables", "var b: Byte; w: Word; begin b := 254; Inc(b); w := 1; Dec(w); RESULTADO := b * 1000 + w; end;", I(255000)},
+        {"up to the largest integer", "var i: Int64; begin i := 9223372036854775806; Inc(i); RESULTADO := i; end;", I(INT64_MAX)},
+        {"a var parameter",
+         "var n: Integer; procedure Mas(var x: Integer); begin Inc(x, 2); end; begin n := 1; Mas(n); Mas(n); RESULTADO := n; end;", I(5)},
+        {"a local of a routine",
+         "function F: Integer; var k: Integer; begin k := 1; Inc(k, 41); Result := k; end; begin RESULTADO := F; end;", I(42)},
+        {"in a loop", "var i, s: Integer; begin s := 0; for i := 1 to 10 do Inc(s, i); RESULTADO := s; end;", I(55)},
+        {"names in any case", "var i: Integer; begin INC(i); inc(i); RESULTADO := i; end;", I(2)},
+        {"DecodeTime",
+         "var h, m, s, ms: Word; begin DecodeTime(EncodeDate(2024, 3, 31) + EncodeTime(23, 59, 59, 999), h, m, s, ms); "
+         "RESULTADO := IntToStr(h) + ':' + IntToStr(m) + ':' + IntToStr(s) + '.' + IntToStr(ms); end;",
+         S("23:59:59.999")},
+        {"DecodeTime of the clock into Integers",
+         "var h, m, s, ms: Integer; begin DecodeTime(Now, h, m, s, ms); RESULTADO := h * 100 + m; end;", I(1430)},
+        {"DecodeTime of a date alone", "var h, m, s, ms: Byte; begin DecodeTime(Date, h, m, s, ms); RESULTADO := h + m + s + ms; end;", I(0)},
+        {"Boolean case",
+         "var b: Boolean; begin b := 3 > 2; case b of True: RESULTADO := 'si'; False: RESULTADO := 'no'; end; end;", S("si")},
+        {"Boolean case with else", "begin case 1 > 2 of True: RESULTADO := 'si' else RESULTADO := 'no' end; end;", S("no")},
+        {"Boolean case with a range", "begin case 1 > 2 of False..True: RESULTADO := 'siempre'; end; end;", S("siempre")},
+        {"Boolean case on a host value",
+         "begin case PASO > 3 of False: RESULTADO := 1; True: RESULTADO := 2; end; end;", I(2)},
+    });
+}
+
+// A run-time error inside try reaches except; finally runs however the body ends.
+TEST(ScriptStatements, TryExceptFinallyAndRaise) {
+    TTestHost host;
+    host.values[QStringLiteral("HIJOS")] = I(0);
+    ExpectResults(host, {
+        {"division by zero reaches except", "var r: Integer; begin try r := 10 div HIJOS; except r := -1; end; RESULTADO := r; end;", I(-1)},
+        {"without an error the handler does not run", "var r: Integer; begin try r := 1; except r := 2; end; RESULTADO := r; end;", I(1)},
+        {"statements after the error are skipped",
+         "var r: Integer; begin try r := 1; r := r div HIJOS; r := 5; except r := r + 10; end; RESULTADO := r; end;", I(11)},
+        {"an unknown host name reaches except",
+         "begin try IMPORTE := PREMIO; except IMPORTE := 0; end; RESULTADO := 'sigue'; end;", S("sigue")},
+        {"a conversion reaches except", "var n: Integer; begin try n := StrToInt('x'); except n := 7; end; RESULTADO := n; end;", I(7)},
+        {"an overflow reaches except", "var b: Byte; begin try b := 255; Inc(b); except b := 0; end; RESULTADO := b; end;", I(0)},
+        {"a raised message reaches except",
+         "begin try raise Exception.Create('tope'); RESULTADO := 'no'; except RESULTADO := 'atrapado'; end; end;", S("atrapado")},
+        {"finally after a normal end", "var s: String; begin try s := 'a'; finally s := s + 'f'; end; RESULTADO := s; end;", S("af")},
+        {"finally after an error, which goes on to the outer except",
+         "var s: String; begin try try s := 'a'; s := s + IntToStr(1 div HIJOS); finally s := s + 'f'; end; except s := s + 'e'; end; RESULTADO := s; end;",
+         S("afe")},
+        {"finally after exit",
+         "function F: String; begin Result := 'a'; try exit; Result := 'no'; finally Result := Result + 'f'; end; end; begin RESULTADO := F; end;",
+         S("af")},
+        {"finally after break and continue",
+         "var i: Integer; s: String; begin for i := 1 to 4 do try if i = 2 then continue; if i = 3 then break; s := s + IntToStr(i); "
+         "finally s := s + 'f'; end; RESULTADO := s; end;",
+         S("1fff")},
+        {"loops of their own inside finally",
+         "var i: Integer; s: String; begin try s := 'a'; finally for i := 1 to 5 do begin if i = 3 then break; s := s + 'f'; end; end; RESULTADO := s; end;",
+         S("aff")},
+        {"exit inside except", "function F: Integer; begin try Result := 1 div HIJOS; except Result := 9; exit; end; Result := 0; end; begin RESULTADO := F; end;",
+         I(9)},
+        {"raise again from the handler",
+         "var s: String; begin try try s := IntToStr(1 div HIJOS); except s := 'a'; raise; end; except s := s + 'b'; end; RESULTADO := s; end;",
+         S("ab")},
+        {"an error in the handler goes to the outer handler",
+         "var s: String; begin try try raise Exception.Create('uno'); except s := 'a'; raise Exception.Create('dos'); end; except s := s + 'b'; end; RESULTADO := s; end;",
+         S("ab")},
+        {"an error deep in calls leaves the frames as they were",
+         "function Hondo(n: Integer): Integer; var t: Integer; begin t := n; if n = 0 then raise Exception.Create('fondo'); Result := Hondo(n - 1) + t; end; "
+         "function Suma(a, b: Integer): Integer; var c: Integer; begin c := a + b; Result := c; end; "
+         "var r: Integer; begin try r := Hondo(5); except r := Suma(20, 22); end; RESULTADO := r; end;",
+         I(42)},
+        {"a routine's own try keeps its locals",
+         "function Hondo(n: Integer): Integer; begin if n = 0 then Result := 1 div n else Result := Hondo(n - 1); end; "
+         "function F(x: Integer): Integer; var a: Integer; begin a := x * 2; try Result := Hondo(3); except Result := a + 1; end; end; "
+         "begin RESULTADO := F(10) + F(20); end;",
+         I(62)},
+        {"try in a loop", "var i, n: Integer; begin for i := -2 to 2 do try n := n + 10 div i; except n := n + 100; end; RESULTADO := n; end;", I(100)},
+        {"try inside repeat and case",
+         "var i: Integer; s: String; begin i := 0; repeat Inc(i); case i of 1: try s := s + 'x'; finally s := s + 'y' end; 2: try raise Exception.Create('z') except s := s + 'z' end; end; until i = 2; RESULTADO := s; end;",
+         S("xyz")},
+        {"empty blocks", "begin try except end; try finally end; RESULTADO := 1; end;", I(1)},
+    });
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <ostream>
 
@@ -86,5 +87,7 @@ inline TScriptValue D(double v) { return TScriptValue::FromDouble(v); }
 inline TScriptValue B(bool v) { return TScriptValue::FromBoolean(v); }
 inline TScriptValue S(const char* v) { return TScriptValue::FromString(QString::fromUtf8(v)); }
 inline TScriptValue DT(double v) { return TScriptValue::FromDateTime(v); }
+// A Currency amount written with up to four decimals: C(12.5).
+inline TScriptValue C(double v) { return TScriptValue::FromCurrencyUnits(std::llround(v * kCurrencyScale)); }
 
 }  // namespace tarvelo
