@@ -285,10 +285,14 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
                 const QString uuid = v.AsString();
                 linked->SetUuidText(uuid);
                 if (target) {
+                    // A reference whose columns are not in the row keeps what an earlier
+                    // row read of the same object: one read per object, not per row.
+                    const bool alreadyRead = f.depth == 0 && p->Kind == pkLinkedObject && linked->IsLoaded() &&
+                                             target->Uuid.trimmed() == uuid.trimmed() && !target->IsModified();
                     target->Uuid = uuid;
                     target->IsNew = false;
                     // its columns follow in this row when it was selected one level deeper
-                    linked->SetLoaded(f.depth > 0 && p->Kind == pkLinkedObject);
+                    linked->SetLoaded((f.depth > 0 && p->Kind == pkLinkedObject) || alreadyRead);
                 } else {
                     linked->SetLoaded(false);
                 }

@@ -14,6 +14,8 @@ public:
     // The control named "edt" followed by the property's name.
     virtual void SetControlEnabled(const QString& propertyName, bool enabled) = 0;
     virtual void SetControlReadOnly(const QString& propertyName, bool readOnly) = 0;
+    // Shown or hidden; a hidden control keeps its property's value.
+    virtual void SetControlVisible(const QString& propertyName, bool visible) = 0;
     // The tab of a page of the frame's page control, by the page's name.
     virtual void SetPageVisible(const QString& pageName, bool visible) = 0;
     // The caret of the property's text editor, at a position of the editor's own text,

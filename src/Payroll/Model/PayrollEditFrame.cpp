@@ -1,9 +1,7 @@
 #include "Payroll/Model/PayrollEditFrame.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QTabBar>
 
 #include "Framework/Ui/ScriptEditor.h"
 
@@ -33,8 +31,6 @@ private:
     QWidget* child_;
     int right_ = 0, bottom_ = 0;
 };
-
-constexpr int kTabHeight = 24;
 
 }  // namespace
 
@@ -73,8 +69,12 @@ void TPayrollEditFrame::SetControlReadOnly(const QString& propertyName, bool rea
         plain->setReadOnly(readOnly);
 }
 
+void TPayrollEditFrame::SetControlVisible(const QString& propertyName, bool visible) {
+    if (QWidget* w = Control(propertyName)) w->setVisible(visible);
+}
+
 void TPayrollEditFrame::SetPageVisible(const QString& pageName, bool visible) {
-    if (QWidget* page = Page(pageName)) pages_->setTabVisible(pages_->indexOf(page), visible);
+    if (QWidget* page = Page(pageName)) pages_->SetPageVisible(page, visible);
 }
 
 void TPayrollEditFrame::SetCaret(const QString& propertyName, int position) {
@@ -88,33 +88,18 @@ void TPayrollEditFrame::SetCaret(const QString& propertyName, int position) {
     }
 }
 
-QTabWidget* TPayrollEditFrame::AddPages(const QRect& geometry) {
-    pages_ = new QTabWidget(this);
+TPayrollPageControl* TPayrollEditFrame::AddPages(const QRect& geometry) {
+    pages_ = new TPayrollPageControl(this);
     pages_->setObjectName(QStringLiteral("Paginas"));
     pages_->setGeometry(geometry);
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    pages_->tabBar()->setFont(font);
-    pages_->tabBar()->setIconSize(QSize(16, 16));
-    pages_->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; }").arg(kTabHeight));
     AnchorAll(pages_, size());
     return pages_;
 }
 
-QSize TPayrollEditFrame::PageSize() const {
-    if (!pages_) return QSize();
-    // the frame of the page control takes two pixels on each side
-    return QSize(pages_->width() - 4, pages_->height() - kTabHeight - 4);
-}
+QSize TPayrollEditFrame::PageSize() const { return pages_ ? pages_->DesignPageSize() : QSize(); }
 
 QWidget* TPayrollEditFrame::AddPage(const QString& name, const QString& caption, int imageIndex) {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    page->setProperty("imageIndex", imageIndex);
-    page->resize(PageSize());
-    pages_->addTab(page, caption);
-    pages_->setCurrentIndex(0);
-    return page;
+    return pages_ ? pages_->AddPage(name, caption, imageIndex) : nullptr;
 }
 
 void TPayrollEditFrame::AnchorAll(QWidget* child, const QSize& designSize) { new TAnchorAll(child, designSize); }

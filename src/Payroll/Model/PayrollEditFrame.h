@@ -8,6 +8,7 @@
 
 #include "Framework/Ui/SoProperty.h"
 #include "Payroll/Model/EditFrameRules.h"
+#include "Payroll/Model/PayrollFrames.h"
 
 namespace tarvelo {
 
@@ -18,12 +19,13 @@ public:
 
     // The control bound to a property: the child named "edt" and the name, any case.
     QWidget* Control(const QString& propertyName) const;
-    QTabWidget* Pages() const { return pages_; }
+    TPayrollPageControl* Pages() const { return pages_; }
     QWidget* Page(const QString& pageName) const;
 
     // IEditFrameRules
     void SetControlEnabled(const QString& propertyName, bool enabled) override;
     void SetControlReadOnly(const QString& propertyName, bool readOnly) override;
+    void SetControlVisible(const QString& propertyName, bool visible) override;
     void SetPageVisible(const QString& pageName, bool visible) override;
     void SetCaret(const QString& propertyName, int position) override;
 
@@ -42,9 +44,9 @@ public:
         c->ArrangeControls();
         return c;
     }
-    // The page control "Paginas": owner-drawn tabs 24 pixels high, their text in the
-    // application font at 8 points, anchored on all four sides; the first page opens.
-    QTabWidget* AddPages(const QRect& geometry);
+    // The page control "Paginas" (TPayrollPageControl: tabs 24 pixels high with the
+    // shared page icons), anchored on all four sides; the first page opens.
+    TPayrollPageControl* AddPages(const QRect& geometry);
     // A page of "Paginas" with its caption and the index of its picture in the shared set.
     QWidget* AddPage(const QString& name, const QString& caption, int imageIndex);
     // Keeps a child at its distance from the four sides of its parent, as laid out in
@@ -54,7 +56,7 @@ public:
     QSize PageSize() const;
 
 private:
-    QTabWidget* pages_ = nullptr;
+    TPayrollPageControl* pages_ = nullptr;
 };
 
 }  // namespace tarvelo
