@@ -113,6 +113,15 @@ bool Draw(const QString& name, QPainter& p) {
         p.drawLine(QPointF(7, 8), QPointF(14, 8));
         p.drawLine(QPointF(11.5, 5.5), QPointF(14, 8));
         p.drawLine(QPointF(11.5, 10.5), QPointF(14, 8));
+    } else if (name == QLatin1String("CAEXPORTACIONCONCEPTOS")) {
+        // a text file of lines going out
+        Box(p, QRectF(1.5, 1.5, 9, 13), kPaper);
+        p.setPen(QPen(kInk, 1));
+        for (int i = 0; i < 4; ++i) p.drawLine(QPointF(3, 4.5 + i * 2.5), QPointF(8.5, 4.5 + i * 2.5));
+        p.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 12), QPointF(14.5, 12));
+        p.drawLine(QPointF(12, 9.5), QPointF(14.5, 12));
+        p.drawLine(QPointF(12, 14.5), QPointF(14.5, 12));
     } else if (name == QLatin1String("JVOBJECTLISTPRINT")) {
         Box(p, QRectF(4.5, 1.5, 7, 5), kPaper);
         Box(p, QRectF(1.5, 6.5, 13, 6), QColor(160, 160, 170));

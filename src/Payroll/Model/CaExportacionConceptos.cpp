@@ -91,6 +91,7 @@ bool WriteConceptListFile(const QString& path, const QStringList& lines, QString
 TCaExportacionConceptos::TCaExportacionConceptos() {
     Caption = QStringLiteral("Exportar TXT Conceptos AFIP");
     ShortCaption = QStringLiteral("Exportar");
+    Image16 = QStringLiteral("CAEXPORTACIONCONCEPTOS");
 }
 
 int TCaExportacionConceptos::Execute(TSystemObject*) {

@@ -1,5 +1,7 @@
 #include "Payroll/Model/ModelSupport.h"
 
+#include <algorithm>
+
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 
@@ -91,6 +93,13 @@ bool SeedCodeRows(const TSystemObjectClass& cls, const std::vector<TSeededCode>&
         }
         return true;
     });
+}
+
+void ClearWhenNoDigit(TBasicProperty& property) {
+    property.OnChange = [&property](TSystemProperty*) {
+        const QString text = property.GetAsString();
+        if (!text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) property.Clear();
+    };
 }
 
 }  // namespace tarvelo

@@ -62,4 +62,9 @@ struct TSeededCode {
 // Seeds the rows in their order, all in one transaction. False when any failed.
 bool SeedCodeRows(const TSystemObjectClass& cls, const std::vector<TSeededCode>& rows);
 
+// A number typed through a digit mask (a CUIT or CUIL, "00-00000000-0"): an editor
+// with no digit typed leaves only the mask's literals ("--"); the property then holds
+// no value, so the required check sees it. Installs the property's change handler.
+void ClearWhenNoDigit(TBasicProperty& property);
+
 }  // namespace tarvelo

@@ -14,11 +14,18 @@
 #include "Payroll/Model/Condicion.h"
 #include "Payroll/Model/Convenio.h"
 #include "Payroll/Model/Deduccion.h"
+#include "Payroll/Model/Empresa.h"
+#include "Payroll/Model/EmpresaCuentaBancaria.h"
 #include "Payroll/Model/Ganancias.h"
 #include "Payroll/Model/GananciasEscala.h"
 #include "Payroll/Model/Modalidad.h"
 #include "Payroll/Model/ObraSocial.h"
 #include "Payroll/Model/Paises.h"
+#include "Payroll/Model/Personal.h"
+#include "Payroll/Model/PersonalConcepto.h"
+#include "Payroll/Model/PersonalCuentaBancaria.h"
+#include "Payroll/Model/PersonalVariable.h"
+#include "Payroll/Model/Personal_Familiar.h"
 #include "Payroll/Model/Provincias.h"
 #include "Payroll/Model/Sector.h"
 #include "Payroll/Model/Siniestrado.h"
@@ -65,6 +72,13 @@ void RegisterReferenceTables() {
 // Concepts, employees and companies.
 void RegisterConceptsEmployeesCompanies() {
     RegisterSystemObjectClass<TConcepto>();
+    RegisterSystemObjectClass<TPersonal>();
+    RegisterSystemObjectClass<TPersonal_Familiar>();
+    RegisterSystemObjectClass<TPersonalCuentaBancaria>();
+    RegisterSystemObjectClass<TPersonalConcepto>();
+    RegisterSystemObjectClass<TPersonalVariable>();
+    RegisterSystemObjectClass<TEmpresa>();
+    RegisterSystemObjectClass<TEmpresaCuentaBancaria>();
     RegisterActionClassByName(QStringLiteral("TCaExportacionConceptos"), ActionClass<TCaExportacionConceptos>());
 }
 

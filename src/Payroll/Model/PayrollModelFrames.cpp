@@ -13,11 +13,17 @@
 #include "Payroll/Model/CondicionFrame.h"
 #include "Payroll/Model/ConvenioFrame.h"
 #include "Payroll/Model/DeduccionFrame.h"
+#include "Payroll/Model/EmpresaFrame.h"
 #include "Payroll/Model/GananciasEscalaFrame.h"
 #include "Payroll/Model/GananciasFrame.h"
 #include "Payroll/Model/ModalidadFrame.h"
 #include "Payroll/Model/ObraSocialFrame.h"
 #include "Payroll/Model/PaisesFrame.h"
+#include "Payroll/Model/PersonalConceptoFrame.h"
+#include "Payroll/Model/PersonalCuentaBancariaFrame.h"
+#include "Payroll/Model/PersonalFrame.h"
+#include "Payroll/Model/PersonalVariableFrame.h"
+#include "Payroll/Model/Personal_FamiliarFrame.h"
 #include "Payroll/Model/ProvinciasFrame.h"
 #include "Payroll/Model/SectorFrame.h"
 #include "Payroll/Model/SindicatoFrame.h"
@@ -69,6 +75,13 @@ void RegisterPayrollModelFrames() {
     done = true;
     RegisterReferenceTableFrames();
     RegisterFrameClass(QStringLiteral("TConcepto_frm"), CreateConceptoFrame);
+    RegisterFrameClass(QStringLiteral("TPersonal_frm"), CreatePersonalFrame);
+    RegisterFrameClass(QStringLiteral("TPersonal_Familiar_frm"), CreatePersonal_FamiliarFrame);
+    RegisterFrameClass(QStringLiteral("TPersonalCuentaBancaria_frm"), CreatePersonalCuentaBancariaFrame);
+    RegisterFrameClass(QStringLiteral("TPersonalConcepto_frm"), CreatePersonalConceptoFrame);
+    RegisterFrameClass(QStringLiteral("TPersonalVariable_frm"), CreatePersonalVariableFrame);
+    RegisterFrameClass(QStringLiteral("TEmpresa_frm"), CreateEmpresaFrame);
+    RegisterFrameClass(QStringLiteral("TEmpresaCuentaBancaria_frm"), CreateEmpresaCuentaBancariaFrame);
 }
 
 }  // namespace tarvelo

@@ -5,6 +5,7 @@
 #include "Framework/Ui/UiTestSupport.h"
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Framework/Core/ObjectFilters.h"
+#include "Framework/Ui/Glyphs.h"
 #include "Framework/Ui/ScriptEditor.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
@@ -81,6 +82,7 @@ TEST_F(ConceptoTest, ANewConceptAndItsFrame) {
     EXPECT_EQ(concepto->GetContextualAction(0)->Caption, QStringLiteral("Exportar TXT Conceptos AFIP"));
     EXPECT_EQ(concepto->GetContextualAction(0)->ShortCaption, QStringLiteral("Exportar"));
     EXPECT_EQ(concepto->GetContextualAction(0)->Modes, amBrowse | amView);
+    EXPECT_FALSE(GlyphPixmap(concepto->GetContextualAction(0)->Image16).isNull()) << "a picture of its own";
     SavePicture(frame, QStringLiteral("concepto_general"));
     frame->Pages()->setCurrentIndex(2);
     SavePicture(frame, QStringLiteral("concepto_bases"));

@@ -1,0 +1,38 @@
+#pragma once
+// TEmpresa: the employer company for whom payroll is run, with its bank accounts, one
+// of them principal (CuentaPrincipal.h).
+#include "Framework/Core/LinkedObjects.h"
+#include "Framework/Core/ObjectLists.h"
+#include "Framework/Core/SystemObject.h"
+
+namespace tarvelo {
+
+class TEmpresa : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TEmpresa, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override;
+
+    // ---- the principal-account rule
+    int GetCuentaPrincipalCount();
+    void FillCuentaPrincipalItems(TUuidItems& items);
+    void CuentaPrincipalChange();
+    void CuentaBancariaChange();
+
+    TBasicProperty* GetID() const;
+    TBasicProperty* GetNombre() const;
+    TBasicProperty* GetDireccion() const;
+    TLinkedObjectProperty* GetCiudad() const;
+    TBasicProperty* GetPostal() const;
+    TBasicProperty* GetCUIT() const;
+    TBinaryProperty* GetLogo() const;
+    TLinkedObjectProperty* GetTipoEmpleador() const;
+    TLinkedObjectProperty* GetActividad() const;
+    TLinkedObjectProperty* GetZona() const;
+    TBasicProperty* GetNumeroInscripcion() const;
+    TBasicProperty* GetInformacionDiscrecional() const;
+    TStringCodeProperty* GetEstado() const;
+    TEmbededListProperty* GetCuentaBancaria() const;
+    TLinkedObjectProperty* GetCuentaPrincipal() const;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,12 @@
+#pragma once
+// The edit frame of a family member.
+#include <QObject>
+
+namespace tarvelo {
+
+class TSystemObject;
+
+// Builds the frame "Personal_Familiar" (registered as "TPersonal_Familiar_frm").
+QObject* CreatePersonal_FamiliarFrame(TSystemObject* object);
+
+}  // namespace tarvelo
