@@ -273,6 +273,13 @@ TEST_F(ReferenceSeeds, ASecondStartWritesNothingAndAFullCheckRegistersTheIncomeT
     const QStringList sql = db.SqlLogLines();
     ASSERT_FALSE(sql.isEmpty());
     EXPECT_EQ(Writes(sql), QStringList());
+    // the same log does show a write when there is one
+    auto bank = SystemObjectFactory().Create<TBanco>(nullptr, "BANK_5");
+    bank->GetDescripcion()->SetAsString("ABN AMRO");
+    ASSERT_TRUE(bank->SaveObject());
+    const QStringList writes = Writes(db.SqlLogLines());
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_TRUE(writes.join('\n').contains("UPDATE BANCOS")) << writes.join('\n').toStdString();
 
     db.Exec("UPDATE TAREAS SET NOMBRE='Ganancias (renombrada)' WHERE UUID='GANANCIAS'");
     db.WriteSettings({"DEBUGGING=T", "CHECKCLASSES=T"});
