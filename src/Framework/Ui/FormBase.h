@@ -11,6 +11,7 @@
 #include "Framework/Modules/SystemModule.h"
 
 class QAction;
+class QBoxLayout;
 class QMenuBar;
 class QScrollArea;
 class QStatusBar;
@@ -67,6 +68,17 @@ class TfrmDB : public TfrmBase {
 public:
     explicit TfrmDB(QWidget* parent = nullptr);
 };
+
+// The "Guardar" (F10) and "Descartar" (Esc) commands of a window: a toolbar, and a menu
+// "Edición" (named "Menu", merged into the main window's while the window is docked);
+// the keys work from anywhere inside the window.
+struct TSaveDiscardCommands {
+    QMenuBar* menu = nullptr;
+    QToolBar* toolBar = nullptr;
+    QAction* save = nullptr;
+    QAction* cancel = nullptr;
+};
+TSaveDiscardCommands AddSaveDiscardCommands(QWidget* form, QBoxLayout* layout);
 
 // A window with "Guardar" (F10) and "Descartar" (Esc) on its toolbar and in its menu
 // "Edición", its content in a scroll box and a one-panel status bar. Both commands
