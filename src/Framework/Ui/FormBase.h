@@ -128,6 +128,17 @@ T* FindDockedForm() {
     return nullptr;
 }
 
+// A module's window opener: the window (made by the caller, e.g. `new T(...)`) is owned
+// by the module when it is a window base, so the module is released after it; docked
+// (closable as asked, in front) when `dock` is set, `imageIndex` being a shared 16-pixel
+// picture or -1. The caller holds the module (AcquireModule) the window releases.
+template <class T>
+T* CreateModuleForm(TSystemModule* module, T* form, int imageIndex, bool closable, bool dock) {
+    if (auto* base = qobject_cast<TfrmBase*>(form)) base->SetModule(module);
+    if (dock) DockForm(form, imageIndex, closable, false);
+    return form;
+}
+
 // The numeric keypad's decimal key types the regional decimal separator in every
 // control inside `root` (a window, or the main window with its docked windows); the
 // main keyboard's "." stays ".".
