@@ -20,25 +20,9 @@ TfrmConfiguracionAccesosRapidos::TfrmConfiguracionAccesosRapidos(const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* menu = new QMenuBar(this);
-    menu->setObjectName(QStringLiteral("Menu"));
-    QMenu* edit = menu->addMenu(QStringLiteral("Edición"));
-    save_ = new QAction(Glyph(QStringLiteral("SAVE")), QStringLiteral("Guardar"), this);
-    save_->setToolTip(QStringLiteral("Guardar (F10)"));
-    save_->setShortcut(QKeySequence(Qt::Key_F10));
-    cancel_ = new QAction(Glyph(QStringLiteral("CANCEL")), QStringLiteral("Descartar"), this);
-    cancel_->setToolTip(QStringLiteral("Descartar (Esc)"));
-    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {save_, cancel_}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        edit->addAction(a);
-        addAction(a);
-    }
-    layout->setMenuBar(menu);
-    auto* bar = new QToolBar(this);
-    bar->addAction(save_);
-    bar->addAction(cancel_);
-    layout->addWidget(bar);
+    const TSaveDiscardCommands commands = AddSaveDiscardCommands(this, layout);
+    save_ = commands.save;
+    cancel_ = commands.cancel;
 
     auto* buttons = new QHBoxLayout();
     const char* const hints[] = {"Mover al primer lugar", "Mover al lugar anterior", "Mover al lugar siguiente",

@@ -134,10 +134,9 @@ void TdmEstandar::ConfigurarAccesosRapidos() {
         return;
     }
     SystemModuleManager().AcquireModule(Item());
-    auto* form = new TfrmConfiguracionAccesosRapidos(OperatorUuid());
-    form->SetModule(this);
     IActionsManager* actions = ActionsManager();
-    DockForm(form, actions ? actions->GetImageIndex(this, 10) : -1, true, false);
+    CreateModuleForm(this, new TfrmConfiguracionAccesosRapidos(OperatorUuid()),
+                     actions ? actions->GetImageIndex(this, 10) : -1, true, true);
 }
 
 void TdmEstandar::BloquearSistema() { Shell().PostSystemMessage(WM_SYSTEM_IDLE_LOCK, 0, 0); }

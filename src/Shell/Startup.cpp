@@ -60,6 +60,17 @@ TStartupSettings ReadStartupSettings() {
 
 namespace {
 
+// The start-up settings into the manager, and the connection; the error box when it fails.
+bool ConnectProgramDatabase(TSystemDataManager& manager) {
+    const TStartupSettings settings = ReadStartupSettings();
+    manager.Server = settings.server;
+    manager.DatabasePath = settings.databasePath;
+    manager.Connect(true);
+    if (manager.IsConnected()) return true;
+    ErrorMessage(kStartupErrorText);
+    return false;
+}
+
 template <class T>
 void RegisterModule(const char* package, const char* className) {
     RegisterModuleClass<T>(QString::fromLatin1(className));
@@ -95,12 +106,7 @@ int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {
     SystemObjectFactory().Version = 8;
     RegisterProgramClasses();
     manager = std::make_unique<TSystemDataManager>();
-    const TStartupSettings settings = ReadStartupSettings();
-    manager->Server = settings.server;
-    manager->DatabasePath = settings.databasePath;
-    manager->Connect(true);
-    if (!manager->IsConnected()) {
-        ErrorMessage(kStartupErrorText);
+    if (!ConnectProgramDatabase(*manager)) {
         manager.reset();
         return 1;
     }
@@ -145,12 +151,7 @@ int RunProgram(const TProgramHooks& hooks) {
     auto actions = std::make_unique<TSystemActionsManager>();
     auto windows = std::make_unique<TDesktopWindows>();
     auto manager = std::make_unique<TSystemDataManager>();
-    const TStartupSettings settings = ReadStartupSettings();
-    manager->Server = settings.server;
-    manager->DatabasePath = settings.databasePath;
-    manager->Connect(true);
-    if (!manager->IsConnected()) {
-        ErrorMessage(kStartupErrorText);
+    if (!ConnectProgramDatabase(*manager)) {
         windows.reset();
         actions.reset();
         manager.reset();

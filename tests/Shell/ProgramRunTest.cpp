@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -146,4 +147,25 @@ TEST_F(ProgramRun, ASecondCopyEndsAtOnceAndRaisesTheFirst) {
     EXPECT_FALSE(loginCreated);
     EXPECT_TRUE(g_steps.isEmpty());
     EXPECT_TRUE(shell.Errors().isEmpty());
+}
+
+TEST_F(ProgramRun, ArchivoSalirEndsTheProgramsOwnLoopWithStatusZero) {
+    hooks.createLogin = [this] { return std::make_unique<TRecordingLogin>(true, db); };
+    // The operator's click, once the program's own loop runs.
+    bool clicked = false;
+    std::function<void()> click = [&] {
+        TfrmPrincipal* window = TfrmPrincipal::Instance();
+        QAction* salir = window ? window->menuBar()->findChild<QAction*>("Salir") : nullptr;
+        if (!salir || !window->isVisible()) {
+            QTimer::singleShot(10, click);
+            return;
+        }
+        clicked = true;
+        salir->trigger();
+    };
+    QTimer::singleShot(0, click);
+    EXPECT_EQ(RunProgram(hooks), 0);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(g_steps.contains("StopModules"));
+    EXPECT_EQ(db.Scalar("SELECT ESTADO FROM SESIONES_DE_USUARIOS"), "F");
 }

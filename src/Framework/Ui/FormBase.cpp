@@ -121,6 +121,31 @@ TfrmDB::TfrmDB(QWidget* parent) : TfrmBase(parent) { setWindowTitle(QStringLiter
 
 // ======================================================================= TFrmDialog
 
+TSaveDiscardCommands AddSaveDiscardCommands(QWidget* form, QBoxLayout* layout) {
+    TSaveDiscardCommands c;
+    c.menu = new QMenuBar(form);
+    c.menu->setObjectName(QStringLiteral("Menu"));
+    QMenu* edit = c.menu->addMenu(QStringLiteral("Edición"));
+    c.save = new QAction(Glyph(QStringLiteral("SAVE")), QStringLiteral("Guardar"), form);
+    c.save->setToolTip(QStringLiteral("Guardar (F10)"));
+    c.save->setShortcut(QKeySequence(Qt::Key_F10));
+    c.cancel = new QAction(Glyph(QStringLiteral("CANCEL")), QStringLiteral("Descartar"), form);
+    c.cancel->setToolTip(QStringLiteral("Descartar (Esc)"));
+    c.cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {c.save, c.cancel}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        edit->addAction(a);
+        form->addAction(a);  // the keys work while the menu is merged into the main window's
+    }
+    layout->setMenuBar(c.menu);
+    c.toolBar = new QToolBar(form);
+    c.toolBar->setObjectName(QStringLiteral("ToolBar"));
+    c.toolBar->addAction(c.save);
+    c.toolBar->addAction(c.cancel);
+    layout->addWidget(c.toolBar);
+    return c;
+}
+
 TFrmDialog::TFrmDialog(QWidget* parent) : TfrmDB(parent) {
     setWindowTitle(QStringLiteral("Alta"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -128,29 +153,13 @@ TFrmDialog::TFrmDialog(QWidget* parent) : TfrmDB(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    menu_ = new QMenuBar(this);
-    menu_->setObjectName(QStringLiteral("Menu"));
-    QMenu* edit = menu_->addMenu(QStringLiteral("Edición"));
-    save_ = new QAction(Glyph(QStringLiteral("SAVE")), QStringLiteral("Guardar"), this);
+    const TSaveDiscardCommands commands = AddSaveDiscardCommands(this, layout);
+    menu_ = commands.menu;
+    toolBar_ = commands.toolBar;
+    save_ = commands.save;
+    cancel_ = commands.cancel;
     save_->setObjectName(QStringLiteral("btSave"));
-    save_->setToolTip(QStringLiteral("Guardar (F10)"));
-    save_->setShortcut(QKeySequence(Qt::Key_F10));
-    cancel_ = new QAction(Glyph(QStringLiteral("CANCEL")), QStringLiteral("Descartar"), this);
     cancel_->setObjectName(QStringLiteral("btCancel"));
-    cancel_->setToolTip(QStringLiteral("Descartar (Esc)"));
-    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {save_, cancel_}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        edit->addAction(a);
-        addAction(a);  // the keys work while the menu is merged into the main window's
-    }
-    layout->setMenuBar(menu_);
-
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("ToolBar"));
-    toolBar_->addAction(save_);
-    toolBar_->addAction(cancel_);
-    layout->addWidget(toolBar_);
 
     frame_ = new QScrollArea(this);
     frame_->setObjectName(QStringLiteral("pnlFrame"));

@@ -11,6 +11,7 @@
 #include "Framework/Modules/SystemModule.h"
 
 class QAction;
+class QBoxLayout;
 class QMenuBar;
 class QScrollArea;
 class QStatusBar;
@@ -68,6 +69,17 @@ public:
     explicit TfrmDB(QWidget* parent = nullptr);
 };
 
+// The "Guardar" (F10) and "Descartar" (Esc) commands of a window: a toolbar, and a menu
+// "Edición" (named "Menu", merged into the main window's while the window is docked);
+// the keys work from anywhere inside the window.
+struct TSaveDiscardCommands {
+    QMenuBar* menu = nullptr;
+    QToolBar* toolBar = nullptr;
+    QAction* save = nullptr;
+    QAction* cancel = nullptr;
+};
+TSaveDiscardCommands AddSaveDiscardCommands(QWidget* form, QBoxLayout* layout);
+
 // A window with "Guardar" (F10) and "Descartar" (Esc) on its toolbar and in its menu
 // "Edición", its content in a scroll box and a one-panel status bar. Both commands
 // close it; children do their work in BtSaveClick first.
@@ -114,6 +126,17 @@ T* FindDockedForm() {
     for (QWidget* w : DockedForms())
         if (auto* form = qobject_cast<T*>(w)) return form;
     return nullptr;
+}
+
+// A module's window opener: the window (made by the caller, e.g. `new T(...)`) is owned
+// by the module when it is a window base, so the module is released after it; docked
+// (closable as asked, in front) when `dock` is set, `imageIndex` being a shared 16-pixel
+// picture or -1. The caller holds the module (AcquireModule) the window releases.
+template <class T>
+T* CreateModuleForm(TSystemModule* module, T* form, int imageIndex, bool closable, bool dock) {
+    if (auto* base = qobject_cast<TfrmBase*>(form)) base->SetModule(module);
+    if (dock) DockForm(form, imageIndex, closable, false);
+    return form;
 }
 
 // The numeric keypad's decimal key types the regional decimal separator in every

@@ -450,22 +450,19 @@ void TQmLangForm::Translate(QObject* o, const QString& language) {
     if (selector_)
         for (TQmLangModuleExtension* e : selector_->Extensions()) e->WriteStrings(*this, *o, language);
     auto item = [&](int n) { return LookupString(name + QChar('.') + QString::number(n), language); };
+    auto translateLines = [&](const QString& text, const std::function<void(const QString&)>& write) {
+        QStringList lines = text.split(QChar('\n'));
+        bool changed = false;
+        for (int n = 0; n < lines.size(); ++n) {
+            const QString t = item(n);
+            if (!t.isEmpty()) lines[n] = t, changed = true;
+        }
+        if (changed) write(lines.join(QChar('\n')));
+    };
     if (auto* memo = qobject_cast<QPlainTextEdit*>(o)) {
-        QStringList lines = memo->toPlainText().split(QChar('\n'));
-        bool changed = false;
-        for (int n = 0; n < lines.size(); ++n) {
-            const QString t = item(n);
-            if (!t.isEmpty()) lines[n] = t, changed = true;
-        }
-        if (changed) memo->setPlainText(lines.join(QChar('\n')));
+        translateLines(memo->toPlainText(), [memo](const QString& t) { memo->setPlainText(t); });
     } else if (auto* rich = qobject_cast<QTextEdit*>(o)) {
-        QStringList lines = rich->toPlainText().split(QChar('\n'));
-        bool changed = false;
-        for (int n = 0; n < lines.size(); ++n) {
-            const QString t = item(n);
-            if (!t.isEmpty()) lines[n] = t, changed = true;
-        }
-        if (changed) rich->setPlainText(lines.join(QChar('\n')));
+        translateLines(rich->toPlainText(), [rich](const QString& t) { rich->setPlainText(t); });
     } else if (auto* list = qobject_cast<QListWidget*>(o)) {
         for (int n = 0; n < list->count(); ++n) {
             const QString t = item(n);

@@ -206,3 +206,15 @@ TEST_F(FormBase, TheDialogSavesAndDiscardsFromToolbarMenuAndKeys) {
         EXPECT_TRUE(dialog.isNull());  // closing frees it
     }
 }
+
+TEST_F(FormBase, AModulesWindowIsOwnedByItAndDockedWhenAsked) {
+    TSystemModule module(nullptr);
+    auto* docked = CreateModuleForm(&module, new TfrmTablas("docked"), 4, true, true);
+    EXPECT_EQ(docked->Module(), &module);
+    auto* loose = CreateModuleForm(&module, new TfrmTablas("loose"), 4, false, false);
+    EXPECT_EQ(shell.FormCalls(), QStringList({"Dock docked img=4 closable=1 background=0"}));
+    QWidget plain;  // no window base: nothing to own
+    EXPECT_EQ(CreateModuleForm(&module, &plain, -1, false, false), &plain);
+    delete docked;
+    delete loose;
+}
