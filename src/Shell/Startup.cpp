@@ -6,10 +6,13 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Core/Utils.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/NumeracionSistema.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Modules/TareasDePermisos.h"
+#include "Framework/Security/SecurityClasses.h"
+#include "Framework/Security/SecurityFrames.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
 
@@ -41,8 +44,14 @@ void RegisterProgramClasses() {
     static bool done = false;
     if (done) return;
     done = true;
+    // the users-and-permissions module comes first
+    if (!SystemModuleManager().FindModule(QStringLiteral("TModulePermisosYUsuarios")))
+        SystemModuleManager().RegisterModule(QStringLiteral("PermisosYUsuarios.bpl"),
+                                             QStringLiteral("TModulePermisosYUsuarios"));
     RegisterSystemObjectClass<TNumeracionSistema>();
     RegisterSystemObjectClass<TTareasDePermisos>();
+    RegisterSecurityClasses();
+    RegisterSecurityFrames();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
 }
@@ -60,6 +69,8 @@ int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {
         manager.reset();
         return 1;
     }
+    // the version the login window shows, recorded with each session
+    manager->VersionText = ProgramVersion();
     SystemModuleManager().CheckDatabaseStructure(false);
     return 0;
 }

@@ -1,11 +1,13 @@
-// Entry point: settings, connection and the database structure check. The login
-// window and the main window come with the shell; until then the program ends after
-// the check and says so.
+// Entry point: settings, connection, the database structure check and the login.
+// The main window comes with the shell; until then a successful login ends its
+// session at once and the program ends.
 #include <QApplication>
 #include <cstdio>
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Data/SystemData.h"
+#include "Framework/Security/LoginForm.h"
+#include "Framework/Security/SesionDeUsuario.h"
 #include "Framework/Ui/Dialogs.h"
 #include "Shell/Startup.h"
 
@@ -21,9 +23,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<tarvelo::TSystemDataManager> manager;
     const int code = tarvelo::StartProgram(manager);
     if (code != 0) return code;
-    std::printf("Tarvelo: base de datos %s lista. El inicio de sesión y la ventana principal todavía no están "
-                "construidos; el programa termina aquí.\n",
-                manager->DatabaseName().toLocal8Bit().constData());
+    {
+        tarvelo::TfrmLogin login(manager.get());
+        if (login.Execute()) {
+            std::printf("Tarvelo: %s ingresó al sistema. La ventana principal todavía no está construida; la "
+                        "sesión se cierra y el programa termina aquí.\n",
+                        manager->OperatorName.toLocal8Bit().constData());
+            tarvelo::EndUserSession(manager.get());
+        }
+    }
     manager.reset();
     return 0;
 }
