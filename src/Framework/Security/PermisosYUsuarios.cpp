@@ -19,7 +19,8 @@ TModulePermisosYUsuarios::TModulePermisosYUsuarios(TSystemModuleItem* item) : TS
     Description = QStringLiteral("Permisos y Usuarios");
     ModuleVersion = 1;
     DatabaseVersion = 0;
-    Images = {QStringLiteral("USUARIOS"), QStringLiteral("CAMBIAR_CONTRASENA")};
+    // pictures drawn by the shell: letters on a coloured tile
+    Images = {QStringLiteral("tile:Us:#4a7ab8"), QStringLiteral("tile:Cc:#707070")};
 }
 
 void TModulePermisosYUsuarios::RegisterActions() {
