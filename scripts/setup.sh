@@ -10,7 +10,7 @@ PACKAGES=(
   firebird3.0-server
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libcups2-dev cups libcurl4-openssl-dev
-  libjpeg-dev zlib1g-dev libssl-dev
+  libjpeg-dev zlib1g-dev libssl-dev libsodium-dev
   liblua5.4-dev clang-14 libclang-rt-14-dev
   fontconfig fonts-dejavu-core locales
 )

@@ -9,10 +9,14 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Core/Utils.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/NumeracionSistema.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Modules/TareasDePermisos.h"
+#include "Framework/Security/LoginForm.h"
+#include "Framework/Security/SecurityClasses.h"
+#include "Framework/Security/SecurityFrames.h"
 #include "Payroll/Calculation/ModuloAsistencia.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
@@ -98,9 +102,27 @@ void RegisterProgramClasses() {
     RegisterSystemObjectClass<TNumeracionSistema>();
     RegisterSystemObjectClass<TTareasDePermisos>();
     RegisterSystemObjectClass<TConfiguracionUsuarioToolbar>();
+    RegisterSecurityClasses();
+    RegisterSecurityFrames();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
 }
+
+namespace {
+// The structure check at start; a failure is told in a box and ends the start.
+bool CheckStructureOrTell() {
+    try {
+        SystemModuleManager().CheckDatabaseStructure(false);
+        return true;
+    } catch (const std::exception& e) {
+        // the check wrote its error line; the start ends here, told and with code 1
+        ErrorMessage(StructureCheckErrorText(QString::fromUtf8(e.what())));
+    } catch (...) {
+        ErrorMessage(StructureCheckErrorText(QStringLiteral("error desconocido")));
+    }
+    return false;
+}
+}  // namespace
 
 int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {
     SystemObjectFactory().Version = 8;
@@ -110,20 +132,28 @@ int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {
         manager.reset();
         return 1;
     }
-    try {
-        SystemModuleManager().CheckDatabaseStructure(false);
-    } catch (const std::exception& e) {
-        // the check wrote its error line; the start ends here, told and with code 1
-        ErrorMessage(StructureCheckErrorText(QString::fromUtf8(e.what())));
-        manager.reset();
-        return 1;
-    } catch (...) {
-        ErrorMessage(StructureCheckErrorText(QStringLiteral("error desconocido")));
+    if (!CheckStructureOrTell()) {
         manager.reset();
         return 1;
     }
+    // the version the login window shows, recorded with each session
+    manager->VersionText = ProgramVersion();
     return 0;
 }
+
+namespace {
+// The login window as the main routine asks for it.
+class TProgramLogin : public IProgramLogin {
+public:
+    QString VersionText() override { return form_.VersionText(); }
+    bool Execute() override { return form_.Execute(); }
+
+private:
+    TfrmLogin form_;
+};
+}  // namespace
+
+std::unique_ptr<IProgramLogin> CreateProgramLogin() { return std::make_unique<TProgramLogin>(); }
 
 int RunProgram(const TProgramHooks& hooks) {
     auto step = [&hooks](const char* name) {
@@ -160,7 +190,12 @@ int RunProgram(const TProgramHooks& hooks) {
 
     std::unique_ptr<IProgramLogin> login = hooks.createLogin ? hooks.createLogin() : nullptr;
     if (login) manager->VersionText = login->VersionText();
-    SystemModuleManager().CheckDatabaseStructure(false);
+    if (!CheckStructureOrTell()) {
+        windows.reset();
+        actions.reset();
+        manager.reset();
+        return 1;
+    }
 
     const bool loggedIn = !login || login->Execute();
     if (loggedIn) {

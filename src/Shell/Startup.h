@@ -43,6 +43,9 @@ public:
     virtual bool Execute() = 0;         // modal; true when a user logged in
 };
 
+// The program's login window (users and passwords of the database).
+std::unique_ptr<IProgramLogin> CreateProgramLogin();
+
 struct TProgramHooks {
     // Creates the login window once the database is connected. Without one the
     // desktop opens with no user.

@@ -61,6 +61,7 @@ public:
 
     bool AlwaysApplied = false;
     bool InitiallyChecked = false;
+    bool Visible = true;  // shown on the filter panel
     QString SqlCondition;  // a fixed-condition parameter (operator 9)
 
 private:

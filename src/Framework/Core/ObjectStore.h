@@ -18,6 +18,8 @@ class IStringGrid {
 public:
     virtual ~IStringGrid() = default;
     virtual void SetCell(int column, int row, const QString& text) = 0;
+    // Rows including the header row 0 (a class that fills the grid itself sets it).
+    virtual void SetRowCount(int rows) { (void)rows; }
 };
 
 class IObjectStore {

@@ -174,6 +174,31 @@ QString ReadDatabaseFileSetting() {
     return file.Exists() ? file.Value(QStringLiteral("DATABASEFILE")) : QString();
 }
 
+bool ReadSecretFileLine(const QString& path, const QString& what, QString& line, QString& error) {
+    line.clear();
+    QString file = path;
+    if (QFileInfo(file).isRelative()) file = QDir(TAppEnvironment::Instance().ExecutableFolder()).absoluteFilePath(file);
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        error = QStringLiteral("No se encuentra el archivo de ") + what + QStringLiteral(": ") + file;
+        return false;
+    }
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.permissions() & others) {
+        error = QStringLiteral("El archivo de ") + what + QChar(' ') + file +
+                QStringLiteral(" puede ser leído por otros usuarios: debe ser legible solo por su dueño (chmod 600).");
+        return false;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("No se puede leer el archivo de ") + what + QStringLiteral(": ") + file;
+        return false;
+    }
+    line = QString::fromUtf8(f.readLine()).trimmed();
+    return true;
+}
+
 bool IsTabletMode() {
     TSettingsFile file(TAppEnvironment::Instance().SettingsFilePath());
     return file.Exists() && file.Value(QStringLiteral("TABLET")) == QStringLiteral("T");

@@ -62,6 +62,11 @@ private:
 QString GetParamValue(const QString& name, const QString& defaultValue);
 QString ReadSetting(const QString& name);  // trimmed value of a clause; empty when missing
 QString ReadDatabaseFileSetting();
+// The first line (trimmed) of a secret kept in a file: `path` as a settings clause
+// gives it, relative names starting at the executable's folder. The file must be
+// readable by its owner only. False with a Spanish `error` naming `what` ("contraseña
+// de la base de datos") when it is missing, readable by others or unreadable.
+bool ReadSecretFileLine(const QString& path, const QString& what, QString& line, QString& error);
 bool IsTabletMode();
 bool IsDebugging();
 bool IsSqlDebugging();

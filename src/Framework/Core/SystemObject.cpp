@@ -113,6 +113,7 @@ void TSystemObject::DeclareProperties(TSystemObject* owner) {
     AutoCloseAfterRunSeconds = 0;
     CreateItemImageIndex = -1;
     ReportAutoRun = true;
+    WriteRecoverySnapshot = true;
     StopRequested = false;
     WindowMode = wmView;
     CallerParameter = 0;

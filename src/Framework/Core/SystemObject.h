@@ -258,6 +258,9 @@ public:
     int AutoCloseAfterRunSeconds = 0;
     int CreateItemImageIndex = -1;
     bool ReportAutoRun = true;
+    // Whether the create and edit windows keep a recovery copy of the object while it
+    // is saved; off for classes whose objects carry secrets.
+    bool WriteRecoverySnapshot = true;
     bool StopRequested = false;
     const TSystemObjectClass* ViewClass = nullptr;
     const TSystemObjectClass* UpdateClass = nullptr;

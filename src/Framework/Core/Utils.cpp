@@ -103,6 +103,8 @@ bool PointInRect(const QPoint& point, const QRect& rect) {
 
 // ---------------------------------------------------------------- workstation identity
 
+QString ProgramVersion() { return QStringLiteral(TARVELO_VERSION); }
+
 QString LocalComputerName() { return QSysInfo::machineHostName().left(20); }
 
 QString LocalDomainName() {

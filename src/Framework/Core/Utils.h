@@ -74,6 +74,9 @@ QString CapitalizeFirst(const QString& text);
 void SepararTexto(QChar delimiter, const QString& text, QStringList& list);
 bool PointInRect(const QPoint& point, const QRect& rect);
 
+// The program's version, compiled in ("0.1").
+QString ProgramVersion();
+
 QString LocalComputerName();
 QString LocalDomainName();
 QString OsUserName();

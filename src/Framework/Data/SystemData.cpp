@@ -703,23 +703,11 @@ QString TSystemDataManager::ResolvePassword(const QString& databaseName) const {
     if (!IsRemoteDatabaseName(databaseName)) return QString();  // the embedded engine asks for none
     const QString fromEnvironment = qEnvironmentVariable(kDbPasswordVariable);
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    QString file = ReadSetting(QString::fromLatin1(kDbPasswordFileClause));
+    const QString file = ReadSetting(QString::fromLatin1(kDbPasswordFileClause));
     if (file.isEmpty()) return QString();
-    if (QFileInfo(file).isRelative()) file = QDir(TAppEnvironment::Instance().ExecutableFolder()).absoluteFilePath(file);
-    const QFileInfo info(file);
-    if (!info.isFile())
-        throw TFbError(QStringLiteral("No se encuentra el archivo de contraseña de la base de datos: ") + file);
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (info.permissions() & others)
-        throw TFbError(QStringLiteral("El archivo de contraseña de la base de datos ") + file +
-                       QStringLiteral(" puede ser leído por otros usuarios: debe ser legible solo por su dueño "
-                                      "(chmod 600)."));
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw TFbError(QStringLiteral("No se puede leer el archivo de contraseña de la base de datos: ") + file);
-    const QString firstLine = QString::fromUtf8(f.readLine()).trimmed();
-    return firstLine;
+    QString line, error;
+    if (!ReadSecretFileLine(file, QStringLiteral("contraseña de la base de datos"), line, error)) throw TFbError(error);
+    return line;
 }
 
 bool TSystemDataManager::Connect(bool value) {

@@ -209,9 +209,9 @@ public:
 
     // ---- session (filled by the login)
     QString SessionUuid;
-    QString OperatorLogin;
+    QString OperatorLogin;  // the code as typed
     QString OperatorUuid;
-    QString OperatorPassword;  // memory only
+    QString OperatorName;   // the user's NOMBRE
     QString TitleText;
     QString MoneyFormat;
     QString VersionText;

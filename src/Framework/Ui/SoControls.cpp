@@ -11,7 +11,6 @@ namespace tarvelo {
 const QString kNoneSelected = QStringLiteral("***Ninguno***");
 
 namespace {
-
 // Password editors show '*' for each character, as the program always did.
 class TPasswordStyle : public QProxyStyle {
 public:
@@ -21,6 +20,7 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+}  // namespace
 
 QStyle* PasswordStyle() {
     static QPointer<QStyle> style;
@@ -30,6 +30,8 @@ QStyle* PasswordStyle() {
     }
     return style;
 }
+
+namespace {
 
 Qt::FocusPolicy TabPolicy(bool tabStop) { return tabStop ? Qt::StrongFocus : Qt::ClickFocus; }
 

@@ -18,6 +18,9 @@ enum TsoBooleanMode { bemCheckbox };
 
 extern const QString kNoneSelected;  // "***Ninguno***"
 
+// The style of every password editor: '*' for each character.
+QStyle* PasswordStyle();
+
 // The empty state and the number editor shared by TsoInteger and TsoDouble.
 class TsoNumberControl : public TsoProperty {
     Q_OBJECT

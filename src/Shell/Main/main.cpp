@@ -1,5 +1,5 @@
-// Entry point: the main routine with the program's dialogs, its Spanish texts and the
-// close on termination.
+// Entry point: the main routine with the program's dialogs, its Spanish texts, the
+// login window and the close on termination.
 #include <QApplication>
 
 #include "Framework/Core/Settings.h"
@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     tarvelo::CloseMainWindowOnTermination();
 
     tarvelo::TProgramHooks hooks;
+    hooks.createLogin = tarvelo::CreateProgramLogin;
     return tarvelo::RunProgram(hooks);
 }

@@ -1,0 +1,40 @@
+#include "Framework/Security/SecurityClasses.h"
+
+#include "Framework/Core/ContextualActions.h"
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Modules/TareasDePermisos.h"
+#include "Framework/Security/AuditarObjeto.h"
+#include "Framework/Security/ChangeUserPassword.h"
+#include "Framework/Security/PermisosYUsuarios.h"
+#include "Framework/Security/SesionDeUsuario.h"
+#include "Framework/Security/SolicitudDeSistema.h"
+#include "Framework/Security/SolicitudDeSistemaNovedad.h"
+#include "Framework/Security/Usuarios.h"
+
+namespace tarvelo {
+
+namespace {
+template <class T>
+void RegisterOnce() {
+    if (!FindSystemObjectClass(T::StaticClass().name)) RegisterSystemObjectClass<T>();
+}
+}  // namespace
+
+void RegisterSecurityClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterOnce<TTareasDePermisos>();
+    RegisterOnce<TPerfilesDeUsuarios>();
+    RegisterOnce<TUsuarios>();
+    RegisterOnce<TSesionDeUsuario>();
+    RegisterOnce<TsoChangeUserPassword>();
+    RegisterOnce<TReporteDePermisosAsignados>();
+    RegisterOnce<TExeVersion>();
+    RegisterOnce<TSolicitudDeSistema>();
+    RegisterOnce<TSolicitudDeSistemaNovedad>();
+    RegisterModuleClass<TModulePermisosYUsuarios>(QStringLiteral("TModulePermisosYUsuarios"));
+    RegisterActionClassByName(QStringLiteral("TCaAuditarObjeto"), ActionClass<TCaAuditarObjeto>());
+}
+
+}  // namespace tarvelo
