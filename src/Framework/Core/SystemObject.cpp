@@ -13,6 +13,15 @@
 
 namespace tarvelo {
 
+TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) {
+    if (!object) return nullptr;
+    for (int i = 0; i < object->PropertyCount(); ++i) {
+        TSystemProperty* p = object->PropertyByIndex(i);
+        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
+    }
+    return nullptr;
+}
+
 // ======================================================================= classes
 
 bool TSystemObjectClass::InheritsFrom(const TSystemObjectClass* other) const {

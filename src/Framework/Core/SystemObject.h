@@ -304,6 +304,32 @@ private:
     QPointer<QObject> frame_;
 };
 
+// A property by name, any letter case, without the debug line PropertyByName writes for
+// a missing one; none for a missing name or object.
+TSystemProperty* FindProperty(const TSystemObject* object, const QString& name);
+inline TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
+    return FindProperty(&object, name);
+}
+
+// Sets a state flag of an object for a scope, then leaves it as it was.
+class TStateScope {
+public:
+    TStateScope(TSystemObject* object, unsigned flag) : object_(object), flag_(flag), had_(object && object->HasState(flag)) {
+        if (object_) object_->AddState(flag_);
+    }
+    TStateScope(TSystemObject& object, unsigned flag) : TStateScope(&object, flag) {}
+    ~TStateScope() {
+        if (object_ && !had_) object_->RemoveState(flag_);
+    }
+    TStateScope(const TStateScope&) = delete;
+    TStateScope& operator=(const TStateScope&) = delete;
+
+private:
+    TSystemObject* object_;
+    unsigned flag_;
+    bool had_;
+};
+
 // Frames registered under the class name followed by "_frm" (the edit-frame units do it).
 using TFrameFactory = std::function<QObject*(TSystemObject*)>;
 void RegisterFrameClass(const QString& name, TFrameFactory factory);

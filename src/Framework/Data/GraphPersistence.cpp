@@ -20,28 +20,6 @@ namespace {
 
 bool IsBlank(const QString& uuid) { return uuid.trimmed().isEmpty(); }
 
-TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
-    for (int i = 0; i < object.PropertyCount(); ++i)
-        if (object.PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return object.PropertyByIndex(i);
-    return nullptr;
-}
-
-// Sets a state flag for a scope and leaves it as it was.
-class TStateScope {
-public:
-    TStateScope(TSystemObject* object, unsigned flag) : object_(object), had_(object && object->HasState(flag)), flag_(flag) {
-        if (object_) object_->AddState(flag_);
-    }
-    ~TStateScope() {
-        if (object_ && !had_) object_->RemoveState(flag_);
-    }
-
-private:
-    TSystemObject* object_;
-    bool had_;
-    unsigned flag_;
-};
-
 // A read in a unit of work (the given one or one of its own): starts the transaction
 // when none is active and rolls it back at the end when it started it.
 class TReadScope {

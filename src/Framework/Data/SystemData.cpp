@@ -16,6 +16,7 @@
 #include "Framework/Core/Value.h"
 #include "Framework/Data/Persistence.h"
 #include "Platform/Base/Clock.h"
+#include "Platform/Base/NumberText.h"
 #include "Platform/Base/Rounding.h"
 
 namespace tarvelo {
@@ -54,11 +55,7 @@ double ScaledToDouble(const TFbValue& v) {
     return d;
 }
 
-bool TextToDouble(const QString& text, double& out) {
-    bool ok = false;
-    out = text.trimmed().toDouble(&ok);
-    return ok;
-}
+bool TextToDouble(const QString& text, double& out) { return ReadWrittenNumber(text, out); }
 
 }  // namespace
 
@@ -603,9 +600,8 @@ QString TSystemData::ReadConfig(const QString& owner, const QString& group, cons
 }
 
 qint64 TSystemData::ReadConfigInt(const QString& owner, const QString& group, const QString& key) {
-    bool ok = false;
-    const qint64 v = ReadConfig(owner, group, key).trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    qint64 v = 0;
+    return ReadWrittenInteger(ReadConfig(owner, group, key), v) ? v : 0;
 }
 
 void TSystemData::WriteConfig(const QString& owner, const QString& group, const QString& key, const QString& value) {

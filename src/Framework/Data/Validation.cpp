@@ -26,13 +26,6 @@ QObject* WindowControl(TSystemProperty* p) {
     return control && control->isWidgetType() ? control : nullptr;
 }
 
-TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
-    for (int i = 0; i < object.PropertyCount(); ++i) {
-        TSystemProperty* p = object.PropertyByIndex(i);
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
-    }
-    return nullptr;
-}
 
 void NormalColors(TSystemProperty* p) {
     p->SetColor(p->ReadOnly ? colors::Silver : colors::White);

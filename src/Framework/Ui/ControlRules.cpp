@@ -28,34 +28,6 @@ QString NumberEditingText(double value, int decimals, const TFormatSettings& set
     return text;
 }
 
-bool ParseNumberText(const QString& text, const TFormatSettings& settings, double& value) {
-    const QString t = text.trimmed();
-    QString plain;
-    bool digits = false, decimal = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == QChar('-') && i == 0) {
-            plain += c;
-        } else if (c.isDigit()) {
-            plain += c;
-            digits = true;
-        } else if (c == settings.decimalSeparator && !decimal) {
-            plain += QChar('.');
-            decimal = true;
-        } else if (c == settings.thousandSeparator && !decimal) {
-            // grouping typed by the operator
-        } else {
-            return false;
-        }
-    }
-    if (!digits) return false;
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
-
 QString NumberInputPattern(bool integer, const TFormatSettings& settings) {
     const QString th = QRegularExpression::escape(QString(settings.thousandSeparator));
     const QString dec = QRegularExpression::escape(QString(settings.decimalSeparator));

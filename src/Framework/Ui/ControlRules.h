@@ -23,11 +23,6 @@ QString DecimalDisplayFormat(int decimalPlaces);
 // regional decimal separator, at most `decimals` decimals ("1234,5").
 QString NumberEditingText(double value, int decimals, const TFormatSettings& settings);
 
-// Reads what the operator typed: optional leading '-', digits, thousands separators
-// (ignored) and one decimal separator. Empty text, a lone sign or anything else
-// answers false and leaves `value` alone.
-bool ParseNumberText(const QString& text, const TFormatSettings& settings, double& value);
-
 // A regular expression for the texts a number editor accepts while typing.
 QString NumberInputPattern(bool integer, const TFormatSettings& settings);
 

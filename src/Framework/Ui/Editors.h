@@ -271,7 +271,7 @@ public:
     std::function<void(double)> OnAccept;
     std::function<void()> OnClosed;
     QString DisplayText() const;
-    void Press(const QString& key);  // "0".."9", ",", "+", "-", "*", "/", "=", "C", "OK"
+    void Press(const QString& key);  // "0".."9", ",", "+", "-", "*", "/", "=", "C", "Aceptar"
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -7,6 +7,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
+#include "Framework/Ui/ControlEvents.h"
 #include "Framework/Ui/ItemWindows.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
@@ -98,7 +99,7 @@ int OpenItemWindow(const TSystemObjectClass& cls, TItemWindowKind kind, const QS
         request.massLoadEnabled = false;
         request.prepare = [&] {
             if (prepare) prepare(*object);
-            ShowData(*object);
+            ShowObjectData(*object);
             if (kind == TItemWindowKind::View) MakeReadOnly(qobject_cast<QWidget*>(object->Frame()));
             FocusFirstControl(object->Frame());
         };

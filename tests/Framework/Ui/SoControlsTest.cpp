@@ -6,6 +6,7 @@
 
 #include "Framework/Core/SystemProperty.h"
 #include "Framework/Ui/ControlRules.h"
+#include "Platform/Base/NumberText.h"
 #include "Framework/Ui/SoControls.h"
 #include "UiTestSupport.h"
 
@@ -227,7 +228,7 @@ TEST_F(NumberFixture, CalculatorPopupOnF4AndClickSelectsAll) {
     ASSERT_NE(popup, nullptr);
     int changes = 0;
     c.OnChange = [&](QObject*) { ++changes; };
-    for (const char* k : {"2", ",", "5", "*", "4", "OK"}) popup->Press(QString::fromLatin1(k));
+    for (const char* k : {"2", ",", "5", "*", "4", "Aceptar"}) popup->Press(QString::fromLatin1(k));
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(c.DoubleValue(), 10.0);
     EXPECT_FALSE(c.IsEmpty());
@@ -385,15 +386,14 @@ TEST(ControlRules, DelphiMasksInQtSyntax) {
 
 TEST(ControlRules, NumberTexts) {
     const TFormatSettings ar = TFormatSettings::Argentine();
-    double v = -1;
-    EXPECT_TRUE(ParseNumberText(QStringLiteral("1.234,56"), ar, v));
-    EXPECT_DOUBLE_EQ(v, 1234.56);
-    EXPECT_TRUE(ParseNumberText(QStringLiteral("-0,5"), ar, v));
-    EXPECT_DOUBLE_EQ(v, -0.5);
-    for (const char* bad : {"", "-", "1,2,3", "12a", "1-2", ","}) {
-        v = 99;
-        EXPECT_FALSE(ParseNumberText(QString::fromLatin1(bad), ar, v)) << bad;
-        EXPECT_EQ(v, 99);
+    // what a number editor reads from its text
+    EXPECT_DOUBLE_EQ(ReadTypedNumber(QStringLiteral("1.234,56"), ar).value, 1234.56);
+    EXPECT_DOUBLE_EQ(ReadTypedNumber(QStringLiteral("-0,5"), ar).value, -0.5);
+    for (const char* empty : {"", "-"}) EXPECT_TRUE(ReadTypedNumber(QString::fromLatin1(empty), ar).IsEmpty()) << empty;
+    for (const char* bad : {"1,2,3", "12a", "1-2", ","}) {
+        const TTypedNumber n = ReadTypedNumber(QString::fromLatin1(bad), ar);
+        EXPECT_EQ(n.kind, TTypedNumberKind::Invalid) << bad;
+        EXPECT_EQ(n.value, 0) << bad;
     }
     EXPECT_EQ(NumberEditingText(1234.5, 2, ar), QStringLiteral("1234,5"));
     EXPECT_EQ(NumberEditingText(-3, 2, ar), QStringLiteral("-3"));
