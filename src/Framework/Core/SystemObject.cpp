@@ -93,7 +93,7 @@ void TSystemObject::Create(TSystemObject* owner) {
     }
     for (const auto& sp : searchProperties_) {
         QString name = sp.propertyName;
-        if (sp.mode == 3) name = name.section(QChar(';'), 0, 0);
+        if (sp.mode == smSectioned) name = name.section(QChar(';'), 0, 0);
         TSystemProperty* p = PropertyByName(name);
         if (!p) {
             ErrorMessage(QStringLiteral("Error en propiedad de busqueda: ") + ClassName() + QChar(' ') + sp.propertyName);
@@ -247,7 +247,7 @@ TCalculatedProperty* TSystemObject::AddCalculatedProperty(const QString& name, c
     return p;
 }
 
-void TSystemObject::AddSearchProperty(const QString& name, int mode) { searchProperties_.push_back({name, mode}); }
+void TSystemObject::AddSearchProperty(const QString& name, TSearchMode mode) { searchProperties_.push_back({name, mode}); }
 
 void TSystemObject::AddIndex(const QString& columns, bool ascending) {
     QString key = columns;
@@ -262,7 +262,7 @@ void TSystemObject::AddUnicityConstraint(const QStringList& names, const QString
     unicity_.push_back({names, exceptedValue});
 }
 
-void TSystemObject::AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName) {
+void TSystemObject::AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName) {
     sumaries_.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
 }
 

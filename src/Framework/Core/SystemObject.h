@@ -57,13 +57,23 @@ enum TObjectStateFlag : unsigned {
 
 enum TWindowMode : quint8 { wmView = 0, wmNew = 1, wmEdit = 2, wmDelete = 3 };
 
-struct TSystemSearchProperty {
-    QString propertyName;  // mode 3 names its property before the first ';'
-    int mode = 0;          // 0 exact, 1 prefix, 2 contains
+// How a search property matches a typed text.
+enum TSearchMode : int {
+    smExact = 0,
+    smStartsWith = 1,
+    smContains = 2,
+    smSectioned = 3,  // "NAME;...": the property is named before the first ';'; it matches nothing
 };
 
+struct TSystemSearchProperty {
+    QString propertyName;
+    TSearchMode mode = smExact;
+};
+
+enum TSumaryKind : int { skSum = 0, skCount = 1, skAverage = 2 };
+
 struct TSystemObjectSumary {
-    int kind = 0;  // 0 sum, 1 count, 2 average
+    TSumaryKind kind = skSum;
     QString propertyName;
     QString valuePropertyName;
     int count = 0;
@@ -91,7 +101,7 @@ public:
     // indexes for search properties. The factory calls it right after `new`.
     void Create(TSystemObject* owner);
 
-    // ---- virtual operations, in slot order
+    // ---- virtual operations
     virtual QString GetDisplayText();
     virtual QObject* CreateDefaultFrame() { return nullptr; }
     virtual void DeclareProperties(TSystemObject* owner);
@@ -157,10 +167,14 @@ public:
         properties_.push_back(std::move(property));
         return raw;
     }
-    void AddSearchProperty(const QString& name, int mode);
+    void AddSearchProperty(const QString& name, TSearchMode mode);
+    void AddSearchProperty(const QString& name, int mode) { AddSearchProperty(name, static_cast<TSearchMode>(mode)); }
     void AddIndex(const QString& columns, bool ascending);
     void AddUnicityConstraint(const QStringList& names, const QString& exceptedValue = QString());
-    void AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName = QString());
+    void AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName = QString());
+    void AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName = QString()) {
+        AddSumary(propertyName, static_cast<TSumaryKind>(kind), valuePropertyName);
+    }
     void AddContextualAction(TContextualActionFactory actionClass, const QString& caption = QString(), int number = 0);
 
     // ---- property access

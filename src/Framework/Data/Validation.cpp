@@ -26,7 +26,6 @@ QObject* WindowControl(TSystemProperty* p) {
     return control && control->isWidgetType() ? control : nullptr;
 }
 
-
 void NormalColors(TSystemProperty* p) {
     p->SetColor(p->ReadOnly ? colors::Silver : colors::White);
     p->SetFontColor(colors::Black);

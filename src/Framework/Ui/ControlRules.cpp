@@ -65,7 +65,7 @@ QString DelphiMaskToQtInputMask(const QString& delphiMask) {
     for (int i = 0; i < mask.size(); ++i) {
         const QChar c = mask[i];
         switch (c.unicode()) {
-            case '!': break;  // Delphi: trim leading blanks; Qt has no such switch
+            case '!': break;  // "trim leading blanks": a Qt mask has no such switch
             case 'L': out += QChar('A'); break;
             case 'l': out += QChar('a'); break;
             case 'A': out += QChar('N'); break;
