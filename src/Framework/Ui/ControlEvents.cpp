@@ -32,6 +32,12 @@
 
 namespace tarvelo {
 
+namespace {
+// the frame binding, installed by FrameBinding.cpp
+TObjectDataShower g_shower = nullptr;
+TControlRefresher g_refresher = nullptr;
+}  // namespace
+
 // ======================================================================= classes
 
 TBoundClass ClassifyControl(const QObject* o) {
@@ -302,7 +308,8 @@ void TControlEvents::SetControlReadOnly(bool readOnly) {
 }
 
 void TControlEvents::RefreshFromProperty() {
-    if (tag_ && control_) RefreshBoundControl(*tag_, *control_);
+    // a control gets a tag only from the binding, which has installed itself by then
+    if (tag_ && control_ && g_refresher) g_refresher(*tag_, *control_);
 }
 
 void TControlEvents::SetSuggestWhileTyping() {
@@ -403,11 +410,10 @@ void ValidatorExit(QObject* control) {
 
 // ======================================================================= showing other objects
 
-namespace {
-TObjectDataShower g_shower = nullptr;
-}  // namespace
-
-void SetObjectDataShower(TObjectDataShower show) { g_shower = show; }
+void SetFrameBinder(TObjectDataShower show, TControlRefresher refresh) {
+    g_shower = show;
+    g_refresher = refresh;
+}
 
 void ShowObjectData(TSystemObject& object) {
     Q_ASSERT(g_shower);

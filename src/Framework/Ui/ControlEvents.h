@@ -155,11 +155,13 @@ void WriteBack(TSystemProperty* property, const std::function<void()>& write);
 // control's event.
 void RunGuarded(const std::function<void()>& handler);
 
-// Shows an object's data in its frame (ShowData of FrameBinding.h, which installs itself
-// here): the handlers of references and lists open the frames of other objects through
-// it without including the binding that installs them.
+// What the frame binding (FrameBinding.h) does for the units below it, which it installs
+// here: showing an object's data in its frame (the handlers of references and lists
+// open the frames of other objects), and writing a property's value into a plain
+// control by its binding row (TControlEvents::RefreshFromProperty).
 using TObjectDataShower = void (*)(TSystemObject& object);
-void SetObjectDataShower(TObjectDataShower show);
+using TControlRefresher = void (*)(TSystemProperty& property, QWidget& control);
+void SetFrameBinder(TObjectDataShower show, TControlRefresher refresh);
 void ShowObjectData(TSystemObject& object);
 
 }  // namespace tarvelo

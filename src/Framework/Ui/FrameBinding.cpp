@@ -815,8 +815,8 @@ void BindControl(TSystemObject& object, TSystemProperty& p, QObject* control) {
 }
 
 namespace {
-// the handlers of references and lists reach ShowData through ControlEvents.h
-const bool kShowDataInstalled = (SetObjectDataShower(&ShowData), true);
+// the units below the binding reach it through ControlEvents.h
+const bool kBinderInstalled = (SetFrameBinder(&ShowData, &RefreshBoundControl), true);
 }  // namespace
 
 void ShowData(TSystemObject& object) {

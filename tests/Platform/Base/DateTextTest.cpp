@@ -20,7 +20,9 @@ void Check(bool (*read)(const QString&, TDateTime&), const std::vector<TRow>& ro
         SCOPED_TRACE(r.text);
         TDateTime v = -1;
         EXPECT_EQ(read(QString::fromLatin1(r.text), v), r.ok);
-        if (r.ok) EXPECT_EQ(v, r.value);
+        if (r.ok) {
+            EXPECT_EQ(v, r.value);
+        }
     }
 }
 
