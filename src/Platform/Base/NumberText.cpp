@@ -71,7 +71,7 @@ TTypedNumber ReadTypedNumber(const QString& text, const TFormatSettings& setting
     if (decimalAt < 0 && dotMark && dots == 1) {
         const qsizetype dot = body.indexOf(QChar('.'));
         const QString after = body.mid(dot + 1);
-        if (AllDigits(after) && after.size() != 3) {
+        if (AllDigits(after) && !after.isEmpty() && after.size() != 3) {
             integer = body.left(dot);
             decimals = after;
             result.hasDecimals = true;
