@@ -22,7 +22,7 @@ bool Answer(const QString& name, TScriptValue& v) {
         case 2: v = TScriptValue::FromString(n); break;
         case 3: v = TScriptValue::FromBoolean(n.size() % 4 == 3); break;
         case 4: v = TScriptValue::FromDateTime(45000.25); break;
-        default: v = TScriptValue::FromInteger(2147483647); break;
+        default: v = TScriptValue::FromInteger(n.size() % 4 ? 9223372036854775807 : 2147483647); break;
     }
     return true;
 }

@@ -9,7 +9,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   firebird3.0-server
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev libcups2-dev libcurl4-openssl-dev
+  libxlsxwriter-dev libzip-dev libcups2-dev cups libcurl4-openssl-dev
   libjpeg-dev zlib1g-dev libssl-dev
   liblua5.4-dev clang-14 libclang-rt-14-dev
   fontconfig fonts-dejavu-core locales

@@ -1,5 +1,7 @@
 #include "support/RecordingShell.h"
 
+#include <QObject>
+
 namespace tarvelo::test {
 
 TRecordingShell::TRecordingShell() {
@@ -41,11 +43,37 @@ void TRecordingShell::Clear() {
     errors_.clear();
     infos_.clear();
     confirms_.clear();
+    formCalls_.clear();
 }
 
 void TRecordingShell::PostSystemMessage(int message, qintptr wParam, qintptr lParam) {
     std::lock_guard<std::mutex> guard(lock_);
     messages_.push_back({message, wParam, lParam});
+}
+
+void TRecordingShell::DockForm(QObject* form, int imageIndex, bool closable, bool background) {
+    formCalls_ << QStringLiteral("Dock %1 img=%2 closable=%3 background=%4")
+                      .arg(form ? form->objectName() : QString())
+                      .arg(imageIndex)
+                      .arg(closable)
+                      .arg(background);
+    if (form && !docked_.contains(form)) docked_.append(form);
+}
+
+void TRecordingShell::ActivateForm(QObject* form) {
+    formCalls_ << QStringLiteral("Activate %1").arg(form ? form->objectName() : QString());
+}
+
+void TRecordingShell::UndockForm(QObject* form) {
+    formCalls_ << QStringLiteral("Undock %1").arg(form ? form->objectName() : QString());
+    docked_.removeAll(form);
+}
+
+QList<QObject*> TRecordingShell::DockedForms() const {
+    QList<QObject*> forms;
+    for (const QPointer<QObject>& f : docked_)
+        if (f) forms.append(f);
+    return forms;
 }
 
 bool TRecordingShell::ConfirmMessage(const QString& text, bool) {

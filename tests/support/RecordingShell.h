@@ -1,6 +1,8 @@
 #pragma once
 // A shell and dialogs that only record what the framework asked of them. Installing
 // one replaces the silent shell and the logging dialogs until it is destroyed.
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -29,10 +31,17 @@ public:
     void Clear();
     bool confirmAnswer = false;
 
+    // Docking, undocking and activation, as "Dock <objectName> img=.. closable=.. background=..",
+    // "Undock <objectName>", "Activate <objectName>". Docked forms are kept (guarded)
+    // until undocked, and answer DockedForms.
+    QStringList FormCalls() const { return formCalls_; }
+
     // ---- IShellServices
     void PostSystemMessage(int message, qintptr wParam, qintptr lParam) override;
-    void DockForm(QObject*, int, bool, bool) override {}
-    void ActivateForm(QObject*) override {}
+    void DockForm(QObject* form, int imageIndex, bool closable, bool background) override;
+    void ActivateForm(QObject* form) override;
+    void UndockForm(QObject* form) override;
+    QList<QObject*> DockedForms() const override;
 
     // ---- IDialogs
     bool ConfirmMessage(const QString& text, bool defaultNo) override;
@@ -47,6 +56,8 @@ private:
     mutable std::mutex lock_;
     std::vector<TPostedMessage> messages_;
     QStringList errors_, infos_, confirms_;
+    QStringList formCalls_;
+    QList<QPointer<QObject>> docked_;
 };
 
 }  // namespace tarvelo::test

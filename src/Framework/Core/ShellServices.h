@@ -1,6 +1,7 @@
 #pragma once
 // What the framework asks of the desktop shell. The shell installs its implementation
 // at start-up; tests install a recording one. Nothing here includes widgets.
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -21,11 +22,14 @@ enum TSystemMessage : int {
     WM_SYSTEM_ACTIVITY = 1030,
     WM_SYSTEM_SHOW_ALERT = 1032,
     WM_SYSTEM_FOCUS_CONTROL = 1034,
+    WM_SYSTEM_IDLE_LOCK = 1035,
     WM_SYSTEM_ONLINE_AUTH_REQUEST = 1036,
+    WM_SYSTEM_CLOSE_ALERT = 1037,
     WM_SYSTEM_ONLINE_REFRESH = 1038,
     WM_SYSTEM_CHAT_MESSAGE = 1039,
     WM_SYSTEM_ONLINE_AUTH_ANSWER = 1040,
     WM_SYSTEM_ONLINE_AUTH_CANCEL = 1041,
+    WM_SYSTEM_FORM_CAPTION = 2025,
 };
 
 class IShellServices {
@@ -35,9 +39,19 @@ public:
     // Posts a numbered message to the main window (queued, never re-entrant).
     virtual void PostSystemMessage(int message, qintptr wParam, qintptr lParam) = 0;
 
+    // Posts a numbered message that carries an object (a form, a module, a control).
+    // The shell holds it by a guarded pointer: a message whose object is gone by the
+    // time it is handled is dropped. Without a shell it is an ordinary message.
+    virtual void PostObjectMessage(int message, qintptr wParam, QObject* object) {
+        PostSystemMessage(message, wParam, reinterpret_cast<qintptr>(object));
+    }
+
     // Generic windows. Forms are QObjects owned by the shell.
     virtual void DockForm(QObject* form, int imageIndex, bool closable, bool background) = 0;
     virtual void ActivateForm(QObject* form) = 0;
+    virtual void UndockForm(QObject* form) { (void)form; }
+    // The forms docked in the main window's work area, in the order of their tabs.
+    virtual QList<QObject*> DockedForms() const { return {}; }
     virtual void OpenBrowse(const QString& className, int parameter, int tag) { (void)className, (void)parameter, (void)tag; }
     virtual void OpenCreate(const QString& className, int tag) { (void)className, (void)tag; }
     virtual void OpenUpdate(const QString& className, const QString& key, int tag) { (void)className, (void)key, (void)tag; }

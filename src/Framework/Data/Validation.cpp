@@ -132,8 +132,7 @@ bool ValidateObject(TSystemObject& object) {
 
     if (failingControl) {
         if (RevealHandler()) RevealHandler()(failingControl);
-        const auto control = reinterpret_cast<qintptr>(failingControl);
-        Shell().PostSystemMessage(WM_SYSTEM_FOCUS_CONTROL, control, control);
+        Shell().PostObjectMessage(WM_SYSTEM_FOCUS_CONTROL, reinterpret_cast<qintptr>(failingControl), failingControl);
         object.ControlEntered(failingControl);
     }
 

@@ -61,6 +61,12 @@ QString KeyActionArgument(const QString& key, const QString& className) {
     return QString::number(key.size()).rightJustified(2, QChar('0')) + QChar(':') + key + QChar(':') + className;
 }
 
+QString NotAvailableText(const QString& caption) {
+    return QStringLiteral("La opción \"") + caption + QStringLiteral("\" todavía no está disponible en esta versión.");
+}
+
+void ShowNotAvailable(const QString& caption) { InfoMessage(NotAvailableText(caption)); }
+
 // ======================================================================= TSystemModule
 
 TSystemModule::TSystemModule(TSystemModuleItem* item) : item_(item) {}
@@ -169,6 +175,7 @@ void TSystemModule::ExecuteAction(int index, int imageIndex) {
         if (!item_ || index < 0 || index >= static_cast<int>(item_->actions.size()))
             throw TActionError("Acción inexistente.");
         const TSystemModuleAction action = item_->actions[index];
+        actionCaption_ = action.caption;
         QString verb, argument;
         if (SplitActionString(action.key, verb, argument)) {
             // Verbs compare exactly; class names without regard to case.
@@ -180,10 +187,18 @@ void TSystemModule::ExecuteAction(int index, int imageIndex) {
                             UpdateObject(*cls, key, imageIndex, false, action.tag);
                         else
                             ViewObject(*cls, key, imageIndex, false, action.tag);
+                    } else {
+                        ShowNotAvailable(action.caption);
                     }
                 }
             } else {
                 const TSystemObjectClass* cls = FindSystemObjectClass(argument);
+                static const QStringList kClassVerbs = {
+                    QStringLiteral("BrowseClass"),      QStringLiteral("CreateObject"),
+                    QStringLiteral("CreateObjectNoSecurity"), QStringLiteral("RunProcessObject"),
+                    QStringLiteral("ShowObjectReport")};
+                // An entry whose class this program does not carry yet says so.
+                if (!cls && kClassVerbs.contains(verb)) ShowNotAvailable(action.caption);
                 if (cls) {
                     if (verb == QLatin1String("BrowseClass"))
                         BrowseClass(*cls, imageIndex, action.caption, action.tag, 0, false);
@@ -221,6 +236,7 @@ void TSystemModule::ExecuteAction(int index, int imageIndex) {
         pendingMethod_.clear();
         DebugLog(QStringLiteral("Error en acción del módulo ") + ClassName(), true);
     }
+    actionCaption_.clear();
     EndBusy();
     Shell().PostSystemMessage(WM_SYSTEM_ENABLE_MENU, 1, 0);
     ProcessPendingMessages();
@@ -301,7 +317,7 @@ void TSystemModule::ShowObjectReport(const TSystemObjectClass& cls, int imageInd
 }
 
 void TSystemModule::PostRelease(TSystemModule* module) {
-    Shell().PostSystemMessage(WM_SYSTEM_RELEASE_MODULE, 0, reinterpret_cast<qintptr>(module));
+    Shell().PostObjectMessage(WM_SYSTEM_RELEASE_MODULE, 0, module);
 }
 
 // ======================================================================= manager

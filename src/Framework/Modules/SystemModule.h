@@ -118,6 +118,8 @@ public:
     void PublishMethod(const QString& name, std::function<void()> method);
     bool HasPublishedMethod(const QString& name) const;
     QString PendingMethod() const { return pendingMethod_; }
+    // The caption of the menu entry or button whose action is running; empty outside one.
+    QString ActionCaption() const { return actionCaption_; }
 
     TSystemModuleItem* Item() const { return item_; }
     QString ClassName() const;
@@ -131,6 +133,7 @@ private:
     TSystemModuleItem* item_;
     std::vector<std::pair<QString, std::function<void()>>> published_;
     QString pendingMethod_;
+    QString actionCaption_;
 };
 
 using TModuleFactory = std::function<TSystemModule*(TSystemModuleItem*)>;
@@ -195,6 +198,11 @@ private:
 };
 
 TSystemModuleManager& SystemModuleManager();
+
+// What an entry whose window or class this program does not carry yet shows:
+// La opción "<caption>" todavía no está disponible en esta versión.
+QString NotAvailableText(const QString& caption);
+void ShowNotAvailable(const QString& caption);  // the information box with that text
 
 // Splits "@Verb:argument"; false when the string is no verb form.
 bool SplitActionString(const QString& action, QString& verb, QString& argument);

@@ -138,6 +138,18 @@ bool Draw(const QString& name, QPainter& p) {
             for (int c = 0; c < 4; ++c) p.drawRect(QRectF(3.5 + c * 2.8, 7.5 + r * 2.2, 1.4, 1.2));
     } else if (name == QLatin1String("PICTURE")) {
         Picture(p);
+    } else if (name == QLatin1String("SAVE")) {
+        Box(p, QRectF(1.5, 1.5, 13, 13), kBlue);
+        Box(p, QRectF(4.5, 1.5, 7, 5), kPaper);
+        Box(p, QRectF(3.5, 9.5, 9, 5), kPaper);
+    } else if (name == QLatin1String("CANCEL")) {
+        Cross(p, kRed, QRectF(3.5, 3.5, 9, 9));
+    } else if (name == QLatin1String("MOVEFIRST") || name == QLatin1String("MOVELAST")) {
+        const bool down = name == QLatin1String("MOVELAST");
+        Arrow(p, down, kBlue);
+        p.setPen(QPen(kBlue, 2));
+        const qreal y = down ? 14 : 2;
+        p.drawLine(QPointF(3, y), QPointF(13, y));
     } else {
         return false;
     }

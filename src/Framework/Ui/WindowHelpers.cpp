@@ -31,8 +31,7 @@ void PlaceFormInWorkArea(QWidget* form) {
 }
 
 void FocusControlLater(QObject* control) {
-    const auto value = reinterpret_cast<qintptr>(control);
-    Shell().PostSystemMessage(WM_SYSTEM_FOCUS_CONTROL, value, value);
+    Shell().PostObjectMessage(WM_SYSTEM_FOCUS_CONTROL, reinterpret_cast<qintptr>(control), control);
 }
 
 bool FocusPostedControl(qintptr control) {

@@ -29,14 +29,18 @@ V Text(TScriptExec& x, const QString& s, int position) {
     return V::FromString(s);
 }
 
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo52 = 4503599627370496.0;  // from here on every double is whole
+
+// A whole double as an Integer, or an overflow when it lies outside 64 bits.
 V WholeResult(double value, int position) {
-    if (!(value >= -2147483648.0 && value <= 2147483647.0)) ThrowIntegerOverflow(position);
-    return V::FromInteger(static_cast<std::int32_t>(value));
+    if (!(value >= -kTwoTo63 && value < kTwoTo63)) ThrowIntegerOverflow(position);
+    return V::FromInteger(static_cast<std::int64_t>(value));
 }
 
 V Abs(TScriptExec&, const V* a, int, int p) {
     if (a[0].Type() == TScriptType::Integer) {
-        if (a[0].AsInteger() == std::numeric_limits<std::int32_t>::min()) ThrowIntegerOverflow(p);
+        if (a[0].AsInteger() == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(p);
         return V::FromInteger(std::abs(a[0].AsInteger()));
     }
     return V::FromDouble(std::fabs(a[0].AsDouble()));
@@ -45,8 +49,8 @@ V Abs(TScriptExec&, const V* a, int, int p) {
 V Round(TScriptExec&, const V* a, int, int p) {
     if (a[0].Type() == TScriptType::Integer) return a[0];
     const double d = a[0].AsDouble();
-    if (!(std::fabs(d) < 4294967296.0)) ThrowIntegerOverflow(p);  // RoundHalfEven needs a representable result
-    return WholeResult(static_cast<double>(RoundHalfEven(d)), p);
+    if (!(std::fabs(d) < kTwoTo52)) return WholeResult(d, p);
+    return V::FromInteger(RoundHalfEven(d));
 }
 
 V Trunc(TScriptExec&, const V* a, int, int p) {
@@ -63,7 +67,7 @@ V Frac(TScriptExec&, const V* a, int, int) {
 
 V Sqr(TScriptExec&, const V* a, int, int p) {
     if (a[0].Type() == TScriptType::Integer) {
-        std::int32_t r = 0;
+        std::int64_t r = 0;
         if (__builtin_mul_overflow(a[0].AsInteger(), a[0].AsInteger(), &r)) ThrowIntegerOverflow(p);
         return V::FromInteger(r);
     }
@@ -98,7 +102,7 @@ V FloatToStrF(TScriptExec& x, const V* a, int, int p) { return Text(x, FloatToSt
 
 V StrToIntF(TScriptExec& x, const V* a, int, int p) {
     x.ChargeText(a[0].AsString().size(), p);
-    std::int32_t r = 0;
+    std::int64_t r = 0;
     if (!TryStrToInt(a[0].AsString(), r))
         ThrowScriptError(TScriptErrorCode::ConversionError,
                          QStringLiteral("'%1' no es un entero válido").arg(a[0].AsString().left(40)), p);
@@ -107,7 +111,7 @@ V StrToIntF(TScriptExec& x, const V* a, int, int p) {
 
 V StrToIntDef(TScriptExec& x, const V* a, int, int p) {
     x.ChargeText(a[0].AsString().size(), p);
-    std::int32_t r = 0;
+    std::int64_t r = 0;
     return V::FromInteger(TryStrToInt(a[0].AsString(), r) ? r : a[1].AsInteger());
 }
 
@@ -120,7 +124,7 @@ V StrToFloatF(TScriptExec& x, const V* a, int, int p) {
     return V::FromDouble(r);
 }
 
-V Length(TScriptExec&, const V* a, int, int) { return V::FromInteger(static_cast<std::int32_t>(a[0].AsString().size())); }
+V Length(TScriptExec&, const V* a, int, int) { return V::FromInteger(a[0].AsString().size()); }
 
 V Copy(TScriptExec& x, const V* a, int, int p) {
     const QString& s = a[0].AsString();
@@ -133,7 +137,7 @@ V Copy(TScriptExec& x, const V* a, int, int p) {
 V Pos(TScriptExec& x, const V* a, int, int p) {
     x.ChargeText(a[1].AsString().size(), p);
     if (a[0].AsString().isEmpty()) return V::FromInteger(0);
-    return V::FromInteger(static_cast<std::int32_t>(a[1].AsString().indexOf(a[0].AsString()) + 1));
+    return V::FromInteger(a[1].AsString().indexOf(a[0].AsString()) + 1);
 }
 
 // Only a-z and A-Z change, as the platform's UpperCase and LowerCase do.
@@ -164,9 +168,17 @@ double ClockNow(TScriptExec& x, int p) {
 V DateF(TScriptExec& x, const V*, int, int p) { return V::FromDateTime(DateOf(ClockNow(x, p))); }
 V NowF(TScriptExec& x, const V*, int, int p) { return V::FromDateTime(ClockNow(x, p)); }
 
+// Year, month and day checked as 64-bit values first, so no large number narrows into a valid one.
+bool PartsFit(const V* a, int count, std::int64_t limit) {
+    for (int i = 0; i < count; ++i)
+        if (a[i].AsInteger() < 0 || a[i].AsInteger() > limit) return false;
+    return true;
+}
+
 V EncodeDateF(TScriptExec&, const V* a, int, int p) {
     TDateTime r = 0;
-    if (!TryEncodeDate(a[0].AsInteger(), a[1].AsInteger(), a[2].AsInteger(), r))
+    if (!PartsFit(a, 3, 9999) ||
+        !TryEncodeDate(static_cast<int>(a[0].AsInteger()), static_cast<int>(a[1].AsInteger()), static_cast<int>(a[2].AsInteger()), r))
         ThrowScriptError(TScriptErrorCode::InvalidArgument,
                          QStringLiteral("Fecha no válida: %1-%2-%3").arg(a[0].AsInteger()).arg(a[1].AsInteger()).arg(a[2].AsInteger()),
                          p);
@@ -185,6 +197,7 @@ V DayOf(TScriptExec&, const V* a, int, int p) { return V::FromInteger(DatePart(a
 V IncMonthF(TScriptExec&, const V* a, int count, int p) {
     const double d = CheckedDate(a[0].AsDouble(), p);
     const std::int64_t months = count > 1 ? a[1].AsInteger() : 1;
+    if (months < -120000 || months > 120000) BadArgument("IncMonth", p);
     int y = 0, m = 0, day = 0;
     DecodeDate(d, y, m, day);
     const std::int64_t total = static_cast<std::int64_t>(y) * 12 + (m - 1) + months;
@@ -201,7 +214,7 @@ double LinearDays(double v) {
 V DaysBetween(TScriptExec&, const V* a, int, int p) {
     const std::int64_t x = std::llround(LinearDays(CheckedDate(a[0].AsDouble(), p)) * kMsPerDay);
     const std::int64_t y = std::llround(LinearDays(CheckedDate(a[1].AsDouble(), p)) * kMsPerDay);
-    return V::FromInteger(static_cast<std::int32_t>(std::llabs(x - y) / static_cast<std::int64_t>(kMsPerDay)));
+    return V::FromInteger(std::llabs(x - y) / static_cast<std::int64_t>(kMsPerDay));
 }
 
 V DayOfWeekF(TScriptExec&, const V* a, int, int p) { return V::FromInteger(DayOfWeek(CheckedDate(a[0].AsDouble(), p))); }
@@ -270,23 +283,25 @@ double CheckedDate(double value, int position) {
     return value;
 }
 
-bool TryStrToInt(const QString& text, std::int32_t& result) {
+bool TryStrToInt(const QString& text, std::int64_t& result) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i].unicode() <= ' ') ++i;
     bool negative = false;
     if (i < n && (text[i] == QChar('+') || text[i] == QChar('-'))) negative = text[i++] == QChar('-');
     if (i >= n) return false;
-    std::int64_t v = 0;
+    // Accumulated as a magnitude; the smallest Integer has no positive counterpart.
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+    std::uint64_t v = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-        if (v > 2147483648LL) return false;
+        const std::uint64_t digit = c - '0';
+        if (v > (kLimit - digit) / 10) return false;
+        v = v * 10 + digit;
     }
-    if (negative) v = -v;
-    if (v > 2147483647LL) return false;
-    result = static_cast<std::int32_t>(v);
+    if (!negative && v == kLimit) return false;
+    result = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
     return true;
 }
 

@@ -24,7 +24,7 @@ TKind BuiltinResultKind(const TBuiltinInfo& info, const TKind* args, int count);
 // A date within 0001-01-01 .. 9999-12-31, or an error at `position`.
 double CheckedDate(double value, int position);
 
-// Whole decimal number within 32 bits, blanks allowed before it.
-bool TryStrToInt(const QString& text, std::int32_t& result);
+// Whole decimal number within 64 bits, blanks allowed before it.
+bool TryStrToInt(const QString& text, std::int64_t& result);
 
 }  // namespace tarvelo

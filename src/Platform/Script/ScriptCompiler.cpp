@@ -49,15 +49,15 @@ TExprPtr MakeNumBinary(TOp op, TKind kind, TExprPtr l, TExprPtr r, int pos, int 
     }
 }
 
-template <bool Integers>
+template <TCompareMode M>
 TExprPtr MakeCompare(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
-        case TOp::Equal: return std::make_unique<TNumCompareExpr<TOp::Equal, Integers>>(std::move(l), std::move(r), pos, h);
-        case TOp::NotEqual: return std::make_unique<TNumCompareExpr<TOp::NotEqual, Integers>>(std::move(l), std::move(r), pos, h);
-        case TOp::Less: return std::make_unique<TNumCompareExpr<TOp::Less, Integers>>(std::move(l), std::move(r), pos, h);
-        case TOp::LessEqual: return std::make_unique<TNumCompareExpr<TOp::LessEqual, Integers>>(std::move(l), std::move(r), pos, h);
-        case TOp::Greater: return std::make_unique<TNumCompareExpr<TOp::Greater, Integers>>(std::move(l), std::move(r), pos, h);
-        default: return std::make_unique<TNumCompareExpr<TOp::GreaterEqual, Integers>>(std::move(l), std::move(r), pos, h);
+        case TOp::Equal: return std::make_unique<TNumCompareExpr<TOp::Equal, M>>(std::move(l), std::move(r), pos, h);
+        case TOp::NotEqual: return std::make_unique<TNumCompareExpr<TOp::NotEqual, M>>(std::move(l), std::move(r), pos, h);
+        case TOp::Less: return std::make_unique<TNumCompareExpr<TOp::Less, M>>(std::move(l), std::move(r), pos, h);
+        case TOp::LessEqual: return std::make_unique<TNumCompareExpr<TOp::LessEqual, M>>(std::move(l), std::move(r), pos, h);
+        case TOp::Greater: return std::make_unique<TNumCompareExpr<TOp::Greater, M>>(std::move(l), std::move(r), pos, h);
+        default: return std::make_unique<TNumCompareExpr<TOp::GreaterEqual, M>>(std::move(l), std::move(r), pos, h);
     }
 }
 
@@ -505,7 +505,7 @@ private:
                                                              std::move(body), pos);
     }
 
-    std::int32_t ParseCaseLabel() {
+    std::int64_t ParseCaseLabel() {
         const int at = Cur().position;
         const TScriptValue v = ParseConstantValue();
         if (v.Type() != TScriptType::Integer) ThrowTypeMismatch(TKind::Integer, KindOf(v.Type()), at);
@@ -524,8 +524,8 @@ private:
         while (!Is(TK::Else) && !Is(TK::End)) {
             do {
                 const int labelAt = Cur().position;
-                const std::int32_t low = ParseCaseLabel();
-                const std::int32_t high = Accept(TK::DotDot) ? ParseCaseLabel() : low;
+                const std::int64_t low = ParseCaseLabel();
+                const std::int64_t high = Accept(TK::DotDot) ? ParseCaseLabel() : low;
                 if (high < low)
                     Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(low).arg(high), labelAt);
                 for (const auto& l : labels)
@@ -721,7 +721,7 @@ private:
         switch (tok.kind) {
             case TK::IntegerLiteral:
                 Advance();
-                return std::make_unique<TConstExpr>(TScriptValue::FromInteger(static_cast<std::int32_t>(tok.integer)), tok.position);
+                return std::make_unique<TConstExpr>(TScriptValue::FromInteger(tok.integer), tok.position);
             case TK::RealLiteral:
                 Advance();
                 return std::make_unique<TConstExpr>(TScriptValue::FromDouble(tok.real), tok.position);
@@ -740,9 +740,9 @@ private:
             case TK::Minus:
                 Advance();
                 // The smallest Integer is written as a sign before a number one past the largest.
-                if (Cur().kind == TK::RealLiteral && Cur().whole && Cur().real == 2147483648.0) {
+                if (Cur().kind == TK::RealLiteral && Cur().minMagnitude) {
                     Advance();
-                    return std::make_unique<TConstExpr>(TScriptValue::FromInteger(std::numeric_limits<std::int32_t>::min()),
+                    return std::make_unique<TConstExpr>(TScriptValue::FromInteger(std::numeric_limits<std::int64_t>::min()),
                                                         tok.position);
                 }
                 return MakeUnary(TOp::Negate, ParseFactor(), tok.position);
@@ -806,9 +806,12 @@ private:
         } else if ((kind == TKind::Double || kind == TKind::DateTime) && IsNumericKind(lk) && IsNumericKind(rk)) {
             node = MakeNumBinary(op, kind, std::move(l), std::move(r), pos, height);
         } else if (IsComparison(op) && lk == TKind::Integer && rk == TKind::Integer) {
-            node = MakeCompare<true>(op, std::move(l), std::move(r), pos, height);
+            node = MakeCompare<TCompareMode::Integers>(op, std::move(l), std::move(r), pos, height);
         } else if (IsComparison(op) && IsNumericKind(lk) && IsNumericKind(rk)) {
-            node = MakeCompare<false>(op, std::move(l), std::move(r), pos, height);
+            if (lk == TKind::Integer || rk == TKind::Integer)
+                node = MakeCompare<TCompareMode::Mixed>(op, std::move(l), std::move(r), pos, height);
+            else
+                node = MakeCompare<TCompareMode::Reals>(op, std::move(l), std::move(r), pos, height);
         } else if (op == TOp::And && lk == TKind::Boolean && rk == TKind::Boolean) {
             node = std::make_unique<TBoolLogicExpr<true>>(std::move(l), std::move(r), pos, height);
         } else if (op == TOp::Or && lk == TKind::Boolean && rk == TKind::Boolean) {

@@ -30,9 +30,41 @@ const TReserved kReserved[] = {
 bool IsIdentStart(QChar c) { return c == QChar('_') || c.isLetter(); }
 bool IsIdentPart(QChar c) { return c == QChar('_') || c.isLetterOrNumber(); }
 bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool IsHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+int HexValue(QChar c) {
+    const char16_t u = c.unicode();
+    return u <= '9' ? u - '0' : (u | 0x20) - 'a' + 10;
+}
 
 [[noreturn]] void Fail(TScriptErrorCode code, const QString& message, int position) {
     throw TScriptError(code, message, position);
+}
+
+// A character written by its code, #65 or #$41, starting at `i`; moves `i` past it.
+// -1 (and `i` unmoved) when no code follows the '#'. Codes stop at 255: texts are Latin-1.
+int CharacterCode(const QString& source, int& i) {
+    const int n = source.size();
+    const int start = i;
+    int j = i + 1;
+    const bool hex = j < n && source[j] == QChar('$');
+    if (hex) ++j;
+    const int digitsAt = j;
+    std::int64_t code = 0;
+    while (j < n && (hex ? IsHexDigit(source[j]) : IsDigit(source[j]))) {
+        code = code * (hex ? 16 : 10) + HexValue(source[j]);
+        if (code > 255) Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Código de carácter fuera de rango"), start);
+        ++j;
+    }
+    if (j == digitsAt) {
+        if (hex) Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
+        return -1;
+    }
+    if (j < n && IsIdentPart(source[j])) Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
+    i = j;
+    return static_cast<int>(code);
 }
 
 }  // namespace
@@ -134,36 +166,64 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
             if (j < n && IsIdentPart(source[j]))
                 Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
             const std::string digits = source.mid(i, j - i).toStdString();
-            double value = 0;
-            const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-            if (res.ec != std::errc() || !std::isfinite(value))
-                Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
-            // Whole numbers beyond 32 bits stay exact as reals (up to 2^53).
-            t.whole = !real;
-            if (!real && value <= 2147483647.0) {
+            const char* first = digits.data();
+            const char* last = digits.data() + digits.size();
+            if (!real && std::from_chars(first, last, t.integer).ec == std::errc()) {
                 t.kind = TTokenKind::IntegerLiteral;
-                std::from_chars(digits.data(), digits.data() + digits.size(), t.integer);
             } else {
+                // Whole numbers beyond 64 bits are reals, as in Pascal.
+                double value = 0;
+                const auto res = std::from_chars(first, last, value);
+                if (res.ec != std::errc() || !std::isfinite(value))
+                    Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
                 t.kind = TTokenKind::RealLiteral;
                 t.real = value;
+                std::uint64_t magnitude = 0;
+                t.minMagnitude = !real && std::from_chars(first, last, magnitude).ec == std::errc() &&
+                                 magnitude == (std::uint64_t{1} << 63);
             }
             i = j;
-        } else if (c == QChar('\'')) {
+        } else if (c == QChar('$')) {
+            // Hexadecimal integer: $FF.
             int j = i + 1;
+            std::uint64_t value = 0;
+            while (j < n && IsHexDigit(source[j])) {
+                if (value > (std::uint64_t{INT64_MAX} >> 4))
+                    Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
+                value = value << 4 | static_cast<std::uint64_t>(HexValue(source[j]));
+                ++j;
+            }
+            if (j == i + 1 || (j < n && IsIdentPart(source[j])))
+                Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
+            t.kind = TTokenKind::IntegerLiteral;
+            t.integer = static_cast<std::int64_t>(value);
+            i = j;
+        } else if (c == QChar('\'') || (c == QChar('#') && (IsDigit(at(i + 1)) || at(i + 1) == QChar('$')))) {
+            // Quoted parts and character codes written side by side make one text: 'a'#13#10'b'.
+            int j = i;
             QString value;
-            while (true) {
-                if (j >= n || source[j] == QChar('\n') || source[j] == QChar('\r'))
-                    Fail(TScriptErrorCode::UnterminatedString, QStringLiteral("Cadena sin terminar"), i);
-                if (source[j] == QChar('\'')) {
-                    if (at(j + 1) == QChar('\'')) {
-                        value += QChar('\'');
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
+            while (j < n && (source[j] == QChar('\'') || source[j] == QChar('#'))) {
+                if (source[j] == QChar('#')) {
+                    const int code = CharacterCode(source, j);
+                    if (code < 0) break;
+                    value += QChar(static_cast<char16_t>(code));
+                    continue;
                 }
-                value += source[j++];
+                const int open = j++;
+                while (true) {
+                    if (j >= n || source[j] == QChar('\n') || source[j] == QChar('\r'))
+                        Fail(TScriptErrorCode::UnterminatedString, QStringLiteral("Cadena sin terminar"), open);
+                    if (source[j] == QChar('\'')) {
+                        if (at(j + 1) == QChar('\'')) {
+                            value += QChar('\'');
+                            j += 2;
+                            continue;
+                        }
+                        ++j;
+                        break;
+                    }
+                    value += source[j++];
+                }
             }
             t.kind = TTokenKind::StringLiteral;
             t.text = value;
@@ -222,7 +282,15 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
             i += len;
         }
         t.length = i - t.position;
+        const bool finalEnd = t.kind == TTokenKind::Dot && tokens.size() > 0 && tokens.back().kind == TTokenKind::End;
         tokens.push_back(std::move(t));
+        // "end." closes the program: what follows it is not read at all.
+        if (finalEnd) {
+            TToken eot;
+            eot.position = i;
+            tokens.push_back(eot);
+            return tokens;
+        }
     }
 }
 

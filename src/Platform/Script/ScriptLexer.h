@@ -27,8 +27,11 @@ struct TToken {
     QString text;          // identifiers as written; the value of text literals
     std::int64_t integer = 0;
     double real = 0;
-    bool whole = false;  // a number written without point or exponent
+    bool minMagnitude = false;  // 9223372036854775808: an Integer only after a minus sign
 };
+
+// Tokens up to the end of the text, or up to "end." (the end of a program): Pascal
+// ignores what follows it.
 
 // How a token is shown in "Se esperaba ..." messages: 'then', ';', identificador...
 QString TokenKindText(TTokenKind kind);

@@ -41,9 +41,9 @@ TScriptValue TCallExpr::Eval(TScriptExec& x) const {
         const std::size_t slot = base + kFirstParamSlot + i;
         if (p.byRef) {
             const std::size_t index = PlaceIndex(x, a.place);
-            x.cells[slot].SetInteger(static_cast<std::int32_t>(index));
+            x.cells[slot].SetInteger(static_cast<std::int64_t>(index));
         } else if (p.type == TScriptType::Integer && a.value->Kind() == TKind::Integer) {
-            const std::int32_t v = a.value->EvalInt(x);
+            const std::int64_t v = a.value->EvalInt(x);
             x.cells[slot].SetInteger(v);
         } else {
             const TScriptValue v = a.value->Eval(x);

@@ -29,12 +29,12 @@ public:
     virtual TScriptValue Eval(TScriptExec& x) const = 0;
     // Typed shortcuts; each is called only when Kind() says the value has that type
     // (EvalDouble for any numeric kind).
-    virtual std::int32_t EvalInt(TScriptExec& x) const { return Eval(x).AsInteger(); }
+    virtual std::int64_t EvalInt(TScriptExec& x) const { return Eval(x).AsInteger(); }
     virtual double EvalDouble(TScriptExec& x) const { return Eval(x).AsDouble(); }
     virtual bool EvalBool(TScriptExec& x) const { return Eval(x).AsBoolean(); }
 
     // Values for places that require a type, checked when only the run knows it.
-    std::int32_t IntegerValue(TScriptExec& x) const {
+    std::int64_t IntegerValue(TScriptExec& x) const {
         return kind_ == TKind::Integer ? EvalInt(x) : RequireInteger(Eval(x), position_);
     }
     bool BooleanValue(TScriptExec& x) const {
@@ -55,7 +55,7 @@ public:
     bool IsConstant() const override { return true; }
     const TScriptValue& Value() const { return value_; }
     TScriptValue Eval(TScriptExec&) const override { return value_; }
-    std::int32_t EvalInt(TScriptExec&) const override { return value_.AsInteger(); }
+    std::int64_t EvalInt(TScriptExec&) const override { return value_.AsInteger(); }
     double EvalDouble(TScriptExec&) const override { return value_.AsDouble(); }
     bool EvalBool(TScriptExec&) const override { return value_.AsBoolean(); }
 
@@ -97,7 +97,7 @@ class TReadExpr final : public TExpr {
 public:
     TReadExpr(TScriptType type, int slot, int position) : TExpr(KindOf(type), position), slot_(slot) {}
     TScriptValue Eval(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)]; }
-    std::int32_t EvalInt(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsInteger(); }
+    std::int64_t EvalInt(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsInteger(); }
     double EvalDouble(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsDouble(); }
     bool EvalBool(TScriptExec& x) const override { return x.cells[SlotIndex<P>(x, slot_)].AsBoolean(); }
 
@@ -134,10 +134,10 @@ class TIntBinaryExpr final : public TExpr {
 public:
     TIntBinaryExpr(TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(TKind::Integer, position, height), l_(std::move(l)), r_(std::move(r)) {}
-    std::int32_t EvalInt(TScriptExec& x) const override {
-        const std::int32_t a = l_->EvalInt(x);
-        const std::int32_t b = r_->EvalInt(x);
-        std::int32_t r = 0;
+    std::int64_t EvalInt(TScriptExec& x) const override {
+        const std::int64_t a = l_->EvalInt(x);
+        const std::int64_t b = r_->EvalInt(x);
+        std::int64_t r = 0;
         if constexpr (Op == TOp::Add) {
             if (__builtin_add_overflow(a, b, &r)) ThrowIntegerOverflow(Position());
         } else if constexpr (Op == TOp::Subtract) {
@@ -148,7 +148,7 @@ public:
             if (b == 0) ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), Position());
             if (b == -1) {
                 if constexpr (Op == TOp::Mod) return 0;
-                if (a == std::numeric_limits<std::int32_t>::min()) ThrowIntegerOverflow(Position());
+                if (a == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(Position());
             }
             r = Op == TOp::IntDiv ? a / b : a % b;
         } else if constexpr (Op == TOp::And) {
@@ -161,7 +161,7 @@ public:
         }
         return r;
     }
-    double EvalDouble(TScriptExec& x) const override { return EvalInt(x); }
+    double EvalDouble(TScriptExec& x) const override { return static_cast<double>(EvalInt(x)); }
     TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromInteger(EvalInt(x)); }
 
 private:
@@ -210,23 +210,33 @@ inline bool CompareWith(TOp op, T a, T b) {
     }
 }
 
-template <TOp Op, bool Integers>
+// Integers with integers, reals with reals, or an integer with a real, compared
+// exactly (a 64-bit integer may not fit a double).
+enum class TCompareMode : std::uint8_t { Integers, Reals, Mixed };
+
+template <TOp Op, TCompareMode M>
 class TNumCompareExpr final : public TExpr {
 public:
     TNumCompareExpr(TExprPtr l, TExprPtr r, int position, int height)
         : TExpr(TKind::Boolean, position, height), l_(std::move(l)), r_(std::move(r)) {}
     bool EvalBool(TScriptExec& x) const override {
-        if constexpr (Integers) {
-            const std::int32_t a = l_->EvalInt(x);
+        if constexpr (M == TCompareMode::Integers) {
+            const std::int64_t a = l_->EvalInt(x);
             return CompareWith(Op, a, r_->EvalInt(x));
-        } else {
+        } else if constexpr (M == TCompareMode::Reals) {
             const double a = l_->EvalDouble(x);
             return CompareWith(Op, a, r_->EvalDouble(x));
+        } else {
+            const long double a = Exact(*l_, x);
+            return CompareWith(Op, a, Exact(*r_, x));
         }
     }
     TScriptValue Eval(TScriptExec& x) const override { return TScriptValue::FromBoolean(EvalBool(x)); }
 
 private:
+    static long double Exact(const TExpr& e, TScriptExec& x) {
+        return e.Kind() == TKind::Integer ? static_cast<long double>(e.EvalInt(x)) : static_cast<long double>(e.EvalDouble(x));
+    }
     TExprPtr l_, r_;
 };
 
@@ -337,7 +347,7 @@ public:
     TFlow Exec(TScriptExec& x) const override {
         // The value first: a call inside it may move the cells.
         if constexpr (M == TStoreMode::Integer) {
-            const std::int32_t v = value_->EvalInt(x);
+            const std::int64_t v = value_->EvalInt(x);
             x.cells[SlotIndex<P>(x, slot_)].SetInteger(v);
         } else if constexpr (M == TStoreMode::Double) {
             const double v = value_->EvalDouble(x);
@@ -446,16 +456,18 @@ public:
     TForStmt(int slot, TExprPtr from, TExprPtr to, bool down, TStmtPtr body, int position)
         : TStmt(position), slot_(slot), from_(std::move(from)), to_(std::move(to)), down_(down), body_(std::move(body)) {}
     TFlow Exec(TScriptExec& x) const override {
-        // Bounds are read once; the counter is 64-bit so the last value never wraps.
+        // Bounds are read once; the counter stops at the last value before it could
+        // step past it, so a loop up to the largest integer ends.
         const std::int64_t first = from_->IntegerValue(x);
         const std::int64_t last = to_->IntegerValue(x);
-        const std::int64_t step = down_ ? -1 : 1;
-        for (std::int64_t v = first; down_ ? v >= last : v <= last; v += step) {
+        if (down_ ? first < last : first > last) return TFlow::Normal;
+        for (std::int64_t v = first;; v += down_ ? -1 : 1) {
             x.Tick(Position());
-            x.cells[SlotIndex<P>(x, slot_)].SetInteger(static_cast<std::int32_t>(v));
+            x.cells[SlotIndex<P>(x, slot_)].SetInteger(v);
             const TFlow f = RunStmt(*body_, x);
             if (f == TFlow::Break) break;
             if (f == TFlow::Exit) return f;
+            if (v == last) break;
         }
         return TFlow::Normal;
     }
@@ -470,7 +482,7 @@ private:
 class TCaseStmt final : public TStmt {
 public:
     struct TLabel {
-        std::int32_t low, high;
+        std::int64_t low, high;
         std::size_t branch;
     };
     TCaseStmt(TExprPtr selector, std::vector<TLabel> labels, std::vector<TStmtPtr> branches,
@@ -478,7 +490,7 @@ public:
         : TStmt(position), selector_(std::move(selector)), labels_(std::move(labels)),
           branches_(std::move(branches)), else_(std::move(otherwise)) {}
     TFlow Exec(TScriptExec& x) const override {
-        const std::int32_t v = selector_->IntegerValue(x);
+        const std::int64_t v = selector_->IntegerValue(x);
         for (const TLabel& l : labels_)
             if (v >= l.low && v <= l.high) return RunStmt(*branches_[l.branch], x);
         for (const auto& s : else_) {

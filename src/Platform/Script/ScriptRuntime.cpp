@@ -36,7 +36,9 @@ int CompareValues(TOp op, const TScriptValue& a, const TScriptValue& b, int posi
     if (ta == TScriptType::Integer && tb == TScriptType::Integer)
         return a.AsInteger() < b.AsInteger() ? -1 : (a.AsInteger() > b.AsInteger() ? 1 : 0);
     if (a.IsNumeric() && b.IsNumeric()) {
-        const double x = a.AsDouble(), y = b.AsDouble();
+        // Exactly: a 64-bit integer may not fit a double.
+        const long double x = ta == TScriptType::Integer ? static_cast<long double>(a.AsInteger()) : a.AsDouble();
+        const long double y = tb == TScriptType::Integer ? static_cast<long double>(b.AsInteger()) : b.AsDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (ta == TScriptType::String && tb == TScriptType::String) {
@@ -193,20 +195,20 @@ double CheckedDouble(double value, int position) {
     return value;
 }
 
-bool WholeInteger(const TScriptValue& value, std::int32_t& result) {
+bool WholeInteger(const TScriptValue& value, std::int64_t& result) {
     if (value.Type() == TScriptType::Integer) {
         result = value.AsInteger();
         return true;
     }
     if (value.Type() != TScriptType::Double) return false;
     const double d = value.AsDouble();
-    if (!(d >= -2147483648.0 && d <= 2147483647.0) || std::trunc(d) != d) return false;
-    result = static_cast<std::int32_t>(d);
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || std::trunc(d) != d) return false;
+    result = static_cast<std::int64_t>(d);
     return true;
 }
 
-std::int32_t RequireInteger(const TScriptValue& value, int position) {
-    std::int32_t r = 0;
+std::int64_t RequireInteger(const TScriptValue& value, int position) {
+    std::int64_t r = 0;
     if (!WholeInteger(value, r)) ThrowTypeMismatch(TKind::Integer, KindOf(value.Type()), position);
     return r;
 }
@@ -263,7 +265,7 @@ TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int 
         case TOp::Subtract:
         case TOp::Multiply: {
             if (ka == TKind::Integer && kb == TKind::Integer) {
-                std::int32_t r = 0;
+                std::int64_t r = 0;
                 const bool overflow = op == TOp::Add        ? __builtin_add_overflow(a.AsInteger(), b.AsInteger(), &r)
                                       : op == TOp::Subtract ? __builtin_sub_overflow(a.AsInteger(), b.AsInteger(), &r)
                                                             : __builtin_mul_overflow(a.AsInteger(), b.AsInteger(), &r);
@@ -293,12 +295,12 @@ TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int 
             break;
         case TOp::IntDiv:
         case TOp::Mod: {
-            std::int32_t x = 0, y = 0;
+            std::int64_t x = 0, y = 0;
             if (!WholeInteger(a, x) || !WholeInteger(b, y)) break;
             if (y == 0) ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), position);
             if (y == -1) {
                 if (op == TOp::Mod) return TScriptValue::FromInteger(0);
-                if (x == std::numeric_limits<std::int32_t>::min()) ThrowIntegerOverflow(position);
+                if (x == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(position);
             }
             return TScriptValue::FromInteger(op == TOp::IntDiv ? x / y : x % y);
         }
@@ -309,7 +311,7 @@ TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int 
                 const bool x = a.AsBoolean(), y = b.AsBoolean();
                 return TScriptValue::FromBoolean(op == TOp::And ? x && y : op == TOp::Or ? x || y : x != y);
             }
-            std::int32_t x = 0, y = 0;
+            std::int64_t x = 0, y = 0;
             if (!WholeInteger(a, x) || !WholeInteger(b, y)) break;
             return TScriptValue::FromInteger(op == TOp::And ? x & y : op == TOp::Or ? x | y : x ^ y);
         }
@@ -322,7 +324,7 @@ TScriptValue UnaryOp(TOp op, const TScriptValue& v, int position) {
     switch (op) {
         case TOp::Negate:
             if (v.Type() == TScriptType::Integer) {
-                if (v.AsInteger() == std::numeric_limits<std::int32_t>::min()) ThrowIntegerOverflow(position);
+                if (v.AsInteger() == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(position);
                 return TScriptValue::FromInteger(-v.AsInteger());
             }
             if (v.IsNumeric()) return TScriptValue::FromDouble(-v.AsDouble());
@@ -332,7 +334,7 @@ TScriptValue UnaryOp(TOp op, const TScriptValue& v, int position) {
             break;
         case TOp::Not: {
             if (v.Type() == TScriptType::Boolean) return TScriptValue::FromBoolean(!v.AsBoolean());
-            std::int32_t x = 0;
+            std::int64_t x = 0;
             if (WholeInteger(v, x)) return TScriptValue::FromInteger(~x);
             break;
         }

@@ -88,9 +88,9 @@ TScriptValue UnaryOp(TOp op, const TScriptValue& operand, int position);
 // Converts a value for a variable of `type`; whole doubles from host names count as Integer.
 void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& value, int position);
 TScriptValue DefaultValue(TScriptType type);
-// A value where an Integer is required: an Integer, or a whole double within 32 bits.
-bool WholeInteger(const TScriptValue& value, std::int32_t& result);
-std::int32_t RequireInteger(const TScriptValue& value, int position);
+// A value where an Integer is required: an Integer, or a whole double within 64 bits.
+bool WholeInteger(const TScriptValue& value, std::int64_t& result);
+std::int64_t RequireInteger(const TScriptValue& value, int position);
 bool RequireBoolean(const TScriptValue& value, int position);
 double CheckedDouble(double value, int position);  // a finite result, or an error
 

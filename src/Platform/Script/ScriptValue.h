@@ -1,5 +1,5 @@
 #pragma once
-// A value as scripts see it: a 32-bit integer, a double, a boolean, a text or a
+// A value as scripts see it: a 64-bit integer, a double, a boolean, a text or a
 // date-time (days since 1899-12-30). Host names hand their values in this form.
 #include <QString>
 #include <cstdint>
@@ -17,7 +17,7 @@ class TScriptValue {
 public:
     TScriptValue() noexcept : type_(TScriptType::Integer), d_(0) {}
 
-    static TScriptValue FromInteger(std::int32_t value) {
+    static TScriptValue FromInteger(std::int64_t value) {
         TScriptValue v;
         v.SetInteger(value);
         return v;
@@ -47,12 +47,12 @@ public:
     bool IsNumeric() const { return type_ == TScriptType::Integer || type_ == TScriptType::Double || type_ == TScriptType::DateTime; }
 
     // Each accessor is meaningful for its own type only; AsDouble for every numeric type.
-    std::int32_t AsInteger() const { return i_; }
+    std::int64_t AsInteger() const { return i_; }
     double AsDouble() const { return type_ == TScriptType::Integer ? static_cast<double>(i_) : d_; }
     bool AsBoolean() const { return b_; }
     const QString& AsString() const { return s_; }
 
-    void SetInteger(std::int32_t value) {
+    void SetInteger(std::int64_t value) {
         type_ = TScriptType::Integer;
         i_ = value;
     }
@@ -82,7 +82,7 @@ public:
 private:
     TScriptType type_;
     union {
-        std::int32_t i_;
+        std::int64_t i_;
         double d_;
         bool b_;
     };

@@ -291,3 +291,42 @@ TEST_F(Modules, ModulesLiveOnlyWhileUsedAndAreReleasedByMessage) {
     EXPECT_TRUE(item->loaded);
     EXPECT_EQ(TModuloPrueba::alive, 1);
 }
+
+TEST_F(Modules, AnEntryWhoseClassTheProgramLacksSaysSo) {
+    struct TInfos : IDialogs {
+        QStringList infos;
+        bool ConfirmMessage(const QString&, bool) override { return false; }
+        void InfoMessage(const QString& text) override { infos << text; }
+        void ErrorMessage(const QString&) override {}
+        bool AskSaveFileName(const QString&, const QString&, QString&) override { return false; }
+        void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
+        void UpdateProgressDialog(const QString&, double) override {}
+        void CloseProgressDialog() override {}
+    } dialogs;
+    SetDialogs(&dialogs);
+    const QString box = QString::fromUtf8("La opción \"Entrada\" todavía no está disponible en esta versión.");
+    const struct {
+        const char* action;
+        bool told;
+    } cases[] = {
+        {"@BrowseClass:TNoExiste", true},
+        {"@CreateObject:TNoExiste", true},
+        {"@CreateObjectNoSecurity:TNoExiste", true},
+        {"@RunProcessObject:TNoExiste", true},
+        {"@ShowObjectReport:TNoExiste", true},
+        {"@UpdateObject:07:DEFAULT:TNoExiste", true},
+        {"@ViewObject:07:DEFAULT:TNoExiste", true},
+        {"@BrowseClass:TBackupConfig", false},  // the class exists: its window decides
+        {"@Unknown:TNoExiste", false},           // no verb of the dispatcher
+        {"@UpdateObject:xx", false},              // a broken key form
+    };
+    for (const auto& c : cases) {
+        dialogs.infos.clear();
+        windows.calls.clear();
+        Run(c.action);
+        EXPECT_EQ(dialogs.infos, c.told ? QStringList({box}) : QStringList()) << c.action;
+    }
+    TSystemModuleItem* item = manager.FindModule("tmoduloprueba");
+    EXPECT_TRUE(item->instance->ActionCaption().isEmpty());  // only while the action runs
+    SetDialogs(nullptr);
+}

@@ -107,7 +107,17 @@ TEST(ScriptErrors, CompileErrorsPointAtTheFault) {
         {"begin FOO(1); end;", TScriptErrorCode::UnknownIdentifier, "FOO"},
         {"begin X := FOO(1); end;", TScriptErrorCode::UnknownIdentifier, "FOO"},
         {"begin HOST; end;", TScriptErrorCode::Expected, "; end"},
-        {"begin X := 2147483647 + 1; end;", TScriptErrorCode::IntegerOverflow, "+ 1"},
+        {"begin X := 9223372036854775807 + 1; end;", TScriptErrorCode::IntegerOverflow, "+ 1"},
+        {"begin X := (-9223372036854775807 - 1) div -1; end;", TScriptErrorCode::IntegerOverflow, "div"},
+        {"begin X := -(-9223372036854775807 - 1); end;", TScriptErrorCode::IntegerOverflow, "-("},
+        {"begin X := $8000000000000000; end;", TScriptErrorCode::InvalidNumber, "$8"},
+        {"begin X := $; end;", TScriptErrorCode::InvalidNumber, "$;"},
+        {"begin X := $1G; end;", TScriptErrorCode::InvalidNumber, "$1G"},
+        {"begin X := 'a'#256; end;", TScriptErrorCode::InvalidNumber, "#256"},
+        {"begin X := #$; end;", TScriptErrorCode::InvalidNumber, "#$"},
+        {"begin X := #65x; end;", TScriptErrorCode::InvalidNumber, "#65x"},
+        {"begin X := 'a'#; end;", TScriptErrorCode::InvalidCharacter, "#;"},
+        {"begin X := 'a'#13'b; end;", TScriptErrorCode::UnterminatedString, "'b;"},
         {"begin X := 1 div 0; end;", TScriptErrorCode::DivisionByZero, "div"},
     });
 }
@@ -115,7 +125,7 @@ TEST(ScriptErrors, CompileErrorsPointAtTheFault) {
 TEST(ScriptErrors, RunTimeErrorsPointAtTheFault) {
     TTestHost host;
     host.values = {{QStringLiteral("HIJOS"), I(0)},     {QStringLiteral("CERO"), D(0)},
-                   {QStringLiteral("BASICO"), D(1000)}, {QStringLiteral("MAXI"), I(2147483647)},
+                   {QStringLiteral("BASICO"), D(1000)}, {QStringLiteral("MAXI"), I(INT64_MAX)},
                    {QStringLiteral("UNO"), D(1)},       {QStringLiteral("DIEZ"), D(10)}};
     ExpectErrors(host, {
         {"begin X := 10 div HIJOS; end;", TScriptErrorCode::DivisionByZero, "div"},
@@ -127,10 +137,19 @@ TEST(ScriptErrors, RunTimeErrorsPointAtTheFault) {
         {"var i: Integer; begin i := MAXI; i := i * 2; end;", TScriptErrorCode::IntegerOverflow, "* 2"},
         {"var i: Integer; begin i := -MAXI - 1; i := -i; end;", TScriptErrorCode::IntegerOverflow, "-i"},
         {"var i: Integer; begin i := -MAXI - 1; i := Abs(i); end;", TScriptErrorCode::IntegerOverflow, "Abs"},
-        {"begin X := Round(1e10 * UNO); end;", TScriptErrorCode::IntegerOverflow, "Round"},
-        {"begin X := Trunc(-3e9 * UNO); end;", TScriptErrorCode::IntegerOverflow, "Trunc"},
+        {"begin X := Round(1e19 * UNO); end;", TScriptErrorCode::IntegerOverflow, "Round"},
+        {"begin X := Round(-9.3e18 * UNO); end;", TScriptErrorCode::IntegerOverflow, "Round"},
+        {"begin X := Trunc(-1e19 * UNO); end;", TScriptErrorCode::IntegerOverflow, "Trunc"},
+        {"begin X := Trunc(9223372036854775808.0 * UNO); end;", TScriptErrorCode::IntegerOverflow, "Trunc"},
+        {"begin X := Sqr(MAXI div 3037000499 + 3037000499); end;", TScriptErrorCode::IntegerOverflow, "Sqr"},
+        {"begin X := (-MAXI - 1) div -HIJOS - 1; end;", TScriptErrorCode::DivisionByZero, "div"},
+        {"var i: Integer; begin i := -MAXI - 1; X := i div -1; end;", TScriptErrorCode::IntegerOverflow, "div"},
+        {"begin X := EncodeDate(4294969320, 1, 1); end;", TScriptErrorCode::InvalidArgument, "EncodeDate"},
+        {"begin X := EncodeDate(2024, 4294967298, 1); end;", TScriptErrorCode::InvalidArgument, "EncodeDate"},
+        {"begin X := IncMonth(Date, MAXI); end;", TScriptErrorCode::InvalidArgument, "IncMonth"},
         {"begin X := StrToInt('abc'); end;", TScriptErrorCode::ConversionError, "StrToInt"},
-        {"begin X := StrToInt('99999999999'); end;", TScriptErrorCode::ConversionError, "StrToInt"},
+        {"begin X := StrToInt('9223372036854775808'); end;", TScriptErrorCode::ConversionError, "StrToInt"},
+        {"begin X := StrToInt('99999999999999999999'); end;", TScriptErrorCode::ConversionError, "StrToInt"},
         {"begin X := StrToFloat('1.5'); end;", TScriptErrorCode::ConversionError, "StrToFloat"},  // es_AR wants a comma
         {"begin X := Sqrt(-UNO); end;", TScriptErrorCode::InvalidArgument, "Sqrt"},
         {"begin X := Power(-8, 1 / 3); end;", TScriptErrorCode::InvalidArgument, "Power"},

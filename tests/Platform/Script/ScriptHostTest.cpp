@@ -95,6 +95,11 @@ TEST(ScriptHost, HostValuesOfEveryKind) {
     EXPECT_EQ(host.Value(QStringLiteral("FECHA_INGRESO + 30")), DT(EncodeDate(2020, 3, 31)));
     EXPECT_EQ(host.Value(QStringLiteral("NOMBRE + '!'")), S("Ana!"));
     EXPECT_EQ(host.Value(QStringLiteral("ACTIVO and (HIJOS > 1)")), B(true));
+    // The payroll hands counts and hours as 32-bit integers: they are integers of the
+    // same value, and the script computes on them in 64 bits.
+    host.values[QStringLiteral("HORAS")] = TScriptValue::FromInteger(std::int32_t{2147483647});
+    EXPECT_EQ(host.Value(QStringLiteral("HORAS * 2")), I(4294967294));
+    EXPECT_EQ(host.Value(QStringLiteral("HORAS + 1 > HORAS")), B(true));
     // A number that is not finite never enters a computation.
     host.values[QStringLiteral("MALO")] = D(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(host.ErrorOf(QStringLiteral("begin RESULTADO := MALO; end;")).Code(), TScriptErrorCode::InvalidFloat);

@@ -81,7 +81,7 @@ struct TTestHost {
     }
 };
 
-inline TScriptValue I(std::int32_t v) { return TScriptValue::FromInteger(v); }
+inline TScriptValue I(std::int64_t v) { return TScriptValue::FromInteger(v); }
 inline TScriptValue D(double v) { return TScriptValue::FromDouble(v); }
 inline TScriptValue B(bool v) { return TScriptValue::FromBoolean(v); }
 inline TScriptValue S(const char* v) { return TScriptValue::FromString(QString::fromUtf8(v)); }

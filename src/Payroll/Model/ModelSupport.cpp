@@ -1,0 +1,85 @@
+#include "Payroll/Model/ModelSupport.h"
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Data/SystemData.h"
+
+namespace tarvelo {
+
+TStringCodeProperty* AddEstadoProperty(TSystemObject& object, const QString& activeCaption,
+                                       const QString& deletedCaption) {
+    TStringCodeProperty* p = object.AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                                                          {activeCaption, deletedCaption}, TValue(QStringLiteral("A")));
+    p->Visible = false;
+    return p;
+}
+
+TBasicProperty* AddPlainEstadoProperty(TSystemObject& object) {
+    TBasicProperty* p = object.AddStringProperty(QStringLiteral("ESTADO"), 1, TValue(QStringLiteral("A")));
+    p->Visible = false;
+    return p;
+}
+
+void AddCodeAndDescription(TSystemObject& object) {
+    object.AddStringProperty(QStringLiteral("CODIGO"), 10)->SetRequired(true);
+    object.AddStringProperty(QStringLiteral("DESCRIPCION"), 100)->SetRequired(true);
+}
+
+void AddContributionFlags(TSystemObject& object, bool defaultValue, bool required) {
+    object.AddBooleanProperty(QStringLiteral("APORTE"), TValue(defaultValue))->SetRequired(required);
+    object.AddBooleanProperty(QStringLiteral("CONTRIBUCION"), TValue(defaultValue))->SetRequired(required);
+}
+
+void AddCodeSearches(TSystemObject& object, const QString& code, const QString& text) {
+    if (!code.isEmpty()) object.AddSearchProperty(code, 0);
+    object.AddSearchProperty(text, 1);
+    object.AddSearchProperty(text, 2);
+}
+
+bool SaveSeededRow(const TSystemObjectClass& cls, const QString& key, TSystemData& data,
+                   const std::function<void(TSystemObject&)>& fill) {
+    TSystemObjectPtr row = SystemObjectFactory().CreateObject(cls, nullptr, key, &data);
+    row->Uuid = key;
+    fill(*row);
+    const bool saved = row->SaveObject(&data);
+    SystemObjectFactory().FreeObject(row);
+    return saved;
+}
+
+bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed) {
+    TSystemDataManager* manager = TSystemDataManager::Global();
+    if (!manager) return false;
+    TDataScope data(nullptr, 0, manager);
+    if (!data) return false;
+    const qint64 failuresBefore = manager->FailureCount();
+    if (!data->InTransaction()) data->StartTransaction();
+    bool ok = false;
+    try {
+        ok = seed(*data) && manager->FailureCount() == failuresBefore;
+    } catch (...) {
+        if (data->InTransaction()) data->Rollback();
+        throw;
+    }
+    if (!ok) {
+        if (data->InTransaction()) data->Rollback();
+        return false;
+    }
+    return data->Commit();
+}
+
+bool SeedCodeRows(const TSystemObjectClass& cls, const std::vector<TSeededCode>& rows) {
+    return SeedInOneTransaction([&](TSystemData& data) {
+        for (const TSeededCode& r : rows) {
+            const QString codigo = QString::fromUtf8(r.codigo);
+            const bool saved = SaveSeededRow(cls, codigo, data, [&](TSystemObject& row) {
+                row.BasicProperty(QStringLiteral("CODIGO"))->SetAsString(codigo);
+                row.BasicProperty(QStringLiteral("DESCRIPCION"))->SetAsString(QString::fromUtf8(r.descripcion));
+                row.BasicProperty(QStringLiteral("APORTE"))->SetAsBoolean(r.aporte);
+                row.BasicProperty(QStringLiteral("CONTRIBUCION"))->SetAsBoolean(r.contribucion);
+            });
+            if (!saved) return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace tarvelo

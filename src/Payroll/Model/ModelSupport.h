@@ -1,0 +1,53 @@
+#pragma once
+// Declaration and seeding helpers shared by the payroll model's classes.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "Framework/Core/SystemObject.h"
+
+namespace tarvelo {
+
+class TSystemData;
+
+// The property at a declaration index, as the kind the class declared there.
+template <class P = TBasicProperty>
+P* DeclaredProperty(const TSystemObject& object, int index) {
+    return static_cast<P*>(object.PropertyByIndex(index));
+}
+
+// ESTADO as most classes declare it: 'A' and 'D' with their captions, 'A' by
+// default, not a column of list grids.
+TStringCodeProperty* AddEstadoProperty(TSystemObject& object, const QString& activeCaption = QStringLiteral("Activo"),
+                                       const QString& deletedCaption = QStringLiteral("Borrado"));
+// ESTADO as plain one-character text "A" (no code set), not a column of list grids.
+TBasicProperty* AddPlainEstadoProperty(TSystemObject& object);
+// CODIGO (text 10) and DESCRIPCION (text 100), both required.
+void AddCodeAndDescription(TSystemObject& object);
+// The two contribution flags of the agency's code tables, with one default for both.
+void AddContributionFlags(TSystemObject& object, bool defaultValue, bool required);
+// Quick search by `code` exact (when given), then `text` by prefix, then containing it.
+void AddCodeSearches(TSystemObject& object, const QString& code, const QString& text);
+
+// A row the program seeds: the row keyed `key` is loaded (a new object when absent),
+// its UUID set to the key, `fill` sets its values and it is saved in `data`'s open
+// transaction (insert when new, otherwise update; ESTADO and lists stay as they
+// were). False when the save failed.
+bool SaveSeededRow(const TSystemObjectClass& cls, const QString& key, TSystemData& data,
+                   const std::function<void(TSystemObject&)>& fill);
+// Runs `seed` in one transaction of its own, committed after the last row: a failing
+// row rolls back every row of it. False when any row or the commit failed.
+bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed);
+
+// One seeded row of an agency code table: its code (also its key), its text (UTF-8
+// here, ISO 8859-1 in the database) and the two contribution flags.
+struct TSeededCode {
+    const char* codigo;
+    const char* descripcion;
+    bool aporte;
+    bool contribucion;
+};
+// Seeds the rows in their order, all in one transaction. False when any failed.
+bool SeedCodeRows(const TSystemObjectClass& cls, const std::vector<TSeededCode>& rows);
+
+}  // namespace tarvelo
