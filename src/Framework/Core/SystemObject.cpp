@@ -277,8 +277,7 @@ TSystemProperty* TSystemObject::PropertyByIndex(int index) const {
 }
 
 TSystemProperty* TSystemObject::PropertyByName(const QString& name) const {
-    for (const auto& p : properties_)
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    if (TSystemProperty* p = FindProperty(this, name)) return p;
     if (IsDebugging())
         DebugLog(QStringLiteral("Se intentó acceder a la propiedad ") + name.toUpper() + QStringLiteral(" de la clase ") +
                  ClassName() + QStringLiteral(" la que no existe."));
@@ -385,25 +384,16 @@ QString TSystemObject::GetDisplayText() {
 
 QString TSystemObject::GetDisplayColumns() const {
     QStringList names;
-    for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts)) {
-        for (const auto& p : properties_) {
-            if (p->Name.compare(field, Qt::CaseInsensitive) == 0) {
-                names << field;
-                break;
-            }
-        }
-    }
+    for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts))
+        if (FindProperty(this, field)) names << field;
     return names.join(QChar(','));
 }
 
 bool TSystemObject::HasSimpleDisplayFields() const {
     for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts)) {
-        for (const auto& p : properties_) {
-            if (p->Name.compare(field, Qt::CaseInsensitive) == 0) {
-                const int k = p->Kind;
-                if (!(k < 8 || (k >= 13 && k <= 18))) return false;
-                break;
-            }
+        if (const TSystemProperty* p = FindProperty(this, field)) {
+            const int k = p->Kind;
+            if (!(k < 8 || (k >= 13 && k <= 18))) return false;
         }
     }
     return true;

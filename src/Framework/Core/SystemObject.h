@@ -168,13 +168,9 @@ public:
         return raw;
     }
     void AddSearchProperty(const QString& name, TSearchMode mode);
-    void AddSearchProperty(const QString& name, int mode) { AddSearchProperty(name, static_cast<TSearchMode>(mode)); }
     void AddIndex(const QString& columns, bool ascending);
     void AddUnicityConstraint(const QStringList& names, const QString& exceptedValue = QString());
     void AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName = QString());
-    void AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName = QString()) {
-        AddSumary(propertyName, static_cast<TSumaryKind>(kind), valuePropertyName);
-    }
     void AddContextualAction(TContextualActionFactory actionClass, const QString& caption = QString(), int number = 0);
 
     // ---- property access

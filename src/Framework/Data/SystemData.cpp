@@ -172,6 +172,7 @@ void TSystemDataSet::Run(bool open) {
     std::vector<TFbValue> values;
     values.reserve(positions_.size());
     for (int p : positions_) values.push_back(params_[p]);
+    if (manager.OnStatement) manager.OnStatement(sql_, open || statement_->HasCursor());
     rowsAffected_ = statement_->Execute(tx, values, &rows_);
     open_ = open || statement_->HasCursor();
 }

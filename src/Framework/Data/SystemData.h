@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -218,6 +219,10 @@ public:
     qint64 FailureCount() const { return failures_; }
     void NoteFailure(const QString& message) { SetLastError(message); }
     void ForgiveFailure() { --failures_; }  // a failure the caller expected
+
+    // Told of every statement this connection sends to the database, logged or not: its
+    // text as sent and whether it reads rows. Checks that count statements use it.
+    std::function<void(const QString& sql, bool query)> OnStatement;
 
     // ---- helpers
     TDateTime GetNow() const;

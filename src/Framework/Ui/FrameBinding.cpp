@@ -34,7 +34,6 @@
 #include "Framework/Ui/WindowHelpers.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/NumberText.h"
-#include "Platform/Base/Rounding.h"
 
 namespace tarvelo {
 
@@ -200,21 +199,9 @@ void SetPickerDate(const TBindingContext& c, TDateTime value) {
 
 TDateTime PickerDate(QWidget* w) { return FromQDate(static_cast<QDateTimeEdit*>(w)->date()); }
 
-void ShowEmptyOr(const TBindingContext& c, const std::function<void()>& show) {
-    auto* b = Basic(c.property);
-    if (!b) return;
-    if (b->IsNull()) {
-        switch (c.cls) {
-            case TBoundClass::soInteger: As<TsoInteger>(c).Clear(); return;
-            case TBoundClass::soDouble: As<TsoDouble>(c).Clear(); return;
-            case TBoundClass::soDate: As<TsoDate>(c).Clear(); return;
-            case TBoundClass::soTime: As<TsoTime>(c).Clear(); return;
-            case TBoundClass::soDateTime: As<TsoDateTime>(c).Clear(); return;
-            default: break;
-        }
-    }
-    show();
-}
+// A property-bound control writes the value into itself (its RefreshFromProperty, the
+// one path from a property to it); the rows add the settings the binding gives it.
+void ShowSo(const TBindingContext& c) { As<TsoProperty>(c).RefreshFromProperty(); }
 
 QString MemoShown(const QString& stored) {
     QString t = stored;
@@ -229,12 +216,6 @@ QString MemoStored(QString shown) {
 
 // ---- the rows: shown values and settings
 
-void ShowSoIntegerOfInteger(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoInteger>(c).SetIntValue(Basic(c.property)->GetAsInteger()); });
-}
-void ShowSoIntegerOfAutoNumber(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoInteger>(c).SetIntValue(RoundHalfEven(Basic(c.property)->GetAsFloat())); });
-}
 void ShowSoDouble(const TBindingContext& c) {
     auto* d = dynamic_cast<TDoubleProperty*>(&c.property);
     if (c.binding && d && c.property.Kind == pkDouble) {
@@ -246,7 +227,7 @@ void ShowSoDouble(const TBindingContext& c) {
             default: break;  // the control keeps its own
         }
     }
-    ShowEmptyOr(c, [&] { As<TsoDouble>(c).SetDoubleValue(Basic(c.property)->GetAsFloat()); });
+    ShowSo(c);
 }
 void ShowEditOfInteger(const TBindingContext& c) { SetLineText(c, QString::number(Basic(c.property)->GetAsInteger())); }
 void ShowSpinOfInteger(const TBindingContext& c) {
@@ -264,12 +245,12 @@ void ShowSoString(const TBindingContext& c) {
         s.SetEditMask(s.EditMask());
         if (Basic(c.property)) s.SetMaxLength(Basic(c.property)->Size);
     }
-    s.SetText(Basic(c.property)->GetAsString());
+    ShowSo(c);
 }
 void ShowSoMemoText(const TBindingContext& c) {
     auto& m = As<TsoMemo>(c);
     if (c.binding && c.property.Kind == pkString) m.SetMaxLength(Basic(c.property)->Size);
-    m.SetText(Basic(c.property)->GetAsString());
+    ShowSo(c);
 }
 void ShowEditText(const TBindingContext& c) {
     SetMaxLength(c);
@@ -287,18 +268,11 @@ void ShowCalcOfDouble(const TBindingContext& c) {
     auto* d = dynamic_cast<TDoubleProperty*>(&c.property);
     ShowCalc(c, false, d ? d->GetDisplayFormat() : QStringLiteral(",0.00"));
 }
-void ShowSoBoolean(const TBindingContext& c) { As<TsoBoolean>(c).SetBooleanValue(Basic(c.property)->GetAsBoolean()); }
 void ShowCheckBox(const TBindingContext& c) {
     c.Quietly([&] { As<QCheckBox>(c).setChecked(Basic(c.property)->GetAsBoolean()); });
 }
 void ShowEditOfBoolean(const TBindingContext& c) {
     SetLineText(c, Basic(c.property)->GetAsBoolean() ? QStringLiteral("S") : QStringLiteral("N"));
-}
-void ShowSoDateOfDate(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoDate>(c).SetDate(Basic(c.property)->GetAsDate()); });
-}
-void ShowSoDateTimeOfDate(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoDateTime>(c).SetDateTime(Basic(c.property)->GetAsDate()); });
 }
 void ShowEditOfDate(const TBindingContext& c) {
     SetLineText(c, FormatDateTime(TFormatSettings::Current().shortDateFormat, Basic(c.property)->GetAsDate()));
@@ -310,15 +284,6 @@ void ShowPickerOfDate(const TBindingContext& c) {
     SetPickerDate(c, v);
 }
 void ShowDateTimePickerOfDate(const TBindingContext& c) { SetPickerDate(c, Basic(c.property)->GetAsDateTime()); }
-void ShowSoDateTimeOfDateTime(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] {
-        const TDateTime v = Basic(c.property)->GetAsDateTime();
-        if (c.cls == TBoundClass::soTime)
-            As<TsoTime>(c).SetTime(v);
-        else
-            As<TsoDateTime>(c).SetDateTime(v);
-    });
-}
 void ShowEditOfDateTime(const TBindingContext& c) {
     auto* b = Basic(c.property);
     SetLineText(c, DateTimeText(b->GetAsDateTime()));
@@ -340,7 +305,7 @@ void ShowSoStringCode(const TBindingContext& c) {
     auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
     auto& s = As<TsoStringCode>(c);
     if (c.binding && code) s.SetItems(code->Items);
-    s.SetCode(code && !code->IsNull() ? code->GetAsChar() : QChar());
+    ShowSo(c);
 }
 void ShowComboOfCode(const TBindingContext& c) {
     auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
@@ -352,10 +317,6 @@ void ShowComboOfCode(const TBindingContext& c) {
         }
         combo.setCurrentIndex(code ? combo.findText(code->GetValueCaption(), Qt::MatchExactly) : -1);
     });
-}
-void ShowStringOfCode(const TBindingContext& c) {
-    auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
-    As<TsoString>(c).SetText(code ? code->GetValueCaption() : QString());
 }
 void ShowPagesOfCode(const TBindingContext& c) {
     auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
@@ -371,17 +332,12 @@ void ShowPickerOfTime(const TBindingContext& c) {
 void ShowSoImage(const TBindingContext& c) {
     auto* binary = dynamic_cast<TBinaryProperty*>(&c.property);
     if (!binary) return;
-    const QByteArray& bytes = binary->GetStream();
-    if (!bytes.isEmpty())
-        As<TsoImage>(c).Jpeg().LoadFromBytes(bytes);
-    else if (!c.binding)
-        As<TsoImage>(c).Jpeg().Clear();
+    // bound to an empty property the control keeps what it shows; refreshed, it empties
+    if (c.binding && binary->GetStream().isEmpty()) return;
+    ShowSo(c);
 }
 void ShowColorCombo(const TBindingContext& c) {
     c.Quietly([&] { SelectComboColor(As<QComboBox>(c), Basic(c.property)->GetAsInteger()); });
-}
-void ShowSoDoubleOfAutoNumber(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoDouble>(c).SetDoubleValue(Basic(c.property)->GetAsFloat()); });
 }
 void ShowEditOfAutoNumber(const TBindingContext& c) {
     SetLineText(c, FormatFloat(QStringLiteral(",0"), Basic(c.property)->GetAsFloat()));
@@ -405,35 +361,7 @@ void ShowComboEditOfNumber(const TBindingContext& c) {
 
 // calculated properties
 TCalculatedProperty& Calc(const TBindingContext& c) { return static_cast<TCalculatedProperty&>(c.property); }
-void ShowCalculatedText(const TBindingContext& c) {
-    const QString text = c.property.GetDisplayText();
-    switch (c.cls) {
-        case TBoundClass::soString: As<TsoString>(c).SetText(text); break;
-        case TBoundClass::soMemo: As<TsoMemo>(c).SetText(text); break;
-        default: SetLineText(c, text); break;
-    }
-}
-void ShowCalculatedDate(const TBindingContext& c) {
-    if (Calc(c).GetValue().IsNull())
-        As<TsoDate>(c).Clear();
-    else
-        As<TsoDate>(c).SetDate(Calc(c).GetAsDate());
-}
-void ShowCalculatedDateTime(const TBindingContext& c) { As<TsoDateTime>(c).SetDateTime(Calc(c).GetAsDateTime()); }
-void ShowCalculatedDouble(const TBindingContext& c) {
-    const TValue v = Calc(c).GetValue();
-    if (v.IsNull())
-        As<TsoDouble>(c).Clear();
-    else
-        As<TsoDouble>(c).SetDoubleValue(v.AsDouble());
-}
-void ShowCalculatedInteger(const TBindingContext& c) {
-    const TValue v = Calc(c).GetValue();
-    if (v.IsNull())
-        As<TsoInteger>(c).Clear();
-    else
-        As<TsoInteger>(c).SetIntValue(static_cast<qint64>(std::trunc(v.AsDouble())));
-}
+void ShowCalculatedText(const TBindingContext& c) { SetLineText(c, c.property.GetDisplayText()); }
 void ShowCalculatedPanel(const TBindingContext& c) {
     TCalculatedProperty& p = Calc(c);
     if (p.ResultKind == 8) {
@@ -639,7 +567,7 @@ using C = TBoundClass;
 // The binding table: (kind, control class) -> shown value and settings, change event.
 const TBindingRow kBindingTable[] = {
     // 0 integer
-    {pkInteger, C::soInteger, ShowSoIntegerOfInteger, HookSoInteger},
+    {pkInteger, C::soInteger, ShowSo, HookSoInteger},
     {pkInteger, C::JvEdit, ShowEditOfInteger, HookEditWholeNumber},
     {pkInteger, C::JvSpinEdit, ShowSpinOfInteger, HookSpinOfInteger},
     {pkInteger, C::JvCalcEdit, ShowCalcOfInteger, HookCalcOfInteger},
@@ -656,20 +584,20 @@ const TBindingRow kBindingTable[] = {
     {pkDouble, C::JvSpinEdit, ShowSpinOfDouble, HookSpinOfFloat},
     {pkDouble, C::JvCalcEdit, ShowCalcOfDouble, HookCalcOfFloat},
     // 3 boolean
-    {pkBoolean, C::soBoolean, ShowSoBoolean, HookSoBoolean},
+    {pkBoolean, C::soBoolean, ShowSo, HookSoBoolean},
     {pkBoolean, C::CheckBox, ShowCheckBox, HookCheckBox},
     {pkBoolean, C::JvEdit, ShowEditOfBoolean, HookEditOfBoolean},
     // 4 date
-    {pkDate, C::soDate, ShowSoDateOfDate, HookSoDate},
-    {pkDate, C::soDateTime, ShowSoDateTimeOfDate, HookSoDateTime},
+    {pkDate, C::soDate, ShowSo, HookSoDate},
+    {pkDate, C::soDateTime, ShowSo, HookSoDateTime},
     {pkDate, C::JvEdit, ShowEditOfDate, HookEditOfDate},
     {pkDate, C::JvDatePickerEdit, ShowPickerOfDate, HookDatePickerAsDateTime},
     {pkDate, C::JvDateEdit, ShowPickerOfDate, HookDateEdit},
     {pkDate, C::JvDateTimePicker, ShowDateTimePickerOfDate, HookDateTimePickerOfDate},
     // 5 date-time
-    {pkDateTime, C::soDateTime, ShowSoDateTimeOfDateTime, HookSoDateTime},
-    {pkDateTime, C::soTime, ShowSoDateTimeOfDateTime, HookSoTime},
-    {pkDateTime, C::soDate, ShowSoDateOfDate, HookSoDate},
+    {pkDateTime, C::soDateTime, ShowSo, HookSoDateTime},
+    {pkDateTime, C::soTime, ShowSo, HookSoTime},
+    {pkDateTime, C::soDate, ShowSo, HookSoDate},
     {pkDateTime, C::JvEdit, ShowEditOfDateTime, HookEditOfDateTime},
     {pkDateTime, C::JvDatePickerEdit, ShowPickerOfDateTime, HookDatePickerAsDateTime},
     // 6 memo
@@ -679,11 +607,11 @@ const TBindingRow kBindingTable[] = {
     // 13 code
     {pkStringCode, C::soStringCode, ShowSoStringCode, HookSoStringCode},
     {pkStringCode, C::JvComboBox, ShowComboOfCode, HookComboOfCode},
-    {pkStringCode, C::soString, ShowStringOfCode, nullptr},
+    {pkStringCode, C::soString, ShowSo, nullptr},
     {pkStringCode, C::PageControl, ShowPagesOfCode, HookPagesOfCode},
     // 14 time
-    {pkTime, C::soTime, ShowSoDateTimeOfDateTime, HookSoTime},
-    {pkTime, C::soDateTime, ShowSoDateTimeOfDateTime, HookSoDateTime},
+    {pkTime, C::soTime, ShowSo, HookSoTime},
+    {pkTime, C::soDateTime, ShowSo, HookSoDateTime},
     {pkTime, C::JvMaskEdit, ShowMaskOfTime, HookMaskOfTime},
     {pkTime, C::JvDateTimePicker, ShowPickerOfTime, HookPickerOfTime},
     // 15 image
@@ -691,22 +619,22 @@ const TBindingRow kBindingTable[] = {
     // 17 colour
     {pkColor, C::JvComboBox, ShowColorCombo, HookColorCombo},
     // 18 auto-number
-    {pkAutoIncremental, C::soInteger, ShowSoIntegerOfAutoNumber, HookSoIntegerAsFloat},
-    {pkAutoIncremental, C::soDouble, ShowSoDoubleOfAutoNumber, HookSoDouble},
+    {pkAutoIncremental, C::soInteger, ShowSo, HookSoIntegerAsFloat},
+    {pkAutoIncremental, C::soDouble, ShowSo, HookSoDouble},
     {pkAutoIncremental, C::JvEdit, ShowEditOfAutoNumber, HookEditCleanNumber},
     {pkAutoIncremental, C::JvSpinEdit, ShowSpinOfAutoNumber, HookSpinOfFloat},
     {pkAutoIncremental, C::JvCalcEdit, ShowCalcOfAutoNumber, HookCalcOfFloat},
     {pkAutoIncremental, C::JvComboEdit, ShowComboEditOfNumber, HookEditCleanNumber},
     // 19 calculated (display only)
-    {pkCalculated, C::soString, ShowCalculatedText, nullptr},
-    {pkCalculated, C::soMemo, ShowCalculatedText, nullptr},
+    {pkCalculated, C::soString, ShowSo, nullptr},
+    {pkCalculated, C::soMemo, ShowSo, nullptr},
     {pkCalculated, C::JvEdit, ShowCalculatedText, nullptr},
     {pkCalculated, C::JvMaskEdit, ShowCalculatedText, nullptr},
     {pkCalculated, C::JvComboEdit, ShowCalculatedText, nullptr},
-    {pkCalculated, C::soDate, ShowCalculatedDate, nullptr},
-    {pkCalculated, C::soDateTime, ShowCalculatedDateTime, nullptr},
-    {pkCalculated, C::soDouble, ShowCalculatedDouble, nullptr},
-    {pkCalculated, C::soInteger, ShowCalculatedInteger, nullptr},
+    {pkCalculated, C::soDate, ShowSo, nullptr},
+    {pkCalculated, C::soDateTime, ShowSo, nullptr},
+    {pkCalculated, C::soDouble, ShowSo, nullptr},
+    {pkCalculated, C::soInteger, ShowSo, nullptr},
     {pkCalculated, C::Panel, ShowCalculatedPanel, nullptr},
 };
 

@@ -30,9 +30,9 @@ void AddContributionFlags(TSystemObject& object, bool defaultValue, bool require
 }
 
 void AddCodeSearches(TSystemObject& object, const QString& code, const QString& text) {
-    if (!code.isEmpty()) object.AddSearchProperty(code, 0);
-    object.AddSearchProperty(text, 1);
-    object.AddSearchProperty(text, 2);
+    if (!code.isEmpty()) object.AddSearchProperty(code, smExact);
+    object.AddSearchProperty(text, smStartsWith);
+    object.AddSearchProperty(text, smContains);
 }
 
 bool SaveSeededRow(const TSystemObjectClass& cls, const QString& key, TSystemData& data,

@@ -1,6 +1,9 @@
 // Qt's own dialogs and menus speak Spanish to the operator: the test main loads the
 // translations as the program does.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -30,19 +33,31 @@ QStringList Texts(QWidget* w) {
 
 TEST(QtDialogs, TheFileDialogReadsInSpanish) {
     ASSERT_TRUE(InstallQtTranslations()) << "qt6-translations-l10n is not installed (scripts/setup.sh installs it)";
-    QFileDialog dialog(nullptr, QStringLiteral("Exportar"), QDir::tempPath());
+    // a folder of its own, so the picture shows the same entries every time
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Recibos")));
+    QFileDialog dialog(nullptr, QStringLiteral("Exportar"), folder.path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.resize(640, 420);
     dialog.show();
-    QApplication::processEvents();
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    // the folder's entries are read in the background
+    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) == 0; ++i) QTest::qWait(10);
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 1);
+    const QModelIndex kind = list->model()->index(0, 2, list->rootIndex());
+    EXPECT_EQ(kind.data().toString(), QStringLiteral("Carpeta"));
     SavePicture(&dialog, QStringLiteral("dialogo-archivo"));
     const QString all = Texts(&dialog).join(QChar('|'));
     for (const char* english : {"Look in:", "File name:", "Files of type:", "Cancel", "&Save"})
         EXPECT_FALSE(Texts(&dialog).contains(QString::fromLatin1(english))) << english << " in " << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Cancelar"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Guardar"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("Buscar en"))) << all.toStdString();
+    // the texts of Qt's Spanish translation
+    EXPECT_TRUE(Texts(&dialog).contains(QStringLiteral("Ver en:"))) << all.toStdString();
+    EXPECT_TRUE(Texts(&dialog).contains(QStringLiteral("&Nombre de fichero:"))) << all.toStdString();
 }
 
 TEST(QtDialogs, MessageInputAndTextMenusReadInSpanish) {

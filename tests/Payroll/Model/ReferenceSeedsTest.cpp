@@ -116,16 +116,6 @@ protected:
         return db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") +
                          QString::fromLatin1(className) + QChar('\''));
     }
-    // The statements of the SQL log that write.
-    static QStringList Writes(const QStringList& sqlLines) {
-        QStringList writes;
-        for (const QString& line : sqlLines) {
-            const QString l = line.trimmed().toUpper();
-            for (const char* verb : {"INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP"})
-                if (l.contains(QStringLiteral(": ") + QString::fromLatin1(verb) + QChar(' '))) writes << line;
-        }
-        return writes;
-    }
 
     TRecordingShell shell;
     TTestDatabase db;
@@ -268,11 +258,11 @@ TEST_F(ReferenceSeeds, AnUpgradeFromVersionOneRestoresSeededTextsAndKeepsWhatOpe
 
 TEST_F(ReferenceSeeds, ASecondStartWritesNothingAndAFullCheckRegistersTheIncomeTaxTaskInPlace) {
     RunStructureCheck();
-    db.WriteSettings({"DEBUGGING=T", "SQLDEBUGGING=T", "CHECKCLASSES=F"});
+    db.WriteSettings({"DEBUGGING=T", "CHECKCLASSES=F"});
+    db.ForgetStatements();
     RunStructureCheck();
-    const QStringList sql = db.SqlLogLines();
-    ASSERT_FALSE(sql.isEmpty());
-    EXPECT_EQ(Writes(sql), QStringList());
+    ASSERT_FALSE(db.Statements().empty());
+    EXPECT_EQ(db.Writes(), QStringList());
 
     db.Exec("UPDATE TAREAS SET NOMBRE='Ganancias (renombrada)' WHERE UUID='GANANCIAS'");
     db.WriteSettings({"DEBUGGING=T", "CHECKCLASSES=T"});

@@ -30,7 +30,9 @@ void CheckTyped(const std::vector<TTypedCase>& cases, const TFormatSettings& set
         EXPECT_EQ(n.value, c.value);
         if (c.kind == N) {
             EXPECT_EQ(n.hasDecimals, c.decimals);
-            if (n.value == 0) EXPECT_FALSE(std::signbit(n.value));  // never a negative zero
+            if (n.value == 0) {
+                EXPECT_FALSE(std::signbit(n.value));  // never a negative zero
+            }
         }
     }
 }
