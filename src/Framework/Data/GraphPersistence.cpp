@@ -18,8 +18,6 @@ namespace tarvelo {
 
 namespace {
 
-bool IsBlank(const QString& uuid) { return uuid.trimmed().isEmpty(); }
-
 // A read in a unit of work (the given one or one of its own): starts the transaction
 // when none is active and rolls it back at the end when it started it.
 class TReadScope {
@@ -307,7 +305,7 @@ public:
 
     bool DeleteOwned(TSystemProperty& p, TSystemData& data) override {
         auto* embedded = dynamic_cast<TEmbededObjectProperty*>(&p);
-        if (!embedded || IsBlank(embedded->GetLinkedUuid())) return true;
+        if (!embedded || IsBlankUuid(embedded->GetLinkedUuid())) return true;
         TSystemObject* sub = embedded->GetEmbededObject();
         return !sub || sub->DeleteObject(&data);
     }
@@ -327,7 +325,7 @@ public:
                 grid.SetCell(layout.ColumnIndex, row, source.GetDisplayText());
             return;
         }
-        if (IsBlank(uuid)) {
+        if (IsBlankUuid(uuid)) {
             if (layout.ColumnIndex >= 0) grid.SetCell(layout.ColumnIndex, row, QString());
             if (descriptionColumn >= 0) grid.SetCell(descriptionColumn, row, QString());
             return;

@@ -35,18 +35,18 @@ QString NumberInputPattern(bool integer, const TFormatSettings& settings) {
     return QStringLiteral("^-?[0-9%1]*(%2[0-9]*)?$").arg(th, dec);
 }
 
-QString DelphiMaskToQtInputMask(const QString& delphiMask) {
-    if (delphiMask.isEmpty()) return QString();
+QString EditMaskToInputMask(const QString& editMask) {
+    if (editMask.isEmpty()) return QString();
     // "mask;save literals;blank character"; the mask itself may hold escaped ';'.
     QString mask;
     QStringList fields;
     {
         QString cur;
-        for (int i = 0; i < delphiMask.size(); ++i) {
-            const QChar c = delphiMask[i];
-            if (c == QChar('\\') && i + 1 < delphiMask.size()) {
+        for (int i = 0; i < editMask.size(); ++i) {
+            const QChar c = editMask[i];
+            if (c == QChar('\\') && i + 1 < editMask.size()) {
                 cur += c;
-                cur += delphiMask[++i];
+                cur += editMask[++i];
             } else if (c == QChar(';')) {
                 fields << cur;
                 cur.clear();

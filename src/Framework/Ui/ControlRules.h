@@ -29,6 +29,6 @@ QString NumberInputPattern(bool integer, const TFormatSettings& settings);
 // A stored edit mask ("!99/99/0000;1;_": mask, keep literals, blank) as a Qt input
 // mask ("99/99/9999;_").
 // Unknown mask characters become literals; Qt's own mask letters are escaped.
-QString DelphiMaskToQtInputMask(const QString& delphiMask);
+QString EditMaskToInputMask(const QString& editMask);
 
 }  // namespace tarvelo

@@ -71,6 +71,12 @@ QColor EditorTextColor(const QWidget* editor) {
     return editor->palette().color(QPalette::Active, UsesButtonRole(editor) ? QPalette::ButtonText : QPalette::Text);
 }
 
+bool WholeTextSelected(const QLineEdit* edit) {
+    const QString shown = edit->displayText();
+    if (shown.isEmpty()) return true;
+    return edit->hasSelectedText() && edit->selectionStart() <= 0 && edit->selectedText().size() >= shown.size();
+}
+
 // ---------------------------------------------------------------- TButtonLineEdit
 
 TButtonLineEdit::TButtonLineEdit(QWidget* parent) : THookLineEdit(parent) {
@@ -500,11 +506,6 @@ void TDateEdit::SetDate(TDateTime date) {
 }
 
 void TDateEdit::SetBlank() { setText(QString()); }
-
-bool TDateEdit::WholeTextSelected() const {
-    const int len = displayText().size();
-    return len > 0 && hasSelectedText() && selectionStart() <= 0 && selectedText().size() >= len;
-}
 
 bool TDateEdit::HandleOwnKey(QKeyEvent* e, const QString& text) {
     (void)text;

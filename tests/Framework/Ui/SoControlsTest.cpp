@@ -358,7 +358,7 @@ TEST(SoString, ModeChangeKeepsWhatTheOperatorSees) {
     EXPECT_GE(changes, 1);  // the handler stays assigned
 }
 
-TEST(SoString, MaskModeTakesTheDelphiMask) {
+TEST(SoString, MaskModeTakesTheStoredMask) {
     TsoString c;
     c.SetEditMask(QStringLiteral("99-99999999-9;1;_"));
     c.SetEditMode(semMaskEdit);
@@ -370,7 +370,7 @@ TEST(SoString, MaskModeTakesTheDelphiMask) {
     EXPECT_EQ(c.LineEdit()->inputMask(), QStringLiteral("00/00/9999"));
 }
 
-TEST(ControlRules, DelphiMasksInQtSyntax) {
+TEST(ControlRules, StoredMasksInQtSyntax) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("!99/99/0000;1;_"), QStringLiteral("00/00/9999;_")},
         {QStringLiteral(">LL-000;0; "), QStringLiteral(">AA-999; ")},
@@ -381,7 +381,7 @@ TEST(ControlRules, DelphiMasksInQtSyntax) {
         {QStringLiteral("HN-00"), QStringLiteral("\\H\\N-99;_")},
         {QString(), QString()},
     };
-    for (const auto& [delphi, qt] : cases) EXPECT_EQ(DelphiMaskToQtInputMask(delphi), qt) << delphi.toStdString();
+    for (const auto& [stored, qt] : cases) EXPECT_EQ(EditMaskToInputMask(stored), qt) << stored.toStdString();
 }
 
 TEST(ControlRules, NumberTexts) {
