@@ -1,8 +1,11 @@
 #include "Shell/Startup.h"
 
+#include <QApplication>
 #include <QDir>
+#include <stdexcept>
 #include <QStandardPaths>
 
+#include "Collaboration/Agenda/Agenda.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -10,8 +13,18 @@
 #include "Framework/Modules/NumeracionSistema.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Modules/TareasDePermisos.h"
+#include "Payroll/Calculation/ModuloAsistencia.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
+#include "Shell/ActionsManager.h"
+#include "Shell/ConfiguracionUsuarioToolbar.h"
+#include "Shell/DesktopWindows.h"
+#include "Shell/DmEstandar.h"
+#include "Shell/DmSupport.h"
+#include "Shell/DmTarvelo.h"
+#include "Shell/Principal.h"
+#include "Shell/SessionServices.h"
+#include "Shell/SingleInstance.h"
 
 namespace tarvelo {
 
@@ -20,6 +33,14 @@ const QString kStartupErrorText = QStringLiteral(
     "No se pudo conectar con la fuente de datos del sistema.\r"
     "Verifique la instalación y configuración del sistema.\r"
     "Si el problema persiste contacte al soporte técnico del sistema.");
+
+QString StructureCheckErrorText(const QString& message) {
+    return QStringLiteral(
+               "Se ha producido un error grave y el sistema no se puede iniciar.\r"
+               "No se pudo verificar la estructura de la base de datos del sistema.\r"
+               "Error: ") +
+           message + QStringLiteral("\rSi el problema persiste contacte al soporte técnico del sistema.");
+}
 
 QString DefaultDatabaseFile() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -37,12 +58,35 @@ TStartupSettings ReadStartupSettings() {
     return s;
 }
 
+namespace {
+
+template <class T>
+void RegisterModule(const char* package, const char* className) {
+    RegisterModuleClass<T>(QString::fromLatin1(className));
+    if (!SystemModuleManager().FindModule(QString::fromLatin1(className)))
+        SystemModuleManager().RegisterModule(QString::fromLatin1(package), QString::fromLatin1(className));
+}
+
+}  // namespace
+
 void RegisterProgramClasses() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The modules in the order the main menu shows them; the users-and-permissions
+    // module's class comes with its own unit.
+    if (!SystemModuleManager().FindModule(QStringLiteral("TModulePermisosYUsuarios")))
+        SystemModuleManager().RegisterModule(QStringLiteral("PermisosYUsuarios.bpl"),
+                                             QStringLiteral("TModulePermisosYUsuarios"));
+    RegisterModule<TdmEstandar>("Estandar.bpl", "TdmEstandar");
+    RegisterModule<TdmSupport>("Support.bpl", "TdmSupport");
+    RegisterModule<TdmTarvelo>("Tarvelo.bpl", "TdmTarvelo");
+    RegisterModule<TModuleAgenda>("Agenda.bpl", "TModuleAgenda");
+    RegisterModule<TModuloAsistencia>("Asistencia.bpl", "TModuloAsistencia");
+
     RegisterSystemObjectClass<TNumeracionSistema>();
     RegisterSystemObjectClass<TTareasDePermisos>();
+    RegisterSystemObjectClass<TConfiguracionUsuarioToolbar>();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
 }
@@ -60,7 +104,96 @@ int StartProgram(std::unique_ptr<TSystemDataManager>& manager) {
         manager.reset();
         return 1;
     }
+    try {
+        SystemModuleManager().CheckDatabaseStructure(false);
+    } catch (const std::exception& e) {
+        // the check wrote its error line; the start ends here, told and with code 1
+        ErrorMessage(StructureCheckErrorText(QString::fromUtf8(e.what())));
+        manager.reset();
+        return 1;
+    } catch (...) {
+        ErrorMessage(StructureCheckErrorText(QStringLiteral("error desconocido")));
+        manager.reset();
+        return 1;
+    }
+    return 0;
+}
+
+int RunProgram(const TProgramHooks& hooks) {
+    auto step = [&hooks](const char* name) {
+        if (hooks.step) hooks.step(QString::fromLatin1(name));
+    };
+    QGuiApplication::setApplicationDisplayName(kProductTitle);
+    SystemObjectFactory().Version = 8;
+    RegisterProgramClasses();
+
+    // One copy per executable: before the database, which the embedded engine holds
+    // for one process only.
+    TSingleInstance instance;
+    const QString exe =
+        hooks.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : hooks.executablePath;
+    if (!instance.Register(exe)) return 0;
+
+    auto window = std::make_unique<TfrmPrincipal>();
+    QPointer<TfrmPrincipal> guarded = window.get();
+    instance.OnRaise = [guarded] {
+        if (!guarded) return;
+        if (guarded->isMinimized()) guarded->showNormal();
+        guarded->raise();
+        guarded->activateWindow();
+    };
+    auto actions = std::make_unique<TSystemActionsManager>();
+    auto windows = std::make_unique<TDesktopWindows>();
+    auto manager = std::make_unique<TSystemDataManager>();
+    const TStartupSettings settings = ReadStartupSettings();
+    manager->Server = settings.server;
+    manager->DatabasePath = settings.databasePath;
+    manager->Connect(true);
+    if (!manager->IsConnected()) {
+        ErrorMessage(kStartupErrorText);
+        windows.reset();
+        actions.reset();
+        manager.reset();
+        return 1;
+    }
+
+    std::unique_ptr<IProgramLogin> login = hooks.createLogin ? hooks.createLogin() : nullptr;
+    if (login) manager->VersionText = login->VersionText();
     SystemModuleManager().CheckDatabaseStructure(false);
+
+    const bool loggedIn = !login || login->Execute();
+    if (loggedIn) {
+        window->FitToWorkArea();
+        SystemModuleManager().RegisterModuleActions();
+        step("actions");
+        actions->BuildMenu(window.get());
+        step("menu");
+        actions->BuildToolbar(window.get(), manager->OperatorUuid);
+        step("toolbar");
+        actions->SetTaskBarImages(window->TaskBar());
+        window->FillStatusPanels(manager->OperatorLogin, manager->GetSystemTitle(), manager->VersionText);
+        TSystemDataManager* m = manager.get();
+        window->OnSessionEnd = [m] { EndOperatorSession(m); };
+        SystemModuleManager().StartModules();
+        step("StartModules");
+        step("loop");
+        if (hooks.loop) {
+            hooks.loop(*window);
+        } else {
+            QObject::connect(window.get(), &TfrmPrincipal::Closed, qApp, &QCoreApplication::quit);
+            window->show();
+            QApplication::exec();
+        }
+        SystemModuleManager().StopModules();
+        step("StopModules");
+    }
+    login.reset();
+    SystemModuleManager().FinalizeModules();
+    step("FinalizeModules");
+    windows.reset();
+    actions.reset();
+    manager.reset();
+    window.reset();
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// The two start-up settings (database server and path) and the default database file.
+// The program's start and end: the two start-up settings (database server and path),
+// the default database file, the registration of every class and module, and the
+// main routine from the single running copy to the last module's finalization.
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tarvelo {
@@ -17,15 +20,48 @@ TStartupSettings ReadStartupSettings();
 QString DefaultDatabaseFile();
 
 extern const QString kStartupErrorText;  // the four lines of the connection failure box
+// The box of a structure check that failed: the same first line, then what failed.
+QString StructureCheckErrorText(const QString& message);
 
 class TSystemDataManager;
+class TfrmPrincipal;
 
 // The program's start, from the settings to the structure check: creates the data
 // manager, connects and checks the database. Returns the process exit code: 0 when
-// the database is ready, 1 when it could not be reached (after the error box).
+// the database is ready, 1 when it could not be reached or its structure check failed
+// (after the error box; the manager is then freed).
 // `manager` receives the connected data manager.
 int StartProgram(std::unique_ptr<TSystemDataManager>& manager);
 // Registers the business classes and modules the program is built with, in order.
 void RegisterProgramClasses();
+
+// The login window as the main routine uses it.
+class IProgramLogin {
+public:
+    virtual ~IProgramLogin() = default;
+    virtual QString VersionText() = 0;  // the version it shows
+    virtual bool Execute() = 0;         // modal; true when a user logged in
+};
+
+struct TProgramHooks {
+    // Creates the login window once the database is connected. Without one the
+    // desktop opens with no user.
+    std::function<std::unique_ptr<IProgramLogin>()> createLogin;
+    // Runs the message loop with the main window shown until it closes; returns the
+    // loop's code. Without one the application's own loop runs.
+    std::function<int(TfrmPrincipal& window)> loop;
+    // Each step of the desktop's life as it happens ("actions", "menu", "toolbar",
+    // "StartModules", "loop", "StopModules", "FinalizeModules").
+    std::function<void(const QString& step)> step;
+    // The executable whose single running copy is kept; empty: the program's own.
+    QString executablePath;
+};
+
+// The main routine. Returns the process exit code: 0 (also for a second copy, which
+// ends at once), 1 when the database could not be reached.
+int RunProgram(const TProgramHooks& hooks);
+
+// SIGTERM closes the main window as its close box does.
+void CloseMainWindowOnTermination();
 
 }  // namespace tarvelo

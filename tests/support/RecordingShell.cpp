@@ -37,6 +37,11 @@ QStringList TRecordingShell::Infos() const {
     return infos_;
 }
 
+QStringList TRecordingShell::Confirms() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return confirms_;
+}
+
 void TRecordingShell::Clear() {
     std::lock_guard<std::mutex> guard(lock_);
     messages_.clear();

@@ -28,6 +28,7 @@ public:
     int CountMessages(int message, qintptr wParam, qintptr lParam) const;
     QStringList Errors() const;
     QStringList Infos() const;
+    QStringList Confirms() const;
     void Clear();
     bool confirmAnswer = false;
 

@@ -1,6 +1,5 @@
 #include "Framework/Core/ConditionText.h"
 
-#include "Framework/Core/SystemObject.h"
 
 namespace tarvelo {
 
@@ -39,22 +38,6 @@ bool IsLatin1(const QString& text) {
     for (QChar c : text)
         if (c.unicode() > 0xFF) return false;
     return true;
-}
-
-QString FirstNonLatin1Property(const TSystemObject& object) {
-    for (int i = 0; i < object.PropertyCount(); ++i) {
-        TSystemProperty* p = object.PropertyByIndex(i);
-        switch (p->Kind) {
-            case pkString:
-            case pkMemo:
-            case pkSet:
-            case pkStringCode:
-                if (auto* b = dynamic_cast<TBasicProperty*>(p); b && !IsLatin1(b->GetValue().AsString())) return p->Name;
-                break;
-            default: break;
-        }
-    }
-    return QString();
 }
 
 QString SqlUpper(const QString& text) {

@@ -11,10 +11,6 @@ QString ReplaceOutsideQuotes(const QString& text, const QString& from, const QSt
 
 // True when every character has a place in ISO8859_1, the database's character set.
 bool IsLatin1(const QString& text);
-// Name of the first text property of the object whose value cannot be stored in
-// ISO8859_1; empty when every text fits.
-class TSystemObject;
-QString FirstNonLatin1Property(const TSystemObject& object);
 
 // Upper case as the database's UPPER() gives it for ISO8859_1: letters whose capital
 // is itself in ISO8859_1 are raised, every other character is kept.

@@ -84,11 +84,18 @@ QString TLinkedObjectProperty::GetCondition() const {
     return condition;
 }
 
-QString TLinkedObjectProperty::GetLinkCondition(bool whereForm) const {
+QString TLinkedObjectProperty::GetLinkConditionText() const {
     QString condition = GetCondition();
-    if (condition.isEmpty()) return QString();
     if (condition.endsWith(QLatin1String("AND "))) condition.chop(4);
-    return (whereForm ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QChar(' ') + condition;
+    return condition;
+}
+
+QString TLinkedObjectProperty::GetLinkCondition(bool whereForm) const {
+    const QString condition = GetLinkConditionText();
+    if (condition.isEmpty()) return QString();
+    // in parentheses: a condition holding OR must not undo the one it is joined to
+    return (whereForm ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QStringLiteral(" (") + condition +
+           QChar(')');
 }
 
 int TLinkedObjectProperty::CandidateCount() {

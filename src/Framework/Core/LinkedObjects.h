@@ -52,6 +52,10 @@ public:
     TSystemObject* GetLinkedObject();
     virtual void LoadLinked(TSystemData* data);
     QString GetCondition() const;
+    // The condition without a trailing "AND "; empty when there is none.
+    QString GetLinkConditionText() const;
+    // The condition joined to a query's own: " WHERE " or " AND ", a blank and the
+    // condition in parentheses; empty when there is none.
     QString GetLinkCondition(bool whereForm) const;
     int CandidateCount();
     void LoadItems();

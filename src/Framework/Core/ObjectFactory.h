@@ -37,7 +37,8 @@ public:
     }
     void FreeObject(TSystemObjectPtr& object) noexcept;
     // Compares the stored framework version (-1 when none) and reads CHECKCLASSES;
-    // defined by the data layer. True when it wrote the row.
+    // defined by the data layer. True when they differ: a full check is due, after
+    // which the caller stores the version.
     bool CheckSystemVersion(int storedVersion);
 };
 

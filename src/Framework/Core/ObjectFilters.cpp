@@ -137,7 +137,8 @@ QString TSystemObjectFilterParam::ValueFragment(int n) const {
 QString TSystemObjectFilterParam::GetWhere() const {
     QString where;
     if (!SqlCondition.isEmpty()) {
-        if (AlwaysApplied || IsChecked(0)) where += QStringLiteral(" AND ") + SqlCondition;
+        // in parentheses, so an OR inside stays inside
+        if (AlwaysApplied || IsChecked(0)) where += QStringLiteral(" AND (") + SqlCondition + QChar(')');
         return where;
     }
     for (int n = 0; n < PropertyCount(); ++n) {

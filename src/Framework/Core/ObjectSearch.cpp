@@ -41,7 +41,8 @@ QString QuickSearchCondition(const TSystemObject& object, const TSystemSearchPro
     // what the database cannot hold matches nothing (it would reach it as something else)
     if (!IsLatin1(condition)) return QString();
     condition += QStringLiteral(" AND SELF.ESTADO <> 'D'");
-    if (!extraCondition.isEmpty()) condition += QStringLiteral(" AND ") + extraCondition;
+    // in parentheses: a caller's condition holding OR must not re-admit deleted rows
+    if (!extraCondition.isEmpty()) condition += QStringLiteral(" AND (") + extraCondition + QChar(')');
     return condition;
 }
 

@@ -1,5 +1,6 @@
 #include "Framework/Core/SqlText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,10 +24,26 @@ QString SqlCompare(const QString& column, const QString& value, bool equal) {
 QString SqlCurrentTimestamp() { return QStringLiteral("CURRENT_TIMESTAMP"); }
 
 QString SqlFloat(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("0");
+    if (!std::isfinite(value) || value == 0) return QStringLiteral("0");
     // never the process's C locale: SQL always takes '.' as the decimal point
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 12);
+    char buf[64];
+    // The engine refuses a numeric literal of more than 18 digits: at most 15
+    // significant digits (the precision of the other float texts), 12 decimals.
+    if (std::fabs(value) >= 1e15) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+        QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+        const int e = static_cast<int>(s.indexOf(QChar('e')));
+        QString mantissa = s.left(e);
+        while (mantissa.endsWith(QChar('0'))) mantissa.chop(1);
+        if (mantissa.endsWith(QChar('.'))) mantissa.chop(1);
+        return mantissa + QChar('E') + QString::number(s.mid(e + 1).toInt());
+    }
+    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const char* e = std::find(buf, sci.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), sci.ptr, exponent);
+    const int decimals = std::clamp(14 - exponent, 0, 12);
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
     if (s.contains(QChar('.'))) {
         while (s.endsWith(QChar('0'))) s.chop(1);
@@ -34,6 +51,28 @@ QString SqlFloat(double value) {
     }
     if (s == QStringLiteral("-0")) s = QStringLiteral("0");
     return s;
+}
+
+bool SqlScaledValue(double value, int scale, qint64& scaled) {
+    scaled = 0;
+    if (!std::isfinite(value) || scale < 0 || scale > 12) return false;
+    const QString text = SqlFloat(value);
+    if (text.contains(QChar('E'))) return false;  // 15 or more integer digits
+    const bool negative = text.startsWith(QChar('-'));
+    const QString digits = negative ? text.mid(1) : text;
+    const int point = static_cast<int>(digits.indexOf(QChar('.')));
+    const QString whole = point < 0 ? digits : digits.left(point);
+    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    // the engine rounds a literal to the column's scale with halves away from zero
+    const bool roundUp = fraction.size() > scale && fraction[scale] >= QChar('5');
+    fraction = fraction.left(scale).leftJustified(scale, QChar('0'));
+    const QString all = whole + fraction;
+    if (all.size() > 18) return false;
+    qint64 v = 0;
+    for (QChar c : all) v = v * 10 + (c.unicode() - '0');
+    if (roundUp) ++v;
+    scaled = negative ? -v : v;
+    return true;
 }
 
 QString SqlDate(TDateTime value) {

@@ -9,7 +9,13 @@ namespace tarvelo {
 QString SqlQuoted(const QString& text, int maxLen = 0);
 QString SqlCompare(const QString& column, const QString& value, bool equal);
 QString SqlCurrentTimestamp();
+// At most 15 significant digits and 12 decimals, '.' as the decimal point, no
+// trailing zeros; 15 or more integer digits in exponent form ("1.5E20").
 QString SqlFloat(double value);
+// The number SqlFloat's text denotes as a count of 10^-scale units, rounded at that
+// scale with halves away from zero as the engine stores such a literal in a
+// NUMERIC(p, scale) column. False when it is not a finite number of at most 18 digits.
+bool SqlScaledValue(double value, int scale, qint64& scaled);
 QString SqlDate(TDateTime value);
 QString SqlDateTime(TDateTime value);
 QString SqlTime(TDateTime value);

@@ -507,6 +507,11 @@ QString TAutoIncrementalProperty::GetKey() const {
 
 void TAutoIncrementalProperty::AssignNextNumber(TSystemData* data) { ObjectStore().AssignNextNumber(*this, data); }
 
+std::weak_ptr<void> TAutoIncrementalProperty::LifeToken() {
+    if (!life_) life_ = std::make_shared<char>(0);
+    return life_;
+}
+
 // ======================================================================= dates
 
 void TDateProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {

@@ -234,6 +234,12 @@ public:
     QString Key;
     QString KeyProperty;
     double LastNumber = 0;
+
+    // Expires with the property: whoever remembers a draw to undo it checks it first.
+    std::weak_ptr<void> LifeToken();
+
+private:
+    std::shared_ptr<char> life_;
 };
 
 class TDateProperty : public TBasicProperty {

@@ -96,6 +96,12 @@ TDateTime FromFbTime(unsigned time) {
     return std::round(time / 10.0) / 86400000.0;
 }
 
+TDateTime FromFbTimestamp(int date, unsigned time) {
+    // before 30/12/1899 the day number is negative and the time counts away from zero
+    const TDateTime day = FromFbDate(date);
+    return day < 0 ? day - FromFbTime(time) : day + FromFbTime(time);
+}
+
 bool IsRemoteDatabaseName(const QString& name) {
     const QString n = name.trimmed();
     if (n.startsWith(QLatin1String("inet"), Qt::CaseInsensitive) && n.contains(QLatin1String("://"))) return true;
@@ -432,7 +438,7 @@ TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, 
         case SQL_TIMESTAMP: {
             const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
             v.type = TFbValue::Timestamp;
-            v.number = FromFbDate(ts->timestamp_date) + FromFbTime(ts->timestamp_time);
+            v.number = FromFbTimestamp(ts->timestamp_date, ts->timestamp_time);
             break;
         }
         case SQL_TYPE_DATE:

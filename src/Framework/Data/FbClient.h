@@ -148,5 +148,6 @@ int ToFbDate(TDateTime value);
 unsigned ToFbTime(TDateTime value);
 TDateTime FromFbDate(int date);
 TDateTime FromFbTime(unsigned time);
+TDateTime FromFbTimestamp(int date, unsigned time);
 
 }  // namespace tarvelo

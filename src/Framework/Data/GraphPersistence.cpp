@@ -371,6 +371,11 @@ public:
     void Insert(TSystemProperty& p, TRowWrite& write) override { Save(p, write); }
     void Update(TSystemProperty& p, TRowWrite& write) override { Save(p, write); }
 
+    // a required list needs at least one item (read first when it was not read yet)
+    bool HasRequiredValue(const TSystemProperty& p) const override {
+        return const_cast<TBasicListProperty&>(static_cast<const TBasicListProperty&>(p)).GetCount() > 0;
+    }
+
     bool DeleteOwned(TSystemProperty& p, TSystemData& data) override {
         auto* list = dynamic_cast<TEmbededListProperty*>(&p);
         if (!list) return true;  // link rows stay as they are
@@ -504,21 +509,6 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
         }
     }
     return true;
-}
-
-// ======================================================================= texts outside ISO8859_1
-
-QString NonLatin1TextError(const TSystemObject& object) {
-    const QString name = FirstNonLatin1Property(object);
-    if (name.isEmpty()) return QString();
-    const TSystemProperty* p = FindProperty(object, name);
-    QString outside;
-    if (const auto* b = dynamic_cast<const TBasicProperty*>(p))
-        for (QChar c : b->GetValue().AsString())
-            if (c.unicode() > 0xFF && !outside.contains(c)) outside += c;
-    const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
-    return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +
-           QStringLiteral(" tiene caracteres que la base de datos no admite (") + outside + QStringLiteral(").");
 }
 
 // ======================================================================= installation

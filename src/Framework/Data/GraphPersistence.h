@@ -18,7 +18,4 @@ void UninstallGraphPersistence();
 // own row. False when a statement failed; `error` then says what.
 bool SaveListItems(TBasicListProperty& list, TSystemData& data, QString& error);
 
-// The message of a text that cannot be stored in ISO8859_1; empty when every text fits.
-QString NonLatin1TextError(const TSystemObject& object);
-
 }  // namespace tarvelo

@@ -20,8 +20,10 @@ TSystemObjectQuery::TSystemObjectQuery(TSystemObject* object) : object_(object),
 TSystemObjectQuery::~TSystemObjectQuery() { Clear(); }
 
 QString TSystemObjectQuery::AliasOf(int n) {
-    if (n < 26) return QChar('A' + n) + QStringLiteral("_");
-    return QString(QChar('A' + n / 26 - 1)) + QChar('A' + n % 26) + QStringLiteral("_");
+    // A_ .. Z_, AA_ .. ZZ_, AAA_ ...: letters counted in base 26 without a zero
+    QString letters;
+    for (int k = n + 1; k > 0; k = (k - 1) / 26) letters.prepend(QChar('A' + (k - 1) % 26));
+    return letters + QChar('_');
 }
 
 void TSystemObjectQuery::Clear() {
@@ -159,7 +161,11 @@ QString TSystemObjectQuery::WhereText(const QString& condition) const {
     const QString rewritten = RewriteCondition(condition);
     const QString filter = object_ ? RewriteCondition(object_->Filters().GetWhere()) : QString();
     if (rewritten.isEmpty() && filter.isEmpty()) return QString();
-    if (!rewritten.isEmpty()) return kCr + QStringLiteral("WHERE ") + rewritten + filter;
+    if (!rewritten.isEmpty()) {
+        if (filter.isEmpty()) return kCr + QStringLiteral("WHERE ") + rewritten;
+        // the caller's condition keeps its own meaning next to the filter's
+        return kCr + QStringLiteral("WHERE (") + rewritten + QChar(')') + filter;
+    }
     return kCr + QStringLiteral("WHERE ") + filter.mid(5);
 }
 
@@ -280,10 +286,14 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
                 const QString uuid = v.AsString();
                 linked->SetUuidText(uuid);
                 if (target) {
+                    // A reference whose columns are not in the row keeps what an earlier
+                    // row read of the same object: one read per object, not per row.
+                    const bool alreadyRead = f.depth == 0 && p->Kind == pkLinkedObject && linked->IsLoaded() &&
+                                             target->Uuid.trimmed() == uuid.trimmed() && !target->IsModified();
                     target->Uuid = uuid;
                     target->IsNew = false;
                     // its columns follow in this row when it was selected one level deeper
-                    linked->SetLoaded(f.depth > 0 && p->Kind == pkLinkedObject);
+                    linked->SetLoaded((f.depth > 0 && p->Kind == pkLinkedObject) || alreadyRead);
                 } else {
                     linked->SetLoaded(false);
                 }

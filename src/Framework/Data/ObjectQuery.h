@@ -46,7 +46,7 @@ public:
     QString SelectText(const QString& condition, const QString& order) const;
     QString CountText(const QString& condition) const;
     QString RewriteCondition(const QString& text) const;
-    // The n-th alias, from 0: A_ .. Z_, then AA_ .. ZZ_ in pairs.
+    // The n-th alias, from 0: A_ .. Z_, then AA_ .. ZZ_, then AAA_ and on.
     static QString AliasOf(int n);
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     // The kind of field i's column (pkString for UUID columns): how to read it.

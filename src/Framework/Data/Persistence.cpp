@@ -109,8 +109,8 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
 
     try {
         if (!d.InTransaction()) d.StartTransaction();
-        // a text the database cannot hold would reach it as something else
-        if (const QString refused = NonLatin1TextError(object); !refused.isEmpty()) return fail(refused);
+        // a value the database cannot hold would reach it as something else, or not at all
+        if (const QString refused = UnstorableValueError(object); !refused.isEmpty()) return fail(refused);
         bool handled = false;
         object.CustomSave(handled, &d);
         if (handled) {
@@ -293,28 +293,10 @@ QString TDataObjectStore::ReadSetCaption(const TSetProperty& property, QChar cod
 
 bool TDataObjectStore::CheckSystemVersion(int storedVersion) {
     TSystemObjectFactory& factory = SystemObjectFactory();
+    // the row is written by the check once the full check's declarations are made
+    // (StoreSystemVersion), so an interrupted first start does it all again
     if (storedVersion != factory.Version) {
         factory.FullCheck = true;
-        TDataScope scope(nullptr, 0);
-        if (scope) {
-            TSystemData& d = *scope;
-            const QString prefix = d.GetTablePrefix();
-            const QString version = SqlFloat(factory.Version);
-            const int i = d.DataSetCount();
-            d.OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("REGISTERED_CLASSES ") +
-                             QStringLiteral("WHERE CLASSNAME=") + SqlQuoted(QStringLiteral("SISTEMA")));
-            const int w = d.DataSetCount();
-            if (d.FieldAsInteger(i, 0) != 0)
-                d.ExecDts(w, QStringLiteral("UPDATE ") + prefix + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
-                                 version + QStringLiteral(" WHERE CLASSNAME='SISTEMA' "));
-            else
-                d.ExecDts(w, QStringLiteral("INSERT INTO ") + prefix +
-                                 QStringLiteral("REGISTERED_CLASSES (CLASSNAME, CURRENT_VERSION) VALUES ('SISTEMA',") +
-                                 version + QChar(')'));
-            d.CloseDataSet(w);
-            d.CloseDataSet(i);
-            d.Commit();
-        }
         return true;
     }
     if (factory.FullCheck) return false;
@@ -332,6 +314,8 @@ void TDataObjectStore::AssignNextNumber(TAutoIncrementalProperty& property, TSys
 }
 
 void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
+    // a rollback of the saving transaction gives the number back (the object draws again)
+    data.Manager().NoteNumberDraw(property);
     const QString key = property.GetKey();
     const QString select = QStringLiteral("SELECT NUMERO,UUID FROM ") + QStringLiteral("NUMERACION ") +
                            QStringLiteral("WHERE CLAVE=") + SqlQuoted(key) + QChar(' ') +

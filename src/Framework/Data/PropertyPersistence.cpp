@@ -68,6 +68,20 @@ bool TPropertyPersistence::SumValue(const TSystemProperty&, double&) const { ret
 
 bool TPropertyPersistence::HasRequiredValue(const TSystemProperty&) const { return true; }
 
+QString TPropertyPersistence::UnstorableReason(const TSystemProperty&) const { return QString(); }
+
+QString UnstorableValueError(const TSystemObject& object) {
+    for (int k = 0; k < object.PropertyCount(); ++k) {
+        const TSystemProperty* p = object.PropertyByIndex(k);
+        const QString reason = PropertyPersistence(p->Kind).UnstorableReason(*p);
+        if (reason.isEmpty()) continue;
+        const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
+        return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +
+               QChar(' ') + reason + QChar('.');
+    }
+    return QString();
+}
+
 // ======================================================================= helpers
 
 QString TextDomain(const QString& name, int size) {
@@ -96,6 +110,32 @@ QString LineBreaksAsSlashes(QString text) {
 }
 
 QString QuotedColumn(const QString& name) { return QChar('"') + name + QChar('"'); }
+
+// The characters of a text that ISO8859_1, the database's character set, lacks.
+QString CharactersOutsideLatin1(const QString& text) {
+    QString outside;
+    for (QChar c : text)
+        if (c.unicode() > 0xFF && !outside.contains(c)) outside += c;
+    return outside;
+}
+
+// What a NUMERIC column of a precision and scale holds: every number of at most
+// precision digits once rounded to the scale.
+bool FitsNumeric(double value, int precision, int scale) {
+    qint64 scaled = 0;
+    if (!SqlScaledValue(value, scale, scaled)) return false;
+    qint64 limit = 1;
+    for (int i = 0; i < precision; ++i) limit *= 10;
+    return scaled > -limit && scaled < limit;
+}
+
+QString OutOfRange(const QString& largest) {
+    return QStringLiteral("tiene un valor que la base de datos no admite (el mayor es ") + largest +
+           QStringLiteral(" y el menor, su negativo)");
+}
+
+constexpr double kFirstStorableDay = -693593;   // 01/01/0001
+constexpr double kPastLastStorableDay = 2958466;  // 01/01/10000
 
 // Total hours (24 per whole day), at least two digits, a colon and the minutes.
 QString HoursText(TDateTime value) {
@@ -300,6 +340,51 @@ public:
         if (b.IsNull()) return false;
         if (p.Kind == pkString && b.GetAsString().trimmed().isEmpty()) return false;
         return true;
+    }
+
+    QString UnstorableReason(const TSystemProperty& p) const override {
+        const auto& b = static_cast<const TBasicProperty&>(p);
+        const TValue v = b.GetValue();
+        if (v.IsNull()) return QString();
+        const bool number = v.Type() == TValueType::Double || v.Type() == TValueType::DateTime;
+        switch (p.Kind) {
+            case pkString:
+            case pkMemo:
+            case pkSet:
+            case pkStringCode: {
+                const QString outside = CharactersOutsideLatin1(v.AsString());
+                if (outside.isEmpty()) return QString();
+                return QStringLiteral("tiene caracteres que la base de datos no admite (") + outside + QChar(')');
+            }
+            case pkInteger:
+            case pkColor: {
+                if (number && !std::isfinite(v.AsDouble())) return QStringLiteral("no tiene un número válido");
+                // an integer column holds 32 bits; a double is stored rounded
+                const double d = number || v.Type() == TValueType::Integer ? v.AsDouble() : 0;
+                if (d >= 2147483647.5 || d < -2147483648.5) return OutOfRange(QStringLiteral("2.147.483.647"));
+                return QString();
+            }
+            case pkDouble:
+            case pkAutoIncremental: {
+                if (number && !std::isfinite(v.AsDouble())) return QStringLiteral("no tiene un número válido");
+                // NUMERIC(15,4) for amounts, NUMERIC(12,0) for numbers drawn from a sequence
+                const bool amount = p.Kind == pkDouble;
+                if (!FitsNumeric(b.GetAsFloat(), amount ? 15 : 12, amount ? 4 : 0))
+                    return OutOfRange(amount ? QStringLiteral("99.999.999.999,9999") : QStringLiteral("999.999.999.999"));
+                return QString();
+            }
+            case pkDate:
+            case pkDateTime:
+            case pkTime: {
+                if (number && !std::isfinite(v.AsDouble())) return QStringLiteral("no tiene una fecha válida");
+                const double day = b.GetAsDateTime();
+                if (p.Kind != pkTime && (day < kFirstStorableDay || day >= kPastLastStorableDay))
+                    return QStringLiteral("tiene una fecha fuera del rango que admite la base de datos (del año 1 al "
+                                          "9999)");
+                return QString();
+            }
+            default: return QString();
+        }
     }
 
 protected:

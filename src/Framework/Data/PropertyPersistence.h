@@ -100,6 +100,10 @@ public:
 
     // ---- validation of a required property
     virtual bool HasRequiredValue(const TSystemProperty& property) const;
+
+    // ---- before a save: why the value cannot be stored as it is ("tiene ..."), or
+    // empty when its column holds it. A save refuses rather than store something else.
+    virtual QString UnstorableReason(const TSystemProperty& property) const;
 };
 
 // Installs the handler of a kind and gives back the one it replaces.
@@ -109,6 +113,11 @@ TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind);
 
 // The domain of a text column by declared size (and name: "EMAIL" of size 100).
 QString TextDomain(const QString& name, int size);
+
+// The message of a save refused because a value cannot be stored as it is (a text
+// outside ISO8859_1, a number that is not one or that its column cannot hold);
+// empty when every value of the object fits.
+QString UnstorableValueError(const TSystemObject& object);
 
 // Shared by handlers: the cell text of a scalar value by kind, empty when NULL.
 QString ScalarGridText(const TSystemProperty& property);

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <cmath>
 
+#include "Framework/Core/ConditionText.h"
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Data/GraphPersistence.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/ShortUuid.h"
 #include "Framework/Core/SqlText.h"
+#include "Framework/Core/SystemProperty.h"
 #include "Framework/Core/Utils.h"
 #include "Framework/Core/Value.h"
 #include "Framework/Data/Persistence.h"
@@ -28,6 +30,7 @@ const char* const kDbPasswordVariable = "TARVELO_DB_PASSWORD";
 namespace {
 
 TSystemDataManager* g_global = nullptr;
+std::function<void()> g_afterCommit;
 
 const QString kOpenErrorBox = QStringLiteral(
     "Ha ocurrido un problema en el acceso a la base de datos.\r"
@@ -483,6 +486,8 @@ bool TSystemData::TryCommit(QString* error) {
     if (!tx || !tx->IsActive()) return true;
     try {
         tx->Commit();
+        manager_.TransactionEnded(true);
+        if (g_afterCommit) g_afterCommit();
         return true;
     } catch (const TFbError& e) {
         if (error) *error = e.Message();
@@ -491,6 +496,7 @@ bool TSystemData::TryCommit(QString* error) {
         tx->Rollback();
     } catch (const TFbError&) {
     }
+    manager_.TransactionEnded(false);
     return false;
 }
 
@@ -503,15 +509,7 @@ bool TSystemData::Commit() {
     return false;
 }
 
-void TSystemData::Rollback() {
-    TFbTransaction* tx = manager_.transaction_.get();
-    if (!tx || !tx->IsActive()) return;
-    try {
-        tx->Rollback();
-    } catch (const TFbError& e) {
-        DebugLog(QStringLiteral("Error al deshacer la transacción: ") + e.Message(), true);
-    }
-}
+void TSystemData::Rollback() { manager_.RollbackTransaction(); }
 
 bool TSystemData::InTransaction() const {
     return manager_.transaction_ && manager_.transaction_->IsActive();
@@ -556,8 +554,7 @@ QString DomainTypeText(const QString& typeName, int size, int scale) {
 }
 }  // namespace
 
-void TSystemData::CreateDomain(const QString& name, const QString&, const QString& typeName, int size, int scale,
-                               bool nullable) {
+void TSystemData::CreateDomain(const QString& name, const QString& typeName, int size, int scale, bool nullable) {
     const int i = DataSetCount();
     OpenDts(i, QStringLiteral("select count( * ) from rdb$fields where rdb$field_name=") + SqlQuoted(name));
     if (!Failed(i) && FieldAsInteger(i, 0) == 0) {
@@ -605,13 +602,22 @@ qint64 TSystemData::ReadConfigInt(const QString& owner, const QString& group, co
     return ReadWrittenInteger(ReadConfig(owner, group, key), v) ? v : 0;
 }
 
-void TSystemData::WriteConfig(const QString& owner, const QString& group, const QString& key, const QString& value) {
+bool TSystemData::WriteConfig(const QString& owner, const QString& group, const QString& key, const QString& value) {
+    for (const QString* text : {&owner, &group, &key, &value}) {
+        if (IsLatin1(*text)) continue;
+        // stored, it would come back as something else
+        const QString message = QStringLiteral("No se puede guardar la configuración ") + group + QChar('/') + key +
+                                QStringLiteral(": tiene caracteres que la base de datos no admite.");
+        manager_.SetLastError(message);
+        DebugLog(message, true);
+        return false;
+    }
     const QString o = owner.left(22);
     const QString g = group.left(50);
     if (!configFilled_ || configOwner_.left(22) != o || configGroup_.left(50) != g) FillConfigCache(o, g);
     const int index = ConfigIndex(key);
     const QString cached = index >= 0 ? configValues_[index] : QString();
-    if (cached == value) return;
+    if (cached == value) return true;
     const int i = DataSetCount();
     if (index < 0)
         SetSQL(i, QStringLiteral("INSERT INTO ") + GetTablePrefix() +
@@ -628,6 +634,7 @@ void TSystemData::WriteConfig(const QString& owner, const QString& group, const 
     SetParamString(i, 2, g);
     SetParamString(i, 3, key.left(50));
     ExecuteDts(i);
+    const bool written = !Failed(i);
     // The cache learns what was written, so a second write of the same key in this
     // unit of work updates the row instead of inserting it again.
     if (!Failed(i) && configOwner_ == o && configGroup_ == g) {
@@ -639,10 +646,11 @@ void TSystemData::WriteConfig(const QString& owner, const QString& group, const 
         }
     }
     CloseDataSet(i);
+    return written;
 }
 
-void TSystemData::WriteConfigInt(const QString& owner, const QString& group, const QString& key, qint64 value) {
-    WriteConfig(owner, group, key, SqlFloat(static_cast<double>(value)));
+bool TSystemData::WriteConfigInt(const QString& owner, const QString& group, const QString& key, qint64 value) {
+    return WriteConfig(owner, group, key, QString::number(value));
 }
 
 // ======================================================================= manager
@@ -667,6 +675,7 @@ TSystemDataManager::~TSystemDataManager() {
         live.swap(live_);
         for (TSystemData* d : live) delete d;
     }
+    RollbackTransaction();
     transaction_.reset();
     if (attachment_) attachment_->Detach();
     attachment_.reset();
@@ -720,6 +729,7 @@ bool TSystemDataManager::Connect(bool value) {
                 std::lock_guard<std::mutex> guard(lock_);
                 for (TSystemData* d : live_) d->dataSets_.clear();
             }
+            RollbackTransaction();
             transaction_.reset();
             if (attachment_) attachment_->Detach();
             attachment_.reset();
@@ -765,12 +775,35 @@ void TSystemDataManager::UnitCreated() {
 void TSystemDataManager::UnitDestroyed() {
     std::lock_guard<std::recursive_mutex> guard(unitLock_);
     if (transactionUsers_ > 0) --transactionUsers_;
-    if (transactionUsers_ == 0 && transaction_ && transaction_->IsActive()) {
-        try {
-            transaction_->Rollback();
-        } catch (const TFbError& e) {
-            DebugLog(QStringLiteral("Error al deshacer la transacción: ") + e.Message(), true);
-        }
+    if (transactionUsers_ == 0) RollbackTransaction();
+}
+
+void TSystemDataManager::RollbackTransaction() {
+    if (!transaction_ || !transaction_->IsActive()) return;
+    try {
+        transaction_->Rollback();
+    } catch (const TFbError& e) {
+        DebugLog(QStringLiteral("Error al deshacer la transacción: ") + e.Message(), true);
+    }
+    TransactionEnded(false);
+}
+
+void TSystemDataManager::NoteNumberDraw(TAutoIncrementalProperty& property) {
+    drawn_.push_back({&property, property.LifeToken(), property.Value, property.OldValue, property.LastNumber});
+}
+
+void TSystemDataManager::TransactionEnded(bool committed) {
+    std::vector<TDrawnNumber> drawn;
+    drawn.swap(drawn_);
+    if (committed) return;
+    // the latest draw first, so a property drawn twice ends as it was before the first
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        if (it->alive.expired()) continue;
+        TAutoIncrementalProperty& p = *it->property;
+        p.Value = it->value;
+        p.OldValue = it->oldValue;
+        p.LastNumber = it->lastNumber;
+        p.RefreshControl();
     }
 }
 
@@ -880,6 +913,8 @@ TDataScope::TDataScope(TSystemData* given, quint8 kind, TSystemDataManager* mana
 TDataScope::~TDataScope() {
     if (owned_) data_->Manager().ReleaseData(data_);
 }
+
+void SetAfterCommitHook(std::function<void()> hook) { g_afterCommit = std::move(hook); }
 
 void BeginBusy() {}
 void EndBusy() {}

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Framework/Core/Value.h"
 #include "Framework/Data/FbClient.h"
 #include "Platform/Base/DateTime.h"
 
@@ -19,6 +20,7 @@ namespace tarvelo {
 
 class TSystemDataManager;
 class TSystemData;
+class TAutoIncrementalProperty;
 
 // One numbered data set of a unit of work: a statement, its parameters and the rows
 // it read. A query that failed to open reports end of data at once.
@@ -141,16 +143,18 @@ public:
     QString GetTablePrefix() const { return QString(); }
     bool TableExists(const QString& name);
     bool ColumnExists(const QString& table, const QString& column);
-    void CreateDomain(const QString& name, const QString& prefix, const QString& typeName, int size, int scale,
-                      bool nullable);
+    // Creates a domain when no domain of that name exists, and commits.
+    void CreateDomain(const QString& name, const QString& typeName, int size, int scale, bool nullable);
     // Leaves both lists as they are: every declared index is queued for creation.
     void GetTableIndexes(const QString& table, const QString& prefix, QStringList& names, QStringList& signatures);
 
     // ---- per-user settings (cached per owner and group for the life of the unit)
     QString ReadConfig(const QString& owner, const QString& group, const QString& key);
     qint64 ReadConfigInt(const QString& owner, const QString& group, const QString& key);
-    void WriteConfig(const QString& owner, const QString& group, const QString& key, const QString& value);
-    void WriteConfigInt(const QString& owner, const QString& group, const QString& key, qint64 value);
+    // False when the value was not written: a failed statement, or a text outside
+    // ISO8859_1 (refused with a message naming the key, nothing written).
+    bool WriteConfig(const QString& owner, const QString& group, const QString& key, const QString& value);
+    bool WriteConfigInt(const QString& owner, const QString& group, const QString& key, qint64 value);
 
 private:
     friend class TSystemDataSet;
@@ -236,6 +240,11 @@ public:
     QString AmountInWords(double amount) const;
     bool IsWorkingDay(TDateTime date);
 
+    // A number drawn in the shared transaction (the property's value, old value and
+    // last number before the draw). A rollback puts every such property back as it
+    // was, so the next save draws again; a commit makes the numbers final.
+    void NoteNumberDraw(TAutoIncrementalProperty& property);
+
     // ---- for the units of work
     TFbAttachment* Attachment() const { return attachment_.get(); }
     TFbTransaction* Transaction() const { return transaction_.get(); }
@@ -248,6 +257,17 @@ private:
     void SetLastError(const QString& text);
     void UnitCreated();
     void UnitDestroyed();
+    // The shared transaction ended: drawn numbers become final or are given back.
+    void TransactionEnded(bool committed);
+    void RollbackTransaction();
+
+    struct TDrawnNumber {
+        TAutoIncrementalProperty* property;
+        std::weak_ptr<void> alive;
+        TValue value, oldValue;
+        double lastNumber;
+    };
+    std::vector<TDrawnNumber> drawn_;
 
     mutable std::mutex lock_;
     std::vector<TSystemData*> live_;
@@ -287,6 +307,10 @@ private:
 // identifiers and comments is left alone. `positions` gets, for every '?', the index
 // of its name in `names` (distinct names in order of first appearance).
 void ParseNamedParameters(const QString& sql, QString& positional, QStringList& names, std::vector<int>& positions);
+
+// Called after every commit of a shared transaction; tests interrupt the work of a
+// process there (nothing of the program sets it).
+void SetAfterCommitHook(std::function<void()> hook);
 
 // Long operations call these around their work; they have no effect.
 void BeginBusy();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
@@ -167,27 +168,63 @@ const char* const kVerificarEnviado =
 bool CreateSystemStructure(TSystemDataManager& manager) {
     TDataScope d(nullptr, 0, &manager);
     if (!d) return false;
-    if (d->TableExists(QStringLiteral("REGISTERED_CLASSES"))) return false;
     const QString prefix = d->GetTablePrefix();
+    const std::vector<TSystemTable> tables = SystemTables(prefix);
+    // One catalog read: which system tables exist and which are complete. A table is
+    // created in one commit, and its key, indexes and seeded rows follow in the next,
+    // so a table without its primary key is one whose creation was interrupted.
+    QStringList names;
+    for (const TSystemTable& table : tables) names << SqlQuoted(table.name);
+    const int n = d->DataSetCount();
+    if (!d->OpenDts(n, QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME), (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C "
+                                      "WHERE C.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND C.RDB$CONSTRAINT_TYPE = "
+                                      "'PRIMARY KEY') FROM RDB$RELATIONS R WHERE R.RDB$SYSTEM_FLAG = 0 AND "
+                                      "R.RDB$RELATION_NAME IN (") +
+                           names.join(QChar(',')) + QChar(')')))
+        throw std::runtime_error("No se pudo leer el catálogo de la base de datos.");
+    QStringList existing, complete;
+    for (TSystemDataSet& ds = d->GetDataSet(n); !ds.Eof(); ds.Next()) {
+        existing << ds.FieldAsString(0);
+        if (ds.FieldAsInteger(1) > 0) complete << ds.FieldAsString(0);
+    }
+    d->CloseDataSet(n);
+    if (complete.size() == static_cast<int>(tables.size())) return false;
+
     for (const TDomain& domain : kDomains)
-        d->CreateDomain(QString::fromLatin1(domain.name), prefix, QString::fromLatin1(domain.type), domain.size,
-                        domain.scale, true);
+        d->CreateDomain(QString::fromLatin1(domain.name), QString::fromLatin1(domain.type), domain.size, domain.scale, true);
     d->Commit();
-    d->StartTransaction();
-    for (const TSystemTable& table : SystemTables(prefix)) {
-        if (d->TableExists(table.name)) continue;
-        d->ExecDts(0, QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + table.columns + QChar(')'));
-        d->Commit();  // a table must be committed before its key and indexes refer to it
+    for (const TSystemTable& table : tables) {
+        if (complete.contains(table.name)) continue;
+        if (!existing.contains(table.name)) {
+            d->ExecDts(0, QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + table.columns + QChar(')'));
+            d->Commit();  // a table must be committed before rows go into it
+        }
         d->ExecDts(0, table.primaryKey);
         for (const QString& index : table.indexes) d->ExecDts(0, index);
-        d->Commit();
         for (const QString& seed : table.seeds) d->ExecDts(0, seed);
         d->Commit();
     }
-    d->Commit();
-    d->StartTransaction();
-    d->Commit();
     return true;
+}
+
+bool StoreSystemVersion(TSystemDataManager& manager, int version) {
+    TDataScope d(nullptr, 0, &manager);
+    if (!d) return false;
+    const QString prefix = d->GetTablePrefix();
+    const QString text = QString::number(version);
+    const int i = d->DataSetCount();
+    d->OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM ") + prefix + QStringLiteral("REGISTERED_CLASSES ") +
+                      QStringLiteral("WHERE CLASSNAME=") + SqlQuoted(QStringLiteral("SISTEMA")));
+    const bool exists = d->FieldAsInteger(i, 0) != 0;
+    d->CloseDataSet(i);
+    const qint64 rows =
+        exists ? d->ExecDts(i, QStringLiteral("UPDATE ") + prefix + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
+                                   text + QStringLiteral(" WHERE CLASSNAME='SISTEMA' "))
+               : d->ExecDts(i, QStringLiteral("INSERT INTO ") + prefix +
+                                   QStringLiteral("REGISTERED_CLASSES (CLASSNAME, CURRENT_VERSION) VALUES ('SISTEMA',") +
+                                   text + QChar(')'));
+    d->CloseDataSet(i);
+    return d->Commit() && rows > 0;
 }
 
 void CreateSystemProcedures(TSystemDataManager& manager) {

@@ -99,17 +99,45 @@ void TTableGenerator::CreateLinkTable(const QString& linkTable, const QString& o
         Exec(TriggerStatement(linkTable));
     else if (!upgrading_)
         ExecTolerated(TriggerStatement(linkTable));  // the link table was there, and its trigger too
-    if (!upgrading_)
-        Queue(QStringLiteral("CREATE INDEX ") + table_.left(28) + QStringLiteral("_L") + QString::number(propertyIndex) +
-              QStringLiteral(" ON ") + linkTable + QStringLiteral(" (") + ownerColumn + QChar(')'));
+    const QString indexName = table_.left(28) + QStringLiteral("_L") + QString::number(propertyIndex);
+    // an upgrade makes the owner-column index only when it is missing (a creation
+    // interrupted before its queued statements ran)
+    if (!upgrading_ || !IndexExists(indexName))
+        Queue(QStringLiteral("CREATE INDEX ") + indexName + QStringLiteral(" ON ") + linkTable + QStringLiteral(" (") +
+              ownerColumn + QChar(')'));
+}
+
+bool TTableGenerator::ColumnIndexed(const QString& table, const QString& column) {
+    const int i = data_.DataSetCount();
+    data_.OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME=") + SqlQuoted(table) +
+                         QStringLiteral(" AND I.RDB$SEGMENT_COUNT=1 AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE "
+                                        "S.RDB$INDEX_NAME=I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME=") +
+                         SqlQuoted(column) + QChar(')'));
+    if (data_.Failed(i)) ++failures_;
+    const bool indexed = data_.FieldAsInteger(i, 0) > 0;
+    data_.CloseDataSet(i);
+    return indexed;
+}
+
+bool TTableGenerator::IndexExists(const QString& name) {
+    const int i = data_.DataSetCount();
+    data_.OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME=") + SqlQuoted(name));
+    if (data_.Failed(i)) ++failures_;
+    const bool exists = data_.FieldAsInteger(i, 0) > 0;
+    data_.CloseDataSet(i);
+    return exists;
 }
 
 void TTableGenerator::QueueEmbeddedListIndex(const QString& itemTable, const QString& foreignKeyColumn,
                                              int propertyIndex) {
-    if (upgrading_)
-        Queue(QStringLiteral("CREATE INDEX ") + itemTable.left(28) + QStringLiteral("_E_") + QString::number(propertyIndex) +
-              QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") + foreignKeyColumn + QChar(')'));
-    else
+    if (upgrading_) {
+        // an index made with the owner's table (under the owner's name) already serves:
+        // a second one under the item table's name would duplicate it
+        if (!ColumnIndexed(itemTable, foreignKeyColumn))
+            Queue(QStringLiteral("CREATE INDEX ") + itemTable.left(28) + QStringLiteral("_E_") +
+                  QString::number(propertyIndex) + QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") +
+                  foreignKeyColumn + QChar(')'));
+    } else
         Queue(QStringLiteral("CREATE INDEX ") + table_.left(28) + QStringLiteral("_E") + QString::number(propertyIndex) +
               QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") + foreignKeyColumn + QChar(')'));
 }
@@ -301,9 +329,17 @@ bool UpdateClassStructure(const TSystemObjectClass& cls, int storedVersion, TSys
     bool upgrade = false;
     if (storedVersion == -1) {
         upgrade = true;
-        data->ExecDts(0, QStringLiteral("INSERT INTO ") +
-                             QStringLiteral("REGISTERED_CLASSES (CLASSNAME,CURRENT_VERSION) VALUES (") + className +
-                             QStringLiteral(",0)"));
+        // The row holds -1 until the upgrade completes: a start interrupted in the
+        // middle finds the class as new again (a class of version 0 included). The
+        // row may be there already from such a start.
+        const int i = data->DataSetCount();
+        data->OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM REGISTERED_CLASSES WHERE CLASSNAME=") + className);
+        const bool hasRow = data->Failed(i) || data->FieldAsInteger(i, 0) > 0;
+        data->CloseDataSet(i);
+        if (!hasRow)
+            data->ExecDts(0, QStringLiteral("INSERT INTO ") +
+                                 QStringLiteral("REGISTERED_CLASSES (CLASSNAME,CURRENT_VERSION) VALUES (") + className +
+                                 QStringLiteral(",-1)"));
         data->Commit();
     }
     if (storedVersion < object->ClassVersion || SystemObjectFactory().FullCheck) upgrade = true;
@@ -316,6 +352,7 @@ bool UpdateClassStructure(const TSystemObjectClass& cls, int storedVersion, TSys
     DebugLog(QStringLiteral("Actualizando ") + object->Caption);
     TTableGenerator generator(*object, *data);
     const qint64 failuresBefore = m->FailureCount();
+    const int queuedBefore = m->DelayedQueryCount();
     try {
         if (!object->TableName.isEmpty() && data->TableExists(object->TableName)) {
             object->UpgradeStructure(storedVersion);
@@ -332,10 +369,16 @@ bool UpdateClassStructure(const TSystemObjectClass& cls, int storedVersion, TSys
         // Anything that really failed (the hooks' work included) leaves the version
         // as it was, so the upgrade is tried again at the next start.
         if (generator.Failures() == 0 && m->FailureCount() == failuresBefore) {
-            data->ExecDts(0, QStringLiteral("UPDATE ") + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
-                                 QString::number(object->ClassVersion) + QStringLiteral(" WHERE CLASSNAME=") +
-                                 className);
-            data->Commit();
+            const QString record = QStringLiteral("UPDATE ") + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
+                                   QString::number(object->ClassVersion) + QStringLiteral(" WHERE CLASSNAME=") + className;
+            if (m->DelayedQueryCount() > queuedBefore) {
+                // the class's queued statements (its indexes) run after every class was
+                // checked: the version is recorded once they ran, or the next start repeats them
+                m->AddDelayedQuery(object->DataSource, record);
+            } else {
+                data->ExecDts(0, record);
+                data->Commit();
+            }
         } else {
             if (data->InTransaction()) data->Rollback();
             DebugLog(QStringLiteral("No se completó la actualización de ") + cls.name +

@@ -46,9 +46,12 @@ public:
     void ConvertColumnToMemo(const QString& column);
     // The link table of a linked list. While the owner's table is created the trigger
     // statement always runs and the owner-column index is queued; during an upgrade
-    // only a link table created here gets its trigger.
+    // only a link table created here gets its trigger, and the index is queued only
+    // when it is missing.
     void CreateLinkTable(const QString& linkTable, const QString& ownerColumn, const QString& itemColumn,
                          int propertyIndex);
+    // The index on an embedded list's column: queued with the owner's table; on an
+    // upgrade only when no index of that column alone exists.
     void QueueEmbeddedListIndex(const QString& itemTable, const QString& foreignKeyColumn, int propertyIndex);
     void MaintainNumbering(TAutoIncrementalProperty& property);
 
@@ -61,6 +64,8 @@ public:
 private:
     void SyncIndexes();
     void CheckTrigger();
+    bool IndexExists(const QString& name);
+    bool ColumnIndexed(const QString& table, const QString& column);  // by an index of that column alone
     bool ReadColumn(const QString& column, TColumnInfo& info);
 
     TSystemObject& object_;

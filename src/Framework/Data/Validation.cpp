@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "Framework/Core/ObjectLists.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Core/SystemObject.h"
@@ -24,6 +25,34 @@ QObject* WindowControl(TSystemProperty* p) {
     if (!p || !p->Control) return nullptr;
     QObject* control = p->Control->ControlObject();
     return control && control->isWidgetType() ? control : nullptr;
+}
+
+// An item of an owner's list is compared with the other items of that list too: two
+// equal items added before the first save would each pass the table's count. The
+// back link is the same owner for all of them; a NULL equals nothing, as in SQL.
+bool RepeatedInOwnersList(const TSystemObject& object, const TSystemObjectUnicityConstraint& c) {
+    TSystemObject* owner = object.Owner();
+    if (!owner) return false;
+    for (int k = 0; k < owner->PropertyCount(); ++k) {
+        auto* list = dynamic_cast<TEmbededListProperty*>(owner->PropertyByIndex(k));
+        if (!list || !list->IsLoaded() || !list->ItemClass || !object.InheritsFrom(*list->ItemClass)) continue;
+        for (const TSystemObjectPtr& item : list->Items()) {
+            if (!item || item.get() == &object || item->Uuid.trimmed() == object.Uuid.trimmed()) continue;
+            bool same = true;
+            for (const QString& name : c.propertyNames) {
+                if (name.compare(list->BackLinkProperty, Qt::CaseInsensitive) == 0) continue;
+                TSystemProperty* mine = FindProperty(object, name);
+                TSystemProperty* theirs = FindProperty(*item, name);
+                const QString value = mine ? mine->GetSqlValue() : QString();
+                if (!mine || !theirs || value == QLatin1String("NULL") || value != theirs->GetSqlValue()) {
+                    same = false;
+                    break;
+                }
+            }
+            if (same) return true;
+        }
+    }
+    return false;
 }
 
 void NormalColors(TSystemProperty* p) {
@@ -97,6 +126,23 @@ bool ValidateObject(TSystemObject& object) {
             auto* b = dynamic_cast<TBasicProperty*>(FindProperty(object, c.propertyNames.first()));
             if (b && b->GetAsString() == c.exceptedValue) continue;
         }
+        auto refuse = [&] {
+            result = false;
+            QStringList captions;
+            std::vector<TSystemProperty*> members;
+            for (const QString& name : c.propertyNames)
+                if (TSystemProperty* p = FindProperty(object, name)) {
+                    captions << p->GetCaption();
+                    members.push_back(p);
+                }
+            if (!failingControl && !members.empty()) failingControl = WindowControl(members.front());
+            const QString message = kDuplicateMessageStart + captions.join(QStringLiteral(", ")) + QChar(')');
+            for (TSystemProperty* p : members) p->SetErrorMessage(message);
+        };
+        if (RepeatedInOwnersList(object, c)) {
+            refuse();
+            continue;
+        }
         TDataScope scope(nullptr, object.DataSource);
         if (!scope) continue;
         TSystemData& d = *scope;
@@ -105,15 +151,9 @@ bool ValidateObject(TSystemObject& object) {
         QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.GetTablePrefix() + object.TableName + QChar(' ') +
                       QStringLiteral("WHERE UUID<>") + SqlQuoted(object.Uuid) + QChar(' ') +
                       QStringLiteral("AND ESTADO<>'D' ");
-        QStringList captions;
-        std::vector<TSystemProperty*> members;
         for (const QString& name : c.propertyNames) {
             TSystemProperty* p = FindProperty(object, name);
             sql += QStringLiteral(" AND ") + name + QChar('=') + (p ? p->GetSqlValue() : QStringLiteral("NULL"));
-            if (p) {
-                captions << p->GetCaption();
-                members.push_back(p);
-            }
         }
         const int i = d.DataSetCount();
         d.OpenDts(i, sql);
@@ -121,10 +161,7 @@ bool ValidateObject(TSystemObject& object) {
             // the box of the data layer told the operator; nothing was checked
             result = false;
         } else if (d.FieldAsInteger(i, 0) > 0) {
-            result = false;
-            if (!failingControl && !members.empty()) failingControl = WindowControl(members.front());
-            const QString message = kDuplicateMessageStart + captions.join(QStringLiteral(", ")) + QChar(')');
-            for (TSystemProperty* p : members) p->SetErrorMessage(message);
+            refuse();
         }
         d.CloseDataSet(i);
         if (started) d.Rollback();

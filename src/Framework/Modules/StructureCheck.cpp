@@ -124,10 +124,21 @@ void TSystemModuleManager::CheckDatabaseStructure(bool mainSourceOnly) {
         const int numbering = classes.indexOf(QStringLiteral("tnumeracionsistema"));
         if (numbering >= 0) classes.move(numbering, classes.size() - 1);
 
-        SystemObjectFactory().CheckSystemVersion(stored.Take(QStringLiteral("SISTEMA"), 0));
+        const bool versionDiffers = SystemObjectFactory().CheckSystemVersion(stored.Take(QStringLiteral("SISTEMA"), 0));
         if (SystemObjectFactory().FullCheck) {
+            const qint64 failuresBefore = manager->FailureCount();
             DeclareExternalFunctions(*manager);
             CreateSystemProcedures(*manager);
+            // the version says the functions and procedures are there: stored only once
+            // they are, so a start interrupted before (or failing in) them makes them again
+            if (versionDiffers) {
+                if (manager->FailureCount() == failuresBefore)
+                    StoreSystemVersion(*manager, SystemObjectFactory().Version);
+                else
+                    DebugLog(QStringLiteral("No se completaron las funciones externas y los procedimientos; se intentará "
+                                            "nuevamente en el próximo inicio"),
+                             true);
+            }
         }
     } catch (const std::exception& e) {
         DebugLog(QStringLiteral("Error de actualización: ") + ExceptionClassName(e) + QStringLiteral(" - ") +

@@ -360,9 +360,7 @@ void SearchBag(TLinkedObjectBagProperty& bag, QObject* control) {
 // ======================================================================= interface
 
 QString LinkedLookupCondition(TLinkedObjectProperty& property, TSystemObject& referred) {
-    QString link = property.GetLinkCondition(false);
-    if (link.startsWith(QLatin1String(" AND "))) link = link.mid(5);
-    link = link.trimmed();
+    const QString link = property.GetLinkConditionText().trimmed();
     const QString browse = referred.GetBrowseCondition().trimmed();
     if (link.isEmpty()) return browse;
     if (browse.isEmpty()) return link;

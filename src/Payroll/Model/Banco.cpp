@@ -114,8 +114,9 @@ void TBanco::UpgradeData(int storedVersion) {
     if (storedVersion >= 2) return;
     RegistrarTareaDePermiso(9002, QStringLiteral("BANCOS"), 9002, QStringLiteral("Banco"));
     SeedInOneTransaction([](TSystemData& data) {
+        TSeededRows seeded(StaticClass(), data);
         for (const TSeededBank& bank : kSeededBanks) {
-            const bool saved = SaveSeededRow(StaticClass(), SeededKey(bank.numero), data, [&](TSystemObject& row) {
+            const bool saved = seeded.Save(SeededKey(bank.numero), [&](TSystemObject& row) {
                 row.BasicProperty(QStringLiteral("NUMERO"))->SetAsInteger(bank.numero);
                 row.BasicProperty(QStringLiteral("DESCRIPCION"))->SetAsString(QString::fromUtf8(bank.descripcion));
             });

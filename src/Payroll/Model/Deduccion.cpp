@@ -1,19 +1,9 @@
 #include "Payroll/Model/Deduccion.h"
 
+#include "Payroll/Model/EditFrameRules.h"
 #include "Payroll/Model/ModelSupport.h"
 
 namespace tarvelo {
-
-namespace {
-
-// Shows or hides a bound control of the frame (a widget, reached as an object so the
-// model stays free of widgets).
-void ShowControl(TSystemObject& object, const char* propertyName, bool visible) {
-    if (QObject* control = object.FindControl(QString::fromLatin1(propertyName)))
-        control->setProperty("visible", visible);
-}
-
-}  // namespace
 
 void TDeduccion::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
@@ -49,15 +39,14 @@ bool TDeduccion::CapFieldsVisible() const { return GetAplicaTope()->GetAsBoolean
 bool TDeduccion::AmountVisible() const { return GetTipo()->GetAsString() == QLatin1String("G"); }
 
 void TDeduccion::AplicaTopeChange() {
-    if (!Frame()) return;
-    const bool visible = CapFieldsVisible();
-    ShowControl(*this, "PORCENTAJE_TOPE", visible);
-    ShowControl(*this, "IMPORTE_TOPE", visible);
+    IEditFrameRules* frame = FrameRules(*this);
+    if (!frame) return;
+    frame->SetControlVisible(QStringLiteral("PORCENTAJE_TOPE"), CapFieldsVisible());
+    frame->SetControlVisible(QStringLiteral("IMPORTE_TOPE"), CapFieldsVisible());
 }
 
 void TDeduccion::TipoChange() {
-    if (!Frame()) return;
-    ShowControl(*this, "IMPORTE", AmountVisible());
+    if (IEditFrameRules* frame = FrameRules(*this)) frame->SetControlVisible(QStringLiteral("IMPORTE"), AmountVisible());
 }
 
 TBasicProperty* TDeduccion::GetCodigo() const { return BasicProperty(QStringLiteral("CODIGO")); }

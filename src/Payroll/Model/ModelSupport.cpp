@@ -35,13 +35,23 @@ void AddCodeSearches(TSystemObject& object, const QString& code, const QString& 
     object.AddSearchProperty(text, smContains);
 }
 
-bool SaveSeededRow(const TSystemObjectClass& cls, const QString& key, TSystemData& data,
-                   const std::function<void(TSystemObject&)>& fill) {
-    TSystemObjectPtr row = SystemObjectFactory().CreateObject(cls, nullptr, key, &data);
+TSeededRows::TSeededRows(const TSystemObjectClass& cls, TSystemData& data) : cls_(cls), data_(data) {
+    TSystemObjectPtr probe = SystemObjectFactory().CreateObject(cls);
+    const int i = data.DataSetCount();
+    data.OpenDts(i, QStringLiteral("SELECT UUID FROM ") + probe->TableName);
+    for (TSystemDataSet& ds = data.GetDataSet(i); !data.Failed(i) && !ds.Eof(); ds.Next())
+        stored_.insert(ds.FieldAsString(0).trimmed());
+    data.CloseDataSet(i);
+}
+
+bool TSeededRows::Save(const QString& key, const std::function<void(TSystemObject&)>& fill) {
+    TSystemObjectPtr row =
+        SystemObjectFactory().CreateObject(cls_, nullptr, stored_.contains(key) ? key : QString(), &data_);
     row->Uuid = key;
     fill(*row);
-    const bool saved = row->SaveObject(&data);
+    const bool saved = row->SaveObject(&data_);
     SystemObjectFactory().FreeObject(row);
+    if (saved) stored_.insert(key);
     return saved;
 }
 
@@ -68,9 +78,10 @@ bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed) {
 
 bool SeedCodeRows(const TSystemObjectClass& cls, const std::vector<TSeededCode>& rows) {
     return SeedInOneTransaction([&](TSystemData& data) {
+        TSeededRows seeded(cls, data);
         for (const TSeededCode& r : rows) {
             const QString codigo = QString::fromUtf8(r.codigo);
-            const bool saved = SaveSeededRow(cls, codigo, data, [&](TSystemObject& row) {
+            const bool saved = seeded.Save(codigo, [&](TSystemObject& row) {
                 row.BasicProperty(QStringLiteral("CODIGO"))->SetAsString(codigo);
                 row.BasicProperty(QStringLiteral("DESCRIPCION"))->SetAsString(QString::fromUtf8(r.descripcion));
                 row.BasicProperty(QStringLiteral("APORTE"))->SetAsBoolean(r.aporte);

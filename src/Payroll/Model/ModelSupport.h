@@ -1,5 +1,6 @@
 #pragma once
 // Declaration and seeding helpers shared by the payroll model's classes.
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -29,12 +30,23 @@ void AddContributionFlags(TSystemObject& object, bool defaultValue, bool require
 // Quick search by `code` exact (when given), then `text` by prefix, then containing it.
 void AddCodeSearches(TSystemObject& object, const QString& code, const QString& text);
 
-// A row the program seeds: the row keyed `key` is loaded (a new object when absent),
-// its UUID set to the key, `fill` sets its values and it is saved in `data`'s open
-// transaction (insert when new, otherwise update; ESTADO and lists stay as they
-// were). False when the save failed.
-bool SaveSeededRow(const TSystemObjectClass& cls, const QString& key, TSystemData& data,
-                   const std::function<void(TSystemObject&)>& fill);
+// The rows the program seeds into one class's table, inside `data`'s open
+// transaction. Each row is an upsert keyed by a fixed UUID: the row keyed `key` is
+// loaded (a new object when absent), its UUID set to the key, `fill` sets its values
+// and it is saved (insert when new, otherwise update; ESTADO and lists stay as they
+// were). The keys the table holds are read once, so a missing row is not asked for.
+class TSeededRows {
+public:
+    TSeededRows(const TSystemObjectClass& cls, TSystemData& data);
+    // False when the save failed.
+    bool Save(const QString& key, const std::function<void(TSystemObject&)>& fill);
+
+private:
+    const TSystemObjectClass& cls_;
+    TSystemData& data_;
+    QSet<QString> stored_;
+};
+
 // Runs `seed` in one transaction of its own, committed after the last row: a failing
 // row rolls back every row of it. False when any row or the commit failed.
 bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed);

@@ -5,8 +5,10 @@
 #include "Payroll/Model/Banco.h"
 #include "Payroll/Model/BancoSucursal.h"
 #include "Payroll/Model/BancoTipoCuenta.h"
+#include "Payroll/Model/CaExportacionConceptos.h"
 #include "Payroll/Model/Calificacion.h"
 #include "Payroll/Model/Ciudades.h"
+#include "Payroll/Model/Concepto.h"
 #include "Payroll/Model/ConceptoF931.h"
 #include "Payroll/Model/ConceptoLSD.h"
 #include "Payroll/Model/Condicion.h"
@@ -60,6 +62,12 @@ void RegisterReferenceTables() {
     RegisterSystemObjectClass<TSector>();
 }
 
+// Concepts, employees and companies.
+void RegisterConceptsEmployeesCompanies() {
+    RegisterSystemObjectClass<TConcepto>();
+    RegisterActionClassByName(QStringLiteral("TCaExportacionConceptos"), ActionClass<TCaExportacionConceptos>());
+}
+
 }  // namespace
 
 void RegisterPayrollModelClasses() {
@@ -67,6 +75,7 @@ void RegisterPayrollModelClasses() {
     if (done) return;
     done = true;
     RegisterReferenceTables();
+    RegisterConceptsEmployeesCompanies();
 }
 
 }  // namespace tarvelo

@@ -101,7 +101,9 @@ TDateTime FromQTime(const QTime& time) {
 
 TDateTime FromQDateTime(const QDateTime& dateTime) {
     if (!dateTime.isValid()) return 0;
-    return FromQDate(dateTime.date()) + FromQTime(dateTime.time());
+    // before 30/12/1899 the day number is negative and the time counts away from zero
+    const TDateTime day = FromQDate(dateTime.date());
+    return day < 0 ? day - FromQTime(dateTime.time()) : day + FromQTime(dateTime.time());
 }
 
 QString FormatDateTime(const QString& format, TDateTime value) {

@@ -1,11 +1,8 @@
-// Entry point: settings, connection and the database structure check. The login
-// window and the main window come with the shell; until then the program ends after
-// the check and says so.
+// Entry point: the main routine with the program's dialogs, its Spanish texts and the
+// close on termination.
 #include <QApplication>
-#include <cstdio>
 
 #include "Framework/Core/Settings.h"
-#include "Framework/Data/SystemData.h"
 #include "Framework/Ui/Dialogs.h"
 #include "Platform/Base/Translations.h"
 #include "Shell/Startup.h"
@@ -19,13 +16,8 @@ int main(int argc, char** argv) {
     tarvelo::TAppEnvironment::Instance().SetArguments(args);
     tarvelo::TQtDialogs dialogs;
     tarvelo::SetDialogs(&dialogs);
+    tarvelo::CloseMainWindowOnTermination();
 
-    std::unique_ptr<tarvelo::TSystemDataManager> manager;
-    const int code = tarvelo::StartProgram(manager);
-    if (code != 0) return code;
-    std::printf("Tarvelo: base de datos %s lista. El inicio de sesión y la ventana principal todavía no están "
-                "construidos; el programa termina aquí.\n",
-                manager->DatabaseName().toLocal8Bit().constData());
-    manager.reset();
-    return 0;
+    tarvelo::TProgramHooks hooks;
+    return tarvelo::RunProgram(hooks);
 }

@@ -94,10 +94,12 @@ TEST(LinkedObjectProperty, LinkConditionForms) {
     };
     const std::vector<Case> cases = {
         {QString(), QString(), false, QString()},
-        {QStringLiteral("A.X = 1"), QString(), true, QStringLiteral(" WHERE  A.X = 1")},
-        {QStringLiteral("A.X = 1"), QString(), false, QStringLiteral(" AND  A.X = 1")},
-        {QString(), QStringLiteral("ESTADO = 'A' AND "), false, QStringLiteral(" AND  ESTADO = 'A' ")},
-        {QString(), QStringLiteral("X AND AND "), true, QStringLiteral(" WHERE  X AND ")},
+        {QStringLiteral("A.X = 1"), QString(), true, QStringLiteral(" WHERE  (A.X = 1)")},
+        {QStringLiteral("A.X = 1"), QString(), false, QStringLiteral(" AND  (A.X = 1)")},
+        {QString(), QStringLiteral("ESTADO = 'A' AND "), false, QStringLiteral(" AND  (ESTADO = 'A' )")},
+        {QString(), QStringLiteral("X AND AND "), true, QStringLiteral(" WHERE  (X AND )")},
+        // an OR stays inside: it cannot undo the condition it is joined to
+        {QStringLiteral("A.X = 1 OR A.X = 2"), QString(), false, QStringLiteral(" AND  (A.X = 1 OR A.X = 2)")},
     };
     for (const Case& c : cases) {
         auto persona = Make<TgPersona>();

@@ -167,8 +167,8 @@ TEST(FilterWhere, OnlyCheckedOrAlwaysAppliedValuesCount) {
     EXPECT_EQ(fixed->PropertyCount(), 0);
     EXPECT_FALSE(nombre->IsChecked(0)) << "no check box bound yet";
 
-    // nothing checked: only the always-applied condition, exactly as declared
-    EXPECT_EQ(filter->GetWhere(), QStringLiteral(" AND  SELF.LEGAJO > 0"));
+    // nothing checked: only the always-applied condition, as declared, in parentheses
+    EXPECT_EQ(filter->GetWhere(), QStringLiteral(" AND ( SELF.LEGAJO > 0)"));
 
     TCheck on(true), off(false), second(true), activos(false);
     nombre->AddCheckBox(0, &on);
@@ -178,10 +178,10 @@ TEST(FilterWhere, OnlyCheckedOrAlwaysAppliedValuesCount) {
     optional->AddCheckBox(0, &activos);
     EXPECT_EQ(filter->GetWhere(), QStringLiteral(" AND UPPER(SELF.NOMBRE)  = 'PEREZ'"
                                                  " AND SELF.FECHA_INGRESO  <= '03/31/2024'"
-                                                 " AND  SELF.LEGAJO > 0"));
+                                                 " AND ( SELF.LEGAJO > 0)"));
     EXPECT_EQ(fecha->GetDescription(), QStringLiteral("HASTA FECHA INGRESO 31/03/2024"));
     activos.setProperty("checked", true);
-    EXPECT_TRUE(filter->GetWhere().endsWith(QStringLiteral(" AND SELF.ACTIVO = 'T'")));
+    EXPECT_TRUE(filter->GetWhere().endsWith(QStringLiteral(" AND (SELF.ACTIVO = 'T')")));
 }
 
 TEST(FilterDescription, DescribesTheAppliedValues) {
@@ -295,7 +295,9 @@ TEST(QuickSearchCondition, ConditionOfEachMode) {
         {"CODIGO", 0, "doce", "", "SELF.CODIGO=2147483647" + active},
         {"NOMBRE", 0, "ros", "", "UPPER(SELF.NOMBRE)='ROS'" + active},
         {"NOMBRE", 1, "o'h", "", "UPPER(SELF.NOMBRE) LIKE 'O''H%'" + active},
-        {"NOMBRE", 2, "ña", "SELF.CODIGO > 1", "UPPER(SELF.NOMBRE) LIKE '%ÑA%'" + active + " AND SELF.CODIGO > 1"},
+        {"NOMBRE", 2, "ña", "SELF.CODIGO > 1", "UPPER(SELF.NOMBRE) LIKE '%ÑA%'" + active + " AND (SELF.CODIGO > 1)"},
+        {"NOMBRE", 1, "ros", "SELF.CODIGO = 2000 OR SELF.CODIGO = 7",
+         "UPPER(SELF.NOMBRE) LIKE 'ROS%'" + active + " AND (SELF.CODIGO = 2000 OR SELF.CODIGO = 7)"},
         {"CODIGO", 1, "1a", "", "SELF.CODIGO LIKE '1A%'" + active},
         {"ESTADO", 0, "a", "", "SELF.ESTADO='A'" + active},
         {"NOMBRE", 4, "x", "", ""},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Framework/Core/SqlText.h"
 #include "Platform/Base/FormatSettings.h"
 
@@ -33,7 +35,14 @@ TEST_F(SqlText, LiteralsDoNotDependOnRegionalSettings) {
         double value;
         const char* expected;
     } floats[] = {{2.5, "2.5"}, {10, "10"}, {0, "0"}, {-0.125, "-0.125"}, {1e-13, "0"}, {-1e-13, "0"},
-                  {1234567.5, "1234567.5"}, {0.1 + 0.2, "0.3"}, {123456789012.25, "123456789012.25"}};
+                  {1234567.5, "1234567.5"}, {0.1 + 0.2, "0.3"}, {123456789012.25, "123456789012.25"},
+                  // payroll totals: at most 15 significant digits, so the engine takes the literal
+                  {9300000.01, "9300000.01"}, {10000000.10, "10000000.1"}, {12345678.91, "12345678.91"},
+                  {-12345678.91, "-12345678.91"}, {99999999999.9999, "99999999999.9999"},
+                  {1.0 / 3, "0.333333333333"}, {2.0 / 3, "0.666666666667"}, {1e-12, "0.000000000001"},
+                  {0.00005, "0.00005"}, {123456789012345.0, "123456789012345"},
+                  // beyond 15 integer digits the exponent form, still one the engine takes
+                  {1e15, "1E15"}, {-1.5e20, "-1.5E20"}, {1e300, "1E300"}};
     const TDateTime dt = EncodeDate(2024, 3, 15) + EncodeTime(9, 5, 7, 12);
     const TDateTime midnight = EncodeDate(2024, 12, 31);
     for (const TFormatSettings& fs : {TFormatSettings::Argentine(), TFormatSettings::C()}) {
@@ -45,6 +54,45 @@ TEST_F(SqlText, LiteralsDoNotDependOnRegionalSettings) {
         EXPECT_EQ(SqlTime(dt), "'09:05:07'");
         EXPECT_EQ(SqlBoolean(true), "'T'");
         EXPECT_EQ(SqlBoolean(false), "'F'");
+    }
+}
+
+TEST_F(SqlText, ScaledValueIsWhatTheLiteralStoresInANumericColumn) {
+    const struct {
+        double value;
+        int scale;
+        bool ok;
+        qint64 scaled;
+    } cases[] = {
+        {0.0001, 4, true, 1},
+        {12345678.91, 4, true, 123456789100},
+        {99999999999.9999, 4, true, 999999999999999},
+        {-99999999999.9999, 4, true, -999999999999999},
+        {0.1 + 0.2, 4, true, 3000},
+        {1.0 / 3, 4, true, 3333},
+        {2.0 / 3, 4, true, 6667},
+        // halves at the last decimal go away from zero, as the engine rounds a literal
+        {0.00005, 4, true, 1},
+        {-0.00005, 4, true, -1},
+        {0.00025, 4, true, 3},
+        {1.23455, 4, true, 12346},
+        {2.5, 0, true, 3},
+        {-2.5, 0, true, -3},
+        {0.00004, 4, true, 0},
+        {0, 4, true, 0},
+        {999999999999.0, 0, true, 999999999999},
+        {1e15, 4, false, 0},
+        {123456789012345.0, 4, false, 0},  // 19 digits at scale 4
+        {std::nan(""), 4, false, 0},
+        {INFINITY, 2, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SqlFloat(c.value).toStdString() + " scale " + std::to_string(c.scale));
+        qint64 scaled = -7;
+        EXPECT_EQ(SqlScaledValue(c.value, c.scale, scaled), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(scaled, c.scaled);
+        }
     }
 }
 

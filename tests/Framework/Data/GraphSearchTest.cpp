@@ -46,6 +46,48 @@ TEST_F(GraphQuery, OneObjectGraphPerRowAndCountRows) {
     EXPECT_EQ(shell.Errors().size(), 1) << "the data manager reports it";
 }
 
+// Thirty references to a class of thirty references: 931 joined objects.
+class TgAncho : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgAncho, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        TableName = QStringLiteral("G_ANCHOS");
+        for (int i = 0; i < 30; ++i) AddLinkedObjectProperty(QStringLiteral("CIUDAD_%1").arg(i), TgCiudad::StaticClass());
+        DeclareEstado(this);
+    }
+};
+
+class TgAmplio : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgAmplio, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        TableName = QStringLiteral("G_AMPLIOS");
+        for (int i = 0; i < 30; ++i) AddLinkedObjectProperty(QStringLiteral("ANCHO_%1").arg(i), TgAncho::StaticClass());
+        DeclareEstado(this);
+    }
+};
+
+TEST_F(GraphQuery, AQueryPastTheLastTwoLetterAliasKeepsValidNamesAndSaysWhenItCannotOpen) {
+    RegisterSystemObjectClass<TgAncho>();
+    RegisterSystemObjectClass<TgAmplio>();
+    ASSERT_TRUE(UpdateClassStructure(TgAncho::StaticClass(), -1, &db.Manager()));
+    ASSERT_TRUE(UpdateClassStructure(TgAmplio::StaticClass(), -1, &db.Manager()));
+    db.Manager().RunDelayedQueries();
+    TSystemObjectQuery q;
+    q.SelectClass(QStringLiteral("TgAmplio"), 1);
+    const QString sql = q.SelectText(QStringLiteral("SELF.ESTADO <> 'D' "), QString());
+    EXPECT_TRUE(sql.contains(QStringLiteral(" ZZ_ ")));
+    EXPECT_TRUE(sql.contains(QStringLiteral(" AAA_ ")));
+    EXPECT_FALSE(sql.contains(QChar('['))) << "every alias is an identifier";
+    // more tables than one statement may join: the query says it could not open
+    EXPECT_FALSE(q.Open(QStringLiteral("TgAmplio"), QStringLiteral("SELF.ESTADO <> 'D' "), QStringLiteral("*"), QString(), 1));
+    EXPECT_TRUE(q.Eof());
+    ASSERT_EQ(shell.Errors().size(), 1);
+    EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos."))) << shell.Errors()[0].toStdString();
+}
+
 // ------------------------------------------------------------------ quick search
 
 class GraphQuickSearch : public TGraphDatabaseTest {
@@ -88,6 +130,41 @@ TEST_F(GraphQuickSearch, SearchPropertiesInOrderAndOnlyASingleHit) {
     Insert<TgNombre>("N2", {{"NOMBRE", TValue("Pérez, Ana")}});
     EXPECT_EQ(S(contains->QuickSearch(QStringLiteral("ana"))), "");
     EXPECT_EQ(S(contains->QuickSearch(QStringLiteral("rez, a"))), "N2");
+    EXPECT_TRUE(NoFailures());
+}
+
+// A caller's condition holding OR is joined in parentheses: it never re-admits a
+// deleted row, in a quick search, in a reference's candidates or next to a filter.
+TEST_F(GraphQuickSearch, AConditionHoldingOrNeverReadmitsDeletedRows) {
+    const QString either = QStringLiteral("SELF.CODIGO = 2000 OR SELF.CODIGO = 2300");  // 2300: Rafaela, deleted
+    auto c = Make<TgCiudad>();
+    EXPECT_EQ(S(c->QuickSearch(QStringLiteral("ros"), QStringLiteral("SELF.CODIGO = 2000 OR SELF.CODIGO = 7"))), "C1");
+    EXPECT_EQ(S(c->QuickSearch(QStringLiteral("raf"), either)), "") << "deleted, and not even found by its name";
+    EXPECT_EQ(S(c->QuickSearch(QStringLiteral("2300"), either)), "");
+
+    auto persona = Make<TgPersona>();
+    auto* ciudad = Prop<TLinkedObjectProperty>(*persona, "CIUDAD");
+    ciudad->FixedCondition = QStringLiteral("A_.CODIGO = 2000 OR A_.CODIGO = 2300");
+    EXPECT_EQ(ciudad->CandidateCount(), 1);
+    QStringList list;
+    TQStringListRef strings(&list);
+    ciudad->Items.SetStrings(&strings);
+    ciudad->LoadItems();
+    ciudad->Items.SetStrings(nullptr);
+    EXPECT_EQ(list, QStringList{QStringLiteral("Rosario")});
+
+    // a filter's fixed condition next to the query's own condition
+    auto filtered = Make<TgCiudad>();
+    TSystemObjectFilter* f = filtered->Filters().AddFilter(QStringLiteral("General"));
+    f->AddSqlCondition(QStringLiteral("SELF.CODIGO = 3500 OR SELF.CODIGO = 2300"), QStringLiteral("Dos"), true);
+    filtered->Filters().Select(0);
+    TSystemObjectQuery q(filtered.get());
+    q.SelectClass(QStringLiteral("TgCiudad"), 0);
+    ASSERT_TRUE(q.Open(QStringLiteral("TgCiudad"), QStringLiteral("SELF.ESTADO <> 'D' OR SELF.CODIGO = 5800"),
+                       QStringLiteral("*"), QString(), 0));
+    QStringList found;
+    for (; !q.Eof(); q.Next()) found << q.Object()->Uuid;
+    EXPECT_EQ(found, QStringList{QStringLiteral("C3")});
     EXPECT_TRUE(NoFailures());
 }
 

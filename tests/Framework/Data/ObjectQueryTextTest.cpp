@@ -12,7 +12,9 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 TEST(ObjectQueryText, AliasesInRegistrationOrder) {
     const std::vector<std::pair<int, QString>> cases = {{0, "A_"},   {1, "B_"},   {25, "Z_"},  {26, "AA_"},
-                                                        {51, "AZ_"}, {52, "BA_"}, {675, "YZ_"}};
+                                                        {51, "AZ_"}, {52, "BA_"}, {675, "YZ_"},
+                                                        // past ZZ_ the aliases go on as identifiers
+                                                        {701, "ZZ_"}, {702, "AAA_"}, {703, "AAB_"}, {18277, "ZZZ_"}};
     for (const auto& [n, alias] : cases) EXPECT_EQ(S(TSystemObjectQuery::AliasOf(n)), S(alias)) << n;
 }
 
@@ -97,7 +99,7 @@ TEST(ObjectQueryText, FilterFragmentAloneBecomesTheWhere) {
     EXPECT_EQ(S(q.SelectText(QString(), QString())),
               "SELECT A_.UUID F0,A_.\"NOMBRE\" F1 FROM G_FILTRADA A_  \rWHERE UPPER(A_.NOMBRE)  = 'X'");
     EXPECT_EQ(S(q.SelectText(QStringLiteral("SELF.NOMBRE IS NOT NULL"), QString())),
-              "SELECT A_.UUID F0,A_.\"NOMBRE\" F1 FROM G_FILTRADA A_  \rWHERE A_.NOMBRE IS NOT NULL AND UPPER(A_.NOMBRE)  = 'X'");
+              "SELECT A_.UUID F0,A_.\"NOMBRE\" F1 FROM G_FILTRADA A_  \rWHERE (A_.NOMBRE IS NOT NULL) AND UPPER(A_.NOMBRE)  = 'X'");
 }
 
 // Column values of a TgViaje row at depth 1 (see the SELECT above).

@@ -72,10 +72,24 @@ TEST_F(TDatabaseTest, BaseStructureHasItsDomainsTablesAndSeeds) {
     EXPECT_EQ(db.Count(QStringLiteral("SELECT OCTET_LENGTH(UUID) FROM PERFILES_DE_USUARIOS")), 22);
 }
 
-TEST_F(TDatabaseTest, BaseStructureRunsOnlyWhileRegisteredClassesIsMissing) {
-    db.Exec(QStringLiteral("DROP TABLE CONFIGURACION"));
+TEST_F(TDatabaseTest, AMissingOrUnfinishedSystemTableIsMadeWhateverElseExists) {
+    // complete: nothing to do
     EXPECT_FALSE(CreateSystemStructure(db.Manager()));
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONFIGURACION'")), 0);
+    // a table gone, and one whose creation stopped after CREATE TABLE (no key, no seeds)
+    db.Exec(QStringLiteral("DROP TABLE CONFIGURACION"));
+    db.Exec(QStringLiteral("DROP TABLE TAREAS"));
+    db.Exec(QStringLiteral("CREATE TABLE TAREAS (UUID DM_UUID NOT NULL, NOMBRE DM_DESCRIPTION, ORDEN DM_INTEGER, "
+                           "ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA "
+                           "DM_DATETIME, IDENTIFICADOR DM_RECEIPT_NUMBER)"));
+    EXPECT_TRUE(CreateSystemStructure(db.Manager()));
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONFIGURACION'")), 1);
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
+                                       "('CONFIGURACION', 'TAREAS') ORDER BY 1")),
+              (QStringList{"CONFIGURACION_FULL", "PK_CONFIGURACION", "PK_TAREAS", "TAREAS_0"}));
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM TAREAS")), 7) << "the seeds come with the table";
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM PERFILES_DE_USUARIOS")), 1) << "a complete table is left alone";
+    EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(QChar('\n')).toStdString();
+    EXPECT_FALSE(CreateSystemStructure(db.Manager()));
 }
 
 TEST_F(TDatabaseTest, SessionProcedureSetsTheContextOfThisConnectionOnly) {

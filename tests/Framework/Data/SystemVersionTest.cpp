@@ -4,6 +4,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
+#include "Framework/Data/SystemStructure.h"
 #include "support/TestDatabase.h"
 
 namespace tarvelo::test {
@@ -31,16 +32,22 @@ protected:
     }
 };
 
-TEST_F(SystemVersionTest, AMissingRowIsInsertedAndAFullCheckRuns) {
+// The row is written only once the full check's declarations are made (the check
+// calls StoreSystemVersion then), so a start interrupted before runs it all again.
+TEST_F(SystemVersionTest, AMissingRowMeansAFullCheckAndIsInsertedAfterIt) {
     EXPECT_TRUE(SystemObjectFactory().CheckSystemVersion(-1));
     EXPECT_TRUE(SystemObjectFactory().FullCheck);
+    EXPECT_TRUE(SistemaRow().isEmpty());
+    EXPECT_TRUE(StoreSystemVersion(db.Manager(), 8));
     EXPECT_EQ(SistemaRow(), QStringList{QStringLiteral("8")});
 }
 
-TEST_F(SystemVersionTest, ADifferentStoredVersionIsOverwritten) {
+TEST_F(SystemVersionTest, ADifferentStoredVersionMeansAFullCheckAndIsOverwrittenAfterIt) {
     db.Exec(QStringLiteral("INSERT INTO REGISTERED_CLASSES (CLASSNAME, CURRENT_VERSION) VALUES ('SISTEMA', 5)"));
     EXPECT_TRUE(SystemObjectFactory().CheckSystemVersion(5));
     EXPECT_TRUE(SystemObjectFactory().FullCheck);
+    EXPECT_EQ(SistemaRow(), QStringList{QStringLiteral("5")});
+    EXPECT_TRUE(StoreSystemVersion(db.Manager(), 8));
     EXPECT_EQ(SistemaRow(), QStringList{QStringLiteral("8")});
 }
 

@@ -237,12 +237,22 @@ TEST_F(TableGenerationTest, ListsGetTheirLinkTableAndTheirIndexes) {
               1);
     EXPECT_EQ(StoredVersion(QStringLiteral("TCONLISTAS")), 1);
 
-    // an upgrade queues the item table's own index name; the link table is left alone
+    // an upgrade adds no second index on the item column (the owner's one serves) and
+    // leaves the link table alone
     SystemObjectFactory().FullCheck = true;
     EXPECT_TRUE(Upgrade(TConListas::StaticClass(), 1));
-    EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")),
-              (QStringList{"CON_LISTAS_E2 AUUID_DUENO", "RENGLONES_E_2 AUUID_DUENO"}));
+    EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("CON_LISTAS_E2 AUUID_DUENO")});
+    EXPECT_EQ(Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
+              (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
     EXPECT_EQ(StoredVersion(QStringLiteral("TCONLISTAS")), 1);
+    // missing indexes are made by an upgrade: the item table's under its own name, the
+    // link table's under the name it gets with the owner's table
+    db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_E2"));
+    db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_L1"));
+    EXPECT_TRUE(Upgrade(TConListas::StaticClass(), 1));
+    EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("RENGLONES_E_2 AUUID_DUENO")});
+    EXPECT_EQ(Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
+              (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
     RegisterPropertyPersistence(pkLinkedList, previousLinked);
     RegisterPropertyPersistence(pkEmbededList, previousEmbedded);
 }
@@ -300,7 +310,8 @@ TEST_F(TableGenerationTest, RaisingTheVersionAddsFillsWidensAndTurnsTextIntoMemo
     EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVA")), 2);
     EXPECT_EQ(TEvolutiva::structureHooks, (std::vector<int>{-1, 1}));
     EXPECT_EQ(TEvolutiva::dataHooks, (std::vector<int>{-1, 1}));
-    EXPECT_EQ(TEvolutiva::rowsSeenInHook, (QStringList{"0", "1"})) << "a new class has its row (version 0) first";
+    EXPECT_EQ(TEvolutiva::rowsSeenInHook, (QStringList{"-1", "1"}))
+        << "a new class has its row first, with -1 until its upgrade completes";
 
     // declared back to 50 characters the column keeps its 100
     TEvolutiva::gVersion = 3;

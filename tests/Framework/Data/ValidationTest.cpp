@@ -3,7 +3,9 @@
 // the colours and texts the operator sees, and the e-mail and non-negative validators.
 #include <QWidget>
 
+#include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ObjectLists.h"
 #include "Framework/Data/TableGeneration.h"
 #include "Framework/Data/Validation.h"
 #include "TestClasses.h"
@@ -44,6 +46,36 @@ public:
     }
     TBasicProperty* P(const char* name) const { return BasicProperty(QString::fromLatin1(name)); }
 };
+
+// An owner whose list items may not repeat a code.
+class TDueno;
+class TItemUnico : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TItemUnico, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override;
+};
+class TDueno : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TDueno, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        TableName = QStringLiteral("DUENOS");
+        ClassVersion = 1;
+        AddStringProperty(QStringLiteral("ESTADO"), 1, TValue("A"));
+        AddEmbededListProperty(QStringLiteral("ITEMS"), QStringLiteral("DUENO"), TItemUnico::StaticClass());
+    }
+    TBasicListProperty* Items() const { return static_cast<TBasicListProperty*>(PropertyByName(QStringLiteral("ITEMS"))); }
+};
+void TItemUnico::DeclareProperties(TSystemObject* owner) {
+    TSystemObject::DeclareProperties(owner);
+    TableName = QStringLiteral("ITEMS_UNICOS");
+    ClassVersion = 1;
+    AddLinkedObjectProperty(QStringLiteral("DUENO"), TDueno::StaticClass());
+    AddStringProperty(QStringLiteral("CODIGO"), 10);
+    AddStringProperty(QStringLiteral("NOTA"), 10);
+    AddStringProperty(QStringLiteral("ESTADO"), 1, TValue("A"));
+    AddUnicityConstraint({QStringLiteral("DUENO"), QStringLiteral("CODIGO"), QStringLiteral("NOTA")});
+}
 
 class ValidationTest : public TDatabaseTest {
 protected:
@@ -144,6 +176,58 @@ TEST_F(ValidationTest, UnicityCountsOtherActiveRowsOnly) {
               QStringLiteral("Ya existe otro registro con estos valores (DESCRIPCION, DIAS)"));
     p->P("DIAS")->Clear();
     EXPECT_TRUE(p->Validate());
+}
+
+TEST_F(ValidationTest, AListItemIsComparedWithTheUnsavedItemsOfItsOwnersList) {
+    ASSERT_TRUE(UpdateClassStructure(TDueno::StaticClass(), -1));
+    ASSERT_TRUE(UpdateClassStructure(TItemUnico::StaticClass(), -1));
+    auto dueno = SystemObjectFactory().Create<TDueno>();
+    dueno->InitNewObject();
+    auto add = [&](const char* code, const char* note) {
+        TSystemObject* item = dueno->Items()->AddNew();
+        item->BasicProperty(QStringLiteral("CODIGO"))->SetAsString(QString::fromLatin1(code));
+        if (note) item->BasicProperty(QStringLiteral("NOTA"))->SetAsString(QString::fromLatin1(note));
+        return item;
+    };
+    TSystemObject* first = add("X", "n");
+    EXPECT_TRUE(first->Validate()) << "alone in the list";
+    TSystemObject* second = add("X", "n");
+    EXPECT_FALSE(second->Validate()) << "the same values, neither saved yet";
+    EXPECT_EQ(second->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage,
+              QStringLiteral("Ya existe otro registro con estos valores (DUENO, CODIGO, NOTA)"));
+    EXPECT_FALSE(first->Validate()) << "either way round";
+
+    struct Case {
+        const char* what;
+        const char* code;
+        const char* note;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"another code", "Y", "n", true},
+        {"a NULL equals nothing, as in the table", "X", nullptr, true},
+        {"case counts, as in the table", "x", "n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        second->BasicProperty(QStringLiteral("CODIGO"))->SetAsString(QString::fromLatin1(c.code));
+        if (c.note)
+            second->BasicProperty(QStringLiteral("NOTA"))->SetAsString(QString::fromLatin1(c.note));
+        else
+            second->BasicProperty(QStringLiteral("NOTA"))->Clear();
+        EXPECT_EQ(second->Validate(), c.valid);
+    }
+    // a copy being edited (same UUID, same owner) is not its own duplicate
+    auto copy = SystemObjectFactory().CreateObject(TItemUnico::StaticClass(), dueno.get());
+    copy->AssignFrom(*first, false, true);
+    EXPECT_TRUE(copy->Validate());
+    // an item of another owner's list does not count
+    auto other = SystemObjectFactory().Create<TDueno>();
+    other->InitNewObject();
+    TSystemObject* elsewhere = other->Items()->AddNew();
+    elsewhere->BasicProperty(QStringLiteral("CODIGO"))->SetAsString(QStringLiteral("X"));
+    elsewhere->BasicProperty(QStringLiteral("NOTA"))->SetAsString(QStringLiteral("n"));
+    EXPECT_TRUE(elsewhere->Validate());
 }
 
 TEST_F(ValidationTest, ADatabaseErrorInTheUnicityQueryFailsTheValidation) {

@@ -45,7 +45,7 @@ TEST_F(Numeracion, TheBrowseShowsOnlyConfigurableCounters) {
     auto n = SystemObjectFactory().Create<TNumeracionSistema>();
     ASSERT_EQ(n->Filters().Count(), 1);
     EXPECT_EQ(n->Filters().SelectedIndex(), 0);
-    EXPECT_EQ(n->Filters().GetWhere(), " AND CONFIGURABLE='T'");
+    EXPECT_EQ(n->Filters().GetWhere(), " AND (CONFIGURABLE='T')");
     EXPECT_FALSE(n->CanAddItems || n->CanDelItems || n->CanViewItems || n->CanChangeFilter);
     EXPECT_TRUE(n->CanEditItems && n->CanSearchItems);
     // the check records the version it brought the table to, so the next start does no work

@@ -7,6 +7,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
+#include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/ExternalFunctions.h"
 #include "Framework/Modules/NumeracionSistema.h"
@@ -223,4 +224,37 @@ TEST(ProgramStart, AnUnreachableDatabaseShowsTheFourLineBox) {
     ASSERT_EQ(shell.Errors().size(), 1);
     EXPECT_EQ(shell.Errors()[0], kStartupErrorText);
     EXPECT_EQ(SystemObjectFactory().Version, 8);
+}
+
+TEST(ProgramStart, AFailedStructureCheckEndsTheStartWithItsBoxAndCodeOne) {
+    TRecordingShell shell;
+    QTemporaryDir dir;
+    TAppEnvironment::Instance().SetExecutablePath(dir.filePath("tarvelo"));
+    // a database whose class-version table cannot be read: the check cannot go on
+    TFbConnectionParams params;
+    params.database = dir.filePath("rota.fdb");
+    params.user = QStringLiteral("SYSDBA");
+    {
+        auto attachment = TFbAttachment::CreateDatabase(params, false);
+        TFbTransaction tx(*attachment);
+        tx.Start();
+        TFbStatement create(*attachment);
+        create.Prepare(tx, QStringLiteral("CREATE TABLE REGISTERED_CLASSES (OTRA INTEGER)"));
+        create.Execute(tx, {}, nullptr);
+        tx.Commit();
+        attachment->Detach();
+    }
+    QFile ini(dir.filePath("tarvelo.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("DB=" + params.database + "\n").toUtf8());
+    ini.close();
+    std::unique_ptr<TSystemDataManager> manager;
+    EXPECT_EQ(StartProgram(manager), 1);
+    EXPECT_EQ(manager, nullptr) << "the data manager is freed";
+    ASSERT_FALSE(shell.Errors().isEmpty());
+    const QStringList lines = shell.Errors().last().split('\r');
+    ASSERT_GE(lines.size(), 3) << shell.Errors().last().toStdString();
+    EXPECT_EQ(lines[0], "Se ha producido un error grave y el sistema no se puede iniciar.");
+    EXPECT_EQ(lines[1], "No se pudo verificar la estructura de la base de datos del sistema.");
+    EXPECT_TRUE(lines[2].startsWith("Error: ")) << lines[2].toStdString();
 }

@@ -7,6 +7,8 @@
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectFilters.h"
+#include "Framework/Core/Settings.h"
+#include "Framework/Data/ObjectQuery.h"
 #include "Framework/Data/Validation.h"
 #include "Payroll/Model/Actividad.h"
 #include "Payroll/Model/Banco.h"
@@ -286,4 +288,31 @@ TEST_F(ReferenceRules, ANewScaleTakesTheClocksYearWhenItIsMade) {
     EXPECT_EQ(db.Column("SELECT G.PERIODO_ANO || '|' || E.DE_MAS_DE || '|' || COALESCE(E.PORCENTAJE, -1) FROM "
                         "GANANCIAS_ESCALA E JOIN GANANCIAS G ON G.UUID=E.GANANCIAS"),
               QStringList({"2026|0.0000|-1.0000"}));
+}
+
+TEST_F(ReferenceRules, AListOfCitiesReadsEachCountryOnceAndShowsEachRowsOwn) {
+    const QString ar = Save(TPaises::StaticClass(), {{"CODIGO", "AR"}, {"NOMBRE", "Argentina"}});
+    const QString uy = Save(TPaises::StaticClass(), {{"CODIGO", "UY"}, {"NOMBRE", "Uruguay"}});
+    const QString sf = Save(TProvincias::StaticClass(), {{"CODIGO", "SF"}, {"NOMBRE", "Santa Fe"}, {"UUID_PAIS", ar}});
+    const QString cb = Save(TProvincias::StaticClass(), {{"CODIGO", "CB"}, {"NOMBRE", "Córdoba"}, {"UUID_PAIS", ar}});
+    const QString mo = Save(TProvincias::StaticClass(), {{"CODIGO", "MO"}, {"NOMBRE", "Montevideo"}, {"UUID_PAIS", uy}});
+    // in code order the rows go Argentina, Argentina, Uruguay, Argentina
+    Save(TCiudades::StaticClass(), {{"CODIGO", "1"}, {"NOMBRE", "Rosario"}, {"UUID_PROVINCIA", sf}});
+    Save(TCiudades::StaticClass(), {{"CODIGO", "2"}, {"NOMBRE", "Rafaela"}, {"UUID_PROVINCIA", sf}});
+    Save(TCiudades::StaticClass(), {{"CODIGO", "3"}, {"NOMBRE", "Carrasco"}, {"UUID_PROVINCIA", mo}});
+    Save(TCiudades::StaticClass(), {{"CODIGO", "4"}, {"NOMBRE", "Villa María"}, {"UUID_PROVINCIA", cb}});
+    db.ForgetStatements();
+
+    // as the browse and lookup windows read a class: one query, one level joined
+    auto city = SystemObjectFactory().Create<TCiudades>();
+    TSystemObjectQuery query(city.get());
+    query.SelectClass("TCiudades", 1);
+    query.Open("TCiudades", "SELF.ESTADO <> 'D' ", "*", "SELF.CODIGO", 1);
+    QStringList texts;
+    for (; !query.Eof(); query.Next()) texts << city->GetDisplayText();
+    EXPECT_EQ(texts, QStringList({"Rosario - Santa Fe - Argentina", "Rafaela - Santa Fe - Argentina",
+                                  "Carrasco - Montevideo - Uruguay", "Villa María - Córdoba - Argentina"}));
+    int countryReads = 0;
+    for (const QString& sql : db.StatementsStartingWith(QString())) countryReads += sql.contains("FROM PAISES");
+    EXPECT_EQ(countryReads, 3) << "a country is read again only when the row names another";
 }

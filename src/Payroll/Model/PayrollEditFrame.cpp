@@ -1,0 +1,107 @@
+#include "Payroll/Model/PayrollEditFrame.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+
+#include "Framework/Ui/ScriptEditor.h"
+
+namespace tarvelo {
+
+namespace {
+
+// Resizes a child with its parent, keeping its distances to the four sides.
+class TAnchorAll : public QObject {
+public:
+    TAnchorAll(QWidget* child, const QSize& designSize) : QObject(child), child_(child) {
+        const QRect g = child->geometry();
+        right_ = designSize.width() - g.right() - 1;
+        bottom_ = designSize.height() - g.bottom() - 1;
+        child->parentWidget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == child_->parentWidget()) {
+            const QSize size = child_->parentWidget()->size();
+            const QRect g = child_->geometry();
+            child_->resize(std::max(size.width() - g.left() - right_, 0), std::max(size.height() - g.top() - bottom_, 0));
+        }
+        return false;
+    }
+
+private:
+    QWidget* child_;
+    int right_ = 0, bottom_ = 0;
+};
+
+}  // namespace
+
+TPayrollEditFrame::TPayrollEditFrame(const QString& name, int width, int height) {
+    setObjectName(name);
+    resize(width, height);
+}
+
+QWidget* TPayrollEditFrame::Control(const QString& propertyName) const {
+    const QString wanted = QStringLiteral("EDT") + propertyName.toUpper();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->objectName().toUpper() == wanted) return w;
+    return nullptr;
+}
+
+QWidget* TPayrollEditFrame::Page(const QString& pageName) const {
+    if (!pages_) return nullptr;
+    for (int i = 0; i < pages_->count(); ++i)
+        if (pages_->widget(i)->objectName().compare(pageName, Qt::CaseInsensitive) == 0) return pages_->widget(i);
+    return nullptr;
+}
+
+void TPayrollEditFrame::SetControlEnabled(const QString& propertyName, bool enabled) {
+    QWidget* w = Control(propertyName);
+    if (auto* so = qobject_cast<TsoProperty*>(w))
+        so->SetEnabled(enabled);
+    else if (w)
+        w->setEnabled(enabled);
+}
+
+void TPayrollEditFrame::SetControlReadOnly(const QString& propertyName, bool readOnly) {
+    QWidget* w = Control(propertyName);
+    if (auto* so = qobject_cast<TsoProperty*>(w))
+        so->SetReadOnly(readOnly);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setReadOnly(readOnly);
+}
+
+void TPayrollEditFrame::SetControlVisible(const QString& propertyName, bool visible) {
+    if (QWidget* w = Control(propertyName)) w->setVisible(visible);
+}
+
+void TPayrollEditFrame::SetPageVisible(const QString& pageName, bool visible) {
+    if (QWidget* page = Page(pageName)) pages_->SetPageVisible(page, visible);
+}
+
+void TPayrollEditFrame::SetCaret(const QString& propertyName, int position) {
+    QWidget* w = Control(propertyName);
+    if (auto* editor = qobject_cast<TScriptEditor*>(w)) {
+        editor->SetCaretPosition(position);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.setPosition(std::clamp(position, 0, std::max(plain->document()->characterCount() - 1, 0)));
+        plain->setTextCursor(cursor);
+    }
+}
+
+TPayrollPageControl* TPayrollEditFrame::AddPages(const QRect& geometry) {
+    pages_ = new TPayrollPageControl(this);
+    pages_->setObjectName(QStringLiteral("Paginas"));
+    pages_->setGeometry(geometry);
+    AnchorAll(pages_, size());
+    return pages_;
+}
+
+QSize TPayrollEditFrame::PageSize() const { return pages_ ? pages_->DesignPageSize() : QSize(); }
+
+QWidget* TPayrollEditFrame::AddPage(const QString& name, const QString& caption, int imageIndex) {
+    return pages_ ? pages_->AddPage(name, caption, imageIndex) : nullptr;
+}
+
+void TPayrollEditFrame::AnchorAll(QWidget* child, const QSize& designSize) { new TAnchorAll(child, designSize); }
+
+}  // namespace tarvelo
