@@ -37,7 +37,7 @@ public:
         AddMemoProperty(QStringLiteral("NOTAS"));
         AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
                               {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")));
-        AddSearchProperty(QStringLiteral("DESCRIPCION"), 2);
+        AddSearchProperty(QStringLiteral("DESCRIPCION"), smContains);
         AddIndex(QStringLiteral("CODIGO,FECHA"), true);
     }
 

@@ -9,8 +9,57 @@ RUN_DIR=/run/firebird3.0
 SERVER_PID_FILE=$RUN_DIR/tarvelo-firebird.pid  # written by fbguard: the server's id
 PID_FILE=$RUN_DIR/tarvelo-fbguard.pid          # the guard's id, found from the server's
 PORT=3050
+CONF=/etc/firebird/3.0/firebird.conf
+LOG=/var/log/firebird/firebird3.0.log
 
 listening() { (exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null; }
+
+# The addresses something listens on at port $1, from the kernel's tables (no tool needed).
+listen_addresses() {
+  local hex
+  hex=$(printf '%04X' "$1")
+  awk -v port="$hex" '
+    function dec(h,   i, n) {
+      n = 0
+      for (i = 1; i <= length(h); i++) n = n * 16 + index("0123456789ABCDEF", substr(h, i, 1)) - 1
+      return n
+    }
+    FNR == 1 { next }
+    {
+      split($2, local, ":")
+      if ($4 != "0A" || local[2] != port) next
+      a = local[1]
+      if (length(a) == 8) {
+        printf "%d.%d.%d.%d:%d\n", dec(substr(a, 7, 2)), dec(substr(a, 5, 2)),
+               dec(substr(a, 3, 2)), dec(substr(a, 1, 2)), dec(port)
+      } else if (a == "00000000000000000000000000000000") {
+        printf "[::]:%d\n", dec(port)
+      } else if (a == "00000000000000000000000001000000") {
+        printf "[::1]:%d\n", dec(port)
+      } else {
+        printf "[%s]:%d\n", a, dec(port)
+      }
+    }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# What a failed start found: where the server listens, what it was told, its log.
+diagnose() {
+  local found
+  found=$(listen_addresses "$PORT" || true)
+  if [ -n "$found" ]; then
+    echo "El puerto $PORT escucha en: $(echo "$found" | tr '\n' ' ')" >&2
+  else
+    echo "Nada escucha en el puerto $PORT." >&2
+  fi
+  if [ -f "$CONF" ]; then
+    echo "En $CONF: $(grep -E '^[[:space:]]*(RemoteBindAddress|RemoteServicePort)[[:space:]]*=' "$CONF" | tr '\n' ' ')" >&2
+  fi
+  echo "localhost resuelve a: $(getent ahosts localhost 2>/dev/null | awk '{print $1}' | sort -u | tr '\n' ' ')" >&2
+  if [ -f "$LOG" ]; then
+    echo "Últimas líneas de $LOG:" >&2
+    tail -n 15 "$LOG" >&2
+  fi
+}
 
 wait_for() {  # wait_for up|down
   for _ in $(seq 1 100); do
@@ -32,6 +81,7 @@ start() {
   su -s /bin/sh firebird -c "/usr/sbin/fbguard -daemon -forever -pidfile $SERVER_PID_FILE"
   if ! wait_for up; then
     echo "Firebird no empezó a escuchar en 127.0.0.1:$PORT" >&2
+    diagnose
     return 1
   fi
   local server guard
@@ -70,5 +120,6 @@ case "${1:-}" in
   start) start ;;
   stop) stop ;;
   status) listening ;;  # 0 while a server answers on 127.0.0.1:3050
-  *) echo "uso: $0 start|stop|status" >&2; exit 2 ;;
+  diagnose) diagnose ;;
+  *) echo "uso: $0 start|stop|status|diagnose" >&2; exit 2 ;;
 esac

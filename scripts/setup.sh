@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   firebird3.0-server
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -33,19 +33,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The schema declares external functions from ib_udf and fbudf; Debian ships the
-# engine with UdfAccess = None, which refuses them.
-CONF=/etc/firebird/3.0/firebird.conf
-if [ -f "$CONF" ] && ! grep -Eq '^[[:space:]]*UdfAccess[[:space:]]*=[[:space:]]*Restrict[[:space:]]+UDF' "$CONF"; then
-  if grep -Eq '^[[:space:]]*UdfAccess[[:space:]]*=' "$CONF"; then
-    $SUDO sed -i -E 's/^[[:space:]]*UdfAccess[[:space:]]*=.*/UdfAccess = Restrict UDF/' "$CONF"
-  else
-    echo 'UdfAccess = Restrict UDF' | $SUDO tee -a "$CONF" >/dev/null
-  fi
+# What the engine and the server need in firebird.conf (external functions, the address
+# the server listens on).
+if [ -f /etc/firebird/3.0/firebird.conf ]; then
+  $SUDO bash "$(dirname "$0")/firebird-conf.sh" /etc/firebird/3.0/firebird.conf
 fi
 
 # An Argentine workstation's locale, so tests prove that numbers and SQL do not
 # depend on the process's C locale (Qt sets it from the environment).
-if ! locale -a 2>/dev/null | grep -qi '^es_AR\.utf8$'; then
-  $SUDO localedef -i es_AR -f UTF-8 es_AR.UTF-8 >/dev/null 2>&1 || true
+# The tests need it: without it they would prove nothing, so its absence is an error.
+has_es_ar() { locale -a 2>/dev/null | grep -qiE '^es_AR\.utf-?8$'; }
+if ! has_es_ar; then
+  $SUDO localedef -i es_AR -f UTF-8 es_AR.UTF-8 || true
+  if ! has_es_ar; then
+    echo "No se pudo generar la configuración regional es_AR.UTF-8 (localedef, paquete locales)." >&2
+    exit 1
+  fi
 fi

@@ -5,7 +5,9 @@
 
 #include "Framework/Core/Settings.h"
 #include "Shell/Startup.h"
+#include "Framework/Data/SystemData.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingShell.h"
 
 using namespace tarvelo;
 
@@ -14,6 +16,8 @@ class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        previousDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", dir.filePath("datos").toUtf8());
         previousExe = TAppEnvironment::Instance().ExecutablePath();
         TAppEnvironment::Instance().SetExecutablePath(dir.filePath("tarvelo"));
@@ -21,6 +25,10 @@ protected:
     void TearDown() override {
         TAppEnvironment::Instance().SetArguments({});
         TAppEnvironment::Instance().SetExecutablePath(previousExe);
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", previousDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
     }
     void WriteIni(const QByteArray& text) {
         QFile f(dir.filePath("tarvelo.INI"));
@@ -29,6 +37,8 @@ protected:
     }
     QTemporaryDir dir;
     QString previousExe;
+    bool hadDataHome = false;
+    QByteArray previousDataHome;
 };
 }  // namespace
 
@@ -58,9 +68,15 @@ TEST_F(Startup, DatabaseNameResolution) {
     }
 }
 
-TEST(StartupText, FourLinesOfTheConnectionFailure) {
-    const QStringList lines = kStartupErrorText.split('\r');
-    ASSERT_EQ(lines.size(), 4);
+TEST_F(Startup, ADatabaseThatCannotBeReachedEndsTheStartWithTheFourLineBox) {
+    test::TRecordingShell shell;
+    WriteIni(QByteArray("DB=") + dir.filePath("no-existe/BASE.FDB").toUtf8() + "\n");
+    std::unique_ptr<TSystemDataManager> manager;
+    EXPECT_EQ(StartProgram(manager), 1);
+    EXPECT_EQ(manager, nullptr);
+    ASSERT_FALSE(shell.Errors().isEmpty());
+    const QStringList lines = shell.Errors().last().split('\r');
+    ASSERT_EQ(lines.size(), 4) << shell.Errors().last().toStdString();
     EXPECT_EQ(lines[0], "Se ha producido un error grave y el sistema no se puede iniciar.");
     EXPECT_EQ(lines[1], "No se pudo conectar con la fuente de datos del sistema.");
 }

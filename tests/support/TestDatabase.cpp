@@ -158,10 +158,14 @@ void TTestDatabase::Reconnect() {
     manager_.reset();
     manager_ = std::make_unique<TSystemDataManager>(true);
     ConfigureManager(*manager_);
+    manager_->OnStatement = [recorder = recorder_](const QString& sql, bool query) {
+        if (recorder->paused == 0) recorder->statements.push_back({sql, query});
+    };
     if (!manager_->Connect(true)) ADD_FAILURE() << "No se pudo conectar: " << manager_->LastError().toStdString();
 }
 
 QString TTestDatabase::Scalar(const QString& sql) {
+    TOwnStatements own(*recorder_);
     TDataScope d(nullptr, 0, manager_.get());
     const int i = d->DataSetCount();
     d->OpenDts(i, sql);
@@ -172,6 +176,7 @@ QString TTestDatabase::Scalar(const QString& sql) {
 }
 
 qint64 TTestDatabase::Count(const QString& sql) {
+    TOwnStatements own(*recorder_);
     TDataScope d(nullptr, 0, manager_.get());
     const int i = d->DataSetCount();
     d->OpenDts(i, sql);
@@ -182,6 +187,7 @@ qint64 TTestDatabase::Count(const QString& sql) {
 }
 
 QStringList TTestDatabase::Column(const QString& sql) {
+    TOwnStatements own(*recorder_);
     TDataScope d(nullptr, 0, manager_.get());
     const int i = d->DataSetCount();
     d->OpenDts(i, sql);
@@ -193,10 +199,35 @@ QStringList TTestDatabase::Column(const QString& sql) {
 }
 
 void TTestDatabase::Exec(const QString& sql) {
+    TOwnStatements own(*recorder_);
     TDataScope d(nullptr, 0, manager_.get());
     d->ExecDts(0, sql);
     EXPECT_FALSE(d->Failed(0)) << sql.toStdString() << ": " << d->GetDataSet(0).ErrorMessage().toStdString();
     EXPECT_TRUE(d->Commit());
+}
+
+QStringList TTestDatabase::StatementsStartingWith(const QString& start) const {
+    QStringList found;
+    for (const TStatement& s : recorder_->statements)
+        if (s.sql.trimmed().startsWith(start, Qt::CaseInsensitive)) found << s.sql;
+    return found;
+}
+
+QStringList TTestDatabase::Writes() const {
+    static const char* const verbs[] = {"INSERT", "UPDATE", "DELETE", "MERGE", "CREATE",
+                                        "ALTER",  "DROP",   "RECREATE", "DECLARE"};
+    QStringList found;
+    for (const TStatement& s : recorder_->statements) {
+        const QString t = s.sql.trimmed();
+        for (const char* verb : verbs) {
+            const QString v = QString::fromLatin1(verb);
+            if (t.startsWith(v, Qt::CaseInsensitive) && (t.size() == v.size() || !t[v.size()].isLetterOrNumber())) {
+                found << s.sql;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 void TTestDatabase::WriteSettings(const QStringList& lines) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "Framework/Data/SystemData.h"
 #include "support/QtPrinters.h"
@@ -39,6 +40,20 @@ public:
     QStringList Column(const QString& sql);  // first column of every row
     void Exec(const QString& sql);           // executes and commits; a failure fails the test
 
+    // ---- the statements the program sent to the database through this data manager
+    // since the database was made (or ForgetStatements), whatever the logs say: the text
+    // as sent and whether it reads rows. The helpers' own statements above are not kept.
+    struct TStatement {
+        QString sql;
+        bool query = false;
+    };
+    const std::vector<TStatement>& Statements() const { return recorder_->statements; }
+    // The texts of those that begin with `start` (any letter case, leading blanks ignored).
+    QStringList StatementsStartingWith(const QString& start) const;
+    // The texts of those that change data or the structure.
+    QStringList Writes() const;
+    void ForgetStatements() { recorder_->statements.clear(); }
+
     // ---- the folder's settings file and logs
     void WriteSettings(const QStringList& lines);
     void EnableSqlLog();
@@ -47,9 +62,23 @@ public:
     QString AllLogText() const;
 
 private:
+    struct TRecorder {
+        std::vector<TStatement> statements;
+        int paused = 0;
+    };
+    // While alive, the helpers' statements are not recorded.
+    class TOwnStatements {
+    public:
+        explicit TOwnStatements(TRecorder& recorder) : recorder_(recorder) { ++recorder_.paused; }
+        ~TOwnStatements() { --recorder_.paused; }
+
+    private:
+        TRecorder& recorder_;
+    };
     void ConfigureManager(TSystemDataManager& manager) const;
     void CreateEmpty(const QString& file) const;
     void MakeTemplate(const QString& templ);
+    std::shared_ptr<TRecorder> recorder_ = std::make_shared<TRecorder>();
     QString folder_;
     QString path_;
     std::unique_ptr<TSystemDataManager> manager_;

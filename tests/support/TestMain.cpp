@@ -7,6 +7,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/Translations.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     tarvelo::TFormatSettings::SetCurrent(tarvelo::TFormatSettings::Argentine());
+    // Qt's own dialogs in Spanish, as the program shows them
+    tarvelo::InstallQtTranslations();
     // Settings file and logs of tests that set no folder of their own go to a
     // throw-away folder, never next to the test executable.
     QTemporaryDir home;

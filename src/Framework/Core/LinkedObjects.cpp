@@ -10,8 +10,9 @@
 
 namespace tarvelo {
 
+bool IsBlankUuid(const QString& uuid) { return uuid.trimmed().isEmpty(); }
+
 namespace {
-bool IsBlank(const QString& uuid) { return uuid.trimmed().isEmpty(); }
 
 bool SuppressesReload(const TSystemObject* owner) {
     return owner && owner->HasState(osCreating | osLoading | osBrowseTemplate);
@@ -60,7 +61,7 @@ void TLinkedObjectProperty::LoadLinked(TSystemData* data) {
     if (!TargetClass) return;
     if (!object_) {
         object_ = SystemObjectFactory().CreateObject(*TargetClass, nullptr, uuidText_, data);
-    } else if (!IsBlank(uuidText_)) {
+    } else if (!IsBlankUuid(uuidText_)) {
         object_->LoadObject(uuidText_, data);
     } else {
         // a reference emptied meanwhile: the kept object must not show its old target
@@ -71,7 +72,7 @@ void TLinkedObjectProperty::LoadLinked(TSystemData* data) {
 }
 
 void TLinkedObjectProperty::SetStoredUuid(const QString& uuid) {
-    if (object_ && IsBlank(uuid)) object_->ClearValues(false);
+    if (object_ && IsBlankUuid(uuid)) object_->ClearValues(false);
     loaded_ = false;
     uuidText_ = uuid;
     oldUuid_ = uuid;
@@ -122,14 +123,14 @@ bool TLinkedObjectProperty::IsModified() const {
 }
 
 QString TLinkedObjectProperty::GetDisplayText() const {
-    if (IsBlank(GetLinkedUuid())) return QString();
+    if (IsBlankUuid(GetLinkedUuid())) return QString();
     TSystemObject* object = const_cast<TLinkedObjectProperty*>(this)->GetLinkedObject();
     return object ? object->GetDisplayText() : QString();
 }
 
 QString TLinkedObjectProperty::GetSqlValue() const {
     const QString uuid = GetLinkedUuid();
-    return IsBlank(uuid) ? QStringLiteral("NULL") : SqlQuoted(uuid);
+    return IsBlankUuid(uuid) ? QStringLiteral("NULL") : SqlQuoted(uuid);
 }
 
 void TLinkedObjectProperty::WriteToStream(QIODevice& stream, bool withOldValue, bool withLinked, TSystemData* data) {
@@ -139,7 +140,7 @@ void TLinkedObjectProperty::WriteToStream(QIODevice& stream, bool withOldValue, 
     // the object that holds the owner in a list is not written again: no cycle
     const TSystemObject* parent = owner_ ? owner_->Owner() : nullptr;
     const bool isParent = parent && parent->Uuid.trimmed() == uuid.trimmed();
-    if (withLinked && loaded_ && object_ && !IsBlank(uuid) && !isParent) {
+    if (withLinked && loaded_ && object_ && !IsBlankUuid(uuid) && !isParent) {
         StreamWriteByte(stream, 1);
         object_->SaveToStream(stream, withOldValue, withLinked, data);
     } else {
@@ -216,7 +217,7 @@ void TLinkedObjectProperty::ClearValue(bool keepLinked) {
 
 void TLinkedObjectProperty::AcceptChange() { oldUuid_ = GetLinkedUuid(); }
 
-TSystemObject* TLinkedObjectProperty::PathTarget() { return IsBlank(GetLinkedUuid()) ? nullptr : GetLinkedObject(); }
+TSystemObject* TLinkedObjectProperty::PathTarget() { return IsBlankUuid(GetLinkedUuid()) ? nullptr : GetLinkedObject(); }
 
 // ======================================================================= TEmbededObjectProperty
 
@@ -230,7 +231,7 @@ void TEmbededObjectProperty::LoadLinked(TSystemData* data) {
     if (!TargetClass) return;
     const bool created = !object_;
     if (created) object_ = SystemObjectFactory().CreateObject(*TargetClass, owner_);
-    if (!IsBlank(uuidText_)) {
+    if (!IsBlankUuid(uuidText_)) {
         object_->LoadObject(uuidText_, data);
         object_->Uuid = uuidText_;
     } else {
@@ -336,7 +337,7 @@ TSystemObject* TLinkedObjectBagProperty::GetTarget() {
     TLinkedBagItem* entry = CurrentEntry();
     if (!entry) return nullptr;
     if (!loaded_) {
-        if (IsBlank(uuidText_))
+        if (IsBlankUuid(uuidText_))
             entry->Instance->ClearValues(false);  // nothing to read; no stray key either
         else
             entry->Instance->LoadObject(uuidText_);
@@ -363,7 +364,7 @@ void TLinkedObjectBagProperty::SetLinkedUuid(const QString& uuid) {
 void TLinkedObjectBagProperty::LoadLinkedObject(const QString& uuid) {
     uuidText_ = uuid;
     if (TLinkedBagItem* entry = CurrentEntry()) {
-        if (IsBlank(uuid))
+        if (IsBlankUuid(uuid))
             entry->Instance->ClearValues(false);
         else
             entry->Instance->LoadObject(uuid);
@@ -390,7 +391,7 @@ QString TLinkedObjectBagProperty::GetObjectText() const {
     if (!loaded_ && uuidText_.isEmpty()) return QString();
     if (SelectorIsNull()) return QString();
     TSystemObject* target = const_cast<TLinkedObjectBagProperty*>(this)->GetTarget();
-    if (target && !IsBlank(target->Uuid)) return target->GetDisplayText();
+    if (target && !IsBlankUuid(target->Uuid)) return target->GetDisplayText();
     return QString();
 }
 
@@ -436,7 +437,7 @@ bool TLinkedObjectBagProperty::IsModified() const {
 
 QString TLinkedObjectBagProperty::GetSqlValue() const {
     const QString uuid = GetLinkedUuid();
-    return IsBlank(uuid) ? QStringLiteral("NULL") : SqlQuoted(uuid);
+    return IsBlankUuid(uuid) ? QStringLiteral("NULL") : SqlQuoted(uuid);
 }
 
 void TLinkedObjectBagProperty::WriteToStream(QIODevice& stream, bool withOldValue, bool withLinked, TSystemData* data) {
@@ -444,7 +445,7 @@ void TLinkedObjectBagProperty::WriteToStream(QIODevice& stream, bool withOldValu
     StreamWriteText(stream, uuid);
     if (withOldValue) StreamWriteText(stream, oldUuid_);
     TLinkedBagItem* entry = loaded_ ? CurrentEntry() : nullptr;
-    if (withLinked && entry && !IsBlank(uuid)) {
+    if (withLinked && entry && !IsBlankUuid(uuid)) {
         StreamWriteByte(stream, 1);
         entry->Instance->SaveToStream(stream, withOldValue, withLinked, data);
     } else {
@@ -507,7 +508,7 @@ void TLinkedObjectBagProperty::AcceptChange() {
     oldUuid_ = GetLinkedUuid();
 }
 
-TSystemObject* TLinkedObjectBagProperty::PathTarget() { return IsBlank(GetLinkedUuid()) ? nullptr : GetTarget(); }
+TSystemObject* TLinkedObjectBagProperty::PathTarget() { return IsBlankUuid(GetLinkedUuid()) ? nullptr : GetTarget(); }
 
 // ======================================================================= declarations
 

@@ -13,6 +13,9 @@
 
 namespace tarvelo {
 
+// No reference: an empty or all-blank UUID.
+bool IsBlankUuid(const QString& uuid);
+
 // What a reference asks of a combo edit bound to it, when the control offers it.
 class ICandidateControl {
 public:

@@ -8,6 +8,7 @@
 #include "Framework/Core/ObjectListControl.h"
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/ObjectStream.h"
+#include "Platform/Base/NumberText.h"
 
 namespace tarvelo {
 
@@ -18,14 +19,6 @@ bool ContainsUuid(const QStringList& list, const QString& uuid) {
     for (const QString& u : list)
         if (SameUuid(u, uuid)) return true;
     return false;
-}
-
-// A property by name without the debug line of a missing one.
-TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) {
-    if (!object) return nullptr;
-    for (int i = 0; i < object->PropertyCount(); ++i)
-        if (object->PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return object->PropertyByIndex(i);
-    return nullptr;
 }
 
 // The list control's grid as the cells FillGridRow writes into.
@@ -282,9 +275,8 @@ TListCellPaint TBasicListProperty::DrawGridCell(int column, int row, bool select
     const TSystemProperty* p = itemTemplate ? itemTemplate->PropertyByColumn(column) : nullptr;
     const auto* calculated = dynamic_cast<const TCalculatedProperty*>(p);
     if (p && (p->Kind == pkColor || (calculated && calculated->ResultKind == 8))) {
-        bool ok = false;
-        const qint64 color = text.trimmed().toLongLong(&ok);
-        if (ok) {
+        qint64 color = 0;
+        if (ReadWrittenInteger(text, color)) {
             paint.colorSwatch = true;
             paint.swatchColor = color;
         }

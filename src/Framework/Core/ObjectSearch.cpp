@@ -12,17 +12,15 @@ namespace tarvelo {
 QString QuickSearchCondition(const TSystemObject& object, const TSystemSearchProperty& searchProperty,
                              const QString& text, const QString& extraCondition) {
     QString name = searchProperty.propertyName;
-    if (searchProperty.mode == 3) name = name.section(QChar(';'), 0, 0);
-    const TSystemProperty* p = nullptr;
-    for (int i = 0; i < object.PropertyCount() && !p; ++i)
-        if (object.PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) p = object.PropertyByIndex(i);
+    if (searchProperty.mode == smSectioned) name = name.section(QChar(';'), 0, 0);
+    const TSystemProperty* p = FindProperty(object, name);
     if (!p) return QString();
     name = p->Name;
     const QString upper = SqlUpper(text);
     const bool isText = p->Kind == pkString;
     QString condition;
     switch (searchProperty.mode) {
-        case 0:
+        case smExact:
             if (isText)
                 condition = QStringLiteral("UPPER(SELF.") + name + QStringLiteral(")=") + SqlQuoted(upper);
             else if (p->Kind == pkInteger || p->Kind == pkDouble || p->Kind == pkAutoIncremental)
@@ -30,15 +28,15 @@ QString QuickSearchCondition(const TSystemObject& object, const TSystemSearchPro
             else
                 condition = QStringLiteral("SELF.") + name + QChar('=') + SqlQuoted(upper);
             break;
-        case 1:
-        case 2: {
-            const QString pattern = searchProperty.mode == 1 ? upper + QChar('%') : QChar('%') + upper + QChar('%');
+        case smStartsWith:
+        case smContains: {
+            const QString pattern = searchProperty.mode == smStartsWith ? upper + QChar('%') : QChar('%') + upper + QChar('%');
             condition = (isText ? QStringLiteral("UPPER(SELF.") + name + QStringLiteral(") LIKE ")
                                 : QStringLiteral("SELF.") + name + QStringLiteral(" LIKE ")) +
                         SqlQuoted(pattern);
             break;
         }
-        default: return QString();  // a mode that never matches
+        case smSectioned: return QString();  // a mode that never matches
     }
     // what the database cannot hold matches nothing (it would reach it as something else)
     if (!IsLatin1(condition)) return QString();

@@ -92,9 +92,7 @@ void TSystemObject::LoadFromStream(QIODevice& stream, TSystemData* data) {
             const std::int32_t size = StreamReadInt32(stream);
             if (size <= 0) continue;
             QByteArray block = ReadExactly(stream, size);
-            TSystemProperty* p = nullptr;
-            for (int i = 0; i < PropertyCount() && !p; ++i)
-                if (PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) p = PropertyByIndex(i);
+            TSystemProperty* p = FindProperty(this, name);
             if (!p || p->Kind != kind) continue;  // unknown here: skipped
             QBuffer blockStream(&block);
             blockStream.open(QIODevice::ReadOnly);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/NumberText.h"
 #include "Platform/Base/Rounding.h"
 
 namespace tarvelo {
@@ -89,86 +90,33 @@ QString SqlTime(TDateTime value) {
 
 QString SqlBoolean(bool value) { return value ? QStringLiteral("'T'") : QStringLiteral("'F'"); }
 
-bool TryTextToFloat(const QString& text, QChar decimalSeparator, double& result) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    QByteArray ascii;
-    ascii.reserve(t.size());
-    int i = 0;
-    if (t[i] == QChar('+') || t[i] == QChar('-')) ascii.append(static_cast<char>(t[i++].unicode()));
-    int digits = 0;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
-        ascii.append(static_cast<char>(t[i++].unicode()));
-        ++digits;
-    }
-    if (i < t.size() && t[i] == decimalSeparator) {
-        ascii.append('.');
-        ++i;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
-            ascii.append(static_cast<char>(t[i++].unicode()));
-            ++digits;
-        }
-    }
-    if (digits == 0) return false;
-    if (i < t.size() && (t[i] == QChar('e') || t[i] == QChar('E'))) {
-        ascii.append('e');
-        ++i;
-        if (i < t.size() && (t[i] == QChar('+') || t[i] == QChar('-'))) ascii.append(static_cast<char>(t[i++].unicode()));
-        int expDigits = 0;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
-            ascii.append(static_cast<char>(t[i++].unicode()));
-            ++expDigits;
-        }
-        if (expDigits == 0) return false;
-    }
-    if (i != t.size()) return false;
-    bool ok = false;
-    const double v = ascii.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    result = v;
-    return true;
-}
-
 double SafeStrToFloat(const QString& text) {
-    const auto& fs = TFormatSettings::Current();
-    QString t = text;
-    t.remove(fs.thousandSeparator);
-    if (fs.decimalSeparator != QChar('.')) {
-        const int dot = t.indexOf(QChar('.'));
-        if (dot >= 0) t[dot] = fs.decimalSeparator;
-    }
-    double v = 0;
-    return TryTextToFloat(t, fs.decimalSeparator, v) ? v : 0;
+    const TTypedNumber n = ReadTypedNumber(text);
+    return n.IsNumber() ? n.value : 0;
 }
 
 namespace {
-// Keeps digits, the decimal separator (written as `decimalAs`) and a leading '-'.
-QString CleanNumberText(const QString& text, QChar decimalAs) {
+// Keeps the digits, the marks a typed number may hold and a '-' in the first place; the
+// thousands separator goes (it may be a blank), the dot stays for the typed reader.
+QString CleanNumberText(const QString& text) {
     const QChar dec = TFormatSettings::Current().decimalSeparator;
     QString out;
-    for (int i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c >= QChar('0') && c <= QChar('9'))
-            out += c;
-        else if (c == dec)
-            out += decimalAs;
-        else if (c == QChar('-') && i == 0)
-            out += c;
+        if ((c >= QChar('0') && c <= QChar('9')) || c == dec || c == QChar('.') || (c == QChar('-') && i == 0)) out += c;
     }
     return out;
 }
 }  // namespace
 
 qint64 CleanStrToInt(const QString& text) {
-    bool ok = false;
-    const qint64 v = CleanNumberText(text, QChar('.')).toLongLong(&ok);
-    return ok ? v : 0;
+    const TTypedNumber n = ReadTypedNumber(CleanNumberText(text));
+    return n.IsWhole() ? static_cast<qint64>(n.value) : 0;
 }
 
 double CleanStrToFloat(const QString& text, double defaultValue) {
-    const QChar dec = TFormatSettings::Current().decimalSeparator;
-    double v = 0;
-    return TryTextToFloat(CleanNumberText(text, dec), dec, v) ? v : defaultValue;
+    const TTypedNumber n = ReadTypedNumber(CleanNumberText(text));
+    return n.IsNumber() ? n.value : defaultValue;
 }
 
 QString IvaConditionName(const QString& code) {

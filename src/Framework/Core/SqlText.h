@@ -21,13 +21,12 @@ QString SqlDateTime(TDateTime value);
 QString SqlTime(TDateTime value);
 QString SqlBoolean(bool value);
 
-// Typed numbers read with the workstation's separators; never throw.
+// Numbers typed by an operator (ReadTypedNumber); never throw. SafeStrToFloat gives 0
+// for text that is no number; the clean forms first drop everything but the digits, the
+// decimal marks and a leading '-', and CleanStrToInt gives 0 for a number with decimals.
 double SafeStrToFloat(const QString& text);
 qint64 CleanStrToInt(const QString& text);
 double CleanStrToFloat(const QString& text, double defaultValue);
-// Strict conversion of a number written with the given decimal separator
-// (blanks around it allowed, optional sign and exponent).
-bool TryTextToFloat(const QString& text, QChar decimalSeparator, double& result);
 
 QString IvaConditionName(const QString& code);
 QString DurationText(double days);

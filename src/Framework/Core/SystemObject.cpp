@@ -13,6 +13,15 @@
 
 namespace tarvelo {
 
+TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) {
+    if (!object) return nullptr;
+    for (int i = 0; i < object->PropertyCount(); ++i) {
+        TSystemProperty* p = object->PropertyByIndex(i);
+        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
+    }
+    return nullptr;
+}
+
 // ======================================================================= classes
 
 bool TSystemObjectClass::InheritsFrom(const TSystemObjectClass* other) const {
@@ -84,7 +93,7 @@ void TSystemObject::Create(TSystemObject* owner) {
     }
     for (const auto& sp : searchProperties_) {
         QString name = sp.propertyName;
-        if (sp.mode == 3) name = name.section(QChar(';'), 0, 0);
+        if (sp.mode == smSectioned) name = name.section(QChar(';'), 0, 0);
         TSystemProperty* p = PropertyByName(name);
         if (!p) {
             ErrorMessage(QStringLiteral("Error en propiedad de busqueda: ") + ClassName() + QChar(' ') + sp.propertyName);
@@ -239,7 +248,7 @@ TCalculatedProperty* TSystemObject::AddCalculatedProperty(const QString& name, c
     return p;
 }
 
-void TSystemObject::AddSearchProperty(const QString& name, int mode) { searchProperties_.push_back({name, mode}); }
+void TSystemObject::AddSearchProperty(const QString& name, TSearchMode mode) { searchProperties_.push_back({name, mode}); }
 
 void TSystemObject::AddIndex(const QString& columns, bool ascending) {
     QString key = columns;
@@ -254,7 +263,7 @@ void TSystemObject::AddUnicityConstraint(const QStringList& names, const QString
     unicity_.push_back({names, exceptedValue});
 }
 
-void TSystemObject::AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName) {
+void TSystemObject::AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName) {
     sumaries_.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
 }
 
@@ -269,8 +278,7 @@ TSystemProperty* TSystemObject::PropertyByIndex(int index) const {
 }
 
 TSystemProperty* TSystemObject::PropertyByName(const QString& name) const {
-    for (const auto& p : properties_)
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    if (TSystemProperty* p = FindProperty(this, name)) return p;
     if (IsDebugging())
         DebugLog(QStringLiteral("Se intentó acceder a la propiedad ") + name.toUpper() + QStringLiteral(" de la clase ") +
                  ClassName() + QStringLiteral(" la que no existe."));
@@ -377,25 +385,16 @@ QString TSystemObject::GetDisplayText() {
 
 QString TSystemObject::GetDisplayColumns() const {
     QStringList names;
-    for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts)) {
-        for (const auto& p : properties_) {
-            if (p->Name.compare(field, Qt::CaseInsensitive) == 0) {
-                names << field;
-                break;
-            }
-        }
-    }
+    for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts))
+        if (FindProperty(this, field)) names << field;
     return names.join(QChar(','));
 }
 
 bool TSystemObject::HasSimpleDisplayFields() const {
     for (const QString& field : DisplayFields.split(QChar(';'), Qt::SkipEmptyParts)) {
-        for (const auto& p : properties_) {
-            if (p->Name.compare(field, Qt::CaseInsensitive) == 0) {
-                const int k = p->Kind;
-                if (!(k < 8 || (k >= 13 && k <= 18))) return false;
-                break;
-            }
+        if (const TSystemProperty* p = FindProperty(this, field)) {
+            const int k = p->Kind;
+            if (!(k < 8 || (k >= 13 && k <= 18))) return false;
         }
     }
     return true;

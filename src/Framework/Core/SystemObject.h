@@ -57,13 +57,23 @@ enum TObjectStateFlag : unsigned {
 
 enum TWindowMode : quint8 { wmView = 0, wmNew = 1, wmEdit = 2, wmDelete = 3 };
 
-struct TSystemSearchProperty {
-    QString propertyName;  // mode 3 names its property before the first ';'
-    int mode = 0;          // 0 exact, 1 prefix, 2 contains
+// How a search property matches a typed text.
+enum TSearchMode : int {
+    smExact = 0,
+    smStartsWith = 1,
+    smContains = 2,
+    smSectioned = 3,  // "NAME;...": the property is named before the first ';'; it matches nothing
 };
 
+struct TSystemSearchProperty {
+    QString propertyName;
+    TSearchMode mode = smExact;
+};
+
+enum TSumaryKind : int { skSum = 0, skCount = 1, skAverage = 2 };
+
 struct TSystemObjectSumary {
-    int kind = 0;  // 0 sum, 1 count, 2 average
+    TSumaryKind kind = skSum;
     QString propertyName;
     QString valuePropertyName;
     int count = 0;
@@ -91,7 +101,7 @@ public:
     // indexes for search properties. The factory calls it right after `new`.
     void Create(TSystemObject* owner);
 
-    // ---- virtual operations, in slot order
+    // ---- virtual operations
     virtual QString GetDisplayText();
     virtual QObject* CreateDefaultFrame() { return nullptr; }
     virtual void DeclareProperties(TSystemObject* owner);
@@ -157,10 +167,10 @@ public:
         properties_.push_back(std::move(property));
         return raw;
     }
-    void AddSearchProperty(const QString& name, int mode);
+    void AddSearchProperty(const QString& name, TSearchMode mode);
     void AddIndex(const QString& columns, bool ascending);
     void AddUnicityConstraint(const QStringList& names, const QString& exceptedValue = QString());
-    void AddSumary(const QString& propertyName, int kind, const QString& valuePropertyName = QString());
+    void AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName = QString());
     void AddContextualAction(TContextualActionFactory actionClass, const QString& caption = QString(), int number = 0);
 
     // ---- property access
@@ -305,6 +315,32 @@ private:
     TSystemObjectContextualActions contextualActions_;
     std::unique_ptr<TSystemObjectFilters> filters_;
     QPointer<QObject> frame_;
+};
+
+// A property by name, any letter case, without the debug line PropertyByName writes for
+// a missing one; none for a missing name or object.
+TSystemProperty* FindProperty(const TSystemObject* object, const QString& name);
+inline TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
+    return FindProperty(&object, name);
+}
+
+// Sets a state flag of an object for a scope, then leaves it as it was.
+class TStateScope {
+public:
+    TStateScope(TSystemObject* object, unsigned flag) : object_(object), flag_(flag), had_(object && object->HasState(flag)) {
+        if (object_) object_->AddState(flag_);
+    }
+    TStateScope(TSystemObject& object, unsigned flag) : TStateScope(&object, flag) {}
+    ~TStateScope() {
+        if (object_ && !had_) object_->RemoveState(flag_);
+    }
+    TStateScope(const TStateScope&) = delete;
+    TStateScope& operator=(const TStateScope&) = delete;
+
+private:
+    TSystemObject* object_;
+    unsigned flag_;
+    bool had_;
 };
 
 // Frames registered under the class name followed by "_frm" (the edit-frame units do it).

@@ -73,7 +73,7 @@ public:
     TSystemProperty(const TSystemProperty&) = delete;
     TSystemProperty& operator=(const TSystemProperty&) = delete;
 
-    // Virtual operations in slot order.
+    // Virtual operations.
     virtual bool IsModified() const;
     virtual QString GetDisplayText() const;
     virtual QString GetSqlValue() const { return QString(); }

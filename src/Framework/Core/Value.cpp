@@ -3,28 +3,16 @@
 #include <cmath>
 
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/NumberText.h"
 #include "Platform/Base/Rounding.h"
 
 namespace tarvelo {
 
 namespace {
+// The generic text of a value is written with the regional decimal separator (AsString).
 std::optional<double> TextToNumber(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const QChar dec = TFormatSettings::Current().decimalSeparator;
-    if (dec != QChar('.')) {
-        if (t.contains(QChar('.')) && !t.contains(dec)) {
-            // a '.' typed with ',' as separator is not a number for the platform either
-            bool ok = false;
-            qint64 i = t.toLongLong(&ok);
-            if (ok) return static_cast<double>(i);
-            return std::nullopt;
-        }
-        t.replace(dec, QChar('.'));
-    }
-    bool ok = false;
-    double d = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    double d = 0;
+    if (!ReadWrittenNumber(text, TFormatSettings::Current().decimalSeparator, d)) return std::nullopt;
     return d;
 }
 }  // namespace

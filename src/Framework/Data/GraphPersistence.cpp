@@ -18,30 +18,6 @@ namespace tarvelo {
 
 namespace {
 
-bool IsBlank(const QString& uuid) { return uuid.trimmed().isEmpty(); }
-
-TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
-    for (int i = 0; i < object.PropertyCount(); ++i)
-        if (object.PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return object.PropertyByIndex(i);
-    return nullptr;
-}
-
-// Sets a state flag for a scope and leaves it as it was.
-class TStateScope {
-public:
-    TStateScope(TSystemObject* object, unsigned flag) : object_(object), had_(object && object->HasState(flag)), flag_(flag) {
-        if (object_) object_->AddState(flag_);
-    }
-    ~TStateScope() {
-        if (object_ && !had_) object_->RemoveState(flag_);
-    }
-
-private:
-    TSystemObject* object_;
-    bool had_;
-    unsigned flag_;
-};
-
 // A read in a unit of work (the given one or one of its own): starts the transaction
 // when none is active and rolls it back at the end when it started it.
 class TReadScope {
@@ -329,7 +305,7 @@ public:
 
     bool DeleteOwned(TSystemProperty& p, TSystemData& data) override {
         auto* embedded = dynamic_cast<TEmbededObjectProperty*>(&p);
-        if (!embedded || IsBlank(embedded->GetLinkedUuid())) return true;
+        if (!embedded || IsBlankUuid(embedded->GetLinkedUuid())) return true;
         TSystemObject* sub = embedded->GetEmbededObject();
         return !sub || sub->DeleteObject(&data);
     }
@@ -349,7 +325,7 @@ public:
                 grid.SetCell(layout.ColumnIndex, row, source.GetDisplayText());
             return;
         }
-        if (IsBlank(uuid)) {
+        if (IsBlankUuid(uuid)) {
             if (layout.ColumnIndex >= 0) grid.SetCell(layout.ColumnIndex, row, QString());
             if (descriptionColumn >= 0) grid.SetCell(descriptionColumn, row, QString());
             return;

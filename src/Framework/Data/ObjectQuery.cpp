@@ -13,11 +13,6 @@ const QChar kCr('\r');
 
 bool IsNullOrEmpty(const TValue& v) { return v.IsNull() || v.AsString().trimmed().isEmpty(); }
 
-TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) {
-    for (int i = 0; i < object->PropertyCount(); ++i)
-        if (object->PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return object->PropertyByIndex(i);
-    return nullptr;
-}
 }  // namespace
 
 TSystemObjectQuery::TSystemObjectQuery(TSystemObject* object) : object_(object), ownsObject_(object == nullptr) {}

@@ -16,31 +16,6 @@ namespace {
 
 constexpr int kMaxDrawAttempts = 50;
 
-// A property by name without the debug line of PropertyByName for a missing one.
-TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
-    for (int i = 0; i < object.PropertyCount(); ++i) {
-        TSystemProperty* p = object.PropertyByIndex(i);
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
-    }
-    return nullptr;
-}
-
-// Sets a state flag for a scope and leaves it as it was.
-class TStateScope {
-public:
-    TStateScope(TSystemObject& object, unsigned flag) : object_(object), flag_(flag), had_(object.HasState(flag)) {
-        object_.AddState(flag_);
-    }
-    ~TStateScope() {
-        if (!had_) object_.RemoveState(flag_);
-    }
-
-private:
-    TSystemObject& object_;
-    unsigned flag_;
-    bool had_;
-};
-
 }  // namespace
 
 TDataObjectStore& DataObjectStore() {

@@ -18,6 +18,7 @@
 #include "Framework/Core/Value.h"
 #include "Framework/Data/Persistence.h"
 #include "Platform/Base/Clock.h"
+#include "Platform/Base/NumberText.h"
 #include "Platform/Base/Rounding.h"
 
 namespace tarvelo {
@@ -57,11 +58,7 @@ double ScaledToDouble(const TFbValue& v) {
     return d;
 }
 
-bool TextToDouble(const QString& text, double& out) {
-    bool ok = false;
-    out = text.trimmed().toDouble(&ok);
-    return ok;
-}
+bool TextToDouble(const QString& text, double& out) { return ReadWrittenNumber(text, out); }
 
 }  // namespace
 
@@ -178,6 +175,7 @@ void TSystemDataSet::Run(bool open) {
     std::vector<TFbValue> values;
     values.reserve(positions_.size());
     for (int p : positions_) values.push_back(params_[p]);
+    if (manager.OnStatement) manager.OnStatement(sql_, open || statement_->HasCursor());
     rowsAffected_ = statement_->Execute(tx, values, &rows_);
     open_ = open || statement_->HasCursor();
 }
@@ -600,9 +598,8 @@ QString TSystemData::ReadConfig(const QString& owner, const QString& group, cons
 }
 
 qint64 TSystemData::ReadConfigInt(const QString& owner, const QString& group, const QString& key) {
-    bool ok = false;
-    const qint64 v = ReadConfig(owner, group, key).trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    qint64 v = 0;
+    return ReadWrittenInteger(ReadConfig(owner, group, key), v) ? v : 0;
 }
 
 bool TSystemData::WriteConfig(const QString& owner, const QString& group, const QString& key, const QString& value) {

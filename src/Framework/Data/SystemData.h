@@ -224,6 +224,10 @@ public:
     void NoteFailure(const QString& message) { SetLastError(message); }
     void ForgiveFailure() { --failures_; }  // a failure the caller expected
 
+    // Told of every statement this connection sends to the database, logged or not: its
+    // text as sent and whether it reads rows. Checks that count statements use it.
+    std::function<void(const QString& sql, bool query)> OnStatement;
+
     // ---- helpers
     TDateTime GetNow() const;
     TDateTime GetToday() const;

@@ -27,14 +27,6 @@ QObject* WindowControl(TSystemProperty* p) {
     return control && control->isWidgetType() ? control : nullptr;
 }
 
-TSystemProperty* FindProperty(const TSystemObject& object, const QString& name) {
-    for (int i = 0; i < object.PropertyCount(); ++i) {
-        TSystemProperty* p = object.PropertyByIndex(i);
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
-    }
-    return nullptr;
-}
-
 // An item of an owner's list is compared with the other items of that list too: two
 // equal items added before the first save would each pass the table's count. The
 // back link is the same owner for all of them; a NULL equals nothing, as in SQL.

@@ -23,8 +23,8 @@ void TNumeracionSistema::DeclareProperties(TSystemObject* owner) {
     PropertyByName(QStringLiteral("NUMERO"))->SetRequired(true);
     PropertyByName(QStringLiteral("CONFIGURABLE"))->Visible = false;
     PropertyByName(QStringLiteral("ESTADO"))->Visible = false;
-    AddSearchProperty(QStringLiteral("CLAVE"), 1);
-    AddSearchProperty(QStringLiteral("CLAVE"), 2);
+    AddSearchProperty(QStringLiteral("CLAVE"), smStartsWith);
+    AddSearchProperty(QStringLiteral("CLAVE"), smContains);
     // The browse lists only the counters an operator may change.
     TSystemObjectFilter* filter = Filters().AddFilter();
     filter->AddSqlCondition(QStringLiteral("CONFIGURABLE=") + SqlBoolean(true), QString(), true);

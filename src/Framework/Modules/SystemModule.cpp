@@ -6,6 +6,7 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
+#include "Platform/Base/NumberText.h"
 
 namespace tarvelo {
 
@@ -49,9 +50,8 @@ bool SplitActionString(const QString& action, QString& verb, QString& argument) 
 }
 
 bool SplitKeyArgument(const QString& argument, QString& key, QString& className) {
-    bool ok = false;
-    const int n = argument.left(2).toInt(&ok);
-    if (!ok || n < 0 || argument.size() < 3 + n) return false;
+    qint64 n = 0;
+    if (!ReadWrittenInteger(argument.left(2), n) || n < 0 || argument.size() < 3 + n) return false;
     key = argument.mid(3, n);
     className = argument.mid(3 + n + 1);
     return true;

@@ -69,7 +69,7 @@ public:
     explicit TSystemModule(TSystemModuleItem* item);
     ~TSystemModule() override;
 
-    // Life-cycle hooks, in slot order.
+    // Life-cycle hooks.
     virtual void BeforeCheckStructure() {}
     virtual void InitializeModule() {}
     virtual void RegisterActions() {}

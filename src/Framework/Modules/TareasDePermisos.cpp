@@ -16,8 +16,8 @@ void TTareasDePermisos::DeclareProperties(TSystemObject* owner) {
     AddAutoIncrementalProperty(QStringLiteral("IDENTIFICADOR"), false, 0);
     AddStringProperty(QStringLiteral("ESTADO"), 1, TValue(QStringLiteral("A")))->Visible = false;
     AddUnicityConstraint({QStringLiteral("IDENTIFICADOR")});
-    AddSearchProperty(QStringLiteral("NOMBRE"), 1);
-    AddSearchProperty(QStringLiteral("NOMBRE"), 2);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
 }
 
 void TTareasDePermisos::UpgradeData(int storedVersion) {

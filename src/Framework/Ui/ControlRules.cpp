@@ -28,34 +28,6 @@ QString NumberEditingText(double value, int decimals, const TFormatSettings& set
     return text;
 }
 
-bool ParseNumberText(const QString& text, const TFormatSettings& settings, double& value) {
-    const QString t = text.trimmed();
-    QString plain;
-    bool digits = false, decimal = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == QChar('-') && i == 0) {
-            plain += c;
-        } else if (c.isDigit()) {
-            plain += c;
-            digits = true;
-        } else if (c == settings.decimalSeparator && !decimal) {
-            plain += QChar('.');
-            decimal = true;
-        } else if (c == settings.thousandSeparator && !decimal) {
-            // grouping typed by the operator
-        } else {
-            return false;
-        }
-    }
-    if (!digits) return false;
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
-
 QString NumberInputPattern(bool integer, const TFormatSettings& settings) {
     const QString th = QRegularExpression::escape(QString(settings.thousandSeparator));
     const QString dec = QRegularExpression::escape(QString(settings.decimalSeparator));
@@ -63,18 +35,18 @@ QString NumberInputPattern(bool integer, const TFormatSettings& settings) {
     return QStringLiteral("^-?[0-9%1]*(%2[0-9]*)?$").arg(th, dec);
 }
 
-QString DelphiMaskToQtInputMask(const QString& delphiMask) {
-    if (delphiMask.isEmpty()) return QString();
+QString EditMaskToInputMask(const QString& editMask) {
+    if (editMask.isEmpty()) return QString();
     // "mask;save literals;blank character"; the mask itself may hold escaped ';'.
     QString mask;
     QStringList fields;
     {
         QString cur;
-        for (int i = 0; i < delphiMask.size(); ++i) {
-            const QChar c = delphiMask[i];
-            if (c == QChar('\\') && i + 1 < delphiMask.size()) {
+        for (int i = 0; i < editMask.size(); ++i) {
+            const QChar c = editMask[i];
+            if (c == QChar('\\') && i + 1 < editMask.size()) {
                 cur += c;
-                cur += delphiMask[++i];
+                cur += editMask[++i];
             } else if (c == QChar(';')) {
                 fields << cur;
                 cur.clear();
@@ -93,7 +65,7 @@ QString DelphiMaskToQtInputMask(const QString& delphiMask) {
     for (int i = 0; i < mask.size(); ++i) {
         const QChar c = mask[i];
         switch (c.unicode()) {
-            case '!': break;  // Delphi: trim leading blanks; Qt has no such switch
+            case '!': break;  // "trim leading blanks": a Qt mask has no such switch
             case 'L': out += QChar('A'); break;
             case 'l': out += QChar('a'); break;
             case 'A': out += QChar('N'); break;

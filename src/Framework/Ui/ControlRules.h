@@ -12,7 +12,7 @@ namespace tarvelo {
 // 0xRRGGBB, the form the properties use (colors::Yellow...).
 QColor RgbColor(quint32 rgb);
 quint32 ToRgb(const QColor& color);
-// A Windows colour value: red in the low byte, blue in the high one.
+// A stored colour value: red in the low byte, blue in the high one.
 QColor BgrColor(quint32 bgr);
 
 // The display format of a number editor with `decimalPlaces` decimals:
@@ -23,16 +23,12 @@ QString DecimalDisplayFormat(int decimalPlaces);
 // regional decimal separator, at most `decimals` decimals ("1234,5").
 QString NumberEditingText(double value, int decimals, const TFormatSettings& settings);
 
-// Reads what the operator typed: optional leading '-', digits, thousands separators
-// (ignored) and one decimal separator. Empty text, a lone sign or anything else
-// answers false and leaves `value` alone.
-bool ParseNumberText(const QString& text, const TFormatSettings& settings, double& value);
-
 // A regular expression for the texts a number editor accepts while typing.
 QString NumberInputPattern(bool integer, const TFormatSettings& settings);
 
-// Delphi edit mask ("!99/99/0000;1;_") as a Qt input mask ("99/99/9999;_").
+// A stored edit mask ("!99/99/0000;1;_": mask, keep literals, blank) as a Qt input
+// mask ("99/99/9999;_").
 // Unknown mask characters become literals; Qt's own mask letters are escaped.
-QString DelphiMaskToQtInputMask(const QString& delphiMask);
+QString EditMaskToInputMask(const QString& editMask);
 
 }  // namespace tarvelo

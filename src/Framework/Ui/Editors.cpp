@@ -15,6 +15,8 @@
 
 #include "Framework/Ui/ControlRules.h"
 #include "Framework/Ui/Glyphs.h"
+#include "Platform/Base/DateText.h"
+#include "Platform/Base/NumberText.h"
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/Rounding.h"
 
@@ -67,6 +69,12 @@ QColor EditorTextColor(const QWidget* editor) {
     if (!editor) return QColor();
     if (UsesWindowRole(editor)) return editor->palette().color(QPalette::Active, QPalette::WindowText);
     return editor->palette().color(QPalette::Active, UsesButtonRole(editor) ? QPalette::ButtonText : QPalette::Text);
+}
+
+bool WholeTextSelected(const QLineEdit* edit) {
+    const QString shown = edit->displayText();
+    if (shown.isEmpty()) return true;
+    return edit->hasSelectedText() && edit->selectionStart() <= 0 && edit->selectedText().size() >= shown.size();
 }
 
 // ---------------------------------------------------------------- TButtonLineEdit
@@ -265,9 +273,9 @@ void TNumberEdit::ClearSilently() {
 }
 
 void TNumberEdit::TextEdited() {
-    double v = 0;
     blank_ = text().isEmpty();
-    value_ = ParseNumberText(text(), TFormatSettings::Current(), v) ? v : 0;
+    const TTypedNumber typed = ReadTypedNumber(text());
+    value_ = typed.IsNumber() ? typed.value : 0;
     if (OnValueChanged) OnValueChanged();
 }
 
@@ -345,11 +353,11 @@ TCalculatorPopup::TCalculatorPopup(double value, int decimals, QWidget* parent)
                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("*"),
                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("-"),
                               QStringLiteral("0"), dec,                 QStringLiteral("="), QStringLiteral("+"),
-                              QStringLiteral("C"), QStringLiteral("OK")};
+                              QStringLiteral("C"), QStringLiteral("Aceptar")};
     for (int i = 0; i < keys.size(); ++i) {
         auto* b = new QPushButton(keys[i], this);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(keys[i] == QLatin1String("OK") ? 94 : 30, 24);
+        b->setFixedSize(keys[i] == QLatin1String("Aceptar") ? 94 : 30, 24);
         const QString key = keys[i] == dec ? QStringLiteral(",") : keys[i];
         connect(b, &QPushButton::clicked, this, [this, key] { Press(key); });
         if (i < 16)
@@ -367,8 +375,9 @@ TCalculatorPopup::TCalculatorPopup(double value, int decimals, QWidget* parent)
 QString TCalculatorPopup::DisplayText() const { return display_->text(); }
 
 void TCalculatorPopup::Apply() {
+    // the entry is the pop-up's own text: no grouping, the regional decimal separator
     double v = 0;
-    ParseNumberText(entry_, TFormatSettings::Current(), v);
+    ReadWrittenNumber(entry_, TFormatSettings::Current().decimalSeparator, v);
     switch (pending_.unicode()) {
         case '+': accumulator_ += v; break;
         case '-': accumulator_ -= v; break;
@@ -412,7 +421,7 @@ void TCalculatorPopup::Press(const QString& key) {
         entry_ = QStringLiteral("0");
         fresh_ = true;
         display_->setText(entry_);
-    } else if (key == QLatin1String("OK")) {
+    } else if (key == QLatin1String("Aceptar")) {
         Apply();
         accepted_ = true;
         if (OnAccept) OnAccept(accumulator_);
@@ -423,7 +432,7 @@ void TCalculatorPopup::Press(const QString& key) {
 void TCalculatorPopup::keyPressEvent(QKeyEvent* e) {
     const QString t = e->text();
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Press(QStringLiteral("OK"));
+        Press(QStringLiteral("Aceptar"));
     } else if (e->key() == Qt::Key_Escape) {
         close();
     } else if (e->key() == Qt::Key_Backspace) {
@@ -483,18 +492,8 @@ TDateEdit::TDateEdit(QWidget* parent) : TButtonLineEdit(parent) {
 QString TDateEdit::BlankText() const { return QStringLiteral("  /  /    "); }
 
 TDateTime TDateEdit::Date() const {
-    const QString t = displayText();
-    if (t.size() != 10) return 0;
-    bool okD = false, okM = false, okY = false;
-    const int d = t.mid(0, 2).toInt(&okD);
-    const int m = t.mid(3, 2).toInt(&okM);
-    const int y = t.mid(6, 4).toInt(&okY);
-    if (!okD || !okM || !okY || t.mid(0, 2).contains(QChar(' ')) || t.mid(3, 2).contains(QChar(' ')) ||
-        t.mid(6, 4).contains(QChar(' ')))
-        return 0;
     TDateTime result = 0;
-    if (!TryEncodeDate(y, m, d, result)) return 0;
-    return result;
+    return TryMaskTextToDate(displayText(), result) ? result : 0;
 }
 
 void TDateEdit::SetDate(TDateTime date) {
@@ -507,11 +506,6 @@ void TDateEdit::SetDate(TDateTime date) {
 }
 
 void TDateEdit::SetBlank() { setText(QString()); }
-
-bool TDateEdit::WholeTextSelected() const {
-    const int len = displayText().size();
-    return len > 0 && hasSelectedText() && selectionStart() <= 0 && selectedText().size() >= len;
-}
 
 bool TDateEdit::HandleOwnKey(QKeyEvent* e, const QString& text) {
     (void)text;

@@ -34,6 +34,9 @@ void SetEditorColors(QWidget* editor, const QColor& background, const QColor& te
 QColor EditorBackground(const QWidget* editor);
 QColor EditorTextColor(const QWidget* editor);
 
+// The whole shown text of a line edit is selected (an empty text counts as selected).
+bool WholeTextSelected(const QLineEdit* edit);
+
 template <class Base>
 class THooked : public Base {
 public:
@@ -195,7 +198,6 @@ public:
     void SetBlank();
     QString BlankText() const;
     bool IsBlankText() const { return displayText() == BlankText(); }
-    bool WholeTextSelected() const;
     void ShowCalendar();
     QString CalendarTitle = QStringLiteral("Seleccione la fecha");
     std::function<void()> OnDateChanged;
@@ -271,7 +273,7 @@ public:
     std::function<void(double)> OnAccept;
     std::function<void()> OnClosed;
     QString DisplayText() const;
-    void Press(const QString& key);  // "0".."9", ",", "+", "-", "*", "/", "=", "C", "OK"
+    void Press(const QString& key);  // "0".."9", ",", "+", "-", "*", "/", "=", "C", "Aceptar"
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

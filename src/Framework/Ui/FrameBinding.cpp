@@ -1,33 +1,25 @@
 #include "Framework/Ui/FrameBinding.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
-#include <QStringListModel>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <cmath>
 #include <limits>
-#include <exception>
 
 #include "Framework/Core/ObjectLists.h"
-#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Data/Validation.h"
+#include "Framework/Ui/ColorControls.h"
 #include "Framework/Ui/ControlRules.h"
 #include "Framework/Ui/Editors.h"
 #include "Framework/Ui/LinkedFields.h"
@@ -41,439 +33,9 @@
 #include "Framework/Ui/SoMemo.h"
 #include "Framework/Ui/WindowHelpers.h"
 #include "Platform/Base/FormatSettings.h"
-#include "Platform/Base/Rounding.h"
+#include "Platform/Base/NumberText.h"
 
 namespace tarvelo {
-
-// ======================================================================= classes
-
-TBoundClass ClassifyControl(const QObject* o) {
-    if (!o) return TBoundClass::None;
-    if (qobject_cast<const TsoInteger*>(o)) return TBoundClass::soInteger;
-    if (qobject_cast<const TsoDouble*>(o)) return TBoundClass::soDouble;
-    if (qobject_cast<const TsoString*>(o)) return TBoundClass::soString;
-    if (qobject_cast<const TsoStringCode*>(o)) return TBoundClass::soStringCode;
-    if (qobject_cast<const TsoBoolean*>(o)) return TBoundClass::soBoolean;
-    if (qobject_cast<const TsoDate*>(o)) return TBoundClass::soDate;
-    if (qobject_cast<const TsoTime*>(o)) return TBoundClass::soTime;
-    if (qobject_cast<const TsoDateTime*>(o)) return TBoundClass::soDateTime;
-    if (qobject_cast<const TsoMemo*>(o)) return TBoundClass::soMemo;
-    if (qobject_cast<const TsoImage*>(o)) return TBoundClass::soImage;
-    if (qobject_cast<const TsoLinkedObject*>(o)) return TBoundClass::soLinkedObject;
-    if (qobject_cast<const TsoLinkedObjectBag*>(o)) return TBoundClass::soLinkedObjectBag;
-    if (qobject_cast<const TjvObjectList*>(o)) return TBoundClass::jvObjectList;
-    if (qobject_cast<const TsoProperty*>(o)) return TBoundClass::None;  // a property control of no row
-    if (const auto* e = qobject_cast<const QLineEdit*>(o)) {
-        if (ComboButton(e)) return TBoundClass::JvComboEdit;
-        if (e->validator()) return TBoundClass::JvCalcEdit;
-        if (!e->inputMask().isEmpty()) return TBoundClass::JvMaskEdit;
-        return TBoundClass::JvEdit;
-    }
-    if (qobject_cast<const QSpinBox*>(o) || qobject_cast<const QDoubleSpinBox*>(o)) return TBoundClass::JvSpinEdit;
-    if (qobject_cast<const QCheckBox*>(o)) return TBoundClass::CheckBox;
-    if (qobject_cast<const QComboBox*>(o)) return TBoundClass::JvComboBox;
-    if (const auto* d = qobject_cast<const QDateEdit*>(o))
-        return d->calendarPopup() ? TBoundClass::JvDatePickerEdit : TBoundClass::JvDateEdit;
-    if (qobject_cast<const QDateTimeEdit*>(o)) return TBoundClass::JvDateTimePicker;  // QTimeEdit too
-    if (qobject_cast<const QPlainTextEdit*>(o)) return TBoundClass::JvMemo;
-    if (qobject_cast<const QTextEdit*>(o)) return TBoundClass::JvRichEdit;
-    if (qobject_cast<const QTabWidget*>(o)) return TBoundClass::PageControl;
-    if (o->isWidgetType()) return TBoundClass::Panel;
-    return TBoundClass::None;
-}
-
-QString BoundClassName(TBoundClass cls) {
-    switch (cls) {
-        case TBoundClass::None: return QStringLiteral("(ninguna)");
-        case TBoundClass::soInteger: return QStringLiteral("TsoInteger");
-        case TBoundClass::soDouble: return QStringLiteral("TsoDouble");
-        case TBoundClass::soString: return QStringLiteral("TsoString");
-        case TBoundClass::soStringCode: return QStringLiteral("TsoStringCode");
-        case TBoundClass::soBoolean: return QStringLiteral("TsoBoolean");
-        case TBoundClass::soDate: return QStringLiteral("TsoDate");
-        case TBoundClass::soTime: return QStringLiteral("TsoTime");
-        case TBoundClass::soDateTime: return QStringLiteral("TsoDateTime");
-        case TBoundClass::soMemo: return QStringLiteral("TsoMemo");
-        case TBoundClass::soImage: return QStringLiteral("TsoImage");
-        case TBoundClass::soLinkedObject: return QStringLiteral("TsoLinkedObject");
-        case TBoundClass::soLinkedObjectBag: return QStringLiteral("TsoLinkedObjectBag");
-        case TBoundClass::jvObjectList: return QStringLiteral("TjvObjectList");
-        case TBoundClass::JvEdit: return QStringLiteral("TJvEdit");
-        case TBoundClass::JvMaskEdit: return QStringLiteral("TJvMaskEdit");
-        case TBoundClass::JvComboEdit: return QStringLiteral("TJvComboEdit");
-        case TBoundClass::JvCalcEdit: return QStringLiteral("TJvCalcEdit");
-        case TBoundClass::JvSpinEdit: return QStringLiteral("TJvSpinEdit");
-        case TBoundClass::CheckBox: return QStringLiteral("TCheckBox");
-        case TBoundClass::JvComboBox: return QStringLiteral("TJvComboBox");
-        case TBoundClass::JvDateEdit: return QStringLiteral("TJvDateEdit");
-        case TBoundClass::JvDatePickerEdit: return QStringLiteral("TJvDatePickerEdit");
-        case TBoundClass::JvDateTimePicker: return QStringLiteral("TJvDateTimePicker");
-        case TBoundClass::JvMemo: return QStringLiteral("TJvMemo");
-        case TBoundClass::JvRichEdit: return QStringLiteral("TJvRichEdit");
-        case TBoundClass::PageControl: return QStringLiteral("TPageControl");
-        case TBoundClass::Panel: return QStringLiteral("TPanel");
-    }
-    return QString();
-}
-
-namespace {
-const char kComboButtonName[] = "tarveloComboButton";
-}  // namespace
-
-QAction* AddComboButton(QLineEdit* edit) {
-    if (QAction* existing = ComboButton(edit)) return existing;
-    auto* action = new QAction(edit);
-    action->setObjectName(QString::fromLatin1(kComboButtonName));
-    action->setText(QStringLiteral("..."));
-    action->setIcon(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    edit->addAction(action, QLineEdit::TrailingPosition);
-    return action;
-}
-
-QAction* ComboButton(const QLineEdit* edit) {
-    if (!edit) return nullptr;
-    for (QAction* a : edit->actions())
-        if (a->objectName() == QLatin1String(kComboButtonName)) return a;
-    return nullptr;
-}
-
-void MakeCalcEdit(QLineEdit* edit, bool integer) {
-    const QRegularExpression pattern(NumberInputPattern(integer, TFormatSettings::Current()));
-    edit->setValidator(new QRegularExpressionValidator(pattern, edit));
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-// ======================================================================= texts
-
-namespace {
-
-// Day, month and year positions of the short date format ("dd/mm/yyyy" -> d m y).
-QString DateOrder() {
-    QString order;
-    for (const QChar c : TFormatSettings::Current().shortDateFormat.toLower()) {
-        if ((c == QChar('d') || c == QChar('m') || c == QChar('y')) && !order.contains(c)) order += c;
-    }
-    return order.size() == 3 ? order : QStringLiteral("dmy");
-}
-
-}  // namespace
-
-bool TryTextToDate(const QString& text, TDateTime& result) {
-    const QStringList parts = text.trimmed().split(QRegularExpression(QStringLiteral("[/.\\-]")));
-    if (parts.size() < 2 || parts.size() > 3) return false;
-    int values[3] = {0, 0, 0};
-    const QString order = DateOrder();
-    int year = 0, month = 0, day = 0;
-    for (int i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        const QString p = parts[i].trimmed();
-        if (p.isEmpty() || p.size() > 4) return false;
-        values[i] = p.toInt(&ok);
-        if (!ok || values[i] < 0) return false;
-        const QChar what = order[i];
-        if (what == QChar('d')) day = values[i];
-        if (what == QChar('m')) month = values[i];
-        if (what == QChar('y')) {
-            year = values[i];
-            if (p.size() <= 2) year += year < 50 ? 2000 : 1900;
-        }
-    }
-    if (parts.size() == 2) {
-        // day and month of the current year
-        if (order.indexOf(QChar('y')) != 2) return false;
-        year = QDate::currentDate().year();
-    }
-    return TryEncodeDate(year, month, day, result);
-}
-
-bool TryTextToTime(const QString& text, TDateTime& result) {
-    const QStringList parts = text.trimmed().split(QChar(':'));
-    if (parts.size() < 2 || parts.size() > 3) return false;
-    int v[3] = {0, 0, 0};
-    for (int i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        const QString p = parts[i].trimmed();
-        if (p.isEmpty() || p.size() > 2) return false;
-        v[i] = p.toInt(&ok);
-        if (!ok) return false;
-    }
-    if (v[0] < 0 || v[0] > 23 || v[1] < 0 || v[1] > 59 || v[2] < 0 || v[2] > 59) return false;
-    result = EncodeTime(v[0], v[1], v[2]);
-    return true;
-}
-
-bool TryTextToDateTime(const QString& text, TDateTime& result) {
-    const QString t = text.trimmed();
-    const qsizetype blank = t.indexOf(QChar(' '));
-    if (blank < 0) {
-        if (TryTextToDate(t, result)) return true;
-        return TryTextToTime(t, result);
-    }
-    TDateTime date = 0, time = 0;
-    if (!TryTextToDate(t.left(blank), date) || !TryTextToTime(t.mid(blank + 1), time)) return false;
-    result = date + time;
-    return true;
-}
-
-QString DateTimeText(TDateTime value) {
-    const TFormatSettings fs = TFormatSettings::Current();
-    QString text = FormatDateTime(fs.shortDateFormat, value);
-    if (TimeOf(value) != 0) text += QChar(' ') + FormatDateTime(fs.longTimeFormat, value);
-    return text;
-}
-
-// ======================================================================= guards
-
-void RunGuarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ErrorMessage(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ErrorMessage(QStringLiteral("Se produjo un error inesperado."));
-    }
-}
-
-void WriteBack(TSystemProperty* property, const std::function<void()>& write) {
-    if (!property || property->WritingBack) return;
-    property->WritingBack = true;
-    RunGuarded(write);
-    property->WritingBack = false;
-}
-
-// ======================================================================= plain-control events
-
-class TControlEvents::TItems : public IStringList {
-public:
-    explicit TItems(TControlEvents* owner) : owner_(owner) {}
-    int Count() const override {
-        if (auto* combo = qobject_cast<QComboBox*>(owner_->control_)) return combo->count();
-        return static_cast<int>(Model() ? Model()->stringList().size() : 0);
-    }
-    QString At(int index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(owner_->control_)) return combo->itemText(index);
-        return Model() ? Model()->stringList().value(index) : QString();
-    }
-    void Append(const QString& text) override {
-        if (auto* combo = qobject_cast<QComboBox*>(owner_->control_)) {
-            owner_->Silently([&] { combo->addItem(text); });
-        } else if (QStringListModel* m = EnsureModel()) {
-            const int row = m->rowCount();
-            m->insertRows(row, 1);
-            m->setData(m->index(row), text);
-        }
-    }
-    void Clear() override {
-        if (auto* combo = qobject_cast<QComboBox*>(owner_->control_)) {
-            owner_->Silently([&] { combo->clear(); });
-        } else if (QStringListModel* m = Model()) {
-            m->setStringList({});
-        }
-    }
-    QStringListModel* Model() const {
-        auto* edit = qobject_cast<QLineEdit*>(owner_->control_);
-        QCompleter* c = edit ? edit->completer() : nullptr;
-        return c ? qobject_cast<QStringListModel*>(c->model()) : nullptr;
-    }
-    QStringListModel* EnsureModel() {
-        if (QStringListModel* m = Model()) return m;
-        auto* edit = qobject_cast<QLineEdit*>(owner_->control_);
-        if (!edit) return nullptr;
-        auto* completer = new QCompleter(new QStringListModel(edit), edit);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        completer->setFilterMode(Qt::MatchContains);
-        edit->setCompleter(completer);
-        return qobject_cast<QStringListModel*>(completer->model());
-    }
-
-private:
-    TControlEvents* owner_;
-};
-
-TControlEvents::TControlEvents(QWidget* control) : QObject(control), control_(control) {
-    setObjectName(QStringLiteral("tarveloControlEvents"));
-    class_ = ClassifyControl(control);
-    control->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &TControlEvents::FocusChanged);
-    // a control that already has the focus is left later like any other
-    for (QWidget* w = QApplication::focusWidget(); w && !inside_; w = w->parentWidget()) inside_ = w == control;
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        connect(edit, &QLineEdit::textChanged, this, [this] { RaiseChange(); });
-        if (QAction* button = ComboButton(edit))
-            connect(button, &QAction::triggered, this, [this] {
-                if (OnButtonClick) RunGuarded([this] { OnButtonClick(control_); });
-            });
-    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        connect(spin, &QSpinBox::valueChanged, this, [this] { RaiseChange(); });
-    } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(control)) {
-        connect(dspin, &QDoubleSpinBox::valueChanged, this, [this] { RaiseChange(); });
-    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        connect(box, &QCheckBox::toggled, this, [this] { RaiseChange(); });
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { RaiseChange(); });
-    } else if (auto* dt = qobject_cast<QDateTimeEdit*>(control)) {
-        connect(dt, &QDateTimeEdit::dateTimeChanged, this, [this] { RaiseChange(); });
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        connect(plain, &QPlainTextEdit::textChanged, this, [this] { RaiseChange(); });
-    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-        connect(rich, &QTextEdit::textChanged, this, [this] { RaiseChange(); });
-    } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
-        connect(tabs, &QTabWidget::currentChanged, this, [this] { RaiseChange(); });
-    }
-}
-
-TControlEvents::~TControlEvents() {
-    // The property outlives the frame: it must not reach a destroyed control.
-    if (tag_ && tag_->Control == this) tag_->Control = nullptr;
-    if (items_) {
-        if (auto* link = dynamic_cast<TLinkedObjectProperty*>(tag_); link && link->Items.Strings() == items_.get())
-            link->Items.SetStrings(nullptr);
-        if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(tag_); bag && bag->Items.Strings() == items_.get())
-            bag->Items.SetStrings(nullptr);
-    }
-}
-
-IStringList* TControlEvents::Items() {
-    if (!items_) items_ = std::make_unique<TItems>(this);
-    if (qobject_cast<QLineEdit*>(control_)) items_->EnsureModel();
-    return items_.get();
-}
-
-void TControlEvents::Silently(const std::function<void()>& write) {
-    ++silent_;
-    write();
-    --silent_;
-}
-
-void TControlEvents::RaiseChange() {
-    if (silent_ > 0 || !OnChange || !control_) return;
-    OnChange(control_);
-}
-
-void TControlEvents::SetControlColor(quint32 rgb) {
-    if (!control_ || class_ == TBoundClass::PageControl) return;  // a page control takes its font only
-    SetEditorColors(control_, RgbColor(rgb), EditorTextColor(control_));
-    if (class_ == TBoundClass::Panel) {
-        QPalette pal = control_->palette();
-        pal.setColor(QPalette::Window, RgbColor(rgb));
-        control_->setPalette(pal);
-        control_->setAutoFillBackground(true);
-    }
-}
-
-void TControlEvents::SetControlFontColor(quint32 rgb) {
-    if (!control_) return;
-    if (class_ == TBoundClass::PageControl || class_ == TBoundClass::Panel) {
-        QPalette pal = control_->palette();
-        pal.setColor(QPalette::WindowText, RgbColor(rgb));
-        control_->setPalette(pal);
-        return;
-    }
-    SetEditorColors(control_, EditorBackground(control_), RgbColor(rgb));
-}
-
-void TControlEvents::SetControlReadOnly(bool readOnly) {
-    readOnly_ = readOnly;
-    if (!control_) return;
-    if (auto* e = qobject_cast<QLineEdit*>(control_)) {
-        e->setReadOnly(readOnly);
-        if (QAction* b = ComboButton(e)) b->setEnabled(!readOnly);
-    } else if (auto* s = qobject_cast<QAbstractSpinBox*>(control_)) {
-        s->setReadOnly(readOnly);
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(control_)) {
-        p->setReadOnly(readOnly);
-    } else if (auto* t = qobject_cast<QTextEdit*>(control_)) {
-        t->setReadOnly(readOnly);
-    } else if (class_ == TBoundClass::CheckBox ||
-               (class_ == TBoundClass::JvComboBox && tag_ && tag_->Kind == pkColor)) {
-        control_->setEnabled(!readOnly);  // the check box and the colour combo are disabled
-    } else if (class_ != TBoundClass::JvComboBox) {
-        return;  // anything else takes the colours only; a combo box ignores the operator (eventFilter)
-    }
-    control_->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
-}
-
-void TControlEvents::RefreshFromProperty() {
-    if (tag_ && control_) RefreshBoundControl(*tag_, *control_);
-}
-
-void TControlEvents::SetSuggestWhileTyping() {
-    auto* edit = qobject_cast<QLineEdit*>(control_);
-    if (!edit) return;
-    Items();
-    if (QCompleter* c = edit->completer()) c->setCompletionMode(QCompleter::PopupCompletion);
-}
-
-bool TControlEvents::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != control_) return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (readOnly_ && class_ == TBoundClass::JvComboBox && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
-                return true;
-            if (OnKeyDown) {
-                int key = k->key();
-                RunGuarded([&] { OnKeyDown(control_, key, k->modifiers() & ~Qt::KeypadModifier); });
-                if (key == 0) return true;
-            }
-            const QString text = k->text();
-            if (OnKeyPress && !text.isEmpty() && text[0].unicode() != 127 && text[0] != QChar('\t')) {
-                QChar c = text[0];
-                const QChar original = c;
-                RunGuarded([&] { OnKeyPress(control_, c); });
-                if (c.isNull()) return true;
-                if (c != original) {
-                    if (auto* edit = qobject_cast<QLineEdit*>(control_)) {
-                        edit->insert(QString(c));
-                        return true;
-                    }
-                }
-            }
-            break;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            if (readOnly_ && class_ == TBoundClass::JvComboBox) return true;
-            break;
-        default: break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void TControlEvents::FocusChanged(QWidget* old, QWidget* now) {
-    (void)old;
-    if (!now || !control_) return;  // the application lost the focus: the control keeps it
-    // pop-ups (lists, calendars, suggestions) belong to the control
-    bool in = false;
-    for (QWidget* w = now; w && !in; w = w->parentWidget()) in = w == control_;
-    // another window (a modal lookup) does not end the editing either
-    if (!in && now->window() != control_->window()) return;
-    if (in && !inside_) {
-        inside_ = true;
-        if (OnEnter) RunGuarded([this] { OnEnter(control_); });
-    } else if (!in && inside_) {
-        inside_ = false;
-        if (OnExit) RunGuarded([this] { OnExit(control_); });
-    }
-}
-
-TControlEvents* FindControlEvents(const QObject* control) {
-    if (!control) return nullptr;
-    return control->findChild<TControlEvents*>(QStringLiteral("tarveloControlEvents"), Qt::FindDirectChildrenOnly);
-}
-
-TControlEvents* ControlEvents(QWidget* control) {
-    if (TControlEvents* existing = FindControlEvents(control)) return existing;
-    return new TControlEvents(control);
-}
-
-TSystemProperty* ControlTag(const QObject* control) {
-    if (const auto* so = qobject_cast<const TsoProperty*>(control)) return so->Tag();
-    if (const auto* list = qobject_cast<const TjvObjectList*>(control)) return list->Tag();
-    if (const TControlEvents* events = FindControlEvents(control)) return events->Tag();
-    return nullptr;
-}
 
 // ======================================================================= the binding table
 
@@ -547,12 +109,11 @@ void SetMaxLength(const TBindingContext& c) {
 
 // "Not a whole number (or 2147483647)": NULL.
 void WriteWholeNumber(QWidget* w, TBasicProperty* b) {
-    bool ok = false;
-    const int v = LineText(w).trimmed().toInt(&ok);
-    if (!ok || v == 2147483647)
+    const TTypedNumber n = ReadTypedNumber(LineText(w));
+    if (!n.IsWhole() || n.value < -2147483648.0 || n.value >= 2147483647)
         b->Clear();
     else
-        b->SetAsInteger(v);
+        b->SetAsInteger(static_cast<qint64>(n.value));
 }
 
 // Digits, the decimal separator and a leading '-': nothing left is NULL.
@@ -573,8 +134,8 @@ void WriteText(const QString& text, TBasicProperty* b) {
 
 // The value of a calculator edit: what was typed, 0 when it holds no number.
 double CalcValue(QWidget* w) {
-    double v = 0;
-    return ParseNumberText(LineText(w), TFormatSettings::Current(), v) ? v : 0;
+    const TTypedNumber n = ReadTypedNumber(LineText(w));
+    return n.IsNumber() ? n.value : 0;
 }
 
 void ShowCalc(const TBindingContext& c, bool emptyWhenNull, const QString& format) {
@@ -638,21 +199,9 @@ void SetPickerDate(const TBindingContext& c, TDateTime value) {
 
 TDateTime PickerDate(QWidget* w) { return FromQDate(static_cast<QDateTimeEdit*>(w)->date()); }
 
-void ShowEmptyOr(const TBindingContext& c, const std::function<void()>& show) {
-    auto* b = Basic(c.property);
-    if (!b) return;
-    if (b->IsNull()) {
-        switch (c.cls) {
-            case TBoundClass::soInteger: As<TsoInteger>(c).Clear(); return;
-            case TBoundClass::soDouble: As<TsoDouble>(c).Clear(); return;
-            case TBoundClass::soDate: As<TsoDate>(c).Clear(); return;
-            case TBoundClass::soTime: As<TsoTime>(c).Clear(); return;
-            case TBoundClass::soDateTime: As<TsoDateTime>(c).Clear(); return;
-            default: break;
-        }
-    }
-    show();
-}
+// A property-bound control writes the value into itself (its RefreshFromProperty, the
+// one path from a property to it); the rows add the settings the binding gives it.
+void ShowSo(const TBindingContext& c) { As<TsoProperty>(c).RefreshFromProperty(); }
 
 QString MemoShown(const QString& stored) {
     QString t = stored;
@@ -665,93 +214,8 @@ QString MemoStored(QString shown) {
     return shown.replace(QChar('\n'), QStringLiteral("\r\n"));
 }
 
-// The standard colours of a colour combo (platform values: blue-green-red).
-const std::pair<const char*, quint32> kStandardColors[] = {
-    {"Negro", 0x000000},   {"Marrón", 0x000080},  {"Verde", 0x008000},       {"Oliva", 0x008080},
-    {"Azul marino", 0x800000}, {"Púrpura", 0x800080}, {"Verde azulado", 0x808000}, {"Gris", 0x808080},
-    {"Plateado", 0xC0C0C0}, {"Rojo", 0x0000FF},   {"Lima", 0x00FF00},        {"Amarillo", 0x00FFFF},
-    {"Azul", 0xFF0000},     {"Fucsia", 0xFF00FF}, {"Aguamarina", 0xFFFF00},  {"Blanco", 0xFFFFFF},
-};
-
-void SelectColor(const TBindingContext& c, qint64 value) {
-    auto& combo = As<QComboBox>(c);
-    c.Quietly([&] {
-        if (combo.count() == 0) {
-            for (const auto& [name, color] : kStandardColors) {
-                QPixmap swatch(16, 12);
-                swatch.fill(BgrColor(color));
-                combo.addItem(QIcon(swatch), QString::fromUtf8(name), QVariant::fromValue<qint64>(color));
-            }
-        }
-        int index = combo.findData(QVariant::fromValue<qint64>(value));
-        if (index < 0) {
-            QPixmap swatch(16, 12);
-            swatch.fill(BgrColor(static_cast<quint32>(value)));
-            combo.addItem(QIcon(swatch), BgrColor(static_cast<quint32>(value)).name().toUpper(),
-                          QVariant::fromValue<qint64>(value));
-            index = combo.count() - 1;
-        }
-        combo.setCurrentIndex(index);
-    });
-}
-
-// A panel that shows a colour, or a caption over a hatched white background.
-class TColorPanelPainter : public QObject {
-public:
-    explicit TColorPanelPainter(QWidget* panel) : QObject(panel) {
-        setObjectName(QStringLiteral("tarveloPanelPainter"));
-        panel->installEventFilter(this);
-    }
-    static TColorPanelPainter* Of(QWidget* panel) {
-        auto* p = panel->findChild<TColorPanelPainter*>(QStringLiteral("tarveloPanelPainter"), Qt::FindDirectChildrenOnly);
-        return p ? p : new TColorPanelPainter(panel);
-    }
-    bool hatched = false;
-    QColor color = Qt::white;
-    QString caption;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !qobject_cast<QLabel*>(watched)) {
-            auto* w = static_cast<QWidget*>(watched);
-            QPainter painter(w);
-            painter.fillRect(w->rect(), color);
-            if (hatched) painter.fillRect(w->rect(), QBrush(Qt::gray, Qt::FDiagPattern));
-            painter.setPen(w->palette().color(QPalette::WindowText));
-            painter.drawText(w->rect(), Qt::AlignCenter, caption);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void ShowPanel(const TBindingContext& c, bool solid, const QColor& color, const QString& caption, bool setCaption,
-               bool setBrush) {
-    QWidget& w = c.control;
-    TColorPanelPainter* painter = TColorPanelPainter::Of(&w);
-    if (setBrush) painter->hatched = !solid;
-    painter->color = color;
-    if (setCaption) painter->caption = caption;
-    if (auto* label = qobject_cast<QLabel*>(&w)) {
-        QPalette pal = label->palette();
-        pal.setBrush(QPalette::Window, painter->hatched ? QBrush(Qt::gray, Qt::FDiagPattern) : QBrush(color));
-        if (!painter->hatched) pal.setColor(QPalette::Window, color);
-        label->setPalette(pal);
-        label->setAutoFillBackground(true);
-        label->setAlignment(Qt::AlignCenter);
-        if (setCaption) label->setText(caption);
-    }
-    w.update();
-}
-
 // ---- the rows: shown values and settings
 
-void ShowSoIntegerOfInteger(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoInteger>(c).SetIntValue(Basic(c.property)->GetAsInteger()); });
-}
-void ShowSoIntegerOfAutoNumber(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoInteger>(c).SetIntValue(RoundHalfEven(Basic(c.property)->GetAsFloat())); });
-}
 void ShowSoDouble(const TBindingContext& c) {
     auto* d = dynamic_cast<TDoubleProperty*>(&c.property);
     if (c.binding && d && c.property.Kind == pkDouble) {
@@ -763,7 +227,7 @@ void ShowSoDouble(const TBindingContext& c) {
             default: break;  // the control keeps its own
         }
     }
-    ShowEmptyOr(c, [&] { As<TsoDouble>(c).SetDoubleValue(Basic(c.property)->GetAsFloat()); });
+    ShowSo(c);
 }
 void ShowEditOfInteger(const TBindingContext& c) { SetLineText(c, QString::number(Basic(c.property)->GetAsInteger())); }
 void ShowSpinOfInteger(const TBindingContext& c) {
@@ -781,12 +245,12 @@ void ShowSoString(const TBindingContext& c) {
         s.SetEditMask(s.EditMask());
         if (Basic(c.property)) s.SetMaxLength(Basic(c.property)->Size);
     }
-    s.SetText(Basic(c.property)->GetAsString());
+    ShowSo(c);
 }
 void ShowSoMemoText(const TBindingContext& c) {
     auto& m = As<TsoMemo>(c);
     if (c.binding && c.property.Kind == pkString) m.SetMaxLength(Basic(c.property)->Size);
-    m.SetText(Basic(c.property)->GetAsString());
+    ShowSo(c);
 }
 void ShowEditText(const TBindingContext& c) {
     SetMaxLength(c);
@@ -804,18 +268,11 @@ void ShowCalcOfDouble(const TBindingContext& c) {
     auto* d = dynamic_cast<TDoubleProperty*>(&c.property);
     ShowCalc(c, false, d ? d->GetDisplayFormat() : QStringLiteral(",0.00"));
 }
-void ShowSoBoolean(const TBindingContext& c) { As<TsoBoolean>(c).SetBooleanValue(Basic(c.property)->GetAsBoolean()); }
 void ShowCheckBox(const TBindingContext& c) {
     c.Quietly([&] { As<QCheckBox>(c).setChecked(Basic(c.property)->GetAsBoolean()); });
 }
 void ShowEditOfBoolean(const TBindingContext& c) {
     SetLineText(c, Basic(c.property)->GetAsBoolean() ? QStringLiteral("S") : QStringLiteral("N"));
-}
-void ShowSoDateOfDate(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoDate>(c).SetDate(Basic(c.property)->GetAsDate()); });
-}
-void ShowSoDateTimeOfDate(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoDateTime>(c).SetDateTime(Basic(c.property)->GetAsDate()); });
 }
 void ShowEditOfDate(const TBindingContext& c) {
     SetLineText(c, FormatDateTime(TFormatSettings::Current().shortDateFormat, Basic(c.property)->GetAsDate()));
@@ -827,15 +284,6 @@ void ShowPickerOfDate(const TBindingContext& c) {
     SetPickerDate(c, v);
 }
 void ShowDateTimePickerOfDate(const TBindingContext& c) { SetPickerDate(c, Basic(c.property)->GetAsDateTime()); }
-void ShowSoDateTimeOfDateTime(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] {
-        const TDateTime v = Basic(c.property)->GetAsDateTime();
-        if (c.cls == TBoundClass::soTime)
-            As<TsoTime>(c).SetTime(v);
-        else
-            As<TsoDateTime>(c).SetDateTime(v);
-    });
-}
 void ShowEditOfDateTime(const TBindingContext& c) {
     auto* b = Basic(c.property);
     SetLineText(c, DateTimeText(b->GetAsDateTime()));
@@ -857,7 +305,7 @@ void ShowSoStringCode(const TBindingContext& c) {
     auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
     auto& s = As<TsoStringCode>(c);
     if (c.binding && code) s.SetItems(code->Items);
-    s.SetCode(code && !code->IsNull() ? code->GetAsChar() : QChar());
+    ShowSo(c);
 }
 void ShowComboOfCode(const TBindingContext& c) {
     auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
@@ -869,10 +317,6 @@ void ShowComboOfCode(const TBindingContext& c) {
         }
         combo.setCurrentIndex(code ? combo.findText(code->GetValueCaption(), Qt::MatchExactly) : -1);
     });
-}
-void ShowStringOfCode(const TBindingContext& c) {
-    auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
-    As<TsoString>(c).SetText(code ? code->GetValueCaption() : QString());
 }
 void ShowPagesOfCode(const TBindingContext& c) {
     auto* code = dynamic_cast<TStringCodeProperty*>(&c.property);
@@ -888,15 +332,12 @@ void ShowPickerOfTime(const TBindingContext& c) {
 void ShowSoImage(const TBindingContext& c) {
     auto* binary = dynamic_cast<TBinaryProperty*>(&c.property);
     if (!binary) return;
-    const QByteArray& bytes = binary->GetStream();
-    if (!bytes.isEmpty())
-        As<TsoImage>(c).Jpeg().LoadFromBytes(bytes);
-    else if (!c.binding)
-        As<TsoImage>(c).Jpeg().Clear();
+    // bound to an empty property the control keeps what it shows; refreshed, it empties
+    if (c.binding && binary->GetStream().isEmpty()) return;
+    ShowSo(c);
 }
-void ShowColorCombo(const TBindingContext& c) { SelectColor(c, Basic(c.property)->GetAsInteger()); }
-void ShowSoDoubleOfAutoNumber(const TBindingContext& c) {
-    ShowEmptyOr(c, [&] { As<TsoDouble>(c).SetDoubleValue(Basic(c.property)->GetAsFloat()); });
+void ShowColorCombo(const TBindingContext& c) {
+    c.Quietly([&] { SelectComboColor(As<QComboBox>(c), Basic(c.property)->GetAsInteger()); });
 }
 void ShowEditOfAutoNumber(const TBindingContext& c) {
     SetLineText(c, FormatFloat(QStringLiteral(",0"), Basic(c.property)->GetAsFloat()));
@@ -920,35 +361,7 @@ void ShowComboEditOfNumber(const TBindingContext& c) {
 
 // calculated properties
 TCalculatedProperty& Calc(const TBindingContext& c) { return static_cast<TCalculatedProperty&>(c.property); }
-void ShowCalculatedText(const TBindingContext& c) {
-    const QString text = c.property.GetDisplayText();
-    switch (c.cls) {
-        case TBoundClass::soString: As<TsoString>(c).SetText(text); break;
-        case TBoundClass::soMemo: As<TsoMemo>(c).SetText(text); break;
-        default: SetLineText(c, text); break;
-    }
-}
-void ShowCalculatedDate(const TBindingContext& c) {
-    if (Calc(c).GetValue().IsNull())
-        As<TsoDate>(c).Clear();
-    else
-        As<TsoDate>(c).SetDate(Calc(c).GetAsDate());
-}
-void ShowCalculatedDateTime(const TBindingContext& c) { As<TsoDateTime>(c).SetDateTime(Calc(c).GetAsDateTime()); }
-void ShowCalculatedDouble(const TBindingContext& c) {
-    const TValue v = Calc(c).GetValue();
-    if (v.IsNull())
-        As<TsoDouble>(c).Clear();
-    else
-        As<TsoDouble>(c).SetDoubleValue(v.AsDouble());
-}
-void ShowCalculatedInteger(const TBindingContext& c) {
-    const TValue v = Calc(c).GetValue();
-    if (v.IsNull())
-        As<TsoInteger>(c).Clear();
-    else
-        As<TsoInteger>(c).SetIntValue(static_cast<qint64>(std::trunc(v.AsDouble())));
-}
+void ShowCalculatedText(const TBindingContext& c) { SetLineText(c, c.property.GetDisplayText()); }
 void ShowCalculatedPanel(const TBindingContext& c) {
     TCalculatedProperty& p = Calc(c);
     if (p.ResultKind == 8) {
@@ -956,11 +369,11 @@ void ShowCalculatedPanel(const TBindingContext& c) {
         // a colour under that caption
         const TValue v = p.GetValue();
         if (!v.IsNull())
-            ShowPanel(c, true, BgrColor(static_cast<quint32>(v.AsInteger())), QString(), true, true);
+            ShowColorPanel(c.control, true, BgrColor(static_cast<quint32>(v.AsInteger())), QString(), true, true);
         else
-            ShowPanel(c, false, Qt::white, QStringLiteral("Sin Color"), true, true);
+            ShowColorPanel(c.control, false, Qt::white, QStringLiteral("Sin Color"), true, true);
     } else {
-        ShowPanel(c, true, c.control.palette().color(QPalette::Window), p.GetDisplayText(), true, false);
+        ShowColorPanel(c.control, true, c.control.palette().color(QPalette::Window), p.GetDisplayText(), true, false);
     }
 }
 
@@ -1154,7 +567,7 @@ using C = TBoundClass;
 // The binding table: (kind, control class) -> shown value and settings, change event.
 const TBindingRow kBindingTable[] = {
     // 0 integer
-    {pkInteger, C::soInteger, ShowSoIntegerOfInteger, HookSoInteger},
+    {pkInteger, C::soInteger, ShowSo, HookSoInteger},
     {pkInteger, C::JvEdit, ShowEditOfInteger, HookEditWholeNumber},
     {pkInteger, C::JvSpinEdit, ShowSpinOfInteger, HookSpinOfInteger},
     {pkInteger, C::JvCalcEdit, ShowCalcOfInteger, HookCalcOfInteger},
@@ -1171,20 +584,20 @@ const TBindingRow kBindingTable[] = {
     {pkDouble, C::JvSpinEdit, ShowSpinOfDouble, HookSpinOfFloat},
     {pkDouble, C::JvCalcEdit, ShowCalcOfDouble, HookCalcOfFloat},
     // 3 boolean
-    {pkBoolean, C::soBoolean, ShowSoBoolean, HookSoBoolean},
+    {pkBoolean, C::soBoolean, ShowSo, HookSoBoolean},
     {pkBoolean, C::CheckBox, ShowCheckBox, HookCheckBox},
     {pkBoolean, C::JvEdit, ShowEditOfBoolean, HookEditOfBoolean},
     // 4 date
-    {pkDate, C::soDate, ShowSoDateOfDate, HookSoDate},
-    {pkDate, C::soDateTime, ShowSoDateTimeOfDate, HookSoDateTime},
+    {pkDate, C::soDate, ShowSo, HookSoDate},
+    {pkDate, C::soDateTime, ShowSo, HookSoDateTime},
     {pkDate, C::JvEdit, ShowEditOfDate, HookEditOfDate},
     {pkDate, C::JvDatePickerEdit, ShowPickerOfDate, HookDatePickerAsDateTime},
     {pkDate, C::JvDateEdit, ShowPickerOfDate, HookDateEdit},
     {pkDate, C::JvDateTimePicker, ShowDateTimePickerOfDate, HookDateTimePickerOfDate},
     // 5 date-time
-    {pkDateTime, C::soDateTime, ShowSoDateTimeOfDateTime, HookSoDateTime},
-    {pkDateTime, C::soTime, ShowSoDateTimeOfDateTime, HookSoTime},
-    {pkDateTime, C::soDate, ShowSoDateOfDate, HookSoDate},
+    {pkDateTime, C::soDateTime, ShowSo, HookSoDateTime},
+    {pkDateTime, C::soTime, ShowSo, HookSoTime},
+    {pkDateTime, C::soDate, ShowSo, HookSoDate},
     {pkDateTime, C::JvEdit, ShowEditOfDateTime, HookEditOfDateTime},
     {pkDateTime, C::JvDatePickerEdit, ShowPickerOfDateTime, HookDatePickerAsDateTime},
     // 6 memo
@@ -1194,11 +607,11 @@ const TBindingRow kBindingTable[] = {
     // 13 code
     {pkStringCode, C::soStringCode, ShowSoStringCode, HookSoStringCode},
     {pkStringCode, C::JvComboBox, ShowComboOfCode, HookComboOfCode},
-    {pkStringCode, C::soString, ShowStringOfCode, nullptr},
+    {pkStringCode, C::soString, ShowSo, nullptr},
     {pkStringCode, C::PageControl, ShowPagesOfCode, HookPagesOfCode},
     // 14 time
-    {pkTime, C::soTime, ShowSoDateTimeOfDateTime, HookSoTime},
-    {pkTime, C::soDateTime, ShowSoDateTimeOfDateTime, HookSoDateTime},
+    {pkTime, C::soTime, ShowSo, HookSoTime},
+    {pkTime, C::soDateTime, ShowSo, HookSoDateTime},
     {pkTime, C::JvMaskEdit, ShowMaskOfTime, HookMaskOfTime},
     {pkTime, C::JvDateTimePicker, ShowPickerOfTime, HookPickerOfTime},
     // 15 image
@@ -1206,22 +619,22 @@ const TBindingRow kBindingTable[] = {
     // 17 colour
     {pkColor, C::JvComboBox, ShowColorCombo, HookColorCombo},
     // 18 auto-number
-    {pkAutoIncremental, C::soInteger, ShowSoIntegerOfAutoNumber, HookSoIntegerAsFloat},
-    {pkAutoIncremental, C::soDouble, ShowSoDoubleOfAutoNumber, HookSoDouble},
+    {pkAutoIncremental, C::soInteger, ShowSo, HookSoIntegerAsFloat},
+    {pkAutoIncremental, C::soDouble, ShowSo, HookSoDouble},
     {pkAutoIncremental, C::JvEdit, ShowEditOfAutoNumber, HookEditCleanNumber},
     {pkAutoIncremental, C::JvSpinEdit, ShowSpinOfAutoNumber, HookSpinOfFloat},
     {pkAutoIncremental, C::JvCalcEdit, ShowCalcOfAutoNumber, HookCalcOfFloat},
     {pkAutoIncremental, C::JvComboEdit, ShowComboEditOfNumber, HookEditCleanNumber},
     // 19 calculated (display only)
-    {pkCalculated, C::soString, ShowCalculatedText, nullptr},
-    {pkCalculated, C::soMemo, ShowCalculatedText, nullptr},
+    {pkCalculated, C::soString, ShowSo, nullptr},
+    {pkCalculated, C::soMemo, ShowSo, nullptr},
     {pkCalculated, C::JvEdit, ShowCalculatedText, nullptr},
     {pkCalculated, C::JvMaskEdit, ShowCalculatedText, nullptr},
     {pkCalculated, C::JvComboEdit, ShowCalculatedText, nullptr},
-    {pkCalculated, C::soDate, ShowCalculatedDate, nullptr},
-    {pkCalculated, C::soDateTime, ShowCalculatedDateTime, nullptr},
-    {pkCalculated, C::soDouble, ShowCalculatedDouble, nullptr},
-    {pkCalculated, C::soInteger, ShowCalculatedInteger, nullptr},
+    {pkCalculated, C::soDate, ShowSo, nullptr},
+    {pkCalculated, C::soDateTime, ShowSo, nullptr},
+    {pkCalculated, C::soDouble, ShowSo, nullptr},
+    {pkCalculated, C::soInteger, ShowSo, nullptr},
     {pkCalculated, C::Panel, ShowCalculatedPanel, nullptr},
 };
 
@@ -1329,6 +742,11 @@ void BindControl(TSystemObject& object, TSystemProperty& p, QObject* control) {
     }
 }
 
+namespace {
+// the units below the binding reach it through ControlEvents.h
+const bool kBinderInstalled = (SetFrameBinder(&ShowData, &RefreshBoundControl), true);
+}  // namespace
+
 void ShowData(TSystemObject& object) {
     // a failed validation brings the tab pages of its control forward
     static const bool revealInstalled = [] {
@@ -1336,13 +754,8 @@ void ShowData(TSystemObject& object) {
         return true;
     }();
     (void)revealInstalled;
-    object.AddState(osShowingData);
-    struct TEnd {
-        TSystemObject& o;
-        ~TEnd() { o.RemoveState(osShowingData); }
-    };
     {
-        TEnd end{object};
+        TStateScope showing(object, osShowingData);
         object.BeforeShowData();
         object.GetFrame();
         for (int i = 0; i < object.PropertyCount(); ++i) {
@@ -1354,22 +767,6 @@ void ShowData(TSystemObject& object) {
         object.AfterShowData();
     }
     if (auto* frame = qobject_cast<QWidget*>(object.Frame())) frame->setVisible(true);
-}
-
-void ValidatorExit(QObject* control) {
-    TSystemProperty* p = ControlTag(control);
-    if (!p || !p->OnValidate) return;
-    bool valid = true;
-    p->OnValidate(p, valid);
-    if (valid) {
-        p->SetColor(p->Required ? colors::Yellow : colors::White);
-        p->SetFontColor(p->Required ? colors::Blue : colors::Black);
-        p->SetErrorMessage(QString());
-    } else {
-        p->SetColor(colors::Red);
-        p->SetFontColor(colors::White);
-        if (p->Control) p->Control->RefreshLabel();
-    }
 }
 
 }  // namespace tarvelo

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Framework/Core/SystemObject.h"
-#include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/ControlEvents.h"
 #include "Framework/Ui/WindowHelpers.h"
 
 namespace tarvelo {

@@ -7,6 +7,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
+#include "Framework/Ui/ControlEvents.h"
 #include "Framework/Ui/ItemWindows.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
@@ -16,7 +17,6 @@ namespace tarvelo {
 
 namespace {
 
-bool Blank(const QString& uuid) { return uuid.trimmed().isEmpty(); }
 
 TLinkedObjectProperty* LinkOf(QObject* control) { return dynamic_cast<TLinkedObjectProperty*>(ControlTag(control)); }
 TLinkedObjectBagProperty* BagOf(QObject* control) { return dynamic_cast<TLinkedObjectBagProperty*>(ControlTag(control)); }
@@ -62,13 +62,13 @@ void ShowText(TLinkedObjectBagProperty& bag, QObject* control, const QString& te
 // The text of the candidate with the linked UUID, else the referred object's text.
 QString LinkedText(TLinkedObjectProperty& link) {
     const QString uuid = link.GetLinkedUuid();
-    if (Blank(uuid)) return QString();
+    if (IsBlankUuid(uuid)) return QString();
     const int index = link.Items.IndexOfUuid(uuid);
     return index >= 0 ? link.Items.TextAt(index) : link.GetDisplayText();
 }
 
 QString BagText(TLinkedObjectBagProperty& bag) {
-    const int index = Blank(bag.GetLinkedUuid()) ? -1 : bag.Items.IndexOfUuid(bag.GetLinkedUuid());
+    const int index = IsBlankUuid(bag.GetLinkedUuid()) ? -1 : bag.Items.IndexOfUuid(bag.GetLinkedUuid());
     return index >= 0 ? bag.Items.TextAt(index) : bag.GetObjectText();
 }
 
@@ -98,7 +98,7 @@ int OpenItemWindow(const TSystemObjectClass& cls, TItemWindowKind kind, const QS
         request.massLoadEnabled = false;
         request.prepare = [&] {
             if (prepare) prepare(*object);
-            ShowData(*object);
+            ShowObjectData(*object);
             if (kind == TItemWindowKind::View) MakeReadOnly(qobject_cast<QWidget*>(object->Frame()));
             FocusFirstControl(object->Frame());
         };
@@ -124,7 +124,7 @@ struct TLinkedEnterKey {
                 return;
             }
             LinkedResolve(sender);
-            if (TLinkedObjectProperty* link = LinkOf(sender); link && !Blank(link->GetLinkedUuid())) {
+            if (TLinkedObjectProperty* link = LinkOf(sender); link && !IsBlankUuid(link->GetLinkedUuid())) {
                 link->DescriptionText = link->GetDisplayText();
                 SelectAllText(sender);
             }
@@ -159,7 +159,7 @@ void ResolveLink(TLinkedObjectProperty& link, QObject* control, bool byCandidate
             found = link.OnResolve(&link, text, condition);
         else if (referred)
             found = referred->QuickSearch(text, condition);
-        if (!Blank(found)) {
+        if (!IsBlankUuid(found)) {
             const int index = link.Items.IndexOfUuid(found);
             if (link.GetLinkedUuid() != found) {
                 link.SetUuidText(found);
@@ -238,7 +238,7 @@ void LoadCandidatesAndAutoSelect(TSystemObject& owner, TReference& reference) {
     if (reference.CandidateCount() > kMaxLoadedCandidates) return;
     reference.LoadItems();
     if (reference.AutoSelect && reference.Items.Count() > 0 && owner.WindowMode == wmNew &&
-        Blank(reference.GetLinkedUuid()))
+        IsBlankUuid(reference.GetLinkedUuid()))
         reference.SetLinkedUuid(reference.Items.UuidAt(0));
 }
 
@@ -282,7 +282,7 @@ void BindLink(TSystemObject& owner, TLinkedObjectProperty& link, QWidget& w, TBo
             link.Items.Clear();
             if (owner.HasState(osViewingItem)) {
                 // a list item shown for viewing needs no other candidate
-                if (!Blank(link.GetLinkedUuid())) link.Items.Add(link.GetLinkedUuid(), link.GetDisplayText());
+                if (!IsBlankUuid(link.GetLinkedUuid())) link.Items.Add(link.GetLinkedUuid(), link.GetDisplayText());
             } else {
                 link.LoadItems();
             }
@@ -384,7 +384,7 @@ void RefreshLinkedControl(TSystemProperty& property, QWidget& control, TBoundCla
     if (!link) return;
     if (cls == TBoundClass::JvComboBox) {
         const QString uuid = link->GetLinkedUuid();
-        if (!Blank(uuid) && link->Items.IndexOfUuid(uuid) < 0) link->Items.Add(uuid, link->GetDisplayText());
+        if (!IsBlankUuid(uuid) && link->Items.IndexOfUuid(uuid) < 0) link->Items.Add(uuid, link->GetDisplayText());
         auto& combo = static_cast<QComboBox&>(control);
         ControlEvents(&control)->Silently([&] { combo.setCurrentIndex(link->Items.IndexOfUuid(uuid)); });
     } else if (cls == TBoundClass::JvComboEdit || cls == TBoundClass::JvEdit) {
@@ -491,7 +491,7 @@ void LinkedCreate(QObject* control) {
 
 void LinkedEdit(QObject* control) {
     TLinkedObjectProperty* link = LinkOf(control);
-    if (!link || InViewMode(*link) || !link->CanUpdate || !link->TargetClass || Blank(link->GetLinkedUuid())) return;
+    if (!link || InViewMode(*link) || !link->CanUpdate || !link->TargetClass || IsBlankUuid(link->GetLinkedUuid())) return;
     OpenItemWindow(
         *link->TargetClass, TItemWindowKind::Update, link->GetLinkedUuid(),
         [link](TSystemObject& edited) {
@@ -512,12 +512,12 @@ void LinkedView(QObject* control) {
     TSystemProperty* p = ControlTag(control);
     if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) {
         TLinkedBagItem* entry = bag->CurrentEntry();
-        if (!bag->CanView || !entry || !entry->ItemClass || Blank(bag->GetLinkedUuid())) return;
+        if (!bag->CanView || !entry || !entry->ItemClass || IsBlankUuid(bag->GetLinkedUuid())) return;
         OpenItemWindow(*entry->ItemClass, TItemWindowKind::View, bag->GetLinkedUuid(), nullptr, nullptr);
         return;
     }
     auto* link = dynamic_cast<TLinkedObjectProperty*>(p);
-    if (!link || !link->CanView || !link->TargetClass || Blank(link->GetLinkedUuid())) return;
+    if (!link || !link->CanView || !link->TargetClass || IsBlankUuid(link->GetLinkedUuid())) return;
     OpenItemWindow(
         *link->TargetClass, TItemWindowKind::View, link->GetLinkedUuid(),
         [link](TSystemObject& viewed) {

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/ControlEvents.h"
 
 class QWidget;
 

@@ -9,8 +9,8 @@
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Framework/Ui/ControlEvents.h"
 #include "Framework/Ui/ControlRules.h"
-#include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/ItemWindows.h"
 #include "Framework/Ui/ObjectList.h"
@@ -31,13 +31,6 @@ void FocusList(QObject* control) {
         FocusControlLater(list->Grid());
     else if (list->CheckList())
         FocusControlLater(list->CheckList());
-}
-
-TSystemProperty* FindProperty(TSystemObject* object, const QString& name) {
-    if (!object) return nullptr;
-    for (int i = 0; i < object->PropertyCount(); ++i)
-        if (object->PropertyByIndex(i)->Name.compare(name, Qt::CaseInsensitive) == 0) return object->PropertyByIndex(i);
-    return nullptr;
 }
 
 QString BackLinkName(TBasicListProperty& list) {
@@ -347,7 +340,7 @@ void AddEmbededListItem(QObject* sender) {
                 if (auto* b = dynamic_cast<TBasicProperty*>(order)) b->SetAsInteger(list->GetCount() + 1);
             if (!first && raw->OnMassLoadItem) raw->OnMassLoadItem(previous);
             raw->PrepareNewItem();
-            ShowData(*raw);
+            ShowObjectData(*raw);
         };
         result = ObjectItemWindows().ShowItemWindow(request);
         if (result == 1) {
@@ -393,7 +386,7 @@ void EditEmbededListItem(QObject* sender) {
         TItemWindowRequest request;
         request.kind = TItemWindowKind::Update;
         request.object = copy.get();
-        request.prepare = [&] { ShowData(*copy); };
+        request.prepare = [&] { ShowObjectData(*copy); };
         if (ObjectItemWindows().ShowItemWindow(request) != 1) return;
         copy->AfterListItemEdited(list);
         if (list->OnItemEdited) list->OnItemEdited(list, copy.get());
@@ -439,7 +432,7 @@ void ViewItem(QObject* sender, bool embedded) {
         request.object = copy.get();
         request.contextualToolbar = embedded;
         request.prepare = [&] {
-            ShowData(*copy);
+            ShowObjectData(*copy);
             MakeReadOnly(qobject_cast<QWidget*>(copy->Frame()));
             copy->RemoveState(osViewingItem);
         };

@@ -33,16 +33,9 @@ QStyle* PasswordStyle() {
 
 namespace {
 
-Qt::FocusPolicy TabPolicy(bool tabStop) { return tabStop ? Qt::StrongFocus : Qt::ClickFocus; }
-
 template <class W>
 void Hook(W* editor, std::function<bool(QKeyEvent*, QString&)> hook) {
     editor->KeyHook = std::move(hook);
-}
-
-bool WholeTextSelected(const QLineEdit* edit) {
-    return edit->selectedText().size() == edit->text().size() &&
-           (edit->text().isEmpty() || edit->selectionStart() == 0);
 }
 
 TBasicProperty* Basic(TSystemProperty* p) { return dynamic_cast<TBasicProperty*>(p); }
@@ -60,7 +53,7 @@ void TsoNumberControl::CreateNumberEditor(TNumberEdit::Mode mode, bool integer, 
     e->OnPopupClosed = [this] { EditorChanged(); };
     if (selectOnClick) e->OnClicked = [this] { SelectAll(); };
     e->setReadOnly(readOnly_);
-    e->setFocusPolicy(TabPolicy(tabStop_));
+    e->setFocusPolicy(TabFocusPolicy(tabStop_));
     SetEditor(e);
     SetEditorColors(e, bg, remembered_);
     PaintText();
@@ -118,7 +111,7 @@ bool TsoNumberControl::GetTabStop() const { return tabStop_; }
 
 void TsoNumberControl::SetTabStop(bool tabStop) {
     tabStop_ = tabStop;
-    NumberEditor()->setFocusPolicy(TabPolicy(tabStop));
+    NumberEditor()->setFocusPolicy(TabFocusPolicy(tabStop));
 }
 
 bool TsoNumberControl::KeyHook(QKeyEvent* e, QString& text) {
@@ -318,7 +311,7 @@ void TsoString::CreateEditor(int width) {
             edit->setEchoMode(QLineEdit::Password);
             edit->setStyle(PasswordStyle());
         }
-        if (mode_ == semMaskEdit) edit->setInputMask(DelphiMaskToQtInputMask(editMask_));
+        if (mode_ == semMaskEdit) edit->setInputMask(EditMaskToInputMask(editMask_));
         edit->setReadOnly(readOnly_);
         Hook(edit, hook);
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -326,7 +319,7 @@ void TsoString::CreateEditor(int width) {
         });
         editor = edit;
     }
-    editor->setFocusPolicy(TabPolicy(tabStop_));
+    editor->setFocusPolicy(TabFocusPolicy(tabStop_));
     editor->resize(width, 21);
     SetEditor(editor);
     SetMaxLength(maxLength_);
@@ -428,7 +421,7 @@ void TsoString::SetItemIndex(int index) {
 
 void TsoString::SetEditMask(const QString& mask) {
     editMask_ = mask;
-    if (mode_ == semMaskEdit) LineEdit()->setInputMask(DelphiMaskToQtInputMask(mask));
+    if (mode_ == semMaskEdit) LineEdit()->setInputMask(EditMaskToInputMask(mask));
 }
 
 void TsoString::SetMaxLength(int length) {
@@ -458,7 +451,7 @@ void TsoString::SetReadOnly(bool readOnly) {
 
 void TsoString::SetTabStop(bool tabStop) {
     tabStop_ = tabStop;
-    Editor()->setFocusPolicy(TabPolicy(tabStop));
+    Editor()->setFocusPolicy(TabFocusPolicy(tabStop));
 }
 
 void TsoString::RefreshFromProperty() {
@@ -504,7 +497,7 @@ void TsoStringCode::CreateEditor() {
         });
         editor = suggest;
     }
-    editor->setFocusPolicy(TabPolicy(tabStop_));
+    editor->setFocusPolicy(TabFocusPolicy(tabStop_));
     editor->resize(150, 21);
     SetEditor(editor);
     FillEditor();
@@ -619,7 +612,7 @@ void TsoStringCode::SetReadOnly(bool readOnly) {
 
 void TsoStringCode::SetTabStop(bool tabStop) {
     tabStop_ = tabStop;
-    Editor()->setFocusPolicy(TabPolicy(tabStop));
+    Editor()->setFocusPolicy(TabFocusPolicy(tabStop));
 }
 
 void TsoStringCode::RefreshFromProperty() {
@@ -652,7 +645,7 @@ void TsoBoolean::SetReadOnly(bool readOnly) { CheckBox()->SetReadOnly(readOnly);
 
 bool TsoBoolean::GetTabStop() const { return CheckBox()->focusPolicy() == Qt::StrongFocus; }
 
-void TsoBoolean::SetTabStop(bool tabStop) { CheckBox()->setFocusPolicy(TabPolicy(tabStop)); }
+void TsoBoolean::SetTabStop(bool tabStop) { CheckBox()->setFocusPolicy(TabFocusPolicy(tabStop)); }
 
 void TsoBoolean::RefreshFromProperty() {
     if (auto* b = Basic(Tag())) SetBooleanValue(b->GetAsBoolean());

@@ -17,11 +17,7 @@ const QString kBlankFormat = QStringLiteral("''");
 const QString kHourMinute = QStringLiteral("HH:mm");
 const QString kWithSeconds = QStringLiteral("HH:mm:ss");
 
-Qt::FocusPolicy TabPolicy(bool tabStop) { return tabStop ? Qt::StrongFocus : Qt::ClickFocus; }
-
 TBasicProperty* Basic(TSystemProperty* p) { return dynamic_cast<TBasicProperty*>(p); }
-
-bool WholeTextSelected(const TDateEdit* edit) { return edit->WholeTextSelected(); }
 
 }  // namespace
 
@@ -250,7 +246,7 @@ void TsoDate::SetReadOnly(bool readOnly) {
 
 bool TsoDate::GetTabStop() const { return Editor()->focusPolicy() == Qt::StrongFocus; }
 
-void TsoDate::SetTabStop(bool tabStop) { Editor()->setFocusPolicy(TabPolicy(tabStop)); }
+void TsoDate::SetTabStop(bool tabStop) { Editor()->setFocusPolicy(TabFocusPolicy(tabStop)); }
 
 void TsoDate::RefreshFromProperty() {
     TSystemProperty* p = Tag();
@@ -348,7 +344,7 @@ void TsoTime::SetReadOnly(bool readOnly) { Picker()->setEnabled(!readOnly); }
 
 bool TsoTime::GetTabStop() const { return Picker()->focusPolicy() == Qt::StrongFocus; }
 
-void TsoTime::SetTabStop(bool tabStop) { Picker()->setFocusPolicy(TabPolicy(tabStop)); }
+void TsoTime::SetTabStop(bool tabStop) { Picker()->setFocusPolicy(TabFocusPolicy(tabStop)); }
 
 void TsoTime::RefreshFromProperty() {
     if (auto* b = Basic(Tag())) {
@@ -436,7 +432,7 @@ void TsoDateTime::EditorChanged() {
 
 bool TsoDateTime::KeyHook(QKeyEvent* e, QString& text) {
     int key = e->key();
-    if (key == Qt::Key_Delete && DateEdit()->WholeTextSelected()) {
+    if (key == Qt::Key_Delete && WholeTextSelected(DateEdit())) {
         Clear();
         key = 0;
     }
@@ -445,7 +441,7 @@ bool TsoDateTime::KeyHook(QKeyEvent* e, QString& text) {
     const QChar original = PressedChar(e, text);
     if (original.isNull()) return false;
     QChar ch = original;
-    if (ch == QChar('\b') && (DateEdit()->WholeTextSelected() || DateEdit()->IsBlankText())) {
+    if (ch == QChar('\b') && (WholeTextSelected(DateEdit()) || DateEdit()->IsBlankText())) {
         Clear();
         ch = QChar();
     } else if (isEmpty_ && (ch.isDigit() || ch == QChar('/') || ch == QChar(':'))) {
@@ -467,8 +463,8 @@ void TsoDateTime::SetReadOnly(bool readOnly) {
 bool TsoDateTime::GetTabStop() const { return DateEdit()->focusPolicy() == Qt::StrongFocus; }
 
 void TsoDateTime::SetTabStop(bool tabStop) {
-    DateEdit()->setFocusPolicy(TabPolicy(tabStop));
-    time_->setFocusPolicy(TabPolicy(!tabStop));
+    DateEdit()->setFocusPolicy(TabFocusPolicy(tabStop));
+    time_->setFocusPolicy(TabFocusPolicy(!tabStop));
 }
 
 void TsoDateTime::RefreshFromProperty() {

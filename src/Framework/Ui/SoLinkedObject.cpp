@@ -73,7 +73,7 @@ void TsoLinkedControl::CreateEditor() {
         });
         editor = edit;
     }
-    editor->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+    editor->setFocusPolicy(TabFocusPolicy(tabStop_));
     editor->resize(Editor() ? Editor()->width() : 150, 21);
     SetEditor(editor);
 }
@@ -156,7 +156,7 @@ bool TsoLinkedControl::GetTabStop() const { return tabStop_; }
 
 void TsoLinkedControl::SetTabStop(bool tabStop) {
     tabStop_ = tabStop;
-    Editor()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    Editor()->setFocusPolicy(TabFocusPolicy(tabStop));
 }
 
 void TsoLinkedControl::RefreshFromProperty() {

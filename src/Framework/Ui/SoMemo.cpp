@@ -156,7 +156,7 @@ void TsoMemo::SetReadOnly(bool readOnly) {
 
 bool TsoMemo::GetTabStop() const { return Editor()->focusPolicy() == Qt::StrongFocus; }
 
-void TsoMemo::SetTabStop(bool tabStop) { Editor()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
+void TsoMemo::SetTabStop(bool tabStop) { Editor()->setFocusPolicy(TabFocusPolicy(tabStop)); }
 
 void TsoMemo::RefreshFromProperty() {
     TSystemProperty* p = Tag();

@@ -160,6 +160,9 @@ private:
     bool inside_ = false;
 };
 
+// The focus policy of an editor that is, or is not, a tab stop (a click still focuses it).
+inline Qt::FocusPolicy TabFocusPolicy(bool tabStop) { return tabStop ? Qt::StrongFocus : Qt::ClickFocus; }
+
 // Caption of a control whose label shows a validation message.
 QString CaptionWithMessage(const QString& caption, const QString& message);
 

@@ -32,9 +32,9 @@ void AddContributionFlags(TSystemObject& object, bool defaultValue, bool require
 }
 
 void AddCodeSearches(TSystemObject& object, const QString& code, const QString& text) {
-    if (!code.isEmpty()) object.AddSearchProperty(code, 0);
-    object.AddSearchProperty(text, 1);
-    object.AddSearchProperty(text, 2);
+    if (!code.isEmpty()) object.AddSearchProperty(code, smExact);
+    object.AddSearchProperty(text, smStartsWith);
+    object.AddSearchProperty(text, smContains);
 }
 
 TSeededRows::TSeededRows(const TSystemObjectClass& cls, TSystemData& data) : cls_(cls), data_(data) {

@@ -1,5 +1,7 @@
 #include "Platform/Base/FloatText.h"
 
+#include "Platform/Base/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -53,47 +55,7 @@ QString FloatToStr(double value, const TFormatSettings& settings) {
 QString FloatToStr(double value) { return FloatToStr(value, TFormatSettings::Current()); }
 
 bool TryStrToFloat(const QString& text, double& result, const TFormatSettings& settings) {
-    int i = 0;
-    const int n = text.size();
-    auto blank = [&](int k) { return k < n && text[k].unicode() <= ' '; };
-    while (blank(i)) ++i;
-    int end = n;
-    while (end > i && text[end - 1].unicode() <= ' ') --end;
-
-    std::string c;  // the number rewritten with '.' for from_chars
-    if (i < end && (text[i] == QChar('+') || text[i] == QChar('-'))) c.push_back(static_cast<char>(text[i++].unicode()));
-    int mantissaDigits = 0;
-    while (i < end && text[i].isDigit() && text[i].unicode() < 128) {
-        c.push_back(static_cast<char>(text[i++].unicode()));
-        ++mantissaDigits;
-    }
-    if (i < end && text[i] == settings.decimalSeparator) {
-        c.push_back('.');
-        ++i;
-        while (i < end && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
-            c.push_back(static_cast<char>(text[i++].unicode()));
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0) return false;
-    if (i < end && (text[i] == QChar('e') || text[i] == QChar('E'))) {
-        c.push_back('e');
-        ++i;
-        if (i < end && (text[i] == QChar('+') || text[i] == QChar('-'))) c.push_back(static_cast<char>(text[i++].unicode()));
-        int expDigits = 0;
-        while (i < end && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
-            c.push_back(static_cast<char>(text[i++].unicode()));
-            ++expDigits;
-        }
-        if (expDigits == 0) return false;
-    }
-    if (i != end) return false;
-    if (c[0] == '+') c.erase(0, 1);  // from_chars takes no plus sign
-    double v = 0;
-    const auto res = std::from_chars(c.data(), c.data() + c.size(), v);
-    if (res.ec != std::errc() || res.ptr != c.data() + c.size() || !std::isfinite(v)) return false;
-    result = v;
-    return true;
+    return ReadWrittenNumber(text, settings.decimalSeparator, result);
 }
 
 bool TryStrToFloat(const QString& text, double& result) {

@@ -12,8 +12,9 @@ namespace tarvelo {
 QString FloatToStr(double value, const TFormatSettings& settings);
 QString FloatToStr(double value);
 
-// Optional blanks, sign, digits with the settings' decimal separator, optional
-// exponent; no thousands separators. False for anything else or an infinite result.
+// What FloatToStr writes read back (ReadWrittenNumber with the settings' decimal
+// separator): optional blanks, sign, digits, optional exponent; no thousands separators.
+// False for anything else or an infinite result.
 bool TryStrToFloat(const QString& text, double& result, const TFormatSettings& settings);
 bool TryStrToFloat(const QString& text, double& result);
 

@@ -20,7 +20,7 @@ struct TFormatSettings {
     static void SetCurrent(const TFormatSettings& settings);
 };
 
-// Delphi-style float formatting: '0' and '#' digits, '.' decimal point, ',' anywhere
+// The format patterns of stored display formats: '0' and '#' digits, '.' decimal point, ',' anywhere
 // turns on thousands grouping, quoted text literal, up to three ';' sections
 // (positive;negative;zero). Digits are rounded halves away from zero.
 QString FormatFloat(const QString& format, double value, const TFormatSettings& settings);

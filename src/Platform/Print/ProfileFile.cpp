@@ -1,6 +1,9 @@
 #include "Platform/Print/ProfileFile.h"
 
 #include <QFile>
+#include <limits>
+
+#include "Platform/Base/NumberText.h"
 
 namespace tarvelo {
 
@@ -67,11 +70,11 @@ QString TProfileFile::ReadString(const QString& section, const QString& name, co
 int TProfileFile::ReadInteger(const QString& section, const QString& name, int defaultValue) const {
     const QString* value = FindValue(section, name);
     if (!value) return defaultValue;
-    const QString text = Unquoted(*value);
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    // toInt accepts a leading '+'; blanks inside or around were trimmed already.
-    return ok ? number : defaultValue;
+    qint64 number = 0;
+    if (!ReadWrittenInteger(Unquoted(*value), number) || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        return defaultValue;
+    return static_cast<int>(number);
 }
 
 }  // namespace tarvelo

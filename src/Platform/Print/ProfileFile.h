@@ -1,5 +1,5 @@
 #pragma once
-// An INI file read by the rules of the old Windows profile files, which the printer
+// An INI file read by the rules of the profile files the printer
 // table has always been written in: section and value names without regard to case,
 // the first of repeated names wins, the raw value trimmed and freed of one pair of
 // enclosing quotes, Latin-1 text. Nothing inside a value is special: commas, ';' and

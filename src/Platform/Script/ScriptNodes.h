@@ -293,7 +293,7 @@ private:
     TRightOperand<TCompareOperand<M>, K> r_;
 };
 
-// Boolean and/or stop at the left operand when it decides, as Delphi does by default.
+// Boolean and/or stop at the left operand when it decides the result.
 template <bool IsAnd>
 class TBoolLogicExpr final : public TExpr {
 public:

@@ -4,11 +4,13 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Ui/Dialogs.h"
+#include "Platform/Base/Translations.h"
 #include "Shell/Startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    tarvelo::InstallQtTranslations();
     QStringList args = app.arguments();
     args.removeFirst();
     tarvelo::TAppEnvironment::Instance().SetArguments(args);

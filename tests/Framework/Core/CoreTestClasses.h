@@ -30,10 +30,10 @@ public:
         AddStringProperty("DESCRIPCION", 100);
         PropertyByName("ESTADO")->Visible = false;
         PropertyByName("CODIGO")->SetRequired(true);
-        AddSearchProperty("CODIGO", 0);
-        AddSearchProperty("codigo", 1);  // the same column: one index
-        AddSearchProperty("DESCRIPCION", 2);
-        AddSearchProperty("NOTAS", 2);  // a memo gets no index
+        AddSearchProperty("CODIGO", smExact);
+        AddSearchProperty("codigo", smStartsWith);  // the same column: one index
+        AddSearchProperty("DESCRIPCION", smContains);
+        AddSearchProperty("NOTAS", smContains);  // a memo gets no index
     }
 };
 

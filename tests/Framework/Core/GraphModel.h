@@ -28,8 +28,8 @@ public:
         AddStringProperty(QStringLiteral("NOMBRE"), 50);
         AddIntegerProperty(QStringLiteral("CODIGO"));
         DeclareEstado(this);
-        AddSearchProperty(QStringLiteral("CODIGO"), 0);
-        AddSearchProperty(QStringLiteral("NOMBRE"), 1);
+        AddSearchProperty(QStringLiteral("CODIGO"), smExact);
+        AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
     }
 };
 
@@ -110,8 +110,8 @@ public:
                               QStringLiteral("DEDUCCION"), TgDeduccion::StaticClass());
         AddCalculatedProperty(QStringLiteral("CIUDAD_NOMBRE"), QStringLiteral("CIUDAD.NOMBRE"), 1, 0);
         DeclareEstado(this);
-        AddSearchProperty(QStringLiteral("LEGAJO"), 0);
-        AddSearchProperty(QStringLiteral("NOMBRE"), 1);
+        AddSearchProperty(QStringLiteral("LEGAJO"), smExact);
+        AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
     }
 };
 

@@ -121,6 +121,33 @@ TEST_F(SqlText, NumberParsersFollowTheSeparators) {
     EXPECT_EQ(CleanStrToInt("12.5"), 0);
 }
 
+TEST_F(SqlText, TypedNumbersWithTheKeyboardsDot) {
+    // Through the one reader of typed numbers: a dot before exactly three digits groups
+    // thousands, a lone dot before other counts of digits is the decimal mark.
+    TFormatSettings::SetCurrent(TFormatSettings::Argentine());
+    const struct {
+        const char* text;
+        double safe;   // SafeStrToFloat
+        double clean;  // CleanStrToFloat with the default -1
+        qint64 whole;  // CleanStrToInt
+    } cases[] = {
+        {"1234.5", 1234.5, 1234.5, 0},       // was 12345: every dot dropped as a thousands mark
+        {"12.5", 12.5, 12.5, 0},             // was 125
+        {"1.234", 1234, 1234, 1234},
+        {"1.234.567,89", 1234567.89, 1234567.89, 0},
+        {"$ 1.234,50", 0, 1234.5, 0},
+        {"1.2.3", 0, -1, 0},                 // was 123: a text that is no number reads as none
+        {"-", 0, -1, 0},
+        {"", 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(SafeStrToFloat(c.text), c.safe);
+        EXPECT_DOUBLE_EQ(CleanStrToFloat(c.text, -1), c.clean);
+        EXPECT_EQ(CleanStrToInt(c.text), c.whole);
+    }
+}
+
 TEST_F(SqlText, AmountInWords) {
     const struct {
         double amount;

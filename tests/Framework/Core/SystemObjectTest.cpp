@@ -51,8 +51,8 @@ public:
         AddStringProperty("NOMBRE", 50);
         Filters().AddFilter("General");
         Filters().AddFilter("Activos");
-        AddSearchProperty("NO_EXISTE", 1);
-        AddSearchProperty("NOMBRE", 1);
+        AddSearchProperty("NO_EXISTE", smStartsWith);
+        AddSearchProperty("NOMBRE", smStartsWith);
         AddContextualAction(ActionClass<TCaPrueba>());
         AddContextualAction(ActionClass<TCaSinModos>(), "Exportar");
     }

@@ -66,17 +66,17 @@ protected:
 };
 
 TEST_F(GraphPersistence, WholeGraphSavesAndReadsBackEqual) {
-    db.EnableSqlLog();
+    db.ForgetStatements();
     auto original = NewPersona();
     ASSERT_TRUE(original->SaveObject()) << db.Manager().LastError().toStdString();
     original->AcceptChanges();
     EXPECT_FALSE(original->IsModified());
 
     // items and link rows are written before the owner row
-    const QStringList log = db.SqlLogLines();
+    const QStringList sent = db.StatementsStartingWith(QString());
     auto firstLine = [&](const QString& start) {
-        for (int i = 0; i < log.size(); ++i)
-            if (log[i].contains(start)) return i;
+        for (int i = 0; i < sent.size(); ++i)
+            if (sent[i].startsWith(start)) return i;
         return -1;
     };
     const int owner = firstLine(QStringLiteral("INSERT INTO G_PERSONAS ("));
@@ -120,10 +120,9 @@ TEST_F(GraphPersistence, WholeGraphSavesAndReadsBackEqual) {
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 
     // saving it unchanged writes nothing
-    const int before = db.SqlLogLines().size();
+    db.ForgetStatements();
     ASSERT_TRUE(copy->SaveObject());
-    for (const QString& line : db.SqlLogLines().mid(before))
-        EXPECT_FALSE(line.contains(QStringLiteral("INSERT")) || line.contains(QStringLiteral("UPDATE"))) << line.toStdString();
+    EXPECT_EQ(db.Writes(), QStringList());
 }
 
 TEST_F(GraphPersistence, OrderSurvivesMoves) {

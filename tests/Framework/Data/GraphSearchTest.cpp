@@ -125,7 +125,7 @@ TEST_F(GraphQuickSearch, SearchPropertiesInOrderAndOnlyASingleHit) {
     EXPECT_EQ(S(c->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString()), "sin cambios") << "the object is not changed";
 
     auto contains = Make<TgNombre>();
-    contains->AddSearchProperty(QStringLiteral("NOMBRE"), 2);
+    contains->AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
     Insert<TgNombre>("N1", {{"NOMBRE", TValue("Gómez, Ana")}});
     Insert<TgNombre>("N2", {{"NOMBRE", TValue("Pérez, Ana")}});
     EXPECT_EQ(S(contains->QuickSearch(QStringLiteral("ana"))), "");
@@ -341,7 +341,7 @@ TEST_F(HostileInput, PeriodOperatorsReadTheTextAsANumberOfDays) {
 }
 
 TEST_F(HostileInput, EverySearchModeFindsOnlyASingleMatch) {
-    for (int mode = 0; mode <= 2; ++mode) {
+    for (const TSearchMode mode : {smExact, smStartsWith, smContains}) {
         auto o = Make<TgNombre>();
         o->AddSearchProperty(QStringLiteral("NOMBRE"), mode);
         for (const QString& text : kHostile) {
@@ -350,8 +350,8 @@ TEST_F(HostileInput, EverySearchModeFindsOnlyASingleMatch) {
             const std::set<QString> matches = Expected([&](const QString& uuid) {
                 const QString n = SqlUpper(names[uuid]);
                 if (!holdable) return false;
-                if (mode == 0) return Compare(n, u) == 0;
-                return Like(n, (mode == 2 ? QStringLiteral("%") : QString()) + u + QChar('%'));
+                if (mode == smExact) return Compare(n, u) == 0;
+                return Like(n, (mode == smContains ? QStringLiteral("%") : QString()) + u + QChar('%'));
             });
             const QString expected = matches.size() == 1 ? *matches.begin() : QString();
             EXPECT_EQ(S(o->QuickSearch(text).trimmed()), S(expected)) << "mode " << mode << " text " << S(text.left(40));

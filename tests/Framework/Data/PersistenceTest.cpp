@@ -33,14 +33,8 @@ protected:
     }
     std::unique_ptr<TPrueba> New() { return SystemObjectFactory().Create<TPrueba>(); }
     std::unique_ptr<TPrueba> Load(const QString& uuid) { return SystemObjectFactory().Create<TPrueba>(nullptr, uuid); }
-    // The statements of the SQL log that begin with a text, from a given line on.
-    QStringList Statements(const QString& start, int from = 0) {
-        QStringList found;
-        const QStringList lines = db.SqlLogLines();
-        for (int i = from; i < lines.size(); ++i)
-            if (lines[i].startsWith(QStringLiteral("ExecuteDts: ") + start)) found << lines[i].mid(12);
-        return found;
-    }
+    // The statements sent to the database that begin with a text.
+    QStringList Statements(const QString& start) { return db.StatementsStartingWith(start); }
 };
 
 QByteArray RandomBytes(int size) {
@@ -132,7 +126,7 @@ TEST_F(PersistenceTest, ZeroDatesAndTimesAreWrittenAsNullAndABooleanNeverIs) {
 }
 
 TEST_F(PersistenceTest, InsertCutsTextsAndSendsMemosAndBlobsAsParameters) {
-    db.EnableSqlLog();
+    db.ForgetStatements();
     auto o = New();
     o->Uuid = QStringLiteral("UUID_DEL_INSERT_000001");
     o->P("CODIGO")->SetAsString(QStringLiteral("ABCDEFGHIJKLMNOP"));
@@ -160,7 +154,7 @@ TEST_F(PersistenceTest, UpdateWritesOnlyTheModifiedColumns) {
     o->P("NOMBRE")->SetAsString(QStringLiteral("viejo"));
     o->P("CODIGO")->SetAsString(QStringLiteral("C"));
     ASSERT_TRUE(o->SaveObject());
-    db.EnableSqlLog();
+    db.ForgetStatements();
     auto r = Load(o->Uuid);
     const QString longName = QStringLiteral("nuevo nombre que es bastante más largo que cincuenta letras");
     r->P("NOMBRE")->SetAsString(longName);
@@ -179,7 +173,7 @@ TEST_F(PersistenceTest, UpdateWritesOnlyTheModifiedColumns) {
 TEST_F(PersistenceTest, AnUnchangedObjectRunsNoUpdateButItsHooksAndTheCommit) {
     auto o = New();
     ASSERT_TRUE(o->SaveObject());
-    db.EnableSqlLog();
+    db.ForgetStatements();
     auto r = Load(o->Uuid);
     ASSERT_TRUE(r->SaveObject());
     EXPECT_TRUE(Statements(QStringLiteral("UPDATE")).isEmpty());
@@ -194,7 +188,7 @@ TEST_F(PersistenceTest, IncrementsAddTheirDifferenceToWhatTheRowHoldsNow) {
     ASSERT_TRUE(o->SaveObject());
     o->AcceptChanges();
     db.Exec(QStringLiteral("UPDATE PRUEBAS SET AVANCE = 100, SALDO = 50"));  // another workstation
-    db.EnableSqlLog();
+    db.ForgetStatements();
     o->P("AVANCE")->SetAsInteger(8);
     o->P("SALDO")->SetAsFloat(15);
     ASSERT_TRUE(o->SaveObject());
@@ -336,12 +330,12 @@ TEST_F(PersistenceTest, BlobsAreReadOnFirstAccessAndWrittenOnlyWhenChanged) {
     auto o = New();
     static_cast<TBinaryProperty*>(o->PropertyByName(QStringLiteral("FOTO")))->SetContent("primera");
     ASSERT_TRUE(o->SaveObject());
-    db.EnableSqlLog();
+    db.ForgetStatements();
     auto r = Load(o->Uuid);
     auto* foto = static_cast<TBinaryProperty*>(r->PropertyByName(QStringLiteral("FOTO")));
     EXPECT_EQ(foto->GetStream(), QByteArray("primera"));
-    EXPECT_TRUE(db.SqlLogLines().contains(QStringLiteral("OpenDts: SELECT \"FOTO\" FROM PRUEBAS WHERE UUID='") + r->Uuid +
-                                          QChar('\'')));
+    EXPECT_EQ(Statements(QStringLiteral("SELECT \"FOTO\"")),
+              QStringList(QStringLiteral("SELECT \"FOTO\" FROM PRUEBAS WHERE UUID='") + r->Uuid + QChar('\'')));
     foto->SetContent("segunda");
     ASSERT_TRUE(r->SaveObject());
     EXPECT_TRUE(Statements(QStringLiteral("UPDATE")).value(0).contains(QStringLiteral("\"FOTO\" = :FOTO,")));
@@ -412,10 +406,10 @@ TEST_F(PersistenceTest, GridRowsShowEachKindAsTheOperatorReadsIt) {
 
 TEST_F(PersistenceTest, ColumnTotalsCountAndSum) {
     auto o = New();
-    o->AddSumary(QStringLiteral("CODIGO"), 1);
-    o->AddSumary(QStringLiteral("IMPORTE"), 0);
-    o->AddSumary(QStringLiteral("NOMBRE"), 0, QStringLiteral("CANTIDAD"));
-    o->AddSumary(QStringLiteral("HORA"), 0);
+    o->AddSumary(QStringLiteral("CODIGO"), skCount);
+    o->AddSumary(QStringLiteral("IMPORTE"), skSum);
+    o->AddSumary(QStringLiteral("NOMBRE"), skSum, QStringLiteral("CANTIDAD"));
+    o->AddSumary(QStringLiteral("HORA"), skSum);
     const struct {
         double importe;
         int cantidad;

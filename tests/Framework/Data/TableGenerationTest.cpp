@@ -325,14 +325,15 @@ TEST_F(TableGenerationTest, AnUpToDateClassIsLeftAloneUnlessAFullCheckIsDue) {
     ASSERT_TRUE(Upgrade(TEvolutiva::StaticClass(), -1));
     EXPECT_FALSE(Upgrade(TEvolutiva::StaticClass(), 1));
     EXPECT_EQ(TEvolutiva::structureHooks.size(), 1u);
-    db.EnableSqlLog();
+    db.ForgetStatements();
     SystemObjectFactory().FullCheck = true;
     EXPECT_TRUE(Upgrade(TEvolutiva::StaticClass(), 1));
     // the existing trigger is dropped and made again
-    const QStringList log = db.SqlLogLines();
-    const auto drop = log.indexOf(QStringLiteral("ExecDts: DROP TRIGGER EVOLUTIVAS_BIU0"));
+    const QStringList sent = db.StatementsStartingWith(QString());
+    const auto drop = sent.indexOf(QStringLiteral("DROP TRIGGER EVOLUTIVAS_BIU0"));
     ASSERT_GE(drop, 0);
-    EXPECT_GT(log.indexOf(QRegularExpression(QStringLiteral("^ExecDts: CREATE TRIGGER EVOLUTIVAS_BIU0 FOR EVOLUTIVAS .*"))),
+    EXPECT_GT(sent.indexOf(QRegularExpression(QStringLiteral("^CREATE TRIGGER EVOLUTIVAS_BIU0 FOR EVOLUTIVAS .*"),
+                                              QRegularExpression::DotMatchesEverythingOption)),
               drop);
     EXPECT_EQ(TEvolutiva::structureHooks, (std::vector<int>{-1, 1}));
     EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVA")), 1);

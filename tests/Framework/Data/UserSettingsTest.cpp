@@ -16,15 +16,17 @@ protected:
             db.Exec(QStringLiteral("INSERT INTO CONFIGURACION (UUID, PROPIETARIO, GRUPO, CLAVE, VALOR) VALUES ('%1', '%2', "
                                    "'%3', '%4', '%5')")
                         .arg(QLatin1String(key), kOwner, kBrowse, QLatin1String(key), QLatin1String(value)));
-        db.EnableSqlLog();
+        db.ForgetStatements();
     }
-    int Count(const QString& start) {
+    // Statements sent to the database that begin with a text.
+    int Count(const QString& start) { return static_cast<int>(db.StatementsStartingWith(start).size()); }
+    int Selects() { return Count(QStringLiteral("SELECT CLAVE, VALOR FROM CONFIGURACION")); }
+    int Commands() {
         int n = 0;
-        for (const QString& line : db.SqlLogLines())
-            if (line.startsWith(start)) ++n;
+        for (const auto& statement : db.Statements())
+            if (!statement.query) ++n;
         return n;
     }
-    int Selects() { return Count(QStringLiteral("OpenDts: SELECT CLAVE, VALOR FROM CONFIGURACION")); }
     QStringList Rows() {
         return db.Column(QStringLiteral("SELECT CLAVE || '=' || VALOR FROM CONFIGURACION ORDER BY CLAVE"));
     }
@@ -37,8 +39,9 @@ TEST_F(UserSettingsTest, KeysOfOneOwnerAndGroupComeWithOneSelect) {
     EXPECT_EQ(d->ReadConfigInt(kOwner, kBrowse, QStringLiteral("COLUMN_COUNT")), 5);
     EXPECT_EQ(d->ReadConfig(kOwner, kBrowse, QStringLiteral("col_0")), QString()) << "keys compare exactly";
     EXPECT_EQ(Selects(), 1);
-    EXPECT_TRUE(db.SqlLogLines().contains(QStringLiteral("OpenDts: SELECT CLAVE, VALOR FROM CONFIGURACION WHERE "
-                                                         "PROPIETARIO='USUARIO_DE_PRUEBA_0001' AND GRUPO='BROWSE:TPersonal'")));
+    EXPECT_EQ(db.StatementsStartingWith(QStringLiteral("SELECT CLAVE")),
+              QStringList(QStringLiteral("SELECT CLAVE, VALOR FROM CONFIGURACION WHERE "
+                                         "PROPIETARIO='USUARIO_DE_PRUEBA_0001' AND GRUPO='BROWSE:TPersonal'")));
     // another group refills the cache, and coming back refills it again
     EXPECT_EQ(d->ReadConfig(kOwner, QStringLiteral("SEARCH:TPersonal"), QStringLiteral("COL_0")), QString());
     EXPECT_EQ(d->ReadConfig(kOwner, kBrowse, QStringLiteral("COL_0")), QStringLiteral("NOMBRE;120"));
@@ -49,9 +52,9 @@ TEST_F(UserSettingsTest, KeysOfOneOwnerAndGroupComeWithOneSelect) {
 TEST_F(UserSettingsTest, AnUnchangedValueIsNotWrittenAndAChangedOneIsUpdated) {
     TDataScope d(nullptr, 0, &db.Manager());
     d->WriteConfigInt(kOwner, kBrowse, QStringLiteral("COLUMN_COUNT"), 5);
-    EXPECT_EQ(Count(QStringLiteral("ExecuteDts: ")), 0);
+    EXPECT_EQ(Commands(), 0);
     d->WriteConfigInt(kOwner, kBrowse, QStringLiteral("COLUMN_COUNT"), 6);
-    EXPECT_EQ(Count(QStringLiteral("ExecuteDts: UPDATE CONFIGURACION SET VALOR=:VALOR WHERE PROPIETARIO=:PROPIETARIO "
+    EXPECT_EQ(Count(QStringLiteral("UPDATE CONFIGURACION SET VALOR=:VALOR WHERE PROPIETARIO=:PROPIETARIO "
                                    "AND GRUPO=:GRUPO AND CLAVE=:CLAVE")),
               1);
     EXPECT_TRUE(d->Commit());
@@ -63,8 +66,8 @@ TEST_F(UserSettingsTest, ANewKeyGetsARowAndASecondWriteInTheSameUnitUpdatesIt) {
     d->WriteConfig(kOwner, kBrowse, QStringLiteral("COL_2"), QStringLiteral("FECHA;60"));
     d->WriteConfig(kOwner, kBrowse, QStringLiteral("COL_2"), QStringLiteral("FECHA;90"));
     EXPECT_FALSE(d->Failed(0));
-    EXPECT_EQ(Count(QStringLiteral("ExecuteDts: INSERT INTO CONFIGURACION")), 1);
-    EXPECT_EQ(Count(QStringLiteral("ExecuteDts: UPDATE CONFIGURACION")), 1);
+    EXPECT_EQ(Count(QStringLiteral("INSERT INTO CONFIGURACION")), 1);
+    EXPECT_EQ(Count(QStringLiteral("UPDATE CONFIGURACION")), 1);
     EXPECT_EQ(d->ReadConfig(kOwner, kBrowse, QStringLiteral("COL_2")), QStringLiteral("FECHA;90"));
     EXPECT_TRUE(d->Commit());
     EXPECT_EQ(Rows(), (QStringList{"COLUMN_COUNT=5", "COL_0=NOMBRE;120", "COL_1=CUIL;80", "COL_2=FECHA;90"}));

@@ -48,7 +48,9 @@ TEST_F(Numeracion, TheBrowseShowsOnlyConfigurableCounters) {
     EXPECT_EQ(n->Filters().GetWhere(), " AND (CONFIGURABLE='T')");
     EXPECT_FALSE(n->CanAddItems || n->CanDelItems || n->CanViewItems || n->CanChangeFilter);
     EXPECT_TRUE(n->CanEditItems && n->CanSearchItems);
-    EXPECT_EQ(n->ClassVersion, 5);
+    // the check records the version it brought the table to, so the next start does no work
+    EXPECT_EQ(db.Scalar("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='TNUMERACIONSISTEMA'").trimmed(),
+              QString::number(n->ClassVersion));
 }
 
 TEST_F(Numeracion, SettingTheLastNumberContinuesTheSequence) {

@@ -101,20 +101,6 @@ protected:
         TAppEnvironment::Instance().Reset();
         SystemModuleManager().CheckDatabaseStructure(false);
     }
-    QStringList Writes(const QStringList& sqlLines) {
-        QStringList writes;
-        for (const QString& line : sqlLines) {
-            QString l = line.trimmed().toUpper();
-            const int colon = l.indexOf(": ");
-            if (l.startsWith("OPENDTS: ") || l.startsWith("EXECDTS: ") || l.startsWith("EXECUTEDTS: "))
-                l = l.mid(colon + 2).trimmed();
-            else
-                continue;
-            for (const char* verb : {"CREATE", "ALTER", "INSERT", "UPDATE", "DELETE", "DECLARE", "DROP", "RECREATE"})
-                if (l.startsWith(verb)) writes << line;
-        }
-        return writes;
-    }
     TRecordingShell shell;
     TTestDatabase db;
 };
@@ -122,7 +108,10 @@ protected:
 }  // namespace
 
 TEST_F(StructureCheck, AnEmptyDatabaseGetsTheWholeStructureOnce) {
+    db.ForgetStatements();
     Start();
+    // the statements seen are the check's own: the tables of the classes among them
+    EXPECT_FALSE(db.Writes().filter(QStringLiteral("CREATE TABLE CLASE_A")).isEmpty()) << db.Writes().join('\n').toStdString();
     EXPECT_EQ(db.Count("select count(*) from rdb$fields where rdb$field_name starting with 'DM_'"), 26);
     for (const char* table : {"REGISTERED_CLASSES", "SESIONES_DE_USUARIOS", "PERFILES_DE_USUARIOS", "USUARIOS_PERFILES",
                               "PERFILES_TAREAS", "TAREAS", "NUMERACION", "CONFIGURACION", "CLASE_A", "CLASE_B"})
@@ -145,14 +134,13 @@ TEST_F(StructureCheck, AnEmptyDatabaseGetsTheWholeStructureOnce) {
     EXPECT_EQ(db.Scalar("select strlen('Peña') from rdb$database"), "4");
 
     // A second start with nothing changed writes nothing at all.
-    db.WriteSettings({"DEBUGGING=T", "SQLDEBUGGING=T", "CHECKCLASSES=F"});
+    db.WriteSettings({"DEBUGGING=T", "CHECKCLASSES=F"});
+    db.ForgetStatements();
     Start();
-    const QStringList sql = db.SqlLogLines();
-    ASSERT_TRUE(sql.join('\n').contains("SELECT UPPER(CLASSNAME) CN, CURRENT_VERSION CV FROM REGISTERED_CLASSES"));
-    EXPECT_FALSE(Writes(QStringList({"ExecDts: INSERT INTO X VALUES (1)"})).isEmpty());  // the filter sees writes
-    const QStringList writes = Writes(sql);
+    ASSERT_FALSE(db.StatementsStartingWith("SELECT UPPER(CLASSNAME) CN, CURRENT_VERSION CV FROM REGISTERED_CLASSES").isEmpty());
+    const QStringList writes = db.Writes();
     EXPECT_TRUE(writes.isEmpty()) << writes.join("\n").toStdString();
-    EXPECT_FALSE(db.AllLogText().contains("rdb$functions where UPPER"));  // no full check
+    EXPECT_TRUE(db.StatementsStartingWith(QString()).filter("rdb$functions where UPPER").isEmpty());  // no full check
 }
 
 TEST_F(StructureCheck, ClassesAreCheckedNumberingFirstThenFromTheLast) {

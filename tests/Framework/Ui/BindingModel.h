@@ -38,8 +38,8 @@ public:
         AddStringProperty(QStringLiteral("NOMBRE"), 50)->SetRequired(true);
         AddIntegerProperty(QStringLiteral("CODIGO"));
         DeclareBindingEstado(this);
-        AddSearchProperty(QStringLiteral("CODIGO"), 0);
-        AddSearchProperty(QStringLiteral("NOMBRE"), 1);
+        AddSearchProperty(QStringLiteral("CODIGO"), smExact);
+        AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
         BrowseCondition = browseCondition;
     }
     QObject* CreateDefaultFrame() override { return frameMaker ? frameMaker(this) : nullptr; }
@@ -56,7 +56,7 @@ public:
         DisplayFields = QStringLiteral("DENOMINACION");
         AddStringProperty(QStringLiteral("DENOMINACION"), 100);
         DeclareBindingEstado(this);
-        AddSearchProperty(QStringLiteral("DENOMINACION"), 1);
+        AddSearchProperty(QStringLiteral("DENOMINACION"), smStartsWith);
     }
 };
 
@@ -104,8 +104,8 @@ public:
         AddLinkedListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("B_PERSONAS_DEDUCCIONES"), QStringLiteral("PERSONA"),
                               QStringLiteral("DEDUCCION"), TbDeduccion::StaticClass());
         DeclareBindingEstado(this);
-        AddSearchProperty(QStringLiteral("LEGAJO"), 0);
-        AddSearchProperty(QStringLiteral("NOMBRE"), 1);
+        AddSearchProperty(QStringLiteral("LEGAJO"), smExact);
+        AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
     }
     QObject* CreateDefaultFrame() override { return frameMaker ? frameMaker(this) : nullptr; }
     TLinkedObjectProperty* Ciudad() { return dynamic_cast<TLinkedObjectProperty*>(PropertyByName(QStringLiteral("CIUDAD"))); }

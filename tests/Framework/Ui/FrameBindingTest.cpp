@@ -625,33 +625,6 @@ TEST_F(FrameBindingFrame, ShowDataRunsItsHooksAroundTheBindingAndShowsTheFrame) 
     object.reset();
 }
 
-TEST(FrameBindingTexts, DatesAndTimesInTheRegionalFormats) {
-    struct Row {
-        const char* text;
-        bool ok;
-        TDateTime value;
-    };
-    const Row dates[] = {{"15/03/2024", true, EncodeDate(2024, 3, 15)}, {"1-2-2025", true, EncodeDate(2025, 2, 1)},
-                         {"29/02/2023", false, 0},                      {"15/13/2024", false, 0},
-                         {"", false, 0},                                {"15/03/24", true, EncodeDate(2024, 3, 15)},
-                         {"15/03/99", true, EncodeDate(1999, 3, 15)},   {"a/b/c", false, 0}};
-    for (const Row& r : dates) {
-        TDateTime v = 0;
-        EXPECT_EQ(TryTextToDate(QString::fromLatin1(r.text), v), r.ok) << r.text;
-        if (r.ok) {
-            EXPECT_EQ(v, r.value) << r.text;
-        }
-    }
-    TDateTime t = 0;
-    EXPECT_TRUE(TryTextToTime(QStringLiteral("08:05"), t));
-    EXPECT_EQ(t, EncodeTime(8, 5, 0));
-    EXPECT_FALSE(TryTextToTime(QStringLiteral("24:00"), t));
-    EXPECT_TRUE(TryTextToDateTime(QStringLiteral("15/03/2024 08:05:30"), t));
-    EXPECT_EQ(t, EncodeDate(2024, 3, 15) + EncodeTime(8, 5, 30));
-    EXPECT_EQ(DateTimeText(EncodeDate(2024, 3, 15)), QStringLiteral("15/03/2024"));
-    EXPECT_EQ(DateTimeText(EncodeDate(2024, 3, 15) + EncodeTime(8, 5, 30)), QStringLiteral("15/03/2024 08:05:30"));
-}
-
 TEST(FrameBindingPanel, ACalculatedColourShowsTheColourOrSinColor) {
     QWidget* panel = nullptr;
     TbValores::frameMaker = [&](TSystemObject*) {

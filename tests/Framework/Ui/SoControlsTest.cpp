@@ -6,6 +6,7 @@
 
 #include "Framework/Core/SystemProperty.h"
 #include "Framework/Ui/ControlRules.h"
+#include "Platform/Base/NumberText.h"
 #include "Framework/Ui/SoControls.h"
 #include "UiTestSupport.h"
 
@@ -227,7 +228,7 @@ TEST_F(NumberFixture, CalculatorPopupOnF4AndClickSelectsAll) {
     ASSERT_NE(popup, nullptr);
     int changes = 0;
     c.OnChange = [&](QObject*) { ++changes; };
-    for (const char* k : {"2", ",", "5", "*", "4", "OK"}) popup->Press(QString::fromLatin1(k));
+    for (const char* k : {"2", ",", "5", "*", "4", "Aceptar"}) popup->Press(QString::fromLatin1(k));
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(c.DoubleValue(), 10.0);
     EXPECT_FALSE(c.IsEmpty());
@@ -357,7 +358,7 @@ TEST(SoString, ModeChangeKeepsWhatTheOperatorSees) {
     EXPECT_GE(changes, 1);  // the handler stays assigned
 }
 
-TEST(SoString, MaskModeTakesTheDelphiMask) {
+TEST(SoString, MaskModeTakesTheStoredMask) {
     TsoString c;
     c.SetEditMask(QStringLiteral("99-99999999-9;1;_"));
     c.SetEditMode(semMaskEdit);
@@ -369,7 +370,7 @@ TEST(SoString, MaskModeTakesTheDelphiMask) {
     EXPECT_EQ(c.LineEdit()->inputMask(), QStringLiteral("00/00/9999"));
 }
 
-TEST(ControlRules, DelphiMasksInQtSyntax) {
+TEST(ControlRules, StoredMasksInQtSyntax) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("!99/99/0000;1;_"), QStringLiteral("00/00/9999;_")},
         {QStringLiteral(">LL-000;0; "), QStringLiteral(">AA-999; ")},
@@ -380,20 +381,19 @@ TEST(ControlRules, DelphiMasksInQtSyntax) {
         {QStringLiteral("HN-00"), QStringLiteral("\\H\\N-99;_")},
         {QString(), QString()},
     };
-    for (const auto& [delphi, qt] : cases) EXPECT_EQ(DelphiMaskToQtInputMask(delphi), qt) << delphi.toStdString();
+    for (const auto& [stored, qt] : cases) EXPECT_EQ(EditMaskToInputMask(stored), qt) << stored.toStdString();
 }
 
 TEST(ControlRules, NumberTexts) {
     const TFormatSettings ar = TFormatSettings::Argentine();
-    double v = -1;
-    EXPECT_TRUE(ParseNumberText(QStringLiteral("1.234,56"), ar, v));
-    EXPECT_DOUBLE_EQ(v, 1234.56);
-    EXPECT_TRUE(ParseNumberText(QStringLiteral("-0,5"), ar, v));
-    EXPECT_DOUBLE_EQ(v, -0.5);
-    for (const char* bad : {"", "-", "1,2,3", "12a", "1-2", ","}) {
-        v = 99;
-        EXPECT_FALSE(ParseNumberText(QString::fromLatin1(bad), ar, v)) << bad;
-        EXPECT_EQ(v, 99);
+    // what a number editor reads from its text
+    EXPECT_DOUBLE_EQ(ReadTypedNumber(QStringLiteral("1.234,56"), ar).value, 1234.56);
+    EXPECT_DOUBLE_EQ(ReadTypedNumber(QStringLiteral("-0,5"), ar).value, -0.5);
+    for (const char* empty : {"", "-"}) EXPECT_TRUE(ReadTypedNumber(QString::fromLatin1(empty), ar).IsEmpty()) << empty;
+    for (const char* bad : {"1,2,3", "12a", "1-2", ","}) {
+        const TTypedNumber n = ReadTypedNumber(QString::fromLatin1(bad), ar);
+        EXPECT_EQ(n.kind, TTypedNumberKind::Invalid) << bad;
+        EXPECT_EQ(n.value, 0) << bad;
     }
     EXPECT_EQ(NumberEditingText(1234.5, 2, ar), QStringLiteral("1234,5"));
     EXPECT_EQ(NumberEditingText(-3, 2, ar), QStringLiteral("-3"));

@@ -62,5 +62,8 @@ TEST(SoSetEditor, ColourAndFont) {
     TsoSet combo(sekCheckedCombo);
     SetSetEditorColor(combo, Qt::yellow);
     EXPECT_EQ(combo.CheckedCombo()->Color(), QColor(Qt::yellow));
-    EXPECT_EQ(GetSetEditorFont(combo), combo.CheckedCombo()->font());
+    QFont bold = combo.CheckedCombo()->font();
+    bold.setBold(!bold.bold());
+    combo.CheckedCombo()->setFont(bold);
+    EXPECT_EQ(GetSetEditorFont(combo).bold(), bold.bold());  // the font the operator sees
 }

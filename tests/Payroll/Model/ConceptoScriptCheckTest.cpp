@@ -130,15 +130,15 @@ TEST_F(ScriptCheck, TheTestValuesHaveTheirRunTimeKinds) {
 
 TEST_F(ScriptCheck, BothLookupsRunEvenWhenTheVariableMatched) {
     Variable(QStringLiteral("V1"), QStringLiteral("TOPE"));
-    db.EnableSqlLog();
+    db.ForgetStatements();
     ASSERT_TRUE(check.Check(Script(QStringLiteral("IMPORTE := tope;"))));
-    const QStringList log = db.SqlLogLines();
-    EXPECT_EQ(log.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS_VARIABLES WHERE NOMBRE='TOPE' AND ESTADO='A'")).size(), 1);
-    EXPECT_EQ(log.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS WHERE UPPER(ID)='TOPE' AND ESTADO='A'")).size(), 1);
+    const QStringList sent = db.StatementsStartingWith(QString());
+    EXPECT_EQ(sent.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS_VARIABLES WHERE NOMBRE='TOPE' AND ESTADO='A'")).size(), 1);
+    EXPECT_EQ(sent.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS WHERE UPPER(ID)='TOPE' AND ESTADO='A'")).size(), 1);
     // a predefined name asks the database nothing
-    const int before = db.SqlLogLines().size();
+    db.ForgetStatements();
     ASSERT_TRUE(check.Check(Script(QStringLiteral("IMPORTE := BASICO;"))));
-    EXPECT_EQ(db.SqlLogLines().size(), before);
+    EXPECT_TRUE(db.Statements().empty());
     EXPECT_EQ(db.Manager().LiveDataCount(), 0) << "each lookup releases its unit of work";
 }
 

@@ -301,8 +301,7 @@ TEST_F(ReferenceRules, AListOfCitiesReadsEachCountryOnceAndShowsEachRowsOwn) {
     Save(TCiudades::StaticClass(), {{"CODIGO", "2"}, {"NOMBRE", "Rafaela"}, {"UUID_PROVINCIA", sf}});
     Save(TCiudades::StaticClass(), {{"CODIGO", "3"}, {"NOMBRE", "Carrasco"}, {"UUID_PROVINCIA", mo}});
     Save(TCiudades::StaticClass(), {{"CODIGO", "4"}, {"NOMBRE", "Villa María"}, {"UUID_PROVINCIA", cb}});
-    db.WriteSettings({"DEBUGGING=T", "SQLDEBUGGING=T", "CHECKCLASSES=F"});
-    TAppEnvironment::Instance().Reset();
+    db.ForgetStatements();
 
     // as the browse and lookup windows read a class: one query, one level joined
     auto city = SystemObjectFactory().Create<TCiudades>();
@@ -314,6 +313,6 @@ TEST_F(ReferenceRules, AListOfCitiesReadsEachCountryOnceAndShowsEachRowsOwn) {
     EXPECT_EQ(texts, QStringList({"Rosario - Santa Fe - Argentina", "Rafaela - Santa Fe - Argentina",
                                   "Carrasco - Montevideo - Uruguay", "Villa María - Córdoba - Argentina"}));
     int countryReads = 0;
-    for (const QString& line : db.SqlLogLines()) countryReads += line.contains("FROM PAISES");
+    for (const QString& sql : db.StatementsStartingWith(QString())) countryReads += sql.contains("FROM PAISES");
     EXPECT_EQ(countryReads, 3) << "a country is read again only when the row names another";
 }

@@ -116,16 +116,6 @@ protected:
         return db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") +
                          QString::fromLatin1(className) + QChar('\''));
     }
-    // The statements of the SQL log that write.
-    static QStringList Writes(const QStringList& sqlLines) {
-        QStringList writes;
-        for (const QString& line : sqlLines) {
-            const QString l = line.trimmed().toUpper();
-            for (const char* verb : {"INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP"})
-                if (l.contains(QStringLiteral(": ") + QString::fromLatin1(verb) + QChar(' '))) writes << line;
-        }
-        return writes;
-    }
 
     TRecordingShell shell;
     TTestDatabase db;
@@ -268,16 +258,16 @@ TEST_F(ReferenceSeeds, AnUpgradeFromVersionOneRestoresSeededTextsAndKeepsWhatOpe
 
 TEST_F(ReferenceSeeds, ASecondStartWritesNothingAndAFullCheckRegistersTheIncomeTaxTaskInPlace) {
     RunStructureCheck();
-    db.WriteSettings({"DEBUGGING=T", "SQLDEBUGGING=T", "CHECKCLASSES=F"});
+    db.WriteSettings({"DEBUGGING=T", "CHECKCLASSES=F"});
+    db.ForgetStatements();
     RunStructureCheck();
-    const QStringList sql = db.SqlLogLines();
-    ASSERT_FALSE(sql.isEmpty());
-    EXPECT_EQ(Writes(sql), QStringList());
-    // the same log does show a write when there is one
+    ASSERT_FALSE(db.Statements().empty());
+    EXPECT_EQ(db.Writes(), QStringList());
+    // the same recorder does show a write when there is one
     auto bank = SystemObjectFactory().Create<TBanco>(nullptr, "BANK_5");
     bank->GetDescripcion()->SetAsString("ABN AMRO");
     ASSERT_TRUE(bank->SaveObject());
-    const QStringList writes = Writes(db.SqlLogLines());
+    const QStringList writes = db.Writes();
     ASSERT_FALSE(writes.isEmpty());
     EXPECT_TRUE(writes.join('\n').contains("UPDATE BANCOS")) << writes.join('\n').toStdString();
 

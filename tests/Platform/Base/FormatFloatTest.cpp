@@ -6,7 +6,7 @@
 
 using namespace tarvelo;
 
-TEST(FormatFloat, DelphiFormatsWithArgentineSeparators) {
+TEST(FormatFloat, StoredFormatsWithArgentineSeparators) {
     const TFormatSettings ar = TFormatSettings::Argentine();
     struct Case {
         const char* format;

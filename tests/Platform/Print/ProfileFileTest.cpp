@@ -57,9 +57,11 @@ TEST_F(ProfileFileTest, ValuesAreReadAsWrittenWhateverTheyHold) {
 }
 
 TEST_F(ProfileFileTest, NumbersMustBeWholeNumbers) {
-    const TProfileFile file(Write("[S]\nA=5\nB=-3\nC= 7 \nD=abc\nE=5abc\nF=\nG=\"12\"\n"));
-    const std::vector<std::pair<const char*, int>> cases = {{"A", 5}, {"B", -3}, {"C", 7}, {"D", 42},
-                                                            {"E", 42}, {"F", 42}, {"G", 12}, {"H", 42}};
+    const TProfileFile file(
+        Write("[S]\nA=5\nB=-3\nC= 7 \nD=abc\nE=5abc\nF=\nG=\"12\"\nI=+4\nJ=1.000\nK=2147483648\nL=-2147483648\n"));
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"A", 5},  {"B", -3}, {"C", 7},  {"D", 42}, {"E", 42}, {"F", 42},
+        {"G", 12}, {"H", 42}, {"I", 4},  {"J", 42}, {"K", 42}, {"L", -2147483647 - 1}};
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(file.ReadInteger(QStringLiteral("S"), QString::fromLatin1(name), 42), expected);
