@@ -146,8 +146,8 @@ void TPerfilesDeUsuarios::DeclareProperties(TSystemObject* owner) {
     AddLinkedListProperty(QStringLiteral("TAREAS"), QStringLiteral("PERFILES_TAREAS"), QStringLiteral("UUID_PERFIL"),
                           QStringLiteral("UUID_TAREA"), TTareasDePermisos::StaticClass());
     AddUnicityConstraint({QStringLiteral("NOMBRE")});
-    AddSearchProperty(QStringLiteral("NOMBRE"), 1);
-    AddSearchProperty(QStringLiteral("NOMBRE"), 2);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
 }
 
 void TPerfilesDeUsuarios::UpgradeData(int storedVersion) {
@@ -222,9 +222,9 @@ void TUsuarios::DeclareProperties(TSystemObject* owner) {
         ->Visible = false;
     AddImageProperty(QStringLiteral("FOTO"));
     AddUnicityConstraint({QStringLiteral("NOMBRE")});
-    AddSearchProperty(QStringLiteral("CODIGO"), 0);
-    AddSearchProperty(QStringLiteral("NOMBRE"), 1);
-    AddSearchProperty(QStringLiteral("NOMBRE"), 2);
+    AddSearchProperty(QStringLiteral("CODIGO"), smExact);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
     AddIndex(QStringLiteral("CODIGO"), true);
 }
 

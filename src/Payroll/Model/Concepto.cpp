@@ -150,10 +150,10 @@ void TConcepto::DeclareProperties(TSystemObject* owner) {
     GetCodigo()->OnChange = [this](TSystemProperty* p) { CopyCodigoToOrden(p); };
 
     AddUnicityConstraint({QStringLiteral("ID")});
-    AddSearchProperty(QStringLiteral("CODIGO"), 0);
-    AddSearchProperty(QStringLiteral("ID"), 0);
-    AddSearchProperty(QStringLiteral("DESCRIPCION"), 1);
-    AddSearchProperty(QStringLiteral("DESCRIPCION"), 2);
+    AddSearchProperty(QStringLiteral("CODIGO"), smExact);
+    AddSearchProperty(QStringLiteral("ID"), smExact);
+    AddSearchProperty(QStringLiteral("DESCRIPCION"), smStartsWith);
+    AddSearchProperty(QStringLiteral("DESCRIPCION"), smContains);
 
     TSystemObjectFilter* general = Filters().AddFilter(QStringLiteral("General"));
     general->AddEqualParam(*GetCodigo(), QStringLiteral("&Código:"), false);

@@ -46,8 +46,8 @@ void TPersonal_Familiar::DeclareProperties(TSystemObject* owner) {
     AddDoubleProperty(QStringLiteral("ADICIONAL_OBRA_SOCIAL"), 0)->OnChange = [this](TSystemProperty*) {
         AdicionalObraSocialChange();
     };
-    AddSearchProperty(QStringLiteral("NOMBRE"), 1);
-    AddSearchProperty(QStringLiteral("NOMBRE"), 2);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
+    AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
 }
 
 void TPersonal_Familiar::AdicionalObraSocialChange() {
