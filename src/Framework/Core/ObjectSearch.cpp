@@ -36,7 +36,8 @@ QString QuickSearchCondition(const TSystemObject& object, const TSystemSearchPro
                         SqlQuoted(pattern);
             break;
         }
-        case smSectioned: return QString();  // a mode that never matches
+        case smSectioned:
+        default: return QString();  // a mode that never matches
     }
     // what the database cannot hold matches nothing (it would reach it as something else)
     if (!IsLatin1(condition)) return QString();

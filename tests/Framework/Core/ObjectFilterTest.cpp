@@ -305,7 +305,7 @@ TEST(QuickSearchCondition, ConditionOfEachMode) {
         {"NOMBRE", 1, "Ŝ", "", ""},
     };
     for (const Case& c : cases) {
-        const TSystemSearchProperty sp{c.property, c.mode};
+        const TSystemSearchProperty sp{c.property, TSearchMode(c.mode)};
         EXPECT_EQ(QuickSearchCondition(*ciudad, sp, c.text, c.extra), c.expected) << c.property.toStdString() << c.mode;
     }
 }
