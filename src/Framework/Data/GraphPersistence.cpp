@@ -18,28 +18,6 @@ namespace tarvelo {
 
 namespace {
 
-// A read in a unit of work (the given one or one of its own): starts the transaction
-// when none is active and rolls it back at the end when it started it.
-class TReadScope {
-public:
-    explicit TReadScope(TSystemData* given, quint8 kind = 0) : scope_(given, kind) {
-        if (scope_ && !scope_->InTransaction()) {
-            scope_->StartTransaction();
-            started_ = true;
-        }
-    }
-    ~TReadScope() {
-        if (started_ && scope_->InTransaction()) scope_->Rollback();
-    }
-    TSystemData* get() const { return scope_.get(); }
-    TSystemData* operator->() const { return scope_.get(); }
-    explicit operator bool() const { return static_cast<bool>(scope_); }
-
-private:
-    TDataScope scope_;
-    bool started_ = false;
-};
-
 QString Uq(const QString& column) { return QChar('"') + column + QChar('"'); }
 
 // The text of one display field read from a result column.

@@ -32,11 +32,9 @@ bool TDataObjectStore::LoadObject(TSystemObject& object, const QString& uuid, TS
     object.ClearValues(false);
     bool found = false;
     if (!object.TableName.isEmpty()) {
-        TDataScope scope(data, 0);
+        TReadScope scope(data, 0);
         if (scope) {
             TSystemData& d = *scope;
-            const bool started = !d.InTransaction();
-            if (started) d.StartTransaction();
             const int i = d.DataSetCount();
             d.OpenDts(i, QStringLiteral("SELECT * FROM ") + object.TableName + QChar(' ') + QStringLiteral("WHERE UUID = ") +
                              SqlQuoted(uuid) + QChar(' '));
@@ -52,7 +50,6 @@ bool TDataObjectStore::LoadObject(TSystemObject& object, const QString& uuid, TS
                 found = true;
             }
             d.CloseDataSet(i);
-            if (started) d.Rollback();
         }
     }
     object.Uuid = uuid;
@@ -74,10 +71,9 @@ bool TDataObjectStore::LoadBinary(TBinaryProperty& property, TSystemData* data, 
     TSystemObject* owner = property.Owner();
     content.clear();
     if (!owner || owner->TableName.isEmpty() || owner->IsNew) return false;
-    TDataScope scope(data, owner->DataSource);
+    TReadScope scope(data, owner->DataSource);
     if (!scope) return false;
     TSystemData& d = *scope;
-    const bool started = !d.InTransaction();
     const int i = d.DataSetCount();
     d.OpenDts(i, QStringLiteral("SELECT") + QChar(' ') + QChar('"') + property.Name + QChar('"') + QChar(' ') +
                      QStringLiteral("FROM ") + owner->TableName + QChar(' ') + QStringLiteral("WHERE UUID=") +
@@ -85,7 +81,6 @@ bool TDataObjectStore::LoadBinary(TBinaryProperty& property, TSystemData* data, 
     const bool ok = !d.Failed(i);
     if (ok && !d.GetDataSet(i).Eof()) d.ReadBlob(i, 0, content);
     d.CloseDataSet(i);
-    if (started) d.Rollback();
     return ok;
 }
 

@@ -21,10 +21,9 @@ TValue ReadColumn(const TSystemDataSet& ds, int column, TSystemPropertyKind kind
 }  // namespace
 
 bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds, TQueryResult& rows) {
-    TDataScope scope(data, 0);
+    TReadScope scope(data, 0);
     if (!scope) return false;
     TSystemData& d = *scope;
-    const bool started = !d.InTransaction();
     const int i = d.DataSetCount();
     const bool ok = d.OpenDts(i, sql);
     if (ok) {
@@ -38,21 +37,17 @@ bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemP
         }
     }
     d.CloseDataSet(i);
-    // a read leaves no transaction behind that it started itself
-    if (started && d.InTransaction()) d.Rollback();
     return ok;
 }
 
 bool RunCount(TSystemData* data, const QString& sql, qint64& count) {
-    TDataScope scope(data, 0);
+    TReadScope scope(data, 0);
     if (!scope) return false;
     TSystemData& d = *scope;
-    const bool started = !d.InTransaction();
     const int i = d.DataSetCount();
     const bool ok = d.OpenDts(i, sql);
     count = ok ? d.FieldAsInteger(i, 0) : 0;
     d.CloseDataSet(i);
-    if (started && d.InTransaction()) d.Rollback();
     return ok;
 }
 

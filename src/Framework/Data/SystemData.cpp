@@ -303,7 +303,7 @@ void TSystemData::EnsureTransaction() {
     if (!manager_.transaction_->IsActive()) manager_.transaction_->Start();
 }
 
-bool TSystemData::OpenDts(int n, const QString& sql, int) {
+bool TSystemData::OpenDts(int n, const QString& sql) {
     QElapsedTimer timer;
     timer.start();
     const bool sqlLog = IsSqlDebugging();
@@ -356,7 +356,7 @@ void TSystemData::OpenDtsRaising(int n, const QString& sql) {
     if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
 }
 
-qint64 TSystemData::ExecuteDts(int n, int) {
+qint64 TSystemData::ExecuteDts(int n) {
     QElapsedTimer timer;
     timer.start();
     TSystemDataSet& ds = GetDataSet(n);
@@ -382,7 +382,7 @@ qint64 TSystemData::ExecuteDts(int n, int) {
     return rows;
 }
 
-qint64 TSystemData::ExecDts(int n, const QString& sql, int timeOut) {
+qint64 TSystemData::ExecDts(int n, const QString& sql) {
     QElapsedTimer timer;
     timer.start();
     const bool sqlLog = IsSqlDebugging();
@@ -402,7 +402,7 @@ qint64 TSystemData::ExecDts(int n, const QString& sql, int timeOut) {
         SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
         DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + sql, true);
     }
-    if (ready) rows = ExecuteDts(n, timeOut);
+    if (ready) rows = ExecuteDts(n);
     PostActivity(false);
     if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
     return rows;
@@ -795,7 +795,7 @@ void TSystemDataManager::TransactionEnded(bool committed) {
     }
 }
 
-TSystemData* TSystemDataManager::AcquireData(quint8 kind, int, int) {
+TSystemData* TSystemDataManager::AcquireData(quint8 kind) {
     if (kind > 1) return nullptr;
     std::lock_guard<std::mutex> guard(lock_);
     auto* d = new TSystemData(*this, kind);
@@ -900,6 +900,17 @@ TDataScope::TDataScope(TSystemData* given, quint8 kind, TSystemDataManager* mana
 
 TDataScope::~TDataScope() {
     if (owned_) data_->Manager().ReleaseData(data_);
+}
+
+TReadScope::TReadScope(TSystemData* given, quint8 kind, TSystemDataManager* manager) : scope_(given, kind, manager) {
+    if (scope_ && !scope_->InTransaction()) {
+        scope_->StartTransaction();
+        started_ = true;
+    }
+}
+
+TReadScope::~TReadScope() {
+    if (started_ && scope_->InTransaction()) scope_->Rollback();
 }
 
 void SetAfterCommitHook(std::function<void()> hook) { g_afterCommit = std::move(hook); }

@@ -106,8 +106,8 @@ public:
     void CloseDataSet(int n);
 
     // ---- queries and statements (every database error is caught here)
-    bool OpenDts(int n, const QString& sql, int timeOut = 180);  // false when it failed to open
-    qint64 ExecDts(int n, const QString& sql, int timeOut = 180);  // rows affected, 0 on failure
+    bool OpenDts(int n, const QString& sql);  // false when it failed to open
+    qint64 ExecDts(int n, const QString& sql);  // rows affected, 0 on failure
     // Like OpenDts, but a failure reaches the caller as TFbError (no box, no error line):
     // for callers that retry or report the failure themselves.
     void OpenDtsRaising(int n, const QString& sql);
@@ -117,7 +117,7 @@ public:
     void SetParamNull(int n, int index);
     void SetParamBlob(int n, const QString& name, const QByteArray& content);
     void SetParamBlobText(int n, const QString& name, const QString& text);
-    qint64 ExecuteDts(int n, int timeOut = 180);
+    qint64 ExecuteDts(int n);
     bool Failed(int n) const;  // the last call on data set n failed
     bool ReadBlob(int n, int index, QByteArray& content);
 
@@ -199,7 +199,7 @@ public:
     void SetDatabasePassword(const QString& password) { password_ = password; }
 
     // ---- units of work
-    TSystemData* AcquireData(quint8 kind = 0, int unused1 = 0, int unused2 = 0);  // nullptr for a kind other than 0 or 1
+    TSystemData* AcquireData(quint8 kind = 0);  // nullptr for a kind other than 0 or 1
     void ReleaseData(TSystemData* data);
     int LiveDataCount() const;
     void AddDelayedQuery(quint8 kind, const QString& sql);
@@ -301,6 +301,25 @@ public:
 private:
     TSystemData* data_;
     bool owned_;
+};
+
+// A read in a unit of work (the given one or one of its own): starts the transaction
+// when none is active and rolls it back at the end when it started it, so a read leaves
+// no transaction behind.
+class TReadScope {
+public:
+    explicit TReadScope(TSystemData* given, quint8 kind = 0, TSystemDataManager* manager = nullptr);
+    ~TReadScope();
+    TReadScope(const TReadScope&) = delete;
+    TReadScope& operator=(const TReadScope&) = delete;
+    TSystemData* get() const { return scope_.get(); }
+    TSystemData* operator->() const { return scope_.get(); }
+    TSystemData& operator*() const { return *scope_; }
+    explicit operator bool() const { return static_cast<bool>(scope_); }
+
+private:
+    TDataScope scope_;
+    bool started_ = false;
 };
 
 // Turns ":NAME" parameters into positional ones. Text inside single quotes, quoted

@@ -22,10 +22,9 @@ void SetAuditPresenter(std::function<void(const TAuditInfo&)> presenter) { Prese
 
 bool ReadAuditInfo(TSystemObject& object, TAuditInfo& info) {
     if (object.TableName.isEmpty()) return false;
-    TDataScope data(nullptr, object.DataSource);
+    TReadScope data(nullptr, object.DataSource);
     if (!data) return false;
     TSystemData& d = *data;
-    const bool started = !d.InTransaction();
     const int n = d.DataSetCount();
     d.OpenDts(n, QStringLiteral("SELECT A.ULTIMO_CAMBIO_FECHA, U.NOMBRE, S.COMPUTADORA_NOMBRE, S.COMPUTADORA_DOMINIO, "
                                 "S.USUARIO_SISTEMA_OPERATIVO, S.VERSION_SISTEMA FROM ") +
@@ -45,7 +44,6 @@ bool ReadAuditInfo(TSystemObject& object, TAuditInfo& info) {
         info.version = ds.FieldAsString(5);
     }
     d.CloseDataSet(n);
-    if (started) d.Rollback();
     return found;
 }
 

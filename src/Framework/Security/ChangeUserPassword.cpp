@@ -24,14 +24,12 @@ const char* const kFields[] = {"ORIGINAL", "NUEVA", "VERIFICACION"};
 // The stored hash of the logged-in user; empty when there is none to read.
 QString OperatorHash(TSystemDataManager& manager) {
     if (manager.OperatorUuid.isEmpty()) return QString();
-    TDataScope data(nullptr, 0, &manager);
-    const bool started = !data->InTransaction();
+    TReadScope data(nullptr, 0, &manager);
     QString hash;
     RunParameterized(*data, QStringLiteral("SELECT PASSWORD FROM USUARIOS WHERE UUID=:UUID"), {manager.OperatorUuid},
                      [&](TSystemDataSet& ds) {
                          if (!ds.FieldIsNull(0)) hash = ds.FieldAsString(0);
                      });
-    if (started) data->Rollback();
     return hash;
 }
 

@@ -97,7 +97,7 @@ void TReporteDePermisosAsignados::DeclareProperties(TSystemObject* owner) {
 }
 
 int TReporteDePermisosAsignados::FillReport(IStringGrid& grid) {
-    TDataScope data(nullptr, 0);
+    TReadScope data(nullptr, 0);
     if (!data) return 0;
     TSystemData& d = *data;
     const QString prefix = d.Manager().GetTablePrefix(0);
@@ -120,7 +120,6 @@ int TReporteDePermisosAsignados::FillReport(IStringGrid& grid) {
         prefix + QStringLiteral("usuarios pa on (s.usuario_uuid=pa.uuid) ") + QStringLiteral("where p.estado='A' ") +
         Condition(QStringLiteral("p.uuid"), FilterUuid(*this, QStringLiteral("PAR_PERSONA"))) +
         Condition(QStringLiteral("pa.uuid"), FilterUuid(*this, QStringLiteral("PAR_ASIGNADO_POR")));
-    const bool started = !d.InTransaction();
     const int n = d.DataSetCount();
     d.OpenDts(n, sql);
     auto row = SystemObjectFactory().Create<TReporteDePermisosAsignados>();
@@ -132,7 +131,6 @@ int TReporteDePermisosAsignados::FillReport(IStringGrid& grid) {
         row->AccumulateSumaries();
     }
     d.CloseDataSet(n);
-    if (started) d.Rollback();
     grid.SetRowCount(count == 0 ? 2 : count + 1);
     return count;
 }

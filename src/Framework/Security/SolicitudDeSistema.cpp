@@ -142,23 +142,19 @@ void TSolicitudDeSistema::UpgradeData(int storedVersion) {
 }
 
 int TSolicitudDeSistema::CountSystemsUsers() {
-    TDataScope data(nullptr, 0);
+    TReadScope data(nullptr, 0);
     if (!data) return 0;
-    const bool started = !data->InTransaction();
     const qint64 count =
         CountParameterized(*data, QStringLiteral("SELECT COUNT(DISTINCT U.UUID) ") + kSystemsUsersFrom, {kSystemsUserTask});
-    if (started) data->Rollback();
     return static_cast<int>(qMax<qint64>(count, 0));
 }
 
 void TSolicitudDeSistema::ListSystemsUsers(TLinkedObjectProperty*, TUuidItems& items) {
     items.Clear();
-    TDataScope data(nullptr, 0);
+    TReadScope data(nullptr, 0);
     if (!data) return;
-    const bool started = !data->InTransaction();
     RunParameterized(*data, QStringLiteral("SELECT DISTINCT U.UUID, U.NOMBRE ") + kSystemsUsersFrom, {kSystemsUserTask},
                      [&](TSystemDataSet& ds) { items.Add(ds.FieldAsString(0), ds.FieldAsString(1)); });
-    if (started) data->Rollback();
 }
 
 }  // namespace tarvelo

@@ -55,14 +55,12 @@ void ValidateUniqueCode(TSystemProperty* property, bool& valid) {
     auto* code = dynamic_cast<TBasicProperty*>(property);
     TSystemObject* owner = property->Owner();
     if (!code || !owner || code->IsNull() || code->GetAsString().isEmpty()) return;
-    TDataScope data(nullptr, owner->DataSource);
+    TReadScope data(nullptr, owner->DataSource);
     if (!data) return;
-    const bool started = !data->InTransaction();
     const qint64 count = CountParameterized(
         *data,
         QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE UUID<>:UUID AND ESTADO<>'D' AND UPPER(CODIGO)=:CODIGO"),
         {owner->Uuid, UpperAsDatabase(code->GetAsString())});
-    if (started) data->Rollback();
     if (count == 0) return;
     valid = false;
     property->SetErrorMessage(count < 0 ? QStringLiteral("No se pudo verificar que el código no esté en uso")
@@ -75,9 +73,8 @@ void ValidateUniqueCode(TSystemProperty* property, bool& valid) {
 
 bool UserHoldsTask(const QString& userUuid, const QString& taskUuid, TSystemDataManager* manager) {
     if (userUuid.trimmed().isEmpty() || taskUuid.trimmed().isEmpty()) return false;
-    TDataScope data(nullptr, 0, manager);
+    TReadScope data(nullptr, 0, manager);
     if (!data) return false;
-    const bool started = !data->InTransaction();
     const qint64 count = CountParameterized(
         *data,
         QStringLiteral("SELECT COUNT(*) FROM USUARIOS U "
@@ -86,22 +83,19 @@ bool UserHoldsTask(const QString& userUuid, const QString& taskUuid, TSystemData
                        "INNER JOIN PERFILES_TAREAS PT ON (PT.UUID_PERFIL=P.UUID AND PT.ESTADO='A') "
                        "WHERE U.UUID=:USUARIO AND PT.UUID_TAREA=:TAREA"),
         {userUuid.trimmed(), taskUuid.trimmed()});
-    if (started) data->Rollback();
     return count > 0;
 }
 
 bool UserHoldsProfile(const QString& userUuid, const QString& profileUuid, TSystemDataManager* manager) {
     if (userUuid.trimmed().isEmpty() || profileUuid.trimmed().isEmpty()) return false;
-    TDataScope data(nullptr, 0, manager);
+    TReadScope data(nullptr, 0, manager);
     if (!data) return false;
-    const bool started = !data->InTransaction();
     const qint64 count = CountParameterized(
         *data,
         QStringLiteral("SELECT COUNT(*) FROM USUARIOS_PERFILES UP "
                        "INNER JOIN PERFILES_DE_USUARIOS P ON (P.UUID=UP.UUID_PERFIL AND P.ESTADO='A') "
                        "WHERE UP.UUID_USUARIO=:USUARIO AND UP.UUID_PERFIL=:PERFIL AND UP.ESTADO='A'"),
         {userUuid.trimmed(), profileUuid.trimmed()});
-    if (started) data->Rollback();
     return count > 0;
 }
 
