@@ -63,6 +63,9 @@ public:
     virtual void SetControlReadOnly(bool readOnly) = 0;
     virtual void RefreshFromProperty() = 0;     // show the property's current value
     virtual void RefreshLabel() {}              // caption text changed (error message)
+    // What the operator typed that holds no value ("31/02/2024"): the message that
+    // says so, empty while the control's text reads as its value.
+    virtual QString InputError() const { return QString(); }
     virtual QObject* ControlObject() { return nullptr; }
 };
 

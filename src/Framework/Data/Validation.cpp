@@ -94,6 +94,12 @@ bool ValidateObject(TSystemObject& object) {
         p->ErrorMessage.clear();
         if (p->Control) p->Control->RefreshLabel();
         NormalColors(p);
+        // a typed text that is no value fails whether the property is required or not
+        if (const QString unread = p->Control ? p->Control->InputError() : QString(); !unread.isEmpty()) {
+            p->SetErrorMessage(unread);
+            record(p);
+            continue;
+        }
         bool failedRequired = false;
         if (p->Required) {
             if (!PropertyPersistence(p->Kind).HasRequiredValue(*p)) {
@@ -102,6 +108,14 @@ bool ValidateObject(TSystemObject& object) {
                 failedRequired = true;
             } else {
                 RequiredColors(p);
+            }
+        }
+        if (!failedRequired) {
+            // a value its column cannot hold (an amount of 21 digits) is told here, not by the database
+            if (const QString refused = PropertyPersistence(p->Kind).UnstorableReason(*p); !refused.isEmpty()) {
+                p->SetErrorMessage(refused.left(1).toUpper() + refused.mid(1));
+                record(p);
+                continue;
             }
         }
         if (!failedRequired && p->OnValidate) {
@@ -143,11 +157,9 @@ bool ValidateObject(TSystemObject& object) {
             refuse();
             continue;
         }
-        TDataScope scope(nullptr, object.DataSource);
+        TReadScope scope(nullptr, object.DataSource);
         if (!scope) continue;
         TSystemData& d = *scope;
-        const bool started = !d.InTransaction();
-        if (started) d.StartTransaction();
         QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + d.GetTablePrefix() + object.TableName + QChar(' ') +
                       QStringLiteral("WHERE UUID<>") + SqlQuoted(object.Uuid) + QChar(' ') +
                       QStringLiteral("AND ESTADO<>'D' ");
@@ -164,7 +176,6 @@ bool ValidateObject(TSystemObject& object) {
             refuse();
         }
         d.CloseDataSet(i);
-        if (started) d.Rollback();
     }
 
     if (failingControl) {

@@ -127,6 +127,11 @@ void TButtonLineEdit::focusOutEvent(QFocusEvent* e) {
     if (OnFocusOut) OnFocusOut();
 }
 
+void TButtonLineEdit::changeEvent(QEvent* e) {
+    THookLineEdit::changeEvent(e);
+    if (e->type() == QEvent::ReadOnlyChange && side_) side_->setEnabled(!isReadOnly());
+}
+
 // ---------------------------------------------------------------- TSuggestEdit
 
 TSuggestEdit::TSuggestEdit(QWidget* parent) : TButtonLineEdit(parent) {
@@ -138,7 +143,7 @@ TSuggestEdit::TSuggestEdit(QWidget* parent) : TButtonLineEdit(parent) {
     button_->setText(QStringLiteral("..."));
     SetButtonWidth(16);
     connect(button_, &QToolButton::clicked, this, [this] {
-        if (OnButtonClick) OnButtonClick();
+        if (OnButtonClick && !isReadOnly()) OnButtonClick();
     });
 }
 
@@ -155,6 +160,8 @@ void TSuggestEdit::AppendItem(const QString& item) {
 void TSuggestEdit::ClearItems() { model_->setStringList({}); }
 
 void TSuggestEdit::DropDown() {
+    // a suggestion picked from the list would be written past the read-only state
+    if (isReadOnly()) return;
     completer_->setCompletionPrefix(text());
     if (completer_->completionCount() == 0) completer_->setCompletionPrefix(QString());
     completer_->complete();
@@ -173,6 +180,24 @@ bool TSuggestEdit::SuggestionsVisible() const { return completer_->popup() && co
 // ---------------------------------------------------------------- TNumberEdit
 
 namespace {
+// The typing pattern, and no more integer digits than the editor allows.
+class TNumberValidator : public QRegularExpressionValidator {
+public:
+    TNumberValidator(TNumberEdit* edit, bool integer)
+        : QRegularExpressionValidator(QRegularExpression(NumberInputPattern(integer, TFormatSettings::Current())), edit),
+          edit_(edit) {}
+    State validate(QString& input, int& pos) const override {
+        const State state = QRegularExpressionValidator::validate(input, pos);
+        if (state == Invalid || edit_->IntegerDigits() == 0) return state;
+        const TTypedNumber typed = ReadTypedNumber(input);
+        if (typed.IsNumber() && !edit_->Fits(typed.value)) return Invalid;
+        return state;
+    }
+
+private:
+    TNumberEdit* edit_;
+};
+
 class TSpinArrows : public QWidget {
 public:
     explicit TSpinArrows(QWidget* parent) : QWidget(parent) {
@@ -204,10 +229,10 @@ TNumberEdit::TNumberEdit(Mode mode, bool integer, QWidget* parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (integer_) {
         decimals_ = 0;
-        displayFormat_ = QStringLiteral(",0");
+        // whole numbers show a thousands mark only in the calculator mode
+        displayFormat_ = mode_ == Calculator ? QStringLiteral(",0") : QStringLiteral("0");
     }
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(NumberInputPattern(integer_, TFormatSettings::Current())), this));
+    setValidator(new TNumberValidator(this, integer_));
     if (mode_ == Calculator) {
         button_->setIcon(Glyph(QStringLiteral("CALCULATOR")));
         button_->setToolTip(QStringLiteral("Calculadora (F4)"));
@@ -229,6 +254,11 @@ double TNumberEdit::Limited(double v) const {
     return v;
 }
 
+bool TNumberEdit::Fits(double value) const {
+    if (integerDigits_ == 0) return true;
+    return std::fabs(std::trunc(value)) < std::pow(10.0, integerDigits_);
+}
+
 double TNumberEdit::Value() const {
     if (RoundValue) return RoundToDecimalsHalfAway(value_, decimals_);
     return value_;
@@ -240,8 +270,8 @@ QString TNumberEdit::FormattedText() const {
 
 void TNumberEdit::ShowText() {
     QString t;
-    if (!blank_) t = hasFocus() ? NumberEditingText(Value(), integer_ ? 0 : qMax(decimals_, RoundValue ? decimals_ : 10),
-                                                    TFormatSettings::Current())
+    if (!blank_) t = hasFocus() ? (integer_ || RoundValue ? NumberEditingText(Value(), decimals_, TFormatSettings::Current())
+                                                          : TCalculatorPopup::ResultText(Value(), decimals_))
                                 : FormattedText();
     if (t != text()) setText(t);
 }
@@ -252,6 +282,7 @@ void TNumberEdit::SetValue(double value) {
     value_ = Limited(value);
     if (RoundValue) value_ = RoundToDecimalsHalfAway(value_, decimals_);
     blank_ = false;
+    unreadable_ = false;
     ShowText();
     if (text() != before && OnValueChanged) OnValueChanged();
 }
@@ -269,20 +300,26 @@ void TNumberEdit::SetDisplayFormat(const QString& format) {
 void TNumberEdit::ClearSilently() {
     value_ = 0;
     blank_ = true;
+    unreadable_ = false;
     setText(QString());
 }
 
 void TNumberEdit::TextEdited() {
-    blank_ = text().isEmpty();
     const TTypedNumber typed = ReadTypedNumber(text());
+    // a lone sign is no number: it stores nothing, never 0
+    blank_ = typed.IsEmpty();
+    unreadable_ = typed.kind == TTypedNumberKind::Invalid;
     value_ = typed.IsNumber() ? typed.value : 0;
     if (OnValueChanged) OnValueChanged();
 }
 
 void TNumberEdit::Step(int steps) {
     if (isReadOnly()) return;
-    value_ = Limited(Value() + steps * Increment);
+    const double stepped = Limited(Value() + steps * Increment);
+    if (!Fits(stepped)) return;
+    value_ = stepped;
     blank_ = false;
+    unreadable_ = false;
     ShowText();
     if (OnValueChanged) OnValueChanged();
 }
@@ -325,8 +362,12 @@ void TNumberEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void TNumberEdit::ShowPopup() {
+    // a read-only value is not offered to a pop-up that writes it back
+    if (isReadOnly()) return;
     auto* popup = new TCalculatorPopup(Value(), decimals_, this);
-    popup->OnAccept = [this](double v) { SetValue(v); };
+    popup->OnAccept = [this](double v) {
+        if (Fits(v)) SetValue(v);
+    };
     popup->OnClosed = [this] {
         if (OnPopupClosed) OnPopupClosed();
     };
@@ -337,7 +378,7 @@ void TNumberEdit::ShowPopup() {
 // ---------------------------------------------------------------- TCalculatorPopup
 
 TCalculatorPopup::TCalculatorPopup(double value, int decimals, QWidget* parent)
-    : QFrame(parent, Qt::Popup) {
+    : QFrame(parent, Qt::Popup), decimals_(qMax(0, decimals)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* layout = new QGridLayout(this);
@@ -368,11 +409,19 @@ TCalculatorPopup::TCalculatorPopup(double value, int decimals, QWidget* parent)
             layout->addWidget(b, 5, 1, 1, 3);
     }
     accumulator_ = value;
-    entry_ = NumberEditingText(value, qMax(decimals, 10), TFormatSettings::Current());
+    entry_ = NumberEditingText(value, decimals_, TFormatSettings::Current());
     display_->setText(entry_);
 }
 
 QString TCalculatorPopup::DisplayText() const { return display_->text(); }
+
+QString TCalculatorPopup::ResultText(double value, int decimals) {
+    // 15 significant digits are exact in a double; the rest is noise ("1234567,8899999999")
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    const int shown = qMax(qMax(0, decimals), qMin(10, 15 - integerDigits));
+    return NumberEditingText(value, shown, TFormatSettings::Current());
+}
 
 void TCalculatorPopup::Apply() {
     // the entry is the pop-up's own text: no grouping, the regional decimal separator
@@ -408,11 +457,11 @@ void TCalculatorPopup::Press(const QString& key) {
         if (!fresh_ || pending_.isNull()) Apply();
         pending_ = key[0];
         fresh_ = true;
-        entry_ = NumberEditingText(accumulator_, 10, TFormatSettings::Current());
+        entry_ = ResultText(accumulator_, decimals_);
         display_->setText(entry_);
     } else if (key == QLatin1String("=")) {
         Apply();
-        entry_ = NumberEditingText(accumulator_, 10, TFormatSettings::Current());
+        entry_ = ResultText(accumulator_, decimals_);
         fresh_ = true;
         display_->setText(entry_);
     } else if (key == QLatin1String("C")) {
@@ -505,7 +554,26 @@ void TDateEdit::SetDate(TDateTime date) {
     setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), day));
 }
 
-void TDateEdit::SetBlank() { setText(QString()); }
+void TDateEdit::SetBlank() {
+    setText(QString());
+    // the caret at the end of a blank mask would drop every digit typed next
+    setCursorPosition(0);
+}
+
+void TDateEdit::focusInEvent(QFocusEvent* e) {
+    TButtonLineEdit::focusInEvent(e);
+    if (IsBlankText()) setCursorPosition(0);
+}
+
+void TDateEdit::mousePressEvent(QMouseEvent* e) {
+    TButtonLineEdit::mousePressEvent(e);
+    if (IsBlankText()) setCursorPosition(0);
+}
+
+void TDateEdit::mouseReleaseEvent(QMouseEvent* e) {
+    TButtonLineEdit::mouseReleaseEvent(e);
+    if (IsBlankText() && !hasSelectedText()) setCursorPosition(0);
+}
 
 bool TDateEdit::HandleOwnKey(QKeyEvent* e, const QString& text) {
     (void)text;
@@ -517,6 +585,8 @@ bool TDateEdit::HandleOwnKey(QKeyEvent* e, const QString& text) {
 }
 
 void TDateEdit::ShowCalendar() {
+    // a read-only date is not offered to a calendar that writes it back
+    if (isReadOnly()) return;
     TDateTime current = Date();
     if (current < 1) current = DateOf(TClock::Now());
     auto* popup = new TCalendarPopup(CalendarTitle, ToQDate(current), this);
@@ -542,9 +612,15 @@ TTimePicker::TTimePicker(QWidget* parent) : THooked<QTimeEdit>(parent) {
     setMinimumTime(QTime(0, 0));
     setTime(QTime(0, 0));
     resize(73, 21);
+    lineEdit()->installEventFilter(this);
 }
 
 void TTimePicker::SetFormat(const QString& format) {
+    // the format written again on every change would put the caret back at the hours
+    const bool blank = format == QLatin1String("''");
+    if (format == format_ && (blank ? !specialValueText().isEmpty()
+                                    : specialValueText().isEmpty() && displayFormat() == format))
+        return;
     format_ = format;
     if (format == QLatin1String("''")) {
         // A format with no field: nothing is shown (the control holds midnight then).
@@ -552,6 +628,8 @@ void TTimePicker::SetFormat(const QString& format) {
     } else {
         setSpecialValueText(QString());
         setDisplayFormat(format);
+        // shown on entering: the typed digits start at the hours
+        if (StartAtHours && hasFocus()) setSelectedSection(QDateTimeEdit::HourSection);
     }
     update();
 }
@@ -565,6 +643,20 @@ void TTimePicker::SetTimeValue(TDateTime value) { setTime(ToQTime(TimeOf(value))
 void TTimePicker::focusInEvent(QFocusEvent* e) {
     if (OnFocus) OnFocus(true);
     THooked<QTimeEdit>::focusInEvent(e);
+    if (StartAtHours) setSelectedSection(QDateTimeEdit::HourSection);
+}
+
+bool TTimePicker::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == lineEdit() && StartAtHours && isEnabled() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+         e->type() == QEvent::MouseButtonDblClick)) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            setFocus(Qt::MouseFocusReason);
+            setSelectedSection(QDateTimeEdit::HourSection);
+        }
+        return true;
+    }
+    return THooked<QTimeEdit>::eventFilter(watched, e);
 }
 
 void TTimePicker::focusOutEvent(QFocusEvent* e) {

@@ -104,6 +104,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // A read-only edit locks its button (or spin arrows) with it.
+    void changeEvent(QEvent* e) override;
     void PlaceSide();
     QWidget* side_ = nullptr;
     QToolButton* button_ = nullptr;
@@ -154,6 +156,15 @@ public:
     double MaxValue() const { return max_; }
     void SetMinValue(double v) { min_ = v; }
     void SetMaxValue(double v) { max_ = v; }
+    // Digits allowed before the decimal mark (0: no limit); a text with more is refused
+    // as it is typed or pasted, and so is a calculator result beyond it.
+    int IntegerDigits() const { return integerDigits_; }
+    void SetIntegerDigits(int digits) { integerDigits_ = qMax(0, digits); }
+    bool Fits(double value) const;
+    // The text reads as no number: blank, or a lone sign.
+    bool HoldsNoNumber() const { return blank_; }
+    // The text is not blank but reads as no number ("1.234.5").
+    bool Unreadable() const { return unreadable_; }
     bool RoundValue = false;
     double Increment = 1;
 
@@ -183,8 +194,10 @@ private:
     int decimals_ = 2;
     QString displayFormat_ = QStringLiteral(",0.00");
     double min_ = 0, max_ = 0;
+    int integerDigits_ = 0;
     bool silent_ = false;
     bool blank_ = true;
+    bool unreadable_ = false;
 };
 
 // A date typed through the mask "  /  /    " or picked from a calendar (F4).
@@ -202,9 +215,15 @@ public:
     QString CalendarTitle = QStringLiteral("Seleccione la fecha");
     std::function<void()> OnDateChanged;
     QWidget* CalendarPopup() const { return popup_; }
+    // Something typed that is not a date ("31/02/2024", "12/03/    ").
+    bool Unreadable() const { return !IsBlankText() && Date() < 1; }
 
 protected:
     bool HandleOwnKey(QKeyEvent* e, const QString& text) override;
+    // An empty date is filled from the start of its mask, however it was entered.
+    void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QWidget* popup_ = nullptr;
@@ -223,10 +242,15 @@ public:
     void SetTimeValue(TDateTime time);
     QLineEdit* Edit() const { return lineEdit(); }
     std::function<void(bool in)> OnFocus;
+    // Set while the control shows no time: entering or clicking it starts at the hours,
+    // so typed digits fill the time from its start.
+    bool StartAtHours = false;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // A click on the text of a time that shows nothing focuses it at the hours.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QString format_ = QStringLiteral("HH:mm");
@@ -274,6 +298,9 @@ public:
     std::function<void()> OnClosed;
     QString DisplayText() const;
     void Press(const QString& key);  // "0".."9", ",", "+", "-", "*", "/", "=", "C", "Aceptar"
+    // A result is shown with the control's decimals, or as many more as it needs
+    // within the digits a double holds.
+    static QString ResultText(double value, int decimals);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -281,6 +308,7 @@ protected:
 
 private:
     void Apply();
+    int decimals_;
     QLabel* display_;
     QString entry_;
     double accumulator_ = 0;

@@ -226,6 +226,8 @@ void ShowSoDouble(const TBindingContext& c) {
             case 12: As<TsoDouble>(c).SetDecimalPlaces(6); break;
             default: break;  // the control keeps its own
         }
+        // an amount column (NUMERIC(15,4)) holds 11 digits before the decimal mark
+        As<TsoDouble>(c).SetIntegerDigits(11);
     }
     ShowSo(c);
 }
@@ -381,7 +383,7 @@ void ShowCalculatedPanel(const TBindingContext& c) {
 
 void HookSoInteger(const TBindingContext& c) {
     OnSoChange<TsoInteger>(c, [](TsoInteger* s, TBasicProperty* b) {
-        if (s->IsEmpty())
+        if (s->HoldsNoValue())
             b->Clear();
         else
             b->SetAsInteger(s->IntValue());
@@ -405,7 +407,7 @@ void HookEditText(const TBindingContext& c) {
 }
 void HookSoDouble(const TBindingContext& c) {
     OnSoChange<TsoDouble>(c, [](TsoDouble* s, TBasicProperty* b) {
-        if (s->IsEmpty())
+        if (s->HoldsNoValue())
             b->Clear();
         else
             b->SetAsFloat(s->DoubleValue());
@@ -440,7 +442,8 @@ void HookSoDate(const TBindingContext& c) {
 }
 void HookSoDateTime(const TBindingContext& c) {
     OnSoChange<TsoDateTime>(c, [](TsoDateTime* s, TBasicProperty* b) {
-        if (s->IsEmpty())
+        // a time without a readable date is no moment: never 30/12/1899
+        if (s->IsEmpty() || s->DateEdit()->Date() < 1)
             b->Clear();
         else
             b->SetAsDateTime(s->DateTime());
@@ -554,7 +557,7 @@ void HookColorCombo(const TBindingContext& c) {
 }
 void HookSoIntegerAsFloat(const TBindingContext& c) {
     OnSoChange<TsoInteger>(c, [](TsoInteger* s, TBasicProperty* b) {
-        if (s->IsEmpty())
+        if (s->HoldsNoValue())
             b->Clear();
         else
             b->SetAsFloat(static_cast<double>(s->IntValue()));

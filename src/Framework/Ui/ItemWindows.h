@@ -71,6 +71,11 @@ public:
 
     void done(int result) override;
 
+protected:
+    // Enter in a field moves on to the next field, as Tab does: a half-filled item
+    // is accepted only by its button.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void DetachFrame();
     TItemWindowRequest& request_;

@@ -478,7 +478,7 @@ void LinkedCreate(QObject* control) {
         },
         [link, control](TSystemObject& created) {
             // a reference to a row that was not written would point at nothing
-            if (!created.SaveObject()) return;
+            if (!SaveObjectOrTell(created)) return;
             created.AcceptChanges();
             const QString text = created.GetDisplayText();
             if (qobject_cast<TsoLinkedObject*>(control)) link->Items.Add(created.Uuid, text);
@@ -498,7 +498,7 @@ void LinkedEdit(QObject* control) {
             if (link->OnBeforeUpdate) link->OnBeforeUpdate(&edited);
         },
         [link, control](TSystemObject& edited) {
-            if (!edited.SaveObject()) return;
+            if (!SaveObjectOrTell(edited)) return;
             edited.AcceptChanges();
             // the referred object is read again with what was saved
             const QString uuid = link->GetLinkedUuid();

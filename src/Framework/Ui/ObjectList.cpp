@@ -145,6 +145,8 @@ TObjectGrid::TObjectGrid(QWidget* parent) : QTableWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the list for the next and previous field; arrows move inside
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setItemDelegate(new TObjectGridDelegate(this));
     SetColCount(5);

@@ -54,6 +54,7 @@ void TsoNumberControl::CreateNumberEditor(TNumberEdit::Mode mode, bool integer, 
     if (selectOnClick) e->OnClicked = [this] { SelectAll(); };
     e->setReadOnly(readOnly_);
     e->setFocusPolicy(TabFocusPolicy(tabStop_));
+    e->SetIntegerDigits(integerDigits_);
     SetEditor(e);
     SetEditorColors(e, bg, remembered_);
     PaintText();
@@ -67,6 +68,17 @@ void TsoNumberControl::Clear() {
 }
 
 void TsoNumberControl::SelectAll() { NumberEditor()->selectAll(); }
+
+void TsoNumberControl::SetIntegerDigits(int digits) {
+    integerDigits_ = qMax(0, digits);
+    NumberEditor()->SetIntegerDigits(integerDigits_);
+}
+
+bool TsoNumberControl::HoldsNoValue() const { return isEmpty_ || NumberEditor()->HoldsNoNumber(); }
+
+QString TsoNumberControl::InputError() const {
+    return NumberEditor()->Unreadable() ? QStringLiteral("El número ingresado no es válido.") : QString();
+}
 
 void TsoNumberControl::ChangeStep() {
     if (OnChange) OnChange(this);
@@ -117,7 +129,8 @@ void TsoNumberControl::SetTabStop(bool tabStop) {
 bool TsoNumberControl::KeyHook(QKeyEvent* e, QString& text) {
     auto* edit = NumberEditor();
     int key = e->key();
-    if (key == Qt::Key_Delete && WholeTextSelected(edit)) {
+    // a read-only number is not emptied by the keyboard either
+    if (!readOnly_ && key == Qt::Key_Delete && WholeTextSelected(edit)) {
         Clear();
         key = 0;
     }
@@ -127,7 +140,9 @@ bool TsoNumberControl::KeyHook(QKeyEvent* e, QString& text) {
     const QChar original = PressedChar(e, text);
     if (original.isNull()) return false;
     QChar ch = original;
-    if (ch == QChar('\b') && WholeTextSelected(edit)) {
+    if (readOnly_) {
+        // nothing typed reaches a read-only number
+    } else if (ch == QChar('\b') && WholeTextSelected(edit)) {
         Clear();
         ch = QChar();
     } else if (edit->EditMode() == TNumberEdit::Spin && isEmpty_ &&

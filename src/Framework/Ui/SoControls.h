@@ -26,6 +26,12 @@ class TsoNumberControl : public TsoProperty {
     Q_OBJECT
 public:
     bool IsEmpty() const { return isEmpty_; }
+    // Empty, or a text that reads as no number (a lone "-"): the property gets NULL.
+    bool HoldsNoValue() const;
+    // A text that is no number ("1.234.5").
+    QString InputError() const override;
+    // Digits allowed before the decimal mark (0: no limit), kept across edit modes.
+    void SetIntegerDigits(int digits);
     void Clear();
     void SelectAll();
 
@@ -60,6 +66,7 @@ private:
     QColor remembered_ = Qt::black;
     bool readOnly_ = false;
     bool tabStop_ = true;
+    int integerDigits_ = 0;
 };
 
 class TsoDouble : public TsoNumberControl {

@@ -11,6 +11,8 @@ const QStringList kMonthNames = {
     QStringLiteral("Mayo"),       QStringLiteral("Junio"),   QStringLiteral("Julio"),     QStringLiteral("Agosto"),
     QStringLiteral("Septiembre"), QStringLiteral("Octubre"), QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
 
+const QString kDateInputError = QStringLiteral("La fecha ingresada no es válida.");
+
 namespace {
 
 const QString kBlankFormat = QStringLiteral("''");
@@ -26,7 +28,7 @@ TBasicProperty* Basic(TSystemProperty* p) { return dynamic_cast<TBasicProperty*>
 QColor TsoEmptyStateControl::Color() const { return EditorBackground(Editor()); }
 
 void TsoEmptyStateControl::SetColor(const QColor& color) {
-    for (QWidget* w : Editors()) SetEditorColors(w, color, isEmpty_ ? color : remembered_);
+    for (QWidget* w : Editors()) SetEditorColors(w, color, TextHidden() ? color : remembered_);
 }
 
 void TsoEmptyStateControl::SetFontColor(const QColor& color) {
@@ -51,8 +53,14 @@ QColor TsoEmptyStateControl::ShownTextColor() const { return EditorTextColor(Edi
 void TsoEmptyStateControl::PaintTexts() {
     for (QWidget* w : Editors()) {
         const QColor bg = EditorBackground(w);
-        SetEditorColors(w, bg, isEmpty_ ? bg : remembered_);
+        SetEditorColors(w, bg, TextHidden() ? bg : remembered_);
     }
+}
+
+void TsoEmptyStateControl::DoExit() {
+    showFailedEntry_ = !InputError().isEmpty();
+    TsoProperty::DoExit();
+    PaintTexts();
 }
 
 void TsoEmptyStateControl::ChangeStep() {
@@ -207,12 +215,18 @@ void TsoDate::EditorChanged() {
     if (detached_) return;
     // The zero date and earlier count as empty.
     isEmpty_ = Date() < 1;
+    if (InputError().isEmpty()) showFailedEntry_ = false;
     ChangeStep();
+}
+
+QString TsoDate::InputError() const {
+    return mode_ == sdmDate && DateEdit()->Unreadable() ? kDateInputError : QString();
 }
 
 bool TsoDate::KeyHook(QKeyEvent* e, QString& text) {
     int key = e->key();
-    if (mode_ == sdmDate && key == Qt::Key_Delete && WholeTextSelected(DateEdit())) {
+    // a read-only date is not emptied by the keyboard either
+    if (mode_ == sdmDate && !readOnly_ && key == Qt::Key_Delete && WholeTextSelected(DateEdit())) {
         Clear();
         key = 0;
     }
@@ -221,7 +235,7 @@ bool TsoDate::KeyHook(QKeyEvent* e, QString& text) {
     const QChar original = PressedChar(e, text);
     if (original.isNull()) return false;
     QChar ch = original;
-    if (mode_ == sdmDate) {
+    if (mode_ == sdmDate && !readOnly_) {
         if (ch == QChar('\b') && WholeTextSelected(DateEdit())) {
             Clear();
             ch = QChar();
@@ -294,6 +308,7 @@ void TsoTime::SetTime(TDateTime time) {
 
 void TsoTime::Clear() {
     detached_ = true;
+    Picker()->StartAtHours = true;
     Picker()->SetTimeValue(0);
     if (!Picker()->hasFocus()) Picker()->SetFormat(kBlankFormat);
     SetEditorColors(Picker(), Color(), Color());
@@ -306,6 +321,7 @@ void TsoTime::Clear() {
 void TsoTime::PickerChanged() {
     if (detached_) return;
     isEmpty_ = false;
+    Picker()->StartAtHours = false;
     Picker()->SetFormat(ValueFormat());
     ChangeStep();
 }
@@ -410,6 +426,7 @@ void TsoDateTime::SetDateTime(TDateTime value) {
 void TsoDateTime::Clear() {
     detached_ = true;
     DateEdit()->SetBlank();
+    time_->StartAtHours = true;
     time_->SetTimeValue(0);
     time_->SetFormat(kBlankFormat);
     for (QWidget* w : Editors()) SetEditorColors(w, EditorBackground(w), EditorBackground(w));
@@ -420,9 +437,13 @@ void TsoDateTime::Clear() {
     update();
 }
 
+QString TsoDateTime::InputError() const { return DateEdit()->Unreadable() ? kDateInputError : QString(); }
+
 void TsoDateTime::EditorChanged() {
     if (detached_) return;
     isEmpty_ = false;
+    time_->StartAtHours = false;
+    if (InputError().isEmpty()) showFailedEntry_ = false;
     if (mode_ != TsoDateTimeMode::sdmDate) {
         time_->SetFormat(ValueFormat());
         time_->setFocusPolicy(Qt::StrongFocus);
@@ -432,7 +453,7 @@ void TsoDateTime::EditorChanged() {
 
 bool TsoDateTime::KeyHook(QKeyEvent* e, QString& text) {
     int key = e->key();
-    if (key == Qt::Key_Delete && WholeTextSelected(DateEdit())) {
+    if (!readOnly_ && key == Qt::Key_Delete && WholeTextSelected(DateEdit())) {
         Clear();
         key = 0;
     }
@@ -441,7 +462,9 @@ bool TsoDateTime::KeyHook(QKeyEvent* e, QString& text) {
     const QChar original = PressedChar(e, text);
     if (original.isNull()) return false;
     QChar ch = original;
-    if (ch == QChar('\b') && (WholeTextSelected(DateEdit()) || DateEdit()->IsBlankText())) {
+    if (readOnly_) {
+        // nothing typed reaches a read-only date
+    } else if (ch == QChar('\b') && (WholeTextSelected(DateEdit()) || DateEdit()->IsBlankText())) {
         Clear();
         ch = QChar();
     } else if (isEmpty_ && (ch.isDigit() || ch == QChar('/') || ch == QChar(':'))) {
@@ -457,7 +480,9 @@ bool TsoDateTime::KeyHook(QKeyEvent* e, QString& text) {
 void TsoDateTime::SetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     DateEdit()->setReadOnly(readOnly);
-    time_->setEnabled(!readOnly);
+    // read-only, not disabled: the time part takes the read-only colours of the date
+    // part instead of the greyed look of a disabled control
+    time_->setReadOnly(readOnly);
 }
 
 bool TsoDateTime::GetTabStop() const { return DateEdit()->focusPolicy() == Qt::StrongFocus; }

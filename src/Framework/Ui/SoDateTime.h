@@ -14,6 +14,8 @@ enum class TsoDateTimeMode { sdmDateTime, sdmDate, sdmDateTimeWithSeconds };
 
 extern const QStringList kMonthNames;  // "Enero" .. "Diciembre"
 
+extern const QString kDateInputError;  // "La fecha ingresada no es válida."
+
 // The empty state shared by the three: a remembered text colour and the change step.
 class TsoEmptyStateControl : public TsoProperty {
     Q_OBJECT
@@ -33,7 +35,12 @@ protected:
     explicit TsoEmptyStateControl(QWidget* parent) : TsoProperty(parent) {}
     void ChangeStep();
     void PaintTexts();
+    // Text painted in the background colour: empty, and no failed entry to keep in sight.
+    bool TextHidden() const { return isEmpty_ && !showFailedEntry_; }
+    // An entry that is no date stays visible once the operator has left it.
+    void DoExit() override;
     bool isEmpty_ = false;
+    bool showFailedEntry_ = false;
     bool detached_ = false;  // editor notifications ignored (Clear, grouped writes)
     QColor remembered_ = Qt::black;
 };
@@ -58,6 +65,7 @@ public:
     TDateEdit* DateEdit() const { return qobject_cast<TDateEdit*>(Editor()); }
     TDropDownList* MonthList() const { return qobject_cast<TDropDownList*>(Editor()); }
     TNumberEdit* YearEdit() const;
+    QString InputError() const override;
 
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
@@ -117,6 +125,7 @@ public:
 
     TDateEdit* DateEdit() const { return static_cast<TDateEdit*>(Editor()); }
     TTimePicker* TimePart() const { return time_; }
+    QString InputError() const override;
 
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;

@@ -252,6 +252,8 @@ void TsoImage::ViewPicture() {
 }
 
 void TsoImage::OpenPicture() {
+    // every way of changing the picture holds still while the control is read-only
+    if (readOnly_) return;
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Abrir imagen"), QString(),
         QStringLiteral("Imágenes (*.jpg *.jpeg *.bmp *.png *.gif);;Todos los archivos (*)"));
@@ -293,6 +295,7 @@ bool TsoImage::LoadPictureFile(const QString& path) {
 }
 
 void TsoImage::PastePicture() {
+    if (readOnly_) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasImage()) return;
     const QImage image = QApplication::clipboard()->image();
@@ -304,6 +307,7 @@ void TsoImage::PastePicture() {
 }
 
 void TsoImage::ClearPicture() {
+    if (readOnly_) return;
     if (jpeg_.IsEmpty()) return;
     jpeg_.Clear();
     picture_->SetPicture(QImage());
@@ -324,6 +328,7 @@ void TsoImage::StopCapture() {
 }
 
 void TsoImage::StartCapture() {
+    if (readOnly_) return;
     StopCapture();
     try {
         capture_ = CaptureBackend().CreateCapture();

@@ -24,17 +24,30 @@ TsoLabel::TsoLabel(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-QString TsoLabel::Caption() const { return label_->text(); }
+QString TsoLabel::Caption() const { return caption_; }
 
 void TsoLabel::SetCaption(const QString& caption) {
-    label_->setText(caption);
+    caption_ = caption;
     label_->setGeometry(0, 0, width(), height());
     if (autoSize_) SizeToText();
+    ShowCaption();
+}
+
+void TsoLabel::ShowCaption() {
+    // A caption wider than the label shows its start and ends in "…": a right-aligned
+    // text cut at its left edge would hide what a failed field's message begins with.
+    QString shown = caption_;
+    if (!autoSize_) {
+        const QFontMetrics fm(label_->font());
+        shown = fm.elidedText(caption_, Qt::ElideRight, qMax(0, width()), Qt::TextShowMnemonic);
+    }
+    if (label_->text() != shown) label_->setText(shown);
 }
 
 void TsoLabel::SetAutoSize(bool autoSize) {
     autoSize_ = autoSize;
     if (autoSize_) SizeToText();
+    ShowCaption();
 }
 
 QWidget* TsoLabel::FocusControl() const { return label_->buddy(); }
@@ -56,7 +69,7 @@ void TsoLabel::SetColor(const QColor& color) {
 
 void TsoLabel::SizeToText() {
     const QFontMetrics fm(label_->font());
-    QString shown = label_->text();
+    QString shown = caption_;
     shown.remove(QChar('&'));
     resize(fm.horizontalAdvance(shown) + 4, fm.height() + 4);
     label_->setGeometry(0, 0, width(), height());
@@ -65,6 +78,7 @@ void TsoLabel::SizeToText() {
 void TsoLabel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     label_->setGeometry(0, 0, width(), height());
+    ShowCaption();
 }
 
 void TsoLabel::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -326,6 +340,19 @@ void TsoProperty::DoEnter() {
 
 void TsoProperty::DoExit() {
     if (OnExit) OnExit(this);
+    TellInputError();
+}
+
+void TsoProperty::TellInputError() {
+    TSystemProperty* p = tag_;
+    if (!p) return;
+    const QString error = InputError();
+    if (!error.isEmpty()) {
+        if (p->ErrorMessage != error) p->SetErrorMessage(error);
+    } else if (!toldInputError_.isEmpty() && p->ErrorMessage == toldInputError_) {
+        p->SetErrorMessage(QString());
+    }
+    toldInputError_ = error;
 }
 
 void TsoProperty::SetControlColor(quint32 rgb) { SetColor(RgbColor(rgb)); }
@@ -344,7 +371,9 @@ void TsoProperty::RefreshLabel() {
         baseCaptionKept_ = true;
     }
     label_->SetCaption(CaptionWithMessage(baseCaption_, tag_->ErrorMessage) + QChar(' '));
+    // the whole message, also where the caption cannot show it all
     label_->setToolTip(tag_->GetLabelText());
+    SetHint(tag_->GetLabelText());
 }
 
 QChar TsoProperty::PressedChar(const QKeyEvent* event, const QString& text) {

@@ -51,7 +51,9 @@ protected:
 
 private:
     void SizeToText();
+    void ShowCaption();
     QLabel* label_;
+    QString caption_;
     bool autoSize_ = false;
     TsoTextAlignment alignment_ = taRightJustify;
     QColor color_ = Qt::white;
@@ -130,6 +132,9 @@ protected:
     virtual std::vector<QWidget*> Editors() const;
     virtual void DoEnter();
     virtual void DoExit();
+    // Marks the bound property failed while the control holds an entry that reads as
+    // no value (InputError), and lifts that mark once it reads again. Run on leaving.
+    void TellInputError();
     void resizeEvent(QResizeEvent* e) override;
 
     // The control's key events for an editor key, each answering true when the key
@@ -158,6 +163,7 @@ private:
     bool baseCaptionKept_ = false;
     TSystemProperty* tag_ = nullptr;
     bool inside_ = false;
+    QString toldInputError_;
 };
 
 // The focus policy of an editor that is, or is not, a tab stop (a click still focuses it).

@@ -80,8 +80,14 @@ void TCheckedComboBox::SetColor(const QColor& color) {
     update();
 }
 
+void TCheckedComboBox::showPopup() {
+    if (readOnly_) return;
+    QComboBox::showPopup();
+}
+
 bool TCheckedComboBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        if (readOnly_) return true;
         // A click ticks the line and keeps the list open.
         const QModelIndex index = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (index.isValid()) SetChecked(index.row(), !IsChecked(index.row()));
@@ -112,13 +118,24 @@ TsoSet::TsoSet(TsoSetEditorKind kind, QWidget* parent) : TsoProperty(parent), ki
     ArrangeControls();
 }
 
+void TsoSet::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (TCheckedComboBox* combo = CheckedCombo()) combo->SetReadOnly(readOnly);
+    if (QListWidget* list = CheckList()) {
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* line = list->item(i);
+            line->setFlags(readOnly ? line->flags() & ~Qt::ItemIsUserCheckable : line->flags() | Qt::ItemIsUserCheckable);
+        }
+    }
+}
+
 void FillSetEditor(TsoSet& control) {
     const TsoSetItems& items = control.SetItems();
     if (QListWidget* list = control.CheckList()) {
         list->clear();
         for (int i = 0; i < items.Count(); ++i) {
             auto* line = new QListWidgetItem(items.Items(i)->Caption, list);
-            line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+            if (!control.GetReadOnly()) line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
             line->setCheckState(Qt::Unchecked);
             line->setData(Qt::UserRole, i);
         }

@@ -49,6 +49,9 @@ public:
     QString ShownText() const;
     QColor Color() const { return color_; }
     void SetColor(const QColor& color);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    void showPopup() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +60,7 @@ protected:
 private:
     QStandardItemModel* model_;
     QColor color_ = Qt::white;
+    bool readOnly_ = false;
 };
 
 enum TsoSetEditorKind { sekCheckList, sekCheckedCombo };
@@ -71,10 +75,14 @@ public:
     const TsoSetItems& SetItems() const { return items_; }
     QListWidget* CheckList() const { return qobject_cast<QListWidget*>(Editor()); }
     TCheckedComboBox* CheckedCombo() const { return qobject_cast<TCheckedComboBox*>(Editor()); }
+    // Read-only: no line can be ticked or cleared, by mouse or key.
+    bool GetReadOnly() const override { return readOnly_; }
+    void SetReadOnly(bool readOnly) override;
 
 private:
     TsoSetEditorKind kind_;
     TsoSetItems items_;
+    bool readOnly_ = false;
 };
 
 void FillSetEditor(TsoSet& control);

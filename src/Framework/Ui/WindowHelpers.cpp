@@ -16,6 +16,8 @@
 #include <QTextEdit>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Core/SystemObject.h"
+#include "Framework/Data/SystemData.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoProperty.h"
 
@@ -93,6 +95,16 @@ void LockChildren(QWidget* container) {
 
 void MakeReadOnly(QWidget* container) {
     if (container) LockChildren(container);
+}
+
+bool SaveObjectOrTell(TSystemObject& object) {
+    if (object.SaveObject()) return true;
+    TSystemDataManager* manager = TSystemDataManager::Global();
+    const QString why = manager ? manager->LastError() : QString();
+    const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
+    ErrorMessage(QStringLiteral("No se pudo guardar ") + caption + QChar('.') +
+                 (why.isEmpty() ? QString() : QChar('\r') + why));
+    return false;
 }
 
 void ShowProgressInWindow(QObject* frame, const QString& message, int percent, const QString& programTitle) {

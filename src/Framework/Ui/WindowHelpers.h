@@ -10,6 +10,8 @@ class QWidget;
 
 namespace tarvelo {
 
+class TSystemObject;
+
 // Designed position, the screen's work area inset 15 at the left and top and 35
 // smaller in width and height, normal window state.
 void PlaceFormInWorkArea(QWidget* form);
@@ -27,6 +29,10 @@ void RevealControl(QObject* control);
 // Locks every control of a frame for viewing: read-only where the control has that
 // state, disabled otherwise. Tab widgets, scroll bars and buttons stay usable.
 void MakeReadOnly(QWidget* container);
+
+// Saves the object from a window; a save that fails is told to the operator in a box
+// with the reason (a value its column cannot hold, the database's refusal). False then.
+bool SaveObjectOrTell(TSystemObject& object);
 
 // A business object's progress in the window that hosts its frame: the application's
 // title with the percentage while it runs (1 to 99), the window's "pbStatus" progress

@@ -237,7 +237,9 @@ TEST(SoDateTime, ReadOnlyAndTabStop) {
     c.SetReadOnly(true);
     EXPECT_TRUE(c.GetReadOnly());
     EXPECT_TRUE(c.DateEdit()->isReadOnly());
-    EXPECT_FALSE(c.TimePart()->isEnabled());
+    // the time part is locked as the date part is, read-only rather than greyed out
+    EXPECT_TRUE(c.TimePart()->isReadOnly());
+    EXPECT_TRUE(c.TimePart()->isEnabled());
     c.SetTabStop(false);
     EXPECT_FALSE(c.GetTabStop());
     EXPECT_EQ(c.TimePart()->focusPolicy(), Qt::StrongFocus);
