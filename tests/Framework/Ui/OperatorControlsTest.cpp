@@ -712,43 +712,58 @@ TEST(OperatorLooks, AReadOnlyDateTimeDrawsItsTimeInTheReadOnlyColours) {
 
 // ----------------------------------------------------------------------- the keyboard leaves a list
 
-TEST(OperatorKeyboard, TabAndShiftTabLeaveAListArrowsMoveInside) {
-    THostWindow host;
-    auto* before = new QLineEdit(&host);
-    before->setGeometry(10, 10, 200, 21);
-    auto* list = new TjvObjectList(&host);
-    list->setGeometry(10, 40, 400, 150);
-    list->SetStyle(osEmbeded);
-    auto* after = new QLineEdit(&host);
-    after->setGeometry(10, 200, 200, 21);
-    TObjectGrid* grid = list->Grid();
-    grid->SetColCount(3);
-    grid->SetRowCount(4);
-    host.ShowActive();
+TEST_F(OperatorControls, TabAndShiftTabLeaveAListArrowsMoveInside) {
+    TsoString* nombre = nullptr;
+    TsoEmbededList* familiares = nullptr;
+    TsoInteger* legajoNumero = nullptr;
+    TbPersona::frameMaker = [&](TSystemObject*) {
+        auto* frame = new THostWindow;
+        nombre = new TsoString(frame);
+        nombre->setObjectName(QStringLiteral("edtNOMBRE"));
+        nombre->setGeometry(10, 10, 300, 21);
+        familiares = new TsoEmbededList(frame);
+        familiares->setObjectName(QStringLiteral("edtFAMILIARES"));
+        familiares->setGeometry(10, 40, 500, 150);
+        legajoNumero = new TsoInteger(frame);
+        legajoNumero->setObjectName(QStringLiteral("edtLEGAJO"));
+        legajoNumero->setGeometry(10, 200, 300, 21);
+        return frame;
+    };
+    auto persona = SystemObjectFactory().Create<TbPersona>();
+    persona->InitNewObject();
+    persona->WindowMode = wmNew;
+    for (const char* name : {"Ana", "Luis", "Marta"})
+        persona->Familiares()->AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(name));
+    static_cast<THostWindow*>(persona->GetFrame())->ShowActive();
+    ShowData(*persona);
+    Settle();
+    TObjectGrid* grid = familiares->Grid();
+    ASSERT_EQ(grid->RowCount(), 4);
     struct TCase {
         const char* what;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        QWidget* focusAfter;
+        std::function<QWidget*()> focusAfter;
         int rowAfter;  // the grid's current row (1 = first item)
     };
     const std::vector<TCase> cases = {
-        {"Tab", Qt::Key_Tab, Qt::NoModifier, after, 2},
-        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before, 2},
-        {"Down", Qt::Key_Down, Qt::NoModifier, grid, 3},
-        {"Up", Qt::Key_Up, Qt::NoModifier, grid, 1},
-        {"Right", Qt::Key_Right, Qt::NoModifier, grid, 2},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, [&] { return legajoNumero->Editor(); }, 2},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, [&] { return nombre->Editor(); }, 2},
+        {"Down", Qt::Key_Down, Qt::NoModifier, [&] { return static_cast<QWidget*>(grid); }, 3},
+        {"Up", Qt::Key_Up, Qt::NoModifier, [&] { return static_cast<QWidget*>(grid); }, 1},
+        {"Right", Qt::Key_Right, Qt::NoModifier, [&] { return static_cast<QWidget*>(grid); }, 2},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         grid->setFocus(Qt::OtherFocusReason);
-        grid->setCurrentCell(1, 2);  // row 2, last column: a Tab here used to wrap round
+        grid->setCurrentCell(1, grid->columnCount() - 1);  // row 2, last column: a Tab here used to wrap round
         Settle();
         QTest::keyClick(grid, c.key, c.mods);
         Settle();
-        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter);
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter());
         EXPECT_EQ(grid->Row(), c.rowAfter);
     }
+    TbPersona::frameMaker = nullptr;
 }
 
 // ----------------------------------------------------------------------- Enter in an item window
