@@ -87,7 +87,8 @@ TQmPrinter::TQmPrinter(QObject* owner) : QObject(owner) {
         window->installEventFilter(this);
     }
     SetFastPrinter(Epson_FX);
-    // Spanish Windows printed its texts in code page 850; a settings clause may ask for 437.
+    // Fast mode sends its texts in code page 850, the page of Spanish dot-matrix output; a
+    // settings clause may ask for 437.
     if (ReadSetting(QStringLiteral("OEMCP")) == QLatin1String("437")) oemPage_ = TOemCodePage::Cp437;
     if (ReadPrinterPage()) SelectPrinter(Printers().CurrentName());
     LoadPrinters();

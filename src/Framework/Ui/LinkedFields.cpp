@@ -23,6 +23,15 @@ TLinkedObjectBagProperty* BagOf(QObject* control) { return dynamic_cast<TLinkedO
 
 bool InViewMode(const TSystemProperty& p) { return p.Owner() && p.Owner()->WindowMode == wmView; }
 
+// A reference that may not be changed from here: a view window, a read-only property
+// or a control locked for viewing.
+bool LinkLocked(QObject* control, const TSystemProperty& p) {
+    if (InViewMode(p) || p.ReadOnly) return true;
+    if (auto* so = qobject_cast<TsoProperty*>(control)) return so->GetReadOnly();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->isReadOnly();
+    return false;
+}
+
 QString ControlText(QObject* c) {
     if (auto* l = qobject_cast<TsoLinkedControl*>(c)) return l->Text();
     if (auto* s = qobject_cast<TsoString*>(c)) return s->Text();
@@ -442,7 +451,7 @@ void LinkedResolveBySearch(QObject* control) {
 
 void LinkedSearch(QObject* control) {
     TSystemProperty* p = ControlTag(control);
-    if (!p || InViewMode(*p)) return;
+    if (!p || LinkLocked(control, *p)) return;
     if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) {
         SearchBag(*bag, control);
         return;
@@ -468,7 +477,7 @@ void LinkedSearch(QObject* control) {
 
 void LinkedCreate(QObject* control) {
     TLinkedObjectProperty* link = LinkOf(control);
-    if (!link || InViewMode(*link) || !link->CanCreate || !link->TargetClass) return;
+    if (!link || LinkLocked(control, *link) || !link->CanCreate || !link->TargetClass) return;
     OpenItemWindow(
         *link->TargetClass, TItemWindowKind::Create, QString(),
         [link](TSystemObject& created) {

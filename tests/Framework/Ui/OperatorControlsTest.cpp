@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "BindingModel.h"
+#include "ItemWindowsFake.h"
 #include "Framework/Data/Validation.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/ItemWindows.h"
@@ -312,6 +313,28 @@ TEST_F(OperatorControls, AViewWindowKeepsEveryValueWhateverTheOperatorTries) {
     ASSERT_TRUE(again->LoadObject(QStringLiteral("LEGAJO-PRUEBA-00000001")));
     EXPECT_EQ(again->P("INGRESO")->GetAsDate(), EncodeDate(2020, 5, 4));
     EXPECT_EQ(again->P("SUELDO")->GetAsFloat(), 1234567.89);
+}
+
+TEST_F(OperatorControls, AReadOnlyReferenceInAnEditWindowIsNeitherSearchedNorCreated) {
+    LoadSaved();
+    TScriptedItemWindows windows;
+    windows.script = [](TItemWindowRequest&) { return 1; };
+    shell.answer = [](TSystemObject&) { return QStringLiteral("CIUDAD-PARANA-00000001"); };
+    legajo->PropertyByName(QStringLiteral("CIUDAD"))->ReadOnly = true;
+    legajo->WindowMode = wmEdit;
+    static_cast<THostWindow*>(legajo->GetFrame())->ShowActive();
+    ShowData(*legajo);
+    Settle();
+    ASSERT_TRUE(f.ciudad->GetReadOnly());
+    for (int key : {int(Qt::Key_F4), int(Qt::Key_F3), int(Qt::Key_Return)}) {
+        SCOPED_TRACE(key);
+        Key(f.ciudad->SuggestEdit(), key);
+    }
+    ClickButton(f.ciudad->SuggestEdit()->Button());
+    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_TRUE(windows.kinds.empty());
+    EXPECT_EQ(f.ciudad->Text(), QStringLiteral("Rosario"));
+    EXPECT_FALSE(legajo->IsModified());
 }
 
 TEST(OperatorReadOnly, ButtonsOfReadOnlyEditorsAreLockedAndOpenNothing) {
@@ -668,7 +691,7 @@ TEST_F(OperatorControls, AFailedFieldsCaptionShowsTheStartOfItsMessage) {
         EXPECT_TRUE(c->Label()->toolTip().contains(kRequiredMessage));
         EXPECT_TRUE(c->Hint().contains(kRequiredMessage));
     }
-    for (qreal ratio : {1.0, 1.5}) {
+    for (qreal ratio : {1.0, 1.25, 1.5}) {
         SCOPED_TRACE(ratio);
         const QImage image = RenderAt(f.frame, ratio, QStringLiteral("operator_failed_fields_%1").arg(int(ratio * 100)));
         // each caption's text starts at the left of its label, not cut off by its edge
