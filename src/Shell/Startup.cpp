@@ -18,6 +18,7 @@
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/SecurityFrames.h"
 #include "Payroll/Calculation/ModuloAsistencia.h"
+#include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
 #include "Shell/ActionsManager.h"
@@ -106,6 +107,7 @@ void RegisterProgramClasses() {
     RegisterSecurityFrames();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
+    RegisterPayrollCalculationClasses();
 }
 
 namespace {
