@@ -19,6 +19,7 @@
 #include "Framework/Security/SecurityFrames.h"
 #include "Payroll/Calculation/ModuloAsistencia.h"
 #include "Payroll/Calculation/PayrollCalculation.h"
+#include "Payroll/Calculation/PayrollCalculationFrames.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
 #include "Shell/ActionsManager.h"
@@ -108,6 +109,7 @@ void RegisterProgramClasses() {
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
     RegisterPayrollCalculationClasses();
+    RegisterPayrollCalculationFrames();
 }
 
 namespace {

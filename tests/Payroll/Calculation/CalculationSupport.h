@@ -73,7 +73,7 @@ inline void InsertCuenta(TTestDatabase& db, const QString& uuid, const QString& 
 inline void InsertPersonal(TTestDatabase& db, const QString& uuid, bool aplicaGanancias) {
     db.Exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, APLICA_GANANCIAS) VALUES ('%1', '1', "
                            "'Empleado %1', 'A', %2)")
-                .arg(uuid, aplicaGanancias ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+                .arg(uuid, aplicaGanancias ? QStringLiteral("'T'") : QStringLiteral("'F'")));
 }
 
 }  // namespace tarvelo::test
