@@ -183,6 +183,24 @@ TEST_F(CalculationFrameRules, TheSacControlsShowOnlyOnAnSacRun) {
     EXPECT_EQ(label->geometry(), QRect(627, 43, 40, 21));
     EXPECT_TRUE(label->font().bold());
     EXPECT_EQ(label->font().pointSize(), 9);
+    // the two period labels focus the month of their pair
+    struct Label {
+        const char* name;
+        QRect place;
+        const char* caption;
+        const char* focus;
+    };
+    for (const Label& l : {Label{"lblPERIODO", {16, 16, 100, 21}, "&Periodo:", "edtPERIODO_MES"},
+                           Label{"lblULTIMO_PERIODO", {359, 70, 100, 21}, "&Último Periodo:", "edtPERIODO_ULTIMO_APORTE_MES"}}) {
+        SCOPED_TRACE(l.name);
+        auto* periodo = frame->findChild<TsoLabel*>(QString::fromLatin1(l.name));
+        ASSERT_NE(periodo, nullptr);
+        EXPECT_EQ(periodo->geometry(), l.place);
+        EXPECT_EQ(periodo->Caption(), QString::fromUtf8(l.caption));
+        auto* month = frame->findChild<QWidget*>(QString::fromLatin1(l.focus));
+        ASSERT_NE(periodo->FocusControl(), nullptr);
+        EXPECT_TRUE(month->isAncestorOf(periodo->FocusControl()) || month == periodo->FocusControl());
+    }
     auto sacRun = SystemObjectFactory().Create<TLiquidacion>();
     sacRun->InitNewObject();
     sacRun->GetTipo()->SetAsString(QStringLiteral("S"));
