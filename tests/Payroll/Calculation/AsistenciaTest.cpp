@@ -94,10 +94,13 @@ TEST_F(AsistenciaTest, TheRuleAsksTheDatabaseOnceWithItsWindow) {
     f->GetPersonal()->SetLinkedUuid(QStringLiteral("P1"));
     f->GetEmpresa()->SetLinkedUuid(QStringLiteral("E1"));
     f->GetFechaHora()->SetAsDateTime(EncodeDate(2025, 3, 15) + EncodeTime(0, 2, 3, 4));
+    db.EnableSqlLog();
     f->MarkIfRepeated();
-    EXPECT_EQ(db.StatementsStartingWith(QStringLiteral("SELECT")),
-              QStringList({"SELECT COUNT(*) FROM FICHADAS WHERE PERSONAL='P1' AND EMPRESA='E1' AND FECHA_HORA BETWEEN "
-                           "'03/14/2025 23:52:03.004' AND '03/15/2025 00:07:03.004' AND ESTADO='A' "}));
+    const QString expected = QStringLiteral(
+        "SELECT COUNT(*) FROM FICHADAS WHERE PERSONAL='P1' AND EMPRESA='E1' AND FECHA_HORA BETWEEN "
+        "'03/14/2025 23:52:03.004' AND '03/15/2025 00:07:03.004' AND ESTADO='A' ");
+    EXPECT_EQ(db.StatementsStartingWith(QStringLiteral("SELECT")), QStringList({expected}));
+    EXPECT_TRUE(db.SqlLogLines().join(QChar('\n')).contains(expected)) << db.SqlLogLines().join(QChar('\n')).toStdString();
     EXPECT_TRUE(db.Writes().isEmpty());
     // a quote in a key stays inside its literal
     f->GetPersonal()->SetLinkedUuid(QStringLiteral("P'1"));
