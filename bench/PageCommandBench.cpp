@@ -68,6 +68,9 @@ void DrawDirect(QPainter& g, int page, const QImage& picture) {
     constexpr double ppi = 96, mm = ppi / 25.4;
     const auto texts = PageTexts(page);
     QFont font(QStringLiteral("Arial"));
+    // Texts on a solid background, as the engine draws them unless told otherwise.
+    g.setBackgroundMode(Qt::OpaqueMode);
+    g.setBackground(Qt::white);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const TText& t = texts[i];
         if (i % 30 == 0) {

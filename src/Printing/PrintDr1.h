@@ -159,6 +159,7 @@ struct TMWText : TMWPrintCommand {
     // False for the centred and right-aligned writes, whose X already is where the text
     // starts on paper: the tab in force when the page is replayed must not move them.
     bool tabbed = true;
+    double width = -1;  // inches on paper, as measured when recorded
 };
 
 struct TMWColumn : TMWPrintCommand {

@@ -159,15 +159,22 @@ int RadialAngle(const QRect& box, QPoint p) {
 
 void TMWPainterCanvas::Text(QPoint topLeft, const QString& text, const QFont& font, const QColor& color, int angle,
                             bool opaque, const QColor& background) {
-    painter_.save();
-    painter_.setFont(font);
+    if (!font.isCopyOf(font_)) {
+        font_ = font;
+        painter_.setFont(font);
+        ascent_ = QFontMetrics(font, painter_.device()).ascent();
+    }
     painter_.setPen(color);
     painter_.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    painter_.setBackground(background);
+    if (opaque) painter_.setBackground(background);
+    if (angle == 0) {
+        painter_.drawText(topLeft.x(), topLeft.y() + ascent_, text);
+        return;
+    }
+    painter_.save();
     painter_.translate(topLeft);
-    if (angle != 0) painter_.rotate(-angle);
-    const QFontMetrics fm(font, painter_.device());
-    painter_.drawText(QPoint(0, fm.ascent()), text);
+    painter_.rotate(-angle);
+    painter_.drawText(0, ascent_, text);
     painter_.restore();
 }
 
@@ -272,6 +279,12 @@ namespace {
 constexpr double kMeasureDpi = 1200.0;
 
 const QFontMetricsF& MetricsOf(const TMWFontData& font) {
+    // Reports change fonts seldom: the font of the last call answers most calls.
+    static const QFontMetricsF* last = nullptr;
+    static QString lastName;
+    static int lastSize = -1;
+    static quint8 lastStyle = 0;
+    if (last && font.size == lastSize && font.style == lastStyle && font.name == lastName) return *last;
     static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
     static QImage device = [] {
         QImage img(1, 1, QImage::Format_RGB32);
@@ -291,7 +304,11 @@ const QFontMetricsF& MetricsOf(const TMWFontData& font) {
         f.setStrikeOut(font.style & fsStrikeOut);
         it = cache.insert(key, std::make_shared<QFontMetricsF>(f, &device));
     }
-    return **it;
+    last = it->get();
+    lastName = font.name;
+    lastSize = font.size;
+    lastStyle = font.style;
+    return *last;
 }
 
 TMWPreviewPresenter& Presenter() {
@@ -453,7 +470,18 @@ double TMWPrintObject::LineHeightDots() const {
 double TMWPrintObject::GetLineHeight() const { return LineHeightDots() / dev_.dpiY; }
 
 double TMWPrintObject::TextWidthDots(const QString& text, const TMWFontData& font) const {
-    return std::trunc(MetricsOf(font).horizontalAdvance(text) * dev_.dpiX / kMeasureDpi);
+    return std::trunc(TextWidthInches(font, text) * dev_.dpiX + kDotGuard);
+}
+
+const QFont& TMWPrintObject::DeviceFont() const {
+    const TMWFontData& f = s_.font;
+    if (deviceFontPpi_ != dev_.fontPixelsPerInch || !(deviceFontKey_.size == f.size && deviceFontKey_.style == f.style &&
+                                                      deviceFontKey_.name == f.name)) {
+        deviceFont_ = f.ToQFont(dev_.fontPixelsPerInch);
+        deviceFontKey_ = f;
+        deviceFontPpi_ = dev_.fontPixelsPerInch;
+    }
+    return deviceFont_;
 }
 
 double TMWPrintObject::TextWidthInches(const TMWFontData& font, const QString& text) {
@@ -649,31 +677,31 @@ void TMWPrintObject::WriteAt(const QString& text, double x, double y) {
     if (!Live()) return;
     const double xi = x > -0.01 ? ToInchesX(x) : x;
     const double yi = y > -0.01 ? ToInchesY(y) : y;
-    WriteText(text, xi, yi, true, false);
+    WriteText(text, xi, yi, true);
 }
 
 void TMWPrintObject::WriteCenteredAt(const QString& text, double x, double y) {
     if (!Live()) return;
-    const double w = MetricsOf(s_.font).horizontalAdvance(text) / kMeasureDpi;
+    const double w = TextWidthInches(s_.font, text);
     const double yi = y > -0.01 ? ToInchesY(y) : y;
-    WriteText(text, std::max(0.0, ToInchesX(x) - w / 2), yi, false, false);
+    WriteText(text, std::max(0.0, ToInchesX(x) - w / 2), yi, false, w);
 }
 
 void TMWPrintObject::WriteRightAt(const QString& text, double x, double y) {
     if (!Live()) return;
-    const double w = MetricsOf(s_.font).horizontalAdvance(text) / kMeasureDpi;
+    const double w = TextWidthInches(s_.font, text);
     const double yi = y > -0.01 ? ToInchesY(y) : y;
-    WriteText(text, std::max(0.0, ToInchesX(x) - w), yi, false, false);
+    WriteText(text, std::max(0.0, ToInchesX(x) - w), yi, false, w);
 }
 
 void TMWPrintObject::WriteCentered(const QString& text, double y) {
     if (!Live()) return;
-    const double w = MetricsOf(s_.font).horizontalAdvance(text) / kMeasureDpi;
+    const double w = TextWidthInches(s_.font, text);
     const double yi = y > -0.01 ? ToInchesY(y) : y;
-    WriteText(text, std::max(0.0, s_.marginLeft + (s_.marginRight - s_.marginLeft - w) / 2), yi, false, false);
+    WriteText(text, std::max(0.0, s_.marginLeft + (s_.marginRight - s_.marginLeft - w) / 2), yi, false, w);
 }
 
-void TMWPrintObject::WriteText(const QString& text, double xIn, double y, bool tabbed, bool) {
+void TMWPrintObject::WriteText(const QString& text, double xIn, double y, bool tabbed, double knownWidth) {
     // Horizontal start in dots.
     int start;
     if (xIn >= 0)
@@ -701,13 +729,14 @@ void TMWPrintObject::WriteText(const QString& text, double xIn, double y, bool t
     }
     Record(std::make_unique<TMWValue>(ckSetY, float(s_.currentY)));
 
-    if (s_.fontAngle == 0) s_.currentX = (start / zoom_ + TextWidthDots(text)) / dev_.dpiX;
+    const double width = knownWidth >= 0 ? knownWidth : TextWidthInches(s_.font, text);
+    if (s_.fontAngle == 0) s_.currentX = (start / zoom_ + std::trunc(width * dev_.dpiX + kDotGuard)) / dev_.dpiX;
     auto command = std::make_unique<TMWText>(float(xIn), float(s_.currentY), text, s_.brushColor);
     command->tabbed = tabbed;
+    command->width = width;
     Record(std::move(command));
     if (canvas_) {
-        QFont font = s_.font.ToQFont(dev_.fontPixelsPerInch);
-        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text, font, s_.font.color,
+        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text, DeviceFont(), s_.font.color,
                       s_.fontAngle, !Transparent, s_.brushColor);
     }
 }
@@ -724,7 +753,7 @@ void TMWPrintObject::WriteRight(const QString& text, double y) {
         const int width = int(std::trunc(TextWidthDots(text) * zoom_));
         const int start = XDots(s_.marginRight) - width - int(std::trunc(4 * zoom_));
         canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text,
-                      s_.font.ToQFont(dev_.fontPixelsPerInch), s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
+                      DeviceFont(), s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
     }
 }
 
@@ -742,7 +771,7 @@ void TMWPrintObject::WriteColumnRight(int column, const QString& text, double y)
         const int w = int(std::trunc(TextWidthDots(text) * zoom_));
         const int start = XDots(left + width) - w - int(std::trunc(4 * zoom_));
         canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text,
-                      s_.font.ToQFont(dev_.fontPixelsPerInch), s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
+                      DeviceFont(), s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
     }
 }
 
@@ -1186,13 +1215,13 @@ void TMWPrintObject::WritePageNumber() {
     SetAutomaticPaging(false);
     Record(std::make_unique<TMWPrintCommand>(ckPageNumberMarker));
     const double y = s_.pageNumberY > -0.01 ? ToInchesY(s_.pageNumberY) : s_.pageNumberY;
-    const double w = MetricsOf(s_.font).horizontalAdvance(text) / kMeasureDpi;
+    const double w = TextWidthInches(s_.font, text);
     if (s_.pageNumberAlignment == 1)
-        WriteText(text, std::max(0.0, s_.marginLeft + (s_.marginRight - s_.marginLeft - w) / 2), y, false, false);
+        WriteText(text, std::max(0.0, s_.marginLeft + (s_.marginRight - s_.marginLeft - w) / 2), y, false, w);
     else if (s_.pageNumberAlignment == 2)
-        WriteText(text, std::max(0.0, s_.marginRight - w), y, false, false);
+        WriteText(text, std::max(0.0, s_.marginRight - w), y, false, w);
     else
-        WriteText(text, s_.marginLeft, y, true, false);
+        WriteText(text, s_.marginLeft, y, true);
     SetAutomaticPaging(paging);
     RestoreFont();
 }
@@ -1273,7 +1302,7 @@ void TMWPrintObject::ReplayCommand(TMWPageList& page, int& index, int pageNumber
                 auto* t = static_cast<TMWText*>(c);
                 const QColor brush = s_.brushColor;
                 s_.brushColor = t->brush;
-                WriteText(t->text, t->x, t->y, t->tabbed, false);
+                WriteText(t->text, t->x, t->y, t->tabbed, t->width);
                 s_.brushColor = brush;
                 break;
             }
@@ -1383,13 +1412,13 @@ void TMWPrintObject::ReplayPageNumber(TMWPageList& page, int& index, int pageNum
     // Placed as recorded: a centred or right-aligned number is placed again for its own width.
     double x = t->x;
     if (!t->tabbed && s_.pageNumberAlignment != 0) {
-        const double w = MetricsOf(s_.font).horizontalAdvance(text) / kMeasureDpi;
+        const double w = TextWidthInches(s_.font, text);
         x = s_.pageNumberAlignment == 1 ? s_.marginLeft + (s_.marginRight - s_.marginLeft - w) / 2 : s_.marginRight - w;
         x = std::max(0.0, x);
     }
     const QColor brush = s_.brushColor;
     s_.brushColor = t->brush;
-    WriteText(text, x, t->y, t->tabbed, false);
+    WriteText(text, x, t->y, t->tabbed);
     s_.brushColor = brush;
 }
 

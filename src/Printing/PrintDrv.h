@@ -111,6 +111,8 @@ private:
     QPainter& painter_;
     TMWDeviceInfo info_;
     QImage* image_;
+    QFont font_;
+    int ascent_ = 0;
 };
 
 // The settings a page starts from; each recorded page keeps its own copy so that any
@@ -314,7 +316,8 @@ private:
     double LineHeightDots() const;  // at zoom 1, as a whole number of dots
     double TextWidthDots(const QString& text, const TMWFontData& font) const;
     double TextWidthDots(const QString& text) const { return TextWidthDots(text, s_.font); }
-    void WriteText(const QString& text, double xInches, double y, bool tabbed, bool fromMarker);
+    void WriteText(const QString& text, double xInches, double y, bool tabbed, double knownWidth = -1);
+    const QFont& DeviceFont() const;
     void WriteTextAtDots(const QString& text, int startDots, double y, bool tabbed);
     void DrawLineInches(int width, double x1, double y1, double x2, double y2);
     void WriteArea(TMWArea& area, bool footer);
@@ -357,6 +360,9 @@ private:
     QPointer<TPreviewForm> preview_;
     QPointer<TPrintBarForm> progress_;
     bool printAborted_ = false;
+    mutable QFont deviceFont_;
+    mutable TMWFontData deviceFontKey_;
+    mutable int deviceFontPpi_ = -1;
 };
 
 // Formats a page-number text: %d, %u, %x with an optional index ("%1:d"), '-', width
