@@ -680,3 +680,85 @@ TEST_F(PageCommands, EachPageReplaysFromItsOwnStart) {
 
 }  // namespace
 }  // namespace tarvelo::test
+
+namespace tarvelo::test {
+namespace {
+
+// Pictures placed or centred at their natural size, polygons with every point, and what
+// only the preview image can do: flood fills and mixing pens.
+TEST_F(PageCommands, PicturesShapesAndPreviewOnlyOperations) {
+    QImage picture(96, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    TMWPrintObject p;
+    Start(p);
+    p.DrawGraphic(picture, -1, -1, -1, -1);
+    p.DrawGraphic(picture, 25.4, 25.4, 50.8, 25.4);
+    QVector<double> points;
+    for (int i = 0; i < 60; ++i) points << 10 + i << 100 + (i % 2) * 5;
+    p.Polygon(points, int(points.size()) - 1);
+    p.PolyLine(points, 3);  // two points: the last index counts
+    std::vector<TRecordingCanvas> small;
+    onPresent = [&](TMWPrintObject& job) {
+        job.SetZoom(0.52);
+        small.emplace_back(Preview96(49));
+        job.RenderPage(small.back(), 1);
+        job.SetZoom(1.0);
+    };
+    const auto pages = Finish(p);
+    const auto images = pages[0].Of(QStringLiteral("image"));
+    ASSERT_EQ(images.size(), 2u);
+    // natural size at 600 / 96 dots a pixel, centred on the sheet less the printable corner
+    EXPECT_EQ(images[0].rect, QRect(2150, 3335, 600, 300));
+    EXPECT_EQ(images[1].rect, QRect(540, 555, 1200, 600));
+    ASSERT_EQ(small.size(), 1u);
+    EXPECT_EQ(small[0].Of(QStringLiteral("image"))[0].rect, QRect(182, 279, 49, 24));
+    ASSERT_EQ(pages[0].Of(QStringLiteral("polygon")).size(), 1u);
+    EXPECT_EQ(pages[0].Of(QStringLiteral("polygon"))[0].penWidth, 60);  // points drawn
+    EXPECT_EQ(pages[0].Of(QStringLiteral("poly"))[0].penWidth, 2);
+
+    // On the preview image: a flood fill inside a frame, and a line drawn twice in xor.
+    TMWPrintObject q;
+    Start(q, mtPixels);
+    q.SetBrushColor(Qt::black);
+    q.FrameRect(10, 10, 50, 50);
+    q.SetBrushColor(Qt::red);
+    q.FloodFill(30, 30, Qt::black, fsBorder);
+    q.SetPenMode(pmXor);
+    q.SetPenColor(Qt::white);
+    q.DrawLine(0, 1, 80, 1, 80);
+    q.DrawLine(0, 1, 80, 1, 80);
+    QImage image;
+    onPresent = [&](TMWPrintObject& job) { image = job.RenderPreviewImage(1, 1.0); };
+    q.EndJob();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(10, 30), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(40, 80), QColor(Qt::white));  // drawn twice in xor: gone
+}
+
+TEST_F(PageCommands, TheJobPrinterIsTheJobsOwn) {
+    struct TCase {
+        int copies, expected;
+    } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {3, 3}};
+    for (const TCase& c : cases) {
+        auto printer = NewJobPrinter(TPrinters::PdfPrinterName(), QPageSize(QPageSize::A4), QPageLayout::Landscape, c.copies);
+        EXPECT_EQ(printer->copyCount(), c.expected);
+        const TDeviceMetrics m = JobPrinterMetrics(*printer);
+        EXPECT_EQ(m.dpiX, 1200);
+        EXPECT_EQ(m.physicalOffset, QPoint(0, 0));  // a PDF has no unprintable edges
+        EXPECT_GT(m.physicalSize.width(), m.physicalSize.height());
+        EXPECT_EQ(m.printableSize, m.physicalSize);
+    }
+    // A queue's unprintable edges are the printer's origin.
+    TFixedPrinters queue({TPrinterInfo{QStringLiteral("Oficina"), true, false}});
+    queue.pages[QStringLiteral("Oficina")] = TPrinterPage{QPageSize(QPageSize::A4), QMarginsF(4.233, 4.233, 4.233, 4.233), 600};
+    auto printer = NewJobPrinter(QStringLiteral("Oficina"), QPageSize(QPageSize::A4), QPageLayout::Portrait, 2);
+    const TDeviceMetrics m = JobPrinterMetrics(*printer);
+    EXPECT_EQ(m.physicalOffset.x(), m.physicalOffset.y());
+    EXPECT_NEAR(m.physicalOffset.x() / double(m.dpiX), 4.233 / 25.4, 0.002);
+    EXPECT_LT(m.printableSize.width(), m.physicalSize.width());
+}
+
+}  // namespace
+}  // namespace tarvelo::test
