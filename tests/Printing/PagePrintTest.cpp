@@ -171,6 +171,36 @@ TEST_F(PagePrint, DialogRangeBarAndEvents) {
     EXPECT_TRUE(events.isEmpty());
 }
 
+// What the operator chooses in the dialog becomes the job's orientation and paper; a
+// paper without a row in the table leaves the job's paper as it was.
+TEST_F(PagePrint, DialogChoicesBecomeTheJobs) {
+    struct TCase {
+        QPageSize size;
+        QPageLayout::Orientation orientation;
+        PaperSizes paper;
+        TPrinterOrientation expected;
+    } cases[] = {
+        {QPageSize(QPageSize::Letter), QPageLayout::Landscape, PAPER_LETTER, poLandscape},
+        {QPageSize(QPageSize::Legal), QPageLayout::Portrait, PAPER_LEGAL, poPortrait},
+        {QPageSize(QSizeF(123, 77), QPageSize::Millimeter), QPageLayout::Portrait, PAPER_A4, poPortrait},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.size.name().toStdString());
+        const QString file = File(QStringLiteral("eleccion.pdf"));
+        SetPrintDialogHook([&](QPrinter& printer, int, int, int&, int&) {
+            printer.setPageSize(c.size);
+            printer.setPageOrientation(c.orientation);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        TMWPrintObject p;
+        Pages(p, 1);
+        p.EndJob();
+        EXPECT_EQ(p.PaperSize, c.paper);
+        EXPECT_EQ(p.Orientation, c.expected);
+    }
+}
+
 // An abort stops that print only: the preview still shows the pages and a new print
 // prints them all.
 TEST_F(PagePrint, AbortStopsThatPrintOnly) {
