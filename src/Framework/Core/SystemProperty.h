@@ -76,6 +76,9 @@ public:
     // Virtual operations.
     virtual bool IsModified() const;
     virtual QString GetDisplayText() const;
+    // The value as an SQL literal, by the rules a save stores it with (the one routine
+    // for conditions, unicity queries and the SQL log): NULL for a NULL value and for a
+    // date or time of 0, texts cut to their size.
     virtual QString GetSqlValue() const { return QString(); }
     // The property's data block of the object stream; `withLinked` writes referenced
     // objects whole. Writing may read what is not loaded yet (lists, blobs).
