@@ -927,8 +927,11 @@ bool ChangesStructure(const QString& sql) {
     int j = i;
     while (j < n && sql[j].isLetter()) ++j;
     const QStringView word = QStringView(sql).mid(i, j - i);
-    for (const char* w : {"CREATE", "ALTER", "DROP", "RECREATE", "DECLARE", "COMMENT", "EXECUTE"})
+    for (const char* w : {"CREATE", "ALTER", "DROP", "RECREATE", "DECLARE", "COMMENT"})
         if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    // a block may change the structure through EXECUTE STATEMENT; a procedure call does not
+    if (word.compare(QLatin1String("EXECUTE"), Qt::CaseInsensitive) == 0)
+        return QStringView(sql).mid(j).trimmed().startsWith(QLatin1String("BLOCK"), Qt::CaseInsensitive);
     // the catalog written directly
     return sql.contains(QLatin1String("RDB$"), Qt::CaseInsensitive) &&
            (word.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0 ||

@@ -282,7 +282,8 @@ TEST_F(PreparedStatements, AChangeOfStructureEmptiesTheCacheBeforeAndAfterItsCom
     const struct {
         const char* statement;
     } cases[] = {{"ALTER TABLE MEDIDAS ADD OTRA INTEGER"}, {"  create domain DM_PRUEBA_X AS INTEGER"},
-                 {"DROP DOMAIN DM_PRUEBA_X"}, {"ALTER DOMAIN DM_LOGIC SET DEFAULT 'F'"}};
+                 {"DROP DOMAIN DM_PRUEBA_X"}, {"ALTER DOMAIN DM_LOGIC SET DEFAULT 'F'"},
+                 {"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'ALTER TABLE MEDIDAS ADD OTRA_MAS INTEGER'; END"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
         ASSERT_TRUE(SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid)->IsNew == false);
@@ -296,10 +297,12 @@ TEST_F(PreparedStatements, AChangeOfStructureEmptiesTheCacheBeforeAndAfterItsCom
         ASSERT_TRUE(d->Commit());
         EXPECT_EQ(Cached(), 0) << "...and forgotten when it ends";
     }
-    // plain statements leave the cache alone
+    // plain statements and procedure calls leave the cache alone
     ASSERT_FALSE(SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid)->IsNew);
     const int kept = Cached();
     d->ExecDts(0, QStringLiteral("UPDATE MEDIDAS SET NOMBRE = 'x'"));
+    d->ExecDts(0, QStringLiteral("EXECUTE PROCEDURE SET_USER_SESSION('SESION-DE-PRUEBA-00001', 'F')"));
+    EXPECT_FALSE(d->Failed(0)) << d->GetDataSet(0).ErrorMessage().toStdString();
     ASSERT_TRUE(d->Commit());
     EXPECT_EQ(Cached(), kept);
     // the new column is read by the next load
