@@ -1,6 +1,7 @@
 #include "Shell/DesktopWindows.h"
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Shell/BrowseWindow.h"
 
 namespace tarvelo {
 
@@ -16,9 +17,9 @@ QString TDesktopWindows::EntryCaption(TSystemModule* module, const TSystemObject
     return object && !object->Caption.isEmpty() ? object->Caption : cls.name;
 }
 
-void TDesktopWindows::BrowseClass(TSystemModule* module, const TSystemObjectClass& cls, int, const QString& caption,
-                                  int, int, bool) {
-    ShowNotAvailable(caption.isEmpty() ? EntryCaption(module, cls) : caption);
+void TDesktopWindows::BrowseClass(TSystemModule* module, const TSystemObjectClass& cls, int imageIndex,
+                                  const QString& caption, int tag, int parameter, bool reload) {
+    OpenBrowseWindow(module, cls, imageIndex, caption, tag, parameter, reload);
 }
 
 TSystemObject* TDesktopWindows::CreateObject(TSystemModule* module, const TSystemObjectClass& cls, int,

@@ -17,6 +17,7 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
+#include "Shell/BrowseWindow.h"
 #include "Shell/ActionsManager.h"
 #include "Shell/ConfiguracionAccesosRapidosForm.h"
 #include "Shell/DesktopWindows.h"
@@ -351,7 +352,18 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
          "Proceso completado.\rSe han eliminado definitivamente 0 registros."},
         {"Acerca De", ""},
     };
-    int checked = 0;
+    int checked = 0, browses = 0;
+    QList<QWidget*> seen;
+    // the browse window an entry opened: docked, and not there before
+    auto NewBrowseWindow = [&]() -> TfrmBrowseClass* {
+        TfrmBrowseClass* found = nullptr;
+        for (QWidget* w : DockedForms())
+            if (auto* b = qobject_cast<TfrmBrowseClass*>(w); b && !seen.contains(w)) {
+                seen.append(w);
+                found = b;
+            }
+        return found;
+    };
     for (QAction* entry : entries) {
         const QString caption = entry->text();
         if (caption == "Salir" || users.contains(caption)) continue;
@@ -367,6 +379,11 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         } else if (QStringList({"Rojo", "Verde", "Amarillo", "Marron"}).contains(caption)) {
             ASSERT_EQ(dialogs.texts.size(), 1);
             EXPECT_TRUE(dialogs.texts[0].contains(caption));
+        } else if (TfrmBrowseClass* browse = NewBrowseWindow()) {
+            // a list opens docked, with no box (a failing list query would show one)
+            EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QChar('\n')).toStdString();
+            EXPECT_FALSE(browse->LoadingPanelShown() && browse->LoadingPanelText() != kBrowseWaitingText);
+            ++browses;
         } else {
             EXPECT_EQ(dialogs.texts, QStringList({NotAvailableText(caption)}));
         }
@@ -376,6 +393,7 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         ++checked;
     }
     EXPECT_EQ(checked, 61);
+    EXPECT_GT(browses, 0);
     EXPECT_EQ(aboutShown, 1);
     ASSERT_NE(FindDockedForm<TfrmConfiguracionAccesosRapidos>(), nullptr);
     // the quick-access window is brought forward, never opened twice
@@ -391,10 +409,15 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         for (QAction* button : bar->actions()) {
             SCOPED_TRACE(button->text().toStdString());
             dialogs.texts.clear();
+            const int docked = DockedForms().size();
             button->trigger();
             QCoreApplication::sendPostedEvents();
-            ASSERT_EQ(dialogs.texts.size(), 1);
-            EXPECT_TRUE(dialogs.texts[0].startsWith(QString::fromUtf8("La opción \"")));
+            if (DockedForms().size() == docked && !dialogs.texts.isEmpty()) {
+                ASSERT_EQ(dialogs.texts.size(), 1);
+                EXPECT_TRUE(dialogs.texts[0].startsWith(QString::fromUtf8("La opción \"")));
+            } else {
+                EXPECT_TRUE(dialogs.texts.isEmpty()) << "a list opened or came forward";
+            }
         }
     }
     TdmSupport::ShowAbout() = saved;
