@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <set>
 
@@ -17,8 +21,9 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
-#include "Shell/BrowseWindow.h"
+#include "Framework/Ui/GridConfigDialog.h"
 #include "Shell/ActionsManager.h"
+#include "Shell/BrowseWindow.h"
 #include "Shell/ConfiguracionAccesosRapidosForm.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/DmSupport.h"
@@ -424,3 +429,63 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
     TSystemDataManager::Global()->OperatorUuid.clear();
     (void)savedAbout;
 }
+
+namespace {
+
+// As an operator would: "Tablas" > "Bancos y Sucursales" lists the banks; sorted by a
+// header, a column hidden through the dialog, closed and opened again, it looks the same.
+TEST_F(MenuTree, TheBanksListKeepsTheOperatorsLayout) {
+    TSystemDataManager::Global()->OperatorUuid = "ADMIN";
+    BuildDesktop("ADMIN");
+    window->show();
+    QList<QAction*> entries;
+    CollectEntries(window->menuBar()->actions(), entries);
+    QAction* banks = nullptr;
+    for (QAction* entry : entries)
+        if (entry->text() == "Bancos y Sucursales") banks = entry;
+    ASSERT_NE(banks, nullptr);
+    auto open = [&]() -> TfrmBrowseClass* {
+        banks->trigger();
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        return FindDockedForm<TfrmBrowseClass>();
+    };
+    TfrmBrowseClass* list = open();
+    ASSERT_NE(list, nullptr);
+    const int key = list->BrowseObject()->UuidColumn;
+    auto rows = [&] {
+        int n = 0;
+        for (int r = 1; r < list->Grid()->RowCount(); ++r)
+            if (!list->Grid()->Cell(key, r).isEmpty()) ++n;
+        return n;
+    };
+    EXPECT_EQ(rows(), 72);
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QChar('\n')).toStdString();
+    ASSERT_GE(list->Grid()->ColumnCount(), 2);
+    const QString hidden = list->Config().GetColumn(1)->PropertyName;
+    QHeaderView* header = list->View()->horizontalHeader();
+    list->HeaderDoubleClick(0, header->sectionViewportPosition(0) + header->sectionSize(0) / 2);
+    list->HeaderDoubleClick(0, header->sectionViewportPosition(0) + header->sectionSize(0) / 2);
+    const QString first = list->Grid()->Cell(0, 1);
+    // the dialog, as the operator uses it: the second column unticked, Aceptar
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TfrmGridConfig*>(w); dialog && dialog->isVisible()) {
+                dialog->ColumnList()->item(1)->setCheckState(Qt::Unchecked);
+                dialog->accept();
+            }
+    });
+    list->ConfigureClick();
+    EXPECT_TRUE(list->View()->isColumnHidden(1));
+    list->close();
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rows(), 72);
+    EXPECT_EQ(list->Config().GetColumn(1)->PropertyName, hidden);
+    EXPECT_TRUE(list->View()->isColumnHidden(1));
+    EXPECT_EQ(list->Config().SortColumn(0)->Direction, 1);
+    EXPECT_EQ(list->Grid()->Cell(0, 1), first) << "sorted as it was left";
+}
+
+}  // namespace
