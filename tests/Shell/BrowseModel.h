@@ -3,6 +3,7 @@
 // dates, a code, a reference, a bag, an order, totals and an action; a fresh database
 // holding its rows, and module windows that record what the browse asked of them.
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ObjectStore.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/BindingModel.h"
 
@@ -82,6 +83,48 @@ public:
         TCaContar::runs.clear();
         TCaContar::answer = 0;
         TCaCiudad::runs.clear();
+    }
+};
+
+// A report that fills its own grid: no table rows, no audit; its objects come back
+// from the rows.
+class TCaLeerFila : public TSystemObjectContextualAction {
+public:
+    TCaLeerFila() { Caption = QStringLiteral("Leer Fila"); }
+    int Execute(TSystemObject* object) override {
+        seen << (object ? object->BasicProperty(QStringLiteral("PERSONA"))->GetAsString() + QChar('/') +
+                              QString::number(object->BasicProperty(QStringLiteral("CANTIDAD"))->GetAsInteger())
+                        : QString());
+        return 0;
+    }
+    static inline QStringList seen;
+};
+
+class TbInforme : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TbInforme, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Informe");
+        TableName = QStringLiteral("B_INFORMES");
+        AddStringProperty(QStringLiteral("PERSONA"), 30);
+        AddIntegerProperty(QStringLiteral("CANTIDAD"));
+        AddStringProperty(QStringLiteral("OCULTO"), 10)->Visible = false;
+        CanEditItems = CanViewItems = false;
+        AddContextualAction(ActionClass<TCaLeerFila>());
+        OnFillGrid = [this](QObject* grid) {
+            auto* cells = dynamic_cast<IStringGrid*>(grid);
+            if (!cells) return;
+            const char* rows[][3] = {{"Ana", "3", "x"}, {"Beto", "1.200", "y"}};
+            for (int r = 0; r < 2; ++r) {
+                BasicProperty(QStringLiteral("PERSONA"))->SetAsString(QString::fromLatin1(rows[r][0]));
+                BasicProperty(QStringLiteral("CANTIDAD"))->SetAsInteger(QString::fromLatin1(rows[r][1]).remove(QChar('.')).toInt());
+                BasicProperty(QStringLiteral("OCULTO"))->SetAsString(QString::fromLatin1(rows[r][2]));
+                Uuid = QStringLiteral("INFORME-%1").arg(r);
+                FillGridRow(*cells, r + 1);
+            }
+            cells->SetRowCount(3);
+        };
     }
 };
 

@@ -508,4 +508,23 @@ TEST_F(Browse, PathsAndObjectsRebuiltFromARow) {
     EXPECT_EQ(dynamic_cast<TLinkedObjectProperty*>(rebuilt->PropertyByName(QStringLiteral("CIUDAD")))->GetLinkedUuid(), kRosario);
 }
 
+TEST_F(Browse, AClassThatFillsItsOwnGridGetsNoAuditAndItsObjectsComeFromTheRows) {
+    RegisterSystemObjectClass<TbInforme>();
+    TCaLeerFila::seen.clear();
+    window = new TfrmBrowseClass;
+    window->SetModule(&module);
+    window->Open(TbInforme::StaticClass(), 0, 0);
+    QStringList root;
+    for (QAction* a : window->ContextMenu()->actions()) root << a->text();
+    EXPECT_EQ(root, QStringList({"Leer Fila"}));
+    TSystemObject* browse = window->BrowseObject();
+    EXPECT_EQ(window->Grid()->Cell(0, 1), QStringLiteral("Ana"));
+    EXPECT_EQ(window->Grid()->Cell(1, 2), QStringLiteral("1.200"));
+    // the property not shown keeps its text in a hidden cell
+    EXPECT_EQ(window->Grid()->Cell(browse->PropertyByName(QStringLiteral("OCULTO"))->ColumnIndex, 2), QStringLiteral("y"));
+    window->SelectRow(2);
+    window->ContextualActionClick(window->ContextMenu()->actions().value(0));
+    EXPECT_EQ(TCaLeerFila::seen, QStringList({"Beto/1200"}));
+}
+
 }  // namespace
