@@ -84,7 +84,6 @@ QVariant TBrowseGrid::data(const QModelIndex& index, int role) const {
     const int row = index.row() + 1;
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return Cell(index.column(), row);
         case Qt::TextAlignmentRole:
             return index.column() < static_cast<int>(alignments_.size())

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QStackedLayout>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <functional>
@@ -784,6 +786,17 @@ bool TfrmBrowseClass::eventFilter(QObject* watched, QEvent* event) {
         const int x = static_cast<int>(mouse->position().x());
         const int column = view_->horizontalHeader()->logicalIndexAt(x);
         if (column >= 0) HeaderDoubleClick(column, x);
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip && watched == view_->viewport()) {
+        // a cell's text as its hint only when the column is too narrow to show it whole
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = view_->indexAt(help->pos());
+        const QString text = index.isValid() ? grid_->Cell(index.column(), index.row() + 1) : QString();
+        if (!text.isEmpty() && view_->fontMetrics().horizontalAdvance(text) + 6 > view_->columnWidth(index.column()))
+            QToolTip::showText(help->globalPos(), text, view_);
+        else
+            QToolTip::hideText();
         return true;
     }
     return TfrmDB::eventFilter(watched, event);

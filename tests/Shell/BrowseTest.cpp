@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolTip>
 
 #include "BrowseModel.h"
 #include "Framework/Ui/GridConfig.h"
@@ -525,6 +527,22 @@ TEST_F(Browse, AClassThatFillsItsOwnGridGetsNoAuditAndItsObjectsComeFromTheRows)
     window->SelectRow(2);
     window->ContextualActionClick(window->ContextMenu()->actions().value(0));
     EXPECT_EQ(TCaLeerFila::seen, QStringList({"Beto/1200"}));
+}
+
+TEST_F(Browse, ACellsTextIsItsHintOnlyWhenTheColumnCutsIt) {
+    ThreeEmployees();
+    OpenWindow();
+    QTableView* view = window->View();
+    auto hint = [&] {
+        const QRect cell = view->visualRect(window->Grid()->index(2, 0));  // "Carla"
+        QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    view->setColumnWidth(0, 300);
+    EXPECT_EQ(hint(), QString());
+    view->setColumnWidth(0, 12);
+    EXPECT_EQ(hint(), QStringLiteral("Carla"));
 }
 
 }  // namespace
