@@ -456,18 +456,14 @@ QString TfrmBrowseClass::SelectedKey() const {
     return row > 0 && browse_ ? grid_->Cell(browse_->UuidColumn, row) : QString();
 }
 
-TSystemModule* TfrmBrowseClass::AcquiredModule() {
-    TSystemModule* module = Module();
-    if (module && module->Item()) SystemModuleManager().AcquireModule(module->Item());
-    return module;
-}
-
 // ---- commands
 
+// The windows the module opens take their own reference on it; one taken here as well
+// would keep the module loaded after every window is gone.
 void TfrmBrowseClass::NewClick() {
     if (!class_) return;
     SetCommandsEnabled(false);
-    if (TSystemModule* module = AcquiredModule())
+    if (TSystemModule* module = Module())
         module->CreateObject(*class_, ImageIndex, SelectedKey(), false, nullptr, 0);
     SetCommandsEnabled(true);
 }
@@ -476,7 +472,7 @@ void TfrmBrowseClass::ModifyClick() {
     const QString key = SelectedKey();
     if (key.isEmpty() || !browse_->CanEditItems) return;
     SetCommandsEnabled(false);
-    if (TSystemModule* module = AcquiredModule()) module->UpdateObject(*class_, key, ImageIndex, false, 0);
+    if (TSystemModule* module = Module()) module->UpdateObject(*class_, key, ImageIndex, false, 0);
     SetCommandsEnabled(true);
 }
 
@@ -484,7 +480,7 @@ void TfrmBrowseClass::ViewClick() {
     const QString key = SelectedKey();
     if (key.isEmpty() || !browse_->CanViewItems) return;
     SetCommandsEnabled(false);
-    if (TSystemModule* module = AcquiredModule()) module->ViewObject(*class_, key, ImageIndex, false, 0);
+    if (TSystemModule* module = Module()) module->ViewObject(*class_, key, ImageIndex, false, 0);
     SetCommandsEnabled(true);
     PostFocusControl(view_);
 }
@@ -636,7 +632,7 @@ void TfrmBrowseClass::RowDoubleClick(int gridRow, bool ctrl) {
         return;
     }
     if (!browse_->CanViewItems) return;
-    if (TSystemModule* module = AcquiredModule()) module->ViewObject(*class_, key, ImageIndex, false, 0);
+    if (TSystemModule* module = Module()) module->ViewObject(*class_, key, ImageIndex, false, 0);
 }
 
 bool TfrmBrowseClass::PrepareContextMenu(int gridRow) {

@@ -106,7 +106,6 @@ private:
     void BuildFilterPanel();
     void SaveLayout();
     QString Group() const;
-    TSystemModule* AcquiredModule();
     TContextualActionData DataOf(QObject* sender, bool* known) const;
     TSystemObjectPtr RowObject(int row);
 

@@ -186,7 +186,7 @@ TEST_F(Browse, CommandsAskTheModuleForTheSelectedRowsObject) {
     window->RowDoubleClick(2, false);
     EXPECT_EQ(windows.calls, QStringList({"Update TbEmpleado " + kAna, "View TbEmpleado " + kAna,
                                           "Create TbEmpleado [" + kAna + "]", "View TbEmpleado " + kBeto}));
-    EXPECT_EQ(item.referenceCount, 4) << "each opening takes a reference on the module";
+    EXPECT_EQ(item.referenceCount, 0) << "the windows the module opens hold it, not the list";
     window->RowDoubleClick(1, true);
     EXPECT_EQ(QApplication::clipboard()->text(), "'" + kCarla + "'");
     // a reload keeps the selected object even when it moves
