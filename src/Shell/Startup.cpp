@@ -18,6 +18,8 @@
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/SecurityFrames.h"
 #include "Payroll/Calculation/ModuloAsistencia.h"
+#include "Payroll/Calculation/PayrollCalculation.h"
+#include "Payroll/Calculation/PayrollCalculationFrames.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
 #include "Shell/ActionsManager.h"
@@ -106,6 +108,8 @@ void RegisterProgramClasses() {
     RegisterSecurityFrames();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
+    RegisterPayrollCalculationClasses();
+    RegisterPayrollCalculationFrames();
 }
 
 namespace {

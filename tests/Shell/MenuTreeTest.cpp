@@ -177,6 +177,15 @@ TEST_F(MenuTree, TheWholeTreeInTheModulesOrder) {
     EXPECT_EQ(TreeText(window->menuBar()->actions(), 0).toStdString(), expected.toStdString());
 }
 
+TEST_F(MenuTree, TheAttendanceModuleIsTheLastOneRegistered) {
+    const int count = SystemModuleManager().ModuleCount();
+    ASSERT_GT(count, 0);
+    TSystemModuleItem* last = SystemModuleManager().ModuleAt(count - 1);
+    EXPECT_EQ(last->className, QStringLiteral("tmoduloasistencia"));
+    ASSERT_NE(last->package, nullptr);
+    EXPECT_EQ(last->package->packageName, QStringLiteral("Asistencia.bpl"));
+}
+
 TEST_F(MenuTree, PathsMeetWhateverTheirAmpersandsAndCase) {
     TSystemModule uno(SystemModuleManager().FindModule("TdmEstandar"));
     TSystemModule dos(SystemModuleManager().FindModule("TdmSupport"));
