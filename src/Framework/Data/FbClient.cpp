@@ -84,9 +84,11 @@ bool TFbError::IsLockTimeout() const { return HasCode(isc_lock_timeout); }
 int ToFbDate(TDateTime value) { return static_cast<int>(DateOf(value)) + kFbDateOfDayZero; }
 
 unsigned ToFbTime(TDateTime value) {
-    double units = std::round(TimeOf(value) * kFbTimeUnitsPerDay);
-    if (units >= kFbTimeUnitsPerDay) units = kFbTimeUnitsPerDay - 1;
-    return static_cast<unsigned>(units);
+    // whole milliseconds, as the literal texts write them (and as they are read back)
+    constexpr double kMsPerDay = kFbTimeUnitsPerDay / 10;
+    double ms = std::round(TimeOf(value) * kMsPerDay);
+    if (ms >= kMsPerDay) ms = kMsPerDay - 1;
+    return static_cast<unsigned>(ms) * 10;
 }
 
 TDateTime FromFbDate(int date) { return static_cast<double>(date - kFbDateOfDayZero); }
