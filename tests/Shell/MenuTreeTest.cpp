@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +339,16 @@ TEST_F(MenuTree, OneSharedPicturePerModuleAndIndex) {
     SystemModuleManager().ReleaseModule(item);
 }
 
+// The class behind each menu entry that creates a row.
+static QString CreateEntryClass(const QString& caption) {
+    static const QMap<QString, QString> classes = {
+        {QStringLiteral("Alta de Liquidación"), QStringLiteral("TLiquidacion")},
+        {QStringLiteral("Alta de Liquidación F931"), QStringLiteral("TLiquidacionF931")},
+        {QStringLiteral("Alta de Liquidación LSD"), QStringLiteral("TLiquidacionLSD")},
+    };
+    return classes.value(caption);
+}
+
 TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
     TSystemDataManager::Global()->OperatorUuid = "ADMIN";  // seeded in 'ADMINS'
     BuildDesktop("ADMIN");
@@ -376,6 +387,14 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         } else if (QStringList({"Rojo", "Verde", "Amarillo", "Marron"}).contains(caption)) {
             ASSERT_EQ(dialogs.texts.size(), 1);
             EXPECT_TRUE(dialogs.texts[0].contains(caption));
+        } else if (const TSystemObjectClass* declared = FindSystemObjectClass(CreateEntryClass(caption))) {
+            // A declared run class refuses a new row while it has no edit frame; with one, its window
+            // opens (no message) or says it is not built yet.
+            if (SystemObjectFactory().CreateObject(*declared)->GetFrame() == nullptr) {
+                EXPECT_EQ(dialogs.texts, QStringList({QStringLiteral("ERROR No se puede agregar.")}));
+            } else if (!dialogs.texts.isEmpty()) {
+                EXPECT_EQ(dialogs.texts, QStringList({NotAvailableText(caption)}));
+            }
         } else {
             EXPECT_EQ(dialogs.texts, QStringList({NotAvailableText(caption)}));
         }
