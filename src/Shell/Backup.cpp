@@ -48,10 +48,11 @@ QStringList CopiesWithExtension(const QDir& dir, const QString& extension) {
 // (every salary and the password hashes go into them).
 void MakeFolder(const QString& folder) {
     QStringList missing;
-    QDir dir(folder);
-    while (!dir.exists()) {
-        missing.prepend(dir.absolutePath());
-        if (!dir.cdUp()) break;
+    for (QString path = QDir(folder).absolutePath(); !QFileInfo::exists(path);) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path) break;
+        path = parent;
     }
     for (const QString& path : missing) {
         if (!QDir().mkdir(path, kOwnerOnlyFolder) && !QFileInfo(path).isDir())

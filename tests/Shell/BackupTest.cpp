@@ -2,6 +2,7 @@
 // Backups: the settings row, the rotation of the numbered copies, a real backup that
 // restores row for row, failures that leave every earlier copy as it was, and the
 // automatic backups of the session.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +19,13 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/FbClient.h"
 #include "Framework/Data/TableGeneration.h"
+#include "Framework/Modules/SystemModule.h"
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/Usuarios.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/RunProcess.h"
 #include "Shell/Backup.h"
+#include "Shell/DesktopWindows.h"
 #include "Shell/DmEstandar.h"
 #include "Shell/StandardFrames.h"
 #include "Shell/Startup.h"
@@ -466,4 +469,33 @@ TEST_F(Backup, ProcessWindowRunsTheBackup) {
     EXPECT_EQ(progress.last(), kDone);
     EXPECT_TRUE(QFileInfo::exists(folder + "/base_01.zip"));
     EXPECT_TRUE(window.btEjecutar->isEnabled());
+}
+
+// As an operator would: "Archivo" > "Backup del Sistema", run: the default folder, next
+// to the default database, holds base_01.zip.
+TEST_F(Backup, TheMenuEntryBacksUpIntoTheDefaultFolder) {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(db.Folder() + "/datos"));
+    TDesktopWindows desktop;
+    TSystemModuleItem item;
+    item.className = "tdmestandar";
+    TdmEstandar module(&item);
+    module.RegisterActions();
+    int entry = -1;
+    for (size_t i = 0; i < item.actions.size(); ++i)
+        if (item.actions[i].caption == "Backup del Sistema") entry = static_cast<int>(i);
+    ASSERT_GE(entry, 0);
+    module.ExecuteAction(entry, -1);
+    TfrmRunProcess* window = nullptr;
+    for (QWidget* w : DockedForms())
+        if (auto* p = qobject_cast<TfrmRunProcess*>(w)) window = p;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Proceso de Backup");
+    window->btEjecutar->trigger();
+    const QString expected = db.Folder() + "/datos/Tarvelo/BACKUP";
+    EXPECT_EQ(FileNames(expected), QStringList({"base_01.zip"}));
+    EXPECT_EQ(QFile::permissions(expected) & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+    window->ForceClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qunsetenv("XDG_DATA_HOME");
 }
