@@ -15,6 +15,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectFilters.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Framework/Ui/FilterFields.h"
 #include "Framework/Ui/RunProcess.h"
 #include "Shell/DesktopWindows.h"
 #include "support/TestDatabase.h"
@@ -81,6 +82,26 @@ public:
         CanChangeFilter = changeFilter;
     }
     static inline bool changeFilter = true;
+};
+
+// One value of every kind a process filter shows.
+class TpCampos : public TpProceso {
+    TARVELO_SYSTEM_OBJECT(TpCampos, TpProceso)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TpProceso::DeclareProperties(owner);
+        AddBooleanProperty("ACTIVO");
+        AddStringCodeProperty("TIPO", "MQ", {"Mensual", "Quincenal"});
+        AddDoubleProperty("SUELDO", 0);
+        TSystemObjectFilter* f = Filters().AddFilter("Campos");
+        f->AddEqualParam(*PropertyByName("NOMBRE"), "Nombre:", true);
+        f->AddEqualParam(*PropertyByName("DESDE"), "Desde:", true);
+        f->AddParam(*PropertyByName("FECHA"), foWithinMonth, "Mes:", true);
+        f->AddEqualParam(*PropertyByName("ACTIVO"), "Activo:", true);
+        f->AddEqualParam(*PropertyByName("TIPO"), "Tipo:", true);
+        f->AddEqualParam(*PropertyByName("SUELDO"), "Sueldo:", false);
+        Filters().Select(0);
+    }
 };
 
 class TpSinEjecutar : public TpProceso {
@@ -253,4 +274,32 @@ TEST_F(RunProcess, FilterPanelRows) {
         EXPECT_EQ(window.pnlFilter->height(), 0 * 22 + c.firstTop + 20);
     }
     TpFiltrado::changeFilter = true;
+}
+
+// Each value gets the field of its kind, 180 by 19 pixels at the Part's place; a date is
+// a date here, whatever its operator; an optional value's field follows its tick box.
+TEST_F(RunProcess, FieldsByKind) {
+    TfrmRunProcess window;
+    window.Open(TpCampos::StaticClass(), 0);
+    struct Case {
+        const char* name;
+        TFilterFieldKind kind;
+        int row;
+    };
+    const std::vector<Case> cases = {
+        {"NOMBRE", TFilterFieldKind::Text, 0},   {"DESDE", TFilterFieldKind::Integer, 1},
+        {"FECHA", TFilterFieldKind::Date, 2},    {"ACTIVO", TFilterFieldKind::Boolean, 3},
+        {"TIPO", TFilterFieldKind::Code, 4},     {"SUELDO", TFilterFieldKind::Decimal, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* field = nullptr;
+        for (QWidget* w : window.pnlFilter->findChildren<QWidget*>())
+            if (TSystemProperty* p = FilterFieldProperty(w); p && p->Name == c.name) field = w;
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(FilterFieldKindOf(field), c.kind);
+        EXPECT_EQ(field->geometry(), QRect(120, c.row * 22 + 30 - 2, 180, 19));
+        EXPECT_EQ(field->isEnabled(), c.row != 5);
+    }
+    EXPECT_EQ(window.pnlFilter->height(), 5 * 22 + 30 + 20);
 }

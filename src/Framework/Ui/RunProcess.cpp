@@ -1,7 +1,6 @@
 #include "Framework/Ui/RunProcess.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SystemProperty.h"
 #include "Framework/Ui/ControlEvents.h"
+#include "Framework/Ui/FilterFields.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/Glyphs.h"
 
@@ -31,10 +31,6 @@ std::set<TfrmRunProcess*>& OpenProcessWindows() {
     static std::set<TfrmRunProcess*> windows;
     return windows;
 }
-// The field of a filter value, by the property's kind: the browse filter panel's
-// factory once it is in; until then a row shows its caption only.
-QWidget* CreateFilterField(TSystemProperty&, QWidget*) { return nullptr; }
-
 }  // namespace
 
 TfrmRunProcess* FindRunProcessWindow(const TSystemObjectClass& cls) {
@@ -269,40 +265,18 @@ void TfrmRunProcess::cmbFiltroActivoChange() {
     cmbFiltroActivo->setVisible(canChange);
     const int firstTop = canChange ? 30 : 6;
     int row = -1;
-    TSystemObjectFilter* filter = filters.GetCurrentFilter();
-    for (int p = 0; filter && p < filter->ParamCount(); ++p) {
-        TSystemObjectFilterParam* param = filter->GetParam(p);
-        if (param->Visible) ++row;
-        const int top = (row < 0 ? 0 : row) * kRowHeight + firstTop;
-        for (int n = 0; n < param->PropertyCount(); ++n) {
-            TSystemProperty* property = param->GetProperty(n);
-            QWidget* field = CreateFilterField(*property, pnlFilter);
-            if (field) {
-                field->setGeometry(n * kColumnWidth + 120, top - 2, kFieldWidth, kFieldHeight);
-                field->setToolTip(property->GetLabelText());
-                field->setVisible(param->Visible);
-                filters.AddFilterControl(field);
-            }
-            if (param->AlwaysApplied) {
-                auto* label = new QLabel(param->GetCaption(n), pnlFilter);
-                label->move(n * kColumnWidth + 20, top);
-                label->setBuddy(field);
-                label->setVisible(param->Visible);
-                filters.AddFilterControl(label);
-            } else {
-                auto* box = new QCheckBox(param->GetCaption(n), pnlFilter);
-                box->move(n * kColumnWidth + 10, top);
-                box->setChecked(param->InitiallyChecked);
-                param->AddCheckBox(n, box);
-                if (field) {
-                    field->setEnabled(box->isChecked());
-                    connect(box, &QCheckBox::toggled, field, &QWidget::setEnabled);
-                    QWidget::setTabOrder(box, field);
-                }
-                box->setVisible(param->Visible);
-                filters.AddFilterControl(box);
-            }
-        }
+    if (TSystemObjectFilter* filter = filters.GetCurrentFilter()) {
+        TFilterMetrics metrics;
+        metrics.lineHeight = kRowHeight;
+        metrics.fieldWidth = kFieldWidth;
+        metrics.captionWidth = kColumnWidth - kFieldWidth;
+        metrics.fieldHeight = kFieldHeight;
+        TFilterFieldOptions options;
+        options.monthAndDays = false;      // a date is a date edit here
+        options.colour = true;
+        options.conditionControls = false;  // a fixed condition only takes its row
+        options.placeHiddenParams = true;   // made, not placed
+        row = BuildFilterLines(filters, *filter, pnlFilter, metrics, options, firstTop, nullptr) - 1;
     }
     if (canChange || row >= 0) {
         pnlFilter->setFixedHeight(row * kRowHeight + firstTop + 20);
