@@ -220,6 +220,14 @@ TEST_F(ObjectWindows, CaptionsModesAndReplacementClasses) {
     ASSERT_EQ(Docked<TfrmViewObject>().size(), 1);
     EXPECT_EQ(Docked<TfrmViewObject>().first()->windowTitle(), "Visualización de Cosa");
     EXPECT_EQ(Docked<TfrmViewObject>().first()->Object()->WindowMode, 0);
+    // the view window locks its frame, the edit window does not
+    const QList<TfrmObjectWindow*> shown = {update, Docked<TfrmViewObject>().first()};
+    for (TfrmObjectWindow* w : shown) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        auto* nombre = w->pnlFrame->findChild<TsoString*>("edtNOMBRE");
+        ASSERT_NE(nombre, nullptr);
+        EXPECT_EQ(nombre->GetReadOnly(), w->Kind() == TItemWindowKind::View);
+    }
     update->close();
     Flush();
     EXPECT_EQ(trace.modeAtDestruction, 0);
