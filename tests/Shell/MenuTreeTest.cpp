@@ -18,6 +18,8 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
+#include "Framework/Ui/ObjectWindows.h"
+#include "Framework/Ui/RunProcess.h"
 #include "Shell/ActionsManager.h"
 #include "Shell/ConfiguracionAccesosRapidosForm.h"
 #include "Shell/DesktopWindows.h"
@@ -378,9 +380,19 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         SCOPED_TRACE(caption.toStdString());
         dialogs.texts.clear();
         dialogs.shownWhileEnabled = 0;
+        const QList<QWidget*> before = DockedForms();
         entry->trigger();
         for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
-        if (special.contains(caption)) {
+        // the record and process windows a class of this program opens
+        QList<TfrmBase*> opened;
+        for (QWidget* w : DockedForms())
+            if (!before.contains(w) && (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w)))
+                opened << qobject_cast<TfrmBase*>(w);
+        if (!opened.isEmpty()) {
+            EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();
+            for (TfrmBase* form : opened) form->ForceClose();
+            for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        } else if (special.contains(caption)) {
             if (!special[caption].isEmpty()) {
                 EXPECT_EQ(dialogs.texts, QStringList({special[caption]}));
             }
