@@ -12,12 +12,13 @@
 #include "Printing/FastText.h"
 #include "Printing/PrintThread.h"
 #include "Printing/PrinterEditDialog.h"
+#include "Printing/QmPrintPage.h"
 
 namespace tarvelo {
 
 namespace {
 
-// Stand-ins until the preview windows and the Windows-mode renderer are installed.
+// A stand-in until the preview windows are installed.
 class TMissingPreview : public IQmPrintPreview {
 public:
     int ShowPreview(TQmPrinter&) override {
@@ -30,22 +31,10 @@ public:
     }
 };
 
-class TMissingWindowsPrinting : public IQmWindowsPrinting {
-public:
-    int PrintDocument(TQmPrinter&) override {
-        ErrorMessage(QStringLiteral("La impresión en modo Windows no está disponible."));
-        return 0;
-    }
-    bool PrintPage(TQmPrinter&, int) override {
-        ErrorMessage(QStringLiteral("La impresión en modo Windows no está disponible."));
-        return false;
-    }
-};
-
 TMissingPreview g_missingPreview;
-TMissingWindowsPrinting g_missingWindows;
+TQmWindowsPrinting g_windowsPrinting;
 IQmPrintPreview* g_preview = &g_missingPreview;
-IQmWindowsPrinting* g_windows = &g_missingWindows;
+IQmWindowsPrinting* g_windows = &g_windowsPrinting;
 
 constexpr int kLastRow = 255;
 
@@ -54,7 +43,7 @@ constexpr int kLastRow = 255;
 IQmPrintPreview& QmPrintPreview() { return *g_preview; }
 void SetQmPrintPreview(IQmPrintPreview* preview) { g_preview = preview ? preview : &g_missingPreview; }
 IQmWindowsPrinting& QmWindowsPrinting() { return *g_windows; }
-void SetQmWindowsPrinting(IQmWindowsPrinting* printing) { g_windows = printing ? printing : &g_missingWindows; }
+void SetQmWindowsPrinting(IQmWindowsPrinting* printing) { g_windows = printing ? printing : &g_windowsPrinting; }
 
 TFuente FontLettersToFuente(const QString& letters) {
     TFuente font;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/GridConfigDialog.h"
+#include "Framework/Ui/ObjectWindows.h"
+#include "Framework/Ui/RunProcess.h"
 #include "Shell/ActionsManager.h"
 #include "Shell/BrowseWindow.h"
 #include "Shell/ConfiguracionAccesosRapidosForm.h"
@@ -183,6 +186,15 @@ TEST_F(MenuTree, TheWholeTreeInTheModulesOrder) {
     EXPECT_EQ(TreeText(window->menuBar()->actions(), 0).toStdString(), expected.toStdString());
 }
 
+TEST_F(MenuTree, TheAttendanceModuleIsTheLastOneRegistered) {
+    const int count = SystemModuleManager().ModuleCount();
+    ASSERT_GT(count, 0);
+    TSystemModuleItem* last = SystemModuleManager().ModuleAt(count - 1);
+    EXPECT_EQ(last->className, QStringLiteral("tmoduloasistencia"));
+    ASSERT_NE(last->package, nullptr);
+    EXPECT_EQ(last->package->packageName, QStringLiteral("Asistencia.bpl"));
+}
+
 TEST_F(MenuTree, PathsMeetWhateverTheirAmpersandsAndCase) {
     TSystemModule uno(SystemModuleManager().FindModule("TdmEstandar"));
     TSystemModule dos(SystemModuleManager().FindModule("TdmSupport"));
@@ -335,6 +347,16 @@ TEST_F(MenuTree, OneSharedPicturePerModuleAndIndex) {
     SystemModuleManager().ReleaseModule(item);
 }
 
+// The class behind each menu entry that creates a row.
+static QString CreateEntryClass(const QString& caption) {
+    static const QMap<QString, QString> classes = {
+        {QStringLiteral("Alta de Liquidación"), QStringLiteral("TLiquidacion")},
+        {QStringLiteral("Alta de Liquidación F931"), QStringLiteral("TLiquidacionF931")},
+        {QStringLiteral("Alta de Liquidación LSD"), QStringLiteral("TLiquidacionLSD")},
+    };
+    return classes.value(caption);
+}
+
 TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
     TSystemDataManager::Global()->OperatorUuid = "ADMIN";  // seeded in 'ADMINS'
     BuildDesktop("ADMIN");
@@ -375,9 +397,19 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         SCOPED_TRACE(caption.toStdString());
         dialogs.texts.clear();
         dialogs.shownWhileEnabled = 0;
+        const QList<QWidget*> before = DockedForms();
         entry->trigger();
         for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
-        if (special.contains(caption)) {
+        // the record and process windows a class of this program opens
+        QList<TfrmBase*> opened;
+        for (QWidget* w : DockedForms())
+            if (!before.contains(w) && (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w)))
+                opened << qobject_cast<TfrmBase*>(w);
+        if (!opened.isEmpty()) {
+            EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();
+            for (TfrmBase* form : opened) form->ForceClose();
+            for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        } else if (special.contains(caption)) {
             if (!special[caption].isEmpty()) {
                 EXPECT_EQ(dialogs.texts, QStringList({special[caption]}));
             }
@@ -389,6 +421,14 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
             EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QChar('\n')).toStdString();
             EXPECT_FALSE(browse->LoadingPanelShown() && browse->LoadingPanelText() != kBrowseWaitingText);
             ++browses;
+        } else if (const TSystemObjectClass* declared = FindSystemObjectClass(CreateEntryClass(caption))) {
+            // A declared run class refuses a new row while it has no edit frame; with one, its window
+            // opens (no message) or says it is not built yet.
+            if (SystemObjectFactory().CreateObject(*declared)->GetFrame() == nullptr) {
+                EXPECT_EQ(dialogs.texts, QStringList({QStringLiteral("ERROR No se puede agregar.")}));
+            } else if (!dialogs.texts.isEmpty()) {
+                EXPECT_EQ(dialogs.texts, QStringList({NotAvailableText(caption)}));
+            }
         } else {
             EXPECT_EQ(dialogs.texts, QStringList({NotAvailableText(caption)}));
         }

@@ -51,8 +51,21 @@ IRawSpooler* g_spooler = &g_cupsSpooler;
 
 }  // namespace
 
+std::unique_ptr<IRawDocument> IRawSpooler::StartJob(const QString& printer, const QString& documentName,
+                                                    const TDocumentOptions& options, TSpoolerFailure* failure) {
+    if (options.format == TDocumentFormat::Raw && options.copies == 1)
+        return StartDocument(printer, documentName, failure);
+    if (failure) *failure = TSpoolerFailure::StartDocument;
+    return nullptr;
+}
+
 std::unique_ptr<IRawDocument> TCupsRawSpooler::StartDocument(const QString& printer, const QString& documentName,
                                                              TSpoolerFailure* failure) {
+    return StartJob(printer, documentName, TDocumentOptions{}, failure);
+}
+
+std::unique_ptr<IRawDocument> TCupsRawSpooler::StartJob(const QString& printer, const QString& documentName,
+                                                        const TDocumentOptions& options, TSpoolerFailure* failure) {
     auto fail = [&](TSpoolerFailure f) {
         if (failure) *failure = f;
         return std::unique_ptr<IRawDocument>();
@@ -69,12 +82,18 @@ std::unique_ptr<IRawDocument> TCupsRawSpooler::StartDocument(const QString& prin
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
     if (!http) return fail(TSpoolerFailure::StartDocument);
     const QByteArray title = documentName.toUtf8();
-    const int job = cupsCreateJob(http, name.constData(), title.constData(), 0, nullptr);
+    cups_option_t* jobOptions = nullptr;
+    int optionCount = 0;
+    if (options.copies > 1)
+        optionCount = cupsAddOption("copies", QByteArray::number(options.copies).constData(), optionCount, &jobOptions);
+    const int job = cupsCreateJob(http, name.constData(), title.constData(), optionCount, jobOptions);
+    cupsFreeOptions(optionCount, jobOptions);
     if (job <= 0) {
         httpClose(http);
         return fail(TSpoolerFailure::StartDocument);
     }
-    if (cupsStartDocument(http, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    const char* format = options.format == TDocumentFormat::Pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+    if (cupsStartDocument(http, name.constData(), job, title.constData(), format, 1) != HTTP_STATUS_CONTINUE) {
         httpClose(http);
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return fail(TSpoolerFailure::StartDocument);
@@ -86,8 +105,8 @@ std::unique_ptr<IRawDocument> TCupsRawSpooler::StartDocument(const QString& prin
 // keep safe, so it is not forced to disk.
 class TFileRawDocument : public IRawDocument {
 public:
-    TFileRawDocument(TFileRawSpooler& owner, const QString& path, QString name)
-        : owner_(owner), path_(path), file_(path + QStringLiteral(".part")), name_(std::move(name)) {}
+    TFileRawDocument(TFileRawSpooler& owner, const QString& path, QString name, int copies)
+        : owner_(owner), path_(path), file_(path + QStringLiteral(".part")), name_(std::move(name)), copies_(copies) {}
     ~TFileRawDocument() override { Cancel(); }
     bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
     bool Write(const char* data, qint64 size) override { return file_.isOpen() && file_.write(data, size) == size; }
@@ -105,6 +124,7 @@ public:
         }
         owner_.names_.append(name_);
         owner_.files_.append(path_);
+        owner_.copies_.append(copies_);
         return true;
     }
     void Cancel() override {
@@ -118,11 +138,18 @@ private:
     QString path_;
     QFile file_;
     QString name_;
+    int copies_;
 };
 
-std::unique_ptr<IRawDocument> TFileRawSpooler::StartDocument(const QString&, const QString& documentName,
+std::unique_ptr<IRawDocument> TFileRawSpooler::StartDocument(const QString& printer, const QString& documentName,
                                                              TSpoolerFailure* failure) {
-    auto document = std::make_unique<TFileRawDocument>(*this, base_ + u'.' + QString::number(++started_), documentName);
+    return StartJob(printer, documentName, TDocumentOptions{}, failure);
+}
+
+std::unique_ptr<IRawDocument> TFileRawSpooler::StartJob(const QString&, const QString& documentName,
+                                                        const TDocumentOptions& options, TSpoolerFailure* failure) {
+    auto document = std::make_unique<TFileRawDocument>(*this, base_ + u'.' + QString::number(++started_), documentName,
+                                                       options.copies);
     if (!document->Open()) {
         if (failure) *failure = TSpoolerFailure::StartDocument;
         return nullptr;

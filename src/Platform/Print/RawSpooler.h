@@ -1,7 +1,9 @@
 #pragma once
 // Raw documents: bytes that reach a printer exactly as written (escape codes, box
 // characters, form feeds). The program sends them as raw jobs to CUPS queues; tests
-// and machines without CUPS write each document to a file.
+// and machines without CUPS write each document to a file. Pages drawn to scale go the
+// same way as PDF documents, which the queue renders for its printer.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,6 +26,13 @@ public:
     virtual void Cancel() = 0;
 };
 
+enum class TDocumentFormat { Raw, Pdf };
+
+struct TDocumentOptions {
+    TDocumentFormat format = TDocumentFormat::Raw;
+    int copies = 1;  // copies the queue makes of the document
+};
+
 class IRawSpooler {
 public:
     virtual ~IRawSpooler() = default;
@@ -31,6 +40,10 @@ public:
     // could be started.
     virtual std::unique_ptr<IRawDocument> StartDocument(const QString& printer, const QString& documentName,
                                                         TSpoolerFailure* failure) = 0;
+    // The same for a document of that format and copy count. A spooler that knows only
+    // single raw copies refuses any other.
+    virtual std::unique_ptr<IRawDocument> StartJob(const QString& printer, const QString& documentName,
+                                                   const TDocumentOptions& options, TSpoolerFailure* failure);
 };
 
 // Raw jobs to the queues of the CUPS server this process talks to.
@@ -38,6 +51,8 @@ class TCupsRawSpooler : public IRawSpooler {
 public:
     std::unique_ptr<IRawDocument> StartDocument(const QString& printer, const QString& documentName,
                                                 TSpoolerFailure* failure) override;
+    std::unique_ptr<IRawDocument> StartJob(const QString& printer, const QString& documentName,
+                                           const TDocumentOptions& options, TSpoolerFailure* failure) override;
 };
 
 // Document n (counted from 1 over the spooler's life) goes to the file "<base>.n",
@@ -47,9 +62,12 @@ public:
     explicit TFileRawSpooler(const QString& basePath) : base_(basePath) {}
     std::unique_ptr<IRawDocument> StartDocument(const QString& printer, const QString& documentName,
                                                 TSpoolerFailure* failure) override;
-    // Names and files of the documents completed so far, in order.
+    std::unique_ptr<IRawDocument> StartJob(const QString& printer, const QString& documentName,
+                                           const TDocumentOptions& options, TSpoolerFailure* failure) override;
+    // Names, files and copy counts of the documents completed so far, in order.
     const QStringList& DocumentNames() const { return names_; }
     const QStringList& Files() const { return files_; }
+    const QList<int>& DocumentCopies() const { return copies_; }
 
 private:
     friend class TFileRawDocument;
@@ -57,6 +75,7 @@ private:
     int started_ = 0;
     QStringList names_;
     QStringList files_;
+    QList<int> copies_;
 };
 
 // The spooler raw documents go through (CUPS unless one was installed).

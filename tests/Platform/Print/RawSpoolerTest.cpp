@@ -40,6 +40,12 @@ TEST(FileRawSpooler, EachDocumentIsAFileOnceComplete) {
     EXPECT_EQ(test::ReadFileBytes(base + QStringLiteral(".3")), QByteArray());
     EXPECT_EQ(spooler.DocumentNames(), QStringList({"Rol (Copia 1)", "Rol (Copia 3)"}));
 
+    // Pages drawn to scale go as PDF documents with the copies the queue makes.
+    auto pdf = spooler.StartJob(QString(), QStringLiteral("Recibo"), TDocumentOptions{TDocumentFormat::Pdf, 3}, &failure);
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->Finish());
+    EXPECT_EQ(spooler.DocumentCopies(), (QList<int>{1, 1, 3}));
+
     TFileRawSpooler nowhere(dir.filePath(QStringLiteral("missing/folder/out")));
     EXPECT_FALSE(nowhere.StartDocument(QString(), QStringLiteral("x"), &failure));
     EXPECT_EQ(failure, TSpoolerFailure::StartDocument);
@@ -112,6 +118,30 @@ TEST(CupsRawSpooler, RawJobsReachTheQueueByteForByte) {
     EXPECT_TRUE(printed);
     EXPECT_TRUE(dropped);
     EXPECT_EQ(printer.Jobs().size(), 1);
+}
+
+// A PDF document reaches the queue as it was written, under its title.
+TEST(CupsRawSpooler, PdfDocumentsGoAsPdfJobs) {
+    test::TRawPrinterListener printer;
+    test::TCupsServer cups;
+    ASSERT_TRUE(cups.Running()) << cups.Error().toStdString();
+    ASSERT_TRUE(cups.AddRawQueue(QStringLiteral("test"), printer.Port())) << cups.Error().toStdString();
+    const QByteArray bytes("%PDF-1.4\r\n% not rendered by a raw queue\r\n%%EOF\r\n");
+    TCupsRawSpooler spooler;
+    TSpoolerFailure failure = TSpoolerFailure::None;
+    auto document = spooler.StartJob(QStringLiteral("test"), QStringLiteral("Recibo (Copy 2)"),
+                                     TDocumentOptions{TDocumentFormat::Pdf, 1}, &failure);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->Write(bytes.constData(), bytes.size()));
+    EXPECT_TRUE(document->Finish());
+    ASSERT_TRUE(printer.WaitForJobs(1, 60000));
+    EXPECT_EQ(printer.Jobs().front(), bytes);
+    const QList<TCupsJob> jobs = Jobs("test");
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].title, QStringLiteral("Recibo (Copy 2)"));
+    EXPECT_FALSE(spooler.StartJob(QStringLiteral("nadie"), QStringLiteral("x"), TDocumentOptions{TDocumentFormat::Pdf, 2},
+                                  &failure));
+    EXPECT_EQ(failure, TSpoolerFailure::NoPrinter);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "Platform/Report/ExportPack.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <exception>
+
+#include "Framework/Core/ShellServices.h"
+#include "Platform/Report/PreparedPages.h"
+#include "Platform/Report/Prgrs.h"
+#include "Printing/tnpdf/tnpdf.h"
+
+namespace tarvelo {
+
+namespace {
+
+// A landscape first page turns every page of the document and widens its own picture.
+constexpr int kLandscapeExtraPixels = 180;
+
+QString PageText(int number, int count) { return QStringLiteral("Página... %1 de %2").arg(number).arg(count); }
+
+}  // namespace
+
+TExportFR::TExportFR(QObject* owner) : QObject(owner) {}
+
+QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QString& Title, const QString& Producer,
+                               const QString& Author) {
+    const int count = report_ ? report_->PageCount() : 0;
+    TFPrgrs progress;
+    progress.PB->setMinimum(0);
+    progress.PB->setMaximum(std::max(count - 1, 0));
+    progress.PB->setValue(0);
+    progress.Accion->setText(PageText(1, count));
+    progress.show();
+    ProcessPendingMessages();
+
+    const QString target = FileName + QStringLiteral(".PDF");
+    try {
+        TPrintPDF pdf;
+        pdf.SetFileName(target);
+        pdf.SetTITLE(Title);
+        pdf.SetAuthor(Author);
+        pdf.SetProducer(Producer);
+        pdf.SetCreator(Producer);
+        pdf.BeginDoc();
+        for (int i = 0; i < count; ++i) {
+            QSize size = report_->PagePixelSize(i);
+            if (i == 0 && size.height() < size.width()) {
+                pdf.SetPageWidth(792);
+                pdf.SetPageHeight(612);
+                size.rwidth() += kLandscapeExtraPixels;
+            }
+            progress.Accion->setText(PageText(i + 1, count));
+            progress.Accion->repaint();
+            QImage bitmap(size, QImage::Format_RGB888);
+            if (bitmap.isNull()) throw std::bad_alloc();
+            bitmap.fill(Qt::white);
+            report_->SetPageVisible(i, true);
+            {
+                QPainter painter(&bitmap);
+                report_->DrawPage(i, painter, QRect(QPoint(0, 0), size));
+            }
+            const QImage indexed = bitmap.convertToFormat(QImage::Format_Indexed8);
+            bitmap = QImage();
+            if (AsPalette)
+                pdf.DrawPaletteImage(10, 0, indexed);
+            else
+                pdf.DrawJpegImage(10, 0, indexed);
+            if (i < count - 1) pdf.NewPage();
+            progress.StepIt();
+            ProcessPendingMessages();
+        }
+        pdf.EndDoc();
+    } catch (const std::exception&) {
+        progress.hide();
+        ErrorMessage(QStringLiteral("Error exportando informe"));
+        return QString();
+    }
+    return target;
+}
+
+}  // namespace tarvelo

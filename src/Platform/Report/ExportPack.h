@@ -1,0 +1,29 @@
+#pragma once
+// A prepared report as a PDF file: each page drawn into a bitmap, reduced to 256 colours
+// and placed as one picture on one page of the document.
+#include <QObject>
+#include <QString>
+
+namespace tarvelo {
+
+class IPreparedPages;
+
+class TExportFR : public QObject {
+    Q_OBJECT
+public:
+    explicit TExportFR(QObject* owner = nullptr);
+
+    IPreparedPages* Report() const { return report_; }
+    void SetReport(IPreparedPages* report) { report_ = report; }
+
+    // Writes FileName + ".PDF" with indexed-colour pictures (AsPalette) or JPEG ones;
+    // Producer also fills the creator. Answers the path written, or an empty text after
+    // telling the operator it failed (an earlier file of that name then stays as it was).
+    QString ExportToPDF(const QString& FileName, bool AsPalette, const QString& Title = QString(),
+                        const QString& Producer = QString(), const QString& Author = QString());
+
+private:
+    IPreparedPages* report_ = nullptr;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,392 @@
+#include "Printing/tnpdf/tnpdf.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
+#include "Platform/Base/Clock.h"
+#include "Platform/Base/DateTime.h"
+#include "Platform/Print/CodePages.h"
+
+namespace tarvelo {
+
+namespace {
+
+constexpr char kEol[] = "\r\n";
+// "stream", "endstream" and "endobj" with their line ends.
+constexpr int kStreamFrame = 27;
+
+const char* const kFontNames[14] = {"Helvetica",   "Helvetica-Bold",   "Helvetica-Oblique",   "Helvetica-BoldOblique",
+                                    "Courier",     "Courier-Bold",     "Courier-Oblique",     "Courier-BoldOblique",
+                                    "Times-Roman", "Times-Bold",       "Times-Italic",        "Times-BoldItalic",
+                                    "Symbol",      "ZapfDingbats"};
+
+QByteArray Num(qint64 n) { return QByteArray::number(n); }
+
+QByteArray Line(const QByteArray& text) { return text + kEol; }
+
+// An information text between parentheses: Windows-1252 bytes, '?' for a character the
+// page lacks, and a backslash before "(", ")" and "\".
+QByteArray InfoText(const QString& text) {
+    QByteArray out = "(";
+    for (const QChar c : text) {
+        QByteArray byte = ToAnsi(QStringView(&c, 1));
+        if (FromAnsi(byte) != QString(c)) byte = "?";
+        if (byte == "(" || byte == ")" || byte == "\\") out += '\\';
+        out += byte;
+    }
+    return out + ")";
+}
+
+QByteArray ObjectHead(int number) { return Line(Num(number) + " 0 obj"); }
+QByteArray ObjectEnd() { return Line("endobj"); }
+
+struct TJpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+QByteArray JpegBytes(const QImage& bitmap) {
+    // Three components whatever the bitmap: a one-component JPEG under /DeviceRGB would
+    // be drawn as three squeezed copies.
+    const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo;
+    TJpegError error;
+    cinfo.err = jpeg_std_error(&error.manager);
+    // The encoder's failures come back here instead of ending the program.
+    error.manager.error_exit = [](j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1); };
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        throw TPdfError(QStringLiteral("No se pudo comprimir una imagen en JPEG."));
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    const QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+QByteArray ImageHead(const QImage& bitmap) {
+    QByteArray head;
+    head += Line("<< /Type /XObject");
+    head += Line("/Subtype /Image");
+    head += Line("/Width " + Num(bitmap.width()));
+    head += Line("/Height " + Num(bitmap.height()));
+    return head;
+}
+
+}  // namespace
+
+TPrintPDF::TPrintPDF(QObject* owner) : QObject(owner) {}
+
+TPrintPDF::~TPrintPDF() = default;
+
+void TPrintPDF::Reset() {
+    open_ = false;
+    head_.clear();
+    content_.clear();
+    contentOpen_.clear();
+    offsets_.clear();
+    lastObject_ = 0;
+    images_.clear();
+    imageFile_.reset();  // removes the file
+}
+
+void TPrintPDF::AppendObject(const QByteArray& object) {
+    offsets_.push_back(head_.size());
+    head_ += object;
+    ++lastObject_;
+}
+
+void TPrintPDF::BeginDoc() {
+    Reset();
+    pageNumber_ = 1;
+    head_ = Line("%PDF-1.4");
+    const QByteArray created = ToQDateTime(TClock::Now()).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    QByteArray info = ObjectHead(1);
+    info += Line("<<");
+    info += Line("/Producer " + InfoText(producer_));
+    info += Line("/Author " + InfoText(author_));
+    info += Line("/CreationDate (D:" + created + ")");
+    info += Line("/Creator " + InfoText(creator_));
+    info += Line("/Keywords " + InfoText(keywords_));
+    info += Line("/Subject " + InfoText(subject_));
+    info += Line("/Title " + InfoText(title_));
+    info += Line("/ModDate ()");
+    info += Line(">>");
+    info += ObjectEnd();
+    AppendObject(info);
+    open_ = true;
+    OpenContent();
+}
+
+void TPrintPDF::OpenContent() {
+    const int stream = 2 * pageNumber_;
+    contentOpen_ = ObjectHead(stream) + Line("<< /Length " + Num(stream + 1) + " 0 R") + Line(" >>");
+    content_.clear();
+}
+
+void TPrintPDF::CloseContent() {
+    const int stream = 2 * pageNumber_;
+    const QByteArray object = contentOpen_ + Line("stream") + content_ + Line("endstream") + ObjectEnd();
+    AppendObject(object);
+    const qint64 length = object.size() - contentOpen_.size() - kStreamFrame;
+    AppendObject(ObjectHead(stream + 1) + Line(Num(length)) + ObjectEnd());
+    contentOpen_.clear();
+    content_.clear();
+}
+
+void TPrintPDF::NewPage() {
+    if (!open_) return;
+    CloseContent();
+    ++pageNumber_;
+    OpenContent();
+}
+
+QSize TPrintPDF::PlacedSize(int X, int Y, int width, int height) const {
+    const qint64 pw = pageWidth_, ph = pageHeight_;
+    qint64 w, h;
+    if (pw < ph) {
+        w = pw * width / (qint64(dpiX_) * 10);
+        h = ph * height * 10 / (qint64(dpiY_) * 119);
+    } else {
+        w = pw * width / (qint64(dpiX_) * 13);
+        h = ph * height / (qint64(dpiY_) * 8);
+    }
+    // A picture that would run off the page shrinks, keeping its shape, until it fits.
+    const qint64 aw = std::max<qint64>(pw - X, 1), ah = std::max<qint64>(ph - Y, 1);
+    if (w > 0 && h > 0 && (w > aw || h > ah)) {
+        if (w * ah >= h * aw) {
+            h = h * aw / w;
+            w = aw;
+        } else {
+            w = w * ah / h;
+            h = ah;
+        }
+    }
+    return QSize(int(w), int(h));
+}
+
+QTemporaryFile& TPrintPDF::ImageFile() {
+    if (!imageFile_) {
+        // Private to this user and to this document: never the working folder.
+        imageFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tarvelo-pdf-XXXXXX"));
+        if (!imageFile_->open()) {
+            imageFile_.reset();
+            throw TPdfError(QStringLiteral("No se pudo crear el archivo temporal de las imágenes del PDF."));
+        }
+    }
+    return *imageFile_;
+}
+
+void TPrintPDF::Place(int X, int Y, const QImage& bitmap, const QByteArray& dictionaryAndData) {
+    QTemporaryFile& file = ImageFile();
+    TImageRecord record;
+    record.offset = file.pos();
+    if (file.write(dictionaryAndData) != dictionaryAndData.size())
+        throw TPdfError(QStringLiteral("No se pudo guardar una imagen del PDF en el archivo temporal."));
+    record.size = dictionaryAndData.size();
+    images_.push_back(record);
+    const int index = int(images_.size());
+    const QSize size = PlacedSize(X, Y, bitmap.width(), bitmap.height());
+    content_ += Line("q");
+    content_ += Line(Num(size.width()) + " 0 0 " + Num(size.height()) + " " + Num(X) + " " +
+                     Num(qint64(pageHeight_) - Y - size.height()) + " cm");
+    content_ += Line("/Im" + Num(index) + " Do");
+    content_ += Line("Q");
+}
+
+void TPrintPDF::DrawPaletteImage(int X, int Y, const QImage& Bitmap) {
+    if (!open_ || Bitmap.isNull()) return;
+    const QImage image =
+        Bitmap.format() == QImage::Format_Indexed8 ? Bitmap : Bitmap.convertToFormat(QImage::Format_Indexed8);
+    const int index = int(images_.size()) + 1;
+    const int width = image.width(), height = image.height();
+    const QList<QRgb> table = image.colorTable();
+    QByteArray palette;
+    palette.reserve(256 * 7);
+    char group[8];
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < table.size() ? table[i] : 0;
+        std::snprintf(group, sizeof group, "%02X%02X%02X ", qRed(c), qGreen(c), qBlue(c));
+        palette += QByteArray(group, 7);
+    }
+    QByteArray object = ImageHead(image);
+    object += Line("/ColorSpace [/Indexed /DeviceRGB 255 <" + palette + ">]");
+    object += Line("/BitsPerComponent 8");
+    object += Line("/Length " + Num(qint64(width) * height));
+    object += Line("/Name /Im" + Num(index));
+    object += Line(">>");
+    object += Line("stream");
+    object.reserve(object.size() + qsizetype(width) * height + 16);
+    // Rows as they are, without the padding a bitmap keeps at their ends.
+    for (int y = 0; y < height; ++y) object.append(reinterpret_cast<const char*>(image.constScanLine(y)), width);
+    object += kEol;
+    object += Line("endstream");
+    Place(X, Y, image, object);
+}
+
+void TPrintPDF::DrawJpegImage(int X, int Y, const QImage& Bitmap) {
+    if (!open_ || Bitmap.isNull()) return;
+    const int index = int(images_.size()) + 1;
+    const QByteArray jpeg = JpegBytes(Bitmap);
+    QByteArray object = ImageHead(Bitmap);
+    object += Line("/ColorSpace /DeviceRGB");
+    object += Line("/BitsPerComponent 8");
+    object += Line("/Length " + Num(jpeg.size()));
+    object += Line("/Name /Im" + Num(index));
+    object += Line("/Filter [/DCTDecode]");
+    object += Line(">>");
+    object += Line("stream");
+    object += jpeg;
+    object += kEol;
+    object += Line("endstream");
+    Place(X, Y, Bitmap, object);
+}
+
+void TPrintPDF::EndDoc(QIODevice* Stream) {
+    if (!open_) BeginDoc();
+    // Whatever happens below, the pictures' file goes and the document is over.
+    struct TCleanup {
+        TPrintPDF* self;
+        ~TCleanup() { self->Reset(); }
+    } cleanup{this};
+    CloseContent();
+
+    const int P = pageNumber_;
+    const int M = int(images_.size());
+    const int outlines = 2 * P + 2;
+    const int firstFont = 2 * P + 3;
+    const int pages = 2 * P + 17;
+    const int resources = 2 * P + 18;
+    const int firstPage = 2 * P + 19 + M;
+    const int catalog = 2 * P + 19 + M + P;
+    const int size = catalog + 1;
+
+    QSaveFile saveFile;
+    QIODevice* out = Stream;
+    bool openedHere = false;
+    if (out) {
+        if (auto* buffer = qobject_cast<QBuffer*>(out)) {
+            if (!buffer->isOpen()) buffer->open(QIODevice::WriteOnly);
+            buffer->buffer().clear();
+            buffer->seek(0);
+        } else if (!out->isOpen()) {
+            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw TPdfError(QStringLiteral("No se pudo abrir el destino del documento PDF."));
+            openedHere = true;
+        }
+    } else {
+        if (fileName_.isEmpty()) throw TPdfError(QStringLiteral("Falta el nombre del archivo PDF."));
+        saveFile.setFileName(fileName_);
+        if (!saveFile.open(QIODevice::WriteOnly))
+            throw TPdfError(QStringLiteral("No se pudo crear el archivo '%1': %2")
+                                .arg(QDir::toNativeSeparators(fileName_), saveFile.errorString()));
+        out = &saveFile;
+    }
+    const auto failed = [&] {
+        const QString reason = out->errorString();
+        if (out == &saveFile) saveFile.cancelWriting();
+        if (openedHere) out->close();
+        return TPdfError(fileName_.isEmpty() || Stream
+                             ? QStringLiteral("No se pudo escribir el documento PDF: %1").arg(reason)
+                             : QStringLiteral("No se pudo escribir el archivo '%1': %2")
+                                   .arg(QDir::toNativeSeparators(fileName_), reason));
+    };
+
+    qint64 offset = 0;
+    const auto put = [&](const QByteArray& bytes) {
+        if (out->write(bytes) != bytes.size()) throw failed();
+        offset += bytes.size();
+    };
+    const auto object = [&](int number, const QByteArray& body) {
+        offsets_.push_back(offset);
+        put(ObjectHead(number) + body + ObjectEnd());
+    };
+
+    put(head_);
+    object(outlines, Line("<< /Type /Outlines") + Line("/Count 0") + Line(">>"));
+    for (int j = 0; j < 14; ++j)
+        object(firstFont + j, Line("<< /Type /Font") + Line("/Subtype /Type1") + Line("/Name /F" + Num(j + 1)) +
+                                  Line(QByteArray("/BaseFont /") + kFontNames[j]) +
+                                  Line("/Encoding /WinAnsiEncoding") + Line(">>"));
+    QByteArray kids = Line("<< /Type /Pages") + Line("/Kids [");
+    for (int k = 0; k < P; ++k) kids += Line(Num(firstPage + k) + " 0 R");
+    kids += Line("]") + Line("/Count " + Num(P)) + Line(">>");
+    object(pages, kids);
+    QByteArray shared = Line("<< /ProcSet [ /PDF /Text /ImageC]") + Line("/XObject << ");
+    for (int i = 1; i <= M; ++i) shared += Line("/Im" + Num(i) + " " + Num(resources + i) + " 0 R");
+    shared += Line(">>") + Line("/Font << ");
+    for (int j = 0; j < 14; ++j) shared += Line("/F" + Num(j + 1) + " " + Num(firstFont + j) + " 0 R ");
+    shared += Line(">>") + Line(">>");
+    object(resources, shared);
+
+    if (M > 0) {
+        QTemporaryFile& file = *imageFile_;
+        if (!file.flush())
+            throw TPdfError(QStringLiteral("No se pudo guardar una imagen del PDF en el archivo temporal."));
+        QByteArray chunk;
+        for (int i = 0; i < M; ++i) {
+            offsets_.push_back(offset);
+            put(ObjectHead(resources + 1 + i));
+            if (!file.seek(images_[i].offset))
+                throw TPdfError(QStringLiteral("No se pudo leer una imagen del PDF del archivo temporal."));
+            for (qint64 left = images_[i].size; left > 0;) {
+                chunk = file.read(std::min<qint64>(left, 1 << 20));
+                if (chunk.isEmpty())
+                    throw TPdfError(QStringLiteral("No se pudo leer una imagen del PDF del archivo temporal."));
+                put(chunk);
+                left -= chunk.size();
+            }
+            put(ObjectEnd());
+        }
+    }
+    for (int k = 1; k <= P; ++k)
+        object(firstPage + k - 1, Line("<< /Type /Page") + Line("/Parent " + Num(pages) + " 0 R") +
+                                      Line("/MediaBox [ 0 0 " + Num(pageWidth_) + " " + Num(pageHeight_) + "]") +
+                                      Line("/Contents " + Num(2 * k) + " 0 R") +
+                                      Line("/Resources " + Num(resources) + " 0 R") + Line(">>"));
+    object(catalog, Line("<< /Type /Catalog") + Line("/Pages " + Num(pages) + " 0 R") +
+                        Line("/Outlines " + Num(outlines) + " 0 R") + Line(">>"));
+
+    const qint64 xref = offset;
+    QByteArray tail = Line("xref") + Line("0 " + Num(size)) + Line("0000000000 65535 f");
+    char entry[32];
+    for (int n = 1; n < size; ++n) {
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(offsets_[size_t(n - 1)]));
+        tail += entry;
+    }
+    tail += Line("trailer") + Line("<< /Size " + Num(size)) + Line("/Root " + Num(catalog) + " 0 R") +
+            Line("/Info 1 0 R") + Line(">>") + Line("startxref") + Line(Num(xref)) + Line("%%EOF");
+    put(tail);
+
+    if (out == &saveFile) {
+        if (!saveFile.commit()) throw failed();
+    } else if (openedHere) {
+        out->close();
+    }
+}
+
+}  // namespace tarvelo

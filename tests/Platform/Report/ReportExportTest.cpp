@@ -1,0 +1,213 @@
+#include "Platform/Report/ExportPack.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "Platform/Report/PreparedPages.h"
+#include "Platform/Report/Prgrs.h"
+#include "support/PdfTools.h"
+#include "support/RecordingShell.h"
+#include "support/TestFiles.h"
+
+namespace tarvelo {
+namespace {
+
+using test::PdfImageList;
+using test::PdfImages;
+using test::PdfInfoField;
+using test::PdfReadsClean;
+
+// Pages that paint their number's colour over the rectangle given, with a black bar
+// along the top; what the progress window showed while each page was drawn is kept.
+class TTestPages : public IPreparedPages {
+public:
+    QList<QSize> sizes;
+    QList<bool> visible;
+    int failOn = -1;  // page index whose drawing fails
+    QStringList seenTexts;
+    QList<int> seenPositions, seenMaximums;
+    QList<QRect> seenRects;
+
+    explicit TTestPages(QList<QSize> pageSizes) : sizes(std::move(pageSizes)), visible(sizes.size(), false) {}
+    static QColor Colour(int index) { return QColor::fromHsv((index * 90) % 360, 255, 255); }
+
+    int PageCount() const override { return int(sizes.size()); }
+    QSize PagePixelSize(int index) const override { return sizes[index]; }
+    bool PageVisible(int index) const override { return visible[index]; }
+    void SetPageVisible(int index, bool value) override { visible[index] = value; }
+    void DrawPage(int index, QPainter& painter, const QRect& rect) override {
+        if (!visible[index]) throw std::logic_error("drawing a hidden page");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TFPrgrs*>(w); progress && progress->isVisible()) {
+                seenTexts << progress->Accion->text();
+                seenPositions << progress->PB->value();
+                seenMaximums << progress->PB->maximum();
+            }
+        seenRects << rect;
+        if (index == failOn) throw std::runtime_error("page lost");
+        painter.fillRect(rect, Colour(index));
+        painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 10), Qt::black);
+    }
+};
+
+class ReportExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp_.path().toUtf8());
+    }
+    void TearDown() override { qputenv("TMPDIR", oldTmp_); }
+    QString Base(const QString& name) const { return dir_.filePath(name); }
+    static bool ProgressWindowLeft() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFPrgrs*>(w)) return true;
+        return false;
+    }
+
+    QTemporaryDir dir_, tmp_;
+    QByteArray oldTmp_;
+    test::TRecordingShell shell_;
+};
+
+TEST_F(ReportExportTest, IndexedPicturesWithTheTextsAndTheProgress) {
+    TTestPages pages({{397, 561}, {397, 561}, {397, 561}});
+    TExportFR exporter;
+    exporter.SetReport(&pages);
+    const QString written = exporter.ExportToPDF(Base(QStringLiteral("informe")), true, QStringLiteral("Empleados (activos)"),
+                                                 QStringLiteral("Tarvelo - BASE.FDB"), QStringLiteral("ADMIN"));
+    EXPECT_EQ(written, Base(QStringLiteral("informe.PDF")));
+    ASSERT_TRUE(PdfReadsClean(written));
+    EXPECT_EQ(PdfInfoField(written, QStringLiteral("Title")), QStringLiteral("Empleados (activos)"));
+    EXPECT_EQ(PdfInfoField(written, QStringLiteral("Producer")), QStringLiteral("Tarvelo - BASE.FDB"));
+    EXPECT_EQ(PdfInfoField(written, QStringLiteral("Creator")), QStringLiteral("Tarvelo - BASE.FDB"));
+    EXPECT_EQ(PdfInfoField(written, QStringLiteral("Author")), QStringLiteral("ADMIN"));
+    EXPECT_EQ(PdfInfoField(written, QStringLiteral("Pages")), QStringLiteral("3"));
+    const QList<QStringList> list = PdfImageList(written);
+    ASSERT_EQ(list.size(), 3);
+    for (const QStringList& row : list) {
+        EXPECT_EQ(row[5], QLatin1String("index"));
+        EXPECT_EQ(row[3], QLatin1String("397"));
+    }
+    // Each picture is its page: the colour below, the bar on top.
+    const QList<QImage> images = PdfImages(written, dir_.path());
+    ASSERT_EQ(images.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QColor middle = images[i].pixelColor(200, 300), expected = TTestPages::Colour(i);
+        EXPECT_LE(std::abs(middle.red() - expected.red()) + std::abs(middle.green() - expected.green()) +
+                      std::abs(middle.blue() - expected.blue()),
+                  60);
+        EXPECT_EQ(images[i].pixelColor(200, 5), QColor(Qt::black));
+    }
+    EXPECT_EQ(pages.seenTexts, (QStringList{QStringLiteral("Página... 1 de 3"), QStringLiteral("Página... 2 de 3"),
+                                            QStringLiteral("Página... 3 de 3")}));
+    EXPECT_EQ(pages.seenPositions, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(pages.seenMaximums, (QList<int>{2, 2, 2}));
+    EXPECT_FALSE(ProgressWindowLeft());
+    EXPECT_TRUE(shell_.Errors().isEmpty());
+    EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
+}
+
+TEST_F(ReportExportTest, PageCountsAndOrientations) {
+    struct Case {
+        const char* name;
+        QList<QSize> pages;
+        int barMaximum;
+        QStringList pdfPageSizes;  // pdfinfo's, page by page
+        QStringList pictureWidths;
+    };
+    const std::vector<Case> cases = {
+        {"one page", {{397, 561}}, 0, {"612 x 792 pts (letter)"}, {"397"}},
+        {"no page: one blank page", {}, 0, {"612 x 792 pts (letter)"}, {}},
+        {"landscape first page", {{561, 397}, {397, 561}}, 1,
+         {"792 x 612 pts (letter)", "792 x 612 pts (letter)"}, {"741", "397"}},
+        {"landscape second page only", {{397, 561}, {561, 397}}, 1,
+         {"612 x 792 pts (letter)", "612 x 792 pts (letter)"}, {"397", "561"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestPages pages(c.pages);
+        TExportFR exporter;
+        exporter.SetReport(&pages);
+        const QString written = exporter.ExportToPDF(Base(QStringLiteral("r")), true);
+        ASSERT_EQ(written, Base(QStringLiteral("r.PDF")));
+        ASSERT_TRUE(PdfReadsClean(written));
+        EXPECT_EQ(PdfInfoField(written, QStringLiteral("Title")), QString());
+        if (!c.pages.isEmpty()) {
+            EXPECT_EQ(pages.seenMaximums.value(0), c.barMaximum);
+        }
+        QStringList sizes;
+        for (int p = 1; p <= std::max<int>(1, int(c.pages.size())); ++p)
+            sizes << PdfInfoField(written, QStringLiteral("Page %1 size").arg(p, 4),
+                                  {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p)});
+        EXPECT_EQ(sizes, c.pdfPageSizes);
+        QStringList widths;
+        for (const QStringList& row : PdfImageList(written)) widths << row[3];
+        EXPECT_EQ(widths, c.pictureWidths);
+        // The page is drawn over the whole picture, the wider one included.
+        for (int i = 0; i < pages.seenRects.size(); ++i)
+            EXPECT_EQ(pages.seenRects[i].width(), c.pictureWidths[i].toInt());
+    }
+}
+
+TEST_F(ReportExportTest, JpegPictures) {
+    TTestPages pages({{397, 561}, {397, 561}});
+    TExportFR exporter;
+    exporter.SetReport(&pages);
+    const QString written = exporter.ExportToPDF(Base(QStringLiteral("listado")), false, QStringLiteral("Listado"));
+    ASSERT_TRUE(PdfReadsClean(written));
+    const QList<QStringList> list = PdfImageList(written);
+    ASSERT_EQ(list.size(), 2);
+    for (const QStringList& row : list) {
+        EXPECT_EQ(row[5], QLatin1String("rgb"));
+        EXPECT_EQ(row[6], QLatin1String("3"));
+        EXPECT_EQ(row[8], QLatin1String("jpeg"));
+    }
+}
+
+TEST_F(ReportExportTest, AFailingPageLeavesNoFile) {
+    // Neither a new file nor a changed earlier one, and nothing in the temporary folder.
+    const QString earlier = Base(QStringLiteral("informe.PDF"));
+    ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
+    TTestPages pages({{397, 561}, {397, 561}, {397, 561}});
+    pages.failOn = 1;
+    TExportFR exporter;
+    exporter.SetReport(&pages);
+    EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("informe")), true), QString());
+    EXPECT_EQ(shell_.Errors(), QStringList{QStringLiteral("Error exportando informe")});
+    EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));
+    EXPECT_EQ(pages.seenTexts.size(), 2);
+    EXPECT_FALSE(ProgressWindowLeft());
+    EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(earlier));
+    EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("informe")), false), QString());
+    EXPECT_FALSE(QFile::exists(earlier));
+    // A folder that is not there.
+    pages.failOn = -1;
+    EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("no/such/informe")), true), QString());
+    EXPECT_EQ(shell_.Errors().size(), 3);
+}
+
+TEST_F(ReportExportTest, TheProgressWindow) {
+    TFPrgrs progress;
+    EXPECT_EQ(progress.windowTitle(), QStringLiteral("Exportando..."));
+    EXPECT_EQ(progress.size(), QSize(265, 84));
+    EXPECT_EQ(progress.Accion->text(), QStringLiteral("Página..."));
+    EXPECT_FALSE(progress.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(progress.windowFlags() & Qt::WindowSystemMenuHint);
+    progress.PB->setMaximum(2);
+    progress.StepIt();
+    progress.StepIt();
+    progress.StepIt();
+    EXPECT_EQ(progress.PB->value(), 2);
+}
+
+}  // namespace
+}  // namespace tarvelo

@@ -1,0 +1,75 @@
+#pragma once
+// Every PDF a test writes is read back by independent readers: qpdf's structure check,
+// pdfinfo's document information and page sizes, pdfimages' list and extracted pictures.
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace tarvelo::test {
+
+struct TToolRun {
+    int exitCode = -1;
+    QString out;
+};
+
+inline TToolRun RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    TToolRun run;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// qpdf --check, pdfinfo and pdfimages -list all read the file without complaint.
+inline ::testing::AssertionResult PdfReadsClean(const QString& path) {
+    const TToolRun check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (check.exitCode != 0 || check.out.contains(QLatin1String("WARNING")))
+        return ::testing::AssertionFailure() << "qpdf --check: " << check.out.toStdString();
+    const TToolRun info = RunTool(QStringLiteral("pdfinfo"), {path});
+    if (info.exitCode != 0 || info.out.contains(QLatin1String("Syntax")))
+        return ::testing::AssertionFailure() << "pdfinfo: " << info.out.toStdString();
+    const TToolRun images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (images.exitCode != 0 || images.out.contains(QLatin1String("Syntax")))
+        return ::testing::AssertionFailure() << "pdfimages: " << images.out.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// pdfinfo's value of a field ("Title", "Page size", "Pages"...); for "Page size" of a
+// page, ask with -f/-l and field "Page    N size".
+inline QString PdfInfoField(const QString& path, const QString& field, const QStringList& extra = {}) {
+    const TToolRun info = RunTool(QStringLiteral("pdfinfo"), extra + QStringList{path});
+    for (const QString& line : info.out.split(u'\n')) {
+        if (!line.startsWith(field + u':')) continue;
+        return line.mid(field.size() + 1).trimmed();
+    }
+    return QString();
+}
+
+// The rows of pdfimages -list after its two heading lines, each split on blanks.
+inline QList<QStringList> PdfImageList(const QString& path) {
+    const TToolRun run = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    QList<QStringList> rows;
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) rows << lines[i].split(u' ', Qt::SkipEmptyParts);
+    return rows;
+}
+
+// The pictures of the file as poppler decodes them (PNG), in order.
+inline QList<QImage> PdfImages(const QString& path, const QString& workDir) {
+    const QString root = workDir + QStringLiteral("/img");
+    RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, root});
+    QList<QImage> images;
+    const QStringList files = QDir(workDir).entryList({QStringLiteral("img-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        images << QImage(workDir + u'/' + f);
+        QFile::remove(workDir + u'/' + f);
+    }
+    return images;
+}
+
+}  // namespace tarvelo::test
