@@ -23,6 +23,7 @@
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
 #include "Shell/ActionsManager.h"
+#include "Shell/Backup.h"
 #include "Shell/ConfiguracionUsuarioToolbar.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/DmEstandar.h"
@@ -31,6 +32,7 @@
 #include "Shell/Principal.h"
 #include "Shell/SessionServices.h"
 #include "Shell/SingleInstance.h"
+#include "Shell/StandardFrames.h"
 
 namespace tarvelo {
 
@@ -102,6 +104,8 @@ void RegisterProgramClasses() {
     RegisterModule<TModuloAsistencia>("Asistencia.bpl", "TModuloAsistencia");
 
     RegisterSystemObjectClass<TNumeracionSistema>();
+    RegisterBackupClasses();
+    RegisterStandardFrames();
     RegisterSystemObjectClass<TTareasDePermisos>();
     RegisterSystemObjectClass<TConfiguracionUsuarioToolbar>();
     RegisterSecurityClasses();

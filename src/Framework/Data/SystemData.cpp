@@ -843,6 +843,14 @@ QString TSystemDataManager::ResolvePassword(const QString& databaseName) const {
     return line;
 }
 
+TFbConnectionParams TSystemDataManager::ConnectionParams() const {
+    TFbConnectionParams params;
+    params.database = databaseName_.isEmpty() ? ResolveDatabaseName() : databaseName_;
+    params.user = UserName;
+    params.password = ResolvePassword(params.database);
+    return params;
+}
+
 bool TSystemDataManager::Connect(bool value) {
     try {
         const QString name = ResolveDatabaseName();

@@ -216,6 +216,9 @@ public:
     // The database password stays in memory: given here, or for a server taken from
     // TARVELO_DB_PASSWORD or the file named by the settings clause "DBPASSWORDFILE".
     void SetDatabasePassword(const QString& password) { password_ = password; }
+    // What the last Connect logged in with (the backup service logs in the same way);
+    // the password is kept in memory only, never written anywhere.
+    TFbConnectionParams ConnectionParams() const;
 
     // ---- units of work
     TSystemData* AcquireData(quint8 kind = 0, int unused1 = 0, int unused2 = 0);  // nullptr for a kind other than 0 or 1
