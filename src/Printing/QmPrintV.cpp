@@ -146,15 +146,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const QRect frame = owner_.picture_.boundingRect();
+        if (frame.isEmpty()) return;
         const int pw = Round(frame.width() * owner_.zoom_ / 100);
         const int ph = Round(frame.height() * owner_.zoom_ / 100);
-        if (size() != QSize(pw + 10, ph + 10)) setFixedSize(pw + 10, ph + 10);
-        if (owner_.resizePending_) {
-            owner_.resizePending_ = false;
-            update();
-            return;
-        }
-        if (frame.isEmpty()) return;
         QPainter painter(this);
         const QRect target(QPoint(10, 10), QPoint(pw, ph));
         painter.translate(target.topLeft());
@@ -542,7 +536,13 @@ void TPrintPreview::LoadPage(int Number, bool FirstShow) {
                                       .arg(cached->size())
                                       .arg(QStringLiteral("la página guardada no se puede leer")));
     }
-    resizePending_ = true;
+    SizePage();
+}
+
+void TPrintPreview::SizePage() {
+    // The paint box takes the page's size at the zoom, with a 10-pixel border.
+    const QRect frame = picture_.boundingRect();
+    page_->setFixedSize(Round(frame.width() * zoom_ / 100) + 10, Round(frame.height() * zoom_ / 100) + 10);
     page_->update();
 }
 
@@ -577,8 +577,7 @@ void TPrintPreview::SetZoom(double percent) {
         const QSignalBlocker block(c.ZoomShower);
         c.ZoomShower->setValue(Round(percent));
     });
-    resizePending_ = true;
-    page_->update();
+    SizePage();
 }
 
 void TPrintPreview::ZoomClick(const QPoint& point, bool leftButton) {
@@ -587,8 +586,6 @@ void TPrintPreview::ZoomClick(const QPoint& point, bool leftButton) {
                              : (zoom_ - 40 >= kMinZoom ? zoom_ - 40 : kMinZoom);
     SetZoom(zoom);
     // The clicked point in the middle of what is seen (0 when it lies in the first half).
-    const QRect frame = picture_.boundingRect();
-    page_->setFixedSize(Round(frame.width() * zoom / 100) + 10, Round(frame.height() * zoom / 100) + 10);
     const QSize seen = scroller_->viewport()->size();
     const int x = Round(point.x() * zoom / old) - seen.width() / 2;
     const int y = Round(point.y() * zoom / old) - seen.height() / 2;

@@ -122,6 +122,7 @@ private:
     void SetNavigation();
     void ShowPageLabels();
     void ClearCache();
+    void SizePage();
     void RenderCurrent();
     bool ReadPrinterSheet();
     void SetLinesPerPageFromSheet();
@@ -144,7 +145,6 @@ private:
     TPreviewPage* page_ = nullptr;
     int current_ = 1;
     double zoom_ = 100;
-    bool resizePending_ = false;
     bool ready_ = false;
     QPicture picture_;
     QMap<int, QByteArray> cache_;
