@@ -150,10 +150,7 @@ protected:
         const int pw = Round(frame.width() * owner_.zoom_ / 100);
         const int ph = Round(frame.height() * owner_.zoom_ / 100);
         QPainter painter(this);
-        const QRect target(QPoint(10, 10), QPoint(pw, ph));
-        painter.translate(target.topLeft());
-        painter.scale(double(target.width()) / frame.width(), double(target.height()) / frame.height());
-        painter.drawPicture(0, 0, owner_.picture_);
+        DrawPagePicture(painter, owner_.picture_, QRect(QPoint(10, 10), QPoint(pw, ph)));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (owner_.top_.runMove->isChecked()) {
