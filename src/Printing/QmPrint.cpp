@@ -13,27 +13,15 @@
 #include "Printing/PrintThread.h"
 #include "Printing/PrinterEditDialog.h"
 #include "Printing/QmPrintPage.h"
+#include "Printing/QmPrintV.h"
 
 namespace tarvelo {
 
 namespace {
 
-// A stand-in until the preview windows are installed.
-class TMissingPreview : public IQmPrintPreview {
-public:
-    int ShowPreview(TQmPrinter&) override {
-        ErrorMessage(QStringLiteral("La vista previa de impresión no está disponible."));
-        return 2;
-    }
-    int ShowGrid(TQmPrinter&, const TGridEvent&) override {
-        ErrorMessage(QStringLiteral("La vista en grilla no está disponible."));
-        return 2;
-    }
-};
-
-TMissingPreview g_missingPreview;
+TQmPreviewWindows g_previewWindows;
 TQmWindowsPrinting g_windowsPrinting;
-IQmPrintPreview* g_preview = &g_missingPreview;
+IQmPrintPreview* g_preview = &g_previewWindows;
 IQmWindowsPrinting* g_windows = &g_windowsPrinting;
 
 constexpr int kLastRow = 255;
@@ -41,7 +29,7 @@ constexpr int kLastRow = 255;
 }  // namespace
 
 IQmPrintPreview& QmPrintPreview() { return *g_preview; }
-void SetQmPrintPreview(IQmPrintPreview* preview) { g_preview = preview ? preview : &g_missingPreview; }
+void SetQmPrintPreview(IQmPrintPreview* preview) { g_preview = preview ? preview : &g_previewWindows; }
 IQmWindowsPrinting& QmWindowsPrinting() { return *g_windows; }
 void SetQmWindowsPrinting(IQmWindowsPrinting* printing) { g_windows = printing ? printing : &g_windowsPrinting; }
 

@@ -235,7 +235,7 @@ public:
     void SetGridColWidthsSaveTo(const QString& to) { gridSaveTo_ = to; }
     quint8 LinesPerPage() const { return linesPerPage_; }
     void SetLinesPerPage(quint8 lines) { linesPerPage_ = lines; }
-    // The current printer's sheet in inches; the preview keeps its own larger height here.
+    // The current printer's sheet in inches (the preview keeps its taller page to itself).
     double PageWidthInches() const { return pageWidthInches_; }
     double PageHeightInches() const { return pageHeightInches_; }
     void SetPageInches(double width, double height) { pageWidthInches_ = width, pageHeightInches_ = height; }

@@ -212,6 +212,18 @@ bool RenderPage(TQmPrinter& printer, int Number, QPicture& Picture, const TRende
     return !cancelled;
 }
 
+void DrawPagePicture(QPainter& painter, const QPicture& picture, const QRectF& target) {
+    const QRect frame = picture.boundingRect();
+    if (frame.isEmpty() || !painter.device()) return;
+    const double dpiX = double(picture.logicalDpiX()) / painter.device()->logicalDpiX();
+    const double dpiY = double(picture.logicalDpiY()) / painter.device()->logicalDpiY();
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / frame.width() * dpiX, target.height() / frame.height() * dpiY);
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
 QString WindowsModePrinter(const TQmPrinter& printer) {
     if (Printers().IsInstalled(printer.PrinterName())) return printer.PrinterName();
     return Printers().StartupName();
@@ -244,13 +256,7 @@ bool SendPages(TQmPrinter& printer, const QList<int>& pages, const QString& titl
             first = false;
             QPicture picture;
             RenderPage(printer, number, picture, TRenderOptions{});
-            const QRect frame = picture.boundingRect();
-            if (frame.isEmpty()) continue;
-            painter.save();
-            painter.translate(area.topLeft());
-            painter.scale(area.width() / frame.width(), area.height() / frame.height());
-            painter.drawPicture(0, 0, picture);
-            painter.restore();
+            DrawPagePicture(painter, picture, area);
         }
         if (!painter.end()) return false;
     }

@@ -3,6 +3,7 @@
 // units a row, each text drawn in the document's Windows font and stretched over its
 // cells, lines as pen strokes. The picture serves the preview and the printing of every
 // printer (a PDF document to the printer's queue, the picture over the printable area).
+#include <QPainter>
 #include <QPicture>
 #include <QRect>
 #include <QString>
@@ -45,6 +46,11 @@ struct TRenderOptions {
 // Draws page Number (from 1) onto Picture in page units. Answers false when the page
 // does not exist or the drawing was cancelled from the wait window.
 bool RenderPage(TQmPrinter& printer, int Number, QPicture& Picture, const TRenderOptions& options);
+
+// Plays a page picture stretched over `target` of the painter's device. A picture replays
+// scaled by the device's resolution over its own; that is undone here, so only `target`
+// decides the size.
+void DrawPagePicture(QPainter& painter, const QPicture& picture, const QRectF& target);
 
 // Windows-mode printing: each sending one PDF document to the printer's queue.
 class TQmWindowsPrinting : public IQmWindowsPrinting {

@@ -16,6 +16,7 @@
 #include "Framework/Ui/Glyphs.h"
 #include "Framework/Ui/WindowHelpers.h"
 #include "Shell/Principal.h"
+#include "Shell/SearchObject.h"
 
 namespace tarvelo {
 
@@ -306,6 +307,11 @@ QList<QObject*> TSystemActionsManager::DockedForms() const {
 
 void TSystemActionsManager::ShowObjectProgress(QObject* frame, const QString& message, int percent) {
     ShowProgressInWindow(frame, message, percent, kProductTitle);
+}
+
+bool TSystemActionsManager::Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText,
+                                  const QString& caption) {
+    return RunLookup(templateObject, condition, searchText, caption);
 }
 
 }  // namespace tarvelo

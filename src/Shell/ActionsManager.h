@@ -105,6 +105,8 @@ public:
     void UndockForm(QObject* form) override;
     QList<QObject*> DockedForms() const override;
     void ShowObjectProgress(QObject* frame, const QString& message, int percent) override;
+    bool Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText,
+                const QString& caption) override;
 
 private:
     std::vector<TSystemAction> actions_;

@@ -1,13 +1,37 @@
 #include "Shell/DesktopWindows.h"
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Ui/ObjectWindows.h"
+#include "Framework/Ui/RunProcess.h"
+#include "Shell/BrowseWindow.h"
 
 namespace tarvelo {
 
-TDesktopWindows::TDesktopWindows() { SetModuleWindows(this); }
+namespace {
+// The list editors' modal windows, while the shell runs.
+TObjectItemWindows& ItemWindows() {
+    static TObjectItemWindows windows;
+    return windows;
+}
+
+// A docked window of a module: the module stays loaded until the window is gone.
+template <class T>
+T* NewModuleWindow(TSystemModule* module, bool acquire) {
+    auto* window = new T();
+    if (module && acquire) SystemModuleManager().AcquireModule(module->Item());
+    window->SetModule(module);
+    return window;
+}
+}  // namespace
+
+TDesktopWindows::TDesktopWindows() {
+    SetModuleWindows(this);
+    SetObjectItemWindows(&ItemWindows());
+}
 
 TDesktopWindows::~TDesktopWindows() {
     if (ModuleWindows() == this) SetModuleWindows(nullptr);
+    if (&ObjectItemWindows() == &ItemWindows()) SetObjectItemWindows(nullptr);
 }
 
 QString TDesktopWindows::EntryCaption(TSystemModule* module, const TSystemObjectClass& cls) {
@@ -16,32 +40,57 @@ QString TDesktopWindows::EntryCaption(TSystemModule* module, const TSystemObject
     return object && !object->Caption.isEmpty() ? object->Caption : cls.name;
 }
 
-void TDesktopWindows::BrowseClass(TSystemModule* module, const TSystemObjectClass& cls, int, const QString& caption,
-                                  int, int, bool) {
-    ShowNotAvailable(caption.isEmpty() ? EntryCaption(module, cls) : caption);
+void TDesktopWindows::BrowseClass(TSystemModule* module, const TSystemObjectClass& cls, int imageIndex,
+                                  const QString& caption, int tag, int parameter, bool reload) {
+    OpenBrowseWindow(module, cls, imageIndex, caption, tag, parameter, reload);
 }
 
-TSystemObject* TDesktopWindows::CreateObject(TSystemModule* module, const TSystemObjectClass& cls, int,
-                                             TSystemObject*, bool, std::function<void(TSystemObject*)>, int) {
-    ShowNotAvailable(EntryCaption(module, cls));
-    return nullptr;
+TSystemObject* TDesktopWindows::CreateObject(TSystemModule* module, const TSystemObjectClass& cls, int imageIndex,
+                                             TSystemObject* source, bool modal,
+                                             std::function<void(TSystemObject*)> callback, int tag) {
+    // a modal caller holds the module already
+    auto* window = NewModuleWindow<TfrmCreateObject>(module, !modal);
+    return window->Open(cls, modal, std::move(callback), imageIndex, source, tag);
 }
 
-bool TDesktopWindows::ActivateUpdate(const TSystemObjectClass&, const QString&) { return false; }
-
-void TDesktopWindows::OpenUpdate(TSystemModule* module, const TSystemObjectClass& cls, const QString&, int, bool,
-                                 int) {
-    ShowNotAvailable(EntryCaption(module, cls));
+bool TDesktopWindows::ActivateUpdate(const TSystemObjectClass& cls, const QString& key) {
+    TfrmObjectWindow* open = FindObjectWindow(TItemWindowKind::Update, cls, key);
+    if (open) ActivateForm(open);
+    return open != nullptr;
 }
 
-bool TDesktopWindows::ActivateView(const TSystemObjectClass&, const QString&) { return false; }
-
-void TDesktopWindows::OpenView(TSystemModule* module, const TSystemObjectClass& cls, const QString&, int, bool, int) {
-    ShowNotAvailable(EntryCaption(module, cls));
+void TDesktopWindows::OpenUpdate(TSystemModule* module, const TSystemObjectClass& cls, const QString& key,
+                                 int imageIndex, bool, int tag) {
+    auto* window = NewModuleWindow<TfrmUpdateObject>(module, true);
+    window->setWindowTitle(ItemWindowCaption(TItemWindowKind::Update, *SystemObjectFactory().CreateObject(cls)));
+    DockForm(window, imageIndex, true, false);
+    window->Open(cls, key, tag);
 }
 
-void TDesktopWindows::RunProcessObject(TSystemModule* module, const TSystemObjectClass& cls, int, int) {
-    ShowNotAvailable(EntryCaption(module, cls));
+bool TDesktopWindows::ActivateView(const TSystemObjectClass& cls, const QString& key) {
+    TfrmObjectWindow* open = FindObjectWindow(TItemWindowKind::View, cls, key);
+    if (open) ActivateForm(open);
+    return open != nullptr;
+}
+
+void TDesktopWindows::OpenView(TSystemModule* module, const TSystemObjectClass& cls, const QString& key,
+                               int imageIndex, bool, int tag) {
+    auto* window = NewModuleWindow<TfrmViewObject>(module, true);
+    window->setWindowTitle(ItemWindowCaption(TItemWindowKind::View, *SystemObjectFactory().CreateObject(cls)));
+    DockForm(window, imageIndex, true, false);
+    window->Open(cls, key, tag);
+}
+
+void TDesktopWindows::RunProcessObject(TSystemModule* module, const TSystemObjectClass& cls, int imageIndex,
+                                       int tag) {
+    if (TfrmRunProcess* open = FindRunProcessWindow(cls)) {
+        ActivateForm(open);
+        return;
+    }
+    auto* window = NewModuleWindow<TfrmRunProcess>(module, true);
+    window->setWindowTitle(SystemObjectFactory().CreateObject(cls)->Caption);
+    DockForm(window, imageIndex, true, false);
+    window->Open(cls, tag);
 }
 
 void TDesktopWindows::ShowObjectReport(TSystemModule* module, const TSystemObjectClass& cls, int, int) {

@@ -18,9 +18,12 @@
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/SecurityFrames.h"
 #include "Payroll/Calculation/ModuloAsistencia.h"
+#include "Payroll/Calculation/PayrollCalculation.h"
+#include "Payroll/Calculation/PayrollCalculationFrames.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
 #include "Shell/ActionsManager.h"
+#include "Shell/Backup.h"
 #include "Shell/ConfiguracionUsuarioToolbar.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/DmEstandar.h"
@@ -29,6 +32,7 @@
 #include "Shell/Principal.h"
 #include "Shell/SessionServices.h"
 #include "Shell/SingleInstance.h"
+#include "Shell/StandardFrames.h"
 
 namespace tarvelo {
 
@@ -100,12 +104,16 @@ void RegisterProgramClasses() {
     RegisterModule<TModuloAsistencia>("Asistencia.bpl", "TModuloAsistencia");
 
     RegisterSystemObjectClass<TNumeracionSistema>();
+    RegisterBackupClasses();
+    RegisterStandardFrames();
     RegisterSystemObjectClass<TTareasDePermisos>();
     RegisterSystemObjectClass<TConfiguracionUsuarioToolbar>();
     RegisterSecurityClasses();
     RegisterSecurityFrames();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
+    RegisterPayrollCalculationClasses();
+    RegisterPayrollCalculationFrames();
 }
 
 namespace {

@@ -24,8 +24,7 @@ QImage Play(const QPicture& picture) {
     QImage image(frame.width() * kScale, frame.height() * kScale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.scale(kScale, kScale);
-    painter.drawPicture(0, 0, picture);
+    DrawPagePicture(painter, picture, QRectF(image.rect()));
     painter.end();
     return image;
 }
@@ -345,6 +344,46 @@ TEST_F(WindowsModePrintingTest, TitlesAndCopies) {
         before = int(spooler_->DocumentNames().size());
     }
     EXPECT_TRUE(shell_.Errors().isEmpty());
+}
+
+// On paper: the PDF sent to the queue, rendered by poppler, has each text inside its box
+// and reaching its first and last cell; the picture fills the printable area.
+TEST_F(WindowsModePrintingTest, TextsLandInTheirBoxesOnPaper) {
+    TQmPrinter& p = *printer_;
+    p.NewDocument();
+    p.Write(10, 5, QStringLiteral("WWWWWWWWWW"), {});
+    p.Write(10, 20, QStringLiteral("iiiiiiiiii"), {Negrita});
+    p.SetTitle(QStringLiteral("Recibo"));
+    ASSERT_EQ(p.PrintDocument(), 1);
+    ASSERT_EQ(spooler_->Files().size(), 1);
+    const QString root = dir_.filePath(QStringLiteral("paper"));
+    ASSERT_EQ(test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("160"),
+                                                         QStringLiteral("-gray"), QStringLiteral("-png"),
+                                                         QStringLiteral("-singlefile"), spooler_->Files()[0], root})
+                  .exitCode,
+              0);
+    const QImage paper(root + QStringLiteral(".png"));
+    ASSERT_EQ(paper.size(), QSize(1360, 1760));  // Letter at 160 dpi
+    // Printable area: a quarter inch in from the left (40 pixels), an eighth from the top
+    // (20 pixels), 8 x 10.625 inches.
+    const TPageLayout layout = PrintLayout(p);
+    const double sx = 8.0 * 160 / layout.width, sy = 10.625 * 160 / layout.height;
+    for (const auto& [col, row, text] : {std::tuple{10, 5, "WWWWWWWWWW"}, std::tuple{10, 20, "iiiiiiiiii"}}) {
+        SCOPED_TRACE(text);
+        const QRect box = TextBox(layout, TEscritura{quint8(col), quint8(row), {}, text}, {}).adjusted(0, -1, 0, 1);
+        const QRectF onPaper(40 + box.left() * sx, 20 + box.top() * sy, box.width() * sx, box.height() * sy);
+        QRect ink;
+        for (int y = int(onPaper.top()) - 6; y <= int(onPaper.bottom()) + 6; ++y)
+            for (int x = 0; x < paper.width(); ++x)
+                if (qGray(paper.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(onPaper.adjusted(-2, -2, 2, 2).contains(QRectF(ink)))
+            << ink.left() << "," << ink.top() << " " << ink.width() << "x" << ink.height() << " not in "
+            << onPaper.left() << "," << onPaper.top() << " " << onPaper.width() << "x" << onPaper.height();
+        const double cell = onPaper.width() / 10;
+        EXPECT_LT(ink.left(), onPaper.left() + cell);
+        EXPECT_GT(ink.right(), onPaper.right() - cell);
+    }
 }
 
 // Refuses every document after the first `accepted`.

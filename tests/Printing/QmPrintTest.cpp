@@ -214,13 +214,6 @@ TEST_F(QmPrintTest, ExecuteByItsPreviewSetting) {
     EXPECT_EQ(views.calls, QStringList({"windows document", "windows page 1"}));
 }
 
-TEST_F(QmPrintTest, WithoutThePreviewInstalledTheOperatorIsTold) {
-    printer_->NewDocument();
-    printer_->SetPreview(ppYes);
-    EXPECT_EQ(printer_->Execute(), 2);
-    EXPECT_EQ(shell_.Errors(), QStringList({"La vista previa de impresión no está disponible."}));
-}
-
 TEST(FontLetters, BothWays) {
     EXPECT_EQ(FontLettersToFuente(QStringLiteral("FN")), TFuente({Negrita}));
     EXPECT_EQ(FontLettersToFuente(QStringLiteral("SIDCN")), TFuente::FromByte(31));

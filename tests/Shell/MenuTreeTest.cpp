@@ -6,10 +6,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <set>
 
@@ -17,7 +22,11 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
+#include "Framework/Ui/GridConfigDialog.h"
+#include "Framework/Ui/ObjectWindows.h"
+#include "Framework/Ui/RunProcess.h"
 #include "Shell/ActionsManager.h"
+#include "Shell/BrowseWindow.h"
 #include "Shell/ConfiguracionAccesosRapidosForm.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/DmSupport.h"
@@ -177,6 +186,15 @@ TEST_F(MenuTree, TheWholeTreeInTheModulesOrder) {
     EXPECT_EQ(TreeText(window->menuBar()->actions(), 0).toStdString(), expected.toStdString());
 }
 
+TEST_F(MenuTree, TheAttendanceModuleIsTheLastOneRegistered) {
+    const int count = SystemModuleManager().ModuleCount();
+    ASSERT_GT(count, 0);
+    TSystemModuleItem* last = SystemModuleManager().ModuleAt(count - 1);
+    EXPECT_EQ(last->className, QStringLiteral("tmoduloasistencia"));
+    ASSERT_NE(last->package, nullptr);
+    EXPECT_EQ(last->package->packageName, QStringLiteral("Asistencia.bpl"));
+}
+
 TEST_F(MenuTree, PathsMeetWhateverTheirAmpersandsAndCase) {
     TSystemModule uno(SystemModuleManager().FindModule("TdmEstandar"));
     TSystemModule dos(SystemModuleManager().FindModule("TdmSupport"));
@@ -329,6 +347,16 @@ TEST_F(MenuTree, OneSharedPicturePerModuleAndIndex) {
     SystemModuleManager().ReleaseModule(item);
 }
 
+// The class behind each menu entry that creates a row.
+static QString CreateEntryClass(const QString& caption) {
+    static const QMap<QString, QString> classes = {
+        {QStringLiteral("Alta de Liquidación"), QStringLiteral("TLiquidacion")},
+        {QStringLiteral("Alta de Liquidación F931"), QStringLiteral("TLiquidacionF931")},
+        {QStringLiteral("Alta de Liquidación LSD"), QStringLiteral("TLiquidacionLSD")},
+    };
+    return classes.value(caption);
+}
+
 TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
     TSystemDataManager::Global()->OperatorUuid = "ADMIN";  // seeded in 'ADMINS'
     BuildDesktop("ADMIN");
@@ -351,22 +379,56 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
          "Proceso completado.\rSe han eliminado definitivamente 0 registros."},
         {"Acerca De", ""},
     };
-    int checked = 0;
+    int checked = 0, browses = 0;
+    QList<QWidget*> seen;
+    // the browse window an entry opened: docked, and not there before
+    auto NewBrowseWindow = [&]() -> TfrmBrowseClass* {
+        TfrmBrowseClass* found = nullptr;
+        for (QWidget* w : DockedForms())
+            if (auto* b = qobject_cast<TfrmBrowseClass*>(w); b && !seen.contains(w)) {
+                seen.append(w);
+                found = b;
+            }
+        return found;
+    };
     for (QAction* entry : entries) {
         const QString caption = entry->text();
         if (caption == "Salir" || users.contains(caption)) continue;
         SCOPED_TRACE(caption.toStdString());
         dialogs.texts.clear();
         dialogs.shownWhileEnabled = 0;
+        const QList<QWidget*> before = DockedForms();
         entry->trigger();
         for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
-        if (special.contains(caption)) {
+        // the record and process windows a class of this program opens
+        QList<TfrmBase*> opened;
+        for (QWidget* w : DockedForms())
+            if (!before.contains(w) && (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w)))
+                opened << qobject_cast<TfrmBase*>(w);
+        if (!opened.isEmpty()) {
+            EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();
+            for (TfrmBase* form : opened) form->ForceClose();
+            for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        } else if (special.contains(caption)) {
             if (!special[caption].isEmpty()) {
                 EXPECT_EQ(dialogs.texts, QStringList({special[caption]}));
             }
         } else if (QStringList({"Rojo", "Verde", "Amarillo", "Marron"}).contains(caption)) {
             ASSERT_EQ(dialogs.texts.size(), 1);
             EXPECT_TRUE(dialogs.texts[0].contains(caption));
+        } else if (TfrmBrowseClass* browse = NewBrowseWindow()) {
+            // a list opens docked, with no box (a failing list query would show one)
+            EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QChar('\n')).toStdString();
+            EXPECT_FALSE(browse->LoadingPanelShown() && browse->LoadingPanelText() != kBrowseWaitingText);
+            ++browses;
+        } else if (const TSystemObjectClass* declared = FindSystemObjectClass(CreateEntryClass(caption))) {
+            // A declared run class refuses a new row while it has no edit frame; with one, its window
+            // opens (no message) or says it is not built yet.
+            if (SystemObjectFactory().CreateObject(*declared)->GetFrame() == nullptr) {
+                EXPECT_EQ(dialogs.texts, QStringList({QStringLiteral("ERROR No se puede agregar.")}));
+            } else if (!dialogs.texts.isEmpty()) {
+                EXPECT_EQ(dialogs.texts, QStringList({NotAvailableText(caption)}));
+            }
         } else {
             EXPECT_EQ(dialogs.texts, QStringList({NotAvailableText(caption)}));
         }
@@ -376,6 +438,7 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         ++checked;
     }
     EXPECT_EQ(checked, 61);
+    EXPECT_GT(browses, 0);
     EXPECT_EQ(aboutShown, 1);
     ASSERT_NE(FindDockedForm<TfrmConfiguracionAccesosRapidos>(), nullptr);
     // the quick-access window is brought forward, never opened twice
@@ -391,13 +454,78 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         for (QAction* button : bar->actions()) {
             SCOPED_TRACE(button->text().toStdString());
             dialogs.texts.clear();
+            const int docked = DockedForms().size();
             button->trigger();
             QCoreApplication::sendPostedEvents();
-            ASSERT_EQ(dialogs.texts.size(), 1);
-            EXPECT_TRUE(dialogs.texts[0].startsWith(QString::fromUtf8("La opción \"")));
+            if (DockedForms().size() == docked && !dialogs.texts.isEmpty()) {
+                ASSERT_EQ(dialogs.texts.size(), 1);
+                EXPECT_TRUE(dialogs.texts[0].startsWith(QString::fromUtf8("La opción \"")));
+            } else {
+                EXPECT_TRUE(dialogs.texts.isEmpty()) << "a list opened or came forward";
+            }
         }
     }
     TdmSupport::ShowAbout() = saved;
     TSystemDataManager::Global()->OperatorUuid.clear();
     (void)savedAbout;
 }
+
+namespace {
+
+// As an operator would: "Tablas" > "Bancos y Sucursales" lists the banks; sorted by a
+// header, a column hidden through the dialog, closed and opened again, it looks the same.
+TEST_F(MenuTree, TheBanksListKeepsTheOperatorsLayout) {
+    TSystemDataManager::Global()->OperatorUuid = "ADMIN";
+    BuildDesktop("ADMIN");
+    window->show();
+    QList<QAction*> entries;
+    CollectEntries(window->menuBar()->actions(), entries);
+    QAction* banks = nullptr;
+    for (QAction* entry : entries)
+        if (entry->text() == "Bancos y Sucursales") banks = entry;
+    ASSERT_NE(banks, nullptr);
+    auto open = [&]() -> TfrmBrowseClass* {
+        banks->trigger();
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        return FindDockedForm<TfrmBrowseClass>();
+    };
+    TfrmBrowseClass* list = open();
+    ASSERT_NE(list, nullptr);
+    const int key = list->BrowseObject()->UuidColumn;
+    auto rows = [&] {
+        int n = 0;
+        for (int r = 1; r < list->Grid()->RowCount(); ++r)
+            if (!list->Grid()->Cell(key, r).isEmpty()) ++n;
+        return n;
+    };
+    EXPECT_EQ(rows(), 72);
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QChar('\n')).toStdString();
+    ASSERT_GE(list->Grid()->ColumnCount(), 2);
+    const QString hidden = list->Config().GetColumn(1)->PropertyName;
+    QHeaderView* header = list->View()->horizontalHeader();
+    list->HeaderDoubleClick(0, header->sectionViewportPosition(0) + header->sectionSize(0) / 2);
+    list->HeaderDoubleClick(0, header->sectionViewportPosition(0) + header->sectionSize(0) / 2);
+    const QString first = list->Grid()->Cell(0, 1);
+    // the dialog, as the operator uses it: the second column unticked, Aceptar
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TfrmGridConfig*>(w); dialog && dialog->isVisible()) {
+                dialog->ColumnList()->item(1)->setCheckState(Qt::Unchecked);
+                dialog->accept();
+            }
+    });
+    list->ConfigureClick();
+    EXPECT_TRUE(list->View()->isColumnHidden(1));
+    list->close();
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rows(), 72);
+    EXPECT_EQ(list->Config().GetColumn(1)->PropertyName, hidden);
+    EXPECT_TRUE(list->View()->isColumnHidden(1));
+    EXPECT_EQ(list->Config().SortColumn(0)->Direction, 1);
+    EXPECT_EQ(list->Grid()->Cell(0, 1), first) << "sorted as it was left";
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ public:
     QString Image32;
     int Modes = amBrowse | amView;
     int Number = 0;
+    // Needs a selected object; one that does not may run on an empty list.
+    bool RequiresObject = true;
 };
 
 using TContextualActionFactory = std::function<std::unique_ptr<TSystemObjectContextualAction>()>;

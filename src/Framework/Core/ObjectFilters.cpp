@@ -103,7 +103,11 @@ bool TSystemObjectFilterParam::IsChecked(int n) const {
 }
 
 void TSystemObjectFilterParam::AddCheckBox(int n, QObject* checkBox) {
-    if (n == static_cast<int>(checkBoxes_.size())) checkBoxes_.emplace_back(checkBox);
+    // a panel built again (the filter chosen once more) binds its new boxes in place
+    if (n >= 0 && n < static_cast<int>(checkBoxes_.size()))
+        checkBoxes_[n] = checkBox;
+    else if (n == static_cast<int>(checkBoxes_.size()))
+        checkBoxes_.emplace_back(checkBox);
 }
 
 QString TSystemObjectFilterParam::ValueFragment(int n) const {

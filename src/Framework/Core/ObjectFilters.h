@@ -52,7 +52,8 @@ public:
     QString GetCaption(int n) const;
     // The state of the check box bound to value n ("checked" property); false without one.
     bool IsChecked(int n) const;
-    void AddCheckBox(int n, QObject* checkBox);  // appended only in value order
+    // Appended in value order; a box for a bound value replaces the old one (a rebuilt panel).
+    void AddCheckBox(int n, QObject* checkBox);
     QString GetDescription() const;
     // This parameter's part of the WHERE fragment (each piece begins with " AND ").
     QString GetWhere() const;

@@ -266,20 +266,21 @@ QString TBasicProperty::GetDisplayText() const {
 }
 
 QString TBasicProperty::GetSqlValue() const {
-    if (IsNull()) return QStringLiteral("NULL");
+    // the save's rules: what a condition compares with is what a save stores
+    const bool null = IsNull();
     switch (Kind) {
         case pkInteger:
-        case pkColor: return SqlFloat(static_cast<double>(GetAsInteger()));
-        case pkString:
+        case pkColor: return null ? QStringLiteral("NULL") : SqlFloat(static_cast<double>(GetAsInteger()));
+        case pkString: return null ? QStringLiteral("NULL") : SqlQuoted(GetAsString(), Size);
         case pkMemo:
-        case pkSet:
-        case pkStringCode: return SqlQuoted(GetAsString());
+        case pkStringCode: return null ? QStringLiteral("NULL") : SqlQuoted(GetAsString());
+        case pkSet: return SqlQuoted(GetAsString());
         case pkDouble:
-        case pkAutoIncremental: return SqlFloat(GetAsFloat());
+        case pkAutoIncremental: return null ? QStringLiteral("NULL") : SqlFloat(GetAsFloat());
         case pkBoolean: return SqlBoolean(GetAsBoolean());
-        case pkDate: return SqlDate(GetAsDate());
-        case pkDateTime: return SqlDateTime(GetAsDateTime());
-        case pkTime: return SqlTime(GetAsDateTime());
+        case pkDate: return null || GetAsDate() == 0 ? QStringLiteral("NULL") : SqlDate(GetAsDate());
+        case pkDateTime: return null || GetAsDateTime() == 0 ? QStringLiteral("NULL") : SqlDateTime(GetAsDateTime());
+        case pkTime: return null || GetAsDateTime() == 0 ? QStringLiteral("NULL") : SqlTime(GetAsDateTime());
         default: return QString();
     }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Framework/Core/EventSlot.h"
 #include "Framework/Core/Value.h"
 
 class QIODevice;
@@ -79,6 +80,9 @@ public:
     // Virtual operations.
     virtual bool IsModified() const;
     virtual QString GetDisplayText() const;
+    // The value as an SQL literal, by the rules a save stores it with (the one routine
+    // for conditions, unicity queries and the SQL log): NULL for a NULL value and for a
+    // date or time of 0, texts cut to their size.
     virtual QString GetSqlValue() const { return QString(); }
     // The property's data block of the object stream; `withLinked` writes referenced
     // objects whole. Writing may read what is not loaded yet (lists, blobs).
@@ -129,11 +133,11 @@ public:
     IPropertyControl* Control = nullptr;  // not owned
     bool WritingBack = false;             // a control handler is writing into the property
 
-    std::function<void(TSystemProperty*, bool&)> OnValidate;
-    std::function<void(TSystemProperty*)> OnChange;
-    std::function<void(TSystemProperty*)> OnRefresh;
-    std::function<void(const TValue&, QString&)> OnGetDisplayText;
-    std::function<bool(const TSystemProperty*)> OnIsModified;
+    TEventSlot<void(TSystemProperty*, bool&)> OnValidate;
+    TEventSlot<void(TSystemProperty*)> OnChange;
+    TEventSlot<void(TSystemProperty*)> OnRefresh;
+    TEventSlot<void(const TValue&, QString&)> OnGetDisplayText;
+    TEventSlot<bool(const TSystemProperty*)> OnIsModified;
 
 protected:
     bool OwnerHasState() const;
@@ -191,8 +195,8 @@ public:
     TValue OldValue;
     TValue DefaultValue;
     int Size = 0;
-    std::function<void(const TValue& stored, TValue& result)> OnGetValue;
-    std::function<void(const TValue& stored, TValue& result)> OnGetOldValue;
+    TEventSlot<void(const TValue& stored, TValue& result)> OnGetValue;
+    TEventSlot<void(const TValue& stored, TValue& result)> OnGetOldValue;
 
 protected:
     // The value as typed by the kind-specific getters (numbers only from numeric values).
@@ -276,7 +280,7 @@ public:
     int MaxCaptionLength() const;
 
     std::vector<TStringCodeItem> Items;
-    std::function<void(const QString& caption, QString& result)> OnGetCaption;
+    TEventSlot<void(const QString& caption, QString& result)> OnGetCaption;
 };
 
 // A set of one-character codes whose captions come from an item class's table.
@@ -292,7 +296,7 @@ public:
     QString GetCaptionsText() const;
 
     const TSystemObjectClass* ItemClass = nullptr;
-    std::function<bool(int mode, QChar code)> OnAcceptItem;
+    TEventSlot<bool(int mode, QChar code)> OnAcceptItem;
 
 private:
     std::vector<TStringCodeItem> items_;
@@ -349,7 +353,7 @@ public:
     int ResultKind = 1;  // 0 integer .. 9 linked object
     int FormatCode = 0;
     bool AsText = false;
-    std::function<void(TCalculatedProperty*, TValue&)> OnCalculate;
+    TEventSlot<void(TCalculatedProperty*, TValue&)> OnCalculate;
 
 private:
     TSystemProperty* Walk(TSystemProperty** lastOut) const;

@@ -24,7 +24,7 @@ qint64 TValue::AsInteger() const {
         case TValueType::DateTime:
             if (!std::isfinite(double_) || std::fabs(double_) > 9.2e18) return 0;
             return RoundHalfEven(double_);
-        case TValueType::Boolean: return bool_ ? 1 : 0;
+        case TValueType::Boolean: return int_ != 0 ? 1 : 0;
         case TValueType::Text: {
             auto n = TextToNumber(text_);
             return n ? RoundHalfEven(*n) : 0;
@@ -39,7 +39,7 @@ double TValue::AsDouble() const {
         case TValueType::Integer: return static_cast<double>(int_);
         case TValueType::Double:
         case TValueType::DateTime: return double_;
-        case TValueType::Boolean: return bool_ ? 1 : 0;
+        case TValueType::Boolean: return int_ != 0 ? 1 : 0;
         case TValueType::Text: return TextToNumber(text_).value_or(0);
         case TValueType::Null: break;
     }
@@ -50,7 +50,7 @@ TDateTime TValue::AsDateTime() const { return AsDouble(); }
 
 bool TValue::AsBoolean() const {
     switch (type_) {
-        case TValueType::Boolean: return bool_;
+        case TValueType::Boolean: return int_ != 0;
         case TValueType::Integer: return int_ != 0;
         case TValueType::Double:
         case TValueType::DateTime: return double_ != 0;
@@ -83,7 +83,7 @@ QString TValue::AsString() const {
             if (DateOf(double_) == 0) return FormatDateTime(fs.longTimeFormat, double_);
             return FormatDateTime(fs.shortDateFormat + QStringLiteral(" ") + fs.longTimeFormat, double_);
         }
-        case TValueType::Boolean: return bool_ ? QStringLiteral("True") : QStringLiteral("False");
+        case TValueType::Boolean: return int_ != 0 ? QStringLiteral("True") : QStringLiteral("False");
         case TValueType::Text: return text_;
     }
     return QString();
@@ -98,8 +98,8 @@ std::optional<bool> TValue::Equals(const TValue& other) const {
         const TValue& n = type_ == TValueType::Text ? other : *this;
         if (n.type_ == TValueType::Boolean) {
             const QString s = t.text_.trimmed();
-            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return n.bool_;
-            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return !n.bool_;
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return n.int_ != 0;
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return n.int_ == 0;
         }
         auto d = TextToNumber(t.text_);
         if (!d) return std::nullopt;

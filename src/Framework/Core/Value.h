@@ -12,10 +12,10 @@ enum class TValueType { Null, Integer, Double, DateTime, Boolean, Text };
 class TValue {
 public:
     TValue() = default;
-    TValue(int v) : type_(TValueType::Integer), int_(v) {}
-    TValue(qint64 v) : type_(TValueType::Integer), int_(v) {}
-    TValue(double v) : type_(TValueType::Double), double_(v) {}
-    TValue(bool v) : type_(TValueType::Boolean), bool_(v) {}
+    TValue(int v) : type_(TValueType::Integer) { int_ = v; }
+    TValue(qint64 v) : type_(TValueType::Integer) { int_ = v; }
+    TValue(double v) : type_(TValueType::Double) { double_ = v; }
+    TValue(bool v) : type_(TValueType::Boolean) { int_ = v ? 1 : 0; }
     TValue(const QString& v) : type_(TValueType::Text), text_(v) {}
     TValue(const char* v) : type_(TValueType::Text), text_(QString::fromUtf8(v)) {}
     static TValue Null() { return TValue(); }
@@ -46,10 +46,12 @@ public:
     bool operator!=(const TValue& other) const { return !(*this == other); }
 
 private:
+    // one number by type: every object holds many of these
     TValueType type_ = TValueType::Null;
-    qint64 int_ = 0;
-    double double_ = 0;
-    bool bool_ = false;
+    union {
+        qint64 int_ = 0;  // Integer; Boolean as 0 or 1
+        double double_;   // Double, DateTime
+    };
     QString text_;
 };
 

@@ -84,9 +84,11 @@ bool TFbError::IsLockTimeout() const { return HasCode(isc_lock_timeout); }
 int ToFbDate(TDateTime value) { return static_cast<int>(DateOf(value)) + kFbDateOfDayZero; }
 
 unsigned ToFbTime(TDateTime value) {
-    double units = std::round(TimeOf(value) * kFbTimeUnitsPerDay);
-    if (units >= kFbTimeUnitsPerDay) units = kFbTimeUnitsPerDay - 1;
-    return static_cast<unsigned>(units);
+    // whole milliseconds, as the literal texts write them (and as they are read back)
+    constexpr double kMsPerDay = kFbTimeUnitsPerDay / 10;
+    double ms = std::round(TimeOf(value) * kMsPerDay);
+    if (ms >= kMsPerDay) ms = kMsPerDay - 1;
+    return static_cast<unsigned>(ms) * 10;
 }
 
 TDateTime FromFbDate(int date) { return static_cast<double>(date - kFbDateOfDayZero); }
@@ -641,6 +643,110 @@ qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbV
         impl_->statement->execute(st.Get(), tra, in.meta, inBuffer, outMeta, outMeta ? out.data() : nullptr);
         if (outMeta && rows) readRow();
         return static_cast<qint64>(impl_->statement->getAffectedRecords(st.Get()));
+    });
+}
+
+// ======================================================================= services
+
+namespace {
+
+// "host:path" gives "host:service_mgr" and the path on the server; a local file the
+// in-process engine's manager and the file itself.
+void ServiceNames(const QString& database, QByteArray& service, QByteArray& path) {
+    const QString name = database.trimmed();
+    if (IsRemoteDatabaseName(name) && !name.startsWith(QLatin1String("\\\\")) && !name.contains(QLatin1String("://"))) {
+        const int colon = name.indexOf(QChar(':'));
+        service = (name.left(colon) + QStringLiteral(":service_mgr")).toLocal8Bit();
+        path = name.mid(colon + 1).toLocal8Bit();
+        return;
+    }
+    service = QByteArrayLiteral("service_mgr");
+    path = name.toLocal8Bit();
+}
+
+class TServiceGuard {
+public:
+    ~TServiceGuard() {
+        if (service) {
+            try {
+                TStatus st;
+                service->detach(st.Get());
+            } catch (const FbException&) {
+                service->release();
+            }
+        }
+        if (provider) provider->release();
+    }
+    IProvider* provider = nullptr;
+    IService* service = nullptr;
+};
+
+class TXpbGuard {
+public:
+    explicit TXpbGuard(IXpbBuilder* b) : builder(b) {}
+    ~TXpbGuard() { builder->dispose(); }
+    IXpbBuilder* builder;
+};
+
+}  // namespace
+
+void FbServiceBackup(const TFbBackupRequest& request) {
+    QByteArray serviceName, databasePath;
+    ServiceNames(request.login.database, serviceName, databasePath);
+    const bool toSink = request.backupFile.isEmpty();
+    Guarded([&] {
+        TStatus st;
+        IUtil* util = Master()->getUtilInterface();
+        TServiceGuard guard;
+        guard.provider = Master()->getDispatcher();
+        {
+            TXpbGuard attach(util->getXpbBuilder(st.Get(), IXpbBuilder::SPB_ATTACH, nullptr, 0));
+            if (!request.login.user.isEmpty())
+                attach.builder->insertString(st.Get(), isc_spb_user_name, ToStd(request.login.user).c_str());
+            if (!request.login.password.isEmpty())
+                attach.builder->insertString(st.Get(), isc_spb_password, request.login.password.toUtf8().constData());
+            guard.service = guard.provider->attachServiceManager(st.Get(), serviceName.constData(),
+                                                                 attach.builder->getBufferLength(st.Get()),
+                                                                 attach.builder->getBuffer(st.Get()));
+        }
+        {
+            TXpbGuard start(util->getXpbBuilder(st.Get(), IXpbBuilder::SPB_START, nullptr, 0));
+            start.builder->insertTag(st.Get(), isc_action_svc_backup);
+            start.builder->insertString(st.Get(), isc_spb_dbname, databasePath.constData());
+            const QByteArray file = toSink ? QByteArrayLiteral("stdout") : request.backupFile.toLocal8Bit();
+            start.builder->insertString(st.Get(), isc_spb_bkp_file, file.constData());
+            guard.service->start(st.Get(), start.builder->getBufferLength(st.Get()), start.builder->getBuffer(st.Get()));
+        }
+        // Read until the service ends: the engine reports a failed backup here.
+        const unsigned char item = toSink ? isc_info_svc_to_eof : isc_info_svc_line;
+        std::vector<unsigned char> buffer(65000);
+        for (;;) {
+            guard.service->query(st.Get(), 0, nullptr, 1, &item, static_cast<unsigned>(buffer.size()), buffer.data());
+            const unsigned char* p = buffer.data();
+            const unsigned char* end = p + buffer.size();
+            bool more = false, data = false;
+            while (p < end && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_svc_to_eof || tag == isc_info_svc_line) {
+                    if (end - p < 2) throw TFbError(QStringLiteral("Respuesta inválida del servicio de backup."));
+                    const unsigned length = p[0] | (p[1] << 8);
+                    p += 2;
+                    if (length > static_cast<unsigned>(end - p))
+                        throw TFbError(QStringLiteral("Respuesta inválida del servicio de backup."));
+                    if (length > 0) {
+                        data = true;
+                        if (toSink && request.sink) request.sink(reinterpret_cast<const char*>(p), length);
+                    }
+                    p += length;
+                } else if (tag == isc_info_truncated || tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
+                    more = true;
+                } else {
+                    throw TFbError(QStringLiteral("Respuesta inválida del servicio de backup."));
+                }
+            }
+            if (!data && !more) break;
+        }
+        return 0;
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -142,6 +143,18 @@ private:
     std::unique_ptr<Impl> impl_;
     QStringList columns_;
 };
+
+// A backup through the engine's services manager (the same engine the data manager
+// reaches: in-process for a local file, the server's for "host:path"). The service
+// logs in with `login`'s user and password. With `backupFile` the engine writes the
+// backup there; without it the backup travels back and `sink` receives it in order.
+// Raises TFbError with the engine's message when the backup fails.
+struct TFbBackupRequest {
+    TFbConnectionParams login;  // `database` names the database as a connection would
+    QString backupFile;
+    std::function<void(const char* data, qsizetype size)> sink;
+};
+void FbServiceBackup(const TFbBackupRequest& request);
 
 // Day numbers and Firebird's dates: days since 1858-11-17 and ten-thousandths of a second.
 int ToFbDate(TDateTime value);

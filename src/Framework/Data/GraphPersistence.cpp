@@ -20,6 +20,29 @@ namespace {
 
 QString Uq(const QString& column) { return QChar('"') + column + QChar('"'); }
 
+// A statement of the graph's persistence built twice at once: the '?' text the
+// connection keeps prepared, with its values, and the literal text the operator reads.
+struct TBound {
+    QString sql, shown;
+    std::vector<TFbValue> params;
+    TBound& operator<<(const QString& part) {
+        sql += part;
+        shown += part;
+        return *this;
+    }
+    TBound& Value(const QString& text) {
+        sql += QChar('?');
+        shown += SqlQuoted(text);
+        params.push_back(TFbValue::FromText(text));
+        return *this;
+    }
+};
+
+// A query of constant text (no values), prepared once per connection.
+bool OpenConstant(TSystemData& d, int n, const QString& sql) { return d.OpenPrepared(n, sql, {}, [&] { return sql; }); }
+
+bool Open(TSystemData& d, int n, const TBound& b) { return d.OpenPrepared(n, b.sql, b.params, [&] { return b.shown; }); }
+
 // The text of one display field read from a result column.
 QString DisplayValue(const TSystemProperty* p, const TSystemDataSet& ds, int column) {
     if (ds.FieldIsNull(column)) return QString();
@@ -54,7 +77,7 @@ TDisplayColumns DisplayColumnsOf(const TSystemObject& o) {
 void ReadCandidates(TSystemData& d, const QString& sql, const TDisplayColumns& columns, const QString& separator,
                     bool keepEmpty, TUuidItems& items) {
     const int i = d.DataSetCount();
-    d.OpenDts(i, sql);
+    OpenConstant(d, i, sql);
     TSystemDataSet& ds = d.GetDataSet(i);
     for (; !ds.Eof(); ds.Next()) {
         QString text;
@@ -86,8 +109,9 @@ public:
         TReadScope d(nullptr);
         if (!d) return 0;
         const int i = d->DataSetCount();
-        d->OpenDts(i, QStringLiteral("SELECT COUNT(UUID) FROM ") + target->GetTablePrefix() + target->TableName +
-                          QStringLiteral(" A_ ") + QStringLiteral("WHERE A_.ESTADO <> 'D' ") + p.GetLinkCondition(false));
+        OpenConstant(*d.get(), i,
+                     QStringLiteral("SELECT COUNT(UUID) FROM ") + target->GetTablePrefix() + target->TableName +
+                         QStringLiteral(" A_ ") + QStringLiteral("WHERE A_.ESTADO <> 'D' ") + p.GetLinkCondition(false));
         const int count = static_cast<int>(d->FieldAsInteger(i, 0));
         d->CloseDataSet(i);
         return count;
@@ -121,8 +145,9 @@ public:
         TReadScope d(nullptr);
         if (!d) return 0;
         const int i = d->DataSetCount();
-        d->OpenDts(i, QStringLiteral("SELECT COUNT(UUID) FROM ") + entry->Instance->GetTablePrefix() +
-                          entry->Instance->TableName + QChar(' ') + QStringLiteral("WHERE ESTADO <> 'D' "));
+        OpenConstant(*d.get(), i,
+                     QStringLiteral("SELECT COUNT(UUID) FROM ") + entry->Instance->GetTablePrefix() +
+                         entry->Instance->TableName + QChar(' ') + QStringLiteral("WHERE ESTADO <> 'D' "));
         const int count = static_cast<int>(d->FieldAsInteger(i, 0));
         d->CloseDataSet(i);
         return count;
@@ -157,19 +182,25 @@ public:
         const QString u = SqlQuoted(owner->Uuid);
         TStateScope loading(owner, osLoading);
         if (auto* linked = dynamic_cast<TLinkedListProperty*>(&list)) {
-            QString sql;
+            TBound sql;
             if (list.HasOrderProperty())
-                sql = QStringLiteral("SELECT A.") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
-                      linked->LinkTable + QStringLiteral(" A ") + QStringLiteral("LEFT JOIN ") + itemTemplate->TableName +
-                      QStringLiteral(" B ON (A.") + Uq(linked->ItemColumn) + QStringLiteral("=B.UUID) ") +
-                      QStringLiteral("WHERE A.") + Uq(linked->OwnerColumn) + QStringLiteral(" = ") + u + QChar(' ') +
-                      QStringLiteral("AND A.ESTADO = 'A' ") + QStringLiteral("ORDER BY B.") + list.OrderPropertyName;
+                sql << QStringLiteral("SELECT A.") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
+                           linked->LinkTable + QStringLiteral(" A ") + QStringLiteral("LEFT JOIN ") +
+                           itemTemplate->TableName + QStringLiteral(" B ON (A.") + Uq(linked->ItemColumn) +
+                           QStringLiteral("=B.UUID) ") + QStringLiteral("WHERE A.") + Uq(linked->OwnerColumn) +
+                           QStringLiteral(" = ");
             else
-                sql = QStringLiteral("SELECT ") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
-                      linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") + Uq(linked->OwnerColumn) +
-                      QStringLiteral(" = ") + u + QChar(' ') + QStringLiteral("AND ESTADO = 'A' ");
+                sql << QStringLiteral("SELECT ") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
+                           linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") + Uq(linked->OwnerColumn) +
+                           QStringLiteral(" = ");
+            sql.Value(owner->Uuid);
+            if (list.HasOrderProperty())
+                sql << QChar(' ') + QStringLiteral("AND A.ESTADO = 'A' ") + QStringLiteral("ORDER BY B.") +
+                           list.OrderPropertyName;
+            else
+                sql << QChar(' ') + QStringLiteral("AND ESTADO = 'A' ");
             const int i = d->DataSetCount();
-            d->OpenDts(i, sql);
+            Open(*d.get(), i, sql);
             QStringList uuids;
             for (TSystemDataSet& ds = d->GetDataSet(i); !ds.Eof(); ds.Next()) uuids << ds.FieldAsString(0);
             d->CloseDataSet(i);
@@ -226,7 +257,7 @@ public:
             table = SystemObjectFactory().CreateObject(*cls)->TableName;
         }
         const int i = d->DataSetCount();
-        d->OpenDts(i, QStringLiteral("SELECT UUID FROM ") + table + QChar(' ') + QStringLiteral("WHERE ESTADO<>'D' "));
+        OpenConstant(*d.get(), i, QStringLiteral("SELECT UUID FROM ") + table + QChar(' ') + QStringLiteral("WHERE ESTADO<>'D' "));
         QStringList uuids;
         for (TSystemDataSet& ds = d->GetDataSet(i); !ds.Eof(); ds.Next()) uuids << ds.FieldAsString(0).trimmed();
         d->CloseDataSet(i);
@@ -271,13 +302,10 @@ public:
 
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         if (!SaveEmbedded(p, write)) return;
-        write.AddValue(p.Name, p.GetSqlValue());
+        write.Add(p.Name, UuidValue(p), p);
     }
 
-    void Update(TSystemProperty& p, TRowWrite& write) override {
-        if (!SaveEmbedded(p, write)) return;
-        write.AddAssignment(p.Name, p.GetSqlValue());
-    }
+    void Update(TSystemProperty& p, TRowWrite& write) override { Insert(p, write); }
 
     bool HasRequiredValue(const TSystemProperty& p) const override { return p.GetSqlValue() != QLatin1String("NULL"); }
 
@@ -316,6 +344,18 @@ public:
     }
 
 private:
+    // The target's UUID as GetSqlValue writes it: NULL when blank.
+    static TFbValue UuidValue(const TSystemProperty& p) {
+        QString uuid;
+        if (auto* linked = dynamic_cast<const TLinkedObjectProperty*>(&p))
+            uuid = linked->GetLinkedUuid();
+        else if (auto* bag = dynamic_cast<const TLinkedObjectBagProperty*>(&p))
+            uuid = bag->GetLinkedUuid();
+        else
+            return TFbValue();
+        return IsBlankUuid(uuid) ? TFbValue() : TFbValue::FromText(uuid);
+    }
+
     // An embedded object is written with its owner, before the owner's row.
     static bool SaveEmbedded(TSystemProperty& p, TRowWrite& write) {
         auto* embedded = dynamic_cast<TEmbededObjectProperty*>(&p);
@@ -384,9 +424,9 @@ std::shared_ptr<TPropertyPersistence> g_listHandler;
 TDataGraphStore g_graphStore;
 
 // Runs a statement of a list's save; false (with the message) when it failed.
-bool Exec(TSystemData& d, const QString& sql, QString& error) {
+bool Exec(TSystemData& d, const TBound& b, QString& error) {
     const int i = d.DataSetCount();
-    d.ExecDts(i, sql);
+    d.ExecPrepared(i, b.sql, b.params, [&] { return b.shown; });
     const bool failed = d.Failed(i);
     if (failed) error = d.GetDataSet(i).ErrorMessage();
     d.CloseDataSet(i);
@@ -400,10 +440,7 @@ bool Exec(TSystemData& d, const QString& sql, QString& error) {
 bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
     TSystemObject* owner = list.Owner();
     if (!owner) return true;
-    const QString ownerUuid = SqlQuoted(owner->Uuid);
-    const QString session = SqlQuoted(d.Manager().SessionUuid);
-    const QString stamp = QStringLiteral("ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() +
-                          QStringLiteral(", ULTIMO_CAMBIO_SESION=") + session;
+    const QString& session = d.Manager().SessionUuid;
 
     if (auto* linked = dynamic_cast<TLinkedListProperty*>(&list)) {
         if (!list.IsLoaded()) {
@@ -414,24 +451,32 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
         }
         const QString ownerColumn = Uq(linked->OwnerColumn);
         const QString itemColumn = Uq(linked->ItemColumn);
-        auto where = [&](const QString& item) {
-            return QStringLiteral(" WHERE ") + ownerColumn + QChar('=') + ownerUuid + QStringLiteral(" AND ") + itemColumn +
-                   QStringLiteral(" = ") + SqlQuoted(item);
+        // "... SET ESTADO = x, ULTIMO_CAMBIO_FECHA=..., ULTIMO_CAMBIO_SESION=s WHERE owner = o AND item = i"
+        auto stampedWhere = [&](TBound& b, const QString& item) {
+            b << QStringLiteral("ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=");
+            b.Value(session);
+            b << QStringLiteral(" WHERE ") + ownerColumn + QChar('=');
+            b.Value(owner->Uuid);
+            b << QStringLiteral(" AND ") + itemColumn + QStringLiteral(" = ");
+            b.Value(item);
         };
         // unlinked items: their link rows are marked, never deleted
         for (const QString& uuid : list.RemovedUuids()) {
-            if (!Exec(d,
-                      QStringLiteral("UPDATE ") + linked->LinkTable + QStringLiteral(" SET ESTADO = 'D', ") + stamp +
-                          where(uuid.trimmed()),
-                      error))
-                return false;
+            TBound b;
+            b << QStringLiteral("UPDATE ") + linked->LinkTable + QStringLiteral(" SET ESTADO = 'D', ");
+            stampedWhere(b, uuid.trimmed());
+            if (!Exec(d, b, error)) return false;
         }
         for (int k = 0; k < list.GetCount(); ++k) {
             const QString item = list.GetItem(k)->Uuid.trimmed();
             const int c = d.DataSetCount();
-            d.OpenDts(c, QStringLiteral("SELECT COUNT(*) FROM ") + linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") +
-                             ownerColumn + QChar('=') + ownerUuid + QChar(' ') + QStringLiteral("AND ") + itemColumn +
-                             QStringLiteral(" = ") + SqlQuoted(item));
+            TBound count;
+            count << QStringLiteral("SELECT COUNT(*) FROM ") + linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") +
+                         ownerColumn + QChar('=');
+            count.Value(owner->Uuid);
+            count << QChar(' ') + QStringLiteral("AND ") + itemColumn + QStringLiteral(" = ");
+            count.Value(item);
+            Open(d, c, count);
             if (d.Failed(c)) {
                 error = d.GetDataSet(c).ErrorMessage();
                 d.CloseDataSet(c);
@@ -439,13 +484,21 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
             }
             const bool exists = d.FieldAsInteger(c, 0) > 0;
             d.CloseDataSet(c);
-            const QString sql =
-                exists ? QStringLiteral("UPDATE ") + linked->LinkTable + QStringLiteral(" SET ESTADO='A', ") + stamp + where(item)
-                       : QStringLiteral("INSERT INTO ") + linked->LinkTable + QStringLiteral(" (") + ownerColumn + QChar(',') +
-                             itemColumn + QStringLiteral(",ESTADO,ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") +
-                             ownerUuid + QChar(',') + SqlQuoted(item) + QStringLiteral(",'A',") + SqlCurrentTimestamp() +
-                             QChar(',') + session + QChar(')');
-            if (!Exec(d, sql, error)) return false;
+            TBound b;
+            if (exists) {
+                b << QStringLiteral("UPDATE ") + linked->LinkTable + QStringLiteral(" SET ESTADO='A', ");
+                stampedWhere(b, item);
+            } else {
+                b << QStringLiteral("INSERT INTO ") + linked->LinkTable + QStringLiteral(" (") + ownerColumn + QChar(',') +
+                         itemColumn + QStringLiteral(",ESTADO,ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (");
+                b.Value(owner->Uuid);
+                b << QStringLiteral(",");
+                b.Value(item);
+                b << QStringLiteral(",'A',") + SqlCurrentTimestamp() + QChar(',');
+                b.Value(session);
+                b << QStringLiteral(")");
+            }
+            if (!Exec(d, b, error)) return false;
         }
         return true;
     }

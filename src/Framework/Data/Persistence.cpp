@@ -18,6 +18,86 @@ constexpr int kMaxDrawAttempts = 50;
 
 }  // namespace
 
+namespace {
+
+// The INSERT or UPDATE of one object's row: the text with parameters, prepared once
+// per connection, and its values; the text the log shows is built only when asked.
+struct TRowStatement {
+    bool insert = false;
+    QString sql;
+    std::vector<TFbValue> params;
+    QString Shown(const TRowWrite& write) const;
+};
+
+QString TRowStatement::Shown(const TRowWrite& write) const {
+    const TSystemObject& object = write.object;
+    const QString session = SqlQuoted(write.data.Manager().SessionUuid);
+    if (insert) {
+        QStringList columns{QStringLiteral("UUID")}, values{SqlQuoted(object.Uuid)};
+        for (const TRowWrite::TItem& item : write.items) {
+            columns << item.column;
+            values << item.ShownValue();
+        }
+        return QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns.join(QChar(',')) +
+               QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") + values.join(QChar(',')) +
+               QChar(',') + SqlCurrentTimestamp() + QChar(',') + session + QChar(')');
+    }
+    QStringList assignments;
+    for (const TRowWrite::TItem& item : write.items) assignments << item.column + QStringLiteral(" = ") + item.ShownValue();
+    return QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") + assignments.join(QChar(',')) +
+           QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=") +
+           session + QStringLiteral(" WHERE UUID = ") + SqlQuoted(object.Uuid);
+}
+
+TRowStatement InsertStatement(TRowWrite& write) {
+    TRowStatement s;
+    s.insert = true;
+    const TSystemObject& object = write.object;
+    s.params.reserve(write.items.size() + 2);
+    s.params.push_back(TFbValue::FromText(object.Uuid));
+    QString columns = QStringLiteral("UUID");
+    QString marks = QStringLiteral("?");
+    for (TRowWrite::TItem& item : write.items) {
+        columns += QChar(',') + item.column;
+        marks += QStringLiteral(",?");
+        s.params.push_back(std::move(item.value));
+    }
+    s.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
+    s.sql = QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns +
+            QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") + marks +
+            QStringLiteral(",CURRENT_TIMESTAMP,?)");
+    return s;
+}
+
+TRowStatement UpdateStatement(TRowWrite& write) {
+    TRowStatement s;
+    const TSystemObject& object = write.object;
+    s.params.reserve(write.items.size() + 2);
+    QString assignments;
+    for (TRowWrite::TItem& item : write.items) {
+        if (!assignments.isEmpty()) assignments += QChar(',');
+        if (!item.increment) {
+            assignments += item.column + QStringLiteral(" = ?");
+        } else {
+            // the difference is added at its own scale and the sum rounded once, as
+            // the literal text does (a parameter would take the column's scale first)
+            const QString type = item.value.type == TFbValue::Integer
+                                     ? QStringLiteral("NUMERIC(18,%1)").arg(-item.value.scale)
+                                     : QStringLiteral("DOUBLE PRECISION");
+            assignments += item.column + QStringLiteral(" = ") + item.column + QStringLiteral(" + CAST(? AS ") + type +
+                           QChar(')');
+        }
+        s.params.push_back(std::move(item.value));
+    }
+    s.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
+    s.params.push_back(TFbValue::FromText(object.Uuid));
+    s.sql = QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") + assignments +
+            QStringLiteral(", ULTIMO_CAMBIO_FECHA=CURRENT_TIMESTAMP, ULTIMO_CAMBIO_SESION=? WHERE UUID = ?");
+    return s;
+}
+
+}  // namespace
+
 TDataObjectStore& DataObjectStore() {
     static TDataObjectStore store;
     return store;
@@ -36,8 +116,11 @@ bool TDataObjectStore::LoadObject(TSystemObject& object, const QString& uuid, TS
         if (scope) {
             TSystemData& d = *scope;
             const int i = d.DataSetCount();
-            d.OpenDts(i, QStringLiteral("SELECT * FROM ") + object.TableName + QChar(' ') + QStringLiteral("WHERE UUID = ") +
-                             SqlQuoted(uuid) + QChar(' '));
+            d.OpenPrepared(i, QStringLiteral("SELECT * FROM ") + object.TableName + QStringLiteral(" WHERE UUID = ?"),
+                           {TFbValue::FromText(uuid)}, [&] {
+                               return QStringLiteral("SELECT * FROM ") + object.TableName + QChar(' ') +
+                                      QStringLiteral("WHERE UUID = ") + SqlQuoted(uuid) + QChar(' ');
+                           });
             if (d.GetDataSet(i).Eof()) {
                 object.IsNew = true;
                 for (int k = 0; k < object.PropertyCount(); ++k) {
@@ -75,9 +158,10 @@ bool TDataObjectStore::LoadBinary(TBinaryProperty& property, TSystemData* data, 
     if (!scope) return false;
     TSystemData& d = *scope;
     const int i = d.DataSetCount();
-    d.OpenDts(i, QStringLiteral("SELECT") + QChar(' ') + QChar('"') + property.Name + QChar('"') + QChar(' ') +
-                     QStringLiteral("FROM ") + owner->TableName + QChar(' ') + QStringLiteral("WHERE UUID=") +
-                     SqlQuoted(owner->Uuid));
+    const QString select = QStringLiteral("SELECT") + QChar(' ') + QChar('"') + property.Name + QChar('"') + QChar(' ') +
+                           QStringLiteral("FROM ") + owner->TableName + QChar(' ') + QStringLiteral("WHERE UUID=");
+    d.OpenPrepared(i, select + QChar('?'), {TFbValue::FromText(owner->Uuid)},
+                   [&] { return select + SqlQuoted(owner->Uuid); });
     const bool ok = !d.Failed(i);
     if (ok && !d.GetDataSet(i).Eof()) d.ReadBlob(i, 0, content);
     d.CloseDataSet(i);
@@ -117,14 +201,16 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
             object.AfterSave(&d);
         } else if (!object.TableName.isEmpty()) {
             const int e = d.DataSetCount();
-            d.OpenDtsRaising(e, QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QChar(' ') +
-                                    QStringLiteral("WHERE UUID = ") + SqlQuoted(object.Uuid));
+            d.OpenPreparedRaising(e, QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QStringLiteral(" WHERE UUID = ?"),
+                                  {TFbValue::FromText(object.Uuid)}, [&] {
+                                      return QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QChar(' ') +
+                                             QStringLiteral("WHERE UUID = ") + SqlQuoted(object.Uuid);
+                                  });
             object.IsNew = d.GetDataSet(e).Eof();
             d.CloseDataSet(e);
 
             TRowWrite write(object, d);
-            QString sql;
-            const QString session = SqlQuoted(d.Manager().SessionUuid);
+            TRowStatement statement;
             if (object.IsNew) {
                 if (object.Uuid.isEmpty()) object.Uuid = NewShortUuid();
                 for (int k = 0; k < object.PropertyCount() && !write.failed; ++k) {
@@ -132,11 +218,7 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
                     PropertyPersistence(p->Kind).Insert(*p, write);
                 }
                 if (write.failed) return fail(write.error);
-                QStringList columns = QStringList{QStringLiteral("UUID")} + write.columns;
-                QStringList values = QStringList{SqlQuoted(object.Uuid)} + write.values;
-                sql = QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns.join(QChar(',')) +
-                      QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") + values.join(QChar(',')) +
-                      QChar(',') + SqlCurrentTimestamp() + QChar(',') + session + QChar(')');
+                statement = InsertStatement(write);
             } else {
                 for (int k = 0; k < object.PropertyCount() && !write.failed; ++k) {
                     TSystemProperty* p = object.PropertyByIndex(k);
@@ -144,22 +226,11 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
                     if (handler.IsModified(*p)) handler.Update(*p, write);
                 }
                 if (write.failed) return fail(write.error);
-                if (!write.assignments.isEmpty())
-                    sql = QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") +
-                          write.assignments.join(QChar(',')) + QStringLiteral(", ULTIMO_CAMBIO_FECHA=") +
-                          SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=") + session +
-                          QStringLiteral(" WHERE UUID = ") + SqlQuoted(object.Uuid);
+                if (!write.items.empty()) statement = UpdateStatement(write);
             }
-            if (!sql.isEmpty()) {
+            if (!statement.sql.isEmpty()) {
                 const int i = d.DataSetCount();
-                d.SetSQL(i, sql);
-                for (const auto& param : write.params) {
-                    if (param.isText)
-                        d.SetParamBlobText(i, param.name, param.text);
-                    else
-                        d.SetParamBlob(i, param.name, param.bytes);
-                }
-                d.ExecuteDts(i);
+                d.ExecutePrepared(i, statement.sql, statement.params, [&] { return statement.Shown(write); });
                 const bool failed = d.Failed(i);
                 const QString error = d.GetDataSet(i).ErrorMessage();
                 d.CloseDataSet(i);

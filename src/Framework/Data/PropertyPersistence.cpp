@@ -15,28 +15,35 @@ namespace tarvelo {
 
 // ======================================================================= row write
 
-void TRowWrite::AddValue(const QString& column, const QString& value) {
-    columns << QChar('"') + column + QChar('"');
-    values << value;
+void TRowWrite::Add(const QString& column, TFbValue value, const TSystemProperty& shownAs) {
+    TItem item;
+    item.column = QChar('"') + column + QChar('"');
+    item.value = std::move(value);
+    item.shownAs = &shownAs;
+    items.push_back(std::move(item));
 }
 
-void TRowWrite::AddAssignment(const QString& column, const QString& value) {
-    assignments << QChar('"') + column + QStringLiteral("\" = ") + value;
+void TRowWrite::AddShown(const QString& column, TFbValue value, const QString& shown) {
+    TItem item;
+    item.column = QChar('"') + column + QChar('"');
+    item.value = std::move(value);
+    item.shown = shown;
+    items.push_back(std::move(item));
 }
 
-void TRowWrite::AddTextParam(const QString& name, const QString& text) {
-    TParam p;
-    p.name = name;
-    p.isText = true;
-    p.text = text;
-    params.push_back(std::move(p));
+void TRowWrite::AddIncrement(const QString& column, double difference) {
+    TItem item;
+    item.column = QChar('"') + column + QChar('"');
+    item.value = DecimalValue(difference);
+    item.increment = true;
+    item.difference = difference;
+    items.push_back(std::move(item));
 }
 
-void TRowWrite::AddBytesParam(const QString& name, const QByteArray& bytes) {
-    TParam p;
-    p.name = name;
-    p.bytes = bytes;
-    params.push_back(std::move(p));
+QString TRowWrite::TItem::ShownValue() const {
+    if (increment) return column + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')');
+    if (shownAs) return shownAs->GetSqlValue();
+    return shown;
 }
 
 void TRowWrite::Fail(const QString& message) {
@@ -109,8 +116,6 @@ QString LineBreaksAsSlashes(QString text) {
     return text;
 }
 
-QString QuotedColumn(const QString& name) { return QChar('"') + name + QChar('"'); }
-
 // The characters of a text that ISO8859_1, the database's character set, lacks.
 QString CharactersOutsideLatin1(const QString& text) {
     QString outside;
@@ -172,6 +177,67 @@ QString ScalarGridText(const TSystemProperty& property) {
         case pkTime: return b->GetAsDateTime() == 0 ? QString() : HoursText(b->GetAsDateTime());
         case pkColor: return FormatFloat(QStringLiteral("0"), static_cast<double>(b->GetAsInteger()));
         default: return QString();
+    }
+}
+
+TFbValue DecimalValue(double value) {
+    const QString text = SqlFloat(value);
+    if (text.contains(QChar('E'))) return TFbValue::FromDouble(value);
+    qint64 digits = 0;
+    int count = 0, scale = 0;
+    bool fraction = false;
+    for (QChar c : text) {
+        if (c == QChar('.')) {
+            fraction = true;
+        } else if (c.isDigit()) {
+            digits = digits * 10 + (c.unicode() - '0');
+            ++count;
+            if (fraction) --scale;
+        }
+    }
+    if (count > 18) return TFbValue::FromDouble(value);
+    TFbValue v = TFbValue::FromInteger(text.startsWith(QChar('-')) ? -digits : digits);
+    v.scale = scale;
+    return v;
+}
+
+TFbValue BoundValue(const TBasicProperty& b) {
+    const bool null = b.IsNull();
+    TFbValue v;
+    switch (b.Kind) {
+        case pkInteger:
+        case pkColor: return null ? v : TFbValue::FromInteger(b.GetAsInteger());
+        case pkString: {
+            if (null) return v;
+            const QString text = b.GetAsString();
+            return TFbValue::FromText(b.Size != 0 && text.size() > b.Size ? text.left(b.Size) : text);
+        }
+        case pkMemo: return null ? v : TFbValue::FromBlobText(b.GetAsString());
+        case pkSet: return TFbValue::FromText(b.GetAsString());
+        case pkStringCode: return null ? v : TFbValue::FromText(b.GetAsString());
+        case pkDouble:
+        case pkAutoIncremental: return null ? v : DecimalValue(b.GetAsFloat());
+        case pkBoolean: return TFbValue::FromText(b.GetAsBoolean() ? QStringLiteral("T") : QStringLiteral("F"));
+        case pkDate:
+            if (null || b.GetAsDate() == 0) return v;
+            v.type = TFbValue::Date;
+            v.number = b.GetAsDate();
+            return v;
+        case pkDateTime:
+            if (null || b.GetAsDateTime() == 0) return v;
+            v.type = TFbValue::Timestamp;
+            v.number = b.GetAsDateTime();
+            return v;
+        case pkTime: {
+            if (null || b.GetAsDateTime() == 0) return v;
+            // the literal writes whole seconds
+            int h = 0, n = 0, sec = 0, ms = 0;
+            DecodeTime(b.GetAsDateTime(), h, n, sec, ms);
+            v.type = TFbValue::Time;
+            v.number = EncodeTime(h, n, sec, 0);
+            return v;
+        }
+        default: return v;
     }
 }
 
@@ -277,43 +343,35 @@ public:
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         auto& b = static_cast<TBasicProperty&>(p);
         if (p.Kind == pkMemo) {
-            // a memo travels as a parameter: a literal could pass the statement size limit
-            if (b.IsNull()) {
-                write.AddValue(p.Name, QStringLiteral("NULL"));
-            } else {
-                write.AddValue(p.Name, QChar(':') + p.Name);
-                write.AddTextParam(p.Name, b.GetAsString());
-            }
+            // shown as a parameter: a literal could pass the statement size limit
+            if (b.IsNull())
+                write.AddShown(p.Name, TFbValue(), QStringLiteral("NULL"));
+            else
+                write.AddShown(p.Name, TFbValue::FromBlobText(b.GetAsString()), QChar(':') + p.Name);
             return;
         }
-        write.AddValue(p.Name, ValueText(b));
+        write.Add(p.Name, BoundValue(b), b);
     }
 
     void Update(TSystemProperty& p, TRowWrite& write) override {
         auto& b = static_cast<TBasicProperty&>(p);
         if (p.Kind == pkMemo) {
-            if (b.IsNull()) {
-                write.AddAssignment(p.Name, QStringLiteral("NULL"));
-            } else {
-                write.AddAssignment(p.Name, QChar(':') + p.Name);
-                write.AddTextParam(p.Name, b.GetAsString());
-            }
+            Insert(p, write);
             return;
         }
         if (!b.IsNull() && p.Kind == pkInteger && static_cast<TIntegerProperty&>(p).Incremental) {
             const qint64 difference = b.GetAsInteger() - b.GetOldAsInteger();
-            write.AddAssignment(p.Name, QuotedColumn(p.Name) + QStringLiteral(" + (") +
-                                            SqlFloat(static_cast<double>(difference)) + QChar(')'));
+            write.AddIncrement(p.Name, static_cast<double>(difference));
             return;
         }
         if (!b.IsNull() && p.Kind == pkDouble && static_cast<TDoubleProperty&>(p).Incremental) {
             const TValue old = b.GetOldValue();
             const bool noOld = old.IsNull() || (old.IsText() && old.AsString().isEmpty());
             const double difference = noOld ? b.GetAsFloat() : b.GetAsFloat() - b.GetOldAsFloat();
-            write.AddAssignment(p.Name, QuotedColumn(p.Name) + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')'));
+            write.AddIncrement(p.Name, difference);
             return;
         }
-        write.AddAssignment(p.Name, ValueText(b));
+        write.Add(p.Name, BoundValue(b), b);
     }
 
     void FillGridCell(TSystemProperty& layout, TSystemProperty& source, IStringGrid& grid, int row, bool shown,
@@ -387,26 +445,6 @@ public:
         }
     }
 
-protected:
-    // The SQL value of INSERT and of a plain UPDATE assignment.
-    static QString ValueText(const TBasicProperty& b) {
-        const bool null = b.IsNull();
-        switch (b.Kind) {
-            case pkInteger:
-            case pkColor: return null ? QStringLiteral("NULL") : SqlFloat(static_cast<double>(b.GetAsInteger()));
-            case pkString: return null ? QStringLiteral("NULL") : SqlQuoted(b.GetAsString(), b.Size);
-            case pkDouble:
-            case pkAutoIncremental: return null ? QStringLiteral("NULL") : SqlFloat(b.GetAsFloat());
-            case pkBoolean: return SqlBoolean(b.GetAsBoolean());
-            case pkDate: return null || b.GetAsDate() == 0 ? QStringLiteral("NULL") : SqlDate(b.GetAsDate());
-            case pkDateTime:
-                return null || b.GetAsDateTime() == 0 ? QStringLiteral("NULL") : SqlDateTime(b.GetAsDateTime());
-            case pkSet: return SqlQuoted(b.GetAsString());
-            case pkStringCode: return null ? QStringLiteral("NULL") : SqlQuoted(b.GetAsString());
-            case pkTime: return null || b.GetAsDateTime() == 0 ? QStringLiteral("NULL") : SqlTime(b.GetAsDateTime());
-            default: return QStringLiteral("NULL");
-        }
-    }
 };
 
 // ======================================================================= auto-numbers
@@ -433,7 +471,7 @@ public:
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         auto& a = static_cast<TAutoIncrementalProperty&>(p);
         if (!a.IsModified()) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
-        write.AddValue(p.Name, ValueText(a));
+        write.Add(p.Name, BoundValue(a), a);
     }
 };
 
@@ -455,23 +493,13 @@ public:
 
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         auto& b = static_cast<TBinaryProperty&>(p);
-        if (b.Content.isEmpty()) {
-            write.AddValue(p.Name, QStringLiteral("NULL"));
-        } else {
-            write.AddValue(p.Name, QChar(':') + p.Name);
-            write.AddBytesParam(p.Name, b.Content);
-        }
+        if (b.Content.isEmpty())
+            write.AddShown(p.Name, TFbValue(), QStringLiteral("NULL"));
+        else
+            write.AddShown(p.Name, TFbValue::FromBlobBytes(b.Content), QChar(':') + p.Name);
     }
 
-    void Update(TSystemProperty& p, TRowWrite& write) override {
-        auto& b = static_cast<TBinaryProperty&>(p);
-        if (b.Content.isEmpty()) {
-            write.AddAssignment(p.Name, QStringLiteral("NULL"));
-        } else {
-            write.AddAssignment(p.Name, QChar(':') + p.Name);
-            write.AddBytesParam(p.Name, b.Content);
-        }
-    }
+    void Update(TSystemProperty& p, TRowWrite& write) override { Insert(p, write); }
 };
 
 // ======================================================================= calculated
@@ -527,8 +555,12 @@ class TReferencePersistence : public TPropertyPersistence {
 public:
     QString ColumnDomain(const TSystemProperty&) const override { return QStringLiteral("DM_UUID"); }
     void Load(TSystemProperty&, TSystemDataSet&, int) override {}
-    void Insert(TSystemProperty& p, TRowWrite& write) override { write.AddValue(p.Name, SqlValue(p)); }
-    void Update(TSystemProperty& p, TRowWrite& write) override { write.AddAssignment(p.Name, SqlValue(p)); }
+    void Insert(TSystemProperty& p, TRowWrite& write) override {
+        const QString shown = SqlValue(p);
+        const QString uuid = shown == QLatin1String("NULL") ? QString() : shown.mid(1, shown.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        write.AddShown(p.Name, shown == QLatin1String("NULL") ? TFbValue() : TFbValue::FromText(uuid), shown);
+    }
+    void Update(TSystemProperty& p, TRowWrite& write) override { Insert(p, write); }
     bool HasRequiredValue(const TSystemProperty& p) const override { return SqlValue(p) != QLatin1String("NULL"); }
 
 private:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Framework/Core/SystemProperty.h"
+#include "Framework/Data/FbClient.h"
 
 namespace tarvelo {
 
@@ -20,33 +21,47 @@ class TSystemDataSet;
 class TTableGenerator;
 class IStringGrid;
 
-// The row statement being built for one object. INSERT collects columns and values,
-// UPDATE collects assignments; both may carry named parameters (memos, blobs).
+// The row statement being built for one object: its columns and their values, every
+// value a parameter of the statement the connection keeps prepared. Each value also
+// knows how the operator reads it in the SQL log (the property's literal, or a text).
 class TRowWrite {
 public:
     TRowWrite(TSystemObject& object, TSystemData& data) : object(object), data(data) {}
 
-    void AddValue(const QString& column, const QString& value);  // INSERT: "COLUMN" and its SQL value
-    void AddAssignment(const QString& column, const QString& value);  // UPDATE: "COLUMN" = value
-    void AddTextParam(const QString& name, const QString& text);
-    void AddBytesParam(const QString& name, const QByteArray& bytes);
+    // INSERT: "COLUMN" and its value; UPDATE: "COLUMN" = value. The log shows the
+    // property's literal (GetSqlValue).
+    void Add(const QString& column, TFbValue value, const TSystemProperty& shownAs);
+    // The same, shown as the given text (":NAME" for a memo or a blob, "NULL").
+    void AddShown(const QString& column, TFbValue value, const QString& shown);
+    // UPDATE: "COLUMN" = "COLUMN" + (difference), against what the row holds now.
+    void AddIncrement(const QString& column, double difference);
     void Fail(const QString& message);  // the save must not go on
+
+    struct TItem {
+        QString column;       // quoted
+        TFbValue value;
+        const TSystemProperty* shownAs = nullptr;
+        QString shown;
+        bool increment = false;
+        double difference = 0;
+        QString ShownValue() const;  // the literal the log shows
+    };
 
     TSystemObject& object;
     TSystemData& data;
-    QStringList columns;
-    QStringList values;
-    QStringList assignments;
-    struct TParam {
-        QString name;
-        bool isText = false;
-        QString text;
-        QByteArray bytes;
-    };
-    std::vector<TParam> params;
+    std::vector<TItem> items;
     bool failed = false;
     QString error;
 };
+
+// The parameter that stores what the property's literal (GetSqlValue) stores: texts
+// cut as the literal cuts them, amounts as the scaled integer the literal denotes,
+// dates and times to the millisecond (times to the second), NULL where the literal is
+// NULL, memos as blobs.
+TFbValue BoundValue(const TBasicProperty& property);
+// The exact decimal number SqlFloat writes, as a scaled integer (a double only past
+// the digits an integer holds).
+TFbValue DecimalValue(double value);
 
 // A column of an existing table as the catalog describes it.
 struct TColumnInfo {

@@ -159,6 +159,7 @@ void TSystemDataSet::Run(bool open) {
         throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
     owner_.EnsureTransaction();
     TFbTransaction& tx = *manager.transaction_;
+    manager.NoteStatementText(positionalSql_);
     if (!statement_ || !statement_->IsPrepared() || preparedSql_ != positionalSql_) {
         statement_ = std::make_unique<TFbStatement>(*manager.attachment_);
         preparedSql_.clear();
@@ -178,6 +179,35 @@ void TSystemDataSet::Run(bool open) {
     if (manager.OnStatement) manager.OnStatement(sql_, open || statement_->HasCursor());
     rowsAffected_ = statement_->Execute(tx, values, &rows_);
     open_ = open || statement_->HasCursor();
+}
+
+void TSystemDataSet::RunPrepared(bool open, const QString& sql, const std::vector<TFbValue>& params,
+                                 const std::function<QString()>& shown) {
+    TSystemDataManager& manager = owner_.manager_;
+    failed_ = false;
+    error_.clear();
+    rowsAffected_ = 0;
+    Close();
+    // the data set's own statement and text are no longer those of its columns
+    statement_.reset();
+    preparedSql_.clear();
+    sql_.clear();
+    positionalSql_.clear();
+    paramNames_.clear();
+    positions_.clear();
+    params_.clear();
+    columns_.clear();
+    columnIndex_.clear();
+    if (!manager.attachment_ || !manager.attachment_->IsAttached())
+        throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
+    owner_.EnsureTransaction();
+    TFbTransaction& tx = *manager.transaction_;
+    const std::shared_ptr<TSystemDataManager::TPrepared> prepared = manager.Prepared(sql);
+    columns_ = prepared->columns;
+    columnIndex_ = prepared->columnIndex;
+    if (manager.OnStatement) manager.OnStatement(shown(), open || prepared->statement->HasCursor());
+    rowsAffected_ = prepared->statement->Execute(tx, params, &rows_);
+    open_ = open || prepared->statement->HasCursor();
 }
 
 int TSystemDataSet::FieldIndex(const QString& name) const {
@@ -403,6 +433,111 @@ qint64 TSystemData::ExecDts(int n, const QString& sql) {
         DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + sql, true);
     }
     if (ready) rows = ExecuteDts(n);
+    PostActivity(false);
+    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    return rows;
+}
+
+bool TSystemData::ShowsStatements() const { return IsSqlDebugging() || static_cast<bool>(manager_.OnStatement); }
+
+bool TSystemData::OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params, const TShownText& shown) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool sqlLog = IsSqlDebugging();
+    if (sqlLog) SqlLog(QStringLiteral("OpenDts: ") + shown());
+    PostActivity(true);
+    TSystemDataSet& ds = GetDataSet(n);
+    bool ok = true;
+    try {
+        EnsureTransaction();
+        ds.RunPrepared(true, sql, params, shown);
+    } catch (const TFbError& e) {
+        ok = false;
+        ds.Close();
+        ds.failed_ = true;
+        ds.error_ = e.Message();
+        manager_.SetLastError(e.Message());
+        SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
+        ErrorMessage(kOpenErrorBox + e.Message());
+        DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + shown(), true);
+    }
+    PostActivity(false);
+    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    return ok;
+}
+
+void TSystemData::OpenPreparedRaising(int n, const QString& sql, const std::vector<TFbValue>& params,
+                                      const TShownText& shown) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool sqlLog = IsSqlDebugging();
+    if (sqlLog) SqlLog(QStringLiteral("OpenDts: ") + shown());
+    PostActivity(true);
+    TSystemDataSet& ds = GetDataSet(n);
+    try {
+        EnsureTransaction();
+        ds.RunPrepared(true, sql, params, shown);
+    } catch (const TFbError& e) {
+        ds.Close();
+        ds.failed_ = true;
+        ds.error_ = e.Message();
+        SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
+        PostActivity(false);
+        if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+        throw;
+    }
+    PostActivity(false);
+    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+}
+
+qint64 TSystemData::ExecutePrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
+                                    const TShownText& shown) {
+    QElapsedTimer timer;
+    timer.start();
+    TSystemDataSet& ds = GetDataSet(n);
+    const bool sqlLog = IsSqlDebugging();
+    if (sqlLog) SqlLog(QStringLiteral("ExecuteDts: ") + shown());
+    PostActivity(true);
+    qint64 rows = 0;
+    try {
+        EnsureTransaction();
+        ds.RunPrepared(false, sql, params, shown);
+        rows = ds.rowsAffected_;
+    } catch (const TFbError& e) {
+        rows = 0;
+        ds.Close();
+        ds.failed_ = true;
+        ds.error_ = e.Message();
+        manager_.SetLastError(e.Message());
+        SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
+        DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + shown(), true);
+    }
+    PostActivity(false);
+    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    return rows;
+}
+
+qint64 TSystemData::ExecPrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
+                                 const TShownText& shown) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool sqlLog = IsSqlDebugging();
+    if (sqlLog) SqlLog(QStringLiteral("ExecDts: ") + shown());
+    PostActivity(true);
+    qint64 rows = 0;
+    bool ready = true;
+    try {
+        EnsureTransaction();
+    } catch (const TFbError& e) {
+        ready = false;
+        TSystemDataSet& ds = GetDataSet(n);
+        ds.failed_ = true;
+        ds.error_ = e.Message();
+        manager_.SetLastError(e.Message());
+        SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
+        DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + shown(), true);
+    }
+    if (ready) rows = ExecutePrepared(n, sql, params, shown);
     PostActivity(false);
     if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
     return rows;
@@ -676,6 +811,7 @@ TSystemDataManager::~TSystemDataManager() {
         for (TSystemData* d : live) delete d;
     }
     RollbackTransaction();
+    ForgetPreparedStatements();
     transaction_.reset();
     if (attachment_) attachment_->Detach();
     attachment_.reset();
@@ -707,6 +843,14 @@ QString TSystemDataManager::ResolvePassword(const QString& databaseName) const {
     return line;
 }
 
+TFbConnectionParams TSystemDataManager::ConnectionParams() const {
+    TFbConnectionParams params;
+    params.database = databaseName_.isEmpty() ? ResolveDatabaseName() : databaseName_;
+    params.user = UserName;
+    params.password = ResolvePassword(params.database);
+    return params;
+}
+
 bool TSystemDataManager::Connect(bool value) {
     try {
         const QString name = ResolveDatabaseName();
@@ -718,6 +862,7 @@ bool TSystemDataManager::Connect(bool value) {
                 for (TSystemData* d : live_) d->dataSets_.clear();
             }
             RollbackTransaction();
+            ForgetPreparedStatements();
             transaction_.reset();
             if (attachment_) attachment_->Detach();
             attachment_.reset();
@@ -780,7 +925,63 @@ void TSystemDataManager::NoteNumberDraw(TAutoIncrementalProperty& property) {
     drawn_.push_back({&property, property.LifeToken(), property.Value, property.OldValue, property.LastNumber});
 }
 
+namespace {
+// Statements that change the structure: prepared statements of the tables they touch
+// must be prepared again.
+bool ChangesStructure(const QString& sql) {
+    int i = 0;
+    const int n = static_cast<int>(sql.size());
+    while (i < n && sql[i].isSpace()) ++i;
+    int j = i;
+    while (j < n && sql[j].isLetter()) ++j;
+    const QStringView word = QStringView(sql).mid(i, j - i);
+    for (const char* w : {"CREATE", "ALTER", "DROP", "RECREATE", "DECLARE", "COMMENT"})
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    // a block may change the structure through EXECUTE STATEMENT; a procedure call does not
+    if (word.compare(QLatin1String("EXECUTE"), Qt::CaseInsensitive) == 0)
+        return QStringView(sql).mid(j).trimmed().startsWith(QLatin1String("BLOCK"), Qt::CaseInsensitive);
+    // the catalog written directly
+    return sql.contains(QLatin1String("RDB$"), Qt::CaseInsensitive) &&
+           (word.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0 ||
+            word.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 ||
+            word.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0);
+}
+}  // namespace
+
+void TSystemDataManager::NoteStatementText(const QString& sql) {
+    if (!ChangesStructure(sql)) return;
+    ForgetPreparedStatements();
+    schemaChanged_ = true;
+}
+
+std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(const QString& sql) {
+    const auto it = prepared_.constFind(sql);
+    if (it != prepared_.constEnd()) return *it;
+    if (!attachment_ || !attachment_->IsAttached() || !transaction_)
+        throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
+    if (!transaction_->IsActive()) transaction_->Start();
+    auto prepared = std::make_shared<TPrepared>();
+    prepared->statement = std::make_unique<TFbStatement>(*attachment_);
+    prepared->statement->Prepare(*transaction_, sql);  // a failure caches nothing
+    prepared->columns = prepared->statement->ColumnNames();
+    for (int i = 0; i < prepared->columns.size(); ++i) {
+        const QString key = prepared->columns[i].toUpper();
+        if (!prepared->columnIndex.contains(key)) prepared->columnIndex.insert(key, i);
+    }
+    // a bound on what the connection keeps: texts built from changing column sets
+    if (prepared_.size() >= kMaxPreparedStatements) ForgetPreparedStatements();
+    prepared_.insert(sql, prepared);
+    return prepared;
+}
+
+void TSystemDataManager::ForgetPreparedStatements() { prepared_.clear(); }
+
 void TSystemDataManager::TransactionEnded(bool committed) {
+    if (schemaChanged_) {
+        // statements prepared while the change was pending saw the structure before it
+        ForgetPreparedStatements();
+        schemaChanged_ = false;
+    }
     std::vector<TDrawnNumber> drawn;
     drawn.swap(drawn_);
     if (committed) return;

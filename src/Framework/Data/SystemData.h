@@ -67,6 +67,9 @@ private:
     void SetParameter(int index, const TFbValue& value);
     int ParameterIndex(const QString& name) const;
     void Run(bool open);  // raises TFbError
+    // Runs a statement of the connection's cache; raises TFbError.
+    void RunPrepared(bool open, const QString& sql, const std::vector<TFbValue>& params,
+                     const std::function<QString()>& shown);
 
     TSystemData& owner_;
     QString sql_;
@@ -118,6 +121,22 @@ public:
     void SetParamBlob(int n, const QString& name, const QByteArray& content);
     void SetParamBlobText(int n, const QString& name, const QString& text);
     qint64 ExecuteDts(int n);
+
+    // ---- statements prepared once per connection (the generic loads, saves and deletes).
+    // `sql` has '?' parameters, bound by position from `params`, and is the key of the
+    // connection's cache. `shown` gives the statement as the operator reads it, with its
+    // values, for the SQL log, the statement hook and the error lines; it is called only
+    // when one of them needs it. The log lines are those of the literal call named.
+    using TShownText = std::function<QString()>;
+    bool OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params, const TShownText& shown);  // as OpenDts
+    void OpenPreparedRaising(int n, const QString& sql, const std::vector<TFbValue>& params,
+                             const TShownText& shown);  // as OpenDtsRaising
+    qint64 ExecutePrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
+                           const TShownText& shown);  // as ExecuteDts
+    qint64 ExecPrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
+                        const TShownText& shown);  // as ExecDts
+    // Whether statements are shown (the SQL log is on or a statement hook is set).
+    bool ShowsStatements() const;
     bool Failed(int n) const;  // the last call on data set n failed
     bool ReadBlob(int n, int index, QByteArray& content);
 
@@ -197,6 +216,9 @@ public:
     // The database password stays in memory: given here, or for a server taken from
     // TARVELO_DB_PASSWORD or the file named by the settings clause "DBPASSWORDFILE".
     void SetDatabasePassword(const QString& password) { password_ = password; }
+    // What the last Connect logged in with (the backup service logs in the same way);
+    // the password is kept in memory only, never written anywhere.
+    TFbConnectionParams ConnectionParams() const;
 
     // ---- units of work
     TSystemData* AcquireData(quint8 kind = 0);  // nullptr for a kind other than 0 or 1
@@ -245,6 +267,20 @@ public:
     // was, so the next save draws again; a commit makes the numbers final.
     void NoteNumberDraw(TAutoIncrementalProperty& property);
 
+    // ---- statements prepared once per connection, by their '?' text. Emptied when the
+    // connection closes and around every change of the structure (a statement that
+    // creates, alters or drops something, and the end of its transaction).
+    struct TPrepared {
+        std::unique_ptr<TFbStatement> statement;
+        QStringList columns;
+        QHash<QString, int> columnIndex;  // upper-case name -> first column of that name
+    };
+    // Prepares on first use; a failure raises TFbError and caches nothing.
+    std::shared_ptr<TPrepared> Prepared(const QString& sql);
+    void ForgetPreparedStatements();
+    int PreparedStatementCount() const { return static_cast<int>(prepared_.size()); }
+    static constexpr int kMaxPreparedStatements = 1000;
+
     // ---- for the units of work
     TFbAttachment* Attachment() const { return attachment_.get(); }
     TFbTransaction* Transaction() const { return transaction_.get(); }
@@ -268,6 +304,9 @@ private:
         double lastNumber;
     };
     std::vector<TDrawnNumber> drawn_;
+    QHash<QString, std::shared_ptr<TPrepared>> prepared_;
+    bool schemaChanged_ = false;  // in the current transaction
+    void NoteStatementText(const QString& sql);
 
     mutable std::mutex lock_;
     std::vector<TSystemData*> live_;

@@ -303,9 +303,9 @@ void TSystemModule::ViewObject(const TSystemObjectClass& cls, const QString& key
     if (g_windows) g_windows->OpenView(this, cls, key, imageIndex, modal, tag);
 }
 
-void TSystemModule::DeleteObject(const TSystemObjectClass& cls, const QString& key) {
+bool TSystemModule::DeleteObject(const TSystemObjectClass& cls, const QString& key) {
     auto object = SystemObjectFactory().CreateObject(cls, nullptr, key);
-    object->DeleteObject(nullptr);
+    return object && object->DeleteObject(nullptr);
 }
 
 void TSystemModule::RunProcessObject(const TSystemObjectClass& cls, int imageIndex, int tag) {

@@ -108,7 +108,8 @@ public:
     }
     virtual void UpdateObject(const TSystemObjectClass& cls, const QString& key, int imageIndex, bool modal, int tag);
     virtual void ViewObject(const TSystemObjectClass& cls, const QString& key, int imageIndex, bool modal, int tag);
-    virtual void DeleteObject(const TSystemObjectClass& cls, const QString& key);
+    // Soft-deletes the object of that key; false when the data layer refused it.
+    virtual bool DeleteObject(const TSystemObjectClass& cls, const QString& key);
     virtual void RunProcessObject(const TSystemObjectClass& cls, int imageIndex, int tag);
     virtual void ShowObjectReport(const TSystemObjectClass& cls, int imageIndex, int tag);
     // Posts the release of `module` (a window that owned it is gone).

@@ -18,6 +18,7 @@
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Data/SystemData.h"
+#include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoProperty.h"
 
@@ -113,7 +114,11 @@ void ShowProgressInWindow(QObject* frame, const QString& message, int percent, c
     QGuiApplication::setApplicationDisplayName(percent >= 1 && percent <= 99
                                                    ? QStringLiteral("(%1%) ").arg(percent) + programTitle
                                                    : programTitle);
-    QWidget* window = widget->window();
+    // the hosting window, docked or not (a docked one's top level is the main window,
+    // which holds every docked window's bar)
+    QWidget* window = widget;
+    while (window->parentWidget() && !window->isWindow() && !qobject_cast<TfrmBase*>(window))
+        window = window->parentWidget();
     auto* bar = window->findChild<QProgressBar*>(QStringLiteral("pbStatus"));
     auto* label = window->findChild<QLabel*>(QStringLiteral("lbStatus"));
     if (!bar || !label) return;

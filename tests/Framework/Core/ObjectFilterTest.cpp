@@ -182,6 +182,10 @@ TEST(FilterWhere, OnlyCheckedOrAlwaysAppliedValuesCount) {
     EXPECT_EQ(fecha->GetDescription(), QStringLiteral("HASTA FECHA INGRESO 31/03/2024"));
     activos.setProperty("checked", true);
     EXPECT_TRUE(filter->GetWhere().endsWith(QStringLiteral(" AND (SELF.ACTIVO = 'T')")));
+    // the panel built again for the same filter: the new boxes are the ones read
+    TCheck rebuilt(false);
+    optional->AddCheckBox(0, &rebuilt);
+    EXPECT_FALSE(filter->GetWhere().contains(QStringLiteral("ACTIVO"))) << "the new box is unticked";
 }
 
 TEST(FilterDescription, DescribesTheAppliedValues) {

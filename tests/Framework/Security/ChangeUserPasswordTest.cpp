@@ -1,7 +1,10 @@
-// ctest-labels: data server
+// ctest-labels: data server ui
+#include <QCoreApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "Framework/Security/ChangeUserPassword.h"
+#include "Framework/Ui/ObjectWindows.h"
 #include "SecurityFixture.h"
 
 using namespace tarvelo;
@@ -96,4 +99,24 @@ TEST_F(ChangeUserPassword, ChangeOfNoRowFails) {
     EXPECT_FALSE(change->SaveObject());
     EXPECT_TRUE(shell.Infos().isEmpty());
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM USUARIOS WHERE PASSWORD IS NULL"), 0);
+}
+
+// Through the creation window, as the menu entry opens it: the change is saved and told,
+// the window closes, and no recovery copy ever holds the typed passwords.
+TEST_F(ChangeUserPassword, TheWindowSavesWithoutARecoveryCopy) {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(db.Folder() + "/datos"));
+    auto* window = new TfrmCreateObject();
+    TSystemObject* change = window->Open(TsoChangeUserPassword::StaticClass(), false, nullptr, -1, nullptr, 0);
+    ASSERT_NE(change, nullptr);
+    change->BasicProperty("ORIGINAL")->SetAsString("vieja");
+    change->BasicProperty("NUEVA")->SetAsString("otra-clave");
+    change->BasicProperty("VERIFICACION")->SetAsString("otra-clave");
+    window->btSaveClick();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell.Infos(), QStringList({kPasswordChangedMessage}));
+    EXPECT_TRUE(VerifyPassword("OTRA-CLAVE", StoredPassword("U1")));
+    EXPECT_TRUE(DockedForms().isEmpty());
+    EXPECT_FALSE(QDir(db.Folder() + "/datos").exists());
+    qunsetenv("XDG_DATA_HOME");
 }

@@ -22,6 +22,7 @@
 #include "Framework/Data/Validation.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/GridExportDialog.h"
+#include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/ItemWindows.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/WindowHelpers.h"
@@ -293,6 +294,22 @@ TEST(WindowHelpers, ProgressShowsInTheHostingWindow) {
     QWidget loose;
     ShowProgressInWindow(&loose, QStringLiteral("x"), 50, QStringLiteral("Otro"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Tarvelo"));
+    // docked windows share the main window: each shows its own frame's progress
+    QWidget main;
+    std::vector<QProgressBar*> bars;
+    std::vector<QWidget*> frames;
+    for (int i = 0; i < 2; ++i) {
+        auto* docked = new TfrmBase(&main);
+        auto* b = new QProgressBar(docked);
+        b->setObjectName(QStringLiteral("pbStatus"));
+        (new QLabel(docked))->setObjectName(QStringLiteral("lbStatus"));
+        bars.push_back(b);
+        frames.push_back(new QWidget(new QWidget(docked)));
+    }
+    main.show();
+    ShowProgressInWindow(frames[1], QStringLiteral("Segunda"), 30, QStringLiteral("Tarvelo"));
+    EXPECT_EQ(bars[1]->value(), 30);
+    EXPECT_NE(bars[0]->value(), 30);
 }
 
 TEST(WindowHelpers, AnObjectReportsItsProgressToItsEventAndTheShell) {

@@ -1,0 +1,193 @@
+#include "Payroll/Calculation/ReciboSueldo.h"
+
+#include "Payroll/Calculation/Liquidacion.h"
+#include "Payroll/Calculation/ReciboSueldoDeduccion.h"
+#include "Payroll/Calculation/ReciboSueldoDetalle.h"
+#include "Payroll/Model/EditFrameRules.h"
+#include "Payroll/Model/ModelSupport.h"
+#include "Payroll/Model/Personal.h"
+
+namespace tarvelo {
+
+namespace {
+enum : int {
+    iNumero = 0,
+    iLiquidacion,
+    iPersonal,
+    iDetalle,
+    iHaberes,
+    iDescuentos,
+    iAsignaciones,
+    iAPercibir,
+    iSueldo,  // the sixteen F.931 amounts from here
+    iBase1 = 24,
+    iContribuciones = 35,
+    iMaternidadAnses,
+    iEstado,
+    iBaseSac,
+    iBasePlusVacacional,
+};
+
+// The columns a slip's list shows.
+const char* const kColumnas[] = {"PERSONAL", "DETALLE", "HABERES", "DESCUENTOS", "ASIGNACIONES", "A_PERCIBIR",
+                                 "CONTRIBUCIONES", "DEDUCCIONES"};
+}  // namespace
+
+const QStringList& ImportesF931() {
+    static const QStringList names = {
+        QStringLiteral("SUELDO"),
+        QStringLiteral("ADICIONAL_REMUNERATIVO"),
+        QStringLiteral("ADICIONAL_NO_REMUNERATIVO"),
+        QStringLiteral("ADICIONAL_ZONA_DESFAVORABLE"),
+        QStringLiteral("PREMIO"),
+        QStringLiteral("ADICIONAL_HORAS_EXTRAS"),
+        QStringLiteral("SAC"),
+        QStringLiteral("VACACIONES"),
+        QStringLiteral("MATERNIDAD"),
+        QStringLiteral("NO_REMUNERATIVO_ART"),
+        QStringLiteral("AJUSTE_APORTE_DECRETO_561"),
+        QStringLiteral("INCREMENTO_SALARIAL_DECRETO_14"),
+        QStringLiteral("APORTE_ADICIONAL_OBRA_SOCIAL"),
+        QStringLiteral("CONTRIB_ADICIONAL_OBRA_SOCIAL"),
+        QStringLiteral("APORTE_ADICIONAL_SEG_SOCIAL"),
+        QStringLiteral("CONTRIB_TAREA_DIF_SEG_SOCIAL"),
+    };
+    return names;
+}
+
+void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
+    TSystemObject::DeclareProperties(owner);
+    Caption = QStringLiteral("Recibo de Sueldo");
+    TableName = QStringLiteral("LIQ_RECIBOS");
+    DisplayFields = QStringLiteral("LIQUIDACION;PERSONAL");
+    ClassVersion = 13;
+
+    AddAutoIncrementalProperty(QStringLiteral("NUMERO"), true, 0);
+    AddLinkedObjectProperty(QStringLiteral("LIQUIDACION"), TLiquidacion::StaticClass());
+    AddLinkedObjectProperty(QStringLiteral("PERSONAL"), TPersonal::StaticClass());
+    AddEmbededListProperty(QStringLiteral("DETALLE"), QStringLiteral("RECIBO"), TReciboSueldoDetalle::StaticClass());
+    for (const char* name : {"HABERES", "DESCUENTOS", "ASIGNACIONES", "A_PERCIBIR"})
+        AddDoubleProperty(QString::fromLatin1(name), 5);
+    for (const QString& name : ImportesF931()) AddDoubleProperty(name, 5);
+    for (int k = 1; k <= 11; ++k) AddDoubleProperty(QStringLiteral("BASE") + QString::number(k), 5);
+    AddDoubleProperty(QStringLiteral("CONTRIBUCIONES"), 5);
+    AddDoubleProperty(QStringLiteral("MATERNIDAD_ANSES"), 5);
+    AddEstadoProperty(*this);
+    AddDoubleProperty(QStringLiteral("BASE_SAC"), 5);
+    AddDoubleProperty(QStringLiteral("BASE_PLUS_VACACIONAL"), 5);
+    AddDoubleProperty(QStringLiteral("BASE_GANANCIAS"), 5);
+    AddDoubleProperty(QStringLiteral("GANANCIAS"), 5, 0);
+    AddDoubleProperty(QStringLiteral("NETO_GANANCIAS"), 5, 0);
+    AddEmbededListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("RECIBO"),
+                           TReciboSueldoDeduccion::StaticClass());
+    for (const char* name : {"HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS", "POS_ENT_HORAS", "PRE_SAL_HORAS",
+                             "AUSENCIAS", "PRESENCIAS", "HORAS_TOTALES"})
+        AddIntegerProperty(QString::fromLatin1(name), 0);
+    AddMemoProperty(QStringLiteral("OBSERVACIONES"));
+
+    for (const char* name : {"HABERES", "DESCUENTOS", "ASIGNACIONES", "CONTRIBUCIONES", "A_PERCIBIR"})
+        AddSumary(QString::fromLatin1(name), skSum);
+    for (const char* name : {"TCaRecibosRecalcular", "TCaRecibosRecalcularParcialmente", "TCaImprimirRecibo",
+                             "TCaEnviarEmail"})
+        AddContextualAction(ActionClassByName(QString::fromLatin1(name)), QString(), 0);
+
+    GetPersonal()->SetCaption(QStringLiteral("EMPLEADO"));
+    GetHaberes()->SetCaption(QStringLiteral("H. REMUNERATIVOS"));
+    GetDescuentos()->SetCaption(QStringLiteral("DEDUCCIONES"));
+    GetAsignaciones()->SetCaption(QStringLiteral("H. NO REMUNERATIVOS"));
+    QStringList columnas;
+    for (const char* name : kColumnas) columnas << QString::fromLatin1(name);
+    for (int i = 0; i < PropertyCount(); ++i)
+        if (!columnas.contains(PropertyByIndex(i)->Name)) PropertyByIndex(i)->Visible = false;
+    for (TSystemProperty* p : {static_cast<TSystemProperty*>(GetHaberes()), static_cast<TSystemProperty*>(GetDescuentos()),
+                               static_cast<TSystemProperty*>(GetAsignaciones()),
+                               static_cast<TSystemProperty*>(GetContribuciones()),
+                               static_cast<TSystemProperty*>(GetAPercibir())})
+        p->SetReadOnly(true);
+
+    CanAddItems = false;
+    CanEditItems = false;
+    CanDelItems = false;
+
+    TSystemObjectFilter* general = Filters().AddFilter(QStringLiteral("General"));
+    general->AddEqualParam(*GetLiquidacion(), QStringLiteral("&Liquidacion:"), false);
+    general->AddEqualParam(*GetPersonal(), QStringLiteral("&Personal:"), false);
+    Filters().Select(0);
+}
+
+void TReciboSueldo::BeforeShowData() {
+    TSystemObject::BeforeShowData();
+    if (IEditFrameRules* frame = FrameRules(*this)) frame->SetPageVisible(QStringLiteral("pgGanancias"), GananciasVisible());
+}
+
+bool TReciboSueldo::GananciasVisible() {
+    auto* personal = dynamic_cast<TPersonal*>(GetPersonal()->GetLinkedObject());
+    return personal && personal->GetAplicaGanancias()->GetAsBoolean();
+}
+
+TAutoIncrementalProperty* TReciboSueldo::GetNumero() const {
+    return DeclaredProperty<TAutoIncrementalProperty>(*this, iNumero);
+}
+TLinkedObjectProperty* TReciboSueldo::GetLiquidacion() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iLiquidacion);
+}
+TLinkedObjectProperty* TReciboSueldo::GetPersonal() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iPersonal); }
+TEmbededListProperty* TReciboSueldo::GetDetalle() const { return DeclaredProperty<TEmbededListProperty>(*this, iDetalle); }
+TDoubleProperty* TReciboSueldo::GetHaberes() const { return DeclaredProperty<TDoubleProperty>(*this, iHaberes); }
+TDoubleProperty* TReciboSueldo::GetDescuentos() const { return DeclaredProperty<TDoubleProperty>(*this, iDescuentos); }
+TDoubleProperty* TReciboSueldo::GetAsignaciones() const { return DeclaredProperty<TDoubleProperty>(*this, iAsignaciones); }
+TDoubleProperty* TReciboSueldo::GetAPercibir() const { return DeclaredProperty<TDoubleProperty>(*this, iAPercibir); }
+TDoubleProperty* TReciboSueldo::GetImporteF931(int code) const {
+    if (code < 1 || code > 16) return nullptr;
+    return DeclaredProperty<TDoubleProperty>(*this, iSueldo + code - 1);
+}
+TDoubleProperty* TReciboSueldo::GetSueldo() const { return GetImporteF931(1); }
+TDoubleProperty* TReciboSueldo::GetAdicionalRemunerativo() const { return GetImporteF931(2); }
+TDoubleProperty* TReciboSueldo::GetAdicionalNoRemunerativo() const { return GetImporteF931(3); }
+TDoubleProperty* TReciboSueldo::GetAdicionalZonaDesfavorable() const { return GetImporteF931(4); }
+TDoubleProperty* TReciboSueldo::GetPremio() const { return GetImporteF931(5); }
+TDoubleProperty* TReciboSueldo::GetAdicionalHorasExtras() const { return GetImporteF931(6); }
+TDoubleProperty* TReciboSueldo::GetSAC() const { return GetImporteF931(7); }
+TDoubleProperty* TReciboSueldo::GetVacaciones() const { return GetImporteF931(8); }
+TDoubleProperty* TReciboSueldo::GetMaternidad() const { return GetImporteF931(9); }
+TDoubleProperty* TReciboSueldo::GetNoRemunerativoArt() const { return GetImporteF931(10); }
+TDoubleProperty* TReciboSueldo::GetAjusteAporteDecreto561() const { return GetImporteF931(11); }
+TDoubleProperty* TReciboSueldo::GetIncrementoSalarialDecreto14() const { return GetImporteF931(12); }
+TDoubleProperty* TReciboSueldo::GetAporteAdicionalObraSocial() const { return GetImporteF931(13); }
+TDoubleProperty* TReciboSueldo::GetContribAdicionalObraSocial() const { return GetImporteF931(14); }
+TDoubleProperty* TReciboSueldo::GetAporteAdicionalSegSocial() const { return GetImporteF931(15); }
+TDoubleProperty* TReciboSueldo::GetContribTareaDifSegSocial() const { return GetImporteF931(16); }
+TDoubleProperty* TReciboSueldo::GetBase(int n) const {
+    if (n < 1 || n > 10) return nullptr;
+    return DeclaredProperty<TDoubleProperty>(*this, iBase1 + n - 1);
+}
+TDoubleProperty* TReciboSueldo::GetContribuciones() const { return DeclaredProperty<TDoubleProperty>(*this, iContribuciones); }
+TDoubleProperty* TReciboSueldo::GetMaternidadAnses() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iMaternidadAnses);
+}
+TDoubleProperty* TReciboSueldo::GetBaseSac() const { return DeclaredProperty<TDoubleProperty>(*this, iBaseSac); }
+TDoubleProperty* TReciboSueldo::GetBasePlusVacacional() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iBasePlusVacacional);
+}
+
+namespace {
+template <class P>
+P* Named(const TSystemObject& object, const char* name) {
+    return static_cast<P*>(object.PropertyByName(QString::fromLatin1(name)));
+}
+}  // namespace
+
+TDoubleProperty* TReciboSueldo::GetBaseGanancias() const { return Named<TDoubleProperty>(*this, "BASE_GANANCIAS"); }
+TDoubleProperty* TReciboSueldo::GetNetoGanancias() const { return Named<TDoubleProperty>(*this, "NETO_GANANCIAS"); }
+TDoubleProperty* TReciboSueldo::GetGanancias() const { return Named<TDoubleProperty>(*this, "GANANCIAS"); }
+TEmbededListProperty* TReciboSueldo::GetDeducciones() const { return Named<TEmbededListProperty>(*this, "DEDUCCIONES"); }
+TIntegerProperty* TReciboSueldo::GetHorasNormales() const { return Named<TIntegerProperty>(*this, "HORAS_NORMALES"); }
+TIntegerProperty* TReciboSueldo::GetPreEntHoras() const { return Named<TIntegerProperty>(*this, "PRE_ENT_HORAS"); }
+TIntegerProperty* TReciboSueldo::GetPosSalHoras() const { return Named<TIntegerProperty>(*this, "POS_SAL_HORAS"); }
+TIntegerProperty* TReciboSueldo::GetPosEntHoras() const { return Named<TIntegerProperty>(*this, "POS_ENT_HORAS"); }
+TIntegerProperty* TReciboSueldo::GetPreSalHoras() const { return Named<TIntegerProperty>(*this, "PRE_SAL_HORAS"); }
+TIntegerProperty* TReciboSueldo::GetHorasTotales() const { return Named<TIntegerProperty>(*this, "HORAS_TOTALES"); }
+TIntegerProperty* TReciboSueldo::GetAusencias() const { return Named<TIntegerProperty>(*this, "AUSENCIAS"); }
+TIntegerProperty* TReciboSueldo::GetPresencias() const { return Named<TIntegerProperty>(*this, "PRESENCIAS"); }
+
+}  // namespace tarvelo

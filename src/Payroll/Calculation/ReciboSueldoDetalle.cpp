@@ -1,0 +1,102 @@
+#include "Payroll/Calculation/ReciboSueldoDetalle.h"
+
+#include "Payroll/Calculation/ReciboSueldo.h"
+#include "Payroll/Model/Concepto.h"
+#include "Payroll/Model/ModelSupport.h"
+
+namespace tarvelo {
+
+namespace {
+enum : int {
+    iRecibo = 0,
+    iConcepto,
+    iCantidad,
+    iImporte,
+    iHaberes,
+    iDescuentos,
+    iAsignaciones,
+    iEstado,
+    iSueldo,  // the sixteen F.931 amounts from here
+    iBase1 = 24,
+    iContribuciones = 35,
+    iMaternidadAnses,
+    iBaseSac,
+    iBasePlusVacacional,
+};
+}  // namespace
+
+void TReciboSueldoDetalle::DeclareProperties(TSystemObject* owner) {
+    TSystemObject::DeclareProperties(owner);
+    Caption = QStringLiteral("Línea de Recibo de Sueldo");
+    TableName = QStringLiteral("LIQ_RECIBOS_DETALLE");
+    DisplayFields = QStringLiteral("RECIBO;CONCEPTO");
+    ClassVersion = 12;
+
+    AddLinkedObjectProperty(QStringLiteral("RECIBO"), TReciboSueldo::StaticClass());
+    AddLinkedObjectProperty(QStringLiteral("CONCEPTO"), TConcepto::StaticClass());
+    AddDoubleProperty(QStringLiteral("CANTIDAD"), 6);
+    for (const char* name : {"IMPORTE", "HABERES", "DESCUENTOS", "ASIGNACIONES"})
+        AddDoubleProperty(QString::fromLatin1(name), 5);
+    AddEstadoProperty(*this);
+    for (const QString& name : ImportesF931()) AddDoubleProperty(name, 5);
+    for (int k = 1; k <= 11; ++k) AddDoubleProperty(QStringLiteral("BASE") + QString::number(k), 5);
+    for (const char* name : {"CONTRIBUCIONES", "MATERNIDAD_ANSES", "BASE_SAC", "BASE_PLUS_VACACIONAL"})
+        AddDoubleProperty(QString::fromLatin1(name), 5);
+    AddDoubleProperty(QStringLiteral("BASE_GANANCIAS"), 0);
+    AddDoubleProperty(QStringLiteral("GANANCIAS"), 0);
+
+    for (const char* name : {"HABERES", "DESCUENTOS", "ASIGNACIONES", "CONTRIBUCIONES"})
+        AddSumary(QString::fromLatin1(name), skSum);
+    GetHaberes()->SetCaption(QStringLiteral("H. REMUNERATIVOS"));
+    GetDescuentos()->SetCaption(QStringLiteral("DEDUCCIONES"));
+    GetAsignaciones()->SetCaption(QStringLiteral("H. NO REMUNERATIVOS"));
+    // the list shows the concept, quantity, amount and the four columns
+    for (int i = 0; i < PropertyCount(); ++i)
+        if (i == iRecibo || i >= iEstado) PropertyByIndex(i)->Visible = false;
+    PropertyByIndex(iContribuciones)->Visible = true;
+    GetConcepto()->SetRequired(true);
+
+    CanAddItems = false;
+    CanEditItems = false;
+    CanDelItems = false;
+
+    TSystemObjectFilter* general = Filters().AddFilter(QStringLiteral("General"));
+    general->AddEqualParam(*GetConcepto(), QStringLiteral("&Concepto:"), false);
+    general->AddEqualParam(*GetRecibo(), QStringLiteral("&Recibo:"), false);
+    Filters().Select(0);
+}
+
+TLinkedObjectProperty* TReciboSueldoDetalle::GetRecibo() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iRecibo); }
+TLinkedObjectProperty* TReciboSueldoDetalle::GetConcepto() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iConcepto);
+}
+TDoubleProperty* TReciboSueldoDetalle::GetCantidad() const { return DeclaredProperty<TDoubleProperty>(*this, iCantidad); }
+TDoubleProperty* TReciboSueldoDetalle::GetImporte() const { return DeclaredProperty<TDoubleProperty>(*this, iImporte); }
+TDoubleProperty* TReciboSueldoDetalle::GetHaberes() const { return DeclaredProperty<TDoubleProperty>(*this, iHaberes); }
+TDoubleProperty* TReciboSueldoDetalle::GetDescuentos() const { return DeclaredProperty<TDoubleProperty>(*this, iDescuentos); }
+TDoubleProperty* TReciboSueldoDetalle::GetAsignaciones() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iAsignaciones);
+}
+TDoubleProperty* TReciboSueldoDetalle::GetImporteF931(int code) const {
+    if (code < 1 || code > 16) return nullptr;
+    return DeclaredProperty<TDoubleProperty>(*this, iSueldo + code - 1);
+}
+TDoubleProperty* TReciboSueldoDetalle::GetBase(int n) const {
+    if (n < 1 || n > 10) return nullptr;
+    return DeclaredProperty<TDoubleProperty>(*this, iBase1 + n - 1);
+}
+TDoubleProperty* TReciboSueldoDetalle::GetContribuciones() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iContribuciones);
+}
+TDoubleProperty* TReciboSueldoDetalle::GetMaternidadAnses() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iMaternidadAnses);
+}
+TDoubleProperty* TReciboSueldoDetalle::GetBaseSac() const { return DeclaredProperty<TDoubleProperty>(*this, iBaseSac); }
+TDoubleProperty* TReciboSueldoDetalle::GetBasePlusVacacional() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iBasePlusVacacional);
+}
+TDoubleProperty* TReciboSueldoDetalle::GetBaseGanancias() const {
+    return static_cast<TDoubleProperty*>(PropertyByName(QStringLiteral("BASE_GANANCIAS")));
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,133 @@
+#pragma once
+// The rows of the browse and lookup windows and what is done with them without a
+// window: a grid of texts that keeps cells past its displayed columns (the row's key
+// and the referenced keys), the columns laid out from the class and the operator's
+// layout, the list query, the sort, the totals row, the context-menu items, and
+// rebuilding an object from a row.
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "Framework/Core/ObjectStore.h"
+#include "Framework/Core/SystemObject.h"
+
+namespace tarvelo {
+
+class TGridConfig;
+class TSystemProperty;
+
+// Row 0 holds the headers, data from row 1; never fewer than 2 rows. Columns past the
+// displayed count are kept and never shown.
+class TBrowseGrid : public QAbstractTableModel, public IStringGrid {
+    Q_OBJECT
+public:
+    explicit TBrowseGrid(QObject* parent = nullptr);
+
+    void SetCell(int column, int row, const QString& text) override;
+    void SetRowCount(int rows) override;
+    QString Cell(int column, int row) const;
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    int ColumnCount() const { return columns_; }
+    void SetColumnCount(int columns);
+    // Empties every data cell up to `columnsInUse` and leaves one empty data row.
+    void ClearRows(int columnsInUse);
+    // Data rows 1 .. n take the rows of `order` (old row numbers), in that order.
+    void Reorder(const std::vector<int>& order);
+    void SetAlignment(int column, Qt::Alignment alignment);
+    // The last row is the totals row (not selectable, painted apart); -1 none.
+    int TotalsRow() const { return totalsRow_; }
+    void SetTotalsRow(int row) { totalsRow_ = row; }
+    // The first data row whose `column` cell equals `text`; -1 none.
+    int FindRow(int column, const QString& text, int from = 1) const;
+    // Views see the new contents (after a load, a sort, a clear).
+    void Refresh();
+
+    // QAbstractTableModel: model row r is grid row r + 1; headers come from row 0.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Background colours of the data rows (the colour scheme): odd, even, totals.
+    std::function<QVariant(int gridRow)> RowBackground;
+
+private:
+    std::vector<std::vector<QString>> rows_;
+    int columns_ = 0;
+    std::vector<Qt::Alignment> alignments_;
+    int totalsRow_ = -1;
+};
+
+// ---- columns
+
+// A new entry's width by the property's kind; the lookup gives calculated ones 80.
+int DefaultColumnWidth(const TSystemProperty& property, bool lookup);
+// The layout against the class: entries take the property's alignment, a property
+// shown and without an entry gets one at the end, one not shown loses its entry,
+// captions come from the properties; entries of gone properties or without caption go.
+void ReconcileColumns(TGridConfig& config, TSystemObject& object, bool lookup);
+// Gives every property its column (displayed, then the key and the hidden ones), the
+// grid its headers, widths (-1 hidden) and alignments. Returns the columns in use.
+struct TColumnLayout {
+    int columnsInUse = 0;
+    std::vector<int> widths;  // per displayed column; -1 hidden
+};
+TColumnLayout BuildColumns(TGridConfig& config, TSystemObject& object, TBrowseGrid& grid, bool lookup);
+// The displayed column of a property: the referenced object's text for references.
+int DisplayedColumn(const TSystemProperty& property);
+
+// ---- sorting
+
+// How two cell texts of a property compare (-1, 0, 1), negated when descending.
+// `dateMode` is the display mode of date cells (0 "dd/mm/yyyy", 1 month and year,
+// 2 year, 3 elapsed time, other: the locale's short date).
+int CompareCells(const TSystemProperty& property, const QString& x, const QString& y, bool descending,
+                 int dateMode = 0);
+// The lookup window's comparison: dates always in the locale's short format.
+int CompareLookupCells(const TSystemProperty& property, const QString& x, const QString& y, bool descending);
+// Sorts data rows 1 .. last (the totals row excluded) by the layout's criteria; whole
+// rows move, hidden cells too. Each cell is read once. Rows equal on every criterion
+// keep their order.
+void SortRows(TBrowseGrid& grid, const TGridConfig& config, TSystemObject& object, bool lookup, int lastRow);
+
+// ---- loading
+
+// The list query's condition: "SELF.ESTADO <> 'D' ", the extra text, and the class's
+// browse condition written on A_.
+QString BrowseConditionPart(TSystemObject& object);
+// Fills the grid from the class's rows (or its own filler), sorts, appends the totals
+// row. Returns the rows loaded; -1 when the query failed (the grid is left empty).
+int LoadRows(TBrowseGrid& grid, TSystemObject& object, const TGridConfig& config, int columnsInUse,
+             const QString& extraCondition = QString(), bool lookup = false);
+// The totals row at `row`: "Cant: ", "Promedio: " or the sum in its property's format.
+void WriteTotals(TBrowseGrid& grid, TSystemObject& object, int row);
+
+// ---- the context menu
+
+struct TContextualActionData {
+    int index = 0;  // action index; -1 "Ver", -2 "Modificar"
+    QString path;   // dotted linked-property names from the row's object
+};
+struct TContextMenuItem {
+    QString caption;
+    QString hint;
+    TContextualActionData data;
+    bool toolButton = false;   // also a button of the contextual tool bar
+    QString shortCaption;
+    TSystemObjectContextualAction* action = nullptr;  // for its pictures; none for Ver/Modificar
+    std::vector<TContextMenuItem> children;           // a sub-menu when not empty
+    bool IsSubMenu() const { return !children.empty() || data.index == kSubMenu; }
+    static constexpr int kSubMenu = -100;
+};
+// The items for `object` at `path` down to `depth` levels of references.
+std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth, bool isBrowseObject);
+// The object a path of linked properties reaches from `object`; none.
+TSystemObject* ResolveObjectPath(TSystemObject* object, const QString& path);
+// Rebuilds an object from a grid row (classes that fill their own grid): the key, then
+// every property the layout object gives a column. A value that fails is skipped.
+void LoadObjectFromRow(TSystemObject& object, TSystemObject& layout, const TBrowseGrid& grid, int row);
+
+}  // namespace tarvelo

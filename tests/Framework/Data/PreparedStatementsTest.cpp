@@ -1,0 +1,426 @@
+// ctest-labels: data server
+// Loads, saves and deletes run prepared statements the connection keeps: values bound
+// by type store what the literal texts store, a change of the structure is seen at
+// once, each connection has its own statements, and the log still reads as literals.
+#include <cmath>
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Data/GraphDatabase.h"
+#include "Framework/Data/Persistence.h"
+#include "Framework/Data/PropertyPersistence.h"
+#include "TestClasses.h"
+
+namespace tarvelo::test {
+namespace {
+
+// Amounts of every numeric domain, a moment and a text; gExtra adds a column (the
+// class version raised in the middle of a session).
+class TMedida : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TMedida, TSystemObject)
+public:
+    static inline bool gExtra = false;
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Medida");
+        TableName = QStringLiteral("MEDIDAS");
+        ClassVersion = gExtra ? 2 : 1;
+        AddDoubleProperty(QStringLiteral("IMPORTE"), 3);
+        AddStringProperty(QStringLiteral("NOMBRE"), 20);
+        AddDateTimeProperty(QStringLiteral("MOMENTO"));
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
+                              TValue("A"));
+        if (gExtra) AddStringProperty(QStringLiteral("AGREGADO"), 30);
+    }
+    TBasicProperty* P(const char* name) const { return BasicProperty(QString::fromLatin1(name)); }
+};
+
+class PreparedStatements : public TGraphDatabaseTest {
+protected:
+    void SetUp() override {
+        TMedida::gExtra = false;
+        TGraphDatabaseTest::SetUp();
+        ASSERT_TRUE(UpdateClassStructure(TPrueba::StaticClass(), -1));
+        ASSERT_TRUE(UpdateClassStructure(TMedida::StaticClass(), -1));
+        db.Manager().RunDelayedQueries();
+        db.Manager().SessionUuid = QStringLiteral("SESION-DE-PRUEBA-00001");
+        failuresAtStart = db.Manager().FailureCount();
+    }
+    void TearDown() override { TMedida::gExtra = false; }
+    std::unique_ptr<TMedida> NewMedida(double amount = 1) {
+        auto o = SystemObjectFactory().Create<TMedida>();
+        o->InitNewObject();
+        o->P("IMPORTE")->SetAsFloat(amount);
+        return o;
+    }
+    int Cached() const { return const_cast<TTestDatabase&>(db).Manager().PreparedStatementCount(); }
+};
+
+TEST_F(PreparedStatements, EachStatementIsPreparedOncePerConnectionWhateverTheValues) {
+    db.Manager().ForgetPreparedStatements();
+    QStringList uuids;
+    for (int i = 0; i < 5; ++i) {
+        auto o = NewMedida(i + 0.5);
+        o->P("NOMBRE")->SetAsString(QStringLiteral("Núñez %1").arg(i));
+        ASSERT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
+        uuids << o->Uuid;
+    }
+    // the existence test and the INSERT
+    EXPECT_EQ(Cached(), 2);
+    for (const QString& uuid : uuids) {
+        auto r = SystemObjectFactory().Create<TMedida>(nullptr, uuid);
+        EXPECT_FALSE(r->IsNew);
+        r->P("IMPORTE")->SetAsFloat(r->P("IMPORTE")->GetAsFloat() * 2);
+        ASSERT_TRUE(r->SaveObject());
+    }
+    // the load and one UPDATE for the one set of modified columns
+    EXPECT_EQ(Cached(), 4);
+    auto r = SystemObjectFactory().Create<TMedida>(nullptr, uuids[0]);
+    r->P("NOMBRE")->SetAsString(QStringLiteral("otro"));
+    ASSERT_TRUE(r->SaveObject());
+    EXPECT_EQ(Cached(), 5) << "another set of columns is another statement";
+    ASSERT_TRUE(r->DeleteObject());
+    EXPECT_EQ(Cached(), 6) << "the soft delete writes ESTADO alone";
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM MEDIDAS WHERE UUID = '%1'").arg(uuids[0])), QStringLiteral("D"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(SUM(IMPORTE) AS VARCHAR(30)) FROM MEDIDAS")), QStringLiteral("25.0000"));
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+}
+
+TEST_F(PreparedStatements, AStatementThatFailsToPrepareIsNotKeptAndFailsAsBefore) {
+    TDataScope d(nullptr, 0, &db.Manager());
+    const int before = Cached();
+    const QString shown = QStringLiteral("SELECT * FROM NO_EXISTE WHERE UUID = 'x' ");
+    EXPECT_FALSE(d->OpenPrepared(0, QStringLiteral("SELECT * FROM NO_EXISTE WHERE UUID = ?"), {TFbValue::FromText("x")},
+                                 [&] { return shown; }));
+    EXPECT_TRUE(d->Failed(0));
+    EXPECT_EQ(Cached(), before);
+    ASSERT_EQ(shell.Errors().size(), 1);
+    EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")));
+    EXPECT_TRUE(db.Manager().LastError().contains(QStringLiteral("NO_EXISTE"))) << db.Manager().LastError().toStdString();
+    // and again: prepared anew, failing the same way
+    shell.Clear();
+    EXPECT_FALSE(d->OpenPrepared(0, QStringLiteral("SELECT * FROM NO_EXISTE WHERE UUID = ?"), {TFbValue::FromText("x")},
+                                 [&] { return shown; }));
+    EXPECT_EQ(shell.Errors().size(), 1);
+    EXPECT_EQ(Cached(), before);
+}
+
+TEST_F(PreparedStatements, ValuesRoundTripThroughBoundParameters) {
+    QString memo;
+    for (int i = 0; memo.size() < 100000; ++i) memo += QStringLiteral("Línea %1 de la señora Núñez\r\n").arg(i);
+    memo.truncate(100000);
+    QByteArray image(1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 7919) % 251);
+    const struct {
+        const char* property;
+        TValue value;
+        TValue expected;  // read back
+    } cases[] = {
+        {"NOMBRE", TValue(QStringLiteral("O'Brien ñandú")), TValue(QStringLiteral("O'Brien ñandú"))},
+        {"NOMBRE", TValue(QStringLiteral("x'); DELETE FROM PRUEBAS; --")), TValue(QStringLiteral("x'); DELETE FROM PRUEBAS; --"))},
+        {"NOMBRE", TValue(), TValue()},
+        {"CODIGO", TValue(QStringLiteral("ABCDEFGHIJKLMN")), TValue(QStringLiteral("ABCDEFGHIJ"))},  // cut to its size
+        {"NOTAS", TValue(memo), TValue(memo)},
+        {"NOTAS", TValue(), TValue()},
+        {"CANTIDAD", TValue(qint64(-2147483648LL)), TValue(qint64(-2147483648LL))},
+        {"CANTIDAD", TValue(), TValue()},
+        {"IMPORTE", TValue(-1234.5678), TValue(-1234.5678)},
+        {"IMPORTE", TValue(99999999999.99), TValue(99999999999.99)},
+        {"IMPORTE", TValue(), TValue()},
+        {"FECHA", TValue::FromDateTime(EncodeDate(2024, 2, 29)), TValue::FromDateTime(EncodeDate(2024, 2, 29))},
+        {"FECHA", TValue::FromDateTime(0), TValue()},  // a zero date is stored as NULL
+        {"MOMENTO", TValue::FromDateTime(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999)),
+         TValue::FromDateTime(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999))},
+        {"HORA", TValue::FromDateTime(EncodeTime(23, 59, 59, 999)), TValue::FromDateTime(EncodeTime(23, 59, 59))},
+        {"ACTIVO", TValue(true), TValue(true)},
+        {"TIPO", TValue(QStringLiteral("B")), TValue(QStringLiteral("B"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " = " + c.value.AsString().left(40).toStdString());
+        auto o = SystemObjectFactory().Create<TPrueba>();
+        o->InitNewObject();
+        o->P("NUMERO")->SetAsFloat(1);
+        o->P(c.property)->SetValue(c.value);
+        ASSERT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
+        auto r = SystemObjectFactory().Create<TPrueba>(nullptr, o->Uuid);
+        EXPECT_EQ(r->P(c.property)->GetValue().IsNull(), c.expected.IsNull());
+        if (!c.expected.IsNull()) {
+            EXPECT_EQ(r->P(c.property)->GetValue().AsString(), c.expected.AsString());
+        }
+        // the same value written by an UPDATE
+        r->P(c.property)->Clear();
+        r->P("NOMBRE")->SetAsString(QStringLiteral("cambio"));
+        ASSERT_TRUE(r->SaveObject());
+        r->AcceptChanges();
+        r->P(c.property)->SetValue(c.value);
+        ASSERT_TRUE(r->SaveObject()) << db.Manager().LastError().toStdString();
+        auto u = SystemObjectFactory().Create<TPrueba>(nullptr, o->Uuid);
+        EXPECT_EQ(u->P(c.property)->GetValue().IsNull(), c.expected.IsNull());
+        if (!c.expected.IsNull()) {
+            EXPECT_EQ(u->P(c.property)->GetValue().AsString(), c.expected.AsString());
+        }
+    }
+    // a 1 MB image, inserted and replaced
+    auto o = SystemObjectFactory().Create<TPrueba>();
+    o->InitNewObject();
+    auto* foto = static_cast<TBinaryProperty*>(o->PropertyByName(QStringLiteral("FOTO")));
+    foto->SetContent(image);
+    ASSERT_TRUE(o->SaveObject());
+    auto r = SystemObjectFactory().Create<TPrueba>(nullptr, o->Uuid);
+    EXPECT_EQ(static_cast<TBinaryProperty*>(r->PropertyByName(QStringLiteral("FOTO")))->GetStream(), image);
+    std::reverse(image.begin(), image.end());
+    static_cast<TBinaryProperty*>(r->PropertyByName(QStringLiteral("FOTO")))->SetContent(image);
+    ASSERT_TRUE(r->SaveObject());
+    auto again = SystemObjectFactory().Create<TPrueba>(nullptr, o->Uuid);
+    EXPECT_EQ(static_cast<TBinaryProperty*>(again->PropertyByName(QStringLiteral("FOTO")))->GetStream(), image);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM PRUEBAS")), static_cast<qint64>(std::size(cases)) + 1)
+        << "a quote in a value is a value";
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+}
+
+TEST_F(PreparedStatements, BoundAndLiteralValuesCompareEqualInTheDatabase) {
+    // one column of each numeric domain, and a moment; LIT_ columns get the literal
+    db.Exec(QStringLiteral("CREATE TABLE COMPARADAS (ID INTEGER, M DM_MONEY, LIT_M DM_MONEY, Q DM_QUANTITY, LIT_Q DM_QUANTITY, "
+                           "P DM_PERCENT, LIT_P DM_PERCENT, D DM_DATETIME, LIT_D DM_DATETIME, T DM_TIME, LIT_T DM_TIME)"));
+    const double amounts[] = {0.1 + 0.2, 1.0 / 3, -1.0 / 3, 2.0 / 3, 0.00005, 0.00015, 1.00005, -1.00005, 2.675, 0.005,
+                              0.015, 1.005, -0.125, 12345.67895, 99999999999.99, -99999999999.99, 1e-13, 123.45,
+                              999.995, 0};
+    const TDateTime moments[] = {EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999),
+                                 EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0) + 0.4 / 86400000.0,
+                                 EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0) + 0.5 / 86400000.0,
+                                 EncodeDate(1850, 6, 16) - EncodeTime(9, 30, 0, 1), EncodeDate(1899, 12, 30) + 0.75};
+    TDataScope d(nullptr, 0, &db.Manager());
+    int id = 0;
+    for (double a : amounts) {
+        for (const char* column : {"M", "Q", "P"}) {
+            if (std::string(column) == "P" && std::fabs(a) >= 1000) continue;  // NUMERIC(5,2)
+            SCOPED_TRACE(std::string(column) + " " + SqlFloat(a).toStdString());
+            ++id;
+            const QString c = QString::fromLatin1(column);
+            ASSERT_GT(d->ExecPrepared(0, QStringLiteral("INSERT INTO COMPARADAS (ID, %1, LIT_%1) VALUES (?, ?, %2)").arg(c, SqlFloat(a)),
+                                      {TFbValue::FromInteger(id), DecimalValue(a)}, [] { return QString(); }),
+                      0);
+            ASSERT_TRUE(d->Commit());
+            EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM COMPARADAS WHERE ID = %1 AND %2 = LIT_%2").arg(id).arg(c)), 1)
+                << db.Scalar(QStringLiteral("SELECT %1 || ' <> ' || LIT_%1 FROM COMPARADAS WHERE ID = %2").arg(c).arg(id)).toStdString();
+        }
+    }
+    for (TDateTime m : moments) {
+        ++id;
+        TFbValue stamp, time;
+        stamp.type = TFbValue::Timestamp;
+        stamp.number = m;
+        time.type = TFbValue::Time;
+        time.number = TimeOf(m);
+        SCOPED_TRACE(SqlDateTime(m).toStdString());
+        ASSERT_GT(d->ExecPrepared(0, QStringLiteral("INSERT INTO COMPARADAS (ID, D, LIT_D, T, LIT_T) VALUES (?, ?, %1, ?, %2)")
+                                         .arg(SqlDateTime(m), QChar('\'') + FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), m) + QChar('\'')),
+                                  {TFbValue::FromInteger(id), stamp, time}, [] { return QString(); }),
+                  0);
+        ASSERT_TRUE(d->Commit());
+        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM COMPARADAS WHERE ID = %1 AND D = LIT_D AND T = LIT_T").arg(id)), 1)
+            << db.Scalar(QStringLiteral("SELECT D || ' ' || LIT_D || ' ' || T || ' ' || LIT_T FROM COMPARADAS WHERE ID = %1").arg(id))
+                   .toStdString();
+    }
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+}
+
+TEST_F(PreparedStatements, AnIncrementAddsWhatTheLiteralAdds) {
+    // 0.0002 - 0.00015 rounds to 0.0001 as a sum, to 0 when the step is rounded first
+    const double steps[] = {0.00005, 0.0001, -0.00015, 1.0 / 3, 0.1 + 0.2, -2.675, 12345.67895, -0.00005};
+    auto o = SystemObjectFactory().Create<TPrueba>();
+    o->InitNewObject();
+    o->P("NUMERO")->SetAsFloat(1);
+    ASSERT_TRUE(o->SaveObject());
+    o->AcceptChanges();
+    db.Exec(QStringLiteral("CREATE TABLE SALDOS (S DM_MONEY)"));
+    db.Exec(QStringLiteral("INSERT INTO SALDOS VALUES (0)"));
+    double total = 0;
+    for (double step : steps) {
+        SCOPED_TRACE(SqlFloat(step).toStdString());
+        const double before = total;
+        total += step;
+        o->P("SALDO")->SetAsFloat(total);
+        ASSERT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
+        o->AcceptChanges();
+        db.Exec(QStringLiteral("UPDATE SALDOS SET S = S + (%1)").arg(SqlFloat(total - before)));
+        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(SALDO AS VARCHAR(30)) FROM PRUEBAS")),
+                  db.Scalar(QStringLiteral("SELECT CAST(S AS VARCHAR(30)) FROM SALDOS")));
+    }
+}
+
+TEST_F(PreparedStatements, AClassRaisedInTheMiddleOfASessionIsSavedAndLoadedWithItsNewColumnAtOnce) {
+    auto o = NewMedida(10);
+    ASSERT_TRUE(o->SaveObject());
+    auto loaded = SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid);  // SELECT * prepared without the column
+    ASSERT_FALSE(loaded->IsNew);
+    ASSERT_GT(Cached(), 0);
+
+    TMedida::gExtra = true;
+    ASSERT_TRUE(UpdateClassStructure(TMedida::StaticClass(), 1));
+    db.Manager().RunDelayedQueries();
+    EXPECT_EQ(Cached(), 0) << "the upgrade emptied the cache";
+
+    auto r = SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid);
+    ASSERT_TRUE(r->PropertyByName(QStringLiteral("AGREGADO")));
+    r->P("AGREGADO")->SetAsString(QStringLiteral("columna nueva"));
+    ASSERT_TRUE(r->SaveObject()) << db.Manager().LastError().toStdString();
+    auto n = NewMedida(20);
+    n->P("AGREGADO")->SetAsString(QStringLiteral("insertada"));
+    ASSERT_TRUE(n->SaveObject()) << db.Manager().LastError().toStdString();
+    EXPECT_EQ(SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid)->P("AGREGADO")->GetAsString(),
+              QStringLiteral("columna nueva"));
+    EXPECT_EQ(SystemObjectFactory().Create<TMedida>(nullptr, n->Uuid)->P("AGREGADO")->GetAsString(), QStringLiteral("insertada"));
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+}
+
+TEST_F(PreparedStatements, AChangeOfStructureEmptiesTheCacheBeforeAndAfterItsCommit) {
+    auto o = NewMedida();
+    ASSERT_TRUE(o->SaveObject());
+    ASSERT_GT(Cached(), 0);
+    TDataScope d(nullptr, 0, &db.Manager());
+    const struct {
+        const char* statement;
+    } cases[] = {{"ALTER TABLE MEDIDAS ADD OTRA INTEGER"}, {"  create domain DM_PRUEBA_X AS INTEGER"},
+                 {"DROP DOMAIN DM_PRUEBA_X"}, {"ALTER DOMAIN DM_LOGIC SET DEFAULT 'F'"},
+                 {"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'ALTER TABLE MEDIDAS ADD OTRA_MAS INTEGER'; END"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ASSERT_TRUE(SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid)->IsNew == false);
+        ASSERT_GT(Cached(), 0);
+        d->ExecDts(0, QString::fromLatin1(c.statement));
+        EXPECT_FALSE(d->Failed(0)) << d->GetDataSet(0).ErrorMessage().toStdString();
+        EXPECT_EQ(Cached(), 0);
+        // prepared again inside the transaction that changes the structure...
+        ASSERT_TRUE(SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid, d.get())->IsNew == false);
+        EXPECT_GT(Cached(), 0);
+        ASSERT_TRUE(d->Commit());
+        EXPECT_EQ(Cached(), 0) << "...and forgotten when it ends";
+    }
+    // plain statements and procedure calls leave the cache alone
+    ASSERT_FALSE(SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid)->IsNew);
+    const int kept = Cached();
+    d->ExecDts(0, QStringLiteral("UPDATE MEDIDAS SET NOMBRE = 'x'"));
+    d->ExecDts(0, QStringLiteral("EXECUTE PROCEDURE SET_USER_SESSION('SESION-DE-PRUEBA-00001', 'F')"));
+    EXPECT_FALSE(d->Failed(0)) << d->GetDataSet(0).ErrorMessage().toStdString();
+    ASSERT_TRUE(d->Commit());
+    EXPECT_EQ(Cached(), kept);
+    // the new column is read by the next load
+    auto r = SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid);
+    TDataScope check(nullptr, 0, &db.Manager());
+    ASSERT_TRUE(check->OpenPrepared(0, QStringLiteral("SELECT * FROM MEDIDAS WHERE UUID = ?"), {TFbValue::FromText(o->Uuid)},
+                                    [] { return QString(); }));
+    EXPECT_GE(check->GetDataSet(0).FieldIndex(QStringLiteral("OTRA")), 0);
+}
+
+TEST_F(PreparedStatements, EachConnectionKeepsItsOwnStatements) {
+    auto other = db.Connect();
+    other->SessionUuid = QStringLiteral("SESION-DE-PRUEBA-00002");
+    db.Manager().ForgetPreparedStatements();
+    auto o = NewMedida(1);
+    ASSERT_TRUE(o->SaveObject());
+    const int mine = Cached();
+    ASSERT_GT(mine, 0);
+    EXPECT_EQ(other->PreparedStatementCount(), 0);
+
+    // the second workstation saves and loads the same texts: it prepares its own
+    auto second = NewMedida(2);
+    TDataScope od(nullptr, 0, other.get());
+    ASSERT_TRUE(second->SaveObject(od.get())) << other->LastError().toStdString();
+    ASSERT_TRUE(od->Commit());
+    EXPECT_EQ(other->PreparedStatementCount(), mine);
+    auto seen = SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid, od.get());
+    EXPECT_EQ(seen->P("IMPORTE")->GetAsFloat(), 1);
+    EXPECT_EQ(Cached(), mine) << "nothing of the other connection was added here";
+
+    // closing one connection empties its cache only; the other goes on with its own
+    ASSERT_TRUE(other->Connect(true));
+    EXPECT_EQ(other->PreparedStatementCount(), 0);
+    EXPECT_EQ(Cached(), mine);
+    auto third = NewMedida(3);
+    ASSERT_TRUE(third->SaveObject());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(SUM(IMPORTE) AS VARCHAR(30)) FROM MEDIDAS")), QStringLiteral("6.0000"));
+
+    // a workstation upgrades the table while this one keeps statements on it
+    TDataScope od2(nullptr, 0, other.get());
+    od2->ExecDts(0, QStringLiteral("ALTER TABLE MEDIDAS ADD DE_OTRO INTEGER"));
+    EXPECT_FALSE(od2->Failed(0)) << od2->GetDataSet(0).ErrorMessage().toStdString();
+    EXPECT_TRUE(od2->Commit()) << other->LastError().toStdString();
+    auto fourth = NewMedida(4);
+    ASSERT_TRUE(fourth->SaveObject()) << db.Manager().LastError().toStdString();
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM MEDIDAS")), 4);
+}
+
+TEST_F(PreparedStatements, TheSqlLogShowsEachStatementAsLiteralTextWithItsValues) {
+    db.EnableSqlLog();
+    auto o = NewMedida(1234.5);
+    o->Uuid = QStringLiteral("MEDIDA_DEL_LOG_0000001");
+    o->P("NOMBRE")->SetAsString(QStringLiteral("D'Alessandro"));
+    o->P("MOMENTO")->SetAsDateTime(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999));
+    const int before = static_cast<int>(db.SqlLogLines().size());
+    ASSERT_TRUE(o->SaveObject());
+    o->AcceptChanges();
+    o->P("IMPORTE")->SetAsFloat(-0.5);
+    o->P("MOMENTO")->Clear();
+    ASSERT_TRUE(o->SaveObject());
+    SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid);
+    const QStringList lines = db.SqlLogLines().mid(before);
+    const QString session = QStringLiteral("SESION-DE-PRUEBA-00001");
+    const QStringList expected = {
+        QStringLiteral("OpenDts: SELECT FIRST 1 UUID FROM MEDIDAS WHERE UUID = 'MEDIDA_DEL_LOG_0000001'"),
+        QStringLiteral("ExecuteDts: INSERT INTO MEDIDAS (UUID,\"IMPORTE\",\"NOMBRE\",\"MOMENTO\",\"ESTADO\",ULTIMO_CAMBIO_FECHA,"
+                       "ULTIMO_CAMBIO_SESION) VALUES ('MEDIDA_DEL_LOG_0000001',1234.5,'D''Alessandro',"
+                       "'02/29/2024 23:59:59.999','A',CURRENT_TIMESTAMP,'") + session + QStringLiteral("')"),
+        QStringLiteral("OpenDts: SELECT FIRST 1 UUID FROM MEDIDAS WHERE UUID = 'MEDIDA_DEL_LOG_0000001'"),
+        QStringLiteral("ExecuteDts: UPDATE MEDIDAS SET \"IMPORTE\" = -0.5,\"MOMENTO\" = NULL, ULTIMO_CAMBIO_FECHA=CURRENT_TIMESTAMP, "
+                       "ULTIMO_CAMBIO_SESION='") + session + QStringLiteral("' WHERE UUID = 'MEDIDA_DEL_LOG_0000001'"),
+        QStringLiteral("OpenDts: SELECT * FROM MEDIDAS WHERE UUID = 'MEDIDA_DEL_LOG_0000001' "),
+    };
+    QStringList statements;
+    int durations = 0;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("Duración: 00:00:")))
+            ++durations;
+        else if (line.startsWith(QStringLiteral("OpenDts: SELECT")) || line.startsWith(QStringLiteral("ExecuteDts: ")))
+            statements << line;
+    }
+    EXPECT_EQ(statements, expected) << lines.join(QChar('\n')).toStdString();
+    EXPECT_GE(durations, static_cast<int>(expected.size())) << "each statement with its duration";
+    const QString password = qEnvironmentVariable("TARVELO_DB_PASSWORD");
+    if (!password.isEmpty()) {
+        EXPECT_FALSE(db.AllLogText().contains(password));
+    }
+}
+
+TEST_F(PreparedStatements, TheLiteralOfAPropertyIsWhatTheSaveStores) {
+    // a unicity query compares with GetSqlValue: it must find what the save stored
+    const struct {
+        const char* property;
+        TValue value;
+    } cases[] = {
+        {"FECHA", TValue::FromDateTime(0)},     {"HORA", TValue::FromDateTime(0)},
+        {"MOMENTO", TValue::FromDateTime(0)},   {"FECHA", TValue::FromDateTime(EncodeDate(2024, 2, 29))},
+        {"CODIGO", TValue(QStringLiteral("DEMASIADO_LARGO"))}, {"NOMBRE", TValue(QStringLiteral("Ñoño's"))},
+        {"ACTIVO", TValue()},                   {"ACTIVO", TValue(true)},
+        {"TIPO", TValue()},                     {"IMPORTE", TValue(1.0 / 4)},
+        {"CANTIDAD", TValue(2.5)},              {"MOMENTO", TValue::FromDateTime(EncodeDate(2024, 2, 29) + 0.123456789)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " = " + c.value.AsString().toStdString());
+        auto o = SystemObjectFactory().Create<TPrueba>();
+        o->InitNewObject();
+        o->P("NUMERO")->SetAsFloat(1);
+        o->P(c.property)->SetValue(c.value);
+        ASSERT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
+        const QString literal = o->P(c.property)->GetSqlValue();
+        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM PRUEBAS WHERE UUID = '%1' AND %2 IS NOT DISTINCT FROM %3")
+                               .arg(o->Uuid, QString::fromLatin1(c.property), literal)),
+                  1)
+            << literal.toStdString() << " stored as "
+            << db.Scalar(QStringLiteral("SELECT %1 FROM PRUEBAS WHERE UUID = '%2'").arg(QString::fromLatin1(c.property), o->Uuid))
+                   .toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tarvelo::test

@@ -1,0 +1,116 @@
+// The drawn-report tool run as a person would: a script of calls, its commands listed
+// page by page, printed into a PDF file, one preview page saved as a picture, returned
+// values on standard output and faults on standard error.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/TestFiles.h"
+
+namespace tarvelo::test {
+namespace {
+
+struct TRun {
+    int status = -1;
+    QString out, err;
+};
+
+class PageCmdTool : public ::testing::Test {
+protected:
+    TRun Run(const QString& script, const QStringList& options) {
+        const QString path = dir.filePath(QStringLiteral("guion.txt"));
+        EXPECT_TRUE(WriteFileBytes(path, script.toUtf8()));
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(TARVELO_PAGECMD_TOOL), QStringList{path} + options);
+        TRun run;
+        if (!tool.waitForFinished(-1)) return run;
+        run.status = tool.exitCode();
+        run.out = QString::fromUtf8(tool.readAllStandardOutput());
+        run.err = QString::fromUtf8(tool.readAllStandardError());
+        return run;
+    }
+    static QString PdfInfo(const QString& path, const QString& field) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        info.waitForFinished(-1);
+        for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+            if (line.startsWith(field + u':')) return line.mid(field.size() + 1).trimmed();
+        return QString();
+    }
+    QTemporaryDir dir;
+};
+
+const char* kSample = R"(# a sample of two pages
+Title "Muestra"
+Measurement mtMM
+PaperSize PAPER_A4
+BeginJob
+SetFontName "DejaVu Sans"
+SetFontSize 12
+SetFontStyle bold,italic
+WriteAt "Hola ""mundo""" 20 20
+SetPenColor #000080
+DrawBox 3 10 10 200 40
+GetPenColor
+NewPage
+SetFontStyle -
+WriteRightAt "Total" 200 50
+GetColumnRight 3
+EndJob
+)";
+
+TEST_F(PageCmdTool, DumpsThePagesCommands) {
+    const TRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--dump")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("True\n#000080\n0\npage 1: 26 6 6 6 18 19 31 30 0 0 0 0 30 6 6 26 26\n"
+                                      "page 2: 26 26 17 6 6 18 19 6 6 26 26\n"));
+}
+
+TEST_F(PageCmdTool, PrintsIntoAPdfFile) {
+    const QString pdf = dir.filePath(QStringLiteral("muestra.pdf"));
+    const TRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Muestra"));
+    EXPECT_TRUE(PdfInfo(pdf, QStringLiteral("Page size")).startsWith(QLatin1String("595 x 842 pts (A4)")));
+}
+
+TEST_F(PageCmdTool, SavesAPreviewPage) {
+    const QString png = dir.filePath(QStringLiteral("pagina.png"));
+    const TRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--png"), png, QStringLiteral("--page"), QStringLiteral("2"),
+                                                      QStringLiteral("--zoom"), QStringLiteral("0")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage image(png);
+    EXPECT_EQ(image.size(), QSize(414, 584));
+    // Page 2 has no box: nothing navy on it.
+    bool navy = false;
+    for (int y = 0; y < image.height() && !navy; ++y)
+        for (int x = 0; x < image.width() && !navy; ++x) navy = image.pixelColor(x, y) == QColor(0, 0, 0x80);
+    EXPECT_FALSE(navy);
+}
+
+TEST_F(PageCmdTool, FaultsNameTheirLine) {
+    struct TCase {
+        const char* script;
+        const char* err;
+    } cases[] = {
+        {"BeginJob\nWriteAt \"x\" 1\nEndJob\n", "línea 2: se esperaban 3 argumentos y hay 2"},
+        {"BeginJob\nEscribir 1\n", "línea 2: llamada desconocida: Escribir"},
+        {"BeginJob\nWriteAt \"abierto 1 2\n", "línea 2: texto sin comillas de cierre"},
+        {"BeginJob\nSetPenColor red\n", "línea 2: el argumento 1 no es un color #RRGGBB"},
+        {"BeginJob\nSetColumn 21 1 1\nEndJob\n", "Column value must be between 1 and 20."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        const TRun run = Run(QString::fromUtf8(c.script), {QStringLiteral("--dump")});
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.err))) << run.err.toStdString();
+    }
+    EXPECT_EQ(Run(QStringLiteral("BeginJob\nNoExiste\n"), {QStringLiteral("--dump")}).status, 1);
+}
+
+}  // namespace
+}  // namespace tarvelo::test
