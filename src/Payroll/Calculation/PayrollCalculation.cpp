@@ -2,6 +2,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Payroll/Calculation/AsistenciaPersonal.h"
+#include "Payroll/Calculation/ConceptoPersonalMasivo.h"
 #include "Payroll/Calculation/EmpresaHorario.h"
 #include "Payroll/Calculation/Feriado.h"
 #include "Payroll/Calculation/Fichada.h"
@@ -24,6 +25,8 @@ void RegisterPayrollCalculationClasses() {
     RegisterSystemObjectClass<TFeriado>();
     RegisterSystemObjectClass<TEmpresaHorario>();
     RegisterSystemObjectClass<TAsistenciaPersonal>();
+    RegisterSystemObjectClass<TAgregadoDeConceptoPersonal>();
+    RegisterSystemObjectClass<TBorradoDeConceptoPersonal>();
 }
 
 }  // namespace tarvelo

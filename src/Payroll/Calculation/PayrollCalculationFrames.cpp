@@ -2,6 +2,7 @@
 
 #include "Framework/Core/SystemObject.h"
 #include "Payroll/Calculation/AsistenciaFrame.h"
+#include "Payroll/Calculation/ConceptoPersonalMasivoFrame.h"
 #include "Payroll/Calculation/LiquidacionFrame.h"
 #include "Payroll/Calculation/ReciboSueldoFrame.h"
 
@@ -19,6 +20,8 @@ void RegisterPayrollCalculationFrames() {
     RegisterFrameClass(QStringLiteral("TFeriado_frm"), CreateFeriadoFrame);
     RegisterFrameClass(QStringLiteral("TEmpresaHorario_frm"), CreateEmpresaHorarioFrame);
     RegisterFrameClass(QStringLiteral("TAsistenciaPersonal_frm"), CreateAsistenciaPersonalFrame);
+    RegisterFrameClass(QStringLiteral("TAgregadoDeConceptoPersonal_frm"), CreateConceptoPersonalMasivoFrame);
+    RegisterFrameClass(QStringLiteral("TBorradoDeConceptoPersonal_frm"), CreateConceptoPersonalMasivoFrame);
 }
 
 }  // namespace tarvelo
