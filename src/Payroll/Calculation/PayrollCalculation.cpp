@@ -6,8 +6,10 @@
 #include "Payroll/Calculation/EmpresaHorario.h"
 #include "Payroll/Calculation/Feriado.h"
 #include "Payroll/Calculation/Fichada.h"
+#include "Payroll/Calculation/ImportarFichadasPersonal.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
+#include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 
@@ -27,6 +29,8 @@ void RegisterPayrollCalculationClasses() {
     RegisterSystemObjectClass<TAsistenciaPersonal>();
     RegisterSystemObjectClass<TAgregadoDeConceptoPersonal>();
     RegisterSystemObjectClass<TBorradoDeConceptoPersonal>();
+    RegisterSystemObjectClass<TImportarFichadasPersonal>();
+    RegisterSystemObjectClass<TReporteAsistenciaPersonal>();
 }
 
 }  // namespace tarvelo

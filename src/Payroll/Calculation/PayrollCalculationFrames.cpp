@@ -3,8 +3,10 @@
 #include "Framework/Core/SystemObject.h"
 #include "Payroll/Calculation/AsistenciaFrame.h"
 #include "Payroll/Calculation/ConceptoPersonalMasivoFrame.h"
+#include "Payroll/Calculation/ImportarFichadasPersonalFrame.h"
 #include "Payroll/Calculation/LiquidacionFrame.h"
 #include "Payroll/Calculation/ReciboSueldoFrame.h"
+#include "Payroll/Calculation/ReporteAsistenciaPersonalFrame.h"
 
 namespace tarvelo {
 
@@ -22,6 +24,8 @@ void RegisterPayrollCalculationFrames() {
     RegisterFrameClass(QStringLiteral("TAsistenciaPersonal_frm"), CreateAsistenciaPersonalFrame);
     RegisterFrameClass(QStringLiteral("TAgregadoDeConceptoPersonal_frm"), CreateConceptoPersonalMasivoFrame);
     RegisterFrameClass(QStringLiteral("TBorradoDeConceptoPersonal_frm"), CreateConceptoPersonalMasivoFrame);
+    RegisterFrameClass(QStringLiteral("TImportarFichadasPersonal_frm"), CreateImportarFichadasPersonalFrame);
+    RegisterFrameClass(QStringLiteral("TReporteAsistenciaPersonal_frm"), CreateReporteAsistenciaPersonalFrame);
 }
 
 }  // namespace tarvelo
