@@ -56,9 +56,10 @@ void MakeSource(const QString& path, int accesses) {
     // accesses spread over 30 days, every twentieth one not valid
     SourceExec(*source, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE H INTEGER; BEGIN "
                                        "WHILE (I < %1) DO BEGIN H = MOD(I * 7919, %2) + 1; "
-                                       "INSERT INTO EMPLOYEE_ACCESSES VALUES (IIF(MOD(H, 10) = 0 AND MOD(I, 2) = 0, "
-                                       "'KB' || H, 'K' || H), DATEADD(MILLISECOND, I * 25920 + MOD(I * 104729, 997) * 1000, "
-                                       "TIMESTAMP '2025-03-01 00:00:00'), IIF(MOD(I, 20) = 0, 'X', 'A')); I = I + 1; END END")
+                                       "INSERT INTO EMPLOYEE_ACCESSES VALUES (IIF(MOD(:H, 10) = 0 AND MOD(:I, 2) = 0, "
+                                       "'KB' || :H, 'K' || :H), DATEADD(MILLISECOND, :I * 25920 + MOD(:I * 104729, 997) * "
+                                       "1000, TIMESTAMP '2025-03-01 00:00:00'), IIF(MOD(:I, 20) = 0, 'X', 'A')); I = I + 1; "
+                                       "END END")
                             .arg(accesses)
                             .arg(kHolders));
     source->Detach();
