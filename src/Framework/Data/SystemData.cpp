@@ -834,9 +834,13 @@ QString TSystemDataManager::ResolveDatabaseName() const {
 QString TSystemDataManager::ResolvePassword(const QString& databaseName) const {
     if (!password_.isEmpty()) return password_;
     if (!IsRemoteDatabaseName(databaseName)) return QString();  // the embedded engine asks for none
-    const QString fromEnvironment = qEnvironmentVariable(kDbPasswordVariable);
+    return ReadDatabasePassword(kDbPasswordVariable, kDbPasswordFileClause);
+}
+
+QString ReadDatabasePassword(const char* variable, const char* fileClause) {
+    const QString fromEnvironment = qEnvironmentVariable(variable);
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    const QString file = ReadSetting(QString::fromLatin1(kDbPasswordFileClause));
+    const QString file = ReadSetting(QString::fromLatin1(fileClause));
     if (file.isEmpty()) return QString();
     QString line, error;
     if (!ReadSecretFileLine(file, QStringLiteral("contraseña de la base de datos"), line, error)) throw TFbError(error);

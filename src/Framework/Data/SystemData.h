@@ -374,6 +374,11 @@ void SetAfterCommitHook(std::function<void()> hook);
 void BeginBusy();
 void EndBusy();
 
+// The password of a database login: the environment variable's value, else the first
+// line of the owner-only file that the settings clause names; empty when neither is
+// set. Raises TFbError (a Spanish text without the password) when the file cannot be used.
+QString ReadDatabasePassword(const char* variable, const char* fileClause);
+
 // The settings clauses of the database login.
 extern const char* const kDbUserClause;          // "DBUSER"
 extern const char* const kDbPasswordFileClause;  // "DBPASSWORDFILE"
