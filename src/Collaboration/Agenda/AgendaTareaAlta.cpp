@@ -119,6 +119,11 @@ void TAgendaTareaAlta::DeclareProperties(TSystemObject* owner) {
     DeclaredProperty<TLinkedObjectProperty>(*this, iTipo)->SetLinkedUuid(QStringLiteral("COMUN"));
 }
 
+void TAgendaTareaAlta::PrepareNewItem() {
+    TSystemObject::PrepareNewItem();
+    AcceptChanges();
+}
+
 void TAgendaTareaAlta::AfterShowData() {
     TSystemObject::AfterShowData();
     ApplyRepetitionControls();

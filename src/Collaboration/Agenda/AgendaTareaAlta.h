@@ -34,6 +34,8 @@ class TAgendaTareaAlta : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TAgendaTareaAlta, TSystemObject)
 public:
     void DeclareProperties(TSystemObject* owner) override;
+    // The declared first line and type are defaults, not something the operator typed.
+    void PrepareNewItem() override;
     void AfterShowData() override;
     void CustomSave(bool& handled, TSystemData* data) override;
 

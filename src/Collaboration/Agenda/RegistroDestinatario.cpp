@@ -40,7 +40,9 @@ void TRegistroDestinatario::SetInteraccion(QChar interaccion) {
     DeclaredProperty(*this, iInteraccion)->SetAsChar(interaccion);
 }
 void TRegistroDestinatario::SetDeshabilitado(bool value) { DeclaredProperty(*this, iDeshabilitado)->SetAsBoolean(value); }
-void TRegistroDestinatario::SetDestinatarioUuid(const QString& uuid) { GetDestinatario()->LoadLinkedObject(uuid); }
+// Read when first shown: a line made before any window (a new task's first line) costs
+// no query.
+void TRegistroDestinatario::SetDestinatarioUuid(const QString& uuid) { GetDestinatario()->SetLinkedUuid(uuid); }
 TLinkedObjectBagProperty* TRegistroDestinatario::GetDestinatario() const {
     return DeclaredProperty<TLinkedObjectBagProperty>(*this, iDestinatario);
 }

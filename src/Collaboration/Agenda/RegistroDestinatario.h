@@ -19,7 +19,7 @@ public:
     void SetTipo(QChar tipo);
     void SetInteraccion(QChar interaccion);
     void SetDeshabilitado(bool value);
-    // The recipient of the class TIPO selects, loaded.
+    // The recipient of the class TIPO selects.
     void SetDestinatarioUuid(const QString& uuid);
     TLinkedObjectBagProperty* GetDestinatario() const;
 };
