@@ -510,19 +510,22 @@ std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObjec
         item.shortCaption = action->ShortCaption;
         item.data = {i, path};
         item.toolButton = isBrowseObject;
-        item.action = action;
+        item.image16 = action->Image16;
+        item.image32 = action->Image32;
         items.insert(items.begin(), std::move(item));
     }
     if (object.CanEditItems) {
         TContextMenuItem item;
         item.caption = QStringLiteral("Modificar");
         item.data = {-2, path};
+        item.pictureIndex = 1;
         items.insert(items.begin(), std::move(item));
     }
     if (object.CanViewItems) {
         TContextMenuItem item;
         item.caption = QStringLiteral("Ver");
         item.data = {-1, path};
+        item.pictureIndex = 0;
         items.insert(items.begin(), std::move(item));
     }
     return items;

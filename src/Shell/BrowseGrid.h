@@ -117,7 +117,8 @@ struct TContextMenuItem {
     TContextualActionData data;
     bool toolButton = false;   // also a button of the contextual tool bar
     QString shortCaption;
-    TSystemObjectContextualAction* action = nullptr;  // for its pictures; none for Ver/Modificar
+    QString image16, image32;  // the action's pictures by name; none for Ver/Modificar
+    int pictureIndex = -1;     // in the window's picture lists: 0 Ver, 1 Modificar, actions as added
     std::vector<TContextMenuItem> children;           // a sub-menu when not empty
     bool IsSubMenu() const { return !children.empty() || data.index == kSubMenu; }
     static constexpr int kSubMenu = -100;

@@ -30,6 +30,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/AuditarObjeto.h"
 #include "Framework/Ui/GridExportDialog.h"
+#include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/StyleManager.h"
 
 namespace tarvelo {
@@ -42,6 +43,9 @@ namespace {
 const QString kNew = QStringLiteral("Nuevo");
 const QString kModify = QStringLiteral("Modificar");
 const QString kView = QStringLiteral("Ver");
+// the designed pictures of the context menu's "Ver" and "Modificar"
+const QString kViewPicture = QStringLiteral("JVOBJECTLISTVIEW");
+const QString kModifyPicture = QStringLiteral("JVOBJECTLISTEDIT");
 const QString kDelete = QStringLiteral("Eliminar");
 const QString kSearch = QStringLiteral("Buscar");
 const QString kFilters = QStringLiteral("Filtros");
@@ -80,6 +84,7 @@ TfrmBrowseClass::TfrmBrowseClass(QWidget* parent) : TfrmDB(parent) {
     toolBar_->setIconSize(QSize(16, 16));
     contextualBar_ = new QToolBar(this);
     contextualBar_->setObjectName(QStringLiteral("ContextualToolBar"));
+    contextualBar_->setIconSize(QSize(16, 16));
     bars->addWidget(toolBar_);
     bars->addWidget(contextualBar_);
     bars->addStretch();
@@ -304,17 +309,34 @@ TSystemObject* TfrmBrowseClass::Open(const TSystemObjectClass& cls, int paramete
     return browse_.get();
 }
 
+int TfrmBrowseClass::AddContextualPictures(const QString& image16, const QString& image32) {
+    const TActionPictures pictures = ActionPictures(image16, image32);
+    Contextual16.append(pictures.small);
+    Contextual32.append(pictures.large);
+    return Contextual16.size() - 1;
+}
+
+QIcon TfrmBrowseClass::ContextualIcon(int index) const {
+    return TActionPictures{Contextual16.value(index), Contextual32.value(index)}.Icon();
+}
+
 void TfrmBrowseClass::BuildContextualActions() {
     contextMenu_->clear();
     contextualBar_->clear();
     actionData_.clear();
-    const std::vector<TContextMenuItem> items = BuildContextMenu(QString(), *browse_, 1, true);
+    // the two designed pictures: 0 "Ver", 1 "Modificar"
+    Contextual16.clear();
+    Contextual32.clear();
+    AddContextualPictures(kViewPicture, QString());
+    AddContextualPictures(kModifyPicture, QString());
+    std::vector<TContextMenuItem> items = BuildContextMenu(QString(), *browse_, 1, true);
     AddMenuItems(contextMenu_, items);
     int buttons = 0;
     for (const TContextMenuItem& item : items) {
         if (!item.toolButton || item.data.index < 0) continue;
         auto* button = new QAction(item.shortCaption, this);
         button->setToolTip(item.caption);
+        button->setIcon(ContextualIcon(item.pictureIndex));
         contextualBar_->addAction(button);
         actionData_[button] = item.data;
         connect(button, &QAction::triggered, this, [this, button] { ContextualActionClick(button); });
@@ -324,15 +346,17 @@ void TfrmBrowseClass::BuildContextualActions() {
     if (buttons > 0) contextualBar_->setFixedWidth(23 * buttons + 10);
 }
 
-void TfrmBrowseClass::AddMenuItems(QMenu* menu, const std::vector<TContextMenuItem>& items) {
-    for (const TContextMenuItem& item : items) {
+void TfrmBrowseClass::AddMenuItems(QMenu* menu, std::vector<TContextMenuItem>& items) {
+    for (TContextMenuItem& item : items) {
         if (item.IsSubMenu()) {
             QMenu* sub = menu->addMenu(item.caption);
             AddMenuItems(sub, item.children);
             continue;
         }
+        if (item.data.index >= 0) item.pictureIndex = AddContextualPictures(item.image16, item.image32);
         QAction* action = menu->addAction(item.caption);
         action->setToolTip(item.hint);
+        action->setIcon(ContextualIcon(item.pictureIndex));
         actionData_[action] = item.data;
         if (item.data.index == -1)
             connect(action, &QAction::triggered, this, [this, action] { ViewSubObjectClick(action); });
