@@ -15,6 +15,7 @@
 #include "support/PdfTools.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
@@ -262,7 +263,7 @@ TEST_F(QmPrintPageTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
         QPicture picture;
         ASSERT_TRUE(RenderPage(p, 1, picture, c.preview ? TRenderOptions{false, false, 11.3} : TRenderOptions{}));
         const QImage image = Play(picture);
-        const QImage golden = QImage(QStringLiteral(TARVELO_GOLDEN_DIR "/") + QLatin1String(c.golden))
+        const QImage golden = QImage(test::TestSourceDir() + QStringLiteral("/Printing/golden/") + QLatin1String(c.golden))
                                   .convertToFormat(QImage::Format_RGB32);
         bool equal = golden.size() == image.size();
         int differing = 0;
