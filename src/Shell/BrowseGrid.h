@@ -13,8 +13,11 @@
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/SystemObject.h"
 
+class QTableView;
+
 namespace tarvelo {
 
+class TGridColConfig;
 class TGridConfig;
 class TSystemProperty;
 
@@ -123,6 +126,16 @@ struct TContextMenuItem {
     bool IsSubMenu() const { return !children.empty() || data.index == kSubMenu; }
     static constexpr int kSubMenu = -100;
 };
+// ---- the header of a list (browse and lookup windows)
+// The width that fits a column's header and cells, at least `minimum`.
+int FittedWidth(const TBrowseGrid& grid, const QTableView& view, int column, int minimum);
+// A double click on the header within 3 pixels of a border fits the column left of that
+// border (hidden ones skipped) to its texts. False when it fell inside the column.
+bool FitColumnAtHeaderBorder(QTableView& view, const TBrowseGrid& grid, int column, int x);
+// Sorting by a header: the only criterion flips its direction, else the column becomes
+// the only criterion, ascending.
+void SortByColumn(TGridConfig& config, TGridColConfig& entry);
+
 // The items for `object` at `path` down to `depth` levels of references.
 std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth, bool isBrowseObject);
 // The object a path of linked properties reaches from `object`; none.

@@ -58,14 +58,6 @@ const QString kAutoFit = QStringLiteral("Autoajustar");
 const QString kRestore = QStringLiteral("Reestablecer");
 const QString kClose = QStringLiteral("Cerrar");
 
-int FittedWidth(const TBrowseGrid& grid, const QTableView& view, int column, int minimum) {
-    const QFontMetrics cells(view.font());
-    const QFontMetrics header(view.horizontalHeader()->font());
-    int width = header.horizontalAdvance(grid.Cell(column, 0));
-    for (int r = 1; r < grid.RowCount(); ++r) width = std::max(width, cells.horizontalAdvance(grid.Cell(column, r)));
-    return std::max(width + 8, minimum);
-}
-
 }  // namespace
 
 TfrmBrowseClass::TfrmBrowseClass(QWidget* parent) : TfrmDB(parent) {
@@ -621,29 +613,11 @@ void TfrmBrowseClass::RestoreDefaultColumns() {
 }
 
 void TfrmBrowseClass::HeaderDoubleClick(int column, int x) {
-    QHeaderView* header = view_->horizontalHeader();
-    const int left = header->sectionViewportPosition(column);
-    const int right = left + header->sectionSize(column);
-    if (right - x <= 3) {
-        view_->setColumnWidth(column, FittedWidth(*grid_, *view_, column, 10));
-        return;
-    }
-    if (x - left <= 3) {
-        int previous = column - 1;
-        while (previous >= 0 && view_->isColumnHidden(previous)) --previous;
-        if (previous >= 0) view_->setColumnWidth(previous, FittedWidth(*grid_, *view_, previous, 10));
-        return;
-    }
+    if (FitColumnAtHeaderBorder(*view_, *grid_, column, x)) return;
     if (!browse_ || !browse_->CanConfigBrowseGrid) return;
     TGridColConfig* entry = config_.GetColumn(column);
     if (!entry) return;
-    if (config_.SortColumnCount() == 1 && entry->SortPosition == 0) {
-        entry->Direction = entry->Direction == 1 ? 0 : 1;
-    } else {
-        config_.ClearSort();
-        entry->SortPosition = 0;
-        entry->Direction = 0;
-    }
+    SortByColumn(config_, *entry);
     Reload();
 }
 
@@ -710,27 +684,24 @@ void TfrmBrowseClass::ContextualActionClick(QObject* sender) {
     SystemObjectFactory().FreeObject(object);
 }
 
-void TfrmBrowseClass::EditSubObjectClick(QObject* sender) {
-    const TContextualActionData data = DataOf(sender, nullptr);
-    const int row = SelectedRow();
-    if (row < 1 || grid_->Cell(browse_->UuidColumn, row).isEmpty()) return;
-    TSystemObjectPtr object = RowObject(row);
-    TSystemObject* target = ResolveObjectPath(object.get(), data.path);
-    if (target && !IsBlankUuid(target->Uuid) && Module())
-        if (const TSystemObjectClass* cls = FindSystemObjectClass(target->ClassName()))
-            Module()->UpdateObject(*cls, target->Uuid, 0, false, 0);
-    SystemObjectFactory().FreeObject(object);
-}
+void TfrmBrowseClass::EditSubObjectClick(QObject* sender) { OpenSubObject(sender, true); }
 
-void TfrmBrowseClass::ViewSubObjectClick(QObject* sender) {
+void TfrmBrowseClass::ViewSubObjectClick(QObject* sender) { OpenSubObject(sender, false); }
+
+void TfrmBrowseClass::OpenSubObject(QObject* sender, bool edit) {
     const TContextualActionData data = DataOf(sender, nullptr);
     const int row = SelectedRow();
     if (row < 1 || grid_->Cell(browse_->UuidColumn, row).isEmpty()) return;
     TSystemObjectPtr object = RowObject(row);
     TSystemObject* target = ResolveObjectPath(object.get(), data.path);
-    if (target && !IsBlankUuid(target->Uuid) && Module())
-        if (const TSystemObjectClass* cls = FindSystemObjectClass(target->ClassName()))
-            Module()->ViewObject(*cls, target->Uuid, -1, false, 0);
+    if (target && !IsBlankUuid(target->Uuid) && Module()) {
+        if (const TSystemObjectClass* cls = FindSystemObjectClass(target->ClassName())) {
+            if (edit)
+                Module()->UpdateObject(*cls, target->Uuid, 0, false, 0);
+            else
+                Module()->ViewObject(*cls, target->Uuid, -1, false, 0);
+        }
+    }
     SystemObjectFactory().FreeObject(object);
 }
 

@@ -118,6 +118,8 @@ private:
     QString Group() const;
     TContextualActionData DataOf(QObject* sender, bool* known) const;
     TSystemObjectPtr RowObject(int row);
+    // "Modificar" or "Ver" of a context menu item: the object its path reaches from the row.
+    void OpenSubObject(QObject* sender, bool edit);
 
     const TSystemObjectClass* class_ = nullptr;
     TSystemObjectPtr browse_;

@@ -152,17 +152,9 @@ TfrmObjectWindow::TfrmObjectWindow(TItemWindowKind kind, QWidget* parent) : Tfrm
     ContextualToolBar->setObjectName(QStringLiteral("ContextualToolBar"));
     ContextualToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ContextualToolBar->hide();
-    lbStatus = new QLabel(bar);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->hide();
-    pbStatus = new QProgressBar(bar);
-    pbStatus->setObjectName(QStringLiteral("pbStatus"));
-    pbStatus->setRange(0, 100);
-    pbStatus->hide();
     barLayout->addWidget(DefaultToolbar);
     barLayout->addWidget(ContextualToolBar);
-    barLayout->addWidget(lbStatus, 1);
-    barLayout->addWidget(pbStatus);
+    AddProgressWidgets(bar, barLayout, 1, lbStatus, pbStatus);
     layout->addWidget(bar);
 
     auto makeAction = [&](const QString& caption, const QString& hint, const QString& glyph, const QKeySequence& key,
