@@ -1,6 +1,9 @@
 #include "Shell/BrowseGrid.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
 #include <algorithm>
 #include <cmath>
 
@@ -384,6 +387,38 @@ int LoadRows(TBrowseGrid& grid, TSystemObject& object, const TGridConfig& config
 
 // ======================================================================= context menu
 
+int FittedWidth(const TBrowseGrid& grid, const QTableView& view, int column, int minimum) {
+    const QFontMetrics cells(view.font());
+    const QFontMetrics header(view.horizontalHeader()->font());
+    int width = header.horizontalAdvance(grid.Cell(column, 0));
+    for (int r = 1; r < grid.RowCount(); ++r) width = std::max(width, cells.horizontalAdvance(grid.Cell(column, r)));
+    return std::max(width + 8, minimum);
+}
+
+bool FitColumnAtHeaderBorder(QTableView& view, const TBrowseGrid& grid, int column, int x) {
+    const QHeaderView* header = view.horizontalHeader();
+    const int left = header->sectionViewportPosition(column);
+    const int right = left + header->sectionSize(column);
+    int fitted = column;
+    if (right - x > 3) {
+        if (x - left > 3) return false;
+        fitted = column - 1;
+        while (fitted >= 0 && view.isColumnHidden(fitted)) --fitted;
+    }
+    if (fitted >= 0) view.setColumnWidth(fitted, FittedWidth(grid, view, fitted, 10));
+    return true;
+}
+
+void SortByColumn(TGridConfig& config, TGridColConfig& entry) {
+    if (config.SortColumnCount() == 1 && entry.SortPosition == 0) {
+        entry.Direction = entry.Direction == 1 ? 0 : 1;
+        return;
+    }
+    config.ClearSort();
+    entry.SortPosition = 0;
+    entry.Direction = 0;
+}
+
 std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth,
                                                bool isBrowseObject) {
     std::vector<TContextMenuItem> items;
@@ -412,19 +447,22 @@ std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObjec
         item.shortCaption = action->ShortCaption;
         item.data = {i, path};
         item.toolButton = isBrowseObject;
-        item.action = action;
+        item.image16 = action->Image16;
+        item.image32 = action->Image32;
         items.insert(items.begin(), std::move(item));
     }
     if (object.CanEditItems) {
         TContextMenuItem item;
         item.caption = QStringLiteral("Modificar");
         item.data = {-2, path};
+        item.pictureIndex = 1;
         items.insert(items.begin(), std::move(item));
     }
     if (object.CanViewItems) {
         TContextMenuItem item;
         item.caption = QStringLiteral("Ver");
         item.data = {-1, path};
+        item.pictureIndex = 0;
         items.insert(items.begin(), std::move(item));
     }
     return items;

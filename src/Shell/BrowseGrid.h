@@ -12,8 +12,11 @@
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Ui/StringGrid.h"
 
+class QTableView;
+
 namespace tarvelo {
 
+class TGridColConfig;
 class TGridConfig;
 class TSystemProperty;
 
@@ -73,11 +76,22 @@ struct TContextMenuItem {
     TContextualActionData data;
     bool toolButton = false;   // also a button of the contextual tool bar
     QString shortCaption;
-    TSystemObjectContextualAction* action = nullptr;  // for its pictures; none for Ver/Modificar
+    QString image16, image32;  // the action's pictures by name; none for Ver/Modificar
+    int pictureIndex = -1;     // in the window's picture lists: 0 Ver, 1 Modificar, actions as added
     std::vector<TContextMenuItem> children;           // a sub-menu when not empty
     bool IsSubMenu() const { return !children.empty() || data.index == kSubMenu; }
     static constexpr int kSubMenu = -100;
 };
+// ---- the header of a list (browse and lookup windows)
+// The width that fits a column's header and cells, at least `minimum`.
+int FittedWidth(const TBrowseGrid& grid, const QTableView& view, int column, int minimum);
+// A double click on the header within 3 pixels of a border fits the column left of that
+// border (hidden ones skipped) to its texts. False when it fell inside the column.
+bool FitColumnAtHeaderBorder(QTableView& view, const TBrowseGrid& grid, int column, int x);
+// Sorting by a header: the only criterion flips its direction, else the column becomes
+// the only criterion, ascending.
+void SortByColumn(TGridConfig& config, TGridColConfig& entry);
+
 // The items for `object` at `path` down to `depth` levels of references.
 std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth, bool isBrowseObject);
 // The object a path of linked properties reaches from `object`; none.
