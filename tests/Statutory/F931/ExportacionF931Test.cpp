@@ -79,7 +79,7 @@ protected:
         TCaExportacionF931 action;
         return action.Execute(run.get());
     }
-    QByteArray Golden() const { return ReadAll(QStringLiteral(TARVELO_TEST_SOURCE_DIR "/Statutory/F931/golden/f931_tres_recibos.txt")); }
+    QByteArray Golden() const { return ReadAll(TestSourceDir() + QStringLiteral("/Statutory/F931/golden/f931_tres_recibos.txt")); }
 
     TSaveDialogShell shell;
     TTestDatabase db;
