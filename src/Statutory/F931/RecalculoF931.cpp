@@ -122,10 +122,11 @@ QString TFuentesF931::RangeCondition() const {
 bool TFuentesF931::SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados) {
     empleados.clear();
     const int n = data_.DataSetCount();
-    const QString sql = QStringLiteral("SELECT ") + kEmpleadoColumns +
-                        QStringLiteral(" FROM EMPLEADOS P WHERE P.ESTADO = 'A' AND EXISTS (SELECT 1 FROM LIQ_RECIBOS LR "
-                                       "JOIN LIQUIDACIONES L ON (LR.LIQUIDACION = L.UUID) WHERE LR.PERSONAL = P.UUID AND ") +
-                        RangeCondition() + QStringLiteral(") ORDER BY P.LEGAJO, P.UUID");
+    // a join from the runs of the range: an EXISTS per employee would read every pay slip again
+    const QString sql = QStringLiteral("SELECT DISTINCT ") + kEmpleadoColumns +
+                        QStringLiteral(" FROM LIQUIDACIONES L JOIN LIQ_RECIBOS LR ON (LR.LIQUIDACION = L.UUID) JOIN "
+                                       "EMPLEADOS P ON (P.UUID = LR.PERSONAL) WHERE P.ESTADO = 'A' AND ") +
+                        RangeCondition() + QStringLiteral(" ORDER BY P.LEGAJO, P.UUID");
     if (!data_.OpenDts(n, sql)) {
         data_.CloseDataSet(n);
         return false;

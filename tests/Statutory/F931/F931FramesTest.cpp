@@ -136,4 +136,32 @@ TEST_F(F931Frames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsAndNotes) {
     delete frame;
 }
 
+TEST_F(F931Frames, GeneratingInAnEditWindowShowsTheNewSlipsInItsList) {
+    InsertEmpresa(db, "E1", QString());
+    InsertEmpleado(db, "P1", "1", "UNO");
+    InsertEmpleado(db, "P2", "2", "DOS");
+    InsertLiquidacion(db, "L1", "E1", EncodeDate(2025, 3, 10));
+    InsertRecibo(db, "R1", "L1", "P1", {{"SUELDO", "10"}});
+    InsertRecibo(db, "R2", "L1", "P2", {{"SUELDO", "20"}});
+    auto run = SystemObjectFactory().Create<TLiquidacionF931>();
+    run->InitNewObject();
+    TPayrollEditFrame* frame = ShowFrame(*run, wmNew);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(run->GetEmpresa()->GetLinkedUuid().trimmed(), QStringLiteral("E1")) << "the only active company";
+    run->GetFechaDesde()->SetAsDate(EncodeDate(2025, 3, 1));
+    run->GetFechaHasta()->SetAsDate(EncodeDate(2025, 3, 31));
+    auto* list = frame->findChild<TjvObjectList*>("edtRECIBOS_F931");
+    ASSERT_NE(list, nullptr);
+    const int empty = list->RowCount();
+    run->RunContextualAction(0);
+    QApplication::processEvents();
+    EXPECT_EQ(list->RowCount(), 3) << "a title row and a row per slip (" << empty << " before)";
+    QStringList cells;
+    for (int row = 1; row < list->RowCount(); ++row)
+        for (int col = 0; col < list->ColCount(); ++col) cells << list->Cell(col, row);
+    EXPECT_TRUE(cells.contains("UNO")) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains("DOS")) << cells.join('|').toStdString();
+    delete frame;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Core/ContextualActions.h"
+#include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/F931Support.h"
 
@@ -322,6 +323,67 @@ TEST_F(F931Fixture, ARefusedSaveOutsideAWindowRollsBackEverySlip) {
     EXPECT_TRUE(shell.Errors()[0].startsWith("No se modificó ningún recibo F931.\r")) << shell.Errors()[0].toStdString();
     EXPECT_FALSE(progress.join('\n').contains("Recalculo finalizado"));
     EXPECT_EQ(db.Column("SELECT UUID || ' ' || CAST(SUELDO AS VARCHAR(20)) FROM LIQ_RECIBOS_F931 ORDER BY UUID"), rows);
+}
+
+TEST_F(F931Fixture, CancellingBetweenSlipsLeavesTheRunAsItWas) {
+    auto run = NewRun();
+    Run(*run, 0);
+    ASSERT_TRUE(run->SaveObject());
+    const QStringList before = SlipsText(*run);
+    const bool modified = run->GetRecibosF931()->IsModified();
+    db.Exec("UPDATE LIQ_RECIBOS SET SUELDO = SUELDO + 1");
+    // the operator presses "Cancelar" while the first slip is being filled
+    run->OnProgress = [&](const QString& text, int) {
+        if (text.startsWith("Datos de")) run->Stop();
+    };
+    Run(*run, 0);
+    EXPECT_EQ(SlipsText(*run), before);
+    EXPECT_EQ(run->GetRecibosF931()->IsModified(), modified);
+    EXPECT_TRUE(shell.Errors().isEmpty());
+    run->OnProgress = nullptr;
+    Run(*run, 0);  // a new generation starts over
+    EXPECT_NE(SlipsText(*run), before);
+}
+
+TEST_F(F931Fixture, AGeneratedRunGivesTheSameLinesBeforeAndAfterSaveAndReload) {
+    auto run = NewRun();
+    Run(*run, 0);
+    TArchivoF931 before, after;
+    ASSERT_TRUE(ArmarArchivoF931(*run, before));
+    ASSERT_TRUE(run->SaveObject());
+    auto stored = SystemObjectFactory().Create<TLiquidacionF931>();
+    ASSERT_TRUE(stored->LoadObject(run->Uuid));
+    ASSERT_TRUE(ArmarArchivoF931(*stored, after));
+    EXPECT_EQ(after.lines, before.lines);
+    EXPECT_EQ(before.nombres, (std::vector<QString>{"PEÑA MARIA", "GOMEZ JUAN"}));
+    EXPECT_EQ(before.faults, QStringList({"Empleado: 10 - PEÑA MARIA, campo 1 (CUIL): CUIL inválido",
+                                          "Empleado: 10 - PEÑA MARIA, campo 9 (APORTE_ADICIONAL_SEG_SOCIAL): excede el "
+                                          "ancho de 5"}));
+}
+
+TEST_F(F931Fixture, ANewRunTakesTheOnlyActiveCompanyAStoredRunKeepsItsOwn) {
+    auto fresh = [] {
+        auto run = SystemObjectFactory().Create<TLiquidacionF931>();
+        run->InitNewObject();
+        return run;
+    };
+    auto two = fresh();
+    two->BeforeShowData();
+    EXPECT_EQ(two->GetEmpresa()->GetLinkedUuid(), QString()) << "two active companies: chosen by the operator";
+    db.Exec("UPDATE EMPRESAS SET ESTADO = 'D' WHERE UUID = 'E2'");
+    auto one = fresh();
+    one->BeforeShowData();
+    EXPECT_EQ(one->GetEmpresa()->GetLinkedUuid().trimmed(), QStringLiteral("E1"));
+
+    db.Exec("UPDATE EMPRESAS SET ESTADO = 'A' WHERE UUID = 'E2'");
+    auto stored = NewRun(QStringLiteral("E2"));
+    ASSERT_TRUE(stored->SaveObject());
+    db.Exec("UPDATE EMPRESAS SET ESTADO = 'D' WHERE UUID = 'E2'");
+    auto shown = SystemObjectFactory().Create<TLiquidacionF931>();
+    ASSERT_TRUE(shown->LoadObject(stored->Uuid));
+    shown->BeforeShowData();
+    EXPECT_EQ(shown->GetEmpresa()->GetLinkedUuid().trimmed(), QStringLiteral("E2"));
+    EXPECT_FALSE(shown->IsModified());
 }
 
 }  // namespace
