@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     dialogs.answer = out.filePath("F931.txt");
 
     // the reads alone (selection, family, sums, company), as the generation makes them
-    double reads = 0;
+    double reads = 0, selection = 0, families = 0;
     {
         QElapsedTimer timer;
         timer.start();
@@ -195,8 +195,11 @@ int main(int argc, char** argv) {
         TEmpresaF931 empresa;
         std::vector<TEmpleadoF931*> ptrs;
         bool ok = fuentes.SeleccionarEmpleados(selected);
+        selection = Ms(timer);
         for (TEmpleadoF931& e : selected) ptrs.push_back(&e);
-        ok = ok && fuentes.LeerFamilias(ptrs) && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
+        ok = ok && fuentes.LeerFamilias(ptrs, true);
+        families = Ms(timer) - selection;
+        ok = ok && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
         reads = Ms(timer);
         if (!ok || static_cast<int>(selected.size()) != employees) {
             std::fprintf(stderr, "selección: %zu de %d\n", selected.size(), employees);
@@ -255,6 +258,9 @@ int main(int argc, char** argv) {
     Print("employees", employees);
     Print("generate ms", generate);
     Print("  selection and sums ms", reads);
+    Print("    selection ms", selection);
+    Print("    family ms", families);
+    Print("    sums ms", reads - selection - families);
     Print("  fill ms", generate - reads);
     Print("save ms (apart)", save);
     Print("export ms (load and action)", exportAction);

@@ -45,13 +45,37 @@ bool LeerCodigos(TSystemData& d, const QString& table, QHash<QString, TCodigo>& 
     return true;
 }
 
-bool LeerEmpleados(TSystemData& d, const QStringList& uuids, QHash<QString, TEmpleadoTextos>& empleados) {
+bool LeerFilasEmpleados(TSystemData& d, int n, const QStringList& queries, QHash<QString, TEmpleadoTextos>& empleados);
+
+// The employees of the run's stored slips by one join, then any other by lists of keys.
+bool LeerEmpleados(TSystemData& d, const QString& run, const QStringList& uuids,
+                   QHash<QString, TEmpleadoTextos>& empleados) {
     const int n = d.DataSetCount();
-    for (qsizetype i = 0; i < uuids.size(); i += 500) {
-        QStringList quoted;
-        for (const QString& u : uuids.mid(i, 500)) quoted << SqlQuoted(u);
-        if (!d.OpenDts(n, QStringLiteral("SELECT UUID, LEGAJO, NOMBRE, CORRESPONDE_REDUCCION FROM EMPLEADOS WHERE UUID IN (") +
-                              quoted.join(QChar(',')) + QChar(')'))) {
+    QStringList queries = {QStringLiteral("SELECT DISTINCT P.UUID, P.LEGAJO, P.NOMBRE, P.CORRESPONDE_REDUCCION FROM "
+                                          "LIQ_RECIBOS_F931 R JOIN EMPLEADOS P ON (P.UUID = R.PERSONAL) WHERE "
+                                          "R.LIQUIDACION_F931 = ") +
+                           SqlQuoted(run)};
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            QStringList missing;
+            for (const QString& u : uuids)
+                if (!empleados.contains(u)) missing << u;
+            queries.clear();
+            for (qsizetype i = 0; i < missing.size(); i += 500) {
+                QStringList quoted;
+                for (const QString& u : missing.mid(i, 500)) quoted << SqlQuoted(u);
+                queries << QStringLiteral("SELECT UUID, LEGAJO, NOMBRE, CORRESPONDE_REDUCCION FROM EMPLEADOS WHERE UUID IN (") +
+                               quoted.join(QChar(',')) + QChar(')');
+            }
+        }
+        if (!LeerFilasEmpleados(d, n, queries, empleados)) return false;
+    }
+    return true;
+}
+
+bool LeerFilasEmpleados(TSystemData& d, int n, const QStringList& queries, QHash<QString, TEmpleadoTextos>& empleados) {
+    for (const QString& sql : queries) {
+        if (!d.OpenDts(n, sql)) {
             d.CloseDataSet(n);
             return false;
         }
@@ -92,7 +116,7 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
         TReadScope scope(nullptr);
         if (!scope) return false;
         TSystemData& d = *scope;
-        if (!LeerEmpleados(d, personal, empleados) || !LeerCodigos(d, QStringLiteral("SITUACIONES"), situaciones) ||
+        if (!LeerEmpleados(d, run.Uuid.trimmed(), personal, empleados) || !LeerCodigos(d, QStringLiteral("SITUACIONES"), situaciones) ||
             !LeerCodigos(d, QStringLiteral("CONDICIONES"), condiciones) ||
             !LeerCodigos(d, QStringLiteral("ACTIVIDADES"), actividades) || !LeerCodigos(d, QStringLiteral("ZONAS"), zonas) ||
             !LeerCodigos(d, QStringLiteral("MODALIDADES"), modalidades) ||

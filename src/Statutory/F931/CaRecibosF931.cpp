@@ -66,7 +66,7 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
             if (ok) {
                 std::vector<TEmpleadoF931*> ptrs;
                 for (TEmpleadoF931& e : empleados) ptrs.push_back(&e);
-                ok = fuentes.LeerFamilias(ptrs) && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
+                ok = fuentes.LeerFamilias(ptrs, true) && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
             }
             if (!ok) {
                 Fallo(kGeneracionF931Fallida);

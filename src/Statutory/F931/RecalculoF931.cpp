@@ -153,7 +153,7 @@ bool TFuentesF931::LeerEmpleados(const QStringList& uuids, QHash<QString, TEmple
     return true;
 }
 
-bool TFuentesF931::LeerFamilias(std::vector<TEmpleadoF931*>& empleados) {
+bool TFuentesF931::LeerFamilias(std::vector<TEmpleadoF931*>& empleados, bool delRango) {
     QHash<QString, std::vector<TEmpleadoF931*>> byUuid;
     QStringList uuids;
     for (TEmpleadoF931* e : empleados) {
@@ -162,10 +162,19 @@ bool TFuentesF931::LeerFamilias(std::vector<TEmpleadoF931*>& empleados) {
         byUuid[e->uuid].push_back(e);
     }
     const int n = data_.DataSetCount();
-    for (const QString& list : KeyLists(uuids)) {
-        if (!data_.OpenDts(n, QStringLiteral("SELECT PERSONAL, PARENTEZCO, A_CARGO, ADHERENTE FROM EMPLEADOS_FAMILIARES "
-                                             "WHERE ESTADO <> 'D' AND PERSONAL IN (") +
-                                  list + QChar(')'))) {
+    QStringList queries;
+    if (delRango)
+        queries << QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.A_CARGO, F.ADHERENTE FROM (SELECT DISTINCT LR.PERSONAL "
+                                  "FROM LIQUIDACIONES L JOIN LIQ_RECIBOS LR ON (LR.LIQUIDACION = L.UUID) WHERE ") +
+                       RangeCondition() +
+                       QStringLiteral(") S JOIN EMPLEADOS_FAMILIARES F ON (F.PERSONAL = S.PERSONAL) WHERE F.ESTADO <> 'D'");
+    else
+        for (const QString& list : KeyLists(uuids))
+            queries << QStringLiteral("SELECT PERSONAL, PARENTEZCO, A_CARGO, ADHERENTE FROM EMPLEADOS_FAMILIARES WHERE "
+                                      "ESTADO <> 'D' AND PERSONAL IN (") +
+                           list + QChar(')');
+    for (const QString& sql : queries) {
+        if (!data_.OpenDts(n, sql)) {
             data_.CloseDataSet(n);
             return false;
         }

@@ -67,8 +67,9 @@ public:
     bool SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados);
     // The employees of these keys, in no particular order, whatever their state.
     bool LeerEmpleados(const QStringList& uuids, QHash<QString, TEmpleadoF931>& empleados);
-    // Adds the active family members of each employee.
-    bool LeerFamilias(std::vector<TEmpleadoF931*>& empleados);
+    // Adds the active family members of each employee; `delRango`: the employees are
+    // those the selection gave, whose family is read by one join from the range's runs.
+    bool LeerFamilias(std::vector<TEmpleadoF931*>& empleados, bool delRango = false);
     // The sums of every employee of the range (one employee when `personal` is given).
     bool LeerSumas(QHash<QString, TSumasF931>& sumas, const QString& personal = QString());
     // The company's employer type and zone.
