@@ -114,10 +114,10 @@ void RegisterProgramClasses() {
     RegisterSecurityFrames();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
-    RegisterPayrollCalculationClasses();
-    RegisterPayrollCalculationFrames();
     RegisterF931Classes();
     RegisterF931Frames();
+    RegisterPayrollCalculationClasses();
+    RegisterPayrollCalculationFrames();
 }
 
 namespace {
