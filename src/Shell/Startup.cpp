@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 
 #include "Collaboration/Agenda/Agenda.h"
+#include "Collaboration/Email/Email.h"
+#include "Collaboration/Email/EmailFrames.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -114,6 +116,8 @@ void RegisterProgramClasses() {
     RegisterPayrollModelFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
+    RegisterEmailClasses();
+    RegisterEmailFrames();
 }
 
 namespace {

@@ -151,7 +151,11 @@ QString TSystemObjectFilterParam::GetWhere() const {
         const QString column = p->Kind == pkString ? QStringLiteral(" AND UPPER(SELF.") + p->Name + QChar(')')
                                                    : QStringLiteral(" AND SELF.") + p->Name;
         const QString fragment = ValueFragment(n);
-        if (IsLatin1(fragment)) {
+        if (IsLatin1(fragment) && !ValueCondition.isEmpty()) {
+            where += QStringLiteral(" AND ") + QString(ValueCondition).replace(QStringLiteral("%1"), fragment);
+        } else if (!ValueCondition.isEmpty()) {
+            where += QStringLiteral(" AND 1=0");
+        } else if (IsLatin1(fragment)) {
             where += column + QChar(' ') + fragment;
         } else if (GetOperator(n) == foNotEqual) {
             // no stored value can equal a text the database cannot hold: every value differs
