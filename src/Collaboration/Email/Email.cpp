@@ -89,8 +89,10 @@ void TEmail::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("CONTENIDO"), 50, TValue(QStringLiteral("text/plain")));
     AddMemoProperty(QStringLiteral("CUERPO"));
     AddEmbededListProperty(QStringLiteral("DESTINATARIOS"), QStringLiteral("EMAIL_UUID"),
-                           TEmailDestinatario::StaticClass());
-    AddEmbededListProperty(QStringLiteral("ADJUNTOS"), QStringLiteral("EMAIL_UUID"), TEmailAdjunto::StaticClass());
+                           TEmailDestinatario::StaticClass())
+        ->SetCaption(QStringLiteral("Destinatarios"));
+    AddEmbededListProperty(QStringLiteral("ADJUNTOS"), QStringLiteral("EMAIL_UUID"), TEmailAdjunto::StaticClass())
+        ->SetCaption(QStringLiteral("Adjuntos"));
     AddCodes(*this, "ESTADO", QStringLiteral("ADCS"),
              {QStringLiteral("Pendiente de envío"), QStringLiteral("Borrado"), QStringLiteral("Cancelado"),
               QStringLiteral("Enviado")},
