@@ -7,6 +7,7 @@
 
 #include "Collaboration/Agenda/Agenda.h"
 #include "Collaboration/Email/Email.h"
+#include "Collaboration/Email/EmailClasses.h"
 #include "Collaboration/Email/EmailFrames.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"

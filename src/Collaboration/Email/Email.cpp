@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Collaboration/Email/EmailActions.h"
 #include "Collaboration/Email/MailPassword.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
@@ -365,18 +364,5 @@ TBasicProperty* TEmailConfig::GetEmailOrigen() const { return At(*this, cEmailOr
 TBasicProperty* TEmailConfig::GetEmailResumen() const { return At(*this, cEmailResumen); }
 TBasicProperty* TEmailConfig::GetNota() const { return At(*this, cNota); }
 TBasicProperty* TEmailConfig::GetLectura() const { return At(*this, cLectura); }
-
-// ======================================================================= registration
-
-void RegisterEmailClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RegisterSystemObjectClass<TEmail>();
-    RegisterSystemObjectClass<TEmailDestinatario>();
-    RegisterSystemObjectClass<TEmailAdjunto>();
-    RegisterSystemObjectClass<TEmailConfig>();
-    RegisterEmailActions();
-}
 
 }  // namespace tarvelo

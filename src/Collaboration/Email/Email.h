@@ -107,7 +107,4 @@ private:
     QString newPassword_;
 };
 
-// Registers the four classes and the e-mail actions by name. Once.
-void RegisterEmailClasses();
-
 }  // namespace tarvelo

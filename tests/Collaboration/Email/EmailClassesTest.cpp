@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Collaboration/Email/Email.h"
+#include "Collaboration/Email/EmailClasses.h"
 #include "Collaboration/Email/EmailActions.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectLists.h"

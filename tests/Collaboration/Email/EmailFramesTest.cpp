@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Collaboration/Email/Email.h"
+#include "Collaboration/Email/EmailClasses.h"
 #include "Collaboration/Email/EmailFrames.h"
 #include "Collaboration/Email/MailPassword.h"
 #include "Framework/Core/ObjectLists.h"

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Collaboration/Email/Email.h"
+#include "Collaboration/Email/EmailClasses.h"
 #include "Collaboration/Email/EmailActions.h"
 #include "Collaboration/Email/EmailSending.h"
 #include "Collaboration/Email/MailPassword.h"
