@@ -9,6 +9,7 @@
 #include "Collaboration/Email/Email.h"
 #include "Collaboration/Email/EmailClasses.h"
 #include "Collaboration/Email/EmailActions.h"
+#include "Collaboration/Email/EmailSending.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectLists.h"
 #include "Payroll/Calculation/CalculationSupport.h"
@@ -258,6 +259,60 @@ TEST_F(EmailClasses, AnAttachmentKeepsItsBareNameCutToTheColumnWithItsExtension)
         {"/a/sin_extension", "sin_extension"},
     };
     for (const Case& c : cases) EXPECT_EQ(AttachmentName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
+}
+
+TEST(EmailServer, HostAndPortFollowTheSecurityUnlessTheServerNamesAPort) {
+    struct Case {
+        const char* servidor;
+        char seguridad;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"smtp.example.com", 'N', "smtp.example.com", 25}, {"smtp.example.com", 'T', "smtp.example.com", 587},
+        {"smtp.example.com", 'S', "smtp.example.com", 465}, {"smtp.example.com:587", 'T', "smtp.example.com", 587},
+        {"smtp.example.com:2525", 'N', "smtp.example.com", 2525}, {"smtp.example.com:025", 'S', "smtp.example.com", 25},
+        {"10.0.0.1:465", 'S', "10.0.0.1", 465},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.servidor);
+        QString host;
+        int port = 0;
+        ReadMailServer(QString::fromLatin1(c.servidor), QChar(c.seguridad), host, port);
+        EXPECT_EQ(host, QString::fromLatin1(c.host));
+        EXPECT_EQ(port, c.port);
+    }
+    QString host;
+    int port = 0;
+    for (const char* bad : {"smtp.example.com:abc", "smtp.example.com:", "smtp.example.com:25:26"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ReadMailServer(QString::fromLatin1(bad), QChar('N'), host, port), std::runtime_error);
+    }
+}
+
+TEST(EmailActions, CaptionsWindowsAndNames) {
+    RegisterEmailClasses();
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* shortCaption;
+        int modes;
+    };
+    const int all = amBrowse | amView | amCreate | amUpdate;
+    const Case cases[] = {
+        {"TCaEmailEnviar", "Enviar Email", "Enviar", all},
+        {"TCaEmailReenviar", "Reenviar Email", "Reenviar", amBrowse | amView},
+        {"TCaEmailPrueba", "Prueba de configuración del mailing", "Reenviar", all},
+        {"TCaEnviarEmail", "Enviar Email", "Mail", all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(IsActionClassRegistered(QString::fromLatin1(c.name)));
+        auto action = ActionClassByName(QString::fromLatin1(c.name))();
+        EXPECT_EQ(action->Caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(action->ShortCaption, QString::fromUtf8(c.shortCaption));
+        EXPECT_EQ(action->Modes, c.modes);
+    }
 }
 
 }  // namespace
