@@ -19,6 +19,7 @@
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/Usuarios.h"
 #include "Shell/Backup.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -50,7 +51,7 @@ void Exec(TFbAttachment& a, const QString& sql) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int rows = smoke ? 2000 : 200000;
     const int rounds = smoke ? 1 : 3;
     QTemporaryDir dir;

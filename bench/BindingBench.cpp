@@ -13,6 +13,7 @@
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/SoControls.h"
 #include "Platform/Export/GridExport.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int repeats = smoke ? 1 : 20;
     const int exportRows = smoke ? 200 : 20000;
 

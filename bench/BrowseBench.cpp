@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PersistenceBench.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/ObjectQuery.h"
@@ -86,25 +87,6 @@ void Fill(TSystemDataManager& m, int rows) {
     m.ReleaseData(d);
 }
 
-double RawSelect(TSystemDataManager& m, const QString& sql, int& rows) {
-    QElapsedTimer t;
-    t.start();
-    TSystemData* d = m.AcquireData(0);
-    d->OpenDts(0, sql);
-    TSystemDataSet& ds = d->GetDataSet(0);
-    rows = 0;
-    qint64 length = 0;
-    for (; !ds.Eof(); ds.Next()) {
-        ++rows;
-        for (int c = 0; c < ds.FieldCount(); ++c)
-            if (!ds.FieldIsNull(c)) length += ds.FieldAsString(c).size();
-    }
-    d->CloseDataSet(0);
-    m.ReleaseData(d);
-    if (length < 0) std::puts("?");
-    return t.nsecsElapsed() / 1e9;
-}
-
 void Paint(QWidget* w) {
     w->repaint();
     QApplication::processEvents();
@@ -120,7 +102,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int count = smoke ? 2000 : 100000;
     const int rounds = smoke ? 1 : 5;
     RegisterSystemObjectClass(TbSucursal::StaticClass());
@@ -142,7 +124,7 @@ int main(int argc, char** argv) {
     int loadedAtFirstPaint = 0;
     for (int r = 0; r < rounds; ++r) {
         int rawRows = 0;
-        const double floor = RawSelect(m, sql, rawRows);
+        const double floor = bench::TimeRawSelect(m, sql, rawRows);
         QElapsedTimer t;
         t.start();
         auto* window = new TfrmBrowseClass;
@@ -160,7 +142,7 @@ int main(int argc, char** argv) {
         }
         openRatios.push_back(open / floor);
 
-        const double sortFloor = RawSelect(m, ordered, rawRows);
+        const double sortFloor = bench::TimeRawSelect(m, ordered, rawRows);
         QHeaderView* header = window->View()->horizontalHeader();
         t.restart();
         window->HeaderDoubleClick(2, header->sectionViewportPosition(2) + header->sectionSize(2) / 2);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PersistenceBench.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/ObjectQuery.h"
 #include "Framework/Data/SystemData.h"
@@ -58,21 +59,18 @@ double TimeQuery(QStringList& texts) {
     return t.nsecsElapsed() / 1e9;
 }
 
-// The floor: one prepared SELECT joining the three tables, the texts joined by hand.
+// The floor: one SELECT joining the three tables, the texts joined by hand.
 double TimeRaw(TSystemDataManager& m, QStringList& texts) {
     texts.clear();
-    QElapsedTimer t;
-    t.start();
-    TDataScope d(nullptr, 0, &m);
-    d->SetSQL(0, QStringLiteral("SELECT C.NOMBRE, P.NOMBRE, A.NOMBRE FROM CIUDADES C "
-                                "LEFT JOIN PROVINCIAS P ON P.UUID = C.UUID_PROVINCIA "
-                                "LEFT JOIN PAISES A ON A.UUID = P.UUID_PAIS WHERE C.ESTADO <> 'D'"));
-    d->ExecuteDts(0);
-    for (TSystemDataSet& ds = d->GetDataSet(0); !ds.Eof(); ds.Next())
-        texts << ds.FieldAsString(0) + QStringLiteral(" - ") + ds.FieldAsString(1) + QStringLiteral(" - ") +
-                     ds.FieldAsString(2);
-    d->CloseDataSet(0);
-    return t.nsecsElapsed() / 1e9;
+    int rows = 0;
+    return bench::TimeRawSelect(m,
+                                QStringLiteral("SELECT C.NOMBRE, P.NOMBRE, A.NOMBRE FROM CIUDADES C "
+                                               "LEFT JOIN PROVINCIAS P ON P.UUID = C.UUID_PROVINCIA "
+                                               "LEFT JOIN PAISES A ON A.UUID = P.UUID_PAIS WHERE C.ESTADO <> 'D'"),
+                                rows, [&](TSystemDataSet& ds) {
+                                    texts << ds.FieldAsString(0) + QStringLiteral(" - ") + ds.FieldAsString(1) +
+                                                 QStringLiteral(" - ") + ds.FieldAsString(2);
+                                });
 }
 
 }  // namespace
@@ -80,7 +78,7 @@ double TimeRaw(TSystemDataManager& m, QStringList& texts) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int cities = smoke ? 200 : 2000;
     const int provinces = 24;
     const int rounds = smoke ? 1 : 9;

@@ -17,6 +17,7 @@
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Payroll/Model/PayrollModel.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -101,7 +102,7 @@ double FirstStart(const QString& folder, int round, const char* tag, int& tables
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int rounds = smoke ? 1 : 3;
     QTemporaryDir dir;
     TAppEnvironment::Instance().SetExecutablePath(dir.filePath(QStringLiteral("tarvelo")));

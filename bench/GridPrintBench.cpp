@@ -13,6 +13,7 @@
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/QmPrint.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -48,7 +49,7 @@ double WriteFloor(const QString& path, qint64 bytes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int pages = smoke ? 20 : 1000;
     const int runs = smoke ? 1 : 7;
 

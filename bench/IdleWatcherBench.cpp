@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Shell/ARProtector.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -61,9 +62,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool smoke = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int count = smoke ? 100000 : 1000000;
     const int rounds = smoke ? 1 : 5;
     TReceiver receiver;

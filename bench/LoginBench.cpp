@@ -20,6 +20,7 @@
 #include "Framework/Security/PasswordHash.h"
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/Usuarios.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -41,7 +42,7 @@ double TimedMs(const std::function<void()>& work) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int rounds = smoke ? 2 : 15;
     // the smoke run proves the path at the lowest cost; the figures use the program's
     if (smoke) SetPasswordHashCost({1, 8192});

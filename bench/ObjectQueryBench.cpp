@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PersistenceBench.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
@@ -105,32 +106,12 @@ double TimeQuery(int& rows) {
     return t.nsecsElapsed() / 1e9;
 }
 
-// The same SELECT read raw: every column of every row.
-double TimeRaw(TSystemDataManager& m, const QString& sql, int& rows) {
-    QElapsedTimer t;
-    t.start();
-    TSystemData* d = m.AcquireData(0);
-    d->OpenDts(0, sql);
-    TSystemDataSet& ds = d->GetDataSet(0);
-    rows = 0;
-    qint64 length = 0;
-    for (; !ds.Eof(); ds.Next()) {
-        ++rows;
-        for (int c = 0; c < ds.FieldCount(); ++c)
-            if (!ds.FieldIsNull(c)) length += ds.FieldAsString(c).size();
-    }
-    d->CloseDataSet(0);
-    m.ReleaseData(d);
-    if (length < 0) std::puts("?");
-    return t.nsecsElapsed() / 1e9;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int employees = smoke ? 500 : 20000;
     const int rounds = smoke ? 1 : 5;
 
@@ -153,7 +134,7 @@ int main(int argc, char** argv) {
     double bestQuery = 1e9, bestRaw = 1e9;
     int queryRows = 0, rawRows = 0;
     for (int r = 0; r < rounds; ++r) {
-        bestRaw = std::min(bestRaw, TimeRaw(m, sql, rawRows));
+        bestRaw = std::min(bestRaw, bench::TimeRawSelect(m, sql, rawRows));
         bestQuery = std::min(bestQuery, TimeQuery(queryRows));
     }
     if (queryRows != employees || rawRows != employees) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Framework/Core/ObjectFactory.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -45,7 +46,7 @@ void Fill(TSystemObject& o, int n) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int count = smoke ? 1000 : 100000;
     auto& factory = SystemObjectFactory();
 

@@ -16,6 +16,7 @@
 
 #include "Platform/Print/Printers.h"
 #include "Printing/PrintDrv.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -97,7 +98,7 @@ void DrawDirect(QPainter& g, int page, const QImage& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetScreenPixelsPerInch(96);

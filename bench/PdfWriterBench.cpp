@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Printing/tnpdf/tnpdf.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -27,7 +28,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int pages = smoke ? 10 : 500;
     const int rounds = smoke ? 1 : 5;
 

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+
+#include "BenchSmoke.h"
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
@@ -86,10 +89,31 @@ private:
     QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/tarvelo-bench-XXXXXX")};
 };
 
-inline bool IsSmoke(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--smoke") == 0) return true;
-    return false;
+// The floor of the query benchmarks: a SELECT read raw through the data layer, every
+// column of every row as text, or what `perRow` reads of each row. Seconds; `rows` gets
+// the number of rows read.
+inline double TimeRawSelect(TSystemDataManager& m, const QString& sql, int& rows,
+                            const std::function<void(TSystemDataSet&)>& perRow = {}) {
+    QElapsedTimer t;
+    t.start();
+    TSystemData* d = m.AcquireData(0);
+    d->OpenDts(0, sql);
+    TSystemDataSet& ds = d->GetDataSet(0);
+    rows = 0;
+    qint64 length = 0;
+    for (; !ds.Eof(); ds.Next()) {
+        ++rows;
+        if (perRow) {
+            perRow(ds);
+            continue;
+        }
+        for (int c = 0; c < ds.FieldCount(); ++c)
+            if (!ds.FieldIsNull(c)) length += ds.FieldAsString(c).size();
+    }
+    d->CloseDataSet(0);
+    m.ReleaseData(d);
+    if (length < 0) std::puts("?");
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
 inline void Print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }

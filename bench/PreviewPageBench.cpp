@@ -15,6 +15,7 @@
 #include "Platform/Print/Printers.h"
 #include "Printing/QmPrintPage.h"
 #include "Printing/QmPrintV.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -40,7 +41,7 @@ QString Text(int row, int column) { return QStringLiteral("Concepto %1 ..%2").ar
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int rounds = smoke ? 2 : 15;
 
     TOnePrinter source;

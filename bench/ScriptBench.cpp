@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "Platform/Script/ScriptInterpreter.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -150,7 +151,7 @@ struct THost {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int typicalRuns = smoke ? 2000 : 1000000;
     const int fibN = smoke ? 15 : 25;
     const int loopN = smoke ? 10000 : 1000000;

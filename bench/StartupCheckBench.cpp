@@ -14,6 +14,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/NumeracionSistema.h"
 #include "Framework/Modules/SystemModule.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -102,7 +103,7 @@ void WriteSettings(const QString& folder, bool sqlLog) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int classes = smoke ? 5 : 60;
     const int rows = smoke ? 200 : 20000;
     QTemporaryDir dir;

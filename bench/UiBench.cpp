@@ -12,6 +12,7 @@
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/RichText.h"
 #include "Framework/Ui/SoMemo.h"
+#include "BenchSmoke.h"
 
 using namespace tarvelo;
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int emailRows = smoke ? 50 : 2000;
     const int gridRows = smoke ? 200 : 5000;
     const int repeats = smoke ? 1 : 5;

@@ -17,12 +17,16 @@ function(tarvelo_library name dir)
   endif()
 endfunction()
 
-# tarvelo_area(NAME DIR [DEPS ...] [UI_DEPS ...]): a subsystem folder as two static
-# libraries: NAME from its model units (no widgets), NAME_ui from the units named
-# ...Frame, ...Frames, ...Form, ...Window or ...Dialog (widgets), which links NAME.
+# tarvelo_area(NAME DIR [DEPS ...] [UI_DEPS ...] [UI_UNITS ...]): a subsystem folder as
+# two static libraries: NAME from its model units (no widgets), NAME_ui from the units
+# named ...Frame, ...Frames, ...Form, ...Window or ...Dialog, and those UI_UNITS names
+# (widgets), which links NAME.
 function(tarvelo_area name dir)
-  cmake_parse_arguments(A "" "" "DEPS;UI_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;UI_DEPS;UI_UNITS" ${ARGN})
   set(ui_regex "(Frame|Frames|Form|Window|Dialog)\\.(cpp|h)$")
+  foreach(unit ${A_UI_UNITS})
+    set(ui_regex "${ui_regex}|/${unit}\\.(cpp|h)$")
+  endforeach()
   file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
   set(model_files ${all})
   list(FILTER model_files EXCLUDE REGEX "${ui_regex}")

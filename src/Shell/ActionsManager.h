@@ -16,6 +16,7 @@
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Framework/Ui/Pictures.h"
 
 class QAction;
 class QMainWindow;
@@ -52,13 +53,6 @@ struct TSystemImage {
     int sharedIndex = -1;
 };
 
-// A module picture by its name: a drawn tile ("tile:<letters>:<#rrggbb>"), one of the
-// program's glyphs, or an image file or resource. Null when nothing answers the name.
-QPixmap ModulePicture(const QString& name, int size);
-// Resizes a picture as the shared lists do: drawn on the button face, the corner's
-// colour made button face, scaled smoothly, white made transparent.
-QPixmap ResizedModulePicture(const QPixmap& source, int size);
-
 class TSystemActionsManager : public QObject, public IActionsManager, public IShellServices {
     Q_OBJECT
 public:
@@ -83,7 +77,10 @@ public:
     int ImageCount() const { return images16_.size(); }
     QPixmap Image16(int index) const { return images16_.value(index); }
     QPixmap Image32(int index) const { return images32_.value(index); }
-    int ToolbarStyle = 0;        // only style 0 is used
+    // Styles 2 and 3 give the generic windows' bars the 32-pixel pictures; nothing in
+    // the program selects them.
+    int ToolbarStyle() const override { return toolbarStyle_; }
+    void SetToolbarStyle(int style) { toolbarStyle_ = style; }
     int DialogToolbarStyle = 0;
 
     // ---- the desktop, once after login
@@ -114,6 +111,7 @@ private:
     std::vector<TSystemToolbarItem> toolbar_;
     std::vector<TSystemImage> cache_;
     QList<QPixmap> images16_, images32_;
+    int toolbarStyle_ = 0;
 };
 
 }  // namespace tarvelo

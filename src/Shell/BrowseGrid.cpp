@@ -1,6 +1,9 @@
 #include "Shell/BrowseGrid.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
 #include <algorithm>
 #include <cmath>
 
@@ -16,104 +19,6 @@
 #include "Platform/Base/NumberText.h"
 
 namespace tarvelo {
-
-// ======================================================================= grid
-
-TBrowseGrid::TBrowseGrid(QObject* parent) : QAbstractTableModel(parent) { rows_.resize(2); }
-
-void TBrowseGrid::SetCell(int column, int row, const QString& text) {
-    if (column < 0 || row < 0) return;
-    if (row >= RowCount()) rows_.resize(row + 1);
-    auto& cells = rows_[row];
-    if (column >= static_cast<int>(cells.size())) {
-        if (text.isEmpty()) return;
-        cells.resize(column + 1);
-    }
-    cells[column] = text;
-}
-
-void TBrowseGrid::SetRowCount(int rows) { rows_.resize(std::max(rows, 2)); }
-
-QString TBrowseGrid::Cell(int column, int row) const {
-    if (row < 0 || row >= RowCount() || column < 0) return QString();
-    const auto& cells = rows_[row];
-    return column < static_cast<int>(cells.size()) ? cells[column] : QString();
-}
-
-void TBrowseGrid::SetColumnCount(int columns) {
-    columns_ = std::max(columns, 0);
-    alignments_.resize(columns_, Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-void TBrowseGrid::ClearRows(int columnsInUse) {
-    (void)columnsInUse;  // every cell of the data rows goes, hidden ones included
-    rows_.resize(1);
-    rows_.resize(2);
-    totalsRow_ = -1;
-}
-
-void TBrowseGrid::Reorder(const std::vector<int>& order) {
-    std::vector<std::vector<QString>> moved;
-    moved.reserve(order.size());
-    for (int from : order) moved.push_back(std::move(rows_[from]));
-    for (size_t i = 0; i < moved.size(); ++i) rows_[i + 1] = std::move(moved[i]);
-}
-
-void TBrowseGrid::SetAlignment(int column, Qt::Alignment alignment) {
-    if (column >= static_cast<int>(alignments_.size())) alignments_.resize(column + 1, Qt::AlignLeft | Qt::AlignVCenter);
-    if (column >= 0) alignments_[column] = alignment | Qt::AlignVCenter;
-}
-
-int TBrowseGrid::FindRow(int column, const QString& text, int from) const {
-    for (int r = std::max(from, 1); r < RowCount(); ++r)
-        if (Cell(column, r) == text) return r;
-    return -1;
-}
-
-void TBrowseGrid::Refresh() {
-    beginResetModel();
-    endResetModel();
-}
-
-int TBrowseGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount() - 1; }
-
-int TBrowseGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
-
-QVariant TBrowseGrid::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    const int row = index.row() + 1;
-    switch (role) {
-        case Qt::DisplayRole:
-            return Cell(index.column(), row);
-        case Qt::TextAlignmentRole:
-            return index.column() < static_cast<int>(alignments_.size())
-                       ? QVariant(static_cast<int>(alignments_[index.column()]))
-                       : QVariant();
-        case Qt::BackgroundRole:
-            return RowBackground ? RowBackground(row) : QVariant();
-        case Qt::FontRole:
-            if (row == totalsRow_) {
-                QFont bold;
-                bold.setBold(true);
-                return bold;
-            }
-            return {};
-        default:
-            return {};
-    }
-}
-
-QVariant TBrowseGrid::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return Cell(section, 0);
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-Qt::ItemFlags TBrowseGrid::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    if (index.row() + 1 == totalsRow_) return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
 
 // ======================================================================= columns
 
@@ -482,6 +387,38 @@ int LoadRows(TBrowseGrid& grid, TSystemObject& object, const TGridConfig& config
 
 // ======================================================================= context menu
 
+int FittedWidth(const TBrowseGrid& grid, const QTableView& view, int column, int minimum) {
+    const QFontMetrics cells(view.font());
+    const QFontMetrics header(view.horizontalHeader()->font());
+    int width = header.horizontalAdvance(grid.Cell(column, 0));
+    for (int r = 1; r < grid.RowCount(); ++r) width = std::max(width, cells.horizontalAdvance(grid.Cell(column, r)));
+    return std::max(width + 8, minimum);
+}
+
+bool FitColumnAtHeaderBorder(QTableView& view, const TBrowseGrid& grid, int column, int x) {
+    const QHeaderView* header = view.horizontalHeader();
+    const int left = header->sectionViewportPosition(column);
+    const int right = left + header->sectionSize(column);
+    int fitted = column;
+    if (right - x > 3) {
+        if (x - left > 3) return false;
+        fitted = column - 1;
+        while (fitted >= 0 && view.isColumnHidden(fitted)) --fitted;
+    }
+    if (fitted >= 0) view.setColumnWidth(fitted, FittedWidth(grid, view, fitted, 10));
+    return true;
+}
+
+void SortByColumn(TGridConfig& config, TGridColConfig& entry) {
+    if (config.SortColumnCount() == 1 && entry.SortPosition == 0) {
+        entry.Direction = entry.Direction == 1 ? 0 : 1;
+        return;
+    }
+    config.ClearSort();
+    entry.SortPosition = 0;
+    entry.Direction = 0;
+}
+
 std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth,
                                                bool isBrowseObject) {
     std::vector<TContextMenuItem> items;
@@ -510,19 +447,22 @@ std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObjec
         item.shortCaption = action->ShortCaption;
         item.data = {i, path};
         item.toolButton = isBrowseObject;
-        item.action = action;
+        item.image16 = action->Image16;
+        item.image32 = action->Image32;
         items.insert(items.begin(), std::move(item));
     }
     if (object.CanEditItems) {
         TContextMenuItem item;
         item.caption = QStringLiteral("Modificar");
         item.data = {-2, path};
+        item.pictureIndex = 1;
         items.insert(items.begin(), std::move(item));
     }
     if (object.CanViewItems) {
         TContextMenuItem item;
         item.caption = QStringLiteral("Ver");
         item.data = {-1, path};
+        item.pictureIndex = 0;
         items.insert(items.begin(), std::move(item));
     }
     return items;

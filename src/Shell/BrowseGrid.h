@@ -4,62 +4,21 @@
 // and the referenced keys), the columns laid out from the class and the operator's
 // layout, the list query, the sort, the totals row, the context-menu items, and
 // rebuilding an object from a row.
-#include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-#include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/SystemObject.h"
+#include "Framework/Ui/StringGrid.h"
+
+class QTableView;
 
 namespace tarvelo {
 
+class TGridColConfig;
 class TGridConfig;
 class TSystemProperty;
-
-// Row 0 holds the headers, data from row 1; never fewer than 2 rows. Columns past the
-// displayed count are kept and never shown.
-class TBrowseGrid : public QAbstractTableModel, public IStringGrid {
-    Q_OBJECT
-public:
-    explicit TBrowseGrid(QObject* parent = nullptr);
-
-    void SetCell(int column, int row, const QString& text) override;
-    void SetRowCount(int rows) override;
-    QString Cell(int column, int row) const;
-    int RowCount() const { return static_cast<int>(rows_.size()); }
-    int ColumnCount() const { return columns_; }
-    void SetColumnCount(int columns);
-    // Empties every data cell up to `columnsInUse` and leaves one empty data row.
-    void ClearRows(int columnsInUse);
-    // Data rows 1 .. n take the rows of `order` (old row numbers), in that order.
-    void Reorder(const std::vector<int>& order);
-    void SetAlignment(int column, Qt::Alignment alignment);
-    // The last row is the totals row (not selectable, painted apart); -1 none.
-    int TotalsRow() const { return totalsRow_; }
-    void SetTotalsRow(int row) { totalsRow_ = row; }
-    // The first data row whose `column` cell equals `text`; -1 none.
-    int FindRow(int column, const QString& text, int from = 1) const;
-    // Views see the new contents (after a load, a sort, a clear).
-    void Refresh();
-
-    // QAbstractTableModel: model row r is grid row r + 1; headers come from row 0.
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    // Background colours of the data rows (the colour scheme): odd, even, totals.
-    std::function<QVariant(int gridRow)> RowBackground;
-
-private:
-    std::vector<std::vector<QString>> rows_;
-    int columns_ = 0;
-    std::vector<Qt::Alignment> alignments_;
-    int totalsRow_ = -1;
-};
 
 // ---- columns
 
@@ -117,11 +76,22 @@ struct TContextMenuItem {
     TContextualActionData data;
     bool toolButton = false;   // also a button of the contextual tool bar
     QString shortCaption;
-    TSystemObjectContextualAction* action = nullptr;  // for its pictures; none for Ver/Modificar
+    QString image16, image32;  // the action's pictures by name; none for Ver/Modificar
+    int pictureIndex = -1;     // in the window's picture lists: 0 Ver, 1 Modificar, actions as added
     std::vector<TContextMenuItem> children;           // a sub-menu when not empty
     bool IsSubMenu() const { return !children.empty() || data.index == kSubMenu; }
     static constexpr int kSubMenu = -100;
 };
+// ---- the header of a list (browse and lookup windows)
+// The width that fits a column's header and cells, at least `minimum`.
+int FittedWidth(const TBrowseGrid& grid, const QTableView& view, int column, int minimum);
+// A double click on the header within 3 pixels of a border fits the column left of that
+// border (hidden ones skipped) to its texts. False when it fell inside the column.
+bool FitColumnAtHeaderBorder(QTableView& view, const TBrowseGrid& grid, int column, int x);
+// Sorting by a header: the only criterion flips its direction, else the column becomes
+// the only criterion, ascending.
+void SortByColumn(TGridConfig& config, TGridColConfig& entry);
+
 // The items for `object` at `path` down to `depth` levels of references.
 std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth, bool isBrowseObject);
 // The object a path of linked properties reaches from `object`; none.

@@ -30,6 +30,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/AuditarObjeto.h"
 #include "Framework/Ui/GridExportDialog.h"
+#include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/StyleManager.h"
 
 namespace tarvelo {
@@ -42,6 +43,9 @@ namespace {
 const QString kNew = QStringLiteral("Nuevo");
 const QString kModify = QStringLiteral("Modificar");
 const QString kView = QStringLiteral("Ver");
+// the designed pictures of the context menu's "Ver" and "Modificar"
+const QString kViewPicture = QStringLiteral("JVOBJECTLISTVIEW");
+const QString kModifyPicture = QStringLiteral("JVOBJECTLISTEDIT");
 const QString kDelete = QStringLiteral("Eliminar");
 const QString kSearch = QStringLiteral("Buscar");
 const QString kFilters = QStringLiteral("Filtros");
@@ -53,14 +57,6 @@ const QString kConfig = QStringLiteral("Config.");
 const QString kAutoFit = QStringLiteral("Autoajustar");
 const QString kRestore = QStringLiteral("Reestablecer");
 const QString kClose = QStringLiteral("Cerrar");
-
-int FittedWidth(const TBrowseGrid& grid, const QTableView& view, int column, int minimum) {
-    const QFontMetrics cells(view.font());
-    const QFontMetrics header(view.horizontalHeader()->font());
-    int width = header.horizontalAdvance(grid.Cell(column, 0));
-    for (int r = 1; r < grid.RowCount(); ++r) width = std::max(width, cells.horizontalAdvance(grid.Cell(column, r)));
-    return std::max(width + 8, minimum);
-}
 
 }  // namespace
 
@@ -80,6 +76,7 @@ TfrmBrowseClass::TfrmBrowseClass(QWidget* parent) : TfrmDB(parent) {
     toolBar_->setIconSize(QSize(16, 16));
     contextualBar_ = new QToolBar(this);
     contextualBar_->setObjectName(QStringLiteral("ContextualToolBar"));
+    contextualBar_->setIconSize(QSize(16, 16));
     bars->addWidget(toolBar_);
     bars->addWidget(contextualBar_);
     bars->addStretch();
@@ -304,17 +301,34 @@ TSystemObject* TfrmBrowseClass::Open(const TSystemObjectClass& cls, int paramete
     return browse_.get();
 }
 
+int TfrmBrowseClass::AddContextualPictures(const QString& image16, const QString& image32) {
+    const TActionPictures pictures = ActionPictures(image16, image32);
+    Contextual16.append(pictures.small);
+    Contextual32.append(pictures.large);
+    return Contextual16.size() - 1;
+}
+
+QIcon TfrmBrowseClass::ContextualIcon(int index) const {
+    return TActionPictures{Contextual16.value(index), Contextual32.value(index)}.Icon();
+}
+
 void TfrmBrowseClass::BuildContextualActions() {
     contextMenu_->clear();
     contextualBar_->clear();
     actionData_.clear();
-    const std::vector<TContextMenuItem> items = BuildContextMenu(QString(), *browse_, 1, true);
+    // the two designed pictures: 0 "Ver", 1 "Modificar"
+    Contextual16.clear();
+    Contextual32.clear();
+    AddContextualPictures(kViewPicture, QString());
+    AddContextualPictures(kModifyPicture, QString());
+    std::vector<TContextMenuItem> items = BuildContextMenu(QString(), *browse_, 1, true);
     AddMenuItems(contextMenu_, items);
     int buttons = 0;
     for (const TContextMenuItem& item : items) {
         if (!item.toolButton || item.data.index < 0) continue;
         auto* button = new QAction(item.shortCaption, this);
         button->setToolTip(item.caption);
+        button->setIcon(ContextualIcon(item.pictureIndex));
         contextualBar_->addAction(button);
         actionData_[button] = item.data;
         connect(button, &QAction::triggered, this, [this, button] { ContextualActionClick(button); });
@@ -324,15 +338,17 @@ void TfrmBrowseClass::BuildContextualActions() {
     if (buttons > 0) contextualBar_->setFixedWidth(23 * buttons + 10);
 }
 
-void TfrmBrowseClass::AddMenuItems(QMenu* menu, const std::vector<TContextMenuItem>& items) {
-    for (const TContextMenuItem& item : items) {
+void TfrmBrowseClass::AddMenuItems(QMenu* menu, std::vector<TContextMenuItem>& items) {
+    for (TContextMenuItem& item : items) {
         if (item.IsSubMenu()) {
             QMenu* sub = menu->addMenu(item.caption);
             AddMenuItems(sub, item.children);
             continue;
         }
+        if (item.data.index >= 0) item.pictureIndex = AddContextualPictures(item.image16, item.image32);
         QAction* action = menu->addAction(item.caption);
         action->setToolTip(item.hint);
+        action->setIcon(ContextualIcon(item.pictureIndex));
         actionData_[action] = item.data;
         if (item.data.index == -1)
             connect(action, &QAction::triggered, this, [this, action] { ViewSubObjectClick(action); });
@@ -597,29 +613,11 @@ void TfrmBrowseClass::RestoreDefaultColumns() {
 }
 
 void TfrmBrowseClass::HeaderDoubleClick(int column, int x) {
-    QHeaderView* header = view_->horizontalHeader();
-    const int left = header->sectionViewportPosition(column);
-    const int right = left + header->sectionSize(column);
-    if (right - x <= 3) {
-        view_->setColumnWidth(column, FittedWidth(*grid_, *view_, column, 10));
-        return;
-    }
-    if (x - left <= 3) {
-        int previous = column - 1;
-        while (previous >= 0 && view_->isColumnHidden(previous)) --previous;
-        if (previous >= 0) view_->setColumnWidth(previous, FittedWidth(*grid_, *view_, previous, 10));
-        return;
-    }
+    if (FitColumnAtHeaderBorder(*view_, *grid_, column, x)) return;
     if (!browse_ || !browse_->CanConfigBrowseGrid) return;
     TGridColConfig* entry = config_.GetColumn(column);
     if (!entry) return;
-    if (config_.SortColumnCount() == 1 && entry->SortPosition == 0) {
-        entry->Direction = entry->Direction == 1 ? 0 : 1;
-    } else {
-        config_.ClearSort();
-        entry->SortPosition = 0;
-        entry->Direction = 0;
-    }
+    SortByColumn(config_, *entry);
     Reload();
 }
 
@@ -686,27 +684,24 @@ void TfrmBrowseClass::ContextualActionClick(QObject* sender) {
     SystemObjectFactory().FreeObject(object);
 }
 
-void TfrmBrowseClass::EditSubObjectClick(QObject* sender) {
-    const TContextualActionData data = DataOf(sender, nullptr);
-    const int row = SelectedRow();
-    if (row < 1 || grid_->Cell(browse_->UuidColumn, row).isEmpty()) return;
-    TSystemObjectPtr object = RowObject(row);
-    TSystemObject* target = ResolveObjectPath(object.get(), data.path);
-    if (target && !IsBlankUuid(target->Uuid) && Module())
-        if (const TSystemObjectClass* cls = FindSystemObjectClass(target->ClassName()))
-            Module()->UpdateObject(*cls, target->Uuid, 0, false, 0);
-    SystemObjectFactory().FreeObject(object);
-}
+void TfrmBrowseClass::EditSubObjectClick(QObject* sender) { OpenSubObject(sender, true); }
 
-void TfrmBrowseClass::ViewSubObjectClick(QObject* sender) {
+void TfrmBrowseClass::ViewSubObjectClick(QObject* sender) { OpenSubObject(sender, false); }
+
+void TfrmBrowseClass::OpenSubObject(QObject* sender, bool edit) {
     const TContextualActionData data = DataOf(sender, nullptr);
     const int row = SelectedRow();
     if (row < 1 || grid_->Cell(browse_->UuidColumn, row).isEmpty()) return;
     TSystemObjectPtr object = RowObject(row);
     TSystemObject* target = ResolveObjectPath(object.get(), data.path);
-    if (target && !IsBlankUuid(target->Uuid) && Module())
-        if (const TSystemObjectClass* cls = FindSystemObjectClass(target->ClassName()))
-            Module()->ViewObject(*cls, target->Uuid, -1, false, 0);
+    if (target && !IsBlankUuid(target->Uuid) && Module()) {
+        if (const TSystemObjectClass* cls = FindSystemObjectClass(target->ClassName())) {
+            if (edit)
+                Module()->UpdateObject(*cls, target->Uuid, 0, false, 0);
+            else
+                Module()->ViewObject(*cls, target->Uuid, -1, false, 0);
+        }
+    }
     SystemObjectFactory().FreeObject(object);
 }
 

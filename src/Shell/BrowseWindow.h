@@ -3,6 +3,8 @@
 // laid out by the operator's columns, narrowed by the class's filters, sorted, closed by
 // a totals row; from it the operator creates, edits, views, deletes, looks up, runs the
 // class's actions and exports. The row work is in BrowseGrid.h; this is the window.
+#include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <map>
@@ -15,6 +17,7 @@
 
 class QAction;
 class QComboBox;
+class QIcon;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -92,6 +95,9 @@ public:
     QString SelectedKey() const;
     // Shows the context menu for a grid row; false when it does not open.
     bool PrepareContextMenu(int gridRow);
+    // The context menu's and contextual tool bar's pictures: "Ver", "Modificar", then
+    // one of each size per offered action, in menu order.
+    QList<QPixmap> Contextual16, Contextual32;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,7 +105,11 @@ protected:
 
 private:
     void BuildContextualActions();
-    void AddMenuItems(QMenu* menu, const std::vector<TContextMenuItem>& items);
+    // Adds the items to the menu, each action's pictures to the lists first.
+    void AddMenuItems(QMenu* menu, std::vector<TContextMenuItem>& items);
+    // Appends an action's pictures to the lists; the index of the ones added.
+    int AddContextualPictures(const QString& image16, const QString& image32);
+    QIcon ContextualIcon(int index) const;  // both sizes of a picture of the lists
     void EnableFromSwitches();
     void ShowLoading(bool waiting);
     void HideLoading();
@@ -108,6 +118,8 @@ private:
     QString Group() const;
     TContextualActionData DataOf(QObject* sender, bool* known) const;
     TSystemObjectPtr RowObject(int row);
+    // "Modificar" or "Ver" of a context menu item: the object its path reaches from the row.
+    void OpenSubObject(QObject* sender, bool edit);
 
     const TSystemObjectClass* class_ = nullptr;
     TSystemObjectPtr browse_;

@@ -696,7 +696,13 @@ void CloseMainWindowOnTermination() {
         char byte;
         (void)!::read(g_termination[0], &byte, 1);
         // As the close box: refused while a window holds unsaved work.
-        if (TfrmPrincipal* window = TfrmPrincipal::Instance()) window->close();
+        TfrmPrincipal* window = TfrmPrincipal::Instance();
+        if (window && window->isVisible()) {
+            window->close();
+            return;
+        }
+        // Before the desktop shows (the login window): its close box, so the start-up ends.
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;

@@ -298,15 +298,11 @@ void TfrmSearchObject::Search() {
 }
 
 void TfrmSearchObject::AutoFit(bool everyDisplayed, int minimum) {
-    const QFontMetrics metrics(view_->font());
-    const QFontMetrics header(view_->horizontalHeader()->font());
     for (int c = 0; c < grid_->ColumnCount(); ++c) {
         const TGridColConfig* entry = config_.GetColumn(c);
         if (!everyDisplayed && (!entry || !entry->IsVisible())) continue;
-        int width = header.horizontalAdvance(grid_->Cell(c, 0));
-        for (int r = 1; r < grid_->RowCount(); ++r) width = std::max(width, metrics.horizontalAdvance(grid_->Cell(c, r)));
         if (everyDisplayed) view_->setColumnHidden(c, false);
-        view_->setColumnWidth(c, std::max(width + 8, minimum));
+        view_->setColumnWidth(c, FittedWidth(*grid_, *view_, c, minimum));
     }
 }
 
@@ -318,31 +314,10 @@ bool TfrmSearchObject::ConfigureColumns() {
 }
 
 void TfrmSearchObject::HeaderDoubleClick(int column, int x) {
-    QHeaderView* header = view_->horizontalHeader();
-    const int left = header->sectionViewportPosition(column);
-    const int right = left + header->sectionSize(column);
-    auto fit = [&](int c) {
-        if (c < 0) return;
-        const QFontMetrics metrics(view_->font());
-        int width = metrics.horizontalAdvance(grid_->Cell(c, 0));
-        for (int r = 1; r < grid_->RowCount(); ++r) width = std::max(width, metrics.horizontalAdvance(grid_->Cell(c, r)));
-        view_->setColumnWidth(c, std::max(width + 8, 10));
-    };
-    if (right - x <= 3) return fit(column);
-    if (x - left <= 3) {
-        int previous = column - 1;
-        while (previous >= 0 && view_->isColumnHidden(previous)) --previous;
-        return fit(previous);
-    }
+    if (FitColumnAtHeaderBorder(*view_, *grid_, column, x)) return;
     TGridColConfig* entry = config_.GetColumn(column);
     if (!entry) return;
-    if (config_.SortColumnCount() == 1 && entry->SortPosition == 0) {
-        entry->Direction = entry->Direction == 1 ? 0 : 1;
-    } else {
-        config_.ClearSort();
-        entry->SortPosition = 0;
-        entry->Direction = 0;
-    }
+    SortByColumn(config_, *entry);
     Search();
 }
 

@@ -6,7 +6,8 @@
 #include <QStandardPaths>
 
 #include "Collaboration/Agenda/Agenda.h"
-#include "Collaboration/Email/Email.h"
+#include "Collaboration/Agenda/AgendaClasses.h"
+#include "Collaboration/Agenda/AgendaFrames.h"
 #include "Collaboration/Email/EmailClasses.h"
 #include "Collaboration/Email/EmailFrames.h"
 #include "Framework/Core/ObjectFactory.h"
@@ -119,6 +120,8 @@ void RegisterProgramClasses() {
     RegisterPayrollCalculationFrames();
     RegisterEmailClasses();
     RegisterEmailFrames();
+    RegisterAgendaClasses();
+    RegisterAgendaFrames();
 }
 
 namespace {

@@ -64,7 +64,7 @@ struct TProgramHooks {
 // ends at once), 1 when the database could not be reached.
 int RunProgram(const TProgramHooks& hooks);
 
-// SIGTERM closes the main window as its close box does.
+// SIGTERM closes the main window as its close box does; before it shows, the login window.
 void CloseMainWindowOnTermination();
 
 }  // namespace tarvelo

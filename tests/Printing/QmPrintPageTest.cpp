@@ -1,10 +1,13 @@
 #include "Printing/QmPrintPage.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Platform/Print/RawSpooler.h"
@@ -12,6 +15,7 @@
 #include "support/PdfTools.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
@@ -213,6 +217,69 @@ TEST_F(QmPrintPageTest, LinesStopAtTheGridsEdges) {
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(InkIn(image, 69 * 12, 71 * 12).isEmpty());
     EXPECT_EQ(RunsAlongRow(image, 3 * 12 * kScale, 640 * kScale - 8, 640 * kScale - 1), 0);
+}
+
+// Lines, boxes and the preview's frame against pictures checked by eye once: a page
+// played at two pixels a unit equals its golden PNG pixel for pixel. A page that differs
+// is written beside the test executable ("pictures/") to be looked at.
+TEST_F(QmPrintPageTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
+    struct Case {
+        const char* golden;
+        QMarginsF margins;  // the printer's unprintable edges, millimetres
+        bool preview;
+        std::function<void(TQmPrinter&)> draw;
+    };
+    const QMarginsF edges(6.35, 3.175, 6.35, 6.35);
+    const std::vector<Case> cases = {
+        {"page-lines.png", edges, false,
+         [](TQmPrinter& p) {
+             p.VerticalLine(10, 2, 90, 0);     // cut at row 64
+             p.HorizontalLine(1, 120, 3, 0);   // cut at cell 81
+             p.VerticalLine(20, 10, 20, 1);    // double
+             p.HorizontalLine(30, 40, 30, 1);  // double
+             p.HorizontalLine(0, 80, 64, 0);   // the last row, edge to edge
+             p.VerticalLine(82, 1, 5, 0);      // beyond the last cell: nothing
+             p.HorizontalLine(1, 5, 70, 0);    // beyond the last row: nothing
+         }},
+        {"page-boxes.png", edges, false,
+         [](TQmPrinter& p) {
+             p.Box(5, 5, 30, 15, 0);
+             p.Box(40, 5, 75, 15, 1);
+             p.Box(10, 20, 70, 40, 0);
+             p.Box(20, 25, 60, 35, 1);   // inside the one before
+             p.Box(50, 50, 79, 80, 0);   // its sides stop at row 64, its foot is not drawn
+         }},
+        {"preview-frame.png", edges, true, [](TQmPrinter& p) { p.Box(1, 1, 80, 64, 0); }},
+        {"preview-frame-edge.png", QMarginsF(0.5, 6.35, 0.5, 0.5), true,
+         [](TQmPrinter& p) { p.Box(1, 1, 80, 64, 0); }},  // an edge below 3 units: the frame on it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        printers_.pages[QStringLiteral("Laser")] = TPrinterPage{QPageSize(QPageSize::Letter), c.margins, 300};
+        TQmPrinter& p = *printer_;
+        p.Clear();
+        p.NewDocument();
+        c.draw(p);
+        QPicture picture;
+        ASSERT_TRUE(RenderPage(p, 1, picture, c.preview ? TRenderOptions{false, false, 11.3} : TRenderOptions{}));
+        const QImage image = Play(picture);
+        const QImage golden = QImage(test::TestSourceDir() + QStringLiteral("/Printing/golden/") + QLatin1String(c.golden))
+                                  .convertToFormat(QImage::Format_RGB32);
+        bool equal = golden.size() == image.size();
+        int differing = 0;
+        if (equal) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) differing += golden.pixel(x, y) != image.pixel(x, y);
+            equal = differing == 0;
+        }
+        if (!equal) {
+            const QString out = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+            QDir().mkpath(out);
+            image.save(out + QChar('/') + QLatin1String(c.golden));
+        }
+        EXPECT_TRUE(equal) << "golden " << golden.width() << "x" << golden.height() << ", drawn " << image.width() << "x"
+                           << image.height() << ", " << differing << " pixels differ";
+    }
 }
 
 TEST_F(QmPrintPageTest, ThePreviewFormShowsThePrintersEdges) {

@@ -15,6 +15,8 @@ public:
     TCaContar() {
         Caption = QStringLiteral("Contar Legajos");
         ShortCaption = QStringLiteral("Contar");
+        Image16 = image16;
+        Image32 = image32;
     }
     int Execute(TSystemObject* object) override {
         runs.push_back(object ? object->Uuid : QString());
@@ -22,6 +24,7 @@ public:
     }
     static inline std::vector<QString> runs;
     static inline int answer = 0;
+    static inline QString image16, image32;  // its pictures by name
 };
 
 class TCaCiudad : public TSystemObjectContextualAction {
@@ -82,6 +85,8 @@ public:
         withFilter = waitForFilter = denyDelete = silentDeny = false;
         TCaContar::runs.clear();
         TCaContar::answer = 0;
+        TCaContar::image16.clear();
+        TCaContar::image32.clear();
         TCaCiudad::runs.clear();
     }
 };

@@ -18,6 +18,7 @@
 #include "BrowseModel.h"
 #include "Framework/Ui/GridConfig.h"
 #include "Framework/Ui/GridExportDialog.h"
+#include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/SoControls.h"
 #include "Shell/BrowseGrid.h"
 #include "Shell/BrowseWindow.h"
@@ -362,6 +363,67 @@ TEST_F(Browse, TheContextMenuAndTheContextualToolBar) {
     QObject stranger;
     EXPECT_THROW(window->ContextualActionClick(&stranger), std::runtime_error);
     EXPECT_FALSE(window->PrepareContextMenu(0)) << "not on the header";
+}
+
+// The pictures of the context menu and the contextual tool bar: "Ver" and "Modificar"
+// their designed ones; an action its own 16 and 32-pixel pictures, the size it lacks
+// made from the other; none without pictures.
+TEST_F(Browse, ContextualItemsCarryTheirPictures) {
+    ThreeEmployees();
+    const QString print = QStringLiteral("JVOBJECTLISTPRINT");
+    const QString tile = QStringLiteral("tile:CL:#3060C0");
+    struct Case {
+        QString image16, image32;
+        QPixmap small, large;  // what the items show; null for nothing
+    };
+    const std::vector<Case> cases = {
+        {QString(), QString(), QPixmap(), QPixmap()},
+        {print, QString(), ModulePicture(print, 16), ResizedModulePicture(ModulePicture(print, 16), 32)},
+        {QString(), tile, ResizedModulePicture(ModulePicture(tile, 32), 16), ModulePicture(tile, 32)},
+        {print, tile, ModulePicture(print, 16), ModulePicture(tile, 32)},
+    };
+    auto same = [](const QPixmap& a, const QPixmap& b) {
+        return a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    auto shows = [&](const QIcon& icon, const QPixmap& small, const QPixmap& large) {
+        if (small.isNull()) return icon.isNull();
+        return icon.availableSizes().contains(QSize(16, 16)) && icon.availableSizes().contains(QSize(32, 32)) &&
+               same(icon.pixmap(16, 16), small) && same(icon.pixmap(32, 32), large);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.image16 + " / " + c.image32).toStdString());
+        TCaContar::image16 = c.image16;
+        TCaContar::image32 = c.image32;
+        delete window.data();
+        OpenWindow();
+        ASSERT_EQ(window->Contextual16.size(), window->Contextual32.size());
+        ASSERT_GE(window->Contextual16.size(), 2);
+        const QPixmap view16 = ModulePicture(QStringLiteral("JVOBJECTLISTVIEW"), 16);
+        const QPixmap edit16 = ModulePicture(QStringLiteral("JVOBJECTLISTEDIT"), 16);
+        ASSERT_FALSE(view16.isNull());
+        EXPECT_TRUE(same(window->Contextual16[0], view16));
+        EXPECT_TRUE(same(window->Contextual16[1], edit16));
+        EXPECT_EQ(window->Contextual32[0].size(), QSize(32, 32));
+
+        QMenu* city = nullptr;
+        QAction* count = nullptr;
+        for (QAction* a : window->ContextMenu()->actions()) {
+            if (a->text() == "Ver") EXPECT_TRUE(same(a->icon().pixmap(16, 16), view16));
+            if (a->text() == "Modificar") EXPECT_TRUE(same(a->icon().pixmap(16, 16), edit16));
+            if (a->text() == "Contar Legajos") count = a;
+            if (a->text() == "Auditar Registro") EXPECT_TRUE(a->icon().isNull()) << "the audit names no picture";
+            if (a->menu()) city = a->menu();
+        }
+        ASSERT_NE(count, nullptr);
+        EXPECT_TRUE(shows(count->icon(), c.small, c.large));
+        ASSERT_NE(city, nullptr);
+        EXPECT_TRUE(same(city->actions().value(0)->icon().pixmap(16, 16), view16)) << "the sub-menu's Ver";
+        QAction* button = window->ContextualToolBar()->actions().value(0);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("Contar"));
+        EXPECT_TRUE(shows(button->icon(), c.small, c.large));
+        EXPECT_EQ(window->ContextualToolBar()->iconSize(), QSize(16, 16));
+    }
 }
 
 TEST_F(Browse, TheSameClassAndTagReuseTheOpenWindow) {

@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <set>
 
+#include "Collaboration/Agenda/AgendaPersonalWindow.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Modules/SystemModule.h"
@@ -409,6 +410,10 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
             EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();
             for (TfrmBase* form : opened) form->ForceClose();
             for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        } else if (caption == QLatin1String("Agenda Personal")) {
+            // the personal agenda opens once, or comes forward
+            EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();
+            EXPECT_NE(FindDockedForm<TfrmAgendaPersonal>(), nullptr);
         } else if (special.contains(caption)) {
             if (!special[caption].isEmpty()) {
                 EXPECT_EQ(dialogs.texts, QStringList({special[caption]}));

@@ -21,7 +21,9 @@
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/ObjectWindows.h"
+#include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/SoControls.h"
+#include "Shell/ActionsManager.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/StandardFrames.h"
 #include "support/TestDatabase.h"
@@ -72,11 +74,18 @@ public:
             if (!valid) p->SetErrorMessage("No puede ser negativa");
         };
         AddStringProperty("ESTADO", 1, TValue(QString("A")))->Visible = false;
+        // pictures: the first only a 16-pixel one, the second only a 32-pixel one, the third none
+        const char* pictures[3][2] = {{"JVOBJECTLISTPRINT", ""}, {"", "tile:SG:#3060C0"}, {"", ""}};
+        int n = 0;
         for (const char* caption : {"Primera", "Segunda", "Tercera"}) {
-            AddContextualAction([caption] {
+            const QString image16 = pictures[n][0], image32 = pictures[n][1];
+            ++n;
+            AddContextualAction([caption, image16, image32] {
                 auto a = std::make_unique<TwAction>();
                 a->Caption = QString(caption) + " acción";
                 a->ShortCaption = caption;
+                a->Image16 = image16;
+                a->Image32 = image32;
                 a->Modes = amView | amCreate | amUpdate;
                 return std::unique_ptr<TSystemObjectContextualAction>(std::move(a));
             });
@@ -462,9 +471,24 @@ TEST_F(ObjectWindows, ContextualBar) {
     TfrmViewObject* view = Docked<TfrmViewObject>().first();
     EXPECT_EQ(captions(view), QStringList({"Primera", "Segunda", "Tercera", "Auditar"}));
 
-    // pictures of the missing size
+    // pictures: each size its own, the missing one made from the other
+    auto same = [](const QPixmap& a, const QPixmap& b) {
+        return a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QPixmap print16 = ModulePicture("JVOBJECTLISTPRINT", 16), tile32 = ModulePicture("tile:SG:#3060C0", 32);
+    ASSERT_EQ(update->Contextual16.size(), 4);
+    ASSERT_EQ(update->Contextual32.size(), 4);
+    EXPECT_TRUE(same(update->Contextual16[0], print16));
+    EXPECT_TRUE(same(update->Contextual32[0], ResizedModulePicture(print16, 32)));
+    EXPECT_TRUE(same(update->Contextual16[1], ResizedModulePicture(tile32, 16)));
+    EXPECT_TRUE(same(update->Contextual32[1], tile32));
+    EXPECT_TRUE(update->Contextual16[2].isNull() && update->Contextual32[2].isNull());
+    QToolButton* first = update->ContextualToolBar->findChild<QToolButton*>("btContextual0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(same(first->icon().pixmap(16, 16), print16));
+    EXPECT_EQ(first->iconSize(), QSize(16, 16));
     for (int size : {16, 32}) {
-        const QPixmap made = MakeActionImage(SolidPixmap(size == 16 ? 32 : 16), size);
+        const QPixmap made = ResizedModulePicture(SolidPixmap(size == 16 ? 32 : 16), size);
         EXPECT_EQ(made.size(), QSize(size, size));
     }
     QPixmap framed(32, 32);
@@ -473,7 +497,7 @@ TEST_F(ObjectWindows, ContextualBar) {
         QPainter p(&framed);
         p.fillRect(8, 8, 16, 16, Qt::black);
     }
-    const QImage small = MakeActionImage(framed, 16).toImage();
+    const QImage small = ResizedModulePicture(framed, 16).toImage();
     EXPECT_EQ(QColor(small.pixel(8, 8)), QColor(Qt::black));
     EXPECT_NE(small.pixel(0, 0), QColor(Qt::white).rgb());  // the top-left colour became the face
 
@@ -500,6 +524,59 @@ TEST_F(ObjectWindows, ContextualBar) {
     view->close();
     Flush();
     EXPECT_TRUE(trace.actionsRun.isEmpty());
+}
+
+// The actions manager's tool-bar style: 2 and 3 give both bars the 32-pixel pictures
+// (captions only with 3), one button width and heights 50 and 56; any other style
+// leaves the 16-pixel bars.
+TEST_F(ObjectWindows, TheActionsManagersToolbarStyle) {
+    struct Case {
+        int style;
+        int icons;
+        Qt::ToolButtonStyle buttons;
+        int height;  // 0: as designed
+    };
+    const std::vector<Case> cases = {
+        {0, 16, Qt::ToolButtonTextBesideIcon, 0},  {1, 16, Qt::ToolButtonTextBesideIcon, 0},
+        {2, 32, Qt::ToolButtonIconOnly, 50},       {3, 32, Qt::ToolButtonTextUnderIcon, 56},
+        {7, 16, Qt::ToolButtonTextBesideIcon, 0},
+    };
+    const QPixmap print32 = ResizedModulePicture(ModulePicture("JVOBJECTLISTPRINT", 16), 32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        TSystemActionsManager actions;
+        SetShell(&shell);  // the recording shell docks the windows
+        actions.SetToolbarStyle(c.style);
+        module->UpdateObject(TwCosa::StaticClass(), "K1", -1, false, 0);
+        ASSERT_EQ(Docked<TfrmUpdateObject>().size(), 1);
+        TfrmUpdateObject* update = Docked<TfrmUpdateObject>().first();
+        for (QToolBar* bar : {update->DefaultToolbar, update->ContextualToolBar}) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            EXPECT_EQ(bar->iconSize(), QSize(c.icons, c.icons));
+            QList<QToolButton*> buttons;
+            for (QToolButton* b : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+                if (b->objectName() != "qt_toolbar_ext_button" && b->defaultAction() != nullptr) buttons << b;
+                else if (b->objectName().startsWith("btContextual")) buttons << b;
+            ASSERT_FALSE(buttons.isEmpty());
+            for (QToolButton* b : buttons) {
+                EXPECT_EQ(b->toolButtonStyle(), c.buttons) << b->text().toStdString();
+                EXPECT_EQ(b->iconSize(), QSize(c.icons, c.icons)) << b->text().toStdString();
+            }
+            if (c.height > 0) {
+                EXPECT_EQ(bar->maximumHeight(), c.height);
+                EXPECT_EQ(bar->parentWidget()->maximumHeight(), c.height) << "the control bar";
+                for (QToolButton* b : buttons) EXPECT_EQ(b->minimumWidth(), buttons[0]->minimumWidth());
+                EXPECT_GE(buttons[0]->minimumWidth(), c.icons);
+            }
+        }
+        QToolButton* first = update->ContextualToolBar->findChild<QToolButton*>("btContextual0");
+        ASSERT_NE(first, nullptr);
+        const QPixmap shown = first->icon().pixmap(first->iconSize());
+        if (c.icons == 32)
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32), print32.toImage().convertToFormat(QImage::Format_ARGB32));
+        update->ForceClose();
+        Flush();
+    }
 }
 
 // Modal, as the list editors use it: OK hands the object back unsaved.

@@ -1,10 +1,14 @@
 // A small program for the tests that need real processes: the single running copy
-// ("single") and the main window closed by SIGTERM ("term"). It prints RUNNING once
-// it is ready, RAISED when a later copy asks it forward, CLOSED when its window closed.
+// ("single"), the main window closed by SIGTERM ("term") and SIGTERM while the login
+// window is shown, the main window built but hidden as at start-up ("login"). It prints
+// RUNNING once it is ready, RAISED when a later copy asks it forward, CLOSED when its
+// window closed, REFUSED or ACCEPTED when the login ended.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
+#include "Framework/Security/LoginForm.h"
 #include "Shell/Principal.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"
@@ -34,6 +38,15 @@ int main(int argc, char** argv) {
         Say("RUNNING");
         QApplication::exec();
         Say("CLOSED");
+        return 0;
+    }
+    if (std::strcmp(mode, "login") == 0) {
+        tarvelo::TfrmPrincipal window;
+        tarvelo::CloseMainWindowOnTermination();
+        tarvelo::TfrmLogin login;
+        // ready once the login's own loop runs
+        QTimer::singleShot(0, &login, [] { Say("RUNNING"); });
+        Say(login.Execute() ? "ACCEPTED" : "REFUSED");
         return 0;
     }
     return 2;

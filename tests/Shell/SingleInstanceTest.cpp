@@ -78,13 +78,23 @@ TEST(SingleInstance, ASecondCopyOfTheSameExecutableEndsAndRaisesTheFirst) {
     Stop(third);
 }
 
-TEST(SingleInstance, TerminationClosesTheMainWindowLikeItsCloseBox) {
-    QProcess p;
-    p.start(Probe(), {"term"});
-    ASSERT_TRUE(WaitForLine(p, "RUNNING"));
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    EXPECT_TRUE(WaitForLine(p, "CLOSED"));
-    ASSERT_TRUE(p.waitForFinished(15000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+// SIGTERM closes the main window as its close box does; while the login window is
+// shown (the main window built, still hidden) it closes the login, and the start-up ends.
+TEST(SingleInstance, TerminationClosesWhatTheOperatorSees) {
+    struct Case {
+        const char* mode;
+        QByteArray ending;
+    };
+    for (const Case& c : {Case{"term", "CLOSED"}, Case{"login", "REFUSED"}}) {
+        SCOPED_TRACE(c.mode);
+        QProcess p;
+        p.start(Probe(), {c.mode});
+        ASSERT_TRUE(WaitForLine(p, "RUNNING"));
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        EXPECT_TRUE(WaitForLine(p, c.ending));
+        ASSERT_TRUE(p.waitForFinished(15000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        Stop(p);
+    }
 }

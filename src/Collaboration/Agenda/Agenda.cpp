@@ -1,6 +1,13 @@
 #include "Collaboration/Agenda/Agenda.h"
 
+#include "Collaboration/Agenda/AgendaPersonalWindow.h"
+#include "Collaboration/Agenda/AgendaTarea.h"
+#include "Collaboration/Agenda/AgendaTareaAlta.h"
+#include "Collaboration/Agenda/GruposDeTrabajo.h"
+#include "Collaboration/Agenda/RegistrosDeAgenda.h"
+#include "Collaboration/Agenda/UsuariosGrupos.h"
 #include "Framework/Data/SystemData.h"
+#include "Framework/Ui/FormBase.h"
 
 namespace tarvelo {
 
@@ -30,30 +37,40 @@ void TModuleAgenda::RegisterActions() {
     TSystemModule::RegisterActions();
     if (!Connected()) return;
     const QString menu = QStringLiteral("Agenda");
-    AddMenuAction(menu, QStringLiteral("Grupos de Usuarios"), QStringLiteral("@BrowseClass:TUsuariosGrupos"), 1, 0, 0);
-    AddMenuAction(menu, QStringLiteral("Grupos de Trabajo"), QStringLiteral("@BrowseClass:TGruposDeTrabajo"), 3, 0, 0);
-    AddMenuAction(menu, QStringLiteral("Registros de Agenda"), QStringLiteral("@BrowseClass:TRegistrosDeAgenda"), 2, 0, 0);
-    AddMenuAction(menu, QStringLiteral("Tareas de Agenda"), QStringLiteral("@BrowseClass:TAgendaTarea"), 4, 0, 0);
-    AddMenuAction(menu, QStringLiteral("Alta de Tarea de Agenda"), QStringLiteral("@CreateObject:TAgendaTareaAlta"), 5, 0,
-                  0);
-    AddToolbarAction(QStringLiteral("Main"), QStringLiteral("Alta de Tarea"), QStringLiteral("Alta de Tarea de Agenda"),
-                     QStringLiteral("@CreateObject:TAgendaTareaAlta"), 5);
+    AddMenuBrowse(menu, QStringLiteral("Grupos de Usuarios"), TUsuariosGrupos::StaticClass(), 1);
+    AddMenuBrowse(menu, QStringLiteral("Grupos de Trabajo"), TGruposDeTrabajo::StaticClass(), 3);
+    AddMenuBrowse(menu, QStringLiteral("Registros de Agenda"), TRegistrosDeAgenda::StaticClass(), 2);
+    AddMenuBrowse(menu, QStringLiteral("Tareas de Agenda"), TAgendaTarea::StaticClass(), 4);
+    AddMenuCreate(menu, QStringLiteral("Alta de Tarea de Agenda"), TAgendaTareaAlta::StaticClass(), 5);
+    AddToolbarCreate(QStringLiteral("Main"), QStringLiteral("Alta de Tarea"), QStringLiteral("Alta de Tarea de Agenda"),
+                     TAgendaTareaAlta::StaticClass(), 5);
     AddMenuMethod(menu, QStringLiteral("Agenda Personal"), QStringLiteral("DoOnAgendaPersonal"), 6);
     AddToolbarMethod(QStringLiteral("Main"), QStringLiteral("Agenda Personal"), QStringLiteral("Agenda Personal"),
                      QStringLiteral("DoOnAgendaPersonal"), 6);
+    // the e-mails' class comes with its own unit: opened by name while it is registered
     AddMenuAction(menu, QStringLiteral("Emails"), QStringLiteral("@BrowseClass:TEmail"), 7, 0, 0);
 }
 
 void TModuleAgenda::SessionStart() {
     TSystemModule::SessionStart();
     if (!Connected()) return;
-    // Kept loaded for the whole session, as the personal agenda will keep it.
+    // the personal agenda holds the module for the whole session
     SystemModuleManager().AcquireModule(Item());
+    CreateAgendaPersonal();
 }
 
 void TModuleAgenda::DoOnAgendaPersonal() {
-    const QString caption = ActionCaption();
-    ShowNotAvailable(caption.isEmpty() ? QStringLiteral("Agenda Personal") : caption);
+    if (TfrmAgendaPersonal* open = FindDockedForm<TfrmAgendaPersonal>()) {
+        ActivateForm(open);
+        return;
+    }
+    SystemModuleManager().AcquireModule(Item());
+    CreateAgendaPersonal();
+}
+
+TfrmAgendaPersonal* TModuleAgenda::CreateAgendaPersonal() {
+    const int image = ActionsManager() ? ActionsManager()->GetImageIndex(this, 6) : -1;
+    return CreateModuleForm(this, new TfrmAgendaPersonal(), image, false, true);
 }
 
 }  // namespace tarvelo

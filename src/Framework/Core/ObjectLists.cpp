@@ -144,13 +144,17 @@ void TBasicListProperty::Sort(const std::function<bool(const TSystemObject*, con
 }
 
 void TBasicListProperty::Load(TSystemData* data) {
+    BeginLoad();
+    GraphStore().LoadList(*this, data);
+}
+
+void TBasicListProperty::BeginLoad() {
     for (auto& item : items_) FreeObject(item);
     items_.clear();
     for (auto& item : removedItems_) FreeObject(item);
     removedItems_.clear();
     LoadedUuids.clear();
     loaded_ = true;  // set first: the store appends through the item accessors
-    GraphStore().LoadList(*this, data);
 }
 
 void TBasicListProperty::FreeItems() {

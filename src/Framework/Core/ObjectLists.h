@@ -76,6 +76,9 @@ public:
     QStringList LoadedUuids;  // the items' UUIDs as last read or accepted
     // Appends an item read from the database: no notification, not counted as a change.
     void AppendLoadedItem(TSystemObjectPtr item);
+    // Forgets the items and counts the list as read; the store then appends what it reads
+    // (it reads the same list of several owners at once).
+    void BeginLoad();
 
     const TSystemObjectClass* ItemClass = nullptr;
     QString OrderPropertyName = QStringLiteral("ORDEN");

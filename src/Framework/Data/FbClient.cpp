@@ -224,7 +224,8 @@ struct TFbTransaction::Impl {
     ITransaction* transaction = nullptr;
 };
 
-TFbTransaction::TFbTransaction(TFbAttachment& attachment) : attachment_(attachment), impl_(std::make_unique<Impl>()) {}
+TFbTransaction::TFbTransaction(TFbAttachment& attachment, TFbAccess access)
+    : attachment_(attachment), access_(access), impl_(std::make_unique<Impl>()) {}
 
 TFbTransaction::~TFbTransaction() {
     if (!impl_->transaction) return;
@@ -243,7 +244,7 @@ void TFbTransaction::Start() {
         TStatus st;
         IXpbBuilder* tpb = Master()->getUtilInterface()->getXpbBuilder(st.Get(), IXpbBuilder::TPB, nullptr, 0);
         try {
-            tpb->insertTag(st.Get(), isc_tpb_write);
+            tpb->insertTag(st.Get(), access_ == TFbAccess::ReadOnly ? isc_tpb_read : isc_tpb_write);
             tpb->insertTag(st.Get(), isc_tpb_read_committed);
             tpb->insertTag(st.Get(), isc_tpb_rec_version);
             tpb->insertTag(st.Get(), isc_tpb_wait);

@@ -92,11 +92,15 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// What a transaction may do: read and write, or only read (the engine itself refuses
+// every change made in it).
+enum class TFbAccess : quint8 { ReadWrite, ReadOnly };
+
 // One transaction: read committed (the latest committed rows), waiting on row locks
 // up to a timeout, so two writers of the same row take turns.
 class TFbTransaction {
 public:
-    explicit TFbTransaction(TFbAttachment& attachment);
+    explicit TFbTransaction(TFbAttachment& attachment, TFbAccess access = TFbAccess::ReadWrite);
     ~TFbTransaction();  // rolls back when still active
     TFbTransaction(const TFbTransaction&) = delete;
     TFbTransaction& operator=(const TFbTransaction&) = delete;
@@ -106,6 +110,7 @@ public:
     void Rollback();
     bool IsActive() const;
     TFbAttachment& Attachment() const { return attachment_; }
+    TFbAccess Access() const { return access_; }
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }
@@ -113,6 +118,7 @@ public:
 
 private:
     TFbAttachment& attachment_;
+    TFbAccess access_;
     std::unique_ptr<Impl> impl_;
 };
 

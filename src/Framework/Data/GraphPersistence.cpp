@@ -1,5 +1,8 @@
 #include "Framework/Data/GraphPersistence.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "Framework/Core/ConditionText.h"
 #include "Framework/Core/GraphStore.h"
 #include "Framework/Core/LinkedObjects.h"
@@ -19,6 +22,9 @@ namespace tarvelo {
 namespace {
 
 QString Uq(const QString& column) { return QChar('"') + column + QChar('"'); }
+
+// Owners whose lists one SELECT reads at most (well under the engine's limit of an IN list).
+constexpr size_t kListsReadTogether = 250;
 
 // A statement of the graph's persistence built twice at once: the '?' text the
 // connection keeps prepared, with its values, and the literal text the operator reads.
@@ -213,6 +219,11 @@ public:
             return;
         }
         auto& embedded = static_cast<TEmbededListProperty&>(list);
+        const std::vector<TEmbededListProperty*> lists = ListsReadTogether(embedded);
+        if (lists.size() > 1) {
+            LoadEmbeddedLists(lists, d.get());
+            return;
+        }
         TSystemObjectQuery query;
         const QString order = list.HasOrderProperty() ? QStringLiteral("SELF.") + list.OrderPropertyName : QString();
         query.Open(list.ItemClass->name,
@@ -225,6 +236,87 @@ public:
             item->AcceptChanges();
             list.LoadedUuids << item->Uuid;
             list.AppendLoadedItem(std::move(item));
+        }
+    }
+
+    // The same list of the owner's later siblings (the other items of the loaded list that
+    // holds the owner) that was not read yet: a run's slips read their lines together
+    // instead of one SELECT per slip. The owner's own list comes first.
+    static std::vector<TEmbededListProperty*> ListsReadTogether(TEmbededListProperty& list) {
+        std::vector<TEmbededListProperty*> lists{&list};
+        TSystemObject* owner = list.Owner();
+        TSystemObject* parent = owner->Owner();
+        const int index = owner->IndexOfProperty(&list);
+        if (!parent || index < 0 || IsBlankUuid(owner->Uuid) || !list.GetItemTemplate() ||
+            !HasBackLink(*list.GetItemTemplate(), list.BackLinkProperty))
+            return lists;
+        for (int k = 0; k < parent->PropertyCount(); ++k) {
+            auto* holder = dynamic_cast<TBasicListProperty*>(parent->PropertyByIndex(k));
+            if (!holder || !holder->IsLoaded()) continue;
+            auto& items = holder->Items();
+            auto at = std::find_if(items.begin(), items.end(), [&](const TSystemObjectPtr& o) { return o.get() == owner; });
+            if (at == items.end()) continue;
+            for (++at; at != items.end() && lists.size() < kListsReadTogether; ++at) {
+                TSystemObject* sibling = at->get();
+                if (!sibling || &sibling->GetClass() != &owner->GetClass() || sibling->DataSource != owner->DataSource ||
+                    IsBlankUuid(sibling->Uuid) || index >= sibling->PropertyCount())
+                    continue;
+                auto* other = dynamic_cast<TEmbededListProperty*>(sibling->PropertyByIndex(index));
+                if (!other || other->IsLoaded() || other->Name != list.Name || other->ItemClass != list.ItemClass ||
+                    other->BackLinkProperty != list.BackLinkProperty || other->OrderPropertyName != list.OrderPropertyName)
+                    continue;
+                lists.push_back(other);
+            }
+            break;
+        }
+        return lists;
+    }
+
+    // The owner's UUID an item's back link holds (a reference or a text column), trimmed.
+    static QString BackLinkOf(TSystemObject& item, const QString& name) {
+        TSystemProperty* back = FindProperty(item, name);
+        if (auto* link = dynamic_cast<TLinkedObjectProperty*>(back)) return link->GetLinkedUuid().trimmed();
+        if (auto* text = dynamic_cast<TBasicProperty*>(back)) return text->GetAsString().trimmed();
+        return QString();
+    }
+    static bool HasBackLink(TSystemObject& item, const QString& name) {
+        TSystemProperty* back = FindProperty(item, name);
+        return dynamic_cast<TLinkedObjectProperty*>(back) || dynamic_cast<TBasicProperty*>(back);
+    }
+
+    // One SELECT for the lists of several owners; each item goes to the list of the owner
+    // its back link names, in the order one owner's own SELECT gives (the order property,
+    // then the rows' storage order).
+    static void LoadEmbeddedLists(const std::vector<TEmbededListProperty*>& lists, TSystemData* d) {
+        TEmbededListProperty& first = *lists.front();
+        QHash<QString, TEmbededListProperty*> byOwner;
+        QStringList keys;
+        std::vector<std::unique_ptr<TStateScope>> loading;
+        for (TEmbededListProperty* l : lists) {
+            const QString key = l->Owner()->Uuid.trimmed();
+            if (byOwner.contains(key)) continue;  // read on its own when used
+            if (l != &first) l->BeginLoad();
+            byOwner.insert(key, l);
+            keys << SqlQuoted(l->Owner()->Uuid);
+            loading.push_back(std::make_unique<TStateScope>(l->Owner(), osLoading));
+        }
+        TSystemObjectQuery query;
+        QString order = first.HasOrderProperty() ? QStringLiteral("SELF.") + first.OrderPropertyName : QString();
+        if (order.isEmpty() && first.GetItemTemplate() && FindProperty(first.GetItemTemplate(), QStringLiteral("ORDEN")))
+            order = QStringLiteral("SELF.ORDEN");
+        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("SELF.RDB$DB_KEY");
+        query.Open(first.ItemClass->name,
+                   QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (") + keys.join(QChar(',')) +
+                       QStringLiteral(") AND SELF.ESTADO<>'D' "),
+                   QStringLiteral("*"), order, 0, d);
+        for (; !query.Eof(); query.Next()) {
+            TEmbededListProperty* target = byOwner.value(BackLinkOf(*query.Object(), first.BackLinkProperty));
+            if (!target) continue;
+            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
+            item->AssignFrom(*query.Object(), true, true);
+            item->AcceptChanges();
+            target->LoadedUuids << item->Uuid;
+            target->AppendLoadedItem(std::move(item));
         }
     }
 

@@ -333,213 +333,117 @@ void TSystemData::EnsureTransaction() {
     if (!manager_.transaction_->IsActive()) manager_.transaction_->Start();
 }
 
-bool TSystemData::OpenDts(int n, const QString& sql) {
+template <class Run>
+bool TSystemData::RunStatement(TSystemDataSet& ds, const QString& logHead, const TShownText& shown,
+                               TStatementFailure failure, const Run& run) {
     QElapsedTimer timer;
     timer.start();
     const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("OpenDts: ") + sql);
+    if (sqlLog) SqlLog(logHead + shown());
     PostActivity(true);
-    TSystemDataSet& ds = GetDataSet(n);
-    bool ok = true;
+    const auto finish = [&] {
+        PostActivity(false);
+        if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    };
     try {
         EnsureTransaction();
-        if (!sql.isEmpty()) {
-            ds.SetText(sql, false);
-            ds.Run(true);
-        }
+        run();
     } catch (const TFbError& e) {
-        ok = false;
-        ds.Close();
+        // a statement that never ran leaves the data set's rows as they were
+        if (failure != TStatementFailure::Prepare) ds.Close();
         ds.failed_ = true;
         ds.error_ = e.Message();
+        if (failure == TStatementFailure::OpenRaising) {
+            SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
+            finish();
+            throw;
+        }
         manager_.SetLastError(e.Message());
-        SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
-        ErrorMessage(kOpenErrorBox + e.Message());
-        DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + sql, true);
+        if (failure == TStatementFailure::Open) {
+            SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
+            ErrorMessage(kOpenErrorBox + e.Message());
+            DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + shown(), true);
+        } else {
+            SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
+            DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + shown(), true);
+        }
+        finish();
+        return false;
     }
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    finish();
+    return true;
+}
+
+bool TSystemData::OpenDts(int n, const QString& sql) {
+    TSystemDataSet& ds = GetDataSet(n);
+    const bool ok = RunStatement(ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::Open, [&] {
+        if (sql.isEmpty()) return;
+        ds.SetText(sql, false);
+        ds.Run(true);
+    });
     return ok && !sql.isEmpty();
 }
 
 void TSystemData::OpenDtsRaising(int n, const QString& sql) {
-    QElapsedTimer timer;
-    timer.start();
-    const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("OpenDts: ") + sql);
-    PostActivity(true);
     TSystemDataSet& ds = GetDataSet(n);
-    try {
-        EnsureTransaction();
+    RunStatement(ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::OpenRaising, [&] {
         ds.SetText(sql, false);
         ds.Run(true);
-    } catch (const TFbError& e) {
-        ds.Close();
-        ds.failed_ = true;
-        ds.error_ = e.Message();
-        SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
-        PostActivity(false);
-        if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
-        throw;
-    }
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    });
 }
 
 qint64 TSystemData::ExecuteDts(int n) {
-    QElapsedTimer timer;
-    timer.start();
     TSystemDataSet& ds = GetDataSet(n);
-    const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("ExecuteDts: ") + ds.SQL());
-    PostActivity(true);
     qint64 rows = 0;
-    try {
-        EnsureTransaction();
+    RunStatement(ds, QStringLiteral("ExecuteDts: "), [&] { return ds.SQL(); }, TStatementFailure::Execute, [&] {
         ds.Run(false);
         rows = ds.rowsAffected_;
-    } catch (const TFbError& e) {
-        rows = 0;
-        ds.Close();
-        ds.failed_ = true;
-        ds.error_ = e.Message();
-        manager_.SetLastError(e.Message());
-        SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
-        DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + ds.SQL(), true);
-    }
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    });
     return rows;
 }
 
 qint64 TSystemData::ExecDts(int n, const QString& sql) {
-    QElapsedTimer timer;
-    timer.start();
-    const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("ExecDts: ") + sql);
-    PostActivity(true);
     TSystemDataSet& ds = GetDataSet(n);
     qint64 rows = 0;
-    bool ready = true;
-    try {
-        EnsureTransaction();
+    RunStatement(ds, QStringLiteral("ExecDts: "), [&] { return sql; }, TStatementFailure::Prepare, [&] {
         if (!sql.isEmpty()) ds.SetText(sql, false);
-    } catch (const TFbError& e) {
-        ready = false;
-        ds.failed_ = true;
-        ds.error_ = e.Message();
-        manager_.SetLastError(e.Message());
-        SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
-        DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + sql, true);
-    }
-    if (ready) rows = ExecuteDts(n);
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+        rows = ExecuteDts(n);  // reports its own failure
+    });
     return rows;
 }
 
 bool TSystemData::ShowsStatements() const { return IsSqlDebugging() || static_cast<bool>(manager_.OnStatement); }
 
 bool TSystemData::OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params, const TShownText& shown) {
-    QElapsedTimer timer;
-    timer.start();
-    const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("OpenDts: ") + shown());
-    PostActivity(true);
     TSystemDataSet& ds = GetDataSet(n);
-    bool ok = true;
-    try {
-        EnsureTransaction();
-        ds.RunPrepared(true, sql, params, shown);
-    } catch (const TFbError& e) {
-        ok = false;
-        ds.Close();
-        ds.failed_ = true;
-        ds.error_ = e.Message();
-        manager_.SetLastError(e.Message());
-        SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
-        ErrorMessage(kOpenErrorBox + e.Message());
-        DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + shown(), true);
-    }
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
-    return ok;
+    return RunStatement(ds, QStringLiteral("OpenDts: "), shown, TStatementFailure::Open,
+                        [&] { ds.RunPrepared(true, sql, params, shown); });
 }
 
 void TSystemData::OpenPreparedRaising(int n, const QString& sql, const std::vector<TFbValue>& params,
                                       const TShownText& shown) {
-    QElapsedTimer timer;
-    timer.start();
-    const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("OpenDts: ") + shown());
-    PostActivity(true);
     TSystemDataSet& ds = GetDataSet(n);
-    try {
-        EnsureTransaction();
-        ds.RunPrepared(true, sql, params, shown);
-    } catch (const TFbError& e) {
-        ds.Close();
-        ds.failed_ = true;
-        ds.error_ = e.Message();
-        SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + e.Message());
-        PostActivity(false);
-        if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
-        throw;
-    }
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    RunStatement(ds, QStringLiteral("OpenDts: "), shown, TStatementFailure::OpenRaising,
+                 [&] { ds.RunPrepared(true, sql, params, shown); });
 }
 
 qint64 TSystemData::ExecutePrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
                                     const TShownText& shown) {
-    QElapsedTimer timer;
-    timer.start();
     TSystemDataSet& ds = GetDataSet(n);
-    const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("ExecuteDts: ") + shown());
-    PostActivity(true);
     qint64 rows = 0;
-    try {
-        EnsureTransaction();
+    RunStatement(ds, QStringLiteral("ExecuteDts: "), shown, TStatementFailure::Execute, [&] {
         ds.RunPrepared(false, sql, params, shown);
         rows = ds.rowsAffected_;
-    } catch (const TFbError& e) {
-        rows = 0;
-        ds.Close();
-        ds.failed_ = true;
-        ds.error_ = e.Message();
-        manager_.SetLastError(e.Message());
-        SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
-        DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + shown(), true);
-    }
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    });
     return rows;
 }
 
 qint64 TSystemData::ExecPrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
                                  const TShownText& shown) {
-    QElapsedTimer timer;
-    timer.start();
-    const bool sqlLog = IsSqlDebugging();
-    if (sqlLog) SqlLog(QStringLiteral("ExecDts: ") + shown());
-    PostActivity(true);
+    TSystemDataSet& ds = GetDataSet(n);
     qint64 rows = 0;
-    bool ready = true;
-    try {
-        EnsureTransaction();
-    } catch (const TFbError& e) {
-        ready = false;
-        TSystemDataSet& ds = GetDataSet(n);
-        ds.failed_ = true;
-        ds.error_ = e.Message();
-        manager_.SetLastError(e.Message());
-        SqlLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message());
-        DebugLog(QStringLiteral("Error de ejecución de SQL: ") + e.Message() + QChar('\r') + shown(), true);
-    }
-    if (ready) rows = ExecutePrepared(n, sql, params, shown);
-    PostActivity(false);
-    if (sqlLog) SqlLog(QStringLiteral("Duración: ") + Elapsed(timer));
+    RunStatement(ds, QStringLiteral("ExecDts: "), shown, TStatementFailure::Prepare,
+                 [&] { rows = ExecutePrepared(n, sql, params, shown); });
     return rows;
 }
 
@@ -834,9 +738,13 @@ QString TSystemDataManager::ResolveDatabaseName() const {
 QString TSystemDataManager::ResolvePassword(const QString& databaseName) const {
     if (!password_.isEmpty()) return password_;
     if (!IsRemoteDatabaseName(databaseName)) return QString();  // the embedded engine asks for none
-    const QString fromEnvironment = qEnvironmentVariable(kDbPasswordVariable);
+    return ReadDatabasePassword(kDbPasswordVariable, kDbPasswordFileClause);
+}
+
+QString ReadDatabasePassword(const char* variable, const char* fileClause) {
+    const QString fromEnvironment = qEnvironmentVariable(variable);
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    const QString file = ReadSetting(QString::fromLatin1(kDbPasswordFileClause));
+    const QString file = ReadSetting(QString::fromLatin1(fileClause));
     if (file.isEmpty()) return QString();
     QString line, error;
     if (!ReadSecretFileLine(file, QStringLiteral("contraseña de la base de datos"), line, error)) throw TFbError(error);

@@ -182,6 +182,15 @@ private:
     int ConfigIndex(const QString& key) const;
     void EnsureTransaction();
     bool TryCommit(QString* error);
+    // How a statement's database error is recorded: an open (box and error line), an open
+    // that raises to its caller, an execution, or the transaction and text before one
+    // (the data set's rows are left alone).
+    enum class TStatementFailure { Open, OpenRaising, Execute, Prepare };
+    // The frame of every statement: its SQL log line and duration, the activity light,
+    // the transaction, and the failure recorded on the data set. False when it failed.
+    template <class Run>
+    bool RunStatement(TSystemDataSet& ds, const QString& logHead, const TShownText& shown, TStatementFailure failure,
+                      const Run& run);
 
     TSystemDataManager& manager_;
     quint8 kind_;
@@ -373,6 +382,11 @@ void SetAfterCommitHook(std::function<void()> hook);
 // Long operations call these around their work; they have no effect.
 void BeginBusy();
 void EndBusy();
+
+// The password of a database login: the environment variable's value, else the first
+// line of the owner-only file that the settings clause names; empty when neither is
+// set. Raises TFbError (a Spanish text without the password) when the file cannot be used.
+QString ReadDatabasePassword(const char* variable, const char* fileClause);
 
 // The settings clauses of the database login.
 extern const char* const kDbUserClause;          // "DBUSER"

@@ -29,6 +29,9 @@ public:
     // What a double click on an embedded list's item does: 0 view, 1 edit, 2 edit or
     // else view.
     virtual int DoubleClickPreference() const { return 0; }
+    // The generic windows' tool-bar style: 0 (16-pixel pictures) to 3; the program
+    // leaves it at 0.
+    virtual int ToolbarStyle() const { return 0; }
 };
 IActionsManager* ActionsManager();  // none until the shell installs one
 void SetActionsManager(IActionsManager* manager);

@@ -94,15 +94,7 @@ TItemDialog::TItemDialog(TItemWindowRequest& request, QWidget* parent) : QDialog
     scroll->setWidget(pnlFrame_);
     layout->addWidget(scroll, 1);
 
-    pbStatus_ = new QProgressBar(this);
-    pbStatus_->setObjectName(QStringLiteral("pbStatus"));
-    pbStatus_->setRange(0, 100);
-    pbStatus_->hide();
-    lbStatus_ = new QLabel(this);
-    lbStatus_->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus_->hide();
-    layout->addWidget(lbStatus_);
-    layout->addWidget(pbStatus_);
+    AddProgressWidgets(this, layout, 0, lbStatus_, pbStatus_);
 
     auto* box = new QDialogButtonBox(this);
     buttons_ = box;

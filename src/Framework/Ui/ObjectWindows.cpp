@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
@@ -29,7 +30,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Ui/ControlEvents.h"
 #include "Framework/Ui/FrameBinding.h"
-#include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/WindowHelpers.h"
 
 namespace tarvelo {
@@ -86,9 +87,8 @@ void WriteSnapshot(TSystemObject& object, TItemWindowKind kind) {
     }
 }
 
-QIcon ActionIcon(const QPixmap& pixmap) { return pixmap.isNull() ? QIcon() : QIcon(pixmap); }
-
-QPixmap LoadPixmap(const QString& name) { return name.isEmpty() ? QPixmap() : QPixmap(name); }
+// A command's glyph in both sizes of the bars.
+QIcon CommandIcon(const QString& glyph) { return ActionPictures(glyph, QString()).Icon(); }
 
 }  // namespace
 
@@ -97,19 +97,6 @@ QString RecoverySnapshotFile(TItemWindowKind kind) {
     return QDir(base).filePath(QStringLiteral("Tarvelo/Brisol/") +
                                (kind == TItemWindowKind::Create ? QStringLiteral("BrisolNew.tmp")
                                                                 : QStringLiteral("BrisolUpd.tmp")));
-}
-
-QPixmap MakeActionImage(const QPixmap& source, int size) {
-    if (source.isNull()) return QPixmap();
-    QImage image = source.toImage().convertToFormat(QImage::Format_RGB888);
-    const QRgb background = image.pixel(0, 0);
-    const QRgb face = QApplication::palette().color(QPalette::Button).rgb();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == background) image.setPixel(x, y, face);
-    QPixmap scaled = QPixmap::fromImage(image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    scaled.setMask(scaled.createMaskFromColor(Qt::white));
-    return scaled;
 }
 
 const TSystemObjectClass& ReplacementClass(const TSystemObjectClass& cls, TItemWindowKind kind) {
@@ -165,22 +152,14 @@ TfrmObjectWindow::TfrmObjectWindow(TItemWindowKind kind, QWidget* parent) : Tfrm
     ContextualToolBar->setObjectName(QStringLiteral("ContextualToolBar"));
     ContextualToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ContextualToolBar->hide();
-    lbStatus = new QLabel(bar);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->hide();
-    pbStatus = new QProgressBar(bar);
-    pbStatus->setObjectName(QStringLiteral("pbStatus"));
-    pbStatus->setRange(0, 100);
-    pbStatus->hide();
     barLayout->addWidget(DefaultToolbar);
     barLayout->addWidget(ContextualToolBar);
-    barLayout->addWidget(lbStatus, 1);
-    barLayout->addWidget(pbStatus);
+    AddProgressWidgets(bar, barLayout, 1, lbStatus, pbStatus);
     layout->addWidget(bar);
 
     auto makeAction = [&](const QString& caption, const QString& hint, const QString& glyph, const QKeySequence& key,
                           const QString& name) {
-        auto* action = new QAction(Glyph(glyph), caption, this);
+        auto* action = new QAction(CommandIcon(glyph), caption, this);
         action->setObjectName(name);
         action->setToolTip(hint);
         if (!key.isEmpty()) {
@@ -236,7 +215,43 @@ TfrmObjectWindow::TfrmObjectWindow(TItemWindowKind kind, QWidget* parent) : Tfrm
         StatusBar->addWidget(pnlStatus, 1);
     }
     layout->addWidget(StatusBar);
+    controlBar_ = bar;
+    toolbarStyle_ = ActionsManager() ? ActionsManager()->ToolbarStyle() : 0;
+    ApplyToolbarStyle(DefaultToolbar);
+    ApplyToolbarStyle(ContextualToolBar);
     SetActionsEnabled(false);
+}
+
+bool TfrmObjectWindow::LargeToolbars() const { return toolbarStyle_ == 2 || toolbarStyle_ == 3; }
+
+void TfrmObjectWindow::ApplyToolbarStyle(QToolBar* bar) {
+    // styles 2 and 3: the 32-pixel pictures, with captions only in 3; any other the 16-pixel bars
+    const bool large = LargeToolbars();
+    const Qt::ToolButtonStyle buttons = !large             ? Qt::ToolButtonTextBesideIcon
+                                        : toolbarStyle_ == 3 ? Qt::ToolButtonTextUnderIcon
+                                                             : Qt::ToolButtonIconOnly;
+    const QSize icons = large ? QSize(32, 32) : QSize(16, 16);
+    bar->setIconSize(icons);
+    bar->setToolButtonStyle(buttons);
+    const QList<QToolButton*> list = bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QToolButton* button : list) {
+        if (button->objectName() == QLatin1String("qt_toolbar_ext_button")) continue;
+        button->setToolButtonStyle(buttons);
+        button->setIconSize(icons);
+    }
+    if (!large) return;
+    // one button width for the whole bar, as an image list's bar has
+    int width = 0;
+    for (QToolButton* button : list) {
+        if (button->objectName() == QLatin1String("qt_toolbar_ext_button")) continue;
+        button->setMinimumWidth(0);
+        width = std::max(width, button->sizeHint().width());
+    }
+    for (QToolButton* button : list)
+        if (button->objectName() != QLatin1String("qt_toolbar_ext_button")) button->setMinimumWidth(width);
+    const int height = toolbarStyle_ == 3 ? 56 : 50;
+    bar->setFixedHeight(height);
+    controlBar_->setFixedHeight(height);
 }
 
 TfrmObjectWindow::~TfrmObjectWindow() {
@@ -327,22 +342,20 @@ void TfrmObjectWindow::BuildContextualToolbar() {
     for (int i = 0; i < object_->ContextualActionCount(); ++i) {
         TSystemObjectContextualAction* action = object_->GetContextualAction(i);
         if (!action || !action->OfferedIn(mode)) continue;
-        QPixmap small = LoadPixmap(action->Image16), large = LoadPixmap(action->Image32);
-        if (small.isNull() && !large.isNull()) small = MakeActionImage(large, 16);
-        if (large.isNull() && !small.isNull()) large = MakeActionImage(small, 32);
-        Contextual16.append(small);
-        Contextual32.append(large);
+        const TActionPictures pictures = ActionPictures(*action);
+        Contextual16.append(pictures.small);
+        Contextual32.append(pictures.large);
         auto* button = new QToolButton(ContextualToolBar);
         button->setObjectName(QStringLiteral("btContextual%1").arg(i));
-        button->setIcon(ActionIcon(small));
+        button->setIcon(pictures.Icon());
         button->setText(action->ShortCaption);
         button->setToolTip(action->Caption);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setProperty("Tag", i);
         ContextualToolBar->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, button] { RunGuarded([&] { ContextualButtonClick(button); }); });
         ++buttons;
     }
+    ApplyToolbarStyle(ContextualToolBar);
     ContextualToolBar->setVisible(buttons > 0);
 }
 

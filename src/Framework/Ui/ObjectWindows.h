@@ -42,11 +42,6 @@ public:
 // and the copy of a window kind ("BrisolNew.tmp", "BrisolUpd.tmp").
 QString RecoverySnapshotFile(TItemWindowKind kind);
 
-// An action picture of the other size: the source drawn on the button face (its
-// top-left colour taken as the background), resampled smoothly to size × size, white
-// left as the transparent colour.
-QPixmap MakeActionImage(const QPixmap& source, int size);
-
 class TfrmObjectWindow : public TfrmDB {
     Q_OBJECT
 public:
@@ -97,7 +92,7 @@ public:
     QStatusBar* StatusBar = nullptr;
     QLabel* lbStatus = nullptr;
     QProgressBar* pbStatus = nullptr;
-    QList<QPixmap> Contextual16, Contextual32;
+    QList<QPixmap> Contextual16, Contextual32;  // the contextual actions' pictures, in button order
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,8 +106,13 @@ protected:
     // Mass load: the next object in the same window; false when the class refused.
     virtual bool PrepareNextObject() { return false; }
     void FreeObject();
+    // The actions manager's tool-bar style on a bar and its buttons.
+    void ApplyToolbarStyle(QToolBar* bar);
+    bool LargeToolbars() const;
 
     TItemWindowKind kind_;
+    int toolbarStyle_ = 0;
+    QWidget* controlBar_ = nullptr;
     TSystemObject* object_ = nullptr;
     bool ownsObject_ = false;
     bool modal_ = false;

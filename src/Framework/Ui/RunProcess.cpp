@@ -21,6 +21,7 @@
 #include "Framework/Ui/FilterFields.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/WindowHelpers.h"
 
 namespace tarvelo {
 
@@ -97,17 +98,9 @@ TfrmRunProcess::TfrmRunProcess(QWidget* parent) : TfrmDB(parent) {
                            QStringLiteral("btDetener"));
     tbDetener->addAction(btDetener);
     tbDetener->hide();
-    lbStatus = new QLabel(ToolBar);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->hide();
-    pbStatus = new QProgressBar(ToolBar);
-    pbStatus->setObjectName(QStringLiteral("pbStatus"));
-    pbStatus->setRange(0, 100);
-    pbStatus->hide();
     barLayout->addWidget(tbEstandar);
     barLayout->addWidget(tbDetener);
-    barLayout->addWidget(lbStatus, 1);
-    barLayout->addWidget(pbStatus);
+    AddProgressWidgets(ToolBar, barLayout, 1, lbStatus, pbStatus);
     layout->addWidget(ToolBar);
 
     pnlFilter = new QWidget(this);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +107,18 @@ bool SaveObjectOrTell(TSystemObject& object) {
     ErrorMessage(QStringLiteral("No se pudo guardar ") + caption + QChar('.') +
                  (why.isEmpty() ? QString() : QChar('\r') + why));
     return false;
+}
+
+void AddProgressWidgets(QWidget* owner, QBoxLayout* layout, int labelStretch, QLabel*& label, QProgressBar*& bar) {
+    label = new QLabel(owner);
+    label->setObjectName(QStringLiteral("lbStatus"));
+    label->hide();
+    bar = new QProgressBar(owner);
+    bar->setObjectName(QStringLiteral("pbStatus"));
+    bar->setRange(0, 100);
+    bar->hide();
+    layout->addWidget(label, labelStretch);
+    layout->addWidget(bar);
 }
 
 void ShowProgressInWindow(QObject* frame, const QString& message, int percent, const QString& programTitle) {

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QtGlobal>
 
+class QBoxLayout;
+class QLabel;
 class QObject;
+class QProgressBar;
 class QWidget;
 
 namespace tarvelo {
@@ -39,5 +42,8 @@ bool SaveObjectOrTell(TSystemObject& object);
 // bar shown while the percentage is not 0 and its "lbStatus" label while there is a
 // message. The shell's ShowObjectProgress calls it.
 void ShowProgressInWindow(QObject* frame, const QString& message, int percent, const QString& programTitle);
+// That label and bar, hidden, added at the end of a window's layout (the label with
+// `labelStretch`).
+void AddProgressWidgets(QWidget* owner, QBoxLayout* layout, int labelStretch, QLabel*& label, QProgressBar*& bar);
 
 }  // namespace tarvelo

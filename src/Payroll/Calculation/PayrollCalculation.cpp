@@ -2,11 +2,14 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Payroll/Calculation/AsistenciaPersonal.h"
+#include "Payroll/Calculation/ConceptoPersonalMasivo.h"
 #include "Payroll/Calculation/EmpresaHorario.h"
 #include "Payroll/Calculation/Feriado.h"
 #include "Payroll/Calculation/Fichada.h"
+#include "Payroll/Calculation/ImportarFichadasPersonal.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
+#include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 
@@ -24,6 +27,10 @@ void RegisterPayrollCalculationClasses() {
     RegisterSystemObjectClass<TFeriado>();
     RegisterSystemObjectClass<TEmpresaHorario>();
     RegisterSystemObjectClass<TAsistenciaPersonal>();
+    RegisterSystemObjectClass<TAgregadoDeConceptoPersonal>();
+    RegisterSystemObjectClass<TBorradoDeConceptoPersonal>();
+    RegisterSystemObjectClass<TImportarFichadasPersonal>();
+    RegisterSystemObjectClass<TReporteAsistenciaPersonal>();
 }
 
 }  // namespace tarvelo

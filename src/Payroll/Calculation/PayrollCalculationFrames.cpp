@@ -2,8 +2,11 @@
 
 #include "Framework/Core/SystemObject.h"
 #include "Payroll/Calculation/AsistenciaFrame.h"
+#include "Payroll/Calculation/ConceptoPersonalMasivoFrame.h"
+#include "Payroll/Calculation/ImportarFichadasPersonalFrame.h"
 #include "Payroll/Calculation/LiquidacionFrame.h"
 #include "Payroll/Calculation/ReciboSueldoFrame.h"
+#include "Payroll/Calculation/ReporteAsistenciaPersonalFrame.h"
 
 namespace tarvelo {
 
@@ -19,6 +22,10 @@ void RegisterPayrollCalculationFrames() {
     RegisterFrameClass(QStringLiteral("TFeriado_frm"), CreateFeriadoFrame);
     RegisterFrameClass(QStringLiteral("TEmpresaHorario_frm"), CreateEmpresaHorarioFrame);
     RegisterFrameClass(QStringLiteral("TAsistenciaPersonal_frm"), CreateAsistenciaPersonalFrame);
+    RegisterFrameClass(QStringLiteral("TAgregadoDeConceptoPersonal_frm"), CreateConceptoPersonalMasivoFrame);
+    RegisterFrameClass(QStringLiteral("TBorradoDeConceptoPersonal_frm"), CreateConceptoPersonalMasivoFrame);
+    RegisterFrameClass(QStringLiteral("TImportarFichadasPersonal_frm"), CreateImportarFichadasPersonalFrame);
+    RegisterFrameClass(QStringLiteral("TReporteAsistenciaPersonal_frm"), CreateReporteAsistenciaPersonalFrame);
 }
 
 }  // namespace tarvelo

@@ -1,5 +1,7 @@
 #include "Platform/Base/DateTime.h"
 
+#include "Platform/Base/FormatSettings.h"
+
 #include <cmath>
 
 namespace tarvelo {
@@ -132,9 +134,15 @@ QString FormatDateTime(const QString& format, TDateTime value) {
         if (lc == QChar('y')) {
             out += run >= 3 ? pad(y, 4) : pad(y % 100, 2);
             i += run;
+        } else if (lc == QChar('m') && run >= 4) {
+            out += TFormatSettings::Current().longMonthNames.value(mo - 1);
+            i += 4;
         } else if (lc == QChar('m')) {
             out += run >= 2 ? pad(mo, 2) : QString::number(mo);
             i += std::min(run, 2);
+        } else if (lc == QChar('d') && run >= 4) {
+            out += TFormatSettings::Current().longDayNames.value(DayOfWeek(value) - 1);
+            i += 4;
         } else if (lc == QChar('d')) {
             out += run >= 2 ? pad(d, 2) : QString::number(d);
             i += std::min(run, 2);

@@ -30,7 +30,8 @@ TDateTime FromQDate(const QDate& date);
 TDateTime FromQDateTime(const QDateTime& dateTime);
 TDateTime FromQTime(const QTime& time);
 
-// Format tokens: d dd m mm yy yyyy h hh n nn s ss z zzz; text inside quotes is literal.
+// Format tokens: d dd dddd (day name) m mm mmmm (month name) yy yyyy h hh n nn s ss z zzz;
+// text inside quotes is literal. The names come from the regional settings.
 QString FormatDateTime(const QString& format, TDateTime value);
 
 }  // namespace tarvelo

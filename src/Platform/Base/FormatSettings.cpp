@@ -35,6 +35,8 @@ TFormatSettings TFormatSettings::FromSystem() {
     QString gs = loc.groupSeparator();
     s.decimalSeparator = dp.isEmpty() ? QChar('.') : dp.at(0);
     s.thousandSeparator = gs.isEmpty() ? QChar(',') : gs.at(0);
+    for (int d = 0; d < 7; ++d) s.longDayNames[d] = loc.dayName(d == 0 ? 7 : d, QLocale::LongFormat);
+    for (int m = 0; m < 12; ++m) s.longMonthNames[m] = loc.monthName(m + 1, QLocale::LongFormat);
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 namespace tarvelo {
 
@@ -11,6 +12,14 @@ struct TFormatSettings {
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
     QString longTimeFormat = QStringLiteral("hh:nn:ss");
     QString shortTimeFormat = QStringLiteral("hh:nn");
+    // "dddd" and "mmmm" of FormatDateTime: Sunday first, January first.
+    QStringList longDayNames = {QStringLiteral("domingo"), QStringLiteral("lunes"), QStringLiteral("martes"),
+                                QStringLiteral("miércoles"), QStringLiteral("jueves"), QStringLiteral("viernes"),
+                                QStringLiteral("sábado")};
+    QStringList longMonthNames = {QStringLiteral("enero"), QStringLiteral("febrero"), QStringLiteral("marzo"),
+                                  QStringLiteral("abril"), QStringLiteral("mayo"), QStringLiteral("junio"),
+                                  QStringLiteral("julio"), QStringLiteral("agosto"), QStringLiteral("septiembre"),
+                                  QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
 
     static TFormatSettings Argentine();
     static TFormatSettings C();           // '.' decimals, no grouping

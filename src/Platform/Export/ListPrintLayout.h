@@ -8,7 +8,7 @@
 
 namespace tarvelo {
 
-enum class TReportBandKind { PageHeader, MasterHeader, MasterData, PageFooter };
+enum class TReportBandKind { PageHeader, MasterHeader, MasterData, PageFooter, ReportTitle, MasterFooter };
 enum class TReportAlign { Left, Right, Center };
 
 struct TReportBand {
@@ -29,6 +29,12 @@ struct TReportMemo {
     TReportAlign align = TReportAlign::Left;
 };
 
+// A horizontal line of a band.
+struct TReportLine {
+    QString name;
+    int left = 0, top = 0, width = 0;
+};
+
 // One page of a report in report units.
 struct TReportPage {
     static constexpr int kA4LandscapeWidth = 1123;   // 297 mm at 96 units per inch
@@ -38,7 +44,8 @@ struct TReportPage {
     bool landscape = true;
     std::vector<TReportBand> bands;
     std::vector<TReportMemo> memos;
-    bool IsEmpty() const { return bands.empty() && memos.empty(); }
+    std::vector<TReportLine> lines;
+    bool IsEmpty() const { return bands.empty() && memos.empty() && lines.empty(); }
     const TReportMemo* FindMemo(const QString& name) const;
     TReportMemo* FindMemo(const QString& name);
 };

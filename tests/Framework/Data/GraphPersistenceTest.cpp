@@ -164,6 +164,71 @@ TEST_F(GraphPersistence, RemovingAnItemSoftDeletesItAndItsOwnItems) {
         << "reading an embedded list skips items marked 'D'";
 }
 
+// The items of a list read as a batch: the same list of a run's slips, of a person's
+// family members, is read by one SELECT for all of them, with each owner's own items in
+// the order, and without the deleted rows, that one owner's own read gives.
+TEST_F(GraphPersistence, TheSameListOfSiblingItemsIsReadByOneSelect) {
+    const std::vector<std::pair<const char*, QStringList>> family = {
+        {"Juan", {"J1", "J2", "J3"}}, {"Ana", {}}, {"Luz", {"L1", "L2"}}, {"Eva", {"E1"}}, {"Leo", {"O1", "O2"}}};
+    auto p = Make<TgPersona>();
+    p->InitNewObject();
+    p->Uuid = QStringLiteral("P2");
+    auto* familiares = Prop<TEmbededListProperty>(*p, "FAMILIARES");
+    for (const auto& [nombre, numeros] : family) {
+        TSystemObject* f = familiares->AddNew();
+        f->InitNewObject();
+        f->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(nombre));
+        f->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(familiares->GetCount());
+        for (const QString& numero : numeros)
+            Prop<TEmbededListProperty>(*f, "DOCUMENTOS")->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(numero);
+    }
+    ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
+    db.Exec(QStringLiteral("UPDATE G_DOCUMENTOS SET ESTADO='D' WHERE NUMERO='J2'"));
+    db.Exec(QStringLiteral("UPDATE G_DOCUMENTOS SET ORDEN=3-ORDEN WHERE NUMERO IN ('L1','L2')"));
+    const std::map<QString, QStringList> expected = {
+        {"Juan", {"J1", "J3"}}, {"Ana", {}}, {"Luz", {"L2", "L1"}}, {"Eva", {"E1", "E9"}}, {"Leo", {"O1", "O2"}}};
+
+    // each member read alone gives the same items (Eva's E9 is added below, in memory)
+    for (int i = 0; i < familiares->GetCount(); ++i) {
+        auto alone = Make<TgFamiliar>(familiares->GetItem(i)->Uuid);
+        const QString nombre = alone->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString();
+        QStringList numeros = expected.at(nombre);
+        numeros.removeAll(QStringLiteral("E9"));
+        EXPECT_EQ(Names(Prop<TEmbededListProperty>(*alone, "DOCUMENTOS"), "NUMERO"), numeros) << S(nombre);
+    }
+
+    auto copy = Reload(QStringLiteral("P2"));
+    auto* members = Prop<TEmbededListProperty>(*copy, "FAMILIARES");
+    ASSERT_EQ(Names(members, "NOMBRE"), (QStringList{"Juan", "Ana", "Luz", "Eva", "Leo"}));
+    auto documentos = [&](int i) { return Prop<TEmbededListProperty>(*members->GetItem(i), "DOCUMENTOS"); };
+    db.ForgetStatements();
+    // Luz's read also reads Eva's and Leo's (those after her); Eva's list then changes in memory
+    ASSERT_EQ(documentos(2)->GetCount(), 2);
+    EXPECT_TRUE(documentos(3)->IsLoaded());
+    EXPECT_TRUE(documentos(4)->IsLoaded());
+    EXPECT_FALSE(documentos(0)->IsLoaded());
+    EXPECT_FALSE(documentos(1)->IsLoaded());
+    documentos(3)->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QStringLiteral("E9"));
+    // Juan's read reads Ana's and leaves the lists already read as they are
+    EXPECT_EQ(documentos(0)->GetCount(), 2);
+    EXPECT_EQ(db.StatementsStartingWith(QStringLiteral("SELECT")).size(), 2) << "one SELECT per batch, none per member";
+
+    for (int i = 0; i < members->GetCount(); ++i) {
+        TSystemObject* member = members->GetItem(i);
+        const QString nombre = member->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString();
+        auto* list = documentos(i);
+        EXPECT_EQ(Names(list, "NUMERO"), expected.at(nombre)) << S(nombre);
+        for (int k = 0; k < list->GetCount(); ++k) {
+            EXPECT_EQ(list->GetItem(k)->Owner(), member) << S(nombre);
+            if (list->GetItem(k)->IsNew) continue;  // E9: its back link is set when saved
+            EXPECT_EQ(list->GetItem(k)->BasicProperty(QStringLiteral("FAMILIAR"))->GetAsString(), member->Uuid) << S(nombre);
+        }
+    }
+    EXPECT_TRUE(documentos(3)->IsModified());
+    for (int i : {0, 1, 2, 4}) EXPECT_FALSE(documentos(i)->IsModified()) << i;
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+}
+
 TEST_F(GraphPersistence, LinkRowsGoToDAndBackToANeverDeleted) {
     auto p = NewPersona();
     ASSERT_TRUE(p->SaveObject());

@@ -75,3 +75,24 @@ TEST(DateTime, DayNumbersAndFormats) {
     EXPECT_EQ(m, 0);
     EXPECT_EQ(ToQDate(EncodeDate(2000, 2, 29)), QDate(2000, 2, 29));
 }
+
+TEST(DateTime, DayAndMonthNamesComeFromTheRegionalSettings) {
+    const struct {
+        TDateTime value;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {EncodeDate(2025, 3, 3) + EncodeTime(8, 5, 0), "dddd dd 'de' mmmm 'de' yyyy, hh:nn",
+         "lunes 03 de marzo de 2025, 08:05"},
+        {EncodeDate(2024, 3, 13), "dddd d mmmm", "miércoles 13 marzo"},
+        {EncodeDate(2023, 12, 31), "dddd/mmmm/mm/dd", "domingo/diciembre/12/31"},
+        {EncodeDate(2022, 1, 1), "dddd", "sábado"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, c.value), QString::fromUtf8(c.expected)) << c.format;
+    TFormatSettings english = TFormatSettings::Argentine();
+    english.longDayNames = QStringList({"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"});
+    english.longMonthNames[2] = "March";
+    TFormatSettings::SetCurrent(english);
+    EXPECT_EQ(FormatDateTime("dddd dd mmmm", EncodeDate(2025, 3, 3)), "Monday 03 March");
+    TFormatSettings::SetCurrent(TFormatSettings::Argentine());
+}
