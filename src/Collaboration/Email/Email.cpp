@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "Collaboration/Email/MailPassword.h"
+#include "Framework/Core/FilterValueCondition.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectLists.h"
@@ -112,9 +113,9 @@ void TEmail::DeclareProperties(TSystemObject* owner) {
     recipient.Name = QStringLiteral("NOMBRE");
     recipient.Kind = pkString;
     recipient.Size = 100;
-    filter->AddEqualParam(recipient, QStringLiteral("Destinatario:"), false)->ValueCondition =
-        QStringLiteral("EXISTS (SELECT 1 FROM EMAILS_DESTINATARIOS D WHERE D.EMAIL_UUID = SELF.UUID AND "
-                       "D.ESTADO <> 'D' AND UPPER(D.NOMBRE)%1)");
+    SetFilterValueCondition(*filter->AddEqualParam(recipient, QStringLiteral("Destinatario:"), false),
+                            QStringLiteral("EXISTS (SELECT 1 FROM EMAILS_DESTINATARIOS D WHERE D.EMAIL_UUID = "
+                                           "SELF.UUID AND D.ESTADO <> 'D' AND UPPER(D.NOMBRE)%1)"));
     filter->AddLastDaysParam(*GetHoraSolicitudEnvio(), QStringLiteral("Fecha de Envío:"), false);
     Filters().Select(0);
     ApplyNewDefaults();

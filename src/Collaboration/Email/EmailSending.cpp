@@ -35,7 +35,12 @@ void CheckText(const QString& text, const QString& what) {
 void CheckAddress(const QString& address, const QString& what) {
     static const QString kRefused = QStringLiteral(" <>,;\"\t");
     const QString a = address.trimmed();
-    bool ok = !a.isEmpty() && IsValidEmailAddress(a) && !HasControlCharacter(a);
+    // the program's own address check, on a property of its own
+    TBasicProperty checked(nullptr);
+    checked.Kind = pkString;
+    checked.SetAsString(a);
+    bool ok = !a.isEmpty() && !HasControlCharacter(a);
+    EmailValidator(&checked, ok);
     for (QChar c : kRefused)
         if (a.contains(c)) ok = false;
     if (!ok) Refuse(what + QStringLiteral(" \"") + a + QStringLiteral("\" no es una dirección de email válida."));

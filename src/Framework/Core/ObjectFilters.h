@@ -64,9 +64,6 @@ public:
     bool InitiallyChecked = false;
     bool Visible = true;  // shown on the filter panel
     QString SqlCondition;  // a fixed-condition parameter (operator 9)
-    // A value compared in a condition of its own (a column of another table): "%1"
-    // stands for the comparison; empty compares SELF.<property>.
-    QString ValueCondition;
 
 private:
     TSystemObjectFilter* owner_;

@@ -203,19 +203,21 @@ bool ValidateObject(TSystemObject& object) {
     return result;
 }
 
-bool IsValidEmailAddress(const QString& address) {
-    const QString text = address.trimmed();
-    if (text.isEmpty()) return true;
-    const int at = static_cast<int>(text.indexOf(QChar('@'))) + 1;
-    if (at == 0 || at == 1) return false;
-    const QString domain = text.mid(at);
-    const int dot = static_cast<int>(domain.indexOf(QChar('.'))) + 1;
-    return dot != 0 && dot != 1 && domain.size() > dot + 1;
-}
-
 void EmailValidator(TSystemProperty* property, bool& valid) {
     auto* b = dynamic_cast<TBasicProperty*>(property);
-    if (!IsValidEmailAddress(b ? b->GetAsString() : QString())) {
+    const QString text = b ? b->GetAsString().trimmed() : QString();
+    bool ok = true;
+    if (!text.isEmpty()) {
+        const int at = static_cast<int>(text.indexOf(QChar('@'))) + 1;
+        if (at == 0 || at == 1) {
+            ok = false;
+        } else {
+            const QString domain = text.mid(at);
+            const int dot = static_cast<int>(domain.indexOf(QChar('.'))) + 1;
+            ok = dot != 0 && dot != 1 && domain.size() > dot + 1;
+        }
+    }
+    if (!ok) {
         valid = false;
         property->SetErrorMessage(QStringLiteral("La dirección de email ingresada es inválida"));
     }

@@ -22,10 +22,6 @@ bool ValidateObject(TSystemObject& object);
 // Brings a control into view (the tab pages that hold it); set by the edit frames.
 void SetValidationRevealHandler(std::function<void(QObject* control)> handler);
 
-// The address check of EmailValidator on a text: a local part, '@', and a domain with a
-// dot that neither starts it nor ends it. An empty text passes.
-bool IsValidEmailAddress(const QString& text);
-
 // Ready validators for a property's OnValidate.
 void EmailValidator(TSystemProperty* property, bool& valid);
 void NonNegativeValidator(TSystemProperty* property, bool& valid);
