@@ -52,6 +52,8 @@ public:
     virtual void UndockForm(QObject* form) { (void)form; }
     // The forms docked in the main window's work area, in the order of their tabs.
     virtual QList<QObject*> DockedForms() const { return {}; }
+    // Tells every docked form that rows of a table changed (its invokable TableChanged).
+    virtual void BroadcastTableChanged(const QString& tableName);
     virtual void OpenBrowse(const QString& className, int parameter, int tag) { (void)className, (void)parameter, (void)tag; }
     virtual void OpenCreate(const QString& className, int tag) { (void)className, (void)tag; }
     virtual void OpenUpdate(const QString& className, const QString& key, int tag) { (void)className, (void)key, (void)tag; }
