@@ -38,6 +38,8 @@ public:
     QStringList FormCalls() const { return formCalls_; }
     // The table names broadcast to the docked forms, in order (the forms are told too).
     QStringList Broadcasts() const;
+    // The class names asked of FindDockedForm, in order.
+    QStringList FindCalls() const;
 
     // ---- IShellServices
     void PostSystemMessage(int message, qintptr wParam, qintptr lParam) override;
@@ -46,6 +48,7 @@ public:
     void UndockForm(QObject* form) override;
     QList<QObject*> DockedForms() const override;
     void BroadcastTableChanged(const QString& tableName) override;
+    QObject* FindDockedForm(const char* className) const override;
 
     // ---- IDialogs
     bool ConfirmMessage(const QString& text, bool defaultNo) override;
@@ -62,6 +65,7 @@ private:
     QStringList errors_, infos_, confirms_;
     QStringList formCalls_;
     QStringList broadcasts_;
+    mutable QStringList findCalls_;
     QList<QPointer<QObject>> docked_;
 };
 

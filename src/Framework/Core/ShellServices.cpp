@@ -49,6 +49,13 @@ void IShellServices::BroadcastTableChanged(const QString& tableName) {
             QMetaObject::invokeMethod(form, "TableChanged", Qt::DirectConnection, Q_ARG(QString, tableName));
 }
 
+QObject* IShellServices::FindDockedForm(const char* className) const {
+    if (!className) return nullptr;
+    for (QObject* form : DockedForms())
+        if (form && form->inherits(className)) return form;
+    return nullptr;
+}
+
 IShellServices& Shell() { return *g_shell; }
 void SetShell(IShellServices* shell) { g_shell = shell ? shell : &g_silentShell; }
 
