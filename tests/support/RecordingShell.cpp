@@ -49,6 +49,7 @@ void TRecordingShell::Clear() {
     infos_.clear();
     confirms_.clear();
     formCalls_.clear();
+    broadcasts_.clear();
     findCalls_.clear();
 }
 
@@ -78,6 +79,19 @@ void TRecordingShell::ActivateForm(QObject* form) {
 void TRecordingShell::UndockForm(QObject* form) {
     formCalls_ << QStringLiteral("Undock %1").arg(form ? form->objectName() : QString());
     docked_.removeAll(form);
+}
+
+QStringList TRecordingShell::Broadcasts() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return broadcasts_;
+}
+
+void TRecordingShell::BroadcastTableChanged(const QString& tableName) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        broadcasts_ << tableName;
+    }
+    IShellServices::BroadcastTableChanged(tableName);
 }
 
 QList<QObject*> TRecordingShell::DockedForms() const {

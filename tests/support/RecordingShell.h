@@ -36,6 +36,8 @@ public:
     // "Undock <objectName>", "Activate <objectName>". Docked forms are kept (guarded)
     // until undocked, and answer DockedForms.
     QStringList FormCalls() const { return formCalls_; }
+    // The table names broadcast to the docked forms, in order (the forms are told too).
+    QStringList Broadcasts() const;
     // The class names asked of FindDockedForm, in order.
     QStringList FindCalls() const;
 
@@ -45,6 +47,7 @@ public:
     void ActivateForm(QObject* form) override;
     void UndockForm(QObject* form) override;
     QList<QObject*> DockedForms() const override;
+    void BroadcastTableChanged(const QString& tableName) override;
     QObject* FindDockedForm(const char* className) const override;
 
     // ---- IDialogs
@@ -61,6 +64,7 @@ private:
     std::vector<TPostedMessage> messages_;
     QStringList errors_, infos_, confirms_;
     QStringList formCalls_;
+    QStringList broadcasts_;
     mutable QStringList findCalls_;
     QList<QPointer<QObject>> docked_;
 };

@@ -176,40 +176,30 @@ QLineEdit* TfrmCompletadoTareaAgenda::HeaderField(const char* name) const {
 
 namespace {
 
-TfrmCompletadoTareaAgenda* OpenIn(const QString& taskUuid, const QString& userUuid, TAgendaWindowMode mode,
-                                  const QString& caption) {
+// Created, loaded, captioned and docked as a closable tab without a picture.
+TfrmCompletadoTareaAgenda* OpenDocked(const QString& taskUuid, const QString& userUuid, TAgendaWindowMode mode,
+                                      const QString& caption) {
     auto* window = new TfrmCompletadoTareaAgenda(taskUuid, userUuid, mode);
-    window->Completion().Task();  // loaded below
-    window->setWindowTitle(caption);
+    window->LoadContents();
+    window->setWindowTitle(caption + window->Completion().Task()->GetDisplayText());
+    DockForm(window, -1, true, false);
     return window;
 }
 
 }  // namespace
 
 TfrmCompletadoTareaAgenda* TfrmCompletadoTareaAgenda::OpenTaskView(const QString& taskUuid, const QString& userUuid) {
-    auto* w = OpenIn(taskUuid, userUuid, TAgendaWindowMode::View, QString());
-    w->LoadContents();
-    w->setWindowTitle(QStringLiteral("Visualización de Tarea ") + w->Completion().Task()->GetDisplayText());
-    DockForm(w, -1, true, false);
-    return w;
+    return OpenDocked(taskUuid, userUuid, TAgendaWindowMode::View, QStringLiteral("Visualización de Tarea "));
 }
 
 TfrmCompletadoTareaAgenda* TfrmCompletadoTareaAgenda::OpenTaskSeenView(const QString& taskUuid,
                                                                        const QString& userUuid) {
-    auto* w = OpenIn(taskUuid, userUuid, TAgendaWindowMode::Seen, QString());
-    w->LoadContents();
-    w->setWindowTitle(QStringLiteral("Visualización de Tarea ") + w->Completion().Task()->GetDisplayText());
-    DockForm(w, -1, true, false);
-    return w;
+    return OpenDocked(taskUuid, userUuid, TAgendaWindowMode::Seen, QStringLiteral("Visualización de Tarea "));
 }
 
 TfrmCompletadoTareaAgenda* TfrmCompletadoTareaAgenda::OpenTaskCompletion(const QString& taskUuid,
                                                                          const QString& userUuid) {
-    auto* w = OpenIn(taskUuid, userUuid, TAgendaWindowMode::Completion, QString());
-    w->LoadContents();
-    w->setWindowTitle(QStringLiteral("Completado de Tarea ") + w->Completion().Task()->GetDisplayText());
-    DockForm(w, -1, true, false);
-    return w;
+    return OpenDocked(taskUuid, userUuid, TAgendaWindowMode::Completion, QStringLiteral("Completado de Tarea "));
 }
 
 void TfrmCompletadoTareaAgenda::LoadContents() {
@@ -301,6 +291,15 @@ void TfrmCompletadoTareaAgenda::showEvent(QShowEvent* event) {
 void TfrmCompletadoTareaAgenda::resizeEvent(QResizeEvent* event) {
     TfrmDB::resizeEvent(event);
     LayoutHeader();
+}
+
+bool TfrmCompletadoTareaAgenda::eventFilter(QObject* watched, QEvent* event) {
+    // a double click anywhere on the header opens the selected attachment too
+    if (watched == pnlHeader_ && event->type() == QEvent::MouseButtonDblClick) {
+        OpenSelectedAttachment();
+        return true;
+    }
+    return TfrmDB::eventFilter(watched, event);
 }
 
 void TfrmCompletadoTareaAgenda::LayoutHeader() {

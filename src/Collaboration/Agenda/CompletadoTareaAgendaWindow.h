@@ -50,13 +50,15 @@ public:
     void BtSaveClick();
     void BtCancelClick();
     void OpenSelectedAttachment();
+    // The task, its chain, attachments, users and header, as the mode wants them.
+    void LoadContents();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void LoadContents();
     void ShowHistory();
     void ShowMode();
     void LayoutHeader();

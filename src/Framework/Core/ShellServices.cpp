@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 
 #include "Framework/Core/Settings.h"
 
@@ -38,6 +39,15 @@ IShellServices* g_shell = &g_silentShell;
 TLoggingDialogs g_loggingDialogs;
 IDialogs* g_dialogs = &g_loggingDialogs;
 }  // namespace
+
+void IShellServices::BroadcastTableChanged(const QString& tableName) {
+    // A form may close itself while it refreshes: walk a guarded copy.
+    QList<QPointer<QObject>> forms;
+    for (QObject* form : DockedForms()) forms.append(form);
+    for (const QPointer<QObject>& form : forms)
+        if (form)
+            QMetaObject::invokeMethod(form, "TableChanged", Qt::DirectConnection, Q_ARG(QString, tableName));
+}
 
 QObject* IShellServices::FindDockedForm(const char* className) const {
     if (!className) return nullptr;

@@ -52,6 +52,8 @@ public:
     virtual void UndockForm(QObject* form) { (void)form; }
     // The forms docked in the main window's work area, in the order of their tabs.
     virtual QList<QObject*> DockedForms() const { return {}; }
+    // Tells every docked form that rows of a table changed (its invokable TableChanged).
+    virtual void BroadcastTableChanged(const QString& tableName);
     // The first docked form of the class named by its meta-object (e.g. "tarvelo::TfrmChat")
     // or of a class derived from it; none when there is none. Main thread only: docking
     // and undocking happen there, so a worker posts to a main-thread object that asks.

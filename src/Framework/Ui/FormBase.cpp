@@ -207,13 +207,6 @@ QList<QWidget*> DockedForms() {
     return forms;
 }
 
-void BroadcastTableChanged(const QString& tableName) {
-    // A window may close itself while it refreshes: walk a guarded copy.
-    QList<QPointer<TfrmBase>> forms;
-    for (QWidget* w : DockedForms())
-        if (auto* form = qobject_cast<TfrmBase*>(w)) forms.append(form);
-    for (const QPointer<TfrmBase>& form : forms)
-        if (form) form->TableChanged(tableName);
-}
+void BroadcastTableChanged(const QString& tableName) { Shell().BroadcastTableChanged(tableName); }
 
 }  // namespace tarvelo

@@ -41,8 +41,8 @@ public:
 
     // May the program end with this window open? The base says yes.
     virtual bool CanClose() { return true; }
-    // Rows of the table changed; the base does nothing.
-    virtual void TableChanged(const QString& tableName) { (void)tableName; }
+    // Rows of the table changed; the base does nothing. Reached by name through the shell.
+    Q_INVOKABLE virtual void TableChanged(const QString& tableName) { (void)tableName; }
     // Closes without questions.
     virtual void ForceClose();
 

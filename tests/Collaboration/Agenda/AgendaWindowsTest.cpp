@@ -21,6 +21,7 @@
 #include "Collaboration/Agenda/AgendaFrames.h"
 #include "Collaboration/Agenda/AgendaPersonalWindow.h"
 #include "Collaboration/Agenda/CompletadoTareaAgendaWindow.h"
+#include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/StringGrid.h"
 
 using namespace tarvelo;
@@ -229,7 +230,9 @@ TEST_F(AgendaWindows, F2CompletesAnActorsTaskAndOpensAViewersTaskToMarkItSeen) {
     // marking seen: only this user's mark, one broadcast, the agenda drops the task
     completion->ViewTaskGroup()->button(1)->setChecked(true);
     const int loads = w->LoadCount();
+    shell.Clear();
     completion->BtSaveClick();
+    EXPECT_EQ(shell.Broadcasts(), QStringList({"AGENDA_DESTINATARIOS"}));
     EXPECT_EQ(db.Column("SELECT TRIM(USUARIO_UUID) || PENDIENTE FROM AGENDA_DESTINATARIOS WHERE AGENDA_UUID='T2' "
                         "ORDER BY 1"),
               QStringList({"U1F", "U2T"}));
@@ -268,8 +271,10 @@ TEST_F(AgendaWindows, TheCompletionWindowShowsTheChainAndSavesTheFollowUp) {
     EXPECT_EQ(w->UsuarioCombo()->currentText(), "Beto");
     EXPECT_EQ(w->TituloEdit()->text(), "Segunda");
     EXPECT_EQ(w->FechaEdit()->date(), QDate(2025, 3, 10));
-    // cancelling writes nothing
+    // cancelling writes nothing, and tells nobody
+    shell.Clear();
     w->BtCancelClick();
+    EXPECT_TRUE(shell.Broadcasts().isEmpty());
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM AGENDA WHERE ESTADO='A'"), 1);
     w = TfrmCompletadoTareaAgenda::OpenTaskCompletion("T2", "U2");
     w->DoTaskGroup()->button(1)->setChecked(true);
@@ -278,6 +283,7 @@ TEST_F(AgendaWindows, TheCompletionWindowShowsTheChainAndSavesTheFollowUp) {
     EXPECT_TRUE(w->DoTaskLeftPanel()->isVisibleTo(w));
     w->NotaEdit()->setPlainText("Sigue Beto");
     w->BtSaveClick();
+    EXPECT_EQ(shell.Broadcasts(), QStringList({"AGENDA_DESTINATARIOS"}));
     EXPECT_EQ(db.Scalar("SELECT TITULO || '|' || NOTA || '|' || TRIM(AGENDA_PADRE_UUID) FROM AGENDA WHERE ESTADO='A'"),
               "Segunda|Sigue Beto|T1");
     EXPECT_EQ(db.Scalar("SELECT TRIM(D.USUARIO_UUID) FROM AGENDA A JOIN AGENDA_DESTINATARIOS D ON "
@@ -330,4 +336,52 @@ TEST_F(AgendaWindows, TheModuleRegistersItsEntriesAndDocksTheAgendaOnce) {
     db.Manager().Connect(true);
     SetActionsManager(nullptr);
     delete unconnected;
+}
+
+// As a user meets it: a task for himself, due an hour ago, through the creation window,
+// appears at once in yellow; completing it with "close the matter" takes it away.
+TEST_F(AgendaWindows, ATaskCreatedInItsWindowAppearsAtOnceAndLeavesWhenClosed) {
+    TfrmAgendaPersonal* agenda = OpenAgenda();
+    EXPECT_EQ(agenda->Grid()->Cell(0, 1), "");
+    auto* create = new TfrmCreateObject();
+    ASSERT_NE(create->Open(TAgendaTareaAlta::StaticClass(), false, nullptr, -1, nullptr, 0), nullptr);
+    TSystemObject* alta = create->Object();
+    alta->BasicProperty("TITULO")->SetAsString(QStringLiteral("Llamar al contador"));
+    alta->BasicProperty("HORA")->SetAsTime(EncodeTime(9, 0, 0));
+    EXPECT_FALSE(create->findChild<QWidget*>("edtINTERVALO")->isEnabled());
+    EXPECT_FALSE(create->findChild<QWidget*>("edtFECHA_FINAL")->isEnabled());
+    create->btSaveClick();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(agenda->Grid()->Cell(agenda->ColumnOf("Titulo"), 1), "Llamar al contador");
+    EXPECT_EQ(agenda->CellColors(1, false).background, 0xFFFF00u);
+    agenda->SelectRow(1);
+    agenda->CompleteTask();
+    auto* completion = FindDockedForm<TfrmCompletadoTareaAgenda>();
+    ASSERT_NE(completion, nullptr);
+    completion->DoTaskGroup()->button(1)->setChecked(true);
+    completion->BtSaveClick();
+    EXPECT_EQ(agenda->Grid()->Cell(0, 1), "");
+    EXPECT_EQ(agenda->Grid()->RowCount(), 2);
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM AGENDA WHERE ESTADO='C'"), 2);
+}
+
+// A load the database refuses keeps what the grid showed, tells once until a load
+// succeeds, and the timer keeps running.
+TEST_F(AgendaWindows, AFailedLoadKeepsTheGridAndTellsOnce) {
+    AddTask("T1", Day(10, 3, 2025), "08:00", {"U1:A"});
+    TfrmAgendaPersonal* w = OpenAgenda();
+    db.Exec("ALTER TABLE AGENDA_TIPOS ALTER COLUMN DESCRIPCION TO DESCRIPCION_VIEJA");
+    w->ForcedReload();
+    w->ForcedReload();
+    EXPECT_EQ(shell.Errors().size(), 1);
+    EXPECT_EQ(Column(*w, "UUID"), QStringList({"T1"}));
+    EXPECT_TRUE(w->RefreshTimer()->isActive());
+    db.Exec("ALTER TABLE AGENDA_TIPOS ALTER COLUMN DESCRIPCION_VIEJA TO DESCRIPCION");
+    AddTask("T2", Day(10, 3, 2025), "08:30", {"U1:A"});
+    w->ForcedReload();
+    EXPECT_EQ(Column(*w, "UUID"), QStringList({"T1", "T2"}));
+    db.Exec("ALTER TABLE AGENDA_TIPOS ALTER COLUMN DESCRIPCION TO DESCRIPCION_VIEJA");
+    w->ForcedReload();
+    EXPECT_EQ(shell.Errors().size(), 2);
+    db.Exec("ALTER TABLE AGENDA_TIPOS ALTER COLUMN DESCRIPCION_VIEJA TO DESCRIPCION");
 }
