@@ -346,7 +346,7 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
                 default: b->SetValue(TValue(v.AsString())); break;
             }
         }
-        b->OldValue = b->Value;
+        b->SetOldValue(b->Value());
         if (auto* a = dynamic_cast<TAutoIncrementalProperty*>(b)) a->LastNumber = a->GetAsFloat();
     }
 
