@@ -49,6 +49,12 @@ void TRecordingShell::Clear() {
     infos_.clear();
     confirms_.clear();
     formCalls_.clear();
+    findCalls_.clear();
+}
+
+QStringList TRecordingShell::FindCalls() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return findCalls_;
 }
 
 void TRecordingShell::PostSystemMessage(int message, qintptr wParam, qintptr lParam) {
@@ -79,6 +85,14 @@ QList<QObject*> TRecordingShell::DockedForms() const {
     for (const QPointer<QObject>& f : docked_)
         if (f) forms.append(f);
     return forms;
+}
+
+QObject* TRecordingShell::FindDockedForm(const char* className) const {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        findCalls_ << QString::fromLatin1(className ? className : "");
+    }
+    return IShellServices::FindDockedForm(className);
 }
 
 bool TRecordingShell::ConfirmMessage(const QString& text, bool) {
