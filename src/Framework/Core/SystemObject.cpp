@@ -109,14 +109,28 @@ void TSystemObject::Create(TSystemObject* owner) {
     RemoveState(osCreating);
 }
 
-// The objects of a class hold equal declarations of their properties once.
+// The objects of a class hold equal declarations and names of their properties once.
 void TSystemObject::ShareDeclarations() {
+    struct TClassDecls {
+        std::vector<QExplicitlySharedDataPointer<TPropertyDecl>> decls;
+        std::vector<QString> names;
+    };
     static QMutex mutex;
-    static QHash<const TSystemObjectClass*, std::vector<QExplicitlySharedDataPointer<TPropertyDecl>>> shared;
+    static QHash<const TSystemObjectClass*, TClassDecls> shared;
     QMutexLocker lock(&mutex);
-    auto& decls = shared[&GetClass()];
-    if (decls.size() < properties_.size()) decls.resize(properties_.size());
-    for (size_t i = 0; i < properties_.size(); ++i) properties_[i]->ShareDecl(decls[i]);
+    TClassDecls& cls = shared[&GetClass()];
+    if (cls.decls.size() < properties_.size()) {
+        cls.decls.resize(properties_.size());
+        cls.names.resize(properties_.size());
+    }
+    for (size_t i = 0; i < properties_.size(); ++i) {
+        TSystemProperty& p = *properties_[i];
+        p.ShareDecl(cls.decls[i]);
+        if (cls.names[i].isNull())
+            cls.names[i] = p.Name;
+        else if (cls.names[i] == p.Name)
+            p.Name = cls.names[i];
+    }
 }
 
 void TSystemObject::DeclareProperties(TSystemObject* owner) {

@@ -297,7 +297,7 @@ protected:
     template <class P>
     P* Declare(const QString& name, TSystemPropertyKind kind) {
         auto p = std::make_unique<P>(this);
-        p->Name = InternedPropertyName(name.toUpper());
+        p->Name = name.toUpper();
         p->Kind = kind;
         return AddProperty(std::move(p));
     }

@@ -1,7 +1,5 @@
 #include "Framework/Core/SystemProperty.h"
 
-#include <QMutex>
-#include <QSet>
 #include <cmath>
 #include <optional>
 
@@ -44,6 +42,27 @@ const Slot& EmptySlot() {
 }
 }  // namespace
 
+namespace {
+// Spare declaration blocks of this thread; plain storage, so declarations dropped while
+// the program ends still find it.
+constexpr size_t kSpareDeclBlocks = 256;
+thread_local void* spareDecls[kSpareDeclBlocks];
+thread_local size_t spareDeclCount = 0;
+}  // namespace
+
+void* TPropertyDecl::operator new(size_t size) {
+    if (size == sizeof(TPropertyDecl) && spareDeclCount > 0) return spareDecls[--spareDeclCount];
+    return ::operator new(size);
+}
+
+void TPropertyDecl::operator delete(void* block, size_t size) {
+    if (size == sizeof(TPropertyDecl) && spareDeclCount < kSpareDeclBlocks) {
+        spareDecls[spareDeclCount++] = block;
+        return;
+    }
+    ::operator delete(block);
+}
+
 bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
     return size == o.size && formatCode == o.formatCode && columnIndex == o.columnIndex &&
            incremental == o.incremental && flag == o.flag &&
@@ -54,15 +73,6 @@ bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
 bool TPropertyExtra::IsEmpty() const {
     return oldValue.IsNull() && errorMessage.isEmpty() && !onRefresh && !onGetDisplayText && !onIsModified &&
            !onGetValue && !onGetOldValue;
-}
-
-QString InternedPropertyName(const QString& name) {
-    static QMutex mutex;
-    static QSet<QString> names;
-    QMutexLocker lock(&mutex);
-    auto it = names.constFind(name);
-    if (it == names.cend()) it = names.insert(name);
-    return *it;
 }
 
 // ======================================================================= TSystemProperty

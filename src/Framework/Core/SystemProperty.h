@@ -87,6 +87,10 @@ struct TPropertyDecl : public QSharedData {
     bool incremental = false;
     bool flag = false;
     bool SameAs(const TPropertyDecl& other) const;
+    // Every new object makes its declarations and drops those equal to its class's:
+    // the blocks are kept for the next object instead of going back to the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 };
 
 // What few properties use (handlers, an error text, an old value that is neither the
@@ -209,10 +213,6 @@ private:
     QExplicitlySharedDataPointer<TPropertyDecl> decl_;
     std::unique_ptr<TPropertyExtra> extra_;
 };
-
-// A property name kept once for the whole program: every object of a class names its
-// properties with the same text.
-QString InternedPropertyName(const QString& name);
 
 class TBasicProperty : public TSystemProperty {
 public:
