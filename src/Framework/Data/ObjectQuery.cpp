@@ -331,6 +331,8 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
         }
         auto* b = dynamic_cast<TBasicProperty*>(p);
         if (!b) continue;
+        // the row's value becomes the old value too: nothing of the previous row is kept
+        b->SetOldValue(TValue());
         if (v.IsNull()) {
             b->Clear();
         } else {

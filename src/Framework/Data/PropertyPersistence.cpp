@@ -336,6 +336,7 @@ public:
                 break;
             default: break;
         }
+        b.SetOldValue(TValue());  // what the property held before is not kept
         b.SetRawValue(v);
         b.SetOldValue(v);
     }
