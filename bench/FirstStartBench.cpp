@@ -40,7 +40,7 @@ public:
             TSystemProperty* p = model->PropertyByIndex(i);
             switch (p->Kind) {
                 case pkInteger: AddIntegerProperty(p->Name); break;
-                case pkString: AddStringProperty(p->Name, static_cast<TBasicProperty*>(p)->Size); break;
+                case pkString: AddStringProperty(p->Name, static_cast<TBasicProperty*>(p)->Size()); break;
                 case pkDouble: AddDoubleProperty(p->Name, 0); break;
                 case pkBoolean: AddBooleanProperty(p->Name, TValue(true)); break;
                 case pkStringCode:

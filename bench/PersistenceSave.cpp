@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
                 auto* b = static_cast<TBasicProperty*>(obj->PropertyByIndex(k));
                 columns << QChar('"') + b->Name + QChar('"');
                 values << (b->Kind == pkBoolean ? SqlBoolean(b->GetAsBoolean())
-                           : b->Kind == pkString ? SqlQuoted(b->GetAsString(), b->Size)
+                           : b->Kind == pkString ? SqlQuoted(b->GetAsString(), b->Size())
                                                  : b->GetSqlValue());
             }
             texts << QStringLiteral("INSERT INTO BENCH_LITERAL (") + columns.join(QChar(',')) +

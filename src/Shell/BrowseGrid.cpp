@@ -24,10 +24,14 @@ namespace tarvelo {
 
 namespace {
 
-int& TextColumnOf(TSystemProperty& p) {
-    if (auto* l = dynamic_cast<TLinkedObjectProperty*>(&p)) return l->DescriptionColumn;
-    if (auto* b = dynamic_cast<TLinkedObjectBagProperty*>(&p)) return b->DescriptionColumn;
-    return p.ColumnIndex;
+// The column that shows the property's text: a reference's description column, else its own.
+void SetTextColumn(TSystemProperty& p, int column) {
+    if (auto* l = dynamic_cast<TLinkedObjectProperty*>(&p))
+        l->DescriptionColumn = column;
+    else if (auto* b = dynamic_cast<TLinkedObjectBagProperty*>(&p))
+        b->DescriptionColumn = column;
+    else
+        p.SetColumnIndex(column);
 }
 
 Qt::Alignment QtAlignment(int alignment) {
@@ -45,7 +49,7 @@ int DefaultColumnWidth(const TSystemProperty& p, bool lookup) {
         case pkInteger: return 60;
         case pkString: {
             const auto* b = dynamic_cast<const TBasicProperty*>(&p);
-            return 7 * (b ? b->Size : 0);
+            return 7 * (b ? b->Size() : 0);
         }
         case pkDouble: return 60;
         case pkBoolean: return 40;
@@ -96,7 +100,7 @@ void ReconcileColumns(TGridConfig& config, TSystemObject& object, bool lookup) {
 int DisplayedColumn(const TSystemProperty& property) {
     if (const auto* l = dynamic_cast<const TLinkedObjectProperty*>(&property)) return l->DescriptionColumn;
     if (const auto* b = dynamic_cast<const TLinkedObjectBagProperty*>(&property)) return b->DescriptionColumn;
-    return property.ColumnIndex;
+    return property.ColumnIndex();
 }
 
 TColumnLayout BuildColumns(TGridConfig& config, TSystemObject& object, TBrowseGrid& grid, bool lookup) {
@@ -106,8 +110,8 @@ TColumnLayout BuildColumns(TGridConfig& config, TSystemObject& object, TBrowseGr
     layout.widths.assign(count, -1);
     for (int k = 0; k < object.PropertyCount(); ++k) {
         TSystemProperty* p = object.PropertyByIndex(k);
-        p->ColumnIndex = -1;
-        TextColumnOf(*p) = -1;
+        p->SetColumnIndex(-1);
+        SetTextColumn(*p, -1);
         TGridColConfig* entry = config.FindColumn(p->Name);
         if (!entry) {
             p->ShownInGrid = false;
@@ -119,7 +123,7 @@ TColumnLayout BuildColumns(TGridConfig& config, TSystemObject& object, TBrowseGr
         grid.SetCell(column, 0, entry->Caption.toUpper());
         grid.SetAlignment(column, QtAlignment(entry->Alignment));
         layout.widths[column] = visible ? entry->Width : -1;
-        TextColumnOf(*p) = column;
+        SetTextColumn(*p, column);
     }
     object.UuidColumn = count;
     int next = count + 1;
@@ -127,9 +131,9 @@ TColumnLayout BuildColumns(TGridConfig& config, TSystemObject& object, TBrowseGr
     for (int k = 0; k < object.PropertyCount(); ++k) {
         TSystemProperty* p = object.PropertyByIndex(k);
         if (p->Kind == pkLinkedObject || p->Kind == pkLinkedObjectBag || p->Kind == pkEmbededObject)
-            p->ColumnIndex = next++;
+            p->SetColumnIndex(next++);
         else if (fillsGrid && !p->Visible)
-            p->ColumnIndex = next++;
+            p->SetColumnIndex(next++);
     }
     layout.columnsInUse = next;
     return layout;
@@ -224,7 +228,7 @@ TCellKey CellKey(const TSystemProperty& p, const QString& text, int dateMode, bo
             break;
         case pkDouble: {
             const auto* d = dynamic_cast<const TDoubleProperty*>(&p);
-            key.number = AmountOfText(text, d && d->FormatCode == 8);
+            key.number = AmountOfText(text, d && d->FormatCode() == 8);
             break;
         }
         case pkDate:
@@ -487,8 +491,8 @@ void LoadObjectFromRow(TSystemObject& object, TSystemObject& layout, const TBrow
     for (int k = 0; k < object.PropertyCount(); ++k) {
         TSystemProperty* p = object.PropertyByIndex(k);
         const TSystemProperty* lp = FindProperty(layout, p->Name);
-        if (!lp || lp->ColumnIndex < 0) continue;
-        const QString text = grid.Cell(lp->ColumnIndex, row);
+        if (!lp || lp->ColumnIndex() < 0) continue;
+        const QString text = grid.Cell(lp->ColumnIndex(), row);
         try {
             auto* b = dynamic_cast<TBasicProperty*>(p);
             switch (p->Kind) {

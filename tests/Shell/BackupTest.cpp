@@ -178,7 +178,7 @@ TEST_F(Backup, SettingsRowDefaultsAndSaves) {
 
     config->BasicProperty("CANTIDAD_GUARDADA")->SetAsInteger(-1);
     EXPECT_FALSE(config->Validate());
-    EXPECT_EQ(config->PropertyByName("CANTIDAD_GUARDADA")->ErrorMessage, "El valor debe ser igual o mayor a 0");
+    EXPECT_EQ(config->PropertyByName("CANTIDAD_GUARDADA")->ErrorMessage(), "El valor debe ser igual o mayor a 0");
     config->BasicProperty("CANTIDAD_GUARDADA")->SetAsInteger(0);
     EXPECT_TRUE(config->Validate());
 

@@ -126,8 +126,8 @@ TEST_F(Browse, ColumnsInDeclarationOrderWithTheirDefaultWidthsAndHiddenKeys) {
     EXPECT_EQ(browse->UuidColumn, 8);
     EXPECT_EQ(Column(0), QStringList({"Ana", "Beto", "Carla", "Cant: 3"})) << "the totals row closes the list";
     EXPECT_EQ(Column(8).mid(0, 3), QStringList({kAna, kBeto, kCarla}));
-    const int cityKey = browse->PropertyByName(QStringLiteral("CIUDAD"))->ColumnIndex;
-    const int bagKey = browse->PropertyByName(QStringLiteral("REFERENCIA"))->ColumnIndex;
+    const int cityKey = browse->PropertyByName(QStringLiteral("CIUDAD"))->ColumnIndex();
+    const int bagKey = browse->PropertyByName(QStringLiteral("REFERENCIA"))->ColumnIndex();
     EXPECT_EQ(cityKey, 9);
     EXPECT_EQ(bagKey, 10);
     EXPECT_EQ(window->ColumnsInUse(), 11);
@@ -585,7 +585,7 @@ TEST_F(Browse, AClassThatFillsItsOwnGridGetsNoAuditAndItsObjectsComeFromTheRows)
     EXPECT_EQ(window->Grid()->Cell(0, 1), QStringLiteral("Ana"));
     EXPECT_EQ(window->Grid()->Cell(1, 2), QStringLiteral("1.200"));
     // the property not shown keeps its text in a hidden cell
-    EXPECT_EQ(window->Grid()->Cell(browse->PropertyByName(QStringLiteral("OCULTO"))->ColumnIndex, 2), QStringLiteral("y"));
+    EXPECT_EQ(window->Grid()->Cell(browse->PropertyByName(QStringLiteral("OCULTO"))->ColumnIndex(), 2), QStringLiteral("y"));
     window->SelectRow(2);
     window->ContextualActionClick(window->ContextMenu()->actions().value(0));
     EXPECT_EQ(TCaLeerFila::seen, QStringList({"Beto/1200"}));

@@ -179,7 +179,7 @@ void TLinkedObjectProperty::CopyReference(const TSystemProperty& source, bool wi
         if (withOldValue) oldUuid_ = src->oldUuid_;
     } else if (source.Kind == pkString) {
         const auto* text = dynamic_cast<const TBasicProperty*>(&source);
-        if (text && text->Size == 22) {
+        if (text && text->Size() == 22) {
             SetLinkedUuid(text->GetAsString());
             if (withOldValue) oldUuid_ = text->GetOldValue().AsString();
         }

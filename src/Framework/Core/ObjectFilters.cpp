@@ -76,7 +76,7 @@ void TSystemObjectFilterParam::AddValue(const TSystemProperty& property, int fil
     std::unique_ptr<TSystemProperty> value = property.CloneEmpty(nullptr);
     value->CopyFrom(property, false, false);
     if (auto* b = dynamic_cast<TBasicProperty*>(value.get()); b && dynamic_cast<const TBasicProperty*>(&property))
-        b->DefaultValue = static_cast<const TBasicProperty&>(property).DefaultValue;
+        b->SetDefaultValue(static_cast<const TBasicProperty&>(property).DefaultValue());
     values_.push_back(std::move(value));
     operators_.push_back(filterOperator);
     captions_.push_back(caption);

@@ -309,9 +309,9 @@ TAlignment TBasicListProperty::GetCellAlignment(int column) {
 bool TBasicListProperty::IsModified() const { return TSystemProperty::IsModified(); }
 
 QString TBasicListProperty::GetDisplayText() const {
-    if (OnGetDisplayText) {
+    if (OnGetDisplayText()) {
         QString text;
-        OnGetDisplayText(TValue(), text);
+        OnGetDisplayText()(TValue(), text);
         if (!text.isEmpty()) return text;
     }
     auto* self = const_cast<TBasicListProperty*>(this);

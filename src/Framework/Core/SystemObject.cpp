@@ -1,6 +1,8 @@
 #include "Framework/Core/SystemObject.h"
 
+#include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QSize>
 #include <QVariant>
 
@@ -86,6 +88,8 @@ void TSystemObject::Create(TSystemObject* owner) {
     CanConfigBrowseGrid = true;
     Uuid = NewShortUuid();
     DeclareProperties(owner);
+    properties_.shrink_to_fit();
+    ShareDeclarations();
     if (filters_->Count() > 0 && filters_->SelectedIndex() < 0) {
         filters_->AddFilter(QStringLiteral("Ninguno"));
         filters_->Move(filters_->Count() - 1, 0);
@@ -103,6 +107,30 @@ void TSystemObject::Create(TSystemObject* owner) {
         if ((k >= 0 && k <= 5) || k == 8 || (k >= 12 && k <= 14) || k == 17 || k == 18) AddIndex(name, true);
     }
     RemoveState(osCreating);
+}
+
+// The objects of a class hold equal declarations and names of their properties once.
+void TSystemObject::ShareDeclarations() {
+    struct TClassDecls {
+        std::vector<QExplicitlySharedDataPointer<TPropertyDecl>> decls;
+        std::vector<QString> names;
+    };
+    static QMutex mutex;
+    static QHash<const TSystemObjectClass*, TClassDecls> shared;
+    QMutexLocker lock(&mutex);
+    TClassDecls& cls = shared[&GetClass()];
+    if (cls.decls.size() < properties_.size()) {
+        cls.decls.resize(properties_.size());
+        cls.names.resize(properties_.size());
+    }
+    for (size_t i = 0; i < properties_.size(); ++i) {
+        TSystemProperty& p = *properties_[i];
+        p.ShareDecl(cls.decls[i]);
+        if (cls.names[i].isNull())
+            cls.names[i] = p.Name;
+        else if (cls.names[i] == p.Name)
+            p.Name = cls.names[i];
+    }
 }
 
 void TSystemObject::DeclareProperties(TSystemObject* owner) {
@@ -133,58 +161,58 @@ void TSystemObject::DeclareProperties(TSystemObject* owner) {
 
 TIntegerProperty* TSystemObject::AddIntegerProperty(const QString& name, qint64 defaultValue, bool incremental) {
     auto* p = Declare<TIntegerProperty>(name, pkInteger);
-    p->Incremental = incremental;
+    p->SetIncremental(incremental);
     p->Alignment = TAlignment::Right;
-    p->DefaultValue = defaultValue == 2147483647 ? TValue() : TValue(defaultValue);
-    p->Value = p->DefaultValue;
+    p->SetDefaultValue(defaultValue == 2147483647 ? TValue() : TValue(defaultValue));
+    p->SetRawValue(p->DefaultValue());
     return p;
 }
 
 TBasicProperty* TSystemObject::AddStringProperty(const QString& name, int size, const TValue& defaultValue) {
     auto* p = Declare<TBasicProperty>(name, pkString);
-    p->Size = size;
-    p->DefaultValue = defaultValue;
-    p->Value = defaultValue;
+    p->SetSize(size);
+    p->SetDefaultValue(defaultValue);
+    p->SetRawValue(defaultValue);
     return p;
 }
 
 TDoubleProperty* TSystemObject::AddDoubleProperty(const QString& name, int formatCode, double defaultValue,
                                                   bool incremental) {
     auto* p = Declare<TDoubleProperty>(name, pkDouble);
-    p->FormatCode = formatCode;
-    p->Incremental = incremental;
+    p->SetFormatCode(formatCode);
+    p->SetIncremental(incremental);
     p->Alignment = TAlignment::Right;
-    p->DefaultValue = defaultValue == 2147483647 ? TValue() : TValue(defaultValue);
-    p->Value = p->DefaultValue;
+    p->SetDefaultValue(defaultValue == 2147483647 ? TValue() : TValue(defaultValue));
+    p->SetRawValue(p->DefaultValue());
     return p;
 }
 
 TBasicProperty* TSystemObject::AddBooleanProperty(const QString& name, const TValue& defaultValue) {
     auto* p = Declare<TBasicProperty>(name, pkBoolean);
-    p->DefaultValue = defaultValue.IsNull() ? TValue() : TValue(defaultValue.AsBoolean());
-    p->Value = p->DefaultValue;
+    p->SetDefaultValue(defaultValue.IsNull() ? TValue() : TValue(defaultValue.AsBoolean()));
+    p->SetRawValue(p->DefaultValue());
     return p;
 }
 
 TDateProperty* TSystemObject::AddDateProperty(const QString& name, bool flag, TDateTime defaultValue) {
     auto* p = Declare<TDateProperty>(name, pkDate);
-    p->Flag = flag;
-    p->DefaultValue = defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue));
-    p->Value = p->DefaultValue;
+    p->SetFlag(flag);
+    p->SetDefaultValue(defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue)));
+    p->SetRawValue(p->DefaultValue());
     return p;
 }
 
 TBasicProperty* TSystemObject::AddDateTimeProperty(const QString& name, TDateTime defaultValue) {
     auto* p = Declare<TBasicProperty>(name, pkDateTime);
-    p->DefaultValue = defaultValue == 0 ? TValue() : TValue::FromDateTime(defaultValue);
-    p->Value = p->DefaultValue;
+    p->SetDefaultValue(defaultValue == 0 ? TValue() : TValue::FromDateTime(defaultValue));
+    p->SetRawValue(p->DefaultValue());
     return p;
 }
 
 TBasicProperty* TSystemObject::AddMemoProperty(const QString& name, const TValue& defaultValue) {
     auto* p = Declare<TBasicProperty>(name, pkMemo);
-    p->DefaultValue = defaultValue;
-    p->Value = defaultValue;
+    p->SetDefaultValue(defaultValue);
+    p->SetRawValue(defaultValue);
     return p;
 }
 
@@ -192,17 +220,17 @@ TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, c
                                                           const QStringList& captions, const TValue& defaultValue) {
     auto* p = Declare<TStringCodeProperty>(name, pkStringCode);
     for (int i = 0; i < codes.size(); ++i) p->AddItem(codes[i], captions.value(i));
-    p->Size = 1;
-    p->DefaultValue = defaultValue;
-    p->Value = defaultValue;
+    p->SetSize(1);
+    p->SetDefaultValue(defaultValue);
+    p->SetRawValue(defaultValue);
     return p;
 }
 
 TBasicProperty* TSystemObject::AddTimeProperty(const QString& name, TDateTime defaultValue) {
     auto* p = Declare<TBasicProperty>(name, pkTime);
     p->Alignment = TAlignment::Right;
-    p->DefaultValue = defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue));
-    p->Value = p->DefaultValue;
+    p->SetDefaultValue(defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue)));
+    p->SetRawValue(p->DefaultValue());
     return p;
 }
 
@@ -225,11 +253,11 @@ TAutoIncrementalProperty* TSystemObject::AddAutoIncrementalProperty(const QStrin
     p->Configurable = configurable;
     p->Key = key;
     p->KeyProperty = keyProperty;
-    p->FormatCode = 9;
+    p->SetFormatCode(9);
     p->Alignment = TAlignment::Right;
     p->ReadOnly = true;
-    p->DefaultValue = TValue(defaultValue);
-    p->Value = p->DefaultValue;
+    p->SetDefaultValue(TValue(defaultValue));
+    p->SetRawValue(p->DefaultValue());
     return p;
 }
 
@@ -297,7 +325,7 @@ TSystemProperty* TSystemObject::PropertyByCaption(const QString& text) const {
 
 TSystemProperty* TSystemObject::PropertyByColumn(int column) const {
     for (const auto& p : properties_) {
-        if (p->ColumnIndex == column) return p.get();
+        if (p->ColumnIndex() == column) return p.get();
         // a reference also owns the column that shows its object's text
         if (const auto* l = dynamic_cast<const TLinkedObjectProperty*>(p.get()); l && l->DescriptionColumn == column)
             return p.get();

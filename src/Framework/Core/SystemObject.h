@@ -282,16 +282,16 @@ public:
     QString BrowseCondition;
     int UuidColumn = -1;
 
-    std::function<void(TSystemObject*)> OnChange;
-    std::function<void(QObject*)> OnControlEnter;
-    std::function<void(QObject*)> OnFillGrid;
-    std::function<void(TSystemObject*)> OnMassLoadItem;
-    std::function<void(TSystemObject*, QString&)> OnGetBrowseCondition;
-    std::function<void(TSystemObject*)> OnCreateRequest;
-    std::function<void(TSystemObject*)> OnRunFinished;
-    std::function<void(const QString& message, int percent)> OnProgress;
+    TEventSlot<void(TSystemObject*)> OnChange;
+    TEventSlot<void(QObject*)> OnControlEnter;
+    TEventSlot<void(QObject*)> OnFillGrid;
+    TEventSlot<void(TSystemObject*)> OnMassLoadItem;
+    TEventSlot<void(TSystemObject*, QString&)> OnGetBrowseCondition;
+    TEventSlot<void(TSystemObject*)> OnCreateRequest;
+    TEventSlot<void(TSystemObject*)> OnRunFinished;
+    TEventSlot<void(const QString& message, int percent)> OnProgress;
     // The text a lookup window on this class starts with (a reference's search).
-    std::function<QString(TSystemObject*)> OnGetInitialSearchText;
+    TEventSlot<QString(TSystemObject*)> OnGetInitialSearchText;
 
 protected:
     template <class P>
@@ -304,6 +304,7 @@ protected:
 
 private:
     void DestroyFrame();
+    void ShareDeclarations();
     TSystemObject* owner_ = nullptr;
     unsigned state_ = 0;
     int updateCount_ = 0;

@@ -22,13 +22,120 @@ QString JoinLines(QString text) {
 }
 }  // namespace
 
+// ======================================================================= shared and rare parts
+
+namespace {
+const QExplicitlySharedDataPointer<TPropertyDecl>& EmptyDecl() {
+    static const QExplicitlySharedDataPointer<TPropertyDecl> empty(new TPropertyDecl);
+    return empty;
+}
+
+// Exactly the same value: same type and same contents (1 and 1.0 differ here).
+bool Identical(const TValue& a, const TValue& b) {
+    return a.Type() == b.Type() && (a.IsNull() || a.Equals(b).value_or(false));
+}
+
+template <class Slot>
+const Slot& EmptySlot() {
+    static const Slot empty;
+    return empty;
+}
+}  // namespace
+
+namespace {
+// Spare declaration blocks of this thread; plain storage, so declarations dropped while
+// the program ends still find it.
+constexpr size_t kSpareDeclBlocks = 256;
+thread_local void* spareDecls[kSpareDeclBlocks];
+thread_local size_t spareDeclCount = 0;
+}  // namespace
+
+void* TPropertyDecl::operator new(size_t size) {
+    if (size == sizeof(TPropertyDecl) && spareDeclCount > 0) return spareDecls[--spareDeclCount];
+    return ::operator new(size);
+}
+
+void TPropertyDecl::operator delete(void* block, size_t size) {
+    if (size == sizeof(TPropertyDecl) && spareDeclCount < kSpareDeclBlocks) {
+        spareDecls[spareDeclCount++] = block;
+        return;
+    }
+    ::operator delete(block);
+}
+
+bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
+    return size == o.size && formatCode == o.formatCode && columnIndex == o.columnIndex &&
+           incremental == o.incremental && flag == o.flag &&
+           Identical(defaultValue, o.defaultValue) && caption == o.caption && label == o.label &&
+           dependants == o.dependants;
+}
+
+bool TPropertyExtra::IsEmpty() const {
+    return oldValue.IsNull() && errorMessage.isEmpty() && !onRefresh && !onGetDisplayText && !onIsModified &&
+           !onGetValue && !onGetOldValue;
+}
+
 // ======================================================================= TSystemProperty
 
-TSystemProperty::TSystemProperty(TSystemObject* owner) : owner_(owner) {}
+TSystemProperty::TSystemProperty(TSystemObject* owner) : owner_(owner), decl_(EmptyDecl()) {}
 
 TSystemProperty::~TSystemProperty() = default;
 
-bool TSystemProperty::IsModified() const { return OnIsModified ? OnIsModified(this) : false; }
+TPropertyDecl& TSystemProperty::MutableDecl() {
+    decl_.detach();
+    return *decl_;
+}
+
+TPropertyExtra& TSystemProperty::Extra() {
+    if (!extra_) extra_ = std::make_unique<TPropertyExtra>();
+    return *extra_;
+}
+
+void TSystemProperty::TrimExtra() {
+    if (extra_ && extra_->IsEmpty()) extra_.reset();
+}
+
+void TSystemProperty::ShareDecl(QExplicitlySharedDataPointer<TPropertyDecl>& slot) {
+    if (!slot)
+        slot = decl_;
+    else if (slot != decl_ && slot->SameAs(*decl_))
+        decl_ = slot;
+}
+
+const QString& TSystemProperty::ErrorMessage() const {
+    static const QString none;
+    return extra_ ? extra_->errorMessage : none;
+}
+
+void TSystemProperty::SetErrorText(const QString& text) {
+    if (text.isEmpty() && !extra_) return;
+    Extra().errorMessage = text;
+    TrimExtra();
+}
+
+const TEventSlot<void(TSystemProperty*)>& TSystemProperty::OnRefresh() const {
+    return extra_ ? extra_->onRefresh : EmptySlot<TEventSlot<void(TSystemProperty*)>>();
+}
+void TSystemProperty::SetOnRefresh(TEventSlot<void(TSystemProperty*)> handler) {
+    Extra().onRefresh = std::move(handler);
+    TrimExtra();
+}
+const TEventSlot<void(const TValue&, QString&)>& TSystemProperty::OnGetDisplayText() const {
+    return extra_ ? extra_->onGetDisplayText : EmptySlot<TEventSlot<void(const TValue&, QString&)>>();
+}
+void TSystemProperty::SetOnGetDisplayText(TEventSlot<void(const TValue&, QString&)> handler) {
+    Extra().onGetDisplayText = std::move(handler);
+    TrimExtra();
+}
+const TEventSlot<bool(const TSystemProperty*)>& TSystemProperty::OnIsModified() const {
+    return extra_ ? extra_->onIsModified : EmptySlot<TEventSlot<bool(const TSystemProperty*)>>();
+}
+void TSystemProperty::SetOnIsModified(TEventSlot<bool(const TSystemProperty*)> handler) {
+    Extra().onIsModified = std::move(handler);
+    TrimExtra();
+}
+
+bool TSystemProperty::IsModified() const { return OnIsModified() ? OnIsModified()(this) : false; }
 
 QString TSystemProperty::GetDisplayText() const {
     QString text;
@@ -37,8 +144,8 @@ QString TSystemProperty::GetDisplayText() const {
 }
 
 bool TSystemProperty::DisplayTextByEvent(const TValue& value, QString& text) const {
-    if (!OnGetDisplayText) return false;
-    OnGetDisplayText(value, text);
+    if (!OnGetDisplayText()) return false;
+    OnGetDisplayText()(value, text);
     return true;
 }
 
@@ -50,13 +157,18 @@ void TSystemProperty::CopyFrom(const TSystemProperty& source, bool, bool) {
     Name = source.Name;
     Kind = source.Kind;
     Visible = source.Visible;
-    caption_ = source.GetCaption();
-    label_ = source.GetLabelText();
+    // The copy shows the caption and label the source shows. The same declaration
+    // already does (the usual copy between objects of one class): nothing to write.
+    if (!source.ErrorMessage().isEmpty() || decl_->caption != source.decl_->caption ||
+        decl_->label != source.decl_->label) {
+        SetCaption(source.GetCaption());
+        SetLabel(source.GetLabelText());
+    }
 }
 
 void TSystemProperty::DependencyChanged() {
     if (owner_ && owner_->HasState(osCreating | osLoading | osBrowseTemplate)) return;
-    if (Control && OnRefresh) OnRefresh(this);
+    if (Control && OnRefresh()) OnRefresh()(this);
 }
 
 bool TSystemProperty::IsStored() const {
@@ -74,7 +186,7 @@ void TSystemProperty::Changed() {
     if (OwnerHasState()) return;
     if (OnChange) OnChange(this);
     if (owner_) {
-        for (const QString& name : QStringList(Dependants)) {
+        for (const QString& name : QStringList(Dependants())) {
             if (TSystemProperty* p = owner_->PropertyByName(name)) p->DependencyChanged();
         }
     }
@@ -84,11 +196,23 @@ void TSystemProperty::Changed() {
 }
 
 void TSystemProperty::AddDependant(const QString& name) {
-    if (!Dependants.contains(name, Qt::CaseInsensitive)) Dependants << name;
+    if (!Dependants().contains(name, Qt::CaseInsensitive)) MutableDecl().dependants << name;
+}
+
+void TSystemProperty::SetColumnIndex(int column) {
+    if (decl_->columnIndex != column) MutableDecl().columnIndex = column;
+}
+
+void TSystemProperty::SetCaption(const QString& caption) {
+    if (decl_->caption != caption) MutableDecl().caption = caption;
+}
+
+void TSystemProperty::SetLabel(const QString& label) {
+    if (decl_->label != label) MutableDecl().label = label;
 }
 
 QString TSystemProperty::GetCaption() const {
-    if (!caption_.isEmpty()) return caption_;
+    if (!decl_->caption.isEmpty()) return decl_->caption;
     QString c = Name;
     if (c.startsWith(QLatin1String("UUID_")))
         c = c.mid(5);
@@ -99,15 +223,15 @@ QString TSystemProperty::GetCaption() const {
 }
 
 QString TSystemProperty::GetLabelText() const {
-    QString l = label_.isEmpty() ? CapitalizeFirst(GetCaption()) : label_;
-    if (!ErrorMessage.isEmpty()) l += QStringLiteral(" - ") + ErrorMessage;
+    QString l = decl_->label.isEmpty() ? CapitalizeFirst(GetCaption()) : decl_->label;
+    if (!ErrorMessage().isEmpty()) l += QStringLiteral(" - ") + ErrorMessage();
     return l;
 }
 
 void TSystemProperty::ApplyColors() {
     if (!Control) return;
     quint32 bg = colors::White, fg = colors::Black;
-    if (!ErrorMessage.isEmpty()) {
+    if (!ErrorMessage().isEmpty()) {
         bg = colors::Red;
         fg = colors::White;
     } else if (ReadOnly) {
@@ -121,7 +245,7 @@ void TSystemProperty::ApplyColors() {
 }
 
 void TSystemProperty::SetErrorMessage(const QString& text) {
-    ErrorMessage = text;
+    SetErrorText(text);
     if (Control) {
         ApplyColors();
         Control->RefreshLabel();
@@ -157,29 +281,103 @@ bool TBasicProperty::IsNumericValue(const TValue& v) {
     return v.Type() == TValueType::Integer || v.Type() == TValueType::Double || v.Type() == TValueType::Boolean;
 }
 
+void TBasicProperty::KeepOldBeforeChange() {
+    if (oldKind_ != okSame) return;
+    if (value_.IsNull()) {
+        oldKind_ = okNull;
+    } else if (Identical(value_, DefaultValue())) {
+        oldKind_ = okDefault;
+    } else {
+        Extra().oldValue = value_;
+        oldKind_ = okKept;
+    }
+}
+
+void TBasicProperty::SetRawValue(const TValue& value) {
+    if (oldKind_ == okSame && Identical(value, value_)) return;
+    KeepOldBeforeChange();
+    value_ = value;
+}
+
 void TBasicProperty::SetValue(const TValue& value) {
-    const TValue previous = Value;
-    Value = value;
+    const TValue previous = value_;
+    SetRawValue(value);
     const auto same = previous.Equals(value);
     if (!same.has_value() || !*same) Changed();
 }
 
+const TValue& TBasicProperty::OldValue() const {
+    static const TValue null;
+    switch (oldKind_) {
+        case okSame: return value_;
+        case okDefault: return DefaultValue();
+        case okKept: return ExtraIfAny()->oldValue;
+        default: return null;
+    }
+}
+
+void TBasicProperty::SetOldValue(const TValue& given) {
+    const TValue value = given;  // it may be the kept copy this clears
+    if (oldKind_ == okKept) {
+        Extra().oldValue = TValue();
+        TrimExtra();
+    }
+    if (Identical(value, value_)) {
+        oldKind_ = okSame;
+    } else if (value.IsNull()) {
+        oldKind_ = okNull;
+    } else if (Identical(value, DefaultValue())) {
+        oldKind_ = okDefault;
+    } else {
+        Extra().oldValue = value;
+        oldKind_ = okKept;
+    }
+}
+
+void TBasicProperty::SetDefaultValue(const TValue& value) {
+    if (Identical(DefaultValue(), value)) return;
+    if (oldKind_ == okDefault) {  // the old value stays what it was
+        Extra().oldValue = DefaultValue();
+        oldKind_ = okKept;
+    }
+    MutableDecl().defaultValue = value;
+}
+
+void TBasicProperty::SetSize(int size) {
+    if (Size() != size) MutableDecl().size = size;
+}
+
+const TEventSlot<void(const TValue&, TValue&)>& TBasicProperty::OnGetValue() const {
+    return ExtraIfAny() ? ExtraIfAny()->onGetValue : EmptySlot<TEventSlot<void(const TValue&, TValue&)>>();
+}
+void TBasicProperty::SetOnGetValue(TEventSlot<void(const TValue&, TValue&)> handler) {
+    Extra().onGetValue = std::move(handler);
+    TrimExtra();
+}
+const TEventSlot<void(const TValue&, TValue&)>& TBasicProperty::OnGetOldValue() const {
+    return ExtraIfAny() ? ExtraIfAny()->onGetOldValue : EmptySlot<TEventSlot<void(const TValue&, TValue&)>>();
+}
+void TBasicProperty::SetOnGetOldValue(TEventSlot<void(const TValue&, TValue&)> handler) {
+    Extra().onGetOldValue = std::move(handler);
+    TrimExtra();
+}
+
 TValue TBasicProperty::GetValue() const {
-    if (OnGetValue) {
-        TValue r = Value;
-        OnGetValue(Value, r);
+    if (const auto& event = OnGetValue()) {
+        TValue r = value_;
+        event(value_, r);
         return r;
     }
-    return Value;
+    return value_;
 }
 
 TValue TBasicProperty::GetOldValue() const {
-    if (OnGetOldValue) {
-        TValue r = OldValue;
-        OnGetOldValue(OldValue, r);
+    if (const auto& event = OnGetOldValue()) {
+        TValue r = OldValue();
+        event(OldValue(), r);
         return r;
     }
-    return OldValue;
+    return OldValue();
 }
 
 qint64 TBasicProperty::GetAsInteger() const {
@@ -271,7 +469,7 @@ QString TBasicProperty::GetSqlValue() const {
     switch (Kind) {
         case pkInteger:
         case pkColor: return null ? QStringLiteral("NULL") : SqlFloat(static_cast<double>(GetAsInteger()));
-        case pkString: return null ? QStringLiteral("NULL") : SqlQuoted(GetAsString(), Size);
+        case pkString: return null ? QStringLiteral("NULL") : SqlQuoted(GetAsString(), Size());
         case pkMemo:
         case pkStringCode: return null ? QStringLiteral("NULL") : SqlQuoted(GetAsString());
         case pkSet: return SqlQuoted(GetAsString());
@@ -361,15 +559,15 @@ void TBasicProperty::ReadFromStream(QIODevice& stream, bool withOldValue, TSyste
             default: SetAsString(value->AsString()); break;
         }
     }
-    if (withOldValue) OldValue = old ? *old : TValue();
+    if (withOldValue) SetOldValue(old ? *old : TValue());
 }
 
 void TBasicProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
     TSystemProperty::CopyFrom(source, withOldValue, withIdentity);
     if (const auto* b = dynamic_cast<const TBasicProperty*>(&source)) {
-        Size = b->Size;
+        SetSize(b->Size());
         SetValue(b->GetValue());
-        if (withOldValue) OldValue = b->GetOldValue();
+        if (withOldValue) SetOldValue(b->GetOldValue());
     }
 }
 
@@ -380,16 +578,16 @@ std::unique_ptr<TSystemProperty> TBasicProperty::CloneEmpty(TSystemObject* owner
 void TBasicProperty::Clear() { SetValue(TValue()); }
 
 void TBasicProperty::InitNewValue() {
-    SetValue(DefaultValue);
-    OldValue = DefaultValue;
+    SetValue(DefaultValue());
+    SetOldValue(DefaultValue());
 }
 
 void TBasicProperty::ClearValue(bool) {
-    SetValue(DefaultValue);
+    SetValue(DefaultValue());
     ClearOldValue();
 }
 
-void TBasicProperty::AcceptChange() { OldValue = Value; }
+void TBasicProperty::AcceptChange() { SetOldValue(value_); }
 
 // ======================================================================= numbers
 
@@ -399,7 +597,11 @@ std::unique_ptr<TSystemProperty> TIntegerProperty::CloneEmpty(TSystemObject* own
 
 void TIntegerProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
     TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
-    if (const auto* i = dynamic_cast<const TIntegerProperty*>(&source)) Incremental = i->Incremental;
+    if (const auto* i = dynamic_cast<const TIntegerProperty*>(&source)) SetIncremental(i->Incremental());
+}
+
+void TIntegerProperty::SetIncremental(bool flag) {
+    if (Incremental() != flag) MutableDecl().incremental = flag;
 }
 
 QString DoubleFormatOfCode(int formatCode) {
@@ -431,10 +633,18 @@ QString TDoubleProperty::GetDisplayText() const {
 void TDoubleProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
     TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
     if (const auto* d = dynamic_cast<const TDoubleProperty*>(&source)) {
-        FormatCode = d->FormatCode;
-        Incremental = d->Incremental;
+        SetFormatCode(d->FormatCode());
+        SetIncremental(d->Incremental());
         if (d->IsNull()) Clear();
     }
+}
+
+void TDoubleProperty::SetFormatCode(int code) {
+    if (FormatCode() != code) MutableDecl().formatCode = code;
+}
+
+void TDoubleProperty::SetIncremental(bool flag) {
+    if (Incremental() != flag) MutableDecl().incremental = flag;
 }
 
 std::unique_ptr<TSystemProperty> TDoubleProperty::CloneEmpty(TSystemObject* owner) const {
@@ -444,7 +654,7 @@ std::unique_ptr<TSystemProperty> TDoubleProperty::CloneEmpty(TSystemObject* owne
 // ======================================================================= auto-numbers
 
 TAutoIncrementalProperty::TAutoIncrementalProperty(TSystemObject* owner) : TDoubleProperty(owner) {
-    FormatCode = 9;
+    SetFormatCode(9);
     Alignment = TAlignment::Right;
     ReadOnly = true;
 }
@@ -455,10 +665,10 @@ bool TAutoIncrementalProperty::IsModified() const {
 
 void TAutoIncrementalProperty::DependencyChanged() {
     TSystemProperty::DependencyChanged();
-    const auto same = Value.Equals(OldValue);
-    if (same.value_or(false) || (Value.IsNull() && OldValue.IsNull())) {
+    const auto same = Value().Equals(OldValue());
+    if (same.value_or(false) || (Value().IsNull() && OldValue().IsNull())) {
         AssignNextNumber(nullptr);
-        OldValue = Value;
+        SetOldValue(Value());
     }
 }
 
@@ -468,11 +678,11 @@ std::unique_ptr<TSystemProperty> TAutoIncrementalProperty::CloneEmpty(TSystemObj
 
 void TAutoIncrementalProperty::InitNewValue() {
     AssignNextNumber(nullptr);
-    OldValue = Value;
+    SetOldValue(Value());
 }
 
 void TAutoIncrementalProperty::AcceptChange() {
-    OldValue = Value;
+    SetOldValue(Value());
     LastNumber = GetAsFloat();
 }
 
@@ -524,9 +734,13 @@ std::unique_ptr<TSystemProperty> TDateProperty::CloneEmpty(TSystemObject* owner)
     return std::make_unique<TDateProperty>(owner);
 }
 
+void TDateProperty::SetFlag(bool flag) {
+    if (Flag() != flag) MutableDecl().flag = flag;
+}
+
 // ======================================================================= codes
 
-TStringCodeProperty::TStringCodeProperty(TSystemObject* owner) : TBasicProperty(owner) { Size = 1; }
+TStringCodeProperty::TStringCodeProperty(TSystemObject* owner) : TBasicProperty(owner) { SetSize(1); }
 
 QChar TStringCodeProperty::CodeAt(int index) const {
     return index >= 0 && index < ItemCount() ? Items[index].code : QChar(0);
@@ -552,7 +766,7 @@ QChar TStringCodeProperty::CodeOfCaption(const QString& text) const {
 
 QString TStringCodeProperty::GetValueCaption() const {
     QString text = GetValue().AsString();
-    if (text.isEmpty()) text = DefaultValue.AsString();
+    if (text.isEmpty()) text = DefaultValue().AsString();
     const QChar code = text.isEmpty() ? QChar(0) : text[0];
     QString caption;
     for (const auto& item : Items) {
@@ -585,7 +799,7 @@ QString TStringCodeProperty::GetDisplayText() const {
 void TStringCodeProperty::CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) {
     if (const auto* s = dynamic_cast<const TStringCodeProperty*>(&source)) {
         Items = s->Items;
-        DefaultValue = s->DefaultValue;
+        SetDefaultValue(s->DefaultValue());
     }
     TBasicProperty::CopyFrom(source, withOldValue, withIdentity);
 }
@@ -596,7 +810,7 @@ std::unique_ptr<TSystemProperty> TStringCodeProperty::CloneEmpty(TSystemObject* 
 
 // ======================================================================= sets
 
-TSetProperty::TSetProperty(TSystemObject* owner) : TBasicProperty(owner) { Size = 100; }
+TSetProperty::TSetProperty(TSystemObject* owner) : TBasicProperty(owner) { SetSize(100); }
 
 QString TSetProperty::GetDisplayText() const {
     const TValue v = GetValue();
@@ -828,7 +1042,7 @@ std::unique_ptr<TSystemProperty> TCalculatedProperty::CloneEmpty(TSystemObject* 
 }
 
 void TCalculatedProperty::InstallRefreshHandler() {
-    OnRefresh = [](TSystemProperty* self) { self->Changed(); };
+    SetOnRefresh([](TSystemProperty* self) { self->Changed(); });
 }
 
 void TCalculatedProperty::SetOnCalculate(std::function<void(TCalculatedProperty*, TValue&)> handler) {

@@ -1,7 +1,9 @@
 #pragma once
 // Typed properties of business objects.
 #include <QByteArray>
+#include <QExplicitlySharedDataPointer>
 #include <QObject>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -70,6 +72,42 @@ public:
     virtual QObject* ControlObject() { return nullptr; }
 };
 
+// What the declaration gives a property and the properties of every object of its
+// class share: objects hold thousands of properties and few of them ever change their
+// declaration. TSystemObject::Create lets equal declarations of one class be one; a
+// property whose declaration changes afterwards gets its own copy first.
+struct TPropertyDecl : public QSharedData {
+    QString caption;
+    QString label;
+    QStringList dependants;
+    TValue defaultValue;
+    int size = 0;
+    int formatCode = 0;
+    int columnIndex = -1;
+    bool incremental = false;
+    bool flag = false;
+    bool SameAs(const TPropertyDecl& other) const;
+    // Every new object makes its declarations and drops those equal to its class's:
+    // the blocks are kept for the next object instead of going back to the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+};
+
+// What few properties use (handlers, an error text, an old value that is neither the
+// value, NULL nor the default): allocated on first use.
+class TSystemProperty;
+
+struct TPropertyExtra {
+    TValue oldValue;
+    QString errorMessage;
+    TEventSlot<void(TSystemProperty*)> onRefresh;
+    TEventSlot<void(const TValue&, QString&)> onGetDisplayText;
+    TEventSlot<bool(const TSystemProperty*)> onIsModified;
+    TEventSlot<void(const TValue& stored, TValue& result)> onGetValue;
+    TEventSlot<void(const TValue& stored, TValue& result)> onGetOldValue;
+    bool IsEmpty() const;
+};
+
 class TSystemProperty {
 public:
     explicit TSystemProperty(TSystemObject* owner);
@@ -104,12 +142,16 @@ public:
 
     void Changed();
     void AddDependant(const QString& name);
+    const QStringList& Dependants() const { return decl_->dependants; }
     QString GetCaption() const;
     QString GetLabelText() const;
-    void SetCaption(const QString& caption) { caption_ = caption; }
-    void SetLabel(const QString& label) { label_ = label; }
-    QString ExplicitCaption() const { return caption_; }
-    void SetErrorMessage(const QString& text);
+    void SetCaption(const QString& caption);
+    void SetLabel(const QString& label);
+    QString ExplicitCaption() const { return decl_->caption; }
+    // The validation's message shown beside the control; empty when none.
+    const QString& ErrorMessage() const;
+    void SetErrorMessage(const QString& text);  // and shows it on the bound control
+    void SetErrorText(const QString& text);     // the text alone
     void SetRequired(bool flag);
     void SetReadOnly(bool flag);
     void SetColor(quint32 rgb);
@@ -120,32 +162,56 @@ public:
     TSystemObject* Owner() const { return owner_; }
     void SetOwner(TSystemObject* owner) { owner_ = owner; }
 
+    // The declaration this property shares with the same property of other objects of
+    // its class (TSystemObject::Create); `slot` keeps the class's one.
+    void ShareDecl(QExplicitlySharedDataPointer<TPropertyDecl>& slot);
+    const TPropertyDecl& Decl() const { return *decl_; }
+    // The grid column that shows the property (browse and list grids); -1 when none.
+    int ColumnIndex() const { return decl_->columnIndex; }
+    void SetColumnIndex(int column);
+
+    // Handlers that few properties have: read (empty when none) and assigned.
+    const TEventSlot<void(TSystemProperty*)>& OnRefresh() const;
+    void SetOnRefresh(TEventSlot<void(TSystemProperty*)> handler);
+    const TEventSlot<void(const TValue&, QString&)>& OnGetDisplayText() const;
+    void SetOnGetDisplayText(TEventSlot<void(const TValue&, QString&)> handler);
+    const TEventSlot<bool(const TSystemProperty*)>& OnIsModified() const;
+    void SetOnIsModified(TEventSlot<bool(const TSystemProperty*)> handler);
+
     QString Name;
     TSystemPropertyKind Kind = pkString;
-    int ColumnIndex = -1;
     bool Visible = true;
     bool Required = false;
     bool ReadOnly = false;
     bool ShownInGrid = true;
     TAlignment Alignment = TAlignment::Left;
-    QString ErrorMessage;
-    QStringList Dependants;
-    IPropertyControl* Control = nullptr;  // not owned
     bool WritingBack = false;             // a control handler is writing into the property
+
+protected:
+    // How the old value of a scalar is kept (TBasicProperty): the value itself until it
+    // changes, NULL, the declared default, or a copy in the rare part.
+    enum TOldKind : quint8 { okSame = 0, okNull = 1, okDefault = 2, okKept = 3 };
+    TOldKind oldKind_ = okNull;
+
+public:
+    IPropertyControl* Control = nullptr;  // not owned
 
     TEventSlot<void(TSystemProperty*, bool&)> OnValidate;
     TEventSlot<void(TSystemProperty*)> OnChange;
-    TEventSlot<void(TSystemProperty*)> OnRefresh;
-    TEventSlot<void(const TValue&, QString&)> OnGetDisplayText;
-    TEventSlot<bool(const TSystemProperty*)> OnIsModified;
 
 protected:
     bool OwnerHasState() const;
     // The display-text event's answer, when one is assigned.
     bool DisplayTextByEvent(const TValue& value, QString& text) const;
+    TPropertyDecl& MutableDecl();
+    TPropertyExtra& Extra();
+    void TrimExtra();  // frees the rare part once it holds nothing
+    const TPropertyExtra* ExtraIfAny() const { return extra_.get(); }
     TSystemObject* owner_;
-    QString caption_;
-    QString label_;
+
+private:
+    QExplicitlySharedDataPointer<TPropertyDecl> decl_;
+    std::unique_ptr<TPropertyExtra> extra_;
 };
 
 class TBasicProperty : public TSystemProperty {
@@ -163,11 +229,27 @@ public:
     void ClearValue(bool keepLinked) override;
     void AcceptChange() override;
     virtual void Clear();
-    virtual void ClearOldValue() { OldValue = TValue(); }
+    virtual void ClearOldValue() { SetOldValue(TValue()); }
 
     void SetValue(const TValue& value);
     TValue GetValue() const;
     TValue GetOldValue() const;
+    // The stored value and old value, without the value events.
+    const TValue& Value() const { return value_; }
+    const TValue& OldValue() const;
+    // Sets the stored value without the change event (declaration, reading a row).
+    void SetRawValue(const TValue& value);
+    void SetOldValue(const TValue& value);
+
+    const TValue& DefaultValue() const { return Decl().defaultValue; }
+    void SetDefaultValue(const TValue& value);
+    int Size() const { return Decl().size; }
+    void SetSize(int size);
+
+    const TEventSlot<void(const TValue& stored, TValue& result)>& OnGetValue() const;
+    void SetOnGetValue(TEventSlot<void(const TValue& stored, TValue& result)> handler);
+    const TEventSlot<void(const TValue& stored, TValue& result)>& OnGetOldValue() const;
+    void SetOnGetOldValue(TEventSlot<void(const TValue& stored, TValue& result)> handler);
 
     bool IsNull() const { return GetValue().IsNull(); }
     QString GetAsString() const { return GetValue().AsString(); }
@@ -191,16 +273,14 @@ public:
     void SetAsDateTime(TDateTime v) { SetValue(TValue::FromDateTime(v)); }
     void SetAsTime(TDateTime v) { SetValue(TValue(static_cast<double>(v))); }
 
-    TValue Value;
-    TValue OldValue;
-    TValue DefaultValue;
-    int Size = 0;
-    TEventSlot<void(const TValue& stored, TValue& result)> OnGetValue;
-    TEventSlot<void(const TValue& stored, TValue& result)> OnGetOldValue;
-
 protected:
     // The value as typed by the kind-specific getters (numbers only from numeric values).
     static bool IsNumericValue(const TValue& v);
+
+private:
+    // Before the stored value changes: an old value that was "the value" keeps what it was.
+    void KeepOldBeforeChange();
+    TValue value_;
 };
 
 class TIntegerProperty : public TBasicProperty {
@@ -208,7 +288,8 @@ public:
     using TBasicProperty::TBasicProperty;
     std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
     void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
-    bool Incremental = false;
+    bool Incremental() const { return Decl().incremental; }
+    void SetIncremental(bool flag);
 };
 
 QString DoubleFormatOfCode(int formatCode);
@@ -219,9 +300,11 @@ public:
     QString GetDisplayText() const override;
     void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
     std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
-    QString GetDisplayFormat() const { return DoubleFormatOfCode(FormatCode); }
-    int FormatCode = 0;
-    bool Incremental = false;
+    QString GetDisplayFormat() const { return DoubleFormatOfCode(FormatCode()); }
+    int FormatCode() const { return Decl().formatCode; }
+    void SetFormatCode(int code);
+    bool Incremental() const { return Decl().incremental; }
+    void SetIncremental(bool flag);
 };
 
 class TAutoIncrementalProperty : public TDoubleProperty {
@@ -254,7 +337,8 @@ public:
     using TBasicProperty::TBasicProperty;
     void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
     std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;
-    bool Flag = false;
+    bool Flag() const { return Decl().flag; }
+    void SetFlag(bool flag);
 };
 
 struct TStringCodeItem {

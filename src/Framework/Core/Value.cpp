@@ -109,3 +109,4 @@ std::optional<bool> TValue::Equals(const TValue& other) const {
 }
 
 }  // namespace tarvelo
+static_assert(sizeof(tarvelo::TValue) <= 32, "a value is held by every property of every object");

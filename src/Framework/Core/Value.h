@@ -1,7 +1,9 @@
 #pragma once
 // The tagged value of a property: NULL, integer, double, date-time, boolean or text.
 #include <QString>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "Platform/Base/DateTime.h"
 
@@ -11,13 +13,56 @@ enum class TValueType { Null, Integer, Double, DateTime, Boolean, Text };
 
 class TValue {
 public:
-    TValue() = default;
+    TValue() { int_ = 0; }
     TValue(int v) : type_(TValueType::Integer) { int_ = v; }
     TValue(qint64 v) : type_(TValueType::Integer) { int_ = v; }
     TValue(double v) : type_(TValueType::Double) { double_ = v; }
     TValue(bool v) : type_(TValueType::Boolean) { int_ = v ? 1 : 0; }
-    TValue(const QString& v) : type_(TValueType::Text), text_(v) {}
-    TValue(const char* v) : type_(TValueType::Text), text_(QString::fromUtf8(v)) {}
+    TValue(const QString& v) : type_(TValueType::Text) { new (&text_) QString(v); }
+    TValue(const char* v) : type_(TValueType::Text) { new (&text_) QString(QString::fromUtf8(v)); }
+    TValue(const TValue& other) : type_(other.type_) {
+        if (IsText())
+            new (&text_) QString(other.text_);
+        else
+            int_ = other.int_;
+    }
+    TValue(TValue&& other) noexcept : type_(other.type_) {
+        if (IsText())
+            new (&text_) QString(std::move(other.text_));
+        else
+            int_ = other.int_;
+    }
+    TValue& operator=(const TValue& other) {
+        if (this != &other) {
+            if (IsText() && other.IsText()) {
+                text_ = other.text_;
+            } else {
+                Reset();
+                type_ = other.type_;
+                if (IsText())
+                    new (&text_) QString(other.text_);
+                else
+                    int_ = other.int_;
+            }
+        }
+        return *this;
+    }
+    TValue& operator=(TValue&& other) noexcept {
+        if (this != &other) {
+            if (IsText() && other.IsText()) {
+                text_ = std::move(other.text_);
+            } else {
+                Reset();
+                type_ = other.type_;
+                if (IsText())
+                    new (&text_) QString(std::move(other.text_));
+                else
+                    int_ = other.int_;
+            }
+        }
+        return *this;
+    }
+    ~TValue() { Reset(); }
     static TValue Null() { return TValue(); }
     static TValue FromDateTime(TDateTime v) {
         TValue r;
@@ -46,13 +91,18 @@ public:
     bool operator!=(const TValue& other) const { return !(*this == other); }
 
 private:
-    // one number by type: every object holds many of these
-    TValueType type_ = TValueType::Null;
+    void Reset() {
+        if (IsText()) text_.~QString();
+        type_ = TValueType::Null;
+        int_ = 0;
+    }
+    // one of them by type: every object holds many values
     union {
-        qint64 int_ = 0;  // Integer; Boolean as 0 or 1
-        double double_;   // Double, DateTime
+        qint64 int_;     // Integer; Boolean as 0 or 1
+        double double_;  // Double, DateTime
+        QString text_;   // Text
     };
-    QString text_;
+    TValueType type_ = TValueType::Null;
 };
 
 }  // namespace tarvelo

@@ -417,14 +417,14 @@ public:
         if (auto* l = dynamic_cast<TLinkedObjectProperty*>(&source)) uuid = l->GetLinkedUuid();
         if (auto* b = dynamic_cast<TLinkedObjectBagProperty*>(&source)) uuid = b->GetLinkedUuid();
         if (!shown) {
-            if (source.Kind == pkLinkedObject && layout.ColumnIndex >= 0)
-                grid.SetCell(layout.ColumnIndex, row, uuid);
-            else if (classFillsGrid && layout.ColumnIndex >= 0)
-                grid.SetCell(layout.ColumnIndex, row, source.GetDisplayText());
+            if (source.Kind == pkLinkedObject && layout.ColumnIndex() >= 0)
+                grid.SetCell(layout.ColumnIndex(), row, uuid);
+            else if (classFillsGrid && layout.ColumnIndex() >= 0)
+                grid.SetCell(layout.ColumnIndex(), row, source.GetDisplayText());
             return;
         }
         if (IsBlankUuid(uuid)) {
-            if (layout.ColumnIndex >= 0) grid.SetCell(layout.ColumnIndex, row, QString());
+            if (layout.ColumnIndex() >= 0) grid.SetCell(layout.ColumnIndex(), row, QString());
             if (descriptionColumn >= 0) grid.SetCell(descriptionColumn, row, QString());
             return;
         }
@@ -432,7 +432,7 @@ public:
             auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(&source);
             grid.SetCell(descriptionColumn, row, bag ? bag->GetObjectText() : source.GetDisplayText());
         }
-        if (layout.ColumnIndex >= 0) grid.SetCell(layout.ColumnIndex, row, uuid);
+        if (layout.ColumnIndex() >= 0) grid.SetCell(layout.ColumnIndex(), row, uuid);
     }
 
 private:

@@ -331,6 +331,8 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
         }
         auto* b = dynamic_cast<TBasicProperty*>(p);
         if (!b) continue;
+        // the row's value becomes the old value too: nothing of the previous row is kept
+        b->SetOldValue(TValue());
         if (v.IsNull()) {
             b->Clear();
         } else {
@@ -346,7 +348,7 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
                 default: b->SetValue(TValue(v.AsString())); break;
             }
         }
-        b->OldValue = b->Value;
+        b->SetOldValue(b->Value());
         if (auto* a = dynamic_cast<TAutoIncrementalProperty*>(b)) a->LastNumber = a->GetAsFloat();
     }
 

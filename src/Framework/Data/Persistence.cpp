@@ -297,12 +297,12 @@ void TDataObjectStore::FillGridRow(TSystemObject& layout, IStringGrid& grid, int
         const bool excluded = exclude && exclude->contains(lp->Name, Qt::CaseInsensitive);
         const bool visible = lp->Visible && lp->ShownInGrid;
         const bool shown = !excluded && (visible || included);
-        if (shown && sp->OnGetDisplayText) {
-            if (lp->ColumnIndex >= 0) {
+        if (shown && sp->OnGetDisplayText()) {
+            if (lp->ColumnIndex() >= 0) {
                 const auto* b = dynamic_cast<const TBasicProperty*>(sp);
                 QString text;
-                sp->OnGetDisplayText(b ? b->GetValue() : TValue(), text);
-                grid.SetCell(lp->ColumnIndex, row, text);
+                sp->OnGetDisplayText()(b ? b->GetValue() : TValue(), text);
+                grid.SetCell(lp->ColumnIndex(), row, text);
             }
             continue;
         }
@@ -412,7 +412,7 @@ void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
         statement = QStringLiteral("UPDATE ") + QStringLiteral("NUMERACION SET ") + QStringLiteral("NUMERO=") +
                     SqlFloat(value) + QChar(' ') + QStringLiteral("WHERE UUID=") + SqlQuoted(uuid);
     } else {
-        value = property.DefaultValue.AsDouble() + 1;
+        value = property.DefaultValue().AsDouble() + 1;
         data.CloseDataSet(i);
         statement = QStringLiteral("INSERT INTO ") +
                     QStringLiteral("NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES (") +
@@ -443,7 +443,7 @@ void PreviewNextNumber(TAutoIncrementalProperty& property, TSystemDataManager* m
     const int i = d.DataSetCount();
     d.OpenDts(i, QStringLiteral("SELECT NUMERO FROM ") + QStringLiteral("NUMERACION ") + QStringLiteral("WHERE CLAVE=") +
                      SqlQuoted(key) + QChar(' ') + QStringLiteral("AND ESTADO='A' "));
-    const double start = property.DefaultValue.AsDouble();
+    const double start = property.DefaultValue().AsDouble();
     double value = start + 1;
     if (d.Failed(i)) {
         // nothing is known about the sequence: creating its row could duplicate it

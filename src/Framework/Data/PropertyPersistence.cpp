@@ -210,7 +210,7 @@ TFbValue BoundValue(const TBasicProperty& b) {
         case pkString: {
             if (null) return v;
             const QString text = b.GetAsString();
-            return TFbValue::FromText(b.Size != 0 && text.size() > b.Size ? text.left(b.Size) : text);
+            return TFbValue::FromText(b.Size() != 0 && text.size() > b.Size() ? text.left(b.Size()) : text);
         }
         case pkMemo: return null ? v : TFbValue::FromBlobText(b.GetAsString());
         case pkSet: return TFbValue::FromText(b.GetAsString());
@@ -251,7 +251,7 @@ public:
         switch (p.Kind) {
             case pkInteger:
             case pkColor: return QStringLiteral("DM_INTEGER");
-            case pkString: return TextDomain(p.Name, static_cast<const TBasicProperty&>(p).Size);
+            case pkString: return TextDomain(p.Name, static_cast<const TBasicProperty&>(p).Size());
             case pkDouble: return QStringLiteral("DM_MONEY");
             case pkBoolean: return QStringLiteral("DM_LOGIC");
             case pkDate:
@@ -268,7 +268,7 @@ public:
     void UpgradeExistingColumn(TTableGenerator& generator, TSystemProperty& p, int, const TColumnInfo& column) override {
         const bool isText = column.fieldType == 14 || column.fieldType == 37;
         if (p.Kind == pkString) {
-            const int size = static_cast<TBasicProperty&>(p).Size;
+            const int size = static_cast<TBasicProperty&>(p).Size();
             if (isText && column.characterLength < size) generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
         } else if (p.Kind == pkMemo) {
             if (isText) generator.ConvertColumnToMemo(p.Name);
@@ -293,7 +293,7 @@ public:
 
     QString DefaultFillLiteral(const TSystemProperty& p) const override {
         const auto& b = static_cast<const TBasicProperty&>(p);
-        const TValue& d = b.DefaultValue;
+        const TValue& d = b.DefaultValue();
         if (d.IsNull() || (d.IsText() && d.AsString().isEmpty())) return QString();
         switch (p.Kind) {
             case pkInteger:
@@ -336,8 +336,9 @@ public:
                 break;
             default: break;
         }
-        b.Value = v;
-        b.OldValue = v;
+        b.SetOldValue(TValue());  // what the property held before is not kept
+        b.SetRawValue(v);
+        b.SetOldValue(v);
     }
 
     void Insert(TSystemProperty& p, TRowWrite& write) override {
@@ -359,12 +360,12 @@ public:
             Insert(p, write);
             return;
         }
-        if (!b.IsNull() && p.Kind == pkInteger && static_cast<TIntegerProperty&>(p).Incremental) {
+        if (!b.IsNull() && p.Kind == pkInteger && static_cast<TIntegerProperty&>(p).Incremental()) {
             const qint64 difference = b.GetAsInteger() - b.GetOldAsInteger();
             write.AddIncrement(p.Name, static_cast<double>(difference));
             return;
         }
-        if (!b.IsNull() && p.Kind == pkDouble && static_cast<TDoubleProperty&>(p).Incremental) {
+        if (!b.IsNull() && p.Kind == pkDouble && static_cast<TDoubleProperty&>(p).Incremental()) {
             const TValue old = b.GetOldValue();
             const bool noOld = old.IsNull() || (old.IsText() && old.AsString().isEmpty());
             const double difference = noOld ? b.GetAsFloat() : b.GetAsFloat() - b.GetOldAsFloat();
@@ -376,11 +377,11 @@ public:
 
     void FillGridCell(TSystemProperty& layout, TSystemProperty& source, IStringGrid& grid, int row, bool shown,
                       bool classFillsGrid) override {
-        if (layout.ColumnIndex < 0) return;
+        if (layout.ColumnIndex() < 0) return;
         if (shown)
-            grid.SetCell(layout.ColumnIndex, row, ScalarGridText(source));
+            grid.SetCell(layout.ColumnIndex(), row, ScalarGridText(source));
         else if (classFillsGrid)
-            grid.SetCell(layout.ColumnIndex, row, source.GetDisplayText());
+            grid.SetCell(layout.ColumnIndex(), row, source.GetDisplayText());
     }
 
     bool SumValue(const TSystemProperty& p, double& value) const override {
@@ -465,7 +466,7 @@ public:
     void Load(TSystemProperty& p, TSystemDataSet& row, int column) override {
         auto& a = static_cast<TAutoIncrementalProperty&>(p);
         TScalarPersistence::Load(p, row, column);
-        a.LastNumber = a.Value.IsNull() ? -1 : a.Value.AsDouble();
+        a.LastNumber = a.Value().IsNull() ? -1 : a.Value().AsDouble();
     }
 
     void Insert(TSystemProperty& p, TRowWrite& write) override {
@@ -514,11 +515,11 @@ public:
 
     void FillGridCell(TSystemProperty& layout, TSystemProperty& source, IStringGrid& grid, int row, bool shown,
                       bool) override {
-        if (layout.ColumnIndex < 0 || !shown) return;
+        if (layout.ColumnIndex() < 0 || !shown) return;
         auto& c = static_cast<TCalculatedProperty&>(source);
         const int kind = c.ResultKind;
         if (kind != 0 && kind != 2 && kind != 4 && kind != 5 && kind != 8) {
-            grid.SetCell(layout.ColumnIndex, row, c.GetDisplayText());
+            grid.SetCell(layout.ColumnIndex(), row, c.GetDisplayText());
             return;
         }
         const TValue v = c.GetValue();
@@ -536,7 +537,7 @@ public:
                 default: text = FormatFloat(c.GetDisplayFormat(), v.AsDouble()); break;
             }
         }
-        grid.SetCell(layout.ColumnIndex, row, text);
+        grid.SetCell(layout.ColumnIndex(), row, text);
     }
 
     bool SumValue(const TSystemProperty& p, double& value) const override {

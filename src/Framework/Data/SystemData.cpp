@@ -830,7 +830,7 @@ void TSystemDataManager::RollbackTransaction() {
 }
 
 void TSystemDataManager::NoteNumberDraw(TAutoIncrementalProperty& property) {
-    drawn_.push_back({&property, property.LifeToken(), property.Value, property.OldValue, property.LastNumber});
+    drawn_.push_back({&property, property.LifeToken(), property.Value(), property.OldValue(), property.LastNumber});
 }
 
 namespace {
@@ -897,8 +897,8 @@ void TSystemDataManager::TransactionEnded(bool committed) {
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (it->alive.expired()) continue;
         TAutoIncrementalProperty& p = *it->property;
-        p.Value = it->value;
-        p.OldValue = it->oldValue;
+        p.SetRawValue(it->value);
+        p.SetOldValue(it->oldValue);
         p.LastNumber = it->lastNumber;
         p.RefreshControl();
     }

@@ -251,7 +251,7 @@ void TTableGenerator::MaintainNumbering(TAutoIncrementalProperty& property) {
             Exec(QStringLiteral("UPDATE NUMERACION SET CONFIGURABLE = ") + SqlBoolean(true) + QChar(' ') +
                  QStringLiteral("WHERE CLAVE = ") + key);
         } else {
-            const double start = property.DefaultValue.AsDouble();
+            const double start = property.DefaultValue().AsDouble();
             Exec(QStringLiteral("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES (") +
                  SqlQuoted(NewShortUuid()) + QChar(',') + key + QChar(',') + SqlFloat(start) + QStringLiteral(",'A',") +
                  SqlBoolean(true) + QChar(')'));

@@ -76,7 +76,7 @@ bool ValidateObject(TSystemObject& object) {
             if (p->Kind != pkAutoIncremental || p->IsModified()) continue;
             auto* a = static_cast<TAutoIncrementalProperty*>(p);
             a->AssignNextNumber(nullptr);
-            a->OldValue = a->Value;
+            a->SetOldValue(a->Value());
         }
     }
 
@@ -91,7 +91,7 @@ bool ValidateObject(TSystemObject& object) {
 
     for (int k = 0; k < object.PropertyCount(); ++k) {
         TSystemProperty* p = object.PropertyByIndex(k);
-        p->ErrorMessage.clear();
+        p->SetErrorText(QString());
         if (p->Control) p->Control->RefreshLabel();
         NormalColors(p);
         // a typed text that is no value fails whether the property is required or not
@@ -199,7 +199,7 @@ bool ValidateObject(TSystemObject& object) {
     }
     if (boxProperty)
         ErrorMessage(QStringLiteral("Error de validación de ") + boxProperty->GetCaption() + QStringLiteral(": ") +
-                     boxProperty->ErrorMessage);
+                     boxProperty->ErrorMessage());
     return result;
 }
 

@@ -104,12 +104,13 @@ void TsoChangeUserPassword::WipeValues() {
     for (const char* name : kFields) {
         auto* p = dynamic_cast<TBasicProperty*>(PropertyByName(QString::fromLatin1(name)));
         if (!p) continue;
-        for (TValue* v : {&p->Value, &p->OldValue}) {
-            if (v->IsNull()) continue;
-            QString text = v->AsString();
-            *v = TValue();
-            WipeText(text);
-        }
+        // the texts leave the property first, so the last holder of each buffer wipes it
+        QString value = p->Value().IsNull() ? QString() : p->Value().AsString();
+        QString old = p->OldValue().IsNull() ? QString() : p->OldValue().AsString();
+        p->SetRawValue(TValue());
+        p->SetOldValue(TValue());
+        WipeText(value);
+        WipeText(old);
     }
 }
 

@@ -111,7 +111,7 @@ void TSolicitudDeSistema::ApplyNewDefaults() {
         if (requester->GetLinkedUuid().trimmed().isEmpty() && !OperatorUuid().isEmpty())
             requester->SetLinkedUuid(OperatorUuid());
     if (TBasicProperty* date = BasicProperty(QStringLiteral("FECHA_SOLICITUD"))) {
-        date->DefaultValue = TValue::FromDateTime(TClock::Now());
+        date->SetDefaultValue(TValue::FromDateTime(TClock::Now()));
         if (date->IsNull()) date->SetAsDateTime(TClock::Now());
     }
 }

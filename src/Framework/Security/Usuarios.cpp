@@ -202,8 +202,8 @@ void TUsuarios::DeclareProperties(TSystemObject* owner) {
     code->OnValidate = ValidateUniqueCode;
     TBasicProperty* password = AddStringProperty(QStringLiteral("PASSWORD"), 150);
     password->Visible = false;
-    password->OnIsModified = [this](const TSystemProperty*) { return HasNewPassword(); };
-    password->OnGetDisplayText = [](const TValue&, QString& text) { text.clear(); };
+    password->SetOnIsModified([this](const TSystemProperty*) { return HasNewPassword(); });
+    password->SetOnGetDisplayText([](const TValue&, QString& text) { text.clear(); });
     AddStringProperty(QStringLiteral("EMAIL"), 100)->OnValidate = EmailValidator;
     AddStringProperty(QStringLiteral("ESTADO"), 1, TValue(QStringLiteral("A")))->Visible = false;
     AddBooleanProperty(QStringLiteral("HABILITADO"), TValue(true));

@@ -177,7 +177,7 @@ QWidget* CreateFilterField(TSystemProperty& value, int firstOperator, QWidget* p
             auto* c = new TsoString(parent);
             c->SetEditMode(semEdit);
             if (basic) {
-                c->SetMaxLength(basic->Size);
+                c->SetMaxLength(basic->Size());
                 c->SetText(basic->GetAsString());
             }
             c->OnChange = [c, basic](QObject*) {

@@ -103,8 +103,8 @@ void SetLineText(const TBindingContext& c, const QString& text) {
 
 void SetMaxLength(const TBindingContext& c) {
     auto* b = Basic(c.property);
-    if (!c.binding || !b || b->Size <= 0) return;
-    if (auto* e = qobject_cast<QLineEdit*>(&c.control)) e->setMaxLength(b->Size);
+    if (!c.binding || !b || b->Size() <= 0) return;
+    if (auto* e = qobject_cast<QLineEdit*>(&c.control)) e->setMaxLength(b->Size());
 }
 
 // "Not a whole number (or 2147483647)": NULL.
@@ -219,7 +219,7 @@ QString MemoStored(QString shown) {
 void ShowSoDouble(const TBindingContext& c) {
     auto* d = dynamic_cast<TDoubleProperty*>(&c.property);
     if (c.binding && d && c.property.Kind == pkDouble) {
-        switch (d->FormatCode) {
+        switch (d->FormatCode()) {
             case 0: As<TsoDouble>(c).SetDecimalPlaces(2); break;
             case 10: As<TsoDouble>(c).SetDecimalPlaces(3); break;
             case 11: As<TsoDouble>(c).SetDecimalPlaces(4); break;
@@ -245,13 +245,13 @@ void ShowSoString(const TBindingContext& c) {
     auto& s = As<TsoString>(c);
     if (c.binding) {
         s.SetEditMask(s.EditMask());
-        if (Basic(c.property)) s.SetMaxLength(Basic(c.property)->Size);
+        if (Basic(c.property)) s.SetMaxLength(Basic(c.property)->Size());
     }
     ShowSo(c);
 }
 void ShowSoMemoText(const TBindingContext& c) {
     auto& m = As<TsoMemo>(c);
-    if (c.binding && c.property.Kind == pkString) m.SetMaxLength(Basic(c.property)->Size);
+    if (c.binding && c.property.Kind == pkString) m.SetMaxLength(Basic(c.property)->Size());
     ShowSo(c);
 }
 void ShowEditText(const TBindingContext& c) {

@@ -162,7 +162,7 @@ int ListColumnWidth(const TSystemProperty& p) {
         case pkSet: return 60;
         case pkString: {
             const auto* b = dynamic_cast<const TBasicProperty*>(&p);
-            return (b ? b->Size : 0) * 6;
+            return (b ? b->Size() : 0) * 6;
         }
         case pkBoolean: return 40;
         case pkDate: return 66;
@@ -190,7 +190,7 @@ void SetUpListGrid(TBasicListProperty& list, TjvObjectList& control) {
     std::vector<std::pair<QString, int>> headers;
     for (int i = 0; i < prototype->PropertyCount(); ++i) {
         TSystemProperty* p = prototype->PropertyByIndex(i);
-        p->ColumnIndex = -1;
+        p->SetColumnIndex(-1);
         auto* link = dynamic_cast<TLinkedObjectProperty*>(p);
         auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p);
         if (link) link->DescriptionColumn = -1;
@@ -203,7 +203,7 @@ void SetUpListGrid(TBasicListProperty& list, TjvObjectList& control) {
         else if (bag)
             bag->DescriptionColumn = columns;
         else
-            p->ColumnIndex = columns;
+            p->SetColumnIndex(columns);
         headers.emplace_back(p->GetCaption().toUpper(), ListColumnWidth(*p));
         ++columns;
     }
@@ -213,7 +213,7 @@ void SetUpListGrid(TBasicListProperty& list, TjvObjectList& control) {
         int hidden = columns + 1;
         for (int i = 0; i < prototype->PropertyCount(); ++i) {
             TSystemProperty* p = prototype->PropertyByIndex(i);
-            if (p->Kind == pkLinkedObject || p->Kind == pkLinkedObjectBag) p->ColumnIndex = hidden++;
+            if (p->Kind == pkLinkedObject || p->Kind == pkLinkedObjectBag) p->SetColumnIndex(hidden++);
         }
     }
     grid->SetColCount(columns);
@@ -647,7 +647,7 @@ std::shared_ptr<TListPrintout> MakeListPrintout(TjvObjectList& control) {
                                                                         : TReportAlign::Left;
         columns.push_back({c, p->Name, p->GetCaption(), control.ColumnWidth(c), align});
         // a reference's value is its description column's text
-        int valueColumn = p->ColumnIndex;
+        int valueColumn = p->ColumnIndex();
         if (auto* link = dynamic_cast<TLinkedObjectProperty*>(p)) valueColumn = link->DescriptionColumn;
         if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) valueColumn = bag->DescriptionColumn;
         printout->columns_[p->Name.toUpper()] = valueColumn;

@@ -392,7 +392,7 @@ void TfrmObjectWindow::ShowControlStatus(QObject* control) {
         return;
     }
     QPalette palette = pnlStatus->palette();
-    const bool failed = property && !property->ErrorMessage.isEmpty();
+    const bool failed = property && !property->ErrorMessage().isEmpty();
     palette.setColor(QPalette::Window, failed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Button));
     palette.setColor(QPalette::WindowText, failed ? QColor(Qt::white) : QApplication::palette().color(QPalette::ButtonText));
     pnlStatus->setPalette(palette);

@@ -348,8 +348,8 @@ void TsoProperty::TellInputError() {
     if (!p) return;
     const QString error = InputError();
     if (!error.isEmpty()) {
-        if (p->ErrorMessage != error) p->SetErrorMessage(error);
-    } else if (!toldInputError_.isEmpty() && p->ErrorMessage == toldInputError_) {
+        if (p->ErrorMessage() != error) p->SetErrorMessage(error);
+    } else if (!toldInputError_.isEmpty() && p->ErrorMessage() == toldInputError_) {
         p->SetErrorMessage(QString());
     }
     toldInputError_ = error;
@@ -370,7 +370,7 @@ void TsoProperty::RefreshLabel() {
         baseCaption_ = Caption();
         baseCaptionKept_ = true;
     }
-    label_->SetCaption(CaptionWithMessage(baseCaption_, tag_->ErrorMessage) + QChar(' '));
+    label_->SetCaption(CaptionWithMessage(baseCaption_, tag_->ErrorMessage()) + QChar(' '));
     // the whole message, also where the caption cannot show it all
     label_->setToolTip(tag_->GetLabelText());
     SetHint(tag_->GetLabelText());

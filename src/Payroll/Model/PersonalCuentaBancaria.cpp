@@ -31,8 +31,8 @@ void DeclareBankAccount(TSystemObject& account, const QString& ownerProperty) {
     account.AddLinkedObjectProperty(QStringLiteral("TIPO_CUENTA"), TBancoTipoCuenta::StaticClass())->SetRequired(true);
     account.AddStringProperty(QStringLiteral("NUMERO_CUENTA"), 50)->SetRequired(true);
     TIntegerProperty* orden = account.AddIntegerProperty(QStringLiteral("ORDEN"));
-    orden->DefaultValue = TValue(qint64(1));
-    orden->Value = orden->DefaultValue;
+    orden->SetDefaultValue(TValue(qint64(1)));
+    orden->SetRawValue(orden->DefaultValue());
     orden->SetRequired(true);
     AddEstadoProperty(account);
     account.AddStringProperty(QStringLiteral("CBU"), 22)->SetRequired(true);

@@ -76,7 +76,7 @@ public:
                      TSystemObject& source) override {
         for (int i = 0; i < layout.PropertyCount(); ++i) {
             TSystemProperty* p = layout.PropertyByIndex(i);
-            if (p->ColumnIndex >= 0) grid.SetCell(p->ColumnIndex, row, source.PropertyByIndex(i)->GetDisplayText());
+            if (p->ColumnIndex() >= 0) grid.SetCell(p->ColumnIndex(), row, source.PropertyByIndex(i)->GetDisplayText());
         }
         if (layout.UuidColumn >= 0) grid.SetCell(layout.UuidColumn, row, source.Uuid);
     }

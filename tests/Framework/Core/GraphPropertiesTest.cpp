@@ -54,10 +54,10 @@ TEST(LinkedObjectProperty, CopiesFromATextOfTwentyTwoCharactersOnly) {
     TBasicProperty key(nullptr), name(nullptr);
     key.Kind = name.Kind = pkString;
     key.Name = name.Name = QStringLiteral("CIUDAD");
-    key.Size = 22;
-    name.Size = 50;
+    key.SetSize(22);
+    name.SetSize(50);
     key.SetAsString(QStringLiteral("K0123456789012345678AB"));
-    key.OldValue = TValue(QStringLiteral("OLD"));
+    key.SetOldValue(TValue(QStringLiteral("OLD")));
     name.SetAsString(QStringLiteral("Rosario"));
 
     ciudad->CopyFrom(name, true, false);
@@ -393,8 +393,8 @@ TEST_F(ListFixture, CopyGivesOwnItemsWithTheSourceValues) {
 // A grid of names (column 0), order numbers (column 1) and the UUID (column 2).
 void LayOutFamiliares(TEmbededListProperty* list) {
     TSystemObject* layout = list->GetItemTemplate();
-    layout->PropertyByName(QStringLiteral("NOMBRE"))->ColumnIndex = 0;
-    layout->PropertyByName(QStringLiteral("ORDEN"))->ColumnIndex = 1;
+    layout->PropertyByName(QStringLiteral("NOMBRE"))->SetColumnIndex(0);
+    layout->PropertyByName(QStringLiteral("ORDEN"))->SetColumnIndex(1);
     layout->UuidColumn = 2;
 }
 

@@ -75,18 +75,18 @@ TEST(ObjectStream, DataBlockOfEveryKind) {
     const TDateTime march31 = EncodeDate(2024, 3, 31);
     basic("LEGAJO")->SetAsInteger(42);
     basic("NOMBRE")->SetAsString(QStringLiteral("ñ"));
-    basic("NOMBRE")->OldValue = TValue(QString());
+    basic("NOMBRE")->SetOldValue(TValue(QString()));
     basic("SUELDO")->SetAsFloat(1.5);
-    basic("SUELDO")->OldValue = TValue(1.5);
+    basic("SUELDO")->SetOldValue(TValue(1.5));
     basic("ACTIVO")->SetAsBoolean(true);
-    basic("ACTIVO")->OldValue = TValue(false);
+    basic("ACTIVO")->SetOldValue(TValue(false));
     basic("FECHA_INGRESO")->SetAsDate(march31 + 0.75);  // the time part is not written
-    basic("FECHA_INGRESO")->OldValue = TValue(march31 + 0.75);
+    basic("FECHA_INGRESO")->SetOldValue(TValue(march31 + 0.75));
     basic("ULTIMO_ACCESO")->SetAsDateTime(march31 + 0.75);
     basic("NOTAS")->SetAsString(QStringLiteral("a\r\nb"));
     basic("HORA_ENTRADA")->SetAsTime(0.5);
     basic("ESTADO")->SetAsString(QStringLiteral("A"));
-    basic("ESTADO")->OldValue = TValue(QString());
+    basic("ESTADO")->SetOldValue(TValue(QString()));
     persona->BasicProperty(QStringLiteral("TIPO_REF"))->Clear();
     auto* foto = Prop<TBinaryProperty>(*persona, "FOTO");
     foto->SetContent(QByteArray("\x01\x02", 2));
@@ -96,7 +96,7 @@ TEST(ObjectStream, DataBlockOfEveryKind) {
     persona->InitNewObject();  // lists read: empty
     // InitNewObject put the defaults back into the scalars; set them again
     basic("LEGAJO")->SetAsInteger(42);
-    basic("LEGAJO")->OldValue = TValue();
+    basic("LEGAJO")->SetOldValue(TValue());
 
     struct Case {
         const char* property;
@@ -124,18 +124,18 @@ TEST(ObjectStream, DataBlockOfEveryKind) {
 
     // the scalar kinds with values (set after InitNewObject)
     basic("NOMBRE")->SetAsString(QStringLiteral("ñ"));
-    basic("NOMBRE")->OldValue = TValue(QString());
+    basic("NOMBRE")->SetOldValue(TValue(QString()));
     basic("SUELDO")->SetAsFloat(1.5);
-    basic("SUELDO")->OldValue = TValue(1.5);
-    basic("ACTIVO")->OldValue = TValue(false);
+    basic("SUELDO")->SetOldValue(TValue(1.5));
+    basic("ACTIVO")->SetOldValue(TValue(false));
     basic("FECHA_INGRESO")->SetAsDate(march31 + 0.75);
-    basic("FECHA_INGRESO")->OldValue = TValue(march31 + 0.75);
+    basic("FECHA_INGRESO")->SetOldValue(TValue(march31 + 0.75));
     basic("ULTIMO_ACCESO")->SetAsDateTime(march31 + 0.75);
-    basic("ULTIMO_ACCESO")->OldValue = TValue();
+    basic("ULTIMO_ACCESO")->SetOldValue(TValue());
     basic("NOTAS")->SetAsString(QStringLiteral("a\r\nb"));
     basic("HORA_ENTRADA")->SetAsTime(0.5);
     basic("ESTADO")->SetAsString(QStringLiteral("D"));
-    basic("ESTADO")->OldValue = TValue(QString());
+    basic("ESTADO")->SetOldValue(TValue(QString()));
     const std::vector<Case> values = {
         {"NOMBRE", "00 01 00 00 00 f1 00 00 00 00 00", "00 01 00 00 00 f1"},
         {"SUELDO", "00 00 00 00 00 00 00 f8 3f 00 00 00 00 00 00 00 f8 3f", "00 00 00 00 00 00 00 f8 3f"},
@@ -157,7 +157,7 @@ TEST(ObjectStream, NullIntegerWithOldValueFive) {
     auto persona = Make<TgPersona>();
     auto* legajo = persona->BasicProperty(QStringLiteral("LEGAJO"));
     legajo->Clear();
-    legajo->OldValue = TValue(5);
+    legajo->SetOldValue(TValue(5));
     EXPECT_EQ(HexOf(Block(*legajo, true)), "01 00 05 00 00 00");
     auto other = Make<TgPersona>();
     QByteArray bytes = Block(*legajo, true);
@@ -166,7 +166,7 @@ TEST(ObjectStream, NullIntegerWithOldValueFive) {
     other->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(9);
     other->PropertyByName(QStringLiteral("LEGAJO"))->ReadFromStream(b, true, nullptr);
     EXPECT_TRUE(other->BasicProperty(QStringLiteral("LEGAJO"))->IsNull());
-    EXPECT_EQ(other->BasicProperty(QStringLiteral("LEGAJO"))->OldValue, TValue(5));
+    EXPECT_EQ(other->BasicProperty(QStringLiteral("LEGAJO"))->OldValue(), TValue(5));
 }
 
 class TgConEmbebido : public TSystemObject {

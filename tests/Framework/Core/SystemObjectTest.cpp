@@ -143,7 +143,7 @@ TEST_F(Objects, AssignFromKeepsOrTakesTheIdentity) {
 TEST_F(Objects, NewObjectAcceptAndClear) {
     auto o = SystemObjectFactory().Create<TTodosLosTipos>();
     o->InitNewObject();  // without a database the auto-number preview draws nothing
-    EXPECT_EQ(o->BasicProperty("ESTADO")->OldValue, TValue("A"));
+    EXPECT_EQ(o->BasicProperty("ESTADO")->OldValue(), TValue("A"));
     EXPECT_FALSE(o->IsModified());
     o->BasicProperty("CODIGO")->SetAsString("N1");
     static_cast<TBinaryProperty*>(o->PropertyByName("FOTO"))->SetContent("x");
@@ -151,11 +151,11 @@ TEST_F(Objects, NewObjectAcceptAndClear) {
     o->AcceptChanges();
     EXPECT_FALSE(o->IsModified());
     EXPECT_FALSE(o->IsNew);
-    EXPECT_EQ(o->BasicProperty("CODIGO")->OldValue, TValue("N1"));
+    EXPECT_EQ(o->BasicProperty("CODIGO")->OldValue(), TValue("N1"));
     o->ClearValues(false);
     EXPECT_TRUE(o->Uuid.isEmpty());
     EXPECT_TRUE(o->BasicProperty("CODIGO")->IsNull());
-    EXPECT_TRUE(o->BasicProperty("CODIGO")->OldValue.IsNull());
+    EXPECT_TRUE(o->BasicProperty("CODIGO")->OldValue().IsNull());
     EXPECT_EQ(o->BasicProperty("ACTIVO")->GetValue(), TValue(true));
 }
 

@@ -27,6 +27,15 @@ protected:
     TBasicProperty* P(const char* name) { return obj->BasicProperty(name); }
 };
 
+// The SQL literal a text property writes for `text`.
+QString SqlTextOf(TBasicProperty& p, const char* text) {
+    const TValue before = p.GetValue();
+    p.SetAsString(QString::fromLatin1(text));
+    const QString sql = p.GetSqlValue();
+    p.SetValue(before);
+    return sql;
+}
+
 }  // namespace
 
 TEST_F(Properties, DeclarationSetsKindsDefaultsAndOrder) {
@@ -54,8 +63,8 @@ TEST_F(Properties, DeclarationSetsKindsDefaultsAndOrder) {
     EXPECT_TRUE(P("CANTIDAD")->IsNull());        // 2147483647 means no default
     EXPECT_EQ(P("ACTIVO")->GetValue(), TValue(true));
     EXPECT_EQ(P("ESTADO")->GetAsString(), "A");
-    EXPECT_EQ(P("ESTADO")->Size, 1);
-    EXPECT_EQ(P("CODIGO")->Size, 10);
+    EXPECT_EQ(P("ESTADO")->Size(), 1);
+    EXPECT_EQ(P("CODIGO")->Size(), 10);
     EXPECT_FALSE(obj->PropertyByName("FOTO")->Visible);
     EXPECT_FALSE(obj->PropertyByName("ESTADO")->Visible);
     EXPECT_TRUE(obj->PropertyByName("CODIGO")->Required);
@@ -78,13 +87,79 @@ TEST_F(Properties, ModificationCompareOldAndNewValues) {
         {TValue("abc"), TValue(3), false},  // a comparison that fails is no change
     };
     for (const auto& c : cases) {
-        p->OldValue = c.old;
-        p->Value = c.now;
+        p->SetOldValue(c.old);
+        p->SetRawValue(c.now);
         EXPECT_EQ(p->IsModified(), c.modified) << c.old.AsString().toStdString() << " -> " << c.now.AsString().toStdString();
     }
-    p->OldValue = p->Value = TValue(1);
-    p->OnIsModified = [](const TSystemProperty*) { return true; };
+    p->SetRawValue(TValue(1));
+    p->SetOldValue(TValue(1));
+    p->SetOnIsModified([](const TSystemProperty*) { return true; });
     EXPECT_TRUE(p->IsModified());
+}
+
+// The objects of a class share their properties' declarations until one object changes
+// its own; the old value is what it was, whatever the value did since.
+TEST_F(Properties, ADeclarationChangedOnOneObjectLeavesTheOthersAsDeclared) {
+    auto other = SystemObjectFactory().Create<TTodosLosTipos>();
+    auto* mine = P("CODIGO");
+    auto* theirs = other->BasicProperty("CODIGO");
+    EXPECT_EQ(&mine->Decl(), &theirs->Decl()) << "equal declarations are held once";
+    mine->SetCaption(QStringLiteral("Código interno"));
+    mine->SetSize(4);
+    mine->SetDefaultValue(TValue("X"));
+    mine->SetColumnIndex(3);
+    mine->AddDependant(QStringLiteral("DESCRIPCION"));
+    EXPECT_EQ(mine->GetCaption(), QStringLiteral("Código interno"));
+    EXPECT_EQ(theirs->GetCaption(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(theirs->Size(), 10);
+    EXPECT_TRUE(theirs->DefaultValue().IsNull());
+    EXPECT_EQ(theirs->ColumnIndex(), -1);
+    EXPECT_TRUE(theirs->Dependants().isEmpty());
+    auto third = SystemObjectFactory().Create<TTodosLosTipos>();
+    EXPECT_EQ(third->BasicProperty("CODIGO")->Size(), 10) << "a new object gets the class's declaration";
+    EXPECT_EQ(SqlTextOf(*mine, "ABCDEFG"), QStringLiteral("'ABCD'"));
+    EXPECT_EQ(SqlTextOf(*theirs, "ABCDEFG"), QStringLiteral("'ABCDEFG'"));
+}
+
+TEST_F(Properties, TheOldValueStaysWhatItWasWhateverTheValueDoes) {
+    const struct {
+        const char* steps;  // N new object, A accept, S set value, D new default, O set old to NULL
+        TValue old;
+        bool modified;
+    } cases[] = {
+        {"N", TValue(true), false},            // ACTIVO declares true
+        {"NS", TValue(true), true},
+        {"NSA", TValue(false), false},
+        {"NSAS", TValue(false), true},         // the accepted false stays the old value
+        {"NSD", TValue(true), true},           // a new default does not move the old value
+        {"NSAD", TValue(false), false},
+        {"NO", TValue(), true},
+        {"NOA", TValue(true), false},
+    };
+    for (const auto& c : cases) {
+        auto o = SystemObjectFactory().Create<TTodosLosTipos>();
+        auto* activo = o->BasicProperty("ACTIVO");
+        for (const char* step = c.steps; *step; ++step) {
+            switch (*step) {
+                case 'N': o->InitNewObject(); break;
+                case 'A': o->AcceptChanges(); break;
+                case 'S': activo->SetAsBoolean(!activo->GetAsBoolean()); break;
+                case 'D': activo->SetDefaultValue(TValue(false)); break;
+                case 'O': activo->SetOldValue(TValue()); break;
+            }
+        }
+        EXPECT_EQ(activo->OldValue().Type(), c.old.Type()) << c.steps;
+        EXPECT_EQ(activo->OldValue(), c.old) << c.steps;
+        EXPECT_EQ(activo->IsModified(), c.modified) << c.steps;
+    }
+    // a kept old value handed back to itself stays
+    auto* codigo = P("CODIGO");
+    codigo->SetAsString(QStringLiteral("A1"));
+    obj->AcceptChanges();
+    codigo->SetAsString(QStringLiteral("B2"));
+    codigo->SetOldValue(codigo->OldValue());
+    EXPECT_EQ(codigo->OldValue(), TValue("A1"));
+    EXPECT_TRUE(codigo->IsModified());
 }
 
 TEST_F(Properties, TypedReadersFollowTheValueTag) {
@@ -112,11 +187,11 @@ TEST_F(Properties, TypedReadersFollowTheValueTag) {
     EXPECT_EQ(p->GetAsChar(), QChar(' '));
     p->SetAsString("Xyz");
     EXPECT_EQ(p->GetAsChar(), QChar('X'));
-    p->OldValue = TValue(7.5);
+    p->SetOldValue(TValue(7.5));
     EXPECT_EQ(p->GetOldAsInteger(), 8);
     EXPECT_EQ(p->GetOldAsFloat(), 7.5);
     EXPECT_EQ(p->GetOldAsChar(), QChar('7'));
-    p->OnGetValue = [](const TValue&, TValue& r) { r = TValue(99); };
+    p->SetOnGetValue([](const TValue&, TValue& r) { r = TValue(99); });
     EXPECT_EQ(p->GetAsInteger(), 99);
 }
 
@@ -144,7 +219,7 @@ TEST_F(Properties, DisplayTextByKind) {
     for (const auto& c : cases) EXPECT_EQ(obj->PropertyByName(c.name)->GetDisplayText(), c.text) << c.name;
     P("ACTIVO")->SetAsBoolean(true);
     EXPECT_EQ(P("ACTIVO")->GetDisplayText(), "SI");
-    P("CODIGO")->OnGetDisplayText = [](const TValue& v, QString& t) { t = "<" + v.AsString() + ">"; };
+    P("CODIGO")->SetOnGetDisplayText([](const TValue& v, QString& t) { t = "<" + v.AsString() + ">"; });
     EXPECT_EQ(P("CODIGO")->GetDisplayText(), "<A-1>");
 }
 
@@ -162,7 +237,7 @@ TEST_F(Properties, DoubleFormatCodes) {
         {12, 2, "2,000000"},             {13, 1234.5, "1.234,50"},  {-1, 0, "0,00"},
     };
     for (const auto& c : cases) {
-        d->FormatCode = c.code;
+        d->SetFormatCode(c.code);
         d->SetAsFloat(c.value);
         EXPECT_EQ(d->GetDisplayText(), QString::fromUtf8(c.text)) << "code " << c.code;
     }
@@ -222,9 +297,9 @@ TEST_F(Properties, DependantsRefreshThroughTheirBoundControl) {
     code->Control = &codeControl;
     code->AddDependant("DESCRIPCION");
     code->AddDependant("descripcion");  // no duplicates
-    EXPECT_EQ(code->Dependants.size(), 1);
+    EXPECT_EQ(code->Dependants().size(), 1);
     int refreshed = 0;
-    desc->OnRefresh = [&](TSystemProperty*) { ++refreshed; };
+    desc->SetOnRefresh([&](TSystemProperty*) { ++refreshed; });
 
     code->SetAsString("X");
     EXPECT_EQ(refreshed, 0);  // the dependant has no control: no refresh
@@ -319,16 +394,16 @@ TEST_F(Properties, StringCodeCaptions) {
 TEST_F(Properties, CopyFromTakesValuesAndOptionallyOldValues) {
     auto other = SystemObjectFactory().Create<TTodosLosTipos>();
     other->BasicProperty("CODIGO")->SetAsString("B7");
-    other->BasicProperty("CODIGO")->OldValue = TValue("B6");
+    other->BasicProperty("CODIGO")->SetOldValue(TValue("B6"));
     other->BasicProperty("IMPORTE")->Clear();
     P("IMPORTE")->SetAsFloat(5);
     static_cast<TBinaryProperty*>(other->PropertyByName("FOTO"))->SetContent(QByteArray("\xFF\xD8jpeg", 6));
 
     P("CODIGO")->CopyFrom(*other->PropertyByName("CODIGO"), false, false);
     EXPECT_EQ(P("CODIGO")->GetAsString(), "B7");
-    EXPECT_TRUE(P("CODIGO")->OldValue.IsNull());
+    EXPECT_TRUE(P("CODIGO")->OldValue().IsNull());
     P("CODIGO")->CopyFrom(*other->PropertyByName("CODIGO"), true, false);
-    EXPECT_EQ(P("CODIGO")->OldValue, TValue("B6"));
+    EXPECT_EQ(P("CODIGO")->OldValue(), TValue("B6"));
     P("IMPORTE")->CopyFrom(*other->PropertyByName("IMPORTE"), false, false);
     EXPECT_TRUE(P("IMPORTE")->IsNull());
     auto* foto = static_cast<TBinaryProperty*>(obj->PropertyByName("FOTO"));

@@ -411,10 +411,10 @@ TEST_F(GraphPersistence, GridRowOfAReference) {
     auto p = NewPersona();
     auto layout = Make<TgPersona>();
     auto* ciudad = Prop<TLinkedObjectProperty>(*layout, "CIUDAD");
-    ciudad->ColumnIndex = 0;
+    ciudad->SetColumnIndex(0);
     ciudad->DescriptionColumn = 1;
     auto* bag = Prop<TLinkedObjectBagProperty>(*layout, "REFERENCIA");
-    bag->ColumnIndex = 2;
+    bag->SetColumnIndex(2);
     bag->DescriptionColumn = 3;
     layout->UuidColumn = 4;
     EXPECT_EQ(layout->PropertyByColumn(1), ciudad) << "the description column belongs to the reference";

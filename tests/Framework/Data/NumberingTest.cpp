@@ -172,7 +172,7 @@ TEST_F(NumberingTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
         for (int i = 0; i < kPerConnection; ++i) {
             auto o = SystemObjectFactory().Create<TPrueba>();
             auto* n = static_cast<TAutoIncrementalProperty*>(o->PropertyByName(QStringLiteral("NUMERO")));
-            n->OldValue = n->Value;  // entered and left as proposed
+            n->SetOldValue(n->Value());  // entered and left as proposed
             n->LastNumber = n->GetAsFloat();
             TSystemData* d = m.AcquireData(0);
             d->StartTransaction();

@@ -362,7 +362,7 @@ TEST_F(PersistenceTest, GridRowsShowEachKindAsTheOperatorReadsIt) {
     auto r = Load(o->Uuid);
     r->P("HORA")->SetAsTime(1.25);  // thirty hours (a time column keeps only the hour of the day)
     auto layout = New();
-    for (int i = 0; i < layout->PropertyCount(); ++i) layout->PropertyByIndex(i)->ColumnIndex = i;
+    for (int i = 0; i < layout->PropertyCount(); ++i) layout->PropertyByIndex(i)->SetColumnIndex(i);
     layout->UuidColumn = 30;
     TGridCells grid;
     layout->FillGridRow(grid, 4, nullptr, nullptr, r.get());
@@ -388,9 +388,9 @@ TEST_F(PersistenceTest, GridRowsShowEachKindAsTheOperatorReadsIt) {
     const int nombre = layout->IndexOfProperty(layout->PropertyByName(QStringLiteral("NOMBRE")));
     const int codigo = layout->IndexOfProperty(layout->PropertyByName(QStringLiteral("CODIGO")));
     const QStringList include{QStringLiteral("ESTADO")}, exclude{QStringLiteral("NOMBRE")};
-    r->PropertyByName(QStringLiteral("CODIGO"))->OnGetDisplayText = [](const TValue& v, QString& text) {
+    r->PropertyByName(QStringLiteral("CODIGO"))->SetOnGetDisplayText([](const TValue& v, QString& text) {
         text = QStringLiteral("[") + v.AsString() + QChar(']');
-    };
+    });
     TGridCells other;
     layout->FillGridRow(other, 0, &include, &exclude, r.get());
     EXPECT_EQ(other.At(estado), QStringLiteral("Activo"));

@@ -74,7 +74,7 @@ TEST_F(SoundPersistence, AmountsOfEverySizeAreSavedUpdatedValidatedAndReadBackEq
         auto twin = NewMonto();
         twin->P("IMPORTE")->SetAsFloat(amount);
         EXPECT_FALSE(twin->Validate());
-        EXPECT_TRUE(twin->PropertyByName(QStringLiteral("IMPORTE"))->ErrorMessage.startsWith(kDuplicateMessageStart));
+        EXPECT_TRUE(twin->PropertyByName(QStringLiteral("IMPORTE"))->ErrorMessage().startsWith(kDuplicateMessageStart));
         // update to another amount of the same size; the increment takes the whole
         // amount off and puts it back (each difference a literal of that size)
         o->P("IMPORTE")->SetAsFloat(-amount / 2);
@@ -215,10 +215,10 @@ TEST_F(SoundPersistence, ARequiredListWithoutItemsFailsValidation) {
     auto* familiares = Prop<TEmbededListProperty>(*p, "FAMILIARES");
     familiares->SetRequired(true);
     EXPECT_FALSE(p->Validate());
-    EXPECT_EQ(familiares->ErrorMessage, kRequiredMessage);
+    EXPECT_EQ(familiares->ErrorMessage(), kRequiredMessage);
     familiares->AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Ana"));
     EXPECT_TRUE(p->Validate());
-    EXPECT_TRUE(familiares->ErrorMessage.isEmpty());
+    EXPECT_TRUE(familiares->ErrorMessage().isEmpty());
     // a saved owner's list is read to be counted
     ASSERT_TRUE(p->SaveObject());
     auto again = Make<TgPersona>(p->Uuid);

@@ -101,7 +101,7 @@ TEST_F(ValidationTest, ARequiredTextOfBlanksFailsAndTheBoxNamesIt) {
     o->PropertyByName(QStringLiteral("CODIGO"))->Control = &control;
     o->P("CODIGO")->SetAsString(QStringLiteral("   "));
     EXPECT_FALSE(o->Validate());
-    EXPECT_EQ(o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage,
+    EXPECT_EQ(o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage(),
               QStringLiteral("Debe completar la información del campo (obligatorio)"));
     EXPECT_EQ(control.color, colors::Red);
     EXPECT_EQ(control.fontColor, colors::White);
@@ -114,7 +114,7 @@ TEST_F(ValidationTest, ARequiredTextOfBlanksFailsAndTheBoxNamesIt) {
     shell.Clear();
     o->P("CODIGO")->SetAsString(QStringLiteral("x"));
     EXPECT_TRUE(o->Validate());
-    EXPECT_TRUE(o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage.isEmpty());
+    EXPECT_TRUE(o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage().isEmpty());
     EXPECT_EQ(control.color, colors::Yellow);
     EXPECT_EQ(control.fontColor, colors::Blue);
     EXPECT_TRUE(shell.Errors().isEmpty());
@@ -126,9 +126,9 @@ TEST_F(ValidationTest, ValidatorsReportTheirOwnMessages) {
     o->P("EMAIL")->SetAsString(QStringLiteral("sin-arroba"));
     o->P("DIAS")->SetAsInteger(-1);
     EXPECT_FALSE(o->Validate());
-    EXPECT_EQ(o->PropertyByName(QStringLiteral("EMAIL"))->ErrorMessage,
+    EXPECT_EQ(o->PropertyByName(QStringLiteral("EMAIL"))->ErrorMessage(),
               QStringLiteral("La dirección de email ingresada es inválida"));
-    EXPECT_EQ(o->PropertyByName(QStringLiteral("DIAS"))->ErrorMessage, QStringLiteral("El valor debe ser igual o mayor a 0"));
+    EXPECT_EQ(o->PropertyByName(QStringLiteral("DIAS"))->ErrorMessage(), QStringLiteral("El valor debe ser igual o mayor a 0"));
     EXPECT_EQ(shell.Errors(),
               QStringList{QStringLiteral("Error de validación de EMAIL: La dirección de email ingresada es inválida")});
 }
@@ -145,11 +145,11 @@ TEST(EmailValidatorTest, AcceptsWhatHasAUserADomainAndTwoLettersAfterTheDot) {
     TSystemProperty* p = o->PropertyByName(QStringLiteral("EMAIL"));
     for (const auto& c : cases) {
         o->P("EMAIL")->SetAsString(QString::fromLatin1(c.text));
-        p->ErrorMessage.clear();
+        p->SetErrorText(QString());
         bool valid = true;
         EmailValidator(p, valid);
         EXPECT_EQ(valid, c.valid) << '"' << c.text << '"';
-        EXPECT_EQ(p->ErrorMessage.isEmpty(), c.valid) << c.text;
+        EXPECT_EQ(p->ErrorMessage().isEmpty(), c.valid) << c.text;
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(ValidationTest, UnicityCountsOtherActiveRowsOnly) {
     auto o = Valid();
     o->P("CODIGO")->SetAsString(QStringLiteral("A1"));
     EXPECT_FALSE(o->Validate());
-    EXPECT_EQ(o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage,
+    EXPECT_EQ(o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage(),
               QStringLiteral("Ya existe otro registro con estos valores (CODIGO)"));
     EXPECT_TRUE(shell.Errors().isEmpty()) << "only unicity failed: the labels tell it";
 
@@ -165,14 +165,14 @@ TEST_F(ValidationTest, UnicityCountsOtherActiveRowsOnly) {
     EXPECT_TRUE(o->Validate());
     o->Uuid = QStringLiteral("OTRA");  // nor does the object's own row
     o->P("CODIGO")->SetAsString(QStringLiteral("A1"));
-    EXPECT_TRUE(o->Validate()) << o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage.toStdString();
+    EXPECT_TRUE(o->Validate()) << o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage().toStdString();
 
     // two properties together; a NULL never matches
     auto p = Valid();
     p->P("DESCRIPCION")->SetAsString(QStringLiteral("Peña"));
     p->P("DIAS")->SetAsInteger(5);
     EXPECT_FALSE(p->Validate());
-    EXPECT_EQ(p->PropertyByName(QStringLiteral("DIAS"))->ErrorMessage,
+    EXPECT_EQ(p->PropertyByName(QStringLiteral("DIAS"))->ErrorMessage(),
               QStringLiteral("Ya existe otro registro con estos valores (DESCRIPCION, DIAS)"));
     p->P("DIAS")->Clear();
     EXPECT_TRUE(p->Validate());
@@ -193,7 +193,7 @@ TEST_F(ValidationTest, AListItemIsComparedWithTheUnsavedItemsOfItsOwnersList) {
     EXPECT_TRUE(first->Validate()) << "alone in the list";
     TSystemObject* second = add("X", "n");
     EXPECT_FALSE(second->Validate()) << "the same values, neither saved yet";
-    EXPECT_EQ(second->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage,
+    EXPECT_EQ(second->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage(),
               QStringLiteral("Ya existe otro registro con estos valores (DUENO, CODIGO, NOTA)"));
     EXPECT_FALSE(first->Validate()) << "either way round";
 

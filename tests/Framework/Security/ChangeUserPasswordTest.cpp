@@ -50,11 +50,11 @@ TEST_F(ChangeUserPassword, ValidationReportsEveryProblem) {
         SCOPED_TRACE((c.original + " / " + c.nueva + " / " + c.verificacion).toStdString());
         auto change = Change(c.original, c.nueva, c.verificacion);
         EXPECT_EQ(change->Validate(), c.valid);
-        EXPECT_EQ(change->PropertyByName("ORIGINAL")->ErrorMessage,
+        EXPECT_EQ(change->PropertyByName("ORIGINAL")->ErrorMessage(),
                   c.wrongOriginal ? kWrongPasswordMessage : QString());
         if (c.mismatch) {
             for (const char* name : {"NUEVA", "VERIFICACION"}) {
-                EXPECT_EQ(change->PropertyByName(name)->ErrorMessage, kPasswordMismatchMessage);
+                EXPECT_EQ(change->PropertyByName(name)->ErrorMessage(), kPasswordMismatchMessage);
                 EXPECT_TRUE(change->BasicProperty(name)->GetAsString().isEmpty());
             }
         }

@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<TReporteDePermisosAsignados> Report() {
         auto report = SystemObjectFactory().Create<TReporteDePermisosAsignados>();
         const char* columns[] = {"CODIGO", "NOMBRE", "PERFIL", "TAREA", "ASIGNADO_EL", "ASIGNADO_POR"};
-        for (int i = 0; i < 6; ++i) report->PropertyByName(columns[i])->ColumnIndex = i;
+        for (int i = 0; i < 6; ++i) report->PropertyByName(columns[i])->SetColumnIndex(i);
         return report;
     }
     static void SetFilter(TReporteDePermisosAsignados& report, int param, const QString& uuid) {

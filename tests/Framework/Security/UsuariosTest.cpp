@@ -115,8 +115,8 @@ TEST_F(Usuarios, NameAndCodeAreUniqueWhateverTheirCase) {
         user->BasicProperty("CODIGO")->SetAsString(c.code);
         EXPECT_EQ(user->Validate(), c.valid);
         if (!c.valid) {
-            EXPECT_TRUE(user->PropertyByName(c.failing)->ErrorMessage.startsWith(kDuplicateMessageStart))
-                << user->PropertyByName(c.failing)->ErrorMessage.toStdString();
+            EXPECT_TRUE(user->PropertyByName(c.failing)->ErrorMessage().startsWith(kDuplicateMessageStart))
+                << user->PropertyByName(c.failing)->ErrorMessage().toStdString();
         }
     }
     // editing a user does not find the user himself

@@ -57,7 +57,7 @@ public:
         color->Alignment = TAlignment::Left;
         auto* numero = Declare<TAutoIncrementalProperty>(QStringLiteral("NUMERO"), pkAutoIncremental);
         numero->ReadOnly = false;  // shown editable, so its write-back can be seen
-        numero->FormatCode = 9;
+        numero->SetFormatCode(9);
         AddCalculatedProperty(QStringLiteral("CALC_TEXTO"), QStringLiteral("TEXTO"), 1, 0);
         AddCalculatedProperty(QStringLiteral("CALC_FECHA"), QStringLiteral("FECHA"), 4, 0);
         AddCalculatedProperty(QStringLiteral("CALC_MOMENTO"), QStringLiteral("MOMENTO"), 5, 0);
@@ -566,7 +566,7 @@ TEST_F(FrameBindingFrame, AFailedValidatorPaintsRedAndNamesTheMessageInTheLabel)
     EXPECT_EQ(texto->Color(), QColor(Qt::yellow));
     EXPECT_EQ(texto->FontColor(), QColor(Qt::blue));
     EXPECT_EQ(texto->Label()->Caption(), QStringLiteral("Texto: "));
-    EXPECT_TRUE(object->P("TEXTO")->ErrorMessage.isEmpty());
+    EXPECT_TRUE(object->P("TEXTO")->ErrorMessage().isEmpty());
 }
 
 TEST_F(FrameBindingFrame, TheValidatorIsNotHookedInViewModeNorOverAnExitOfTheFrame) {

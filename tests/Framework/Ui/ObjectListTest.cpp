@@ -438,8 +438,8 @@ TEST_F(ListPropertyFixture, AnEmbeddedListShowsItselfAgainWhenItChanges) {
     empleado->InitNewObject();
     auto* familiares = static_cast<TEmbededListProperty*>(empleado->PropertyByName(QStringLiteral("FAMILIARES")));
     TSystemObject* layout = familiares->GetItemTemplate();
-    layout->PropertyByName(QStringLiteral("NOMBRE"))->ColumnIndex = 0;
-    layout->PropertyByName(QStringLiteral("ORDEN"))->ColumnIndex = 1;
+    layout->PropertyByName(QStringLiteral("NOMBRE"))->SetColumnIndex(0);
+    layout->PropertyByName(QStringLiteral("ORDEN"))->SetColumnIndex(1);
     layout->UuidColumn = 2;
 
     TjvObjectList list;

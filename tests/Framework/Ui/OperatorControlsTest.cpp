@@ -526,7 +526,7 @@ TEST_F(OperatorControls, AnImpossibleDateStaysInSightAndFails) {
         EXPECT_EQ(control->Label()->Caption(), caption + QStringLiteral(" - La fecha ingresada no es válida. "));
         // the save says the same, required or not
         EXPECT_FALSE(legajo->Validate());
-        EXPECT_EQ(legajo->P(name)->ErrorMessage, kDateInputError);
+        EXPECT_EQ(legajo->P(name)->ErrorMessage(), kDateInputError);
         EXPECT_EQ(control->Color(), QColor(Qt::red));
         // a readable date lifts the mark once the operator leaves
         control->SetFocus();
@@ -535,10 +535,10 @@ TEST_F(OperatorControls, AnImpossibleDateStaysInSightAndFails) {
         QTest::keyClicks(e, QStringLiteral("29022024"));
         f.sueldo->SetFocus();
         Settle();
-        EXPECT_TRUE(legajo->P(name)->ErrorMessage.isEmpty());
+        EXPECT_TRUE(legajo->P(name)->ErrorMessage().isEmpty());
         EXPECT_NE(control->Color(), QColor(Qt::red));
         EXPECT_EQ(legajo->P(name)->GetAsDate(), EncodeDate(2024, 2, 29));
-        EXPECT_TRUE(legajo->Validate()) << legajo->P(name)->ErrorMessage.toStdString();
+        EXPECT_TRUE(legajo->Validate()) << legajo->P(name)->ErrorMessage().toStdString();
     }
 }
 
@@ -643,7 +643,7 @@ TEST_F(OperatorControls, AnAmountItsColumnCannotHoldIsToldInSpanishNotLostAtTheS
     // set in code, past what the control lets an operator type
     legajo->P("SUELDO")->SetAsFloat(999999999999999999999.0);
     EXPECT_FALSE(legajo->Validate());
-    EXPECT_EQ(legajo->P("SUELDO")->ErrorMessage,
+    EXPECT_EQ(legajo->P("SUELDO")->ErrorMessage(),
               QStringLiteral("Tiene un valor que la base de datos no admite (el mayor es 99.999.999.999,9999 y el "
                              "menor, su negativo)"));
     EXPECT_EQ(f.sueldo->Color(), QColor(Qt::red));

@@ -143,11 +143,11 @@ TEST_F(AsistenciaTest, ASecondHolidayOnADateIsRefusedUntilTheFirstIsDeleted) {
     ASSERT_TRUE(primero->SaveObject());
     auto segundo = feriado("Otro");
     EXPECT_FALSE(ValidateObject(*segundo));
-    EXPECT_TRUE(segundo->GetFecha()->ErrorMessage.startsWith(kDuplicateMessageStart))
-        << segundo->GetFecha()->ErrorMessage.toStdString();
+    EXPECT_TRUE(segundo->GetFecha()->ErrorMessage().startsWith(kDuplicateMessageStart))
+        << segundo->GetFecha()->ErrorMessage().toStdString();
     ASSERT_TRUE(primero->DeleteObject());
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM FERIADOS")), QStringLiteral("D"));
-    EXPECT_TRUE(ValidateObject(*segundo)) << segundo->GetFecha()->ErrorMessage.toStdString();
+    EXPECT_TRUE(ValidateObject(*segundo)) << segundo->GetFecha()->ErrorMessage().toStdString();
     EXPECT_TRUE(segundo->SaveObject());
 }
 

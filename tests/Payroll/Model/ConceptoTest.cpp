@@ -291,7 +291,7 @@ TEST_F(ConceptoTest, TwoConceptsCannotShareAnID) {
     second->GetCodigo()->SetAsString(QStringLiteral("2"));
     second->GetID()->SetAsString(QStringLiteral("BASICO_MES"));
     EXPECT_FALSE(second->Validate());
-    EXPECT_EQ(second->GetID()->ErrorMessage, QStringLiteral("Ya existe otro registro con estos valores (ID)"));
+    EXPECT_EQ(second->GetID()->ErrorMessage(), QStringLiteral("Ya existe otro registro con estos valores (ID)"));
     second->GetID()->SetAsString(QStringLiteral("OTRO"));
     EXPECT_TRUE(second->Validate());
     // the required values
@@ -300,7 +300,7 @@ TEST_F(ConceptoTest, TwoConceptsCannotShareAnID) {
     empty->GetCalculo()->Clear();  // what an emptied editor leaves
     EXPECT_FALSE(empty->Validate());
     for (const char* name : {"CODIGO", "ID", "CALCULO"})
-        EXPECT_EQ(empty->PropertyByName(QString::fromLatin1(name))->ErrorMessage,
+        EXPECT_EQ(empty->PropertyByName(QString::fromLatin1(name))->ErrorMessage(),
                   QStringLiteral("Debe completar la información del campo (obligatorio)"))
             << name;
 }
@@ -326,7 +326,7 @@ TEST_F(ConceptoTest, AFaultyScriptIsRefusedWithTheCaretOnTheFault) {
     // reading the concept by its ID passes, and the concept saves
     shell.Clear();
     editor->setPlainText(QStringLiteral("begin\n  IMPORTE := HORAS_EXTRA;\nend;"));
-    EXPECT_TRUE(concepto->Validate()) << concepto->GetCalculo()->ErrorMessage.toStdString();
+    EXPECT_TRUE(concepto->Validate()) << concepto->GetCalculo()->ErrorMessage().toStdString();
     EXPECT_TRUE(shell.Errors().isEmpty());
     ASSERT_TRUE(concepto->SaveObject());
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CALCULO FROM CONCEPTOS WHERE ID='PREMIO'")),
@@ -338,7 +338,7 @@ TEST_F(ConceptoTest, AFaultyScriptIsRefusedWithTheCaretOnTheFault) {
     bare->GetID()->SetAsString(QStringLiteral("X"));
     bare->GetCalculo()->SetAsString(QStringLiteral("begin BRUTO := 1; end;"));
     EXPECT_FALSE(bare->Validate());
-    EXPECT_TRUE(bare->GetCalculo()->ErrorMessage.startsWith(QStringLiteral("302: ")));
+    EXPECT_TRUE(bare->GetCalculo()->ErrorMessage().startsWith(QStringLiteral("302: ")));
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(BankAccounts, AnOwnerHoldsAnAccountOnce) {
     twin->GetPersonal()->SetLinkedUuid(juan->Uuid);
     EXPECT_FALSE(twin->Validate()) << "two equal accounts before the first save";
     for (const char* name : {"PERSONAL", "BANCO", "SUCURSAL", "TIPO_CUENTA", "NUMERO_CUENTA", "CBU"})
-        EXPECT_EQ(twin->PropertyByName(QString::fromLatin1(name))->ErrorMessage, message) << name;
+        EXPECT_EQ(twin->PropertyByName(QString::fromLatin1(name))->ErrorMessage(), message) << name;
     juan->GetCuentaBancaria()->Delete(1);
     ASSERT_TRUE(juan->SaveObject());
     juan->AcceptChanges();
@@ -211,7 +211,7 @@ TEST_F(BankAccounts, AnOwnerHoldsAnAccountOnce) {
     auto* again = AddAccount<TPersonalCuentaBancaria>(juan->GetCuentaBancaria(), "123");
     again->GetPersonal()->SetLinkedUuid(juan->Uuid);
     EXPECT_FALSE(again->Validate());
-    EXPECT_EQ(again->GetCBU()->ErrorMessage, message);
+    EXPECT_EQ(again->GetCBU()->ErrorMessage(), message);
     again->GetCBU()->SetAsString(QStringLiteral("0110000000000000000002"));
     EXPECT_TRUE(again->Validate()) << "another CBU";
     // the same values under another employee
@@ -228,7 +228,7 @@ TEST_F(BankAccounts, AnOwnerHoldsAnAccountOnce) {
     auto* b = AddAccount<TEmpresaCuentaBancaria>(empresa->GetCuentaBancaria(), "9");
     b->GetEmpresa()->SetLinkedUuid(empresa->Uuid);
     EXPECT_FALSE(b->Validate());
-    EXPECT_EQ(b->GetCBU()->ErrorMessage, QStringLiteral("Ya existe otro registro con estos valores (EMPRESA, BANCO, SUCURSAL, "
+    EXPECT_EQ(b->GetCBU()->ErrorMessage(), QStringLiteral("Ya existe otro registro con estos valores (EMPRESA, BANCO, SUCURSAL, "
                                                         "TIPO CUENTA, NUMERO CUENTA, CBU)"));
     // the required values of an account
     auto empty = SystemObjectFactory().Create<TPersonalCuentaBancaria>();
@@ -236,7 +236,7 @@ TEST_F(BankAccounts, AnOwnerHoldsAnAccountOnce) {
     EXPECT_FALSE(empty->Validate());
     QStringList missing;
     for (int i = 0; i < empty->PropertyCount(); ++i)
-        if (empty->PropertyByIndex(i)->ErrorMessage == QStringLiteral("Debe completar la información del campo (obligatorio)"))
+        if (empty->PropertyByIndex(i)->ErrorMessage() == QStringLiteral("Debe completar la información del campo (obligatorio)"))
             missing << empty->PropertyByIndex(i)->Name;
     EXPECT_EQ(missing.join(QChar(' ')), QStringLiteral("PERSONAL BANCO SUCURSAL TIPO_CUENTA NUMERO_CUENTA CBU"));
 }

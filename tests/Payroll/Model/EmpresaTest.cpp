@@ -27,7 +27,7 @@ protected:
     QStringList Missing() {
         QStringList names;
         for (int i = 0; i < empresa->PropertyCount(); ++i)
-            if (empresa->PropertyByIndex(i)->ErrorMessage == QStringLiteral("Debe completar la información del campo (obligatorio)"))
+            if (empresa->PropertyByIndex(i)->ErrorMessage() == QStringLiteral("Debe completar la información del campo (obligatorio)"))
                 names << empresa->PropertyByIndex(i)->Name;
         return names;
     }

@@ -245,7 +245,7 @@ TEST_F(PersonalTest, AConceptAssignedTwiceIsRefusedBeforeTheFirstSave) {
         p->GetConceptos()->Add(std::move(c));
     }
     EXPECT_FALSE(items[1]->Validate());
-    EXPECT_EQ(items[1]->PropertyByName(QStringLiteral("CONCEPTO"))->ErrorMessage,
+    EXPECT_EQ(items[1]->PropertyByName(QStringLiteral("CONCEPTO"))->ErrorMessage(),
               QStringLiteral("Ya existe otro registro con estos valores (PERSONAL, CONCEPTO)"));
     p->GetConceptos()->Delete(1);
     EXPECT_TRUE(items[0]->Validate());
@@ -259,7 +259,7 @@ TEST_F(PersonalTest, AConceptAssignedTwiceIsRefusedBeforeTheFirstSave) {
         p->GetConceptosVariables()->Add(std::move(v));
     }
     EXPECT_FALSE(items[1]->Validate());
-    EXPECT_EQ(items[1]->PropertyByName(QStringLiteral("CONCEPTO_VARIABLE"))->ErrorMessage,
+    EXPECT_EQ(items[1]->PropertyByName(QStringLiteral("CONCEPTO_VARIABLE"))->ErrorMessage(),
               QStringLiteral("Ya existe otro registro con estos valores (PERSONAL, CONCEPTO VARIABLE)"));
 }
 

@@ -66,8 +66,8 @@ protected:
     static QStringList Failures(TSystemObject& o) {
         QStringList failures;
         for (int i = 0; i < o.PropertyCount(); ++i)
-            if (!o.PropertyByIndex(i)->ErrorMessage.isEmpty())
-                failures << o.PropertyByIndex(i)->Name + QStringLiteral(": ") + o.PropertyByIndex(i)->ErrorMessage;
+            if (!o.PropertyByIndex(i)->ErrorMessage().isEmpty())
+                failures << o.PropertyByIndex(i)->Name + QStringLiteral(": ") + o.PropertyByIndex(i)->ErrorMessage();
         return failures;
     }
 
