@@ -139,7 +139,8 @@ TChatAddResult TChatStore::AddContact(const QString& contactUuid, QString& error
     auto row = SystemObjectFactory().Create<TChatUsuarioContacto>();
     Link(*row, QStringLiteral("USUARIO"), user_);
     Link(*row, QStringLiteral("CONTACTO"), contact);
-    if (!row->SaveObject(&*d)) {
+    // the count opened the unit's transaction: the save leaves the commit to us
+    if (!row->SaveObject(&*d) || !d->Commit()) {
         error = manager_.LastError();
         return TChatAddResult::Failed;
     }
