@@ -105,18 +105,19 @@ TOnlineRequestReader::Status TOnlineRequestReader::Fail(Status status, const QSt
 
 TOnlineRequestReader::Status TOnlineRequestReader::TakeLine(QByteArray& line, bool& have) {
     have = false;
-    const qsizetype end = buffer_.indexOf('\n');
+    // lines are taken from `taken_` on; the buffer is compacted once per piece fed
+    const qsizetype end = buffer_.indexOf('\n', taken_);
     if (end < 0) {
-        if (buffer_.size() > limits_.lineBytes)
+        if (buffer_.size() - taken_ > limits_.lineBytes)
             return Fail(Status::Drop, QStringLiteral("línea de más de %1 bytes").arg(limits_.lineBytes));
         return Status::More;
     }
-    qsizetype length = end;
-    if (length > 0 && buffer_[length - 1] == '\r') --length;
+    qsizetype length = end - taken_;
+    if (length > 0 && buffer_[end - 1] == '\r') --length;
     if (length > limits_.lineBytes)
         return Fail(Status::Drop, QStringLiteral("línea de más de %1 bytes").arg(limits_.lineBytes));
-    line = buffer_.left(length);
-    buffer_.remove(0, end + 1);
+    line = QByteArray(buffer_.constData() + taken_, length);
+    taken_ = end + 1;
     if (!IsHeaderText(line)) return Fail(Status::Drop, QStringLiteral("bytes de control o fuera de ASCII"));
     have = true;
     return Status::More;
@@ -131,7 +132,10 @@ TOnlineRequestReader::Status TOnlineRequestReader::Feed(const char* data, qsizet
     } else {
         buffer_.append(data, size);  // the caller feeds bounded pieces; lines are taken at once
     }
-    return Advance();
+    const Status status = Advance();
+    if (taken_ > 0 && !buffer_.isEmpty()) buffer_.remove(0, taken_);
+    taken_ = 0;
+    return status;
 }
 
 TOnlineRequestReader::Status TOnlineRequestReader::Advance() {
@@ -163,7 +167,7 @@ TOnlineRequestReader::Status TOnlineRequestReader::Advance() {
         }
         if (++headers_ > limits_.headerLines)
             return Fail(Status::Drop, QStringLiteral("más de %1 líneas de cabecera").arg(limits_.headerLines));
-        if (line.toUpper().startsWith("CONTENT-LENGTH:")) {
+        if (line.size() >= 15 && qstrnicmp(line.constData(), "CONTENT-LENGTH:", 15) == 0) {
             // the value is what follows the line's first blank; none or not a number: no body
             const qsizetype blank = line.indexOf(' ');
             qint64 length = -1;
@@ -184,9 +188,10 @@ TOnlineRequestReader::Status TOnlineRequestReader::Advance() {
             buffer_ = QByteArray();
             return status_ = Status::Ready;
         }
-        if (!buffer_.isEmpty()) {
-            body_ = buffer_.left(bodyLength_ + 1);
+        if (buffer_.size() > taken_) {
+            body_ = buffer_.mid(taken_, bodyLength_ + 1);
             buffer_ = QByteArray();
+            taken_ = 0;
         }
         if (body_.size() > bodyLength_) return Fail(Status::Drop, QStringLiteral("cuerpo más largo que el anunciado"));
         if (body_.size() < bodyLength_) return Status::More;

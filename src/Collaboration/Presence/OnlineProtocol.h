@@ -77,6 +77,7 @@ private:
     Status status_ = Status::More;
     QString reason_;
     QByteArray buffer_;
+    qsizetype taken_ = 0;  // bytes of buffer_ already read as lines
     QByteArray method_, uri_, protocol_, body_;
     qint64 bodyLength_ = -1;
     int headers_ = 0;
