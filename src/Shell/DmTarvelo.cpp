@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Collaboration/Chat/ChatForm.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Ui/FormBase.h"
 #include "Shell/Principal.h"
@@ -276,10 +277,6 @@ void TdmTarvelo::EliminarOrdenesDePagoDeHaberesBorradas() {
                {QStringLiteral(" ordenes de pago y "), QStringLiteral(" recibos de orden de pago.")});
 }
 
-void TdmTarvelo::IrAChat() {
-    // The chat window is not part of this program yet.
-    const QString caption = ActionCaption();
-    ShowNotAvailable(caption.isEmpty() ? QStringLiteral("Chat del Sistema") : caption);
-}
+void TdmTarvelo::IrAChat() { TfrmChat::Open(); }
 
 }  // namespace tarvelo

@@ -10,6 +10,8 @@
 #include "Collaboration/Agenda/AgendaFrames.h"
 #include "Collaboration/Email/EmailClasses.h"
 #include "Collaboration/Email/EmailFrames.h"
+#include "Collaboration/Chat/Chat.h"
+#include "Collaboration/Presence/OnlineSystem.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -126,6 +128,7 @@ void RegisterProgramClasses() {
     RegisterEmailFrames();
     RegisterAgendaClasses();
     RegisterAgendaFrames();
+    RegisterChatClasses();
 }
 
 namespace {
@@ -200,6 +203,18 @@ int RunProgram(const TProgramHooks& hooks) {
     };
     auto actions = std::make_unique<TSystemActionsManager>();
     auto windows = std::make_unique<TDesktopWindows>();
+    // Listening from the start; it registers with the directory once a user logs in.
+    TOnlineConfig presence;
+    if (!hooks.presenceListenAddress.isEmpty()) presence.listenAddress = QHostAddress(hooks.presenceListenAddress);
+    auto online = std::make_unique<TOnlineSystem>(presence);
+    TOnlineSystem::SetInstance(online.get());
+    struct TPresenceEnd {
+        std::unique_ptr<TOnlineSystem>& online;
+        ~TPresenceEnd() {
+            TOnlineSystem::SetInstance(nullptr);
+            online.reset();
+        }
+    } presenceEnd{online};
     auto manager = std::make_unique<TSystemDataManager>();
     if (!ConnectProgramDatabase(*manager)) {
         windows.reset();
@@ -230,6 +245,7 @@ int RunProgram(const TProgramHooks& hooks) {
         window->FillStatusPanels(manager->OperatorLogin, manager->GetSystemTitle(), manager->VersionText);
         TSystemDataManager* m = manager.get();
         window->OnSessionEnd = [m] { EndOperatorSession(m); };
+        online->StartSession(manager->OperatorUuid, manager->OperatorName, manager->Server);
         SystemModuleManager().StartModules();
         step("StartModules");
         step("loop");

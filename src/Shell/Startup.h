@@ -58,6 +58,8 @@ struct TProgramHooks {
     std::function<void(const QString& step)> step;
     // The executable whose single running copy is kept; empty: the program's own.
     QString executablePath;
+    // Where the presence service listens; empty: every IPv4 address of the workstation.
+    QString presenceListenAddress;
 };
 
 // The main routine. Returns the process exit code: 0 (also for a second copy, which

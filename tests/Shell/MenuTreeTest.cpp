@@ -19,6 +19,7 @@
 #include <set>
 
 #include "Collaboration/Agenda/AgendaPersonalWindow.h"
+#include "Collaboration/Chat/ChatForm.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Modules/SystemModule.h"
@@ -404,7 +405,8 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         // the record and process windows a class of this program opens
         QList<TfrmBase*> opened;
         for (QWidget* w : DockedForms())
-            if (!before.contains(w) && (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w)))
+            if (!before.contains(w) &&
+                (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w) || qobject_cast<TfrmChat*>(w)))
                 opened << qobject_cast<TfrmBase*>(w);
         if (!opened.isEmpty()) {
             EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();

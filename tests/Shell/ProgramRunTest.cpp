@@ -68,6 +68,7 @@ protected:
         g_steps.clear();
         db.WriteSettings({"DB=" + db.DatabasePath()});
         hooks.executablePath = db.Folder() + "/tarvelo";
+        hooks.presenceListenAddress = "127.0.0.1";
         hooks.step = [](const QString& s) { g_steps << s; };
     }
     void TearDown() override { db.Reconnect(); }
