@@ -2,6 +2,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Payroll/Calculation/AsistenciaPersonal.h"
+#include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/EmpresaHorario.h"
 #include "Payroll/Calculation/Feriado.h"
 #include "Payroll/Calculation/Fichada.h"
@@ -24,6 +25,7 @@ void RegisterPayrollCalculationClasses() {
     RegisterSystemObjectClass<TFeriado>();
     RegisterSystemObjectClass<TEmpresaHorario>();
     RegisterSystemObjectClass<TAsistenciaPersonal>();
+    RegisterActionClassByName(QStringLiteral("TCaRecibosGenerar"), ActionClass<TCaRecibosGenerar>());
 }
 
 }  // namespace tarvelo
