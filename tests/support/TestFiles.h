@@ -6,6 +6,10 @@
 
 namespace tarvelo::test {
 
+// The tests' source folder (golden files, sources read by tests). Kept out of the headers so a
+// test object does not depend on where the tree is checked out.
+QString TestSourceDir();
+
 // The file's bytes; empty when it cannot be read.
 inline QByteArray ReadFileBytes(const QString& path) {
     QFile f(path);

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "support/TestFiles.h"
+
 namespace {
 
 using TGraph = std::map<QString, std::set<QString>>;
@@ -64,7 +66,7 @@ QString FindCycle(const TGraph& graph) {
 }
 
 TEST(IncludeGraph, TheUiUnitsHaveNoCycle) {
-    const QString folder = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../src/Framework/Ui");
+    const QString folder = tarvelo::test::TestSourceDir() + QStringLiteral("/../src/Framework/Ui");
     const TGraph graph = UnitIncludes(folder, QStringLiteral("Framework/Ui/"));
     ASSERT_GT(graph.size(), 10u) << folder.toStdString();
     ASSERT_TRUE(graph.count(QStringLiteral("FrameBinding")));

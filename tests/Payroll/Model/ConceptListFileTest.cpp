@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Payroll/Model/CaExportacionConceptos.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo::test {
 namespace {
@@ -14,7 +15,7 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString Golden(const char* name) { return QStringLiteral(TARVELO_TEST_SOURCE_DIR "/Payroll/Model/golden/") + QLatin1String(name); }
+QString Golden(const char* name) { return TestSourceDir() + QStringLiteral("/Payroll/Model/golden/") + QLatin1String(name); }
 
 // The 19 query columns: LSD code, code, description, then 16 stored booleans.
 QStringList Columns(const QString& lsd, const QString& code, const QString& description, const QString& marks) {
