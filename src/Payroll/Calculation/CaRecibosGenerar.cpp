@@ -107,8 +107,16 @@ void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& 
     // Every employee succeeded: the new slips replace the run's (its stored ones are read
     // first, so that the save soft-deletes every one of them).
     TEmbededListProperty* recibos = run.GetRecibos();
-    recibos->Clear();
-    for (TSystemObjectPtr& slip : slips) recibos->Add(std::move(slip));
+    recibos->Clear();  // tells the run and its window once
+    {
+        // one by one the new slips would refill the window's slip grid each time
+        struct TQuiet {
+            TLiquidacion& run;
+            explicit TQuiet(TLiquidacion& r) : run(r) { run.AddState(osLoading); }
+            ~TQuiet() { run.RemoveState(osLoading); }
+        } quiet(run);
+        for (TSystemObjectPtr& slip : slips) recibos->Add(std::move(slip));
+    }
     run.GetTotalHaberes()->SetAsFloat(haberes);
     run.GetTotalDescuentos()->SetAsFloat(descuentos);
     run.GetTotalAsignaciones()->SetAsFloat(asignaciones);

@@ -20,8 +20,9 @@ public:
     TCaRecibosGenerar();
     // Generates on a TLiquidacion (anything else is left alone); answers 0.
     int Execute(TSystemObject* object) override;
-    // The generation without its dialogs: true when the run got its new slips; the failure
-    // leaves as TErrorCalculo or TCalculoCancelado. `cancelled` is asked between concepts.
+    // The generation without its dialogs: the run gets its new slips and totals, or a failure
+    // leaves as TErrorCalculo or TCalculoCancelado with the run untouched. `cancelled` is
+    // asked between concepts; `report` gets each progress text and percentage.
     static void Generar(TLiquidacion& run, const std::function<bool()>& cancelled,
                         const std::function<void(const QString&, int)>& report);
 };
