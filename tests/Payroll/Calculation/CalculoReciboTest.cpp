@@ -327,6 +327,8 @@ TEST_F(CalculoReciboTest, ComputedAmountsReachLaterScriptsThroughFifteenDigits) 
 
 TEST_F(CalculoReciboTest, WhatStopsASlipNamesTheConceptAndTheCause) {
     InsertVariable(db, QStringLiteral("V1"), QStringLiteral("Tope"), 100);  // lower case: never found
+    InsertVariable(db, QStringLiteral("V2"), QStringLiteral("INACTIVA"), 5, QStringLiteral("D"));
+    InsertValorEmpleado(db, QStringLiteral("EV2"), QStringLiteral("P1"), QStringLiteral("V2"), 6);
     struct Case {
         const char* script;
         const char* cause;  // the cause begins with this
@@ -336,6 +338,7 @@ TEST_F(CalculoReciboTest, WhatStopsASlipNamesTheConceptAndTheCause) {
         {"begin IMPORTE := luego_importe; end;", "Concepto no calculado todavía en este recibo: LUEGO"},
         {"begin IMPORTE := LUEGO_CANTIDAD; end;", "Concepto no calculado todavía en este recibo: LUEGO"},
         {"begin IMPORTE := TOPE; end;", "Concepto no calculado todavía en este recibo: TOPE"},
+        {"begin IMPORTE := INACTIVA; end;", "Concepto no calculado todavía en este recibo: INACTIVA"},
         {"begin IMPORTE := NO_EXISTE; end;", "301: "},
         {"begin IMPORTE := A_B_C; end;", "301: "},
         {"begin BASICO := 1; end;", "302: "},
@@ -482,6 +485,40 @@ TEST_F(GananciasTest, TheScaleIsProratedToTheMonthAndEarlierWithholdingsAreTaken
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(Impuesto(c.neto, c.fecha), c.expected, 1e-6);
+    }
+}
+
+TEST_F(GananciasTest, EachIncomeTaxConceptTaxesTheBaseSoFar) {
+    InsertEscala(db, QStringLiteral("G25"), 2025);
+    InsertTramo(db, QStringLiteral("T1"), QStringLiteral("G25"), 0, 1000000000, 0, 10, 0);
+    liq.fechaLiquidacion = EncodeDate(2025, 1, 31);  // January: the bounds are a twelfth
+    struct Case {
+        const char* name;
+        std::vector<TConceptoCalculo> conceptos;
+        const char* expected;
+        double ganancias, neto;
+    };
+    const QString gan = QStringLiteral("begin CANTIDAD := 1; IMPORTE := GANANCIAS; end;");
+    const std::vector<Case> cases = {
+        {"a tax concept before a remunerative one: the tax of the base so far, the net of the whole base",
+         {Concepto("R1", "R", Fija("1", "1000"), {"GANANCIAS"}), Concepto("GA", "G", gan, {}, "18"),
+          Concepto("R2", "R", Fija("1", "2000"), {"GANANCIAS"})},
+         "R1 1000/0/0/0 F1=1000 BG=1000\nGA 0/100/0/0\nR2 2000/0/0/0 F1=2000 BG=2000\n= 3000/100/0/0 neto 2900 F1=3000 BG=3000",
+         100, 3000},
+        {"two tax concepts: each on the base so far, the slip keeps the last",
+         {Concepto("R1", "R", Fija("1", "1000"), {"GANANCIAS"}), Concepto("GA", "G", gan, {}, "18"),
+          Concepto("R2", "R", Fija("1", "2000"), {"GANANCIAS"}), Concepto("GB", "G", gan, {}, "18")},
+         "R1 1000/0/0/0 F1=1000 BG=1000\nGA 0/100/0/0\nR2 2000/0/0/0 F1=2000 BG=2000\nGB 0/300/0/0\n"
+         "= 3000/400/0/0 neto 2600 F1=3000 BG=3000",
+         300, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTrabajo t(liq);
+        Calcular(t, c.conceptos);
+        EXPECT_EQ(Dump(t.Slip()), QString::fromLatin1(c.expected));
+        EXPECT_DOUBLE_EQ(t.Slip().GetGanancias()->GetAsFloat(), c.ganancias);
+        EXPECT_DOUBLE_EQ(t.Slip().GetNetoGanancias()->GetAsFloat(), c.neto);
     }
 }
 

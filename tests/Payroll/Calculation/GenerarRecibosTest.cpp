@@ -587,6 +587,22 @@ TEST_F(GenerarRecibosTest, ARunWithoutCompanyOrEmployeesGetsNoSlipsAndZeroTotals
     }
 }
 
+TEST_F(GenerarRecibosTest, AnEmployeeWithoutConceptsGetsASlipOfZeros) {
+    TEmpleadoFila e;
+    e.uuid = QStringLiteral("E1");
+    e.legajo = QStringLiteral("7");
+    e.nombre = QStringLiteral("Sin conceptos");
+    e.basico = 1000;
+    Insert(db, e);
+    InsertRun(QStringLiteral("RUN"), 1, EncodeDate(2025, 3, 31));
+    auto run = LoadRun(QStringLiteral("RUN"));
+    Generate(*run);
+    ASSERT_TRUE(run->SaveObject());
+    EXPECT_EQ(Slips(QStringLiteral("RUN")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(Lines(QStringLiteral("RUN")), QStringList());
+    EXPECT_EQ(Totals(QStringLiteral("RUN")), QString());
+}
+
 // ------------------------------------------------------------------ determinism
 
 QStringList Stored(TTestDatabase& db, const QString& table) {
