@@ -157,7 +157,8 @@ void TCalculoRecibo::IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo
     for (TDoubleProperty* p : {recibo.GetHaberes(), recibo.GetDescuentos(), recibo.GetAsignaciones(),
                                recibo.GetContribuciones(), recibo.GetAPercibir()})
         Set(p, 0);
-    recibo.GetDetalle()->SetLoaded(true);
+    // a new slip has nothing stored to read; a stored one keeps its lines
+    if (recibo.IsNew) recibo.GetDetalle()->SetLoaded(true);
 
     TEstadoCalculo& e = estado_;
     e = TEstadoCalculo();
@@ -190,7 +191,7 @@ void TCalculoRecibo::IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo
 
 void TCalculoRecibo::AgregarDeducciones(TReciboSueldo& recibo, const std::vector<TDeduccionCalculo>& deducciones) {
     TEmbededListProperty* lista = recibo.GetDeducciones();
-    lista->SetLoaded(true);
+    if (recibo.IsNew) lista->SetLoaded(true);
     for (const TDeduccionCalculo& d : deducciones) {
         auto* linea = static_cast<TReciboSueldoDeduccion*>(lista->AddNew());
         linea->GetDeduccion()->SetLinkedUuid(d.uuid);

@@ -209,10 +209,10 @@ public:
 
     // ---- one slip, in this order
     // Fills the state for the employee, puts PERSONAL, zero totals and the attendance hours
-    // on the slip and marks its line list loaded.
+    // on the slip; a new slip's line list counts as read (a stored slip keeps its lines).
     void IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo& empleado,
                        const std::vector<TFamiliarCalculo>& familia, const TAsistenciaCalculo& asistencia);
-    // New deduction lines, one per row, in order.
+    // New deduction lines, one per row, in order (after the stored ones of a stored slip).
     void AgregarDeducciones(TReciboSueldo& recibo, const std::vector<TDeduccionCalculo>& deducciones);
     // Runs the concept's script for the line and posts it.
     void EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle& linea, const TConceptoCalculo& concepto);

@@ -433,6 +433,23 @@ TEST_F(CalculoReciboTest, NewDeductionLinesCopyTheAmountOfGeneralDeductionsOnly)
     EXPECT_EQ(p->GetImporte()->GetAsFloat(), 0);
 }
 
+TEST_F(CalculoReciboTest, AStoredSlipKeepsItsLinesWhenItsCalculationBegins) {
+    InsertLiquidacion(db, QStringLiteral("LIQ"), EncodeDate(2025, 3, 31), 3, 2025);
+    InsertRecibo(db, QStringLiteral("R1"), QStringLiteral("LIQ"), QStringLiteral("P1"), 0, 0);
+    db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, CANTIDAD, IMPORTE, ESTADO) VALUES "
+                           "('L1', 'R1', 'C1', 2, 300, 'A')"));
+    db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS_DEDUCCIONES (UUID, RECIBO, DEDUCCION, CANTIDAD, IMPORTE, ESTADO) "
+                           "VALUES ('D1', 'R1', 'X', 1, 50, 'A')"));
+    TTrabajo t(liq);
+    ASSERT_TRUE(t.Slip().LoadObject(QStringLiteral("R1")));
+    t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
+    t.worker.AgregarDeducciones(t.Slip(), {{QStringLiteral("G1"), QStringLiteral("G"), 10}});
+    ASSERT_EQ(t.Slip().GetDetalle()->GetCount(), 1);
+    EXPECT_EQ(t.Slip().GetDetalle()->GetItem(0)->Uuid, QStringLiteral("L1"));
+    ASSERT_EQ(t.Slip().GetDeducciones()->GetCount(), 2);
+    EXPECT_EQ(t.Slip().GetDeducciones()->GetItem(0)->Uuid, QStringLiteral("D1"));
+}
+
 class GananciasTest : public CalculoReciboTest {
 protected:
     // The tax of a slip whose net taxable amount is `neto`, in a run dated `fecha`.
