@@ -305,6 +305,11 @@ QList<QObject*> TSystemActionsManager::DockedForms() const {
     return window ? window->DockedForms() : QList<QObject*>();
 }
 
+QObject* TSystemActionsManager::FindDockedForm(const char* className) const {
+    TfrmPrincipal* window = TfrmPrincipal::Instance();
+    return window ? window->FindDockedForm(className) : nullptr;
+}
+
 void TSystemActionsManager::ShowObjectProgress(QObject* frame, const QString& message, int percent) {
     ShowProgressInWindow(frame, message, percent, kProductTitle);
 }

@@ -104,6 +104,7 @@ public:
     void ActivateForm(QObject* form) override;
     void UndockForm(QObject* form) override;
     QList<QObject*> DockedForms() const override;
+    QObject* FindDockedForm(const char* className) const override;
     void ShowObjectProgress(QObject* frame, const QString& message, int percent) override;
     bool Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText,
                 const QString& caption) override;

@@ -281,6 +281,13 @@ QList<QObject*> TfrmPrincipal::DockedForms() const {
     return forms;
 }
 
+QObject* TfrmPrincipal::FindDockedForm(const char* className) const {
+    if (!className) return nullptr;
+    for (const QPointer<QWidget>& f : tabForms_)
+        if (f && f->inherits(className)) return f;
+    return nullptr;
+}
+
 QWidget* TfrmPrincipal::SelectedForm() const { return FormOfTab(taskBar_->currentIndex()); }
 
 int TfrmPrincipal::TabOf(const QObject* form) const {

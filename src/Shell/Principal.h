@@ -65,6 +65,8 @@ public:
     QTabBar* TaskBar() const { return taskBar_; }
     QList<QWidget*> ActivationOrder() const;
     QList<QObject*> DockedForms() const;  // in tab order
+    // The first docked form, in tab order, that is of the class or derives from it.
+    QObject* FindDockedForm(const char* className) const;
     QWidget* SelectedForm() const;
     QLabel* StatusPanel(int index) const { return panels_.value(index); }
     bool ActivityLit() const { return activityLit_; }

@@ -44,6 +44,13 @@ public:
     bool canClose_;
 };
 
+// A window class of its own, as the chat window is.
+class TfrmPropia : public TfrmPrueba {
+    Q_OBJECT
+public:
+    using TfrmPrueba::TfrmPrueba;
+};
+
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -318,6 +325,25 @@ TEST_F(Desktop, TheBroadcastReachesEveryDockedWindowAndCaptionsRefresh) {
     EXPECT_TRUE(a->edit->hasFocus());
 }
 
+TEST_F(Desktop, TheDockedFormLookupWalksTheTabsInOrder) {
+    EXPECT_EQ(Shell().FindDockedForm("TfrmPropia"), nullptr);
+    TfrmPrueba* a = Open("A");
+    QPointer<TfrmPropia> b = new TfrmPropia("B");
+    DockForm(b, -1, true, true);  // behind: tab order, not the order of use
+    Pump();
+    auto* c = new TfrmPropia("C");
+    DockForm(c, -1, true, false);
+    Pump();
+    EXPECT_EQ(Shell().FindDockedForm("tarvelo::TfrmBase"), a);
+    EXPECT_EQ(Shell().FindDockedForm("TfrmPropia"), b.data());
+    EXPECT_EQ(FindDockedForm<TfrmPropia>(), b.data());
+    EXPECT_EQ(Shell().FindDockedForm(nullptr), nullptr);
+    b->close();
+    Pump();
+    EXPECT_TRUE(b.isNull());
+    EXPECT_EQ(Shell().FindDockedForm("TfrmPropia"), c);
+}
+
 TEST_F(Desktop, ADockedDialogMergesItsMenuWhileSelected) {
     auto* dialog = new TFrmDialog();
     dialog->setWindowTitle("Alta");
@@ -402,3 +428,5 @@ TEST_F(Desktop, SalirClosesTheProgramAsTheCloseBoxDoes) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(blocking.isNull());
 }
+
+#include "DesktopTest.moc"

@@ -50,6 +50,12 @@ void TRecordingShell::Clear() {
     confirms_.clear();
     formCalls_.clear();
     progressCalls_.clear();
+    findCalls_.clear();
+}
+
+QStringList TRecordingShell::FindCalls() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return findCalls_;
 }
 
 void TRecordingShell::PostSystemMessage(int message, qintptr wParam, qintptr lParam) {
@@ -80,6 +86,14 @@ QList<QObject*> TRecordingShell::DockedForms() const {
     for (const QPointer<QObject>& f : docked_)
         if (f) forms.append(f);
     return forms;
+}
+
+QObject* TRecordingShell::FindDockedForm(const char* className) const {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        findCalls_ << QString::fromLatin1(className ? className : "");
+    }
+    return IShellServices::FindDockedForm(className);
 }
 
 bool TRecordingShell::ConfirmMessage(const QString& text, bool) {

@@ -36,6 +36,8 @@ public:
     // "Undock <objectName>", "Activate <objectName>". Docked forms are kept (guarded)
     // until undocked, and answer DockedForms.
     QStringList FormCalls() const { return formCalls_; }
+    // The class names asked of FindDockedForm, in order.
+    QStringList FindCalls() const;
 
     // ---- IShellServices
     void PostSystemMessage(int message, qintptr wParam, qintptr lParam) override;
@@ -43,6 +45,7 @@ public:
     void ActivateForm(QObject* form) override;
     void UndockForm(QObject* form) override;
     QList<QObject*> DockedForms() const override;
+    QObject* FindDockedForm(const char* className) const override;
 
     // ---- IDialogs
     bool ConfirmMessage(const QString& text, bool defaultNo) override;
@@ -69,6 +72,7 @@ private:
     QStringList formCalls_;
     QStringList progressCalls_;
     std::function<void()> onCancel_;
+    mutable QStringList findCalls_;
     QList<QPointer<QObject>> docked_;
 };
 

@@ -1,6 +1,7 @@
 #include "Framework/Core/ShellServices.h"
 
 #include <QCoreApplication>
+#include <QObject>
 
 #include "Framework/Core/Settings.h"
 
@@ -37,6 +38,13 @@ IShellServices* g_shell = &g_silentShell;
 TLoggingDialogs g_loggingDialogs;
 IDialogs* g_dialogs = &g_loggingDialogs;
 }  // namespace
+
+QObject* IShellServices::FindDockedForm(const char* className) const {
+    if (!className) return nullptr;
+    for (QObject* form : DockedForms())
+        if (form && form->inherits(className)) return form;
+    return nullptr;
+}
 
 IShellServices& Shell() { return *g_shell; }
 void SetShell(IShellServices* shell) { g_shell = shell ? shell : &g_silentShell; }

@@ -52,6 +52,10 @@ public:
     virtual void UndockForm(QObject* form) { (void)form; }
     // The forms docked in the main window's work area, in the order of their tabs.
     virtual QList<QObject*> DockedForms() const { return {}; }
+    // The first docked form of the class named by its meta-object (e.g. "tarvelo::TfrmChat")
+    // or of a class derived from it; none when there is none. Main thread only: docking
+    // and undocking happen there, so a worker posts to a main-thread object that asks.
+    virtual QObject* FindDockedForm(const char* className) const;
     virtual void OpenBrowse(const QString& className, int parameter, int tag) { (void)className, (void)parameter, (void)tag; }
     virtual void OpenCreate(const QString& className, int tag) { (void)className, (void)tag; }
     virtual void OpenUpdate(const QString& className, const QString& key, int tag) { (void)className, (void)key, (void)tag; }

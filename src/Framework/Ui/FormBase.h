@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Framework/Core/ShellServices.h"
 #include "Framework/Modules/SystemModule.h"
 
 class QAction;
@@ -123,9 +124,7 @@ QList<QWidget*> DockedForms();
 // The first docked window of a class, or none.
 template <class T>
 T* FindDockedForm() {
-    for (QWidget* w : DockedForms())
-        if (auto* form = qobject_cast<T*>(w)) return form;
-    return nullptr;
+    return qobject_cast<T*>(Shell().FindDockedForm(T::staticMetaObject.className()));
 }
 
 // A module's window opener: the window (made by the caller, e.g. `new T(...)`) is owned

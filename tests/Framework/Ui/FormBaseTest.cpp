@@ -36,6 +36,13 @@ private:
     bool closeOnChange_;
 };
 
+// A window class of its own, as the chat or the agenda window is.
+class TfrmBuscada : public TfrmTablas {
+    Q_OBJECT
+public:
+    using TfrmTablas::TfrmTablas;
+};
+
 class TDialogoPrueba : public TFrmDialog {
 public:
     QStringList clicks;
@@ -218,3 +225,42 @@ TEST_F(FormBase, AModulesWindowIsOwnedByItAndDockedWhenAsked) {
     delete docked;
     delete loose;
 }
+
+TEST_F(FormBase, TheDockedFormLookupFindsTheFirstOfAClassInTabOrder) {
+    QWidget plain;
+    plain.setObjectName("plain");
+    auto* base = new TfrmTablas("base");
+    QPointer<TfrmBuscada> first = new TfrmBuscada("first");
+    auto* second = new TfrmBuscada("second");
+    TfrmBuscada loose("loose");  // never docked
+    for (QWidget* w : {&plain, static_cast<QWidget*>(base), static_cast<QWidget*>(first), static_cast<QWidget*>(second)})
+        DockForm(w, -1, true, false);
+    const struct {
+        const char* className;
+        const char* found;
+    } cases[] = {
+        {"tarvelo::TfrmBase", "base"},       // a base finds the first window derived from it
+        {"TfrmBuscada", "first"},            // the class as its meta-object names it
+        {"QWidget", "plain"},                // tab order, not window bases only
+        {"tarvelo::TfrmChat", nullptr},      // none docked
+        {"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className ? c.className : "(null)");
+        QObject* form = Shell().FindDockedForm(c.className);
+        EXPECT_EQ(form ? form->objectName() : QString(), QString::fromLatin1(c.found));
+    }
+    EXPECT_EQ(FindDockedForm<TfrmBuscada>(), first.data());
+    first->close();  // undocks itself and is freed: the next one is found
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(FindDockedForm<TfrmBuscada>(), second);
+    delete second;  // gone without undocking
+    EXPECT_EQ(FindDockedForm<TfrmBuscada>(), nullptr);
+    EXPECT_EQ(shell.FindCalls(), QStringList({"tarvelo::TfrmBase", "TfrmBuscada", "QWidget", "tarvelo::TfrmChat", "",
+                                              "", "TfrmBuscada", "TfrmBuscada", "TfrmBuscada"}));
+    delete base;
+}
+
+#include "FormBaseTest.moc"
