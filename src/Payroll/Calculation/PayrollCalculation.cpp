@@ -2,7 +2,6 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Payroll/Calculation/AsistenciaPersonal.h"
-#include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/EmpresaHorario.h"
 #include "Payroll/Calculation/Feriado.h"
 #include "Payroll/Calculation/Fichada.h"
@@ -10,6 +9,7 @@
 #include "Payroll/Calculation/ReciboSueldo.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
+#include "Payroll/Calculation/CaRecibosGenerar.h"
 
 namespace tarvelo {
 
@@ -17,6 +17,8 @@ void RegisterPayrollCalculationClasses() {
     static bool done = false;
     if (done) return;
     done = true;
+    // the run's actions written so far (the others stand in by name)
+    RegisterActionClassByName(QStringLiteral("TCaRecibosGenerar"), ActionClass<TCaRecibosGenerar>());
     RegisterSystemObjectClass<TLiquidacion>();
     RegisterSystemObjectClass<TReciboSueldo>();
     RegisterSystemObjectClass<TReciboSueldoDetalle>();
@@ -25,7 +27,6 @@ void RegisterPayrollCalculationClasses() {
     RegisterSystemObjectClass<TFeriado>();
     RegisterSystemObjectClass<TEmpresaHorario>();
     RegisterSystemObjectClass<TAsistenciaPersonal>();
-    RegisterActionClassByName(QStringLiteral("TCaRecibosGenerar"), ActionClass<TCaRecibosGenerar>());
 }
 
 }  // namespace tarvelo
