@@ -50,6 +50,7 @@ void TRecordingShell::Clear() {
     confirms_.clear();
     formCalls_.clear();
     broadcasts_.clear();
+    progressCalls_.clear();
     findCalls_.clear();
 }
 
@@ -113,6 +114,26 @@ bool TRecordingShell::ConfirmMessage(const QString& text, bool) {
     std::lock_guard<std::mutex> guard(lock_);
     confirms_ << text;
     return confirmAnswer;
+}
+
+void TRecordingShell::ShowProgressDialog(const QString& caption, const QString&, std::function<void()> onCancel) {
+    progressCalls_ << QStringLiteral("Show ") + caption;
+    onCancel_ = std::move(onCancel);
+}
+
+void TRecordingShell::ShowModalProgressDialog(const QString& caption, const QString&, std::function<void()> onCancel) {
+    progressCalls_ << QStringLiteral("ShowModal ") + caption;
+    onCancel_ = std::move(onCancel);
+}
+
+void TRecordingShell::UpdateProgressDialog(const QString& text, double position) {
+    progressCalls_ << QString::number(position) + QChar('\t') + text;
+    if (OnProgressUpdate) OnProgressUpdate(text);
+}
+
+void TRecordingShell::CloseProgressDialog() {
+    progressCalls_ << QStringLiteral("Close");
+    onCancel_ = nullptr;
 }
 
 void TRecordingShell::InfoMessage(const QString& text) {

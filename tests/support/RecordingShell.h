@@ -55,9 +55,18 @@ public:
     void InfoMessage(const QString& text) override;
     void ErrorMessage(const QString& text) override;
     bool AskSaveFileName(const QString&, const QString&, QString&) override { return false; }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
+    // The progress dialog's calls: "Show <caption>" or "ShowModal <caption>", each update as
+    // "<position><TAB><text>", "Close". OnProgressUpdate is told of each update's text;
+    // PressCancel presses the open dialog's Cancel button.
+    void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) override;
+    void ShowModalProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) override;
+    void UpdateProgressDialog(const QString& text, double position) override;
+    void CloseProgressDialog() override;
+    QStringList ProgressCalls() const { return progressCalls_; }
+    std::function<void(const QString& text)> OnProgressUpdate;
+    void PressCancel() {
+        if (onCancel_) onCancel_();
+    }
 
 private:
     mutable std::mutex lock_;
@@ -65,6 +74,8 @@ private:
     QStringList errors_, infos_, confirms_;
     QStringList formCalls_;
     QStringList broadcasts_;
+    QStringList progressCalls_;
+    std::function<void()> onCancel_;
     mutable QStringList findCalls_;
     QList<QPointer<QObject>> docked_;
 };

@@ -91,6 +91,12 @@ public:
     virtual void ErrorMessage(const QString& text) = 0;
     virtual bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName) = 0;
     virtual void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) = 0;
+    // The same dialog, modal to the whole program: while a long action serves pending
+    // messages for its Cancel button, no other window takes input (no save, no close,
+    // no second run). Updated and closed like the other.
+    virtual void ShowModalProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) {
+        ShowProgressDialog(caption, text, std::move(onCancel));
+    }
     virtual void UpdateProgressDialog(const QString& text, double position) = 0;
     virtual void CloseProgressDialog() = 0;
 };

@@ -75,6 +75,14 @@ bool TQtDialogs::AskSaveFileName(const QString& title, const QString& extension,
 }
 
 void TQtDialogs::ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) {
+    OpenProgress(caption, text, std::move(onCancel), false);
+}
+
+void TQtDialogs::ShowModalProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) {
+    OpenProgress(caption, text, std::move(onCancel), true);
+}
+
+void TQtDialogs::OpenProgress(const QString& caption, const QString& text, std::function<void()> onCancel, bool modal) {
     CloseProgressDialog();
     auto* dialog = new QProgressDialog(DialogParent());
     dialog->setWindowTitle(caption);
@@ -83,7 +91,7 @@ void TQtDialogs::ShowProgressDialog(const QString& caption, const QString& text,
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
-    dialog->setWindowModality(Qt::NonModal);
+    dialog->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     if (onCancel) {
         dialog->setCancelButtonText(QStringLiteral("Cancelar"));
         QObject::connect(dialog, &QProgressDialog::canceled, dialog, [onCancel] { onCancel(); });

@@ -26,6 +26,7 @@ public:
     void ErrorMessage(const QString& text) override;
     bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName) override;
     void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) override;
+    void ShowModalProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) override;
     void UpdateProgressDialog(const QString& text, double position) override;
     void CloseProgressDialog() override;
 
@@ -36,6 +37,7 @@ public:
     std::function<void()> Beep;
 
 private:
+    void OpenProgress(const QString& caption, const QString& text, std::function<void()> onCancel, bool modal);
     QPointer<QProgressDialog> progress_;
 };
 

@@ -12,6 +12,7 @@
 #include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
+#include "Payroll/Calculation/CaRecibosGenerar.h"
 
 namespace tarvelo {
 
@@ -19,6 +20,8 @@ void RegisterPayrollCalculationClasses() {
     static bool done = false;
     if (done) return;
     done = true;
+    // the run's actions written so far (the others stand in by name)
+    RegisterActionClassByName(QStringLiteral("TCaRecibosGenerar"), ActionClass<TCaRecibosGenerar>());
     RegisterSystemObjectClass<TLiquidacion>();
     RegisterSystemObjectClass<TReciboSueldo>();
     RegisterSystemObjectClass<TReciboSueldoDetalle>();

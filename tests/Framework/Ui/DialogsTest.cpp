@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "Framework/Core/ModalProgress.h"
 #include "Framework/Ui/Dialogs.h"
 #include "UiTestSupport.h"
 
@@ -140,6 +141,37 @@ TEST(Dialogs, ProgressWithoutCancelHandlerHasNoCancelButton) {
     dialogs.ShowProgressDialog(QStringLiteral("Otra"), QString(), [] {});
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(dialogs.ProgressDialog()->findChildren<QPushButton*>().size(), 1);
+}
+
+TEST(Dialogs, AModalProgressBlocksEveryOtherWindowAndTellsItsCancel) {
+    TQtDialogs dialogs;
+    dialogs.ProcessEvents = [] {};
+    SetDialogs(&dialogs);
+    QWidget other;
+    other.show();
+    {
+        TModalProgress progress(QStringLiteral("Generar Recibos"), QString());
+        QProgressDialog* p = dialogs.ProgressDialog();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), p);
+        EXPECT_TRUE(QApplication::activeModalWidget() != &other) << "the other window takes no input";
+        progress.Update(QStringLiteral("Calculo Sueldo"), 33);
+        EXPECT_EQ(p->value(), 33);
+        EXPECT_EQ(p->labelText(), QStringLiteral("Calculo Sueldo"));
+        EXPECT_FALSE(progress.Cancelled());
+        auto buttons = p->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->text(), QStringLiteral("Cancelar"));
+        buttons[0]->click();
+        EXPECT_TRUE(progress.Cancelled());
+    }
+    EXPECT_EQ(dialogs.ProgressDialog(), nullptr) << "closed with the progress";
+    // the plain one stays modeless
+    dialogs.ShowProgressDialog(QStringLiteral("Copia"), QString(), {});
+    EXPECT_EQ(dialogs.ProgressDialog()->windowModality(), Qt::NonModal);
+    dialogs.CloseProgressDialog();
+    SetDialogs(nullptr);
 }
 
 TEST(Dialogs, InstalledThroughSetDialogs) {

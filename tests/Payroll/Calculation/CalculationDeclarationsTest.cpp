@@ -1,7 +1,11 @@
 // ctest-labels: data server
 // The runs, slips, lines and attendance classes against the tables a start makes of
 // them, and every declared trait an operator meets in the generic windows.
+#include <cxxabi.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <typeinfo>
 
 #include "Payroll/Calculation/AsistenciaPersonal.h"
 #include "Payroll/Calculation/EmpresaHorario.h"
@@ -189,11 +193,20 @@ QString FiltersText(TSystemObject& object) {
     return filters.join(QChar(' '));
 }
 
+// The class of each action: the name a stand-in waits for, or the class of the real one.
 QString ActionsText(TSystemObject& object) {
     QStringList names;
     for (int i = 0; i < object.ContextualActionCount(); ++i) {
-        auto* standIn = dynamic_cast<TMissingContextualAction*>(object.GetContextualAction(i));
-        names << (standIn ? standIn->ClassName : QStringLiteral("?"));
+        TSystemObjectContextualAction* action = object.GetContextualAction(i);
+        if (auto* standIn = dynamic_cast<TMissingContextualAction*>(action)) {
+            names << standIn->ClassName;
+            continue;
+        }
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(*action).name(), nullptr, nullptr, &status);
+        const QString name = status == 0 ? QString::fromLatin1(demangled) : QStringLiteral("?");
+        std::free(demangled);
+        names << name.section(QStringLiteral("::"), -1);
     }
     return names.join(QChar(' '));
 }

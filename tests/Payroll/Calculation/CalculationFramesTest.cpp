@@ -16,6 +16,7 @@
 #include "Framework/Ui/UiTestSupport.h"
 #include "Payroll/Calculation/CalculationSupport.h"
 #include "Payroll/Calculation/Feriado.h"
+#include "Payroll/Calculation/GenerationSupport.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/PayrollCalculationFrames.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
@@ -226,6 +227,31 @@ TEST_F(CalculationFrameRules, TheRunNumberTakesOneToNineMillionAndTheSlipListAdd
     // the list of all slips offers none of them
     auto slip = SystemObjectFactory().Create<TReciboSueldo>();
     EXPECT_FALSE(slip->CanAddItems || slip->CanEditItems || slip->CanDelItems);
+}
+
+TEST_F(CalculationFrameRules, GeneratingFillsTheSlipGridOfTheRunOnScreen) {
+    InsertEmpresa(db, QStringLiteral("EMP"), QString());
+    for (const char* e : {"A", "B", "C"}) {
+        TEmpleadoFila f;
+        f.uuid = QString::fromLatin1(e);
+        f.legajo = QString::number(e[0] - 'A' + 1);
+        f.nombre = QStringLiteral("Empleado ") + QString::fromLatin1(e);
+        Insert(db, f);
+    }
+    db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
+                           "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
+    auto run = SystemObjectFactory().Create<TLiquidacion>();
+    ASSERT_TRUE(run->LoadObject(QStringLiteral("RUN")));
+    TPayrollEditFrame* frame = Show(*run, wmEdit);
+    ASSERT_NE(frame, nullptr);
+    auto* recibos = frame->findChild<TjvObjectList*>(QStringLiteral("edtRECIBOS"));
+    ASSERT_NE(recibos, nullptr);
+    EXPECT_EQ(recibos->RowCount(), 2) << "a title row and an empty one";
+    run->RunContextualAction(0);
+    EXPECT_EQ(shell.Errors(), QStringList());
+    EXPECT_EQ(recibos->RowCount(), 4) << "a title row and the three slips";
+    EXPECT_TRUE(run->GetRecibos()->IsModified()) << "the window offers to save them";
 }
 
 TEST_F(CalculationFrameRules, TheSlipShowsGananciasOnlyForAnEmployeeWhoPaysIncomeTax) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Data/SystemData.h"
+#include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/CalculationSupport.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
@@ -241,7 +242,7 @@ namespace {
 // An action registered under a name the run declares: what it was run on.
 class TRecordingAction : public TSystemObjectContextualAction {
 public:
-    TRecordingAction() { Caption = QStringLiteral("Generar Recibos"); }
+    TRecordingAction() { Caption = QStringLiteral("Registrada"); }
     int Execute(TSystemObject* object) override {
         executedOn = object;
         return 1;
@@ -252,23 +253,30 @@ public:
 TEST_F(LiquidacionTest, TheActionsDeclaredByNameTakeTheirClassesWhenRegistered) {
     auto run = NewRun();
     ASSERT_EQ(run->ContextualActionCount(), 8);
-    auto* standIn = dynamic_cast<TMissingContextualAction*>(run->GetContextualAction(0));
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->ClassName, QStringLiteral("TCaRecibosGenerar"));
+    auto* generar = dynamic_cast<TCaRecibosGenerar*>(run->GetContextualAction(0));
+    ASSERT_NE(generar, nullptr);
+    EXPECT_EQ(generar->Caption, QStringLiteral("Generar Recibos"));
+    EXPECT_EQ(generar->ShortCaption, QStringLiteral("Recibos"));
+    EXPECT_EQ(generar->Modes, amCreate | amUpdate) << "not in the view window";
+
+    // a name whose class is not written yet stands in, offered nowhere, until registered
+    int index = -1;
+    for (int i = 0; i < run->ContextualActionCount() && index < 0; ++i)
+        if (dynamic_cast<TMissingContextualAction*>(run->GetContextualAction(i))) index = i;
+    if (index < 0) GTEST_SKIP() << "every action of the run has its class";
+    auto* standIn = dynamic_cast<TMissingContextualAction*>(run->GetContextualAction(index));
+    const QString name = standIn->ClassName;
     EXPECT_EQ(standIn->Modes, 0) << "offered in no window";
     EXPECT_EQ(standIn->Execute(run.get()), 0);
 
-    RegisterActionClassByName(QStringLiteral("TCaRecibosGenerar"), ActionClass<TRecordingAction>());
+    RegisterActionClassByName(name, ActionClass<TRecordingAction>());
     auto later = NewRun();
     ASSERT_EQ(later->ContextualActionCount(), 8);
-    auto* action = dynamic_cast<TRecordingAction*>(later->GetContextualAction(0));
+    auto* action = dynamic_cast<TRecordingAction*>(later->GetContextualAction(index));
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->Caption, QStringLiteral("Generar Recibos"));
-    EXPECT_EQ(later->RunContextualAction(0), 1);
+    EXPECT_EQ(later->RunContextualAction(index), 1);
     EXPECT_EQ(TRecordingAction::executedOn, later.get());
-    // the others still stand in, in their places
-    EXPECT_EQ(dynamic_cast<TMissingContextualAction*>(later->GetContextualAction(1))->ClassName,
-              QStringLiteral("TCaRecibosIndicadosGenerar"));
+    EXPECT_NE(dynamic_cast<TCaRecibosGenerar*>(later->GetContextualAction(0)), nullptr) << "the others in their places";
 }
 
 }  // namespace

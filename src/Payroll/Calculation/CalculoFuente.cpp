@@ -1,0 +1,392 @@
+#include "Payroll/Calculation/CalculoFuente.h"
+
+#include <cmath>
+#include <map>
+
+#include "Framework/Core/SqlText.h"
+#include "Framework/Data/PropertyPersistence.h"
+#include "Framework/Data/SystemData.h"
+
+namespace tarvelo {
+
+namespace {
+
+TFbValue Text(const QString& t) { return TFbValue::FromText(t); }
+TFbValue Int(qint64 i) { return TFbValue::FromInteger(i); }
+TFbValue Date(TDateTime day) {
+    TFbValue v;
+    v.type = TFbValue::Timestamp;
+    v.number = DateOf(day);
+    return v;
+}
+
+// The statement as the SQL log shows it: every '?' by its value.
+QString Shown(const QString& sql, const std::vector<TFbValue>& params) {
+    QString out;
+    std::size_t k = 0;
+    for (QChar c : sql) {
+        if (c != QChar('?') || k >= params.size()) {
+            out += c;
+            continue;
+        }
+        const TFbValue& v = params[k++];
+        switch (v.type) {
+            case TFbValue::Text: out += SqlQuoted(v.text); break;
+            case TFbValue::Integer:
+                out += v.scale == 0 ? QString::number(v.integer)
+                                    : SqlFloat(static_cast<double>(v.integer) * std::pow(10.0, v.scale));
+                break;
+            case TFbValue::Double: out += SqlFloat(v.number); break;
+            case TFbValue::Date:
+            case TFbValue::Timestamp: out += SqlDate(v.number); break;
+            default: out += QStringLiteral("NULL"); break;
+        }
+    }
+    return out;
+}
+
+// The trailing blanks of a stored text do not count in an SQL comparison.
+QString Compared(const QString& text) {
+    int end = static_cast<int>(text.size());
+    while (end > 0 && text[end - 1] == QChar(' ')) --end;
+    return text.left(end);
+}
+
+bool Flag(TSystemData& data, int n, int index) { return data.FieldAsString(n, index) == QLatin1String("T"); }
+
+const std::vector<const TConceptoCalculo*> kNingunConcepto;
+const std::vector<TFamiliarCalculo> kNingunFamiliar;
+const std::vector<TDeduccionCalculo> kNingunaDeduccion;
+
+// The decimal text SqlFloat writes for `value`, as an exact NUMERIC of its own scale.
+struct TDecimal {
+    QString sql;  // "CAST(? AS NUMERIC(18,s))" or the literal itself
+    std::vector<TFbValue> params;
+};
+TDecimal DecimalOf(double value) {
+    const TFbValue v = DecimalValue(value);
+    if (v.type != TFbValue::Integer) return {SqlFloat(value), {}};
+    return {QStringLiteral("CAST(? AS NUMERIC(18,%1))").arg(-v.scale), {v}};
+}
+
+}  // namespace
+
+struct TFuenteCalculoBase::TDatos {
+    explicit TDatos(TSystemData& d) : data(d) {}
+    TSystemData& data;
+    int n = 0;  // the data set this source uses
+
+    std::map<QString, std::unique_ptr<TConceptoCalculo>> conceptos;
+    QHash<QString, std::vector<const TConceptoCalculo*>> asignados;
+    QHash<QString, std::vector<TFamiliarCalculo>> familia;
+    QHash<QString, std::vector<TDeduccionCalculo>> deducciones;
+
+    bool variablesLeidas = false;
+    QHash<QString, double> globales;                   // NOMBRE -> first active by UUID
+    QHash<QString, QHash<QString, double>> empleado;   // PERSONAL -> NOMBRE -> first by EV.UUID
+    bool deduccionesLeidas = false;
+    QHash<QString, TDeduccionTope> topes;
+    qint64 asistenciaDe = -1;
+    bool asistenciaLeida = false;
+    QHash<qint64, TAsistenciaCalculo> asistencia;
+
+    void Open(const QString& sql, const std::vector<TFbValue>& params) {
+        try {
+            data.OpenPreparedRaising(n, sql, params, [&] { return Shown(sql, params); });
+        } catch (const TFbError& e) {
+            data.CloseDataSet(n);
+            throw TErrorCalculo(QStringLiteral("No se pudo leer la base de datos: ") + e.Message());
+        }
+    }
+    TSystemDataSet& Set() { return data.GetDataSet(n); }
+    void Close() { data.CloseDataSet(n); }
+
+    void LeerVariables() {
+        if (variablesLeidas) return;
+        variablesLeidas = true;
+        Open(QStringLiteral("SELECT NOMBRE, VALOR FROM CONCEPTOS_VARIABLES WHERE ESTADO = 'A' ORDER BY UUID"), {});
+        for (; !Set().Eof(); Set().Next()) {
+            const QString nombre = Compared(data.FieldAsString(n, 0));
+            if (!globales.contains(nombre)) globales.insert(nombre, data.FieldAsFloat(n, 1));
+        }
+        Close();
+        Open(QStringLiteral("SELECT EV.PERSONAL, CV.NOMBRE, EV.VALOR FROM EMPLEADOS_VARIABLES EV JOIN "
+                            "CONCEPTOS_VARIABLES CV ON CV.UUID = EV.CONCEPTO_VARIABLE WHERE CV.ESTADO = 'A' AND "
+                            "EV.ESTADO = 'A' ORDER BY EV.UUID"),
+             {});
+        for (; !Set().Eof(); Set().Next()) {
+            QHash<QString, double>& valores = empleado[Compared(data.FieldAsString(n, 0))];
+            const QString nombre = Compared(data.FieldAsString(n, 1));
+            if (!valores.contains(nombre)) valores.insert(nombre, data.FieldAsFloat(n, 2));
+        }
+        Close();
+    }
+
+    std::unique_ptr<TConceptoCalculo> ConceptoDeFila() {
+        auto c = std::make_unique<TConceptoCalculo>();
+        c->uuid = Compared(data.FieldAsString(n, 0));
+        c->tipo = data.FieldAsString(n, 1);
+        c->descripcion = data.FieldAsString(n, 2);
+        c->incluirEn = data.FieldAsString(n, 3);
+        c->calculo = data.FieldAsString(n, 5);
+        c->codigoF931 = data.FieldAsString(n, 7);
+        for (int k = 0; k < 10; ++k) c->base[static_cast<std::size_t>(k)] = Flag(data, n, 8 + k);
+        c->maternidadAnses = Flag(data, n, 18);
+        c->sac = Flag(data, n, 19);
+        c->plusVacacional = Flag(data, n, 20);
+        c->ganancias = Flag(data, n, 21);
+        for (int k = 0; k < 4; ++k) c->grupo[static_cast<std::size_t>(k)] = Flag(data, n, 22 + k);
+        c->codigo = data.FieldAsString(n, 26);
+        c->id = data.FieldAsString(n, 27);
+        return c;
+    }
+};
+
+namespace {
+const QString kConceptoColumnas = QStringLiteral(
+    "SELECT C.UUID, C.TIPO, C.DESCRIPCION, C.INCLUIR_EN, C.IMPRIMIR, C.CALCULO, LSD.CODIGO, F931.CODIGO, C.BASE1, "
+    "C.BASE2, C.BASE3, C.BASE4, C.BASE5, C.BASE6, C.BASE7, C.BASE8, C.BASE9, C.BASE10, C.MATERNIDAD_ANSES, C.SAC, "
+    "C.PLUS_VACACIONAL, C.GANANCIAS, C.GRUPO1, C.GRUPO2, C.GRUPO3, C.GRUPO4, C.CODIGO, C.ID FROM CONCEPTOS C LEFT "
+    "JOIN CONCEPTOS_LSD LSD ON C.CODIGO_LSD = LSD.UUID LEFT JOIN CONCEPTOS_F931 F931 ON C.CODIGO_F931 = F931.UUID ");
+}  // namespace
+
+TFuenteCalculoBase::TFuenteCalculoBase(TSystemData& data) : d_(std::make_unique<TDatos>(data)) {
+    d_->n = data.DataSetCount();
+}
+
+TFuenteCalculoBase::~TFuenteCalculoBase() { d_->Close(); }
+
+std::vector<TEmpleadoCalculo> TFuenteCalculoBase::Empleados(const QString& empresa, const QString& tipoEmpleados) {
+    TDatos& d = *d_;
+    std::vector<TEmpleadoCalculo> result;
+    d.Open(QStringLiteral("SELECT UUID, FECHA_NACIMIENTO, FECHA_INGRESO, FECHA_BAJA, SUELDO_BASICO, MNI, NOMBRE, LEGAJO "
+                          "FROM EMPLEADOS WHERE EMPRESA = ? AND (TIPO_HORARIO = ? OR ? = 'T') AND ESTADO = 'A' AND "
+                          "ACTIVO = 'T' ORDER BY NOMBRE, UUID"),
+           {Text(empresa), Text(tipoEmpleados), Text(tipoEmpleados)});
+    for (; !d.Set().Eof(); d.Set().Next()) {
+        TEmpleadoCalculo e;
+        e.uuid = Compared(d.data.FieldAsString(d.n, 0));
+        e.fechaNacimiento = d.data.FieldAsDateTime(d.n, 1);
+        e.fechaIngreso = d.data.FieldAsDateTime(d.n, 2);
+        e.fechaBaja = d.data.FieldAsDateTime(d.n, 3);
+        e.sueldoBasico = d.data.FieldAsFloat(d.n, 4);
+        e.mni = d.data.FieldAsFloat(d.n, 5);
+        e.nombre = d.data.FieldAsString(d.n, 6);
+        e.legajo = d.data.FieldAsString(d.n, 7);
+        result.push_back(std::move(e));
+    }
+    d.Close();
+    return result;
+}
+
+qint64 TFuenteCalculoBase::CantidadEmpleados(const QString& empresa) {
+    TDatos& d = *d_;
+    d.Open(QStringLiteral("SELECT COUNT(*) FROM EMPLEADOS WHERE EMPRESA = ? AND ESTADO = 'A' AND ACTIVO = 'T'"),
+           {Text(empresa)});
+    const qint64 count = d.data.FieldAsInteger(d.n, 0);
+    d.Close();
+    return count;
+}
+
+void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
+    TDatos& d = *d_;
+    d.Open(kConceptoColumnas + QStringLiteral("WHERE C.ESTADO = 'A'"), {});
+    for (; !d.Set().Eof(); d.Set().Next()) {
+        auto c = d.ConceptoDeFila();
+        const QString key = c->uuid;
+        d.conceptos[key] = std::move(c);
+    }
+    d.Close();
+
+    d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON EC.CONCEPTO "
+                          "= C.UUID JOIN EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A' "
+                          "AND C.ESTADO = 'A' ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, C.UUID, EC.UUID"),
+           {Text(empresa)});
+    for (; !d.Set().Eof(); d.Set().Next()) {
+        auto it = d.conceptos.find(Compared(d.data.FieldAsString(d.n, 1)));
+        if (it != d.conceptos.end()) d.asignados[Compared(d.data.FieldAsString(d.n, 0))].push_back(it->second.get());
+    }
+    d.Close();
+
+    d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
+                          "F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = F.PERSONAL "
+                          "WHERE E.EMPRESA = ? AND F.ESTADO = 'A' ORDER BY F.PERSONAL, F.UUID"),
+           {Text(empresa)});
+    for (; !d.Set().Eof(); d.Set().Next()) {
+        TFamiliarCalculo f;
+        f.parentezco = d.data.FieldAsString(d.n, 1);
+        f.escolarizado = Flag(d.data, d.n, 2);
+        f.discapacitado = Flag(d.data, d.n, 3);
+        f.adherente = Flag(d.data, d.n, 4);
+        f.aCargo = Flag(d.data, d.n, 5);
+        f.adicionalObraSocial = d.data.FieldAsFloat(d.n, 6);
+        d.familia[Compared(d.data.FieldAsString(d.n, 0))].push_back(f);
+    }
+    d.Close();
+
+    d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
+                          "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
+                          "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
+           {Text(empresa)});
+    for (; !d.Set().Eof(); d.Set().Next()) {
+        TDeduccionCalculo x;
+        x.uuid = Compared(d.data.FieldAsString(d.n, 1));
+        x.tipo = d.data.FieldAsString(d.n, 2);
+        x.importe = d.data.FieldAsFloat(d.n, 3);
+        d.deducciones[Compared(d.data.FieldAsString(d.n, 0))].push_back(x);
+    }
+    d.Close();
+}
+
+const std::vector<const TConceptoCalculo*>& TFuenteCalculoBase::ConceptosDe(const QString& personal) const {
+    auto it = d_->asignados.constFind(personal);
+    return it == d_->asignados.cend() ? kNingunConcepto : *it;
+}
+
+const std::vector<TFamiliarCalculo>& TFuenteCalculoBase::FamiliaDe(const QString& personal) const {
+    auto it = d_->familia.constFind(personal);
+    return it == d_->familia.cend() ? kNingunFamiliar : *it;
+}
+
+const std::vector<TDeduccionCalculo>& TFuenteCalculoBase::DeduccionesDe(const QString& personal) const {
+    auto it = d_->deducciones.constFind(personal);
+    return it == d_->deducciones.cend() ? kNingunaDeduccion : *it;
+}
+
+const TConceptoCalculo* TFuenteCalculoBase::Concepto(const QString& uuid) {
+    TDatos& d = *d_;
+    auto it = d.conceptos.find(uuid);
+    if (it != d.conceptos.end()) return it->second.get();
+    d.Open(kConceptoColumnas + QStringLiteral("WHERE C.UUID = ?"), {Text(uuid)});
+    std::unique_ptr<TConceptoCalculo> c;
+    if (!d.Set().Eof()) c = d.ConceptoDeFila();
+    d.Close();
+    if (!c) return nullptr;
+    const TConceptoCalculo* raw = c.get();
+    d.conceptos[uuid] = std::move(c);
+    return raw;
+}
+
+TAsistenciaCalculo TFuenteCalculoBase::Asistencia(qint64 numero, qint64 legajo) {
+    TDatos& d = *d_;
+    if (!d.asistenciaLeida || d.asistenciaDe != numero) {
+        d.asistencia.clear();
+        d.asistenciaLeida = true;
+        d.asistenciaDe = numero;
+        d.Open(QStringLiteral("SELECT LEGAJO, HORAS_NORMALES, PRE_ENT_HORAS, POS_SAL_HORAS, POS_ENT_HORAS, PRE_SAL_HORAS, "
+                              "AUSENCIAS, PRESENCIAS, HORAS_TOTALES FROM ASISTENCIA_PERSONAL WHERE NUMERO_LIQUIDACION = "
+                              "? AND ESTADO = 'A' ORDER BY UUID"),
+               {Int(numero)});
+        for (; !d.Set().Eof(); d.Set().Next()) {
+            const qint64 key = d.data.FieldAsInteger(d.n, 0);
+            if (d.asistencia.contains(key)) continue;
+            TAsistenciaCalculo horas{};
+            for (int k = 0; k < 8; ++k) horas[static_cast<std::size_t>(k)] = static_cast<int>(d.data.FieldAsInteger(d.n, 1 + k));
+            d.asistencia.insert(key, horas);
+        }
+        d.Close();
+    }
+    return d.asistencia.value(legajo, TAsistenciaCalculo{});
+}
+
+std::optional<double> TFuenteCalculoBase::VariableEmpleado(const QString& personal, const QString& nombre) {
+    d_->LeerVariables();
+    auto it = d_->empleado.constFind(personal);
+    if (it == d_->empleado.cend()) return std::nullopt;
+    auto v = it->constFind(nombre);
+    if (v == it->cend()) return std::nullopt;
+    return *v;
+}
+
+std::optional<double> TFuenteCalculoBase::VariableGlobal(const QString& nombre) {
+    d_->LeerVariables();
+    auto it = d_->globales.constFind(nombre);
+    if (it == d_->globales.cend()) return std::nullopt;
+    return *it;
+}
+
+TDeduccionTope TFuenteCalculoBase::Deduccion(const QString& uuid) {
+    TDatos& d = *d_;
+    if (!d.deduccionesLeidas) {
+        d.deduccionesLeidas = true;
+        d.Open(QStringLiteral("SELECT UUID, TIPO_IMPORTE, APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE FROM DEDUCCIONES"), {});
+        for (; !d.Set().Eof(); d.Set().Next()) {
+            TDeduccionTope t;
+            t.tipoImporte = d.data.FieldAsString(d.n, 1);
+            t.aplicaTope = Flag(d.data, d.n, 2);
+            t.importeTope = d.data.FieldAsFloat(d.n, 3);
+            t.porcentajeTope = d.data.FieldAsFloat(d.n, 4);
+            d.topes.insert(Compared(d.data.FieldAsString(d.n, 0)), t);
+        }
+        d.Close();
+    }
+    return d.topes.value(Compared(uuid), TDeduccionTope{});
+}
+
+TAcumuladoAnual TFuenteCalculoBase::AcumuladoAnual(const QString& personal, const QString& recibo,
+                                                   const QString& liquidacion, TDateTime fecha) {
+    TDatos& d = *d_;
+    int ano = 0, mes = 0, dia = 0;
+    DecodeDate(fecha, ano, mes, dia);
+    d.Open(QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON "
+                          "L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = ? AND L.FECHA_LIQUIDACION BETWEEN ? AND ? AND "
+                          "LR.UUID <> ? AND LR.LIQUIDACION <> ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
+           {Text(personal), Date(EncodeDate(ano, 1, 1)), Date(fecha), Text(recibo), Text(liquidacion)});
+    TAcumuladoAnual a;
+    a.netoGanancias = d.data.FieldAsFloat(d.n, 0);
+    a.ganancias = d.data.FieldAsFloat(d.n, 1);
+    d.Close();
+    return a;
+}
+
+std::optional<TTramoGanancias> TFuenteCalculoBase::Tramo(int ano, int mes, double acumulado) {
+    TDatos& d = *d_;
+    // The bounds are prorated by the database in the columns' own type, as written.
+    const TDecimal a = DecimalOf(acumulado);
+    const QString m = QString::number(mes);
+    std::vector<TFbValue> params{Int(ano)};
+    params.insert(params.end(), a.params.begin(), a.params.end());
+    params.insert(params.end(), a.params.begin(), a.params.end());
+    d.Open(QStringLiteral("SELECT GE.FIJO, GE.PORCENTAJE, GE.SOBRE_EXCEDENTE FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G "
+                          "ON G.UUID = GE.GANANCIAS WHERE G.PERIODO_ANO = ? AND GE.DE_MAS_DE * %1 / 12 <= %2 AND "
+                          "GE.HASTA * %1 / 12 > %2 AND G.ESTADO = 'A' AND GE.ESTADO = 'A' ORDER BY GE.UUID")
+               .arg(m, a.sql),
+           params);
+    std::optional<TTramoGanancias> tramo;
+    if (!d.Set().Eof()) {
+        tramo = TTramoGanancias{d.data.FieldAsFloat(d.n, 0), d.data.FieldAsFloat(d.n, 1), d.data.FieldAsFloat(d.n, 2)};
+    }
+    d.Close();
+    return tramo;
+}
+
+TFueraDeEscala TFuenteCalculoBase::FueraDeEscala(int ano, int mes, double acumulado) {
+    TDatos& d = *d_;
+    const TDecimal a = DecimalOf(acumulado);
+    std::vector<TFbValue> params(a.params);
+    params.push_back(Int(ano));
+    d.Open(QStringLiteral("SELECT COUNT(*), SUM(IIF(GE.DE_MAS_DE * %1 / 12 <= %2, 1, 0)) FROM GANANCIAS_ESCALA GE JOIN "
+                          "GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE G.PERIODO_ANO = ? AND G.ESTADO = 'A' AND "
+                          "GE.ESTADO = 'A'")
+               .arg(QString::number(mes), a.sql),
+           params);
+    const qint64 tramos = d.data.FieldAsInteger(d.n, 0);
+    const qint64 alcanzados = d.data.FieldAsInteger(d.n, 1);
+    d.Close();
+    if (tramos == 0) return TFueraDeEscala::SinEscala;
+    return alcanzados > 0 ? TFueraDeEscala::FueraDeTramos : TFueraDeEscala::DebajoDeLaEscala;
+}
+
+double TFuenteCalculoBase::MejorMesSAC(const QString& personal, int desde, int hasta, int ano) {
+    TDatos& d = *d_;
+    d.Open(QStringLiteral("SELECT MAX(S) FROM (SELECT SUM(LR.BASE_SAC) AS S FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON "
+                          "LR.LIQUIDACION = L.UUID WHERE LR.PERSONAL = ? AND L.PERIODO_MES BETWEEN ? AND ? AND "
+                          "L.PERIODO_ANO = ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A' GROUP BY L.PERIODO_MES, "
+                          "L.PERIODO_ANO)"),
+           {Text(personal), Int(desde), Int(hasta), Int(ano)});
+    const double best = d.data.FieldAsFloat(d.n, 0);
+    d.Close();
+    return best;
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,619 @@
+// ctest-labels: data
+// One pay slip computed from plain values: how each concept type posts its line, the
+// names a script reads, what stops the slip, and the net taxable amount and income tax
+// against a scale stored in a real database.
+#include <gtest/gtest.h>
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Data/SystemData.h"
+#include "Payroll/Calculation/CalculoFuente.h"
+#include "Payroll/Calculation/CalculoRecibo.h"
+#include "Payroll/Calculation/GenerationSupport.h"
+#include "Payroll/Calculation/ReciboSueldo.h"
+#include "Payroll/Calculation/ReciboSueldoDeduccion.h"
+#include "Payroll/Calculation/ReciboSueldoDetalle.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+TConceptoCalculo Concepto(const QString& id, const QString& tipo, const QString& script,
+                          const QStringList& flags = {}, const QString& f931 = QStringLiteral("1")) {
+    TConceptoCalculo c;
+    c.uuid = QStringLiteral("C_") + id;
+    c.codigo = id.left(10);
+    c.id = id;
+    c.descripcion = QStringLiteral("Concepto ") + id;
+    c.tipo = tipo;
+    c.incluirEn = QStringLiteral("T");
+    c.calculo = script;
+    c.codigoF931 = f931;
+    for (const QString& f : flags) {
+        if (f.startsWith(QLatin1String("BASE"))) c.base[static_cast<std::size_t>(f.mid(4).toInt() - 1)] = true;
+        if (f.startsWith(QLatin1String("GRUPO"))) c.grupo[static_cast<std::size_t>(f.mid(5).toInt() - 1)] = true;
+        if (f == QLatin1String("SAC")) c.sac = true;
+        if (f == QLatin1String("MATERNIDAD_ANSES")) c.maternidadAnses = true;
+        if (f == QLatin1String("PLUS_VACACIONAL")) c.plusVacacional = true;
+        if (f == QLatin1String("GANANCIAS")) c.ganancias = true;
+    }
+    return c;
+}
+
+// "begin CANTIDAD := q; IMPORTE := i; end;"
+QString Fija(const QString& cantidad, const QString& importe) {
+    return QStringLiteral("begin\r\n  CANTIDAD := %1;\r\n  IMPORTE := %2;\r\nend;").arg(cantidad, importe);
+}
+
+QString Num(double v) { return QString::number(v, 'g', 15); }
+
+// The figures of a computed slip as one text: each line "ID h/d/a/c" and its non-zero
+// bases (Bk), F.931 amounts (Fk), SAC, plus, maternity and income-tax bases; then the
+// slip's totals and non-zero bases.
+QString Dump(TReciboSueldo& slip) {
+    QStringList out;
+    TEmbededListProperty* detalle = slip.GetDetalle();
+    for (int i = 0; i < detalle->GetCount(); ++i) {
+        auto* l = static_cast<TReciboSueldoDetalle*>(detalle->GetItem(i));
+        QString t = l->GetConcepto()->GetLinkedUuid().mid(2) + QChar(' ');
+        if (l->GetHaberes()->IsNull()) {
+            t += QStringLiteral("-");
+        } else {
+            t += Num(l->GetHaberes()->GetAsFloat()) + QChar('/') + Num(l->GetDescuentos()->GetAsFloat()) + QChar('/') +
+                 Num(l->GetAsignaciones()->GetAsFloat()) + QChar('/') + Num(l->GetContribuciones()->GetAsFloat());
+        }
+        for (int k = 1; k <= 10; ++k)
+            if (l->GetBase(k)->GetAsFloat() != 0) t += QStringLiteral(" B%1=").arg(k) + Num(l->GetBase(k)->GetAsFloat());
+        for (int k = 1; k <= 16; ++k)
+            if (l->GetImporteF931(k)->GetAsFloat() != 0)
+                t += QStringLiteral(" F%1=").arg(k) + Num(l->GetImporteF931(k)->GetAsFloat());
+        if (l->GetBaseSac()->GetAsFloat() != 0) t += QStringLiteral(" SAC=") + Num(l->GetBaseSac()->GetAsFloat());
+        if (l->GetBasePlusVacacional()->GetAsFloat() != 0)
+            t += QStringLiteral(" PV=") + Num(l->GetBasePlusVacacional()->GetAsFloat());
+        if (l->GetMaternidadAnses()->GetAsFloat() != 0)
+            t += QStringLiteral(" MA=") + Num(l->GetMaternidadAnses()->GetAsFloat());
+        if (l->GetBaseGanancias()->GetAsFloat() != 0)
+            t += QStringLiteral(" BG=") + Num(l->GetBaseGanancias()->GetAsFloat());
+        out << t;
+    }
+    QString s = QStringLiteral("= ") + Num(slip.GetHaberes()->GetAsFloat()) + QChar('/') +
+                Num(slip.GetDescuentos()->GetAsFloat()) + QChar('/') + Num(slip.GetAsignaciones()->GetAsFloat()) +
+                QChar('/') + Num(slip.GetContribuciones()->GetAsFloat()) + QStringLiteral(" neto ") +
+                Num(slip.GetAPercibir()->GetAsFloat());
+    for (int k = 1; k <= 10; ++k)
+        if (slip.GetBase(k)->GetAsFloat() != 0) s += QStringLiteral(" B%1=").arg(k) + Num(slip.GetBase(k)->GetAsFloat());
+    for (int k = 1; k <= 16; ++k)
+        if (slip.GetImporteF931(k)->GetAsFloat() != 0)
+            s += QStringLiteral(" F%1=").arg(k) + Num(slip.GetImporteF931(k)->GetAsFloat());
+    if (slip.GetBaseGanancias()->GetAsFloat() != 0)
+        s += QStringLiteral(" BG=") + Num(slip.GetBaseGanancias()->GetAsFloat());
+    out << s;
+    return out.join(QStringLiteral("\n"));
+}
+
+class CalculoReciboTest : public TDatabaseTest {
+protected:
+    void SetUp() override {
+        RunCalculationStructureCheck();
+        InsertEmpresa(db, QStringLiteral("EMP"), QString());
+        liq.uuid = QStringLiteral("LIQ");
+        liq.descripcion = QStringLiteral("Marzo");
+        liq.fechaLiquidacion = EncodeDate(2025, 3, 31);
+        liq.tipo = QStringLiteral("M");
+        liq.numero = 7;
+        empleado.uuid = QStringLiteral("P1");
+        empleado.legajo = QStringLiteral("12");
+        empleado.nombre = QStringLiteral("Perez, Ana");
+        empleado.sueldoBasico = 50000;
+        empleado.fechaIngreso = EncodeDate(2020, 1, 1);
+    }
+
+    // The worker and a new slip over a unit of work of its own.
+    struct TTrabajo {
+        explicit TTrabajo(const TLiquidacionCalculo& liq)
+            : scope(nullptr), fuente(*scope), worker(liq, fuente),
+              object(SystemObjectFactory().CreateObject(TReciboSueldo::StaticClass())) {
+            worker.OnProgress = [this](const QString& text) { progress << text; };
+        }
+        TReciboSueldo& Slip() { return static_cast<TReciboSueldo&>(*object); }
+        TReadScope scope;
+        TFuenteCalculoBase fuente;
+        TCalculoRecibo worker;
+        TSystemObjectPtr object;
+        QStringList progress;
+    };
+
+    void Calcular(TTrabajo& t, const std::vector<TConceptoCalculo>& conceptos,
+                  const std::vector<TFamiliarCalculo>& familia = {}, const std::vector<TDeduccionCalculo>& deducciones = {},
+                  const TAsistenciaCalculo& asistencia = {}) {
+        std::vector<const TConceptoCalculo*> lista;
+        for (const TConceptoCalculo& c : conceptos) lista.push_back(&c);
+        t.worker.CalcularRecibo(t.Slip(), empleado, familia, deducciones, lista, asistencia);
+    }
+
+    TLiquidacionCalculo liq;
+    TEmpleadoCalculo empleado;
+};
+
+TEST_F(CalculoReciboTest, EachTypePostsItsLineIntoTheSlip) {
+    struct Case {
+        const char* name;
+        double mni;
+        std::vector<TConceptoCalculo> conceptos;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a deduction takes its percentage of the first base it has",
+         0,
+         {Concepto("R1", "R", Fija("1", "1000"), {"BASE2", "GANANCIAS"}), Concepto("R2", "R", Fija("1", "500"), {"BASE5"}),
+          Concepto("D1", "D", Fija("1", "11"), {"BASE2", "BASE5", "GANANCIAS"})},
+         "R1 1000/0/0/0 B2=1000 F1=1000 BG=1000\nR2 500/0/0/0 B5=500 F1=500\nD1 0/110/0/0 F1=11 BG=110\n"
+         "= 1500/110/0/0 neto 1390 B2=1000 B5=500 F1=1511 BG=890"},
+        {"a deduction without base flags takes its amount",
+         0,
+         {Concepto("R1", "R", Fija("1", "1000")), Concepto("D1", "D", Fija("1", "11"))},
+         "R1 1000/0/0/0 F1=1000\nD1 0/11/0/0 F1=11\n= 1000/11/0/0 neto 989 F1=1011"},
+        {"BASE2 feeds BASE10 less MNI",
+         1000,
+         {Concepto("R1", "R", Fija("2", "600"), {"BASE2"}), Concepto("R2", "R", Fija("1", "300"), {"BASE2"})},
+         "R1 1200/0/0/0 B2=1200 B10=1200 F1=1200\nR2 300/0/0/0 B2=300 B10=300 F1=300\n"
+         "= 1500/0/0/0 neto 1500 B2=1500 B10=500 F1=1500"},
+        {"without MNI BASE10 stays 0",
+         0,
+         {Concepto("R1", "R", Fija("2", "600"), {"BASE2"})},
+         "R1 1200/0/0/0 B2=1200 F1=1200\n= 1200/0/0/0 neto 1200 B2=1200 F1=1200"},
+        {"an information line is followed by a posted one",
+         0,
+         {Concepto("Q1", "Q", Fija("1", "70"), {"BASE1", "GRUPO1"}, "5"),
+          Concepto("R1", "R", QStringLiteral("begin IMPORTE := GRUPO1 + 1; CANTIDAD := 1; end;"), {"BASE1"})},
+         "Q1 0/0/0/0 F5=70\nR1 71/0/0/0 B1=71 F1=71\n= 71/0/0/0 neto 71 B1=71 F1=71 F5=70"},
+        {"a contribution is a percentage outside the net; an allowance adds to it",
+         0,
+         {Concepto("R1", "R", Fija("1", "1000"), {"BASE1", "SAC", "PLUS_VACACIONAL", "MATERNIDAD_ANSES"}, "17"),
+          Concepto("C1", "C", Fija("1", "5"), {"BASE1"}, "18"),
+          Concepto("N1", "N", Fija("3", "100"), {"BASE1", "GANANCIAS"}, "3")},
+         "R1 1000/0/0/0 B1=1000 SAC=1000 PV=1000 MA=1000\nC1 0/0/0/50\nN1 0/0/300/0 F3=300 BG=300\n"
+         "= 1000/0/300/50 neto 1300 B1=1000 F3=300 BG=300"},
+        {"groups count every type, a letter outside the types posts nothing",
+         0,
+         {Concepto("R1", "R", Fija("1", "100"), {"GRUPO1", "GRUPO3"}), Concepto("D1", "D", Fija("1", "10"), {"GRUPO1"}),
+          Concepto("X1", "X", Fija("1", "5"), {"GRUPO1", "BASE1"}),
+          Concepto("R2", "R", QStringLiteral("begin CANTIDAD := 1; IMPORTE := GRUPO1 * 1000 + GRUPO3; end;"))},
+         "R1 100/0/0/0 F1=100\nD1 0/10/0/0 F1=10\nX1 - F1=5\nR2 115100/0/0/0 F1=115100\n"
+         "= 115200/10/0/0 neto 115190 F1=115215"},
+        {"every F.931 code from 1 to 16 has its own column",
+         0,
+         {Concepto("A", "R", Fija("1", "1"), {}, "1"), Concepto("B", "R", Fija("1", "2"), {}, "10"),
+          Concepto("C", "R", Fija("1", "4"), {}, "16"), Concepto("D", "R", Fija("1", "8"), {}, "16")},
+         "A 1/0/0/0 F1=1\nB 2/0/0/0 F10=2\nC 4/0/0/0 F16=4\nD 8/0/0/0 F16=8\n= 15/0/0/0 neto 15 F1=1 F10=2 F16=12"},
+        {"an empty script keeps the new line's zeros",
+         0,
+         {Concepto("R1", "R", QString())},
+         "R1 0/0/0/0\n= 0/0/0/0 neto 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        empleado.mni = c.mni;
+        TTrabajo t(liq);
+        Calcular(t, c.conceptos);
+        EXPECT_EQ(Dump(t.Slip()), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST_F(CalculoReciboTest, AnUnknownF931CodeIsReportedAndTheLineGoesOn) {
+    for (const char* code : {"", "0", "19", "01", "X"}) {
+        SCOPED_TRACE(code);
+        TTrabajo t(liq);
+        Calcular(t, {Concepto("R1", "R", Fija("1", "10"), {}, QString::fromLatin1(code))});
+        EXPECT_TRUE(t.progress.contains(QStringLiteral("Concepto F931 Desconocido!")));
+        EXPECT_EQ(Dump(t.Slip()), QStringLiteral("R1 10/0/0/0\n= 10/0/0/0 neto 10"));
+    }
+    TTrabajo t(liq);
+    Calcular(t, {Concepto("R1", "R", Fija("1", "10"), {}, QStringLiteral("17"))});
+    EXPECT_FALSE(t.progress.contains(QStringLiteral("Concepto F931 Desconocido!")));
+}
+
+TEST_F(CalculoReciboTest, ScriptsReadTheNamesOfTheSlipTheEmployeeAndTheVariables) {
+    InsertVariable(db, QStringLiteral("V1"), QStringLiteral("TOPE"), 100);
+    InsertValorEmpleado(db, QStringLiteral("EV1"), QStringLiteral("P1"), QStringLiteral("V1"), 150);
+    InsertVariable(db, QStringLiteral("V2"), QStringLiteral("GLOBAL"), 40);
+    InsertValorEmpleado(db, QStringLiteral("EV2"), QStringLiteral("OTRO"), QStringLiteral("V2"), 99);
+    InsertVariable(db, QStringLiteral("V3"), QStringLiteral("INACTIVA"), 5, QStringLiteral("D"));
+    InsertValorEmpleado(db, QStringLiteral("EV3"), QStringLiteral("P1"), QStringLiteral("V3"), 6);
+    InsertVariable(db, QStringLiteral("V4"), QStringLiteral("X"), 1234);  // hides the concept X
+    InsertVariable(db, QStringLiteral("V5"), QStringLiteral("BASICO"), 1);  // never reached
+    InsertVariable(db, QStringLiteral("V6"), QStringLiteral("VACIA"), 0);
+    db.Exec(QStringLiteral("UPDATE CONCEPTOS_VARIABLES SET VALOR = NULL WHERE UUID = 'V6'"));
+    InsertVariable(db, QStringLiteral("V8"), QStringLiteral("DOBLE"), 7);  // the first by key wins
+    InsertVariable(db, QStringLiteral("V7"), QStringLiteral("DOBLE"), 8);
+
+    struct Case {
+        const char* expression;
+        double expected;
+        int ingresoDiasAntes = 2000;
+        double mni = 0;
+    };
+    const Case cases[] = {
+        {"basico", 50000},
+        {"Y", 22.5},  // IMPORTE x CANTIDAD of Y
+        {"y_importe", 7.5},
+        {"Y_CANTIDAD", 3},
+        {"HORAS_EXTRA", 10},  // an ID with an underscore, by its whole ID
+        {"DUP", 2},           // an ID twice: its first entry
+        {"X", 1234},          // the variable hides the concept
+        {"TOPE", 150},        // the employee's value wins
+        {"GLOBAL", 40},       // another employee's value is not this one's
+        {"VACIA", 0},
+        {"DOBLE", 8},
+        {"BRUTO", 22.5 + 10 + 2 + 4},
+        {"GRUPO2", 22.5},
+        {"HIJOS * 1000 + CONYUGE * 100 + A_CARGO * 10 + ESCOLARIZADOS", 2111},
+        {"DISCAPACITADOS * 10 + ADHERENTES", 22},
+        {"TOTAL_PORCENTAJE_ADICIONAL_OBRA_SOCIAL", 4},
+        {"HORAS_NORMALES + PRE_ENT_HORAS * 10 + POS_SAL_HORAS * 100 + POS_ENT_HORAS * 1000", 4321},
+        {"PRE_SAL_HORAS + AUSENCIAS * 10 + PRESENCIAS * 100 + HORAS_TOTALES * 1000", 8765},
+        {"ANTIGUEDAD", 0, 364},
+        {"ANTIGUEDAD", 1, 365},
+        {"DIAS_VACACIONES", 5, 26 * 7 + 6},
+        {"DIAS_VACACIONES", 14, 27 * 7},
+        {"DIAS_VACACIONES", 35, 1043 * 7},
+        {"FECHA_INGRESO", EncodeDate(2025, 3, 31) - 400, 400},
+        {"FECHA_BAJA", 0},
+        {"BASE10", -1000 + 22.5, 2000, 1000},
+        {"SAC", 0},
+        {"GANANCIAS", 0},
+        {"REDONDEO", 0.5},  // the net before this line: 38.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        empleado.fechaIngreso = liq.fechaLiquidacion - c.ingresoDiasAntes;
+        empleado.mni = c.mni;
+        TTrabajo t(liq);
+        std::vector<TFamiliarCalculo> familia(4);
+        familia[0].parentezco = QStringLiteral("H");
+        familia[0].escolarizado = true;
+        familia[0].adherente = true;
+        familia[0].adicionalObraSocial = 2.5;
+        familia[1].parentezco = QStringLiteral("H");
+        familia[1].discapacitado = true;
+        familia[1].aCargo = true;
+        familia[2].parentezco = QStringLiteral("C");
+        familia[3].parentezco = QStringLiteral("O");
+        familia[3].adicionalObraSocial = 9;  // not an adherent
+        familia[3].discapacitado = true;
+        familia.push_back(familia[0]);
+        familia.back().parentezco = QStringLiteral("O");
+        familia.back().escolarizado = false;
+        familia.back().adicionalObraSocial = 1.5;
+        // HIJOS 2, CONYUGE 1, A_CARGO 1, ESCOLARIZADOS 1, DISCAPACITADOS 2, ADHERENTES 2
+        Calcular(t,
+                 {Concepto("Y", "R", Fija("3", "7.5"), {"BASE2", "GRUPO2"}),
+                  Concepto("HORAS_EXTRA", "R", Fija("2", "5")), Concepto("DUP", "R", Fija("1", "2")),
+                  Concepto("DUP", "R", Fija("1", "4")),
+                  Concepto("Z", "Q", QStringLiteral("begin IMPORTE := %1; CANTIDAD := 1; end;").arg(c.expression))},
+                 familia, {}, {1, 2, 3, 4, 5, 6, 7, 8});
+        auto* z = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(4));
+        EXPECT_DOUBLE_EQ(z->GetImporte()->GetAsFloat(), c.expected);
+    }
+}
+
+TEST_F(CalculoReciboTest, RedondeoIsOneLessTheFractionOfTheNetSoFar) {
+    struct Case {
+        const char* before;  // the amount of an earlier line; empty: the first line
+        double expected;
+    };
+    const Case cases[] = {{"1234.25", 0.75}, {"1234", 1}, {"", 1}, {"-0.25", 1.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        TTrabajo t(liq);
+        std::vector<TConceptoCalculo> conceptos;
+        if (*c.before) conceptos.push_back(Concepto("A", "R", Fija("1", QString::fromLatin1(c.before))));
+        conceptos.push_back(Concepto("B", "Q", QStringLiteral("begin IMPORTE := REDONDEO; end;")));
+        Calcular(t, conceptos);
+        auto* b = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(static_cast<int>(conceptos.size()) - 1));
+        EXPECT_DOUBLE_EQ(b->GetImporte()->GetAsFloat(), c.expected);
+    }
+}
+
+TEST_F(CalculoReciboTest, ComputedAmountsReachLaterScriptsThroughFifteenDigits) {
+    TTrabajo t(liq);
+    Calcular(t, {Concepto("A", "R", QStringLiteral("begin CANTIDAD := 1; IMPORTE := 1/3; end;")),
+                 Concepto("B", "Q", QStringLiteral("begin CANTIDAD := 1; IMPORTE := A_IMPORTE * 3; end;"))});
+    auto* a = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(0));
+    auto* b = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(1));
+    EXPECT_EQ(a->GetImporte()->GetAsFloat(), 1.0 / 3);
+    EXPECT_EQ(b->GetImporte()->GetAsFloat(), 0.333333333333333 * 3) << "read back from 15 significant digits";
+}
+
+TEST_F(CalculoReciboTest, WhatStopsASlipNamesTheConceptAndTheCause) {
+    InsertVariable(db, QStringLiteral("V1"), QStringLiteral("Tope"), 100);  // lower case: never found
+    InsertVariable(db, QStringLiteral("V2"), QStringLiteral("INACTIVA"), 5, QStringLiteral("D"));
+    InsertValorEmpleado(db, QStringLiteral("EV2"), QStringLiteral("P1"), QStringLiteral("V2"), 6);
+    struct Case {
+        const char* script;
+        const char* cause;  // the cause begins with this
+    };
+    const Case cases[] = {
+        {"begin IMPORTE := LUEGO; end;", "Concepto no calculado todavía en este recibo: LUEGO"},
+        {"begin IMPORTE := luego_importe; end;", "Concepto no calculado todavía en este recibo: LUEGO"},
+        {"begin IMPORTE := LUEGO_CANTIDAD; end;", "Concepto no calculado todavía en este recibo: LUEGO"},
+        {"begin IMPORTE := TOPE; end;", "Concepto no calculado todavía en este recibo: TOPE"},
+        {"begin IMPORTE := INACTIVA; end;", "Concepto no calculado todavía en este recibo: INACTIVA"},
+        {"begin IMPORTE := NO_EXISTE; end;", "301: "},
+        {"begin IMPORTE := A_B_C; end;", "301: "},
+        {"begin BASICO := 1; end;", "302: "},
+        {"begin BRUTO := 1; end;", "302: "},
+        {"begin IMPORTE := ; end;", "105: "},
+        {"begin while true do IMPORTE := 1; end;", "401: "},
+        {"begin IMPORTE := 'abc'; end;", "307: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TTrabajo t(liq);
+        try {
+            Calcular(t, {Concepto("ANTES", "R", Fija("1", "1")), Concepto("ESTE", "R", QString::fromLatin1(c.script)),
+                         Concepto("LUEGO", "R", Fija("1", "1"))});
+            ADD_FAILURE() << "no error";
+        } catch (const TErrorCalculo& e) {
+            EXPECT_TRUE(e.causa.startsWith(QString::fromUtf8(c.cause))) << e.causa.toStdString();
+            EXPECT_EQ(e.conceptoCodigo, QStringLiteral("ESTE"));
+            EXPECT_EQ(e.conceptoDescripcion, QStringLiteral("Concepto ESTE"));
+            EXPECT_EQ(e.legajo, QStringLiteral("12"));
+            EXPECT_EQ(e.nombre, QStringLiteral("Perez, Ana"));
+        }
+    }
+}
+
+TEST_F(CalculoReciboTest, TheErrorBoxNamesTheEmployeeTheConceptAndTheCause) {
+    TErrorCalculo error(QStringLiteral("301: causa"));
+    error.SetEmpleado(QStringLiteral("12"), QStringLiteral("Perez, Ana"));
+    EXPECT_EQ(TextoErrorCalculo(QStringLiteral("Primera."), error),
+              QStringLiteral("Primera.\rEmpleado: 12 - Perez, Ana\r301: causa"));
+    error.SetConcepto(QStringLiteral("100"), QStringLiteral("Sueldo"));
+    EXPECT_EQ(TextoErrorCalculo(QStringLiteral("Primera."), error),
+              QStringLiteral("Primera.\rEmpleado: 12 - Perez, Ana\rConcepto: 100 - Sueldo\r301: causa"));
+}
+
+TEST_F(CalculoReciboTest, TheNetTaxableAmountTakesEachDeductionWithItsCap) {
+    struct Case {
+        const char* name;
+        TDeduccionFila deduccion;
+        double cantidad, importe;
+        double expected;  // NETO_GANANCIAS on a base of 50 000
+    };
+    auto fila = [](const char* tipoImporte, bool tope, double importeTope, double porcentaje) {
+        TDeduccionFila d;
+        d.uuid = QStringLiteral("D1");
+        d.codigo = QStringLiteral("1");
+        d.tipoImporte = QString::fromLatin1(tipoImporte);
+        d.aplicaTope = tope;
+        d.importeTope = importeTope;
+        d.porcentajeTope = porcentaje;
+        return d;
+    };
+    const Case cases[] = {
+        {"annual: a twelfth", fila("A", false, 0, 0), 1, 120000, 40000},
+        {"annual with a cap reached: the cap's twelfth", fila("A", true, 60000, 100), 1, 120000, 45000},
+        {"monthly: quantity times amount", fila("M", false, 0, 0), 2, 3000, 44000},
+        {"monthly under the cap and the limit", fila("M", true, 10000, 50), 2, 3000, 44000},
+        {"a zero cap deducts nothing", fila("A", true, 0, 100), 1, 120000, 50000},
+        {"a zero percentage deducts nothing below the cap", fila("A", true, 240000, 0), 1, 120000, 50000},
+        {"the percentage limit below the amount", fila("A", true, 240000, 10), 1, 120000, 45000},
+        {"the cap wins over a lower limit", fila("M", true, 1000, 1), 1, 5000, 49000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Exec(QStringLiteral("DELETE FROM DEDUCCIONES"));
+        Insert(db, c.deduccion);
+        TTrabajo t(liq);
+        t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
+        t.worker.AgregarDeducciones(t.Slip(), {{QStringLiteral("D1"), QStringLiteral("P"), 0}});
+        auto* linea = static_cast<TReciboSueldoDeduccion*>(t.Slip().GetDeducciones()->GetItem(0));
+        linea->GetCantidad()->SetAsFloat(c.cantidad);
+        linea->GetImporte()->SetAsFloat(c.importe);
+        t.Slip().GetBaseGanancias()->SetAsFloat(50000);
+        t.worker.CalcularNetoGanancias(t.Slip());
+        EXPECT_DOUBLE_EQ(t.Slip().GetNetoGanancias()->GetAsFloat(), c.expected);
+    }
+}
+
+TEST_F(CalculoReciboTest, NewDeductionLinesCopyTheAmountOfGeneralDeductionsOnly) {
+    TTrabajo t(liq);
+    t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
+    t.worker.AgregarDeducciones(t.Slip(), {{QStringLiteral("G1"), QStringLiteral("G"), 1500},
+                                           {QStringLiteral("P1"), QStringLiteral("P"), 900}});
+    TEmbededListProperty* lista = t.Slip().GetDeducciones();
+    ASSERT_EQ(lista->GetCount(), 2);
+    auto* g = static_cast<TReciboSueldoDeduccion*>(lista->GetItem(0));
+    auto* p = static_cast<TReciboSueldoDeduccion*>(lista->GetItem(1));
+    EXPECT_EQ(g->GetDeduccion()->GetLinkedUuid(), QStringLiteral("G1"));
+    EXPECT_EQ(g->GetCantidad()->GetAsFloat(), 1);
+    EXPECT_EQ(g->GetImporte()->GetAsFloat(), 1500);
+    EXPECT_EQ(p->GetCantidad()->GetAsFloat(), 1);
+    EXPECT_EQ(p->GetImporte()->GetAsFloat(), 0);
+}
+
+TEST_F(CalculoReciboTest, AStoredSlipKeepsItsLinesWhenItsCalculationBegins) {
+    InsertLiquidacion(db, QStringLiteral("LIQ"), EncodeDate(2025, 3, 31), 3, 2025);
+    InsertRecibo(db, QStringLiteral("R1"), QStringLiteral("LIQ"), QStringLiteral("P1"), 0, 0);
+    db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, CANTIDAD, IMPORTE, ESTADO) VALUES "
+                           "('L1', 'R1', 'C1', 2, 300, 'A')"));
+    db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS_DEDUCCIONES (UUID, RECIBO, DEDUCCION, CANTIDAD, IMPORTE, ESTADO) "
+                           "VALUES ('D1', 'R1', 'X', 1, 50, 'A')"));
+    TTrabajo t(liq);
+    ASSERT_TRUE(t.Slip().LoadObject(QStringLiteral("R1")));
+    t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
+    t.worker.AgregarDeducciones(t.Slip(), {{QStringLiteral("G1"), QStringLiteral("G"), 10}});
+    ASSERT_EQ(t.Slip().GetDetalle()->GetCount(), 1);
+    EXPECT_EQ(t.Slip().GetDetalle()->GetItem(0)->Uuid, QStringLiteral("L1"));
+    ASSERT_EQ(t.Slip().GetDeducciones()->GetCount(), 2);
+    EXPECT_EQ(t.Slip().GetDeducciones()->GetItem(0)->Uuid, QStringLiteral("D1"));
+}
+
+class GananciasTest : public CalculoReciboTest {
+protected:
+    // The tax of a slip whose net taxable amount is `neto`, in a run dated `fecha`.
+    double Impuesto(double neto, TDateTime fecha) {
+        liq.fechaLiquidacion = fecha;
+        TTrabajo t(liq);
+        t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
+        t.Slip().GetBaseGanancias()->SetAsFloat(neto);
+        t.worker.CalcularNetoGanancias(t.Slip());
+        t.worker.CalcularGanancias(t.Slip());
+        EXPECT_TRUE(t.progress.contains(QStringLiteral("Calculo ganancias de Perez, Ana")));
+        EXPECT_EQ(t.Slip().GetGanancias()->GetAsFloat(), t.worker.Estado().ganancias);
+        return t.worker.Estado().ganancias;
+    }
+};
+
+TEST_F(GananciasTest, TheScaleIsProratedToTheMonthAndEarlierWithholdingsAreTakenOff) {
+    InsertEscala(db, QStringLiteral("G25"), 2025);
+    InsertTramo(db, QStringLiteral("T1"), QStringLiteral("G25"), 0, 2000000, 0, 5, 0);
+    InsertTramo(db, QStringLiteral("T2"), QStringLiteral("G25"), 2000000, 4000000, 100000, 10, 2000000);
+    // Earlier slips of the employee this year: counted only when active, of an active
+    // run of this year up to the run's date, and not of the run itself.
+    InsertLiquidacion(db, QStringLiteral("ENE"), EncodeDate(2025, 1, 31), 1, 2025);
+    InsertRecibo(db, QStringLiteral("R1"), QStringLiteral("ENE"), QStringLiteral("P1"), 0, 2000);
+    InsertRecibo(db, QStringLiteral("R2"), QStringLiteral("ENE"), QStringLiteral("P1"), 100000, 500, 0, QStringLiteral("D"));
+    InsertRecibo(db, QStringLiteral("R3"), QStringLiteral("ENE"), QStringLiteral("OTRO"), 100000, 500);
+    InsertLiquidacion(db, QStringLiteral("DIC"), EncodeDate(2024, 12, 31), 12, 2024);
+    InsertRecibo(db, QStringLiteral("R4"), QStringLiteral("DIC"), QStringLiteral("P1"), 100000, 500);
+    InsertLiquidacion(db, QStringLiteral("ABR"), EncodeDate(2025, 4, 1), 4, 2025);
+    InsertRecibo(db, QStringLiteral("R5"), QStringLiteral("ABR"), QStringLiteral("P1"), 100000, 500);
+    InsertLiquidacion(db, QStringLiteral("BOR"), EncodeDate(2025, 2, 1), 2, 2025, QStringLiteral("D"));
+    InsertRecibo(db, QStringLiteral("R6"), QStringLiteral("BOR"), QStringLiteral("P1"), 100000, 500);
+    InsertLiquidacion(db, QStringLiteral("LIQ"), EncodeDate(2025, 3, 31), 3, 2025);
+    InsertRecibo(db, QStringLiteral("R7"), QStringLiteral("LIQ"), QStringLiteral("P1"), 100000, 500);  // regenerated
+
+    struct Case {
+        const char* name;
+        double neto;
+        TDateTime fecha;
+        double expected;
+    };
+    const Case cases[] = {
+        {"March: 300 000 at 5 % less 2 000", 300000, EncodeDate(2025, 3, 31), 13000},
+        {"the upper bracket from its lower bound on", 500000, EncodeDate(2025, 3, 31),
+         3 * 100000.0 / 12 + (500000 - 3 * 2000000.0 / 12) * 10 / 100 - 2000},
+        {"just below it the lower one", 499999.99, EncodeDate(2025, 3, 31), 499999.99 * 5 / 100 - 2000},
+        {"in January nothing earlier counts", 100000, EncodeDate(2025, 1, 15), 5000},
+        {"a negative amount, below the whole scale: the earlier withholdings back", -10, EncodeDate(2025, 3, 31), -2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(Impuesto(c.neto, c.fecha), c.expected, 1e-6);
+    }
+}
+
+TEST_F(GananciasTest, EachIncomeTaxConceptTaxesTheBaseSoFar) {
+    InsertEscala(db, QStringLiteral("G25"), 2025);
+    InsertTramo(db, QStringLiteral("T1"), QStringLiteral("G25"), 0, 1000000000, 0, 10, 0);
+    liq.fechaLiquidacion = EncodeDate(2025, 1, 31);  // January: the bounds are a twelfth
+    struct Case {
+        const char* name;
+        std::vector<TConceptoCalculo> conceptos;
+        const char* expected;
+        double ganancias, neto;
+    };
+    const QString gan = QStringLiteral("begin CANTIDAD := 1; IMPORTE := GANANCIAS; end;");
+    const std::vector<Case> cases = {
+        {"a tax concept before a remunerative one: the tax of the base so far, the net of the whole base",
+         {Concepto("R1", "R", Fija("1", "1000"), {"GANANCIAS"}), Concepto("GA", "G", gan, {}, "18"),
+          Concepto("R2", "R", Fija("1", "2000"), {"GANANCIAS"})},
+         "R1 1000/0/0/0 F1=1000 BG=1000\nGA 0/100/0/0\nR2 2000/0/0/0 F1=2000 BG=2000\n= 3000/100/0/0 neto 2900 F1=3000 BG=3000",
+         100, 3000},
+        {"two tax concepts: each on the base so far, the slip keeps the last",
+         {Concepto("R1", "R", Fija("1", "1000"), {"GANANCIAS"}), Concepto("GA", "G", gan, {}, "18"),
+          Concepto("R2", "R", Fija("1", "2000"), {"GANANCIAS"}), Concepto("GB", "G", gan, {}, "18")},
+         "R1 1000/0/0/0 F1=1000 BG=1000\nGA 0/100/0/0\nR2 2000/0/0/0 F1=2000 BG=2000\nGB 0/300/0/0\n"
+         "= 3000/400/0/0 neto 2600 F1=3000 BG=3000",
+         300, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTrabajo t(liq);
+        Calcular(t, c.conceptos);
+        EXPECT_EQ(Dump(t.Slip()), QString::fromLatin1(c.expected));
+        EXPECT_DOUBLE_EQ(t.Slip().GetGanancias()->GetAsFloat(), c.ganancias);
+        EXPECT_DOUBLE_EQ(t.Slip().GetNetoGanancias()->GetAsFloat(), c.neto);
+    }
+}
+
+TEST_F(GananciasTest, TheBracketBoundsAreTheDatabasesTruncatedQuotients) {
+    InsertEscala(db, QStringLiteral("G25"), 2025);
+    InsertTramo(db, QStringLiteral("T1"), QStringLiteral("G25"), 0, 1, 0, 1, 0);
+    InsertTramo(db, QStringLiteral("T2"), QStringLiteral("G25"), 1, 1000000, 0, 2, 0);
+    // In January 1 x 1 / 12 is 0.0833 for the database (four decimals, cut), 0.08333... exactly.
+    struct Case {
+        double neto;
+        double porcentaje;
+    };
+    const Case cases[] = {{0.0832, 1}, {0.0833, 2}, {0.08331, 2}, {0.083333, 2}, {0.0834, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.neto);
+        EXPECT_NEAR(Impuesto(c.neto, EncodeDate(2025, 1, 31)), c.neto * c.porcentaje / 100, 1e-12);
+    }
+}
+
+TEST_F(GananciasTest, NoScaleOrAnAmountNoBracketEnclosesStopsTheSlip) {
+    InsertEscala(db, QStringLiteral("G24"), 2024);
+    InsertTramo(db, QStringLiteral("T0"), QStringLiteral("G24"), 0, 1000000, 0, 5, 0);
+    InsertEscala(db, QStringLiteral("GD"), 2025, QStringLiteral("D"));
+    InsertTramo(db, QStringLiteral("TD"), QStringLiteral("GD"), 0, 1000000, 0, 5, 0);
+    try {
+        Impuesto(1000, EncodeDate(2025, 6, 30));
+        ADD_FAILURE() << "no error";
+    } catch (const TErrorCalculo& e) {
+        EXPECT_EQ(e.causa, QStringLiteral("No hay una escala de ganancias activa para el año 2025."));
+    }
+    InsertEscala(db, QStringLiteral("G25"), 2025);
+    InsertTramo(db, QStringLiteral("T1"), QStringLiteral("G25"), 1200, 120000, 0, 5, 0);
+    InsertTramo(db, QStringLiteral("T2"), QStringLiteral("G25"), 240000, 1200000, 0, 10, 0);
+    struct Case {
+        double neto;
+        const char* cause;  // empty: a tax
+    };
+    const Case cases[] = {
+        {599.99, ""},                                                              // below 1 200 x 6 / 12
+        {600, ""},                                                                  // in the first bracket
+        {60000, "El acumulado de ganancias 60000.00 no está en ningún tramo de la escala del año 2025."},  // a gap
+        {600000, "El acumulado de ganancias 600000.00 no está en ningún tramo de la escala del año 2025."}, // above
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.neto);
+        try {
+            Impuesto(c.neto, EncodeDate(2025, 6, 30));
+            EXPECT_STREQ(c.cause, "");
+        } catch (const TErrorCalculo& e) {
+            EXPECT_EQ(e.causa, QString::fromUtf8(c.cause));
+        }
+    }
+}
+
+TEST_F(GananciasTest, SacIsTheBestMonthProratedToTheMonthsWorked) {
+    InsertLiquidacion(db, QStringLiteral("L1"), EncodeDate(2025, 1, 31), 1, 2025);
+    InsertLiquidacion(db, QStringLiteral("L2"), EncodeDate(2025, 2, 28), 2, 2025);
+    InsertLiquidacion(db, QStringLiteral("L2B"), EncodeDate(2025, 2, 15), 2, 2025);
+    InsertLiquidacion(db, QStringLiteral("L7"), EncodeDate(2025, 7, 31), 7, 2025);
+    InsertRecibo(db, QStringLiteral("R1"), QStringLiteral("L1"), QStringLiteral("P1"), 0, 0, 1000);
+    InsertRecibo(db, QStringLiteral("R2"), QStringLiteral("L2"), QStringLiteral("P1"), 0, 0, 700);
+    InsertRecibo(db, QStringLiteral("R3"), QStringLiteral("L2B"), QStringLiteral("P1"), 0, 0, 500);  // February: 1 200
+    InsertRecibo(db, QStringLiteral("R4"), QStringLiteral("L7"), QStringLiteral("P1"), 0, 0, 5000);  // other semester
+    struct Case {
+        TDateTime ingreso;
+        double expected;
+    };
+    const Case cases[] = {{EncodeDate(2025, 3, 10), 400}, {EncodeDate(2024, 5, 1), 600}, {EncodeDate(2025, 1, 1), 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        liq.tipo = QStringLiteral("S");
+        liq.sacSemestre = QStringLiteral("1");
+        liq.sacAno = QStringLiteral("2025");
+        empleado.fechaIngreso = c.ingreso;
+        TTrabajo t(liq);
+        t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
+        EXPECT_DOUBLE_EQ(t.worker.Estado().sac, c.expected);
+    }
+}
+
+}  // namespace
