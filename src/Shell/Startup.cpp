@@ -35,6 +35,8 @@
 #include "Shell/SessionServices.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/StandardFrames.h"
+#include "Statutory/F931/F931.h"
+#include "Statutory/F931/F931Frames.h"
 
 namespace tarvelo {
 
@@ -114,6 +116,8 @@ void RegisterProgramClasses() {
     RegisterSecurityFrames();
     RegisterPayrollModelClasses();
     RegisterPayrollModelFrames();
+    RegisterF931Classes();
+    RegisterF931Frames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
     RegisterAgendaClasses();

@@ -72,7 +72,7 @@ QString ConceptListFileName(const QString& chosen) {
     return base + QStringLiteral("_1.txt");
 }
 
-bool WriteConceptListFile(const QString& path, const QStringList& lines, QString& error) {
+bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toLatin1();
@@ -80,7 +80,16 @@ bool WriteConceptListFile(const QString& path, const QStringList& lines, QString
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        reason = file.errorString();
         file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool WriteConceptListFile(const QString& path, const QStringList& lines, QString& error) {
+    QString reason;
+    if (!WriteLatin1Lines(path, lines, reason)) {
         error = QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) +
                 QStringLiteral(".\rVerifique que la carpeta exista y que tenga permiso para escribir en ella.");
         return false;

@@ -1,0 +1,231 @@
+#include "Statutory/F931/CaRecibosF931.h"
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Data/SystemData.h"
+#include "Statutory/F931/LiquidacionF931.h"
+#include "Statutory/F931/RecalculoF931.h"
+#include "Statutory/F931/ReciboSueldoF931.h"
+
+namespace tarvelo {
+
+const QString kGeneracionF931Fallida = QStringLiteral("No se generaron los recibos F931; la liquidación quedó como estaba.");
+const QString kRecalculoF931Fallido = QStringLiteral("No se modificó ningún recibo F931.");
+
+int PorcentajeF931(qint64 done, qint64 total) {
+    if (total <= 0) return 0;
+    const qint64 q = done * 100 / total;
+    const qint64 r = done * 100 % total;
+    if (2 * r > total || (2 * r == total && q % 2 != 0)) return static_cast<int>(q + 1);
+    return static_cast<int>(q);
+}
+
+namespace {
+
+bool EnVentanaDeEdicion(const TSystemObject& object) {
+    return object.WindowMode == wmNew || object.WindowMode == wmEdit;
+}
+
+void Fallo(const QString& firstLine, const QString& empleado = QString()) {
+    QString text = firstLine;
+    if (!empleado.isEmpty()) text += QChar('\r') + empleado;
+    ErrorMessage(text);
+}
+
+QString LineaEmpleado(const TEmpleadoF931& e) {
+    return QStringLiteral("Empleado: ") + e.legajo + QStringLiteral(" - ") + e.nombre;
+}
+
+}  // namespace
+
+// ======================================================================= generation
+
+TCaRecibosF931Generar::TCaRecibosF931Generar() {
+    Caption = QStringLiteral("Generar Recibos F931");
+    ShortCaption = QStringLiteral("Recibos");
+    Modes = amCreate | amUpdate;
+}
+
+int TCaRecibosF931Generar::Execute(TSystemObject* object) {
+    auto* run = dynamic_cast<TLiquidacionF931*>(object);
+    if (!run) return 0;
+    run->StopRequested = false;
+    run->ReportProgress(QStringLiteral("Selecciono los empleados de la liquidación F931"), 0);
+
+    std::vector<TSystemObjectPtr> built;
+    const QString empresaUuid = run->GetEmpresa()->GetLinkedUuid().trimmed();
+    if (!empresaUuid.isEmpty()) {
+        std::vector<TEmpleadoF931> empleados;
+        QHash<QString, TSumasF931> sumas;
+        TEmpresaF931 empresa;
+        {
+            TReadScope scope(nullptr);
+            if (!scope) return 0;
+            TFuentesF931 fuentes(*scope, empresaUuid, run->GetFechaDesde()->GetAsDate(), run->GetFechaHasta()->GetAsDate());
+            bool ok = fuentes.SeleccionarEmpleados(empleados);
+            if (ok) {
+                std::vector<TEmpleadoF931*> ptrs;
+                for (TEmpleadoF931& e : empleados) ptrs.push_back(&e);
+                ok = fuentes.LeerFamilias(ptrs, true) && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
+            }
+            if (!ok) {
+                Fallo(kGeneracionF931Fallida);
+                return 0;
+            }
+        }
+        const qint64 total = static_cast<qint64>(empleados.size());
+        for (qint64 i = 0; i < total; ++i) {
+            if (run->StopRequested) return 0;  // cancelled: the run stays as it was
+            const TEmpleadoF931& e = empleados[static_cast<size_t>(i)];
+            const int percent = PorcentajeF931(i, total);
+            TSystemObjectPtr item = SystemObjectFactory().CreateObject(TReciboSueldoF931::StaticClass(), run);
+            auto* slip = static_cast<TReciboSueldoF931*>(item.get());
+            slip->GetPersonal()->SetLinkedUuid(e.uuid);
+            run->ReportProgress(QStringLiteral("Creo el recibo F931 de ") + e.nombre, percent);
+            run->ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
+            RecalcularReciboF931(*slip, e, empresa, sumas.value(e.uuid));
+            run->ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
+            built.push_back(std::move(item));
+        }
+        if (run->StopRequested) return 0;
+    }
+
+    TEmbededListProperty* list = run->GetRecibosF931();
+    list->Clear();
+    for (TSystemObjectPtr& slip : built) list->Add(std::move(slip));
+    run->ReportProgress(QStringLiteral("Liquidación finalizada!"), 100);
+    if (EnVentanaDeEdicion(*run)) run->RefreshRecibosControl();
+    return 0;
+}
+
+// ======================================================================= recalculation
+
+TCaRecibosF931Recalcular::TCaRecibosF931Recalcular() {
+    Caption = QStringLiteral("Recalcular Recibos F931");
+    ShortCaption = QStringLiteral("Recalcular");
+    Modes = amCreate | amUpdate;
+}
+
+int TCaRecibosF931Recalcular::Execute(TSystemObject* object) {
+    if (auto* run = dynamic_cast<TLiquidacionF931*>(object))
+        RecalcularLiquidacion(*run);
+    else if (auto* slip = dynamic_cast<TReciboSueldoF931*>(object))
+        RecalcularRecibo(*slip);
+    return 0;
+}
+
+namespace {
+
+// The inputs of the slips' employees, read once for all of them.
+struct TEntradasF931 {
+    QHash<QString, TEmpleadoF931> empleados;
+    QHash<QString, TSumasF931> sumas;
+    TEmpresaF931 empresa;
+};
+
+bool LeerEntradas(const TLiquidacionF931& run, const QStringList& personal, TEntradasF931& in, const QString& uno) {
+    const QString empresaUuid = run.GetEmpresa()->GetLinkedUuid().trimmed();
+    TReadScope scope(nullptr);
+    if (!scope) return false;
+    TFuentesF931 fuentes(*scope, empresaUuid, run.GetFechaDesde()->GetAsDate(), run.GetFechaHasta()->GetAsDate());
+    if (!fuentes.LeerEmpleados(personal, in.empleados)) return false;
+    std::vector<TEmpleadoF931*> ptrs;
+    for (TEmpleadoF931& e : in.empleados) ptrs.push_back(&e);
+    if (!fuentes.LeerFamilias(ptrs)) return false;
+    // a run without company sums nothing and takes no company codes
+    if (empresaUuid.isEmpty()) return true;
+    return fuentes.LeerSumas(in.sumas, uno) && fuentes.LeerEmpresa(in.empresa);
+}
+
+TEmpleadoF931 EmpleadoDe(const TEntradasF931& in, const QString& uuid) {
+    TEmpleadoF931 e = in.empleados.value(uuid);
+    e.uuid = uuid;
+    return e;
+}
+
+// Saves the slips in one transaction; false (everything rolled back, the data layer's
+// message shown) when any was refused.
+bool GuardarRecibos(const std::vector<TReciboSueldoF931*>& slips) {
+    if (slips.empty()) return true;
+    TDataScope scope(nullptr);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    d.StartTransaction();
+    for (TReciboSueldoF931* slip : slips) {
+        if (!slip->SaveObject(&d)) {
+            if (d.InTransaction()) d.Rollback();
+            ErrorMessage(kRecalculoF931Fallido + QChar('\r') + d.Manager().LastError());
+            return false;
+        }
+    }
+    if (!d.Commit()) {
+        ErrorMessage(kRecalculoF931Fallido + QChar('\r') + d.Manager().LastError());
+        return false;
+    }
+    for (TReciboSueldoF931* slip : slips) {
+        slip->AfterCommit();
+        slip->AcceptChanges();
+    }
+    return true;
+}
+
+}  // namespace
+
+void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
+    TEmbededListProperty* list = run.GetRecibosF931();
+    const int n = list->GetCount();
+    QStringList personal;
+    for (int i = 0; i < n; ++i) {
+        const QString uuid = static_cast<TReciboSueldoF931*>(list->GetItem(i))->GetPersonal()->GetLinkedUuid().trimmed();
+        if (!uuid.isEmpty() && !personal.contains(uuid)) personal << uuid;
+    }
+    TEntradasF931 in;
+    if (!LeerEntradas(run, personal, in, QString())) {
+        Fallo(kRecalculoF931Fallido);
+        return;
+    }
+    const bool enVentana = EnVentanaDeEdicion(run);
+    std::vector<TReciboSueldoF931*> changed;
+    for (int i = 0; i < n; ++i) {
+        auto* slip = static_cast<TReciboSueldoF931*>(list->GetItem(i));
+        const TEmpleadoF931 e = EmpleadoDe(in, slip->GetPersonal()->GetLinkedUuid().trimmed());
+        const int percent = PorcentajeF931(i, n);
+        run.ReportProgress(QStringLiteral("Recalculo el recibo F931 de ") + e.nombre, percent);
+        run.ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
+        RecalcularReciboF931(*slip, e, in.empresa, in.sumas.value(e.uuid));
+        run.ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
+        if (!enVentana && slip->IsModified()) changed.push_back(slip);
+    }
+    if (!enVentana && !GuardarRecibos(changed)) return;
+    if (enVentana) run.RefreshRecibosControl();
+    run.ReportProgress(QStringLiteral("Recalculo finalizado"), 100);
+}
+
+void TCaRecibosF931Recalcular::RecalcularRecibo(TReciboSueldoF931& slip) {
+    // the run the slip belongs to: its owner in a run's window, else its stored run
+    TSystemObjectPtr loaded;
+    auto* run = dynamic_cast<TLiquidacionF931*>(slip.Owner());
+    if (!run) {
+        loaded = SystemObjectFactory().CreateObject(TLiquidacionF931::StaticClass());
+        const QString key = slip.GetLiquidacionF931()->GetLinkedUuid().trimmed();
+        if (!key.isEmpty()) loaded->LoadObject(key);
+        run = static_cast<TLiquidacionF931*>(loaded.get());
+    }
+    const QString personal = slip.GetPersonal()->GetLinkedUuid().trimmed();
+    TEntradasF931 in;
+    if (!LeerEntradas(*run, personal.isEmpty() ? QStringList() : QStringList{personal}, in,
+                      personal.isEmpty() ? QStringLiteral("-") : personal)) {
+        const TEmpleadoF931 e = in.empleados.value(personal);
+        Fallo(kRecalculoF931Fallido, e.uuid.isEmpty() ? QString() : LineaEmpleado(e));
+        return;
+    }
+    const TEmpleadoF931 e = EmpleadoDe(in, personal);
+    slip.ReportProgress(QStringLiteral("Recalculo el recibo F931 de ") + e.nombre, 0);
+    slip.ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), 0);
+    RecalcularReciboF931(slip, e, in.empresa, in.sumas.value(e.uuid));
+    slip.ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), 0);
+    if (!EnVentanaDeEdicion(slip) && slip.IsModified() && !GuardarRecibos({&slip})) return;
+    slip.ReportProgress(QStringLiteral("Recalculo finalizado"), 100);
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,118 @@
+// ctest-labels: data
+// The F.931 tool as a new user tries it from the README, on a database file of its own:
+// generate and save a run, recalculate it, export it; a missing file is created; what
+// cannot be done ends with code 1 or 2 and nothing saved or written.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Statutory/F931/F931Support.h"
+#include "support/TestFiles.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QStringList lines;
+};
+
+TRun Tool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-f931"), arguments);
+    TRun run;
+    if (!tool.waitForFinished(300000)) return run;
+    run.exitCode = tool.exitCode();
+    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+class F931Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
+        RunF931StructureCheck();
+        InsertEmpresa(db, "E1", QString());  // CUIT 20-12345678-9
+        InsertEmpresa(db, "E2", QString());
+        db.Exec("UPDATE EMPRESAS SET CUIT = '30-71234567-1' WHERE UUID = 'E2'");
+        InsertEmpleado(db, "P1", "1", "Peña Ana", {{"CUIL", "'27-23456789-1'"}});
+        InsertEmpleado(db, "P2", "2", "ROJAS LUIS", {{"CUIL", "'20123456786'"}, {"TIPO_HORARIO", "'H'"}});
+        InsertLiquidacion(db, "L1", "E2", EncodeDate(2025, 3, 15));
+        InsertRecibo(db, "R1", "L1", "P1", {{"SUELDO", "1000.5"}, {"HABERES", "1000.5"}, {"PRESENCIAS", "30"}});
+        InsertRecibo(db, "R2", "L1", "P2", {{"SUELDO", "2000"}, {"HABERES", "2000"}, {"HORAS_NORMALES", "160"}});
+        file = db.DatabasePath();
+        db.Manager().Connect(false);  // the embedded engine: one process at a time
+    }
+    QStringList Rows(const QString& sql) {
+        db.Reconnect();
+        const QStringList rows = db.Column(sql);
+        db.Manager().Connect(false);
+        return rows;
+    }
+    TRecordingShell shell;
+    TTestDatabase db;
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(F931Tool, GeneratesRecalculatesAndExportsARunOfTheCompanyOfThatCuit) {
+    const TRun generated = Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"});
+    EXPECT_EQ(generated.exitCode, 0);
+    EXPECT_EQ(generated.lines, QStringList({"0\tSelecciono los empleados de la liquidación F931",
+                                            "0\tCreo el recibo F931 de Peña Ana", "0\tDatos de Peña Ana...",
+                                            "0\tSe completo el recibo de Peña Ana!", "50\tCreo el recibo F931 de ROJAS LUIS",
+                                            "50\tDatos de ROJAS LUIS...", "50\tSe completo el recibo de ROJAS LUIS!",
+                                            "100\tLiquidación finalizada!", "NUMERO_F931: 1"}));
+    EXPECT_EQ(Rows("SELECT TRIM(L.EMPRESA) || ' ' || TRIM(R.PERSONAL) || ' ' || CAST(R.SUELDO AS VARCHAR(20)) || ' ' || R.DIAS || ' ' "
+                   "|| R.HORAS FROM LIQ_RECIBOS_F931 R JOIN LIQUIDACIONES_F931 L ON (R.LIQUIDACION_F931 = L.UUID) ORDER BY "
+                   "R.PERSONAL"),
+              QStringList({"E2 P1 1000.5000 30 0", "E2 P2 2000.0000 0 160"}));
+
+    const TRun recalculated = Tool({file, "recalcular", "1"});
+    EXPECT_EQ(recalculated.exitCode, 0);
+    EXPECT_EQ(recalculated.lines.last(), QStringLiteral("100\tRecalculo finalizado"));
+
+    const QString out = dir.filePath("F931.txt");
+    const TRun exported = Tool({file, "exportar", "1", out});
+    EXPECT_EQ(exported.exitCode, 0);
+    EXPECT_EQ(exported.lines, QStringList({"0\tRecibo F931 de Peña Ana...", "0\tRecibo F931 de ROJAS LUIS...",
+                                           "100\tExportación completada!", "Se completó la exportación con éxito."}));
+    const QByteArray bytes = ReadFileBytes(out);
+    ASSERT_EQ(bytes.size(), 2 * 501);
+    EXPECT_TRUE(bytes.startsWith("27234567891Pe\xF1" "a Ana"));
+    EXPECT_EQ(bytes.mid(501, 11), QByteArray("20123456786"));
+}
+
+TEST_F(F931Tool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
+    const TRun noCompany = Tool({file, "generar", "2025-03-01", "2025-03-31"});  // two active companies
+    EXPECT_EQ(noCompany.exitCode, 2);
+    EXPECT_EQ(noCompany.lines, QStringList({"No hay una única empresa activa: indique su CUIT."}));
+    EXPECT_EQ(Tool({file, "generar", "2025-03-01", "2025-03-31", "20-99999999-9"}).exitCode, 2);
+    EXPECT_EQ(Tool({file, "exportar", "4", dir.filePath("x.txt")}).exitCode, 2);
+    EXPECT_EQ(Tool({file, "recalcular", "4"}).exitCode, 2);
+    EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_F931").isEmpty());
+
+    // a failing query: the box printed, nothing saved
+    db.Reconnect();
+    db.Exec("ALTER TABLE LIQ_RECIBOS DROP PRESENCIAS");
+    db.Manager().Connect(false);
+    const TRun failed = Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.lines.contains("No se generaron los recibos F931; la liquidación quedó como estaba."))
+        << failed.lines.join('\n').toStdString();
+    EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_F931").isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // a missing file is created and checked like the program's first start
+    const QString fresh = dir.filePath("NUEVA.FDB");
+    const TRun created = Tool({fresh, "generar", "2025-03-01", "2025-03-31"});
+    EXPECT_EQ(created.exitCode, 2);
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+}  // namespace
