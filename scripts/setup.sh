@@ -12,7 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev libcups2-dev cups libcurl4-openssl-dev
   libjpeg-dev zlib1g-dev libssl-dev libsodium-dev
   liblua5.4-dev clang-14 libclang-rt-14-dev
-  qpdf poppler-utils fonts-liberation2
+  qpdf poppler-utils fonts-liberation2 openssl python3
   fontconfig fonts-dejavu-core locales
 )
 

@@ -8,6 +8,8 @@
 #include "Collaboration/Agenda/Agenda.h"
 #include "Collaboration/Agenda/AgendaClasses.h"
 #include "Collaboration/Agenda/AgendaFrames.h"
+#include "Collaboration/Email/EmailClasses.h"
+#include "Collaboration/Email/EmailFrames.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -120,6 +122,8 @@ void RegisterProgramClasses() {
     RegisterF931Frames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
+    RegisterEmailClasses();
+    RegisterEmailFrames();
     RegisterAgendaClasses();
     RegisterAgendaFrames();
 }

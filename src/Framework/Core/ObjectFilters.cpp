@@ -1,5 +1,10 @@
 #include "Framework/Core/ObjectFilters.h"
 
+#include <QHash>
+#include <mutex>
+
+#include "Framework/Core/FilterValueCondition.h"
+
 #include "Framework/Core/ConditionText.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/SqlText.h"
@@ -58,6 +63,7 @@ qint64 ValueAsDays(const TSystemProperty* p) {
 TSystemObjectFilterParam::TSystemObjectFilterParam(TSystemObjectFilter* owner) : owner_(owner) {}
 
 TSystemObjectFilterParam::~TSystemObjectFilterParam() {
+    SetFilterValueCondition(*this, QString());
     for (auto& v : values_) {
         try {
             v.reset();
@@ -151,7 +157,12 @@ QString TSystemObjectFilterParam::GetWhere() const {
         const QString column = p->Kind == pkString ? QStringLiteral(" AND UPPER(SELF.") + p->Name + QChar(')')
                                                    : QStringLiteral(" AND SELF.") + p->Name;
         const QString fragment = ValueFragment(n);
-        if (IsLatin1(fragment)) {
+        const QString valueCondition = FilterValueCondition(*this);
+        if (IsLatin1(fragment) && !valueCondition.isEmpty()) {
+            where += QStringLiteral(" AND ") + QString(valueCondition).replace(QStringLiteral("%1"), fragment);
+        } else if (!valueCondition.isEmpty()) {
+            where += QStringLiteral(" AND 1=0");
+        } else if (IsLatin1(fragment)) {
             where += column + QChar(' ') + fragment;
         } else if (GetOperator(n) == foNotEqual) {
             // no stored value can equal a text the database cannot hold: every value differs
@@ -311,6 +322,29 @@ QString TSystemObjectFilters::GetDescription() const {
         if (!d.isEmpty()) parts << d;
     }
     return parts.join(QStringLiteral(" - "));
+}
+
+// ======================================================================= value conditions
+
+namespace {
+std::mutex gValueConditionsLock;
+QHash<const TSystemObjectFilterParam*, QString>& ValueConditions() {
+    static QHash<const TSystemObjectFilterParam*, QString> conditions;
+    return conditions;
+}
+}  // namespace
+
+void SetFilterValueCondition(const TSystemObjectFilterParam& param, const QString& condition) {
+    std::lock_guard<std::mutex> guard(gValueConditionsLock);
+    if (condition.isEmpty())
+        ValueConditions().remove(&param);
+    else
+        ValueConditions().insert(&param, condition);
+}
+
+QString FilterValueCondition(const TSystemObjectFilterParam& param) {
+    std::lock_guard<std::mutex> guard(gValueConditionsLock);
+    return ValueConditions().value(&param);
 }
 
 }  // namespace tarvelo
