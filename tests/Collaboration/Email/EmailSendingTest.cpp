@@ -235,7 +235,9 @@ TEST_F(EmailSending, TheMessageReadsBackAsStoredWithTheSettingsSender) {
         EXPECT_FALSE(QString::fromUtf8(received.data).contains(QStringLiteral("oculta@example.com")));
         EXPECT_FALSE(QString::fromUtf8(received.data).contains(QStringLiteral("rara@example.com")));
         EXPECT_EQ(headers.contains(QStringLiteral("disposition-notification-to")), c.lectura);
-        if (c.lectura) EXPECT_EQ(p.value(QStringLiteral("dnt")).toString(), kOrigen);
+        if (c.lectura) {
+            EXPECT_EQ(p.value(QStringLiteral("dnt")).toString(), kOrigen);
+        }
         QString expectedBody = body;
         expectedBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         expectedBody += QChar('\n');
@@ -448,7 +450,9 @@ TEST_F(EmailSending, ThePasswordIsStoredSealedAndOnlyRecoveredForItsServerAndUse
         } catch (const std::exception& e) {
             const QString text = QString::fromUtf8(e.what());
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.message))) << e.what();
-            if (QString::fromLatin1(c.name).startsWith(QStringLiteral("key"))) EXPECT_TRUE(text.contains(KeyFile())) << e.what();
+            if (QString::fromLatin1(c.name).startsWith(QStringLiteral("key"))) {
+                EXPECT_TRUE(text.contains(KeyFile())) << e.what();
+            }
         }
         EXPECT_EQ(server.Connections(), before);
     }
@@ -541,7 +545,9 @@ TEST_F(EmailSending, TheTestMailingSendsOneOrTwoMessagesOverOneConnection) {
         const QList<TSmtpReceived> messages = server.Messages();
         ASSERT_EQ(messages.size(), c.messages);
         EXPECT_EQ(messages[0].recipients, QStringList{kOrigen});
-        if (c.messages == 2) EXPECT_EQ(messages[1].recipients, QStringList{QStringLiteral("resumen@example.com")});
+        if (c.messages == 2) {
+            EXPECT_EQ(messages[1].recipients, QStringList{QStringLiteral("resumen@example.com")});
+        }
         const QJsonObject p = ParseMailWithPython(messages[0].data);
         EXPECT_EQ(p.value(QStringLiteral("type")).toString(), QStringLiteral("text/html"));
         EXPECT_EQ(p.value(QStringLiteral("subject")).toString(), QStringLiteral("Prueba"));
