@@ -507,13 +507,19 @@ TEST_F(EmailSending, AResendStoresACopyThatIsSentAndLeavesTheSourceAsItWas) {
         EXPECT_EQ(Estado(uuid), QStringLiteral("A"));
         EXPECT_EQ(Load(uuid)->GetAsunto()->GetAsString(), QString::fromLatin1(c.subject));
         ASSERT_EQ(copy->GetDestinatarios()->GetCount(), 3);
+        // the recipients' table keeps no order of its own: the lists are compared as sets
+        QStringList copied, expected, sourceKeys;
         for (int i = 0; i < 3; ++i) {
             auto* item = static_cast<TEmailDestinatario*>(copy->GetDestinatarios()->GetItem(i));
-            EXPECT_EQ(item->GetNombre()->GetAsString(), kThree[i].name);
-            EXPECT_EQ(item->GetEmailAddress()->GetAsString(), kThree[i].address);
-            EXPECT_EQ(item->GetTipo()->GetAsString(), kThree[i].tipo);
-            EXPECT_NE(item->Uuid, static_cast<TSystemObject*>(source->GetDestinatarios()->GetItem(i))->Uuid);
+            copied << item->GetNombre()->GetAsString() + QChar('|') + item->GetEmailAddress()->GetAsString() + QChar('|') +
+                          item->GetTipo()->GetAsString() + QChar('|');
+            expected << kThree[i].name + QChar('|') + kThree[i].address + QChar('|') + kThree[i].tipo + QChar('|');
+            sourceKeys << static_cast<TSystemObject*>(source->GetDestinatarios()->GetItem(i))->Uuid;
         }
+        copied.sort();
+        expected.sort();
+        EXPECT_EQ(copied, expected);
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(sourceKeys.contains(copy->GetDestinatarios()->GetItem(i)->Uuid));
         ASSERT_EQ(copy->GetAdjuntos()->GetCount(), 1);
         EXPECT_TRUE(static_cast<TEmailAdjunto*>(copy->GetAdjuntos()->GetItem(0))->GetArchivo()->GetStream() == pdf);
         db.Exec(QStringLiteral("DELETE FROM EMAILS_DESTINATARIOS"));
