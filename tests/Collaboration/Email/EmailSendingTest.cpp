@@ -235,7 +235,9 @@ TEST_F(EmailSending, TheMessageReadsBackAsStoredWithTheSettingsSender) {
         EXPECT_FALSE(QString::fromUtf8(received.data).contains(QStringLiteral("oculta@example.com")));
         EXPECT_FALSE(QString::fromUtf8(received.data).contains(QStringLiteral("rara@example.com")));
         EXPECT_EQ(headers.contains(QStringLiteral("disposition-notification-to")), c.lectura);
-        if (c.lectura) EXPECT_EQ(p.value(QStringLiteral("dnt")).toString(), kOrigen);
+        if (c.lectura) {
+            EXPECT_EQ(p.value(QStringLiteral("dnt")).toString(), kOrigen);
+        }
         QString expectedBody = body;
         expectedBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         expectedBody += QChar('\n');
@@ -448,7 +450,9 @@ TEST_F(EmailSending, ThePasswordIsStoredSealedAndOnlyRecoveredForItsServerAndUse
         } catch (const std::exception& e) {
             const QString text = QString::fromUtf8(e.what());
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.message))) << e.what();
-            if (QString::fromLatin1(c.name).startsWith(QStringLiteral("key"))) EXPECT_TRUE(text.contains(KeyFile())) << e.what();
+            if (QString::fromLatin1(c.name).startsWith(QStringLiteral("key"))) {
+                EXPECT_TRUE(text.contains(KeyFile())) << e.what();
+            }
         }
         EXPECT_EQ(server.Connections(), before);
     }
@@ -503,13 +507,19 @@ TEST_F(EmailSending, AResendStoresACopyThatIsSentAndLeavesTheSourceAsItWas) {
         EXPECT_EQ(Estado(uuid), QStringLiteral("A"));
         EXPECT_EQ(Load(uuid)->GetAsunto()->GetAsString(), QString::fromLatin1(c.subject));
         ASSERT_EQ(copy->GetDestinatarios()->GetCount(), 3);
+        // the recipients' table keeps no order of its own: the lists are compared as sets
+        QStringList copied, expected, sourceKeys;
         for (int i = 0; i < 3; ++i) {
             auto* item = static_cast<TEmailDestinatario*>(copy->GetDestinatarios()->GetItem(i));
-            EXPECT_EQ(item->GetNombre()->GetAsString(), kThree[i].name);
-            EXPECT_EQ(item->GetEmailAddress()->GetAsString(), kThree[i].address);
-            EXPECT_EQ(item->GetTipo()->GetAsString(), kThree[i].tipo);
-            EXPECT_NE(item->Uuid, static_cast<TSystemObject*>(source->GetDestinatarios()->GetItem(i))->Uuid);
+            copied << item->GetNombre()->GetAsString() + QChar('|') + item->GetEmailAddress()->GetAsString() + QChar('|') +
+                          item->GetTipo()->GetAsString() + QChar('|');
+            expected << kThree[i].name + QChar('|') + kThree[i].address + QChar('|') + kThree[i].tipo + QChar('|');
+            sourceKeys << static_cast<TSystemObject*>(source->GetDestinatarios()->GetItem(i))->Uuid;
         }
+        copied.sort();
+        expected.sort();
+        EXPECT_EQ(copied, expected);
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(sourceKeys.contains(copy->GetDestinatarios()->GetItem(i)->Uuid));
         ASSERT_EQ(copy->GetAdjuntos()->GetCount(), 1);
         EXPECT_TRUE(static_cast<TEmailAdjunto*>(copy->GetAdjuntos()->GetItem(0))->GetArchivo()->GetStream() == pdf);
         db.Exec(QStringLiteral("DELETE FROM EMAILS_DESTINATARIOS"));
@@ -541,7 +551,9 @@ TEST_F(EmailSending, TheTestMailingSendsOneOrTwoMessagesOverOneConnection) {
         const QList<TSmtpReceived> messages = server.Messages();
         ASSERT_EQ(messages.size(), c.messages);
         EXPECT_EQ(messages[0].recipients, QStringList{kOrigen});
-        if (c.messages == 2) EXPECT_EQ(messages[1].recipients, QStringList{QStringLiteral("resumen@example.com")});
+        if (c.messages == 2) {
+            EXPECT_EQ(messages[1].recipients, QStringList{QStringLiteral("resumen@example.com")});
+        }
         const QJsonObject p = ParseMailWithPython(messages[0].data);
         EXPECT_EQ(p.value(QStringLiteral("type")).toString(), QStringLiteral("text/html"));
         EXPECT_EQ(p.value(QStringLiteral("subject")).toString(), QStringLiteral("Prueba"));
