@@ -112,7 +112,7 @@ void TEmail::DeclareProperties(TSystemObject* owner) {
     TBasicProperty recipient(nullptr);
     recipient.Name = QStringLiteral("NOMBRE");
     recipient.Kind = pkString;
-    recipient.Size = 100;
+    recipient.SetSize(100);
     SetFilterValueCondition(*filter->AddEqualParam(recipient, QStringLiteral("Destinatario:"), false),
                             QStringLiteral("EXISTS (SELECT 1 FROM EMAILS_DESTINATARIOS D WHERE D.EMAIL_UUID = "
                                            "SELF.UUID AND D.ESTADO <> 'D' AND UPPER(D.NOMBRE)%1)"));
@@ -122,7 +122,7 @@ void TEmail::DeclareProperties(TSystemObject* owner) {
 }
 
 void TEmail::ApplyNewDefaults() {
-    GetHoraSolicitudEnvio()->DefaultValue = TValue::FromDateTime(TClock::Now());
+    GetHoraSolicitudEnvio()->SetDefaultValue(TValue::FromDateTime(TClock::Now()));
     if (GetHoraSolicitudEnvio()->IsNull()) GetHoraSolicitudEnvio()->SetAsDateTime(TClock::Now());
     if (GetEnviadoPor()->GetLinkedUuid().trimmed().isEmpty() && !OperatorUuid().isEmpty())
         GetEnviadoPor()->SetLinkedUuid(OperatorUuid());
@@ -159,8 +159,8 @@ void TEmail::StoreAttempt(bool sent) {
     if (RunParameterized(*data, sql, {Uuid}) > 0) {
         data->Commit();
         // what was stored is no longer a change of the object
-        GetHoraUltimoIntento()->OldValue = GetHoraUltimoIntento()->Value;
-        if (sent) GetEstado()->OldValue = GetEstado()->Value;
+        GetHoraUltimoIntento()->SetOldValue(GetHoraUltimoIntento()->Value());
+        if (sent) GetEstado()->SetOldValue(GetEstado()->Value());
     } else {
         data->Rollback();
     }
@@ -233,7 +233,7 @@ bool TEmailAdjunto::LoadFile(const QString& path, QString& error) {
     }
     GetArchivo()->SetContent(file.readAll());
     GetArchivo()->Changed();
-    GetNombre()->SetAsString(AttachmentName(path, GetNombre()->Size));
+    GetNombre()->SetAsString(AttachmentName(path, GetNombre()->Size()));
     return true;
 }
 
@@ -254,11 +254,11 @@ void TEmailConfig::DeclareProperties(TSystemObject* owner) {
     TBasicProperty* password = AddStringProperty(QStringLiteral("CONTRASENIA"), 400);
     password->SetRequired(true);
     password->ShownInGrid = false;
-    password->OnIsModified = [this](const TSystemProperty* p) {
+    password->SetOnIsModified([this](const TSystemProperty* p) {
         const auto* b = static_cast<const TBasicProperty*>(p);
-        return HasNewPassword() || !SameValue(b->Value, b->OldValue);
-    };
-    password->OnGetDisplayText = [](const TValue&, QString& text) { text.clear(); };
+        return HasNewPassword() || !SameValue(b->Value(), b->OldValue());
+    });
+    password->SetOnGetDisplayText([](const TValue&, QString& text) { text.clear(); });
     AddCodes(*this, "SEGURIDAD", QStringLiteral("NTS"),
              {QStringLiteral("Ninguna"), QStringLiteral("STARTTLS"), QStringLiteral("SSL")}, "N");
     for (const char* name : {"TITULO", "NOMBRE", "EMAIL_ORIGEN", "EMAIL_RESUMEN"})
@@ -325,7 +325,7 @@ void TEmailConfig::CustomSave(bool& handled, TSystemData* data) {
     try {
         const QString sealed = SealMailPassword(clear, GetServidor()->GetAsString(), GetUsuario()->GetAsString());
         WipeText(clear);
-        if (sealed.size() > GetContrasenia()->Size)
+        if (sealed.size() > GetContrasenia()->Size())
             throw TPersistenceError(QStringLiteral("La contraseña del servidor de mail es demasiado larga."));
         GetContrasenia()->SetAsString(sealed);
     } catch (const TPersistenceError&) {

@@ -193,7 +193,7 @@ TEST_F(AgendaModel, ANewTaskTakesTheDayOfTheClockAndTheOperatorAsActor) {
     // a negative interval is refused with the framework's text
     alta->BasicProperty("INTERVALO")->SetAsInteger(-1);
     EXPECT_FALSE(ValidateObject(*alta));
-    EXPECT_EQ(alta->PropertyByName("INTERVALO")->ErrorMessage, "El valor debe ser igual o mayor a 0");
+    EXPECT_EQ(alta->PropertyByName("INTERVALO")->ErrorMessage(), "El valor debe ser igual o mayor a 0");
     // attachments go to every occurrence
     alta->BasicProperty("INTERVALO")->SetAsInteger(1);
     SetRepetition(*alta, QChar('D'), 1, Day(1, 3, 2025), Day(2, 3, 2025));
@@ -286,7 +286,7 @@ TEST_F(AgendaModel, GroupsAndRegistersKeepTheirRules) {
                 ASSERT_TRUE(group->SaveObject());
             } else {
                 EXPECT_FALSE(ValidateObject(*group));
-                EXPECT_TRUE(group->PropertyByName("DESCRIPCION")->ErrorMessage.startsWith(kDuplicateMessageStart));
+                EXPECT_TRUE(group->PropertyByName("DESCRIPCION")->ErrorMessage().startsWith(kDuplicateMessageStart));
             }
         }
     }
@@ -318,7 +318,7 @@ TEST_F(AgendaModel, GroupsAndRegistersKeepTheirRules) {
         mail->InitNewObject();
         mail->BasicProperty("EMAIL")->SetAsString(QString::fromLatin1(m.address));
         EXPECT_EQ(ValidateObject(*mail), m.valid);
-        const QString message = mail->PropertyByName("EMAIL")->ErrorMessage;
+        const QString message = mail->PropertyByName("EMAIL")->ErrorMessage();
         if (m.requiredOnly) {
             EXPECT_EQ(message, kRequiredMessage);
         } else if (!m.valid) {
