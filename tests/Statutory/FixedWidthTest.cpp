@@ -1,10 +1,11 @@
-// The fixed-width field writer every statutory file uses, and the CUIT/CUIL check.
+// The fixed-width field writer every statutory file uses, and the CUIT/CUIL and CBU checks.
 #include <QLocale>
 #include <clocale>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "Platform/Base/FormatSettings.h"
+#include "Statutory/Cbu.h"
 #include "Statutory/Cuit.h"
 #include "Statutory/FixedWidth.h"
 
@@ -141,6 +142,29 @@ TEST(Cuit, ElevenDigitsWithTheRightCheckDigit) {
     };
     for (const Case& c : cases) EXPECT_EQ(CuitValido(QString::fromLatin1(c.text)), c.valid) << c.text;
     EXPECT_EQ(CuitDigits(QStringLiteral("20-12345678-6")), QStringLiteral("20123456786"));
+}
+
+TEST(Cbu, TwentyTwoDigitsWithBothCheckDigits) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    // 2850590-9: 2*7+8+5*3+0+5*7+9+0 = 81, 10-1 = 9; 4009041813520-1: weighted sum 139, 10-9 = 1.
+    // 0170099-2: 58 gives 2; 2000006779737-0: 230 gives 0 (ten gives 0).
+    const Case cases[] = {
+        {"2850590940090418135201", true},  {"0170099220000067797370", true},
+        {"2850590840090418135201", false},  // bank block's check digit wrong
+        {"2850590940090418135202", false},  // account block's check digit wrong
+        {"2850590940090418135210", false},  // two digits swapped in the account
+        {"285059094009041813520", false},   {"28505909400904181352011", false},
+        {"28505909-40090418135201", false}, {"2850590940090418135 01", false},
+        {"", false},                        {"0000000000000000000000", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CbuValido(QString::fromLatin1(c.text)), c.valid) << c.text;
+    static const int kWeights[3] = {7, 1, 3};
+    EXPECT_EQ(CbuCheckDigit(QStringLiteral("111"), kWeights, 3), 9);  // 11: 10-1
+    EXPECT_EQ(CbuCheckDigit(QStringLiteral("1A1"), kWeights, 3), -1);
+    EXPECT_EQ(CbuCheckDigit(QStringLiteral("11"), kWeights, 3), -1);
 }
 
 }  // namespace
