@@ -41,6 +41,8 @@
 #include "Shell/StandardFrames.h"
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/F931Frames.h"
+#include "Statutory/Payments/Payments.h"
+#include "Statutory/Payments/PaymentsFrames.h"
 
 namespace tarvelo {
 
@@ -122,6 +124,8 @@ void RegisterProgramClasses() {
     RegisterPayrollModelFrames();
     RegisterF931Classes();
     RegisterF931Frames();
+    RegisterPaymentsClasses();
+    RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
     RegisterEmailClasses();
