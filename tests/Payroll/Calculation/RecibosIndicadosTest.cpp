@@ -174,7 +174,7 @@ protected:
         RecibosIndicadosTest::SetUp();
         Empleado(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("Empleado A"));
         Concepto(QStringLiteral("VIEJO"), 5, QStringLiteral("R"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 100; end;"),
-                 {QStringLiteral("BASE1")});
+                 {QStringLiteral("BASE1")}, QStringLiteral("10"));
         Concepto(QStringLiteral("SUELDO"), 10, QStringLiteral("R"),
                  QStringLiteral("begin IMPORTE := BASICO + HORAS_NORMALES; end;"),
                  {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS")});
@@ -234,6 +234,10 @@ TEST_F(TypedSlipTest, WhatTheOperatorTypedThroughBothRecalculations) {
         {"the note", "SELECT OBSERVACIONES FROM LIQ_RECIBOS WHERE UUID = 'R1'", "tipeado", "tipeado"},
         {"a line whose concept is no longer assigned",
          "SELECT CANTIDAD || ' ' || HABERES FROM LIQ_RECIBOS_DETALLE WHERE UUID = 'L5'", "1 100", "1 100"},
+        {"NO_REMUNERATIVO_ART, the sum of the lines'",
+         "SELECT R.NO_REMUNERATIVO_ART || ' ' || (SELECT SUM(NO_REMUNERATIVO_ART) FROM LIQ_RECIBOS_DETALLE) FROM "
+         "LIQ_RECIBOS R",
+         "100 100", "100 100"},
         {"no line added or removed",
          "SELECT COUNT(*) || ' ' || SUM(IIF(ESTADO = 'A', 1, 0)) FROM LIQ_RECIBOS_DETALLE", "5 5", "5 5"},
         {"the deduction line as typed", "SELECT COUNT(*) || ' ' || MAX(IMPORTE) FROM LIQ_RECIBOS_DEDUCCIONES", "1 200",
@@ -436,8 +440,16 @@ TEST_F(RegenerarTest, ASlipAloneIsRebuiltAndTheRunTotalsStay) {
     EXPECT_EQ(LinesOf(QStringLiteral("RA")).size(), 2) << "the other slips untouched";
     EXPECT_EQ(Value(QStringLiteral("SELECT A_PERCIBIR FROM LIQ_RECIBOS WHERE UUID = 'RB'")), 2050);
     EXPECT_EQ(Value(QStringLiteral("SELECT TOTAL_HABERES + TOTAL_A_PERCIBIR FROM LIQUIDACIONES")), 14);
-    EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
-    EXPECT_EQ(shell.ProgressCalls().first(), QStringLiteral("ShowModal Generar Recibos Indicados"));
+    EXPECT_EQ(shell.ProgressCalls(), (QStringList{
+                                         "ShowModal Generar Recibos Indicados",
+                                         "0\tGenero el recibo de sueldo de Empleado B",
+                                         "0\tConceptos de Empleado B...",
+                                         "0\tCalculo Concepto SUELDO",
+                                         "0\tCalculo Concepto NUEVO",
+                                         "0\tSe completo el recibo de Empleado B!",
+                                         "100\tLiquidación finalizada",
+                                         "Close",
+                                     }));
 }
 
 // ------------------------------------------------------------------ all or nothing
