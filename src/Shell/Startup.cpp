@@ -41,6 +41,7 @@
 #include "Shell/StandardFrames.h"
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/F931Frames.h"
+#include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 
 namespace tarvelo {
 
@@ -129,6 +130,7 @@ void RegisterProgramClasses() {
     RegisterAgendaClasses();
     RegisterAgendaFrames();
     RegisterChatClasses();
+    RegisterRegistryClasses();
 }
 
 namespace {
