@@ -42,6 +42,8 @@
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/F931Frames.h"
 #include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
+#include "Statutory/Payments/Payments.h"
+#include "Statutory/Payments/PaymentsFrames.h"
 
 namespace tarvelo {
 
@@ -123,6 +125,8 @@ void RegisterProgramClasses() {
     RegisterPayrollModelFrames();
     RegisterF931Classes();
     RegisterF931Frames();
+    RegisterPaymentsClasses();
+    RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
     RegisterEmailClasses();
