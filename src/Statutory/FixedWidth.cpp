@@ -1,5 +1,6 @@
 #include "Statutory/FixedWidth.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Framework/Core/SqlText.h"
@@ -33,8 +34,20 @@ bool AllDigits(const QString& text) {
 void TFixedWidthRecord::Fault(int field, const QString& reason) { faults_.push_back({field, reason}); }
 
 void TFixedWidthRecord::Put(const QString& text, int width, QChar fill, bool left) {
-    QString t = text.size() > width ? (left ? text.left(width) : text.right(width)) : text;
-    line_ += left ? t.leftJustified(width, fill) : t.rightJustified(width, fill);
+    if (width <= 0) return;
+    // written in place: a bank file of thousands of records makes no temporaries per field
+    const qsizetype n = std::min<qsizetype>(text.size(), width);
+    const qsizetype at = line_.size();
+    line_.resize(at + width);
+    QChar* out = line_.data() + at;
+    const QChar* from = text.constData() + (left ? 0 : text.size() - n);
+    if (left) {
+        std::copy(from, from + n, out);
+        std::fill(out + n, out + width, fill);
+    } else {
+        std::fill(out, out + (width - n), fill);
+        std::copy(from, from + n, out + (width - n));
+    }
 }
 
 void TFixedWidthRecord::Number(int field, qint64 value, int width) {

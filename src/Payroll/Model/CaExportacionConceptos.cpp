@@ -73,10 +73,15 @@ QString ConceptListFileName(const QString& chosen) {
 }
 
 bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason) {
-    QByteArray bytes;
+    // one buffer for the whole file: a character outside ISO 8859-1 becomes '?', as toLatin1 does
+    qsizetype size = 0;
+    for (const QString& line : lines) size += line.size() + 2;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
     for (const QString& line : lines) {
-        bytes += line.toLatin1();
-        bytes += "\r\n";
+        for (const QChar c : line) *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+        *out++ = '\r';
+        *out++ = '\n';
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

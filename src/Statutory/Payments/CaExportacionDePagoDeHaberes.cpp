@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlInList.h"
@@ -23,44 +24,72 @@ namespace {
 
 using D = TOrdenDePagoDeHaberesDetalle;
 
-struct TCuentaPago {
-    QString cbu, cuil, nombre, legajo;
-};
+using TCuentaPago = TDatosPagoHaberes::TCuenta;
 
-struct TEmpresaPago {
-    bool found = false;
-    QString nombre, informacion, cuit;
-};
+const QString kCuentaColumns = QStringLiteral("C.UUID, C.CBU, P.CUIL, P.NOMBRE, P.LEGAJO");
 
-// The accounts named by `uuids` with their employee, in as few statements as the
-// engine's lists allow; an account of a stored order comes with one join.
-bool LeerCuentas(TSystemData& d, const QString& order, bool stored, const QStringList& uuids,
-                 QHash<QString, TCuentaPago>& cuentas) {
+void LeerCuenta(TSystemDataSet& ds, int first, QHash<QString, TCuentaPago>& cuentas) {
+    if (ds.FieldIsNull(first)) return;
+    cuentas.insert(ds.FieldAsString(first).trimmed(),
+                   {ds.FieldAsString(first + 1).trimmed(), ds.FieldAsString(first + 2).trimmed(),
+                    ds.FieldAsString(first + 3).trimmed(), ds.FieldAsString(first + 4).trimmed()});
+}
+
+// A stored order whose lines were not read into memory: its lines, in the order the
+// database returns them, with their accounts and the accounts' employees, in one join.
+bool LeerLineasGuardadas(TSystemData& d, const QString& order, TDatosPagoHaberes& datos) {
     const int n = d.DataSetCount();
-    const QString select = QStringLiteral(
-        "SELECT C.UUID, C.CBU, P.CUIL, P.NOMBRE, P.LEGAJO FROM EMPLEADOS_CUENTAS_BANCARIAS C "
-        "LEFT JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE ");
-    auto read = [&](const QString& sql) {
-        if (!d.OpenDts(n, sql)) {
+    if (!d.OpenDts(n, QStringLiteral("SELECT L.CUENTA_BANCARIA, L.IMPORTE, ") + kCuentaColumns +
+                          QStringLiteral(" FROM ORDEN_PAGO_HABERES_DETALLE L "
+                                         "LEFT JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = L.CUENTA_BANCARIA) "
+                                         "LEFT JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE L.ORDEN_PAGO = ") +
+                          SqlQuoted(order) + QStringLiteral(" AND L.ESTADO <> 'D'"))) {
+        d.CloseDataSet(n);
+        return false;
+    }
+    for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next()) {
+        datos.lineas.push_back({ds.FieldAsString(0).trimmed(), ds.FieldAsFloat(1)});
+        LeerCuenta(ds, 2, datos.cuentas);
+    }
+    d.CloseDataSet(n);
+    return true;
+}
+
+// The accounts named by the lines in memory with their employee: those of a stored
+// order's stored lines with one join, any other in as few statements as the engine's
+// lists allow.
+bool LeerCuentas(TSystemData& d, const QString& order, bool stored, TDatosPagoHaberes& datos) {
+    const int n = d.DataSetCount();
+    if (stored) {
+        if (!d.OpenDts(n, QStringLiteral("SELECT ") + kCuentaColumns +
+                              QStringLiteral(" FROM ORDEN_PAGO_HABERES_DETALLE L "
+                                             "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = L.CUENTA_BANCARIA) "
+                                             "LEFT JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE L.ORDEN_PAGO = ") +
+                              SqlQuoted(order))) {
             d.CloseDataSet(n);
             return false;
         }
-        for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next())
-            cuentas.insert(ds.FieldAsString(0).trimmed(), {ds.FieldAsString(1).trimmed(), ds.FieldAsString(2).trimmed(),
-                                                           ds.FieldAsString(3).trimmed(), ds.FieldAsString(4).trimmed()});
+        for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next()) LeerCuenta(ds, 0, datos.cuentas);
         d.CloseDataSet(n);
-        return true;
-    };
-    if (stored &&
-        !read(select + QStringLiteral("C.UUID IN (SELECT L.CUENTA_BANCARIA FROM ORDEN_PAGO_HABERES_DETALLE L WHERE "
-                                      "L.ORDEN_PAGO = ") +
-              SqlQuoted(order) + QStringLiteral(" AND L.ESTADO <> 'D')")))
-        return false;
+    }
     QStringList missing;
-    for (const QString& u : uuids)
-        if (!u.isEmpty() && !cuentas.contains(u) && !missing.contains(u)) missing << u;
-    for (const QString& list : SqlInLists(missing))
-        if (!read(select + QStringLiteral("C.UUID IN (") + list + QChar(')'))) return false;
+    QSet<QString> seen;
+    for (const TDatosPagoHaberes::TLinea& l : datos.lineas)
+        if (!l.cuenta.isEmpty() && !datos.cuentas.contains(l.cuenta) && !seen.contains(l.cuenta)) {
+            seen.insert(l.cuenta);
+            missing << l.cuenta;
+        }
+    for (const QString& list : SqlInLists(missing)) {
+        if (!d.OpenDts(n, QStringLiteral("SELECT ") + kCuentaColumns +
+                              QStringLiteral(" FROM EMPLEADOS_CUENTAS_BANCARIAS C LEFT JOIN EMPLEADOS P ON "
+                                             "(P.UUID = C.PERSONAL) WHERE C.UUID IN (") +
+                              list + QChar(')'))) {
+            d.CloseDataSet(n);
+            return false;
+        }
+        for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next()) LeerCuenta(ds, 0, datos.cuentas);
+        d.CloseDataSet(n);
+    }
     return true;
 }
 
@@ -72,45 +101,57 @@ QString NombreArchivoPagoHaberes(TDateTime today) {
     return QStringLiteral("Pago_Haberes_") + FormatDateTime(QStringLiteral("yyyy_mm_dd"), today) + QStringLiteral(".txt");
 }
 
-bool ArmarArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, TDateTime now, TArchivoPagoHaberes& archivo) {
-    archivo = TArchivoPagoHaberes();
+bool LeerDatosPagoHaberes(TOrdenDePagoDeHaberes& order, TDatosPagoHaberes& datos) {
+    datos = TDatosPagoHaberes();
+    TReadScope scope(nullptr);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    const QString run = order.GetLiquidacion()->GetLinkedUuid().trimmed();
+    if (!run.isEmpty()) {
+        const int n = d.DataSetCount();
+        if (!d.OpenDts(n, QStringLiteral("SELECT E.NOMBRE, E.INFORMACION_DISCRECIONAL, E.CUIT FROM LIQUIDACIONES L "
+                                         "JOIN EMPRESAS E ON (E.UUID = L.EMPRESA) WHERE L.UUID = ") +
+                              SqlQuoted(run))) {
+            d.CloseDataSet(n);
+            return false;
+        }
+        if (!d.GetDataSet(n).Eof()) {
+            datos.empresaEncontrada = true;
+            datos.nombre = d.FieldAsString(n, 0).trimmed();
+            datos.informacion = d.FieldAsString(n, 1).trimmed();
+            datos.cuit = d.FieldAsString(n, 2).trimmed();
+        }
+        d.CloseDataSet(n);
+    }
     TEmbededListProperty* detalle = order.GetDetalle();
-    std::vector<D*> lines;
-    QStringList uuids;
+    // the list as stored is the list as the database returns it: no line objects needed
+    if (!order.IsNew && !detalle->IsLoaded()) return LeerLineasGuardadas(d, order.Uuid.trimmed(), datos);
     const int count = detalle->GetCount();
-    lines.reserve(static_cast<size_t>(count));
+    datos.lineas.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         auto* line = static_cast<D*>(detalle->GetItem(i));
-        lines.push_back(line);
-        uuids << line->GetCuentaBancaria()->GetLinkedUuid().trimmed();
+        datos.lineas.push_back({line->GetCuentaBancaria()->GetLinkedUuid().trimmed(), line->GetImporte()->GetAsFloat()});
     }
+    return LeerCuentas(d, order.Uuid.trimmed(), !order.IsNew, datos);
+}
 
-    TEmpresaPago empresa;
-    QHash<QString, TCuentaPago> cuentas;
-    cuentas.reserve(count);
-    {
-        TReadScope scope(nullptr);
-        if (!scope) return false;
-        TSystemData& d = *scope;
-        const QString run = order.GetLiquidacion()->GetLinkedUuid().trimmed();
-        if (!run.isEmpty()) {
-            const int n = d.DataSetCount();
-            if (!d.OpenDts(n, QStringLiteral("SELECT E.NOMBRE, E.INFORMACION_DISCRECIONAL, E.CUIT FROM LIQUIDACIONES L "
-                                             "JOIN EMPRESAS E ON (E.UUID = L.EMPRESA) WHERE L.UUID = ") +
-                                  SqlQuoted(run))) {
-                d.CloseDataSet(n);
-                return false;
-            }
-            if (!d.GetDataSet(n).Eof()) {
-                empresa.found = true;
-                empresa.nombre = d.FieldAsString(n, 0).trimmed();
-                empresa.informacion = d.FieldAsString(n, 1).trimmed();
-                empresa.cuit = d.FieldAsString(n, 2).trimmed();
-            }
-            d.CloseDataSet(n);
-        }
-        if (!LeerCuentas(d, order.Uuid.trimmed(), !order.IsNew, uuids, cuentas)) return false;
-    }
+bool ArmarArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, TDateTime now, TArchivoPagoHaberes& archivo) {
+    archivo = TArchivoPagoHaberes();
+    TDatosPagoHaberes datos;
+    if (!LeerDatosPagoHaberes(order, datos)) return false;
+    ConstruirArchivoPagoHaberes(order, datos, now, archivo);
+    return true;
+}
+
+void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoHaberes& datos, TDateTime now,
+                                 TArchivoPagoHaberes& archivo) {
+    archivo = TArchivoPagoHaberes();
+    const int count = static_cast<int>(datos.lineas.size());
+    const QHash<QString, TCuentaPago>& cuentas = datos.cuentas;
+    struct {
+        bool found;
+        QString nombre, informacion, cuit;
+    } empresa{datos.empresaEncontrada, datos.nombre, datos.informacion, datos.cuit};
 
     // ---- header
     const QString cuit = CuitDigits(empresa.cuit);
@@ -136,15 +177,15 @@ bool ArmarArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, TDateTime now, TArchi
     // ---- one payment record per line, in list order
     const QString referencia = order.GetReferencia()->GetAsString();
     qint64 suma = 0;
-    for (D* line : lines) {
-        const QString uuid = line->GetCuentaBancaria()->GetLinkedUuid().trimmed();
+    for (const TDatosPagoHaberes::TLinea& line : datos.lineas) {
+        const QString& uuid = line.cuenta;
         const auto found = cuentas.constFind(uuid);
         if (found == cuentas.constEnd()) {
             archivo.faults << QStringLiteral("Una línea de la orden no tiene una cuenta bancaria registrada.");
             continue;
         }
         const TCuentaPago& c = *found;
-        const double importe = line->GetImporte()->GetAsFloat();
+        const double importe = line.importe;
         qint64 cents = 0;
         if (AmountToCents(importe, cents)) suma += cents;
         TFixedWidthRecord record;
@@ -171,7 +212,7 @@ bool ArmarArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, TDateTime now, TArchi
     const double total = order.GetImporteTotal()->GetAsFloat();
     TFixedWidthRecord trailer;
     trailer.Constant(1, QStringLiteral("3"));
-    trailer.Number(2, static_cast<qint64>(lines.size()) + 2, 6);
+    trailer.Number(2, static_cast<qint64>(count) + 2, 6);
     trailer.Amount(3, total, 11, TAmountStyle::ImpliedDecimals);
     trailer.Text(4, QString(), 81);
     trailer.Constant(5, QStringLiteral("0"));
@@ -184,7 +225,6 @@ bool ArmarArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, TDateTime now, TArchi
                               QStringLiteral(") no es la suma de sus líneas (") + TextoDeImporte(suma / 100.0) +
                               QStringLiteral(").");
     archivo.lines << trailer.Line();
-    return true;
 }
 
 TCaExportacionDePagoDeHaberes::TCaExportacionDePagoDeHaberes() {

@@ -4,8 +4,10 @@
 // characters each, ISO 8859-1, CR LF after every record. The order is checked before
 // the save dialog opens: an order the bank would reject or misread is not exported and
 // the operator is told what to correct.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "Framework/Core/ContextualActions.h"
 #include "Platform/Base/DateTime.h"
@@ -21,9 +23,30 @@ struct TArchivoPagoHaberes {
     QStringList faults;  // "Empleado: 12 - PEREZ JUAN, CBU inválido"
 };
 
-// Reads what the records need of the run's company and of each line's account and its
-// employee (two statements) and builds them, stamped `now`. False when a read failed
-// (the data layer has shown it).
+// What the records need besides the order's own values: its lines in list order, the
+// run's company and each line's account with the account's employee.
+struct TDatosPagoHaberes {
+    struct TLinea {
+        QString cuenta;  // the account's UUID
+        double importe = 0;
+    };
+    struct TCuenta {
+        QString cbu, cuil, nombre, legajo;
+    };
+    std::vector<TLinea> lineas;
+    bool empresaEncontrada = false;
+    QString nombre, informacion, cuit;  // of the company
+    QHash<QString, TCuenta> cuentas;    // by the account's UUID
+};
+
+// Reads them: for a stored order whose lines are not in memory, the lines and accounts
+// with one join; else the lines in memory and their accounts. False when a read failed (the data
+// layer has shown it).
+bool LeerDatosPagoHaberes(TOrdenDePagoDeHaberes& order, TDatosPagoHaberes& datos);
+// Builds and checks the records, stamped `now`.
+void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoHaberes& datos, TDateTime now,
+                                 TArchivoPagoHaberes& archivo);
+// Both: false when a read failed.
 bool ArmarArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, TDateTime now, TArchivoPagoHaberes& archivo);
 
 // "Pago_Haberes_yyyy_mm_dd.txt" of the day.

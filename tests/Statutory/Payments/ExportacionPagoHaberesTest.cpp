@@ -52,9 +52,10 @@ protected:
                    {"IMPORTE", importe}, {"ESTADO", Lit(estado)}});
     }
     // The list window's way: a freshly loaded order; the dialog answers `answer` (empty: cancelled).
-    int Export(const QString& answer = QStringLiteral("pago.txt")) {
+    int Export(const QString& answer = QStringLiteral("pago.txt"), bool linesInMemory = false) {
         auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
         EXPECT_TRUE(order->LoadObject(QStringLiteral("O1")));
+        if (linesInMemory) EXPECT_EQ(order->GetDetalle()->GetCount(), 3);
         shell.answer = answer.isEmpty() ? QString() : QDir::isAbsolutePath(answer) ? answer : dir.filePath(answer);
         TCaExportacionDePagoDeHaberes action;
         return action.Execute(order.get());
@@ -88,6 +89,19 @@ TEST_F(PaymentExport, ThreeLinesWriteTheBanksFileByteForByte) {
     EXPECT_EQ(shell.Infos(), QStringList({"Se completó la exportación con éxito."}));
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
     EXPECT_EQ(Files(), QStringList({"pago_1.txt"})) << "no temporary left";
+}
+
+TEST_F(PaymentExport, AnOrderWhoseLinesWereReadIntoMemoryWritesTheSameFile) {
+    EXPECT_EQ(Export(QStringLiteral("pago.txt"), true), 0);
+    EXPECT_EQ(Written("pago_1.txt"), Golden("pago_tres_lineas.txt"));
+    db.Exec("DELETE FROM EMPLEADOS_CUENTAS_BANCARIAS WHERE UUID = 'CB'");
+    shell.Clear();
+    Export(QStringLiteral("otro.txt"), true);
+    EXPECT_EQ(shell.Errors(), QStringList({"No se exportó el archivo de Pago de Haberes. Corrija estos datos:\r"
+                                           "Una línea de la orden no tiene una cuenta bancaria registrada.\r"
+                                           "El importe total de la orden ($ 252.469,32) no es la suma de sus líneas "
+                                           "($ 2.469,07)."}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("otro_1.txt")));
 }
 
 TEST_F(PaymentExport, AnOrderWithoutLinesGivesAHeaderAndATrailerOfTwoRecords) {
