@@ -41,6 +41,8 @@
 #include "Shell/StandardFrames.h"
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/F931Frames.h"
+#include "Statutory/Lsd/Lsd.h"
+#include "Statutory/Lsd/LsdFrames.h"
 
 namespace tarvelo {
 
@@ -122,6 +124,8 @@ void RegisterProgramClasses() {
     RegisterPayrollModelFrames();
     RegisterF931Classes();
     RegisterF931Frames();
+    RegisterLsdClasses();
+    RegisterLsdFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
     RegisterEmailClasses();

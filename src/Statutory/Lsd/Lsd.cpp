@@ -1,0 +1,19 @@
+#include "Statutory/Lsd/Lsd.h"
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Statutory/Lsd/LiquidacionLSD.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
+#include "Statutory/Lsd/ReciboSueldoLSD.h"
+
+namespace tarvelo {
+
+void RegisterLsdClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterSystemObjectClass<TLiquidacionLSD>();
+    RegisterSystemObjectClass<TReciboSueldoLSD>();
+    RegisterSystemObjectClass<TReciboSueldoDetalleLSD>();
+}
+
+}  // namespace tarvelo
