@@ -1,6 +1,7 @@
 #include "Statutory/Lsd/Lsd.h"
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Statutory/Lsd/CaRecibosLSD.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
 #include "Statutory/Lsd/ReciboSueldoLSD.h"
@@ -11,6 +12,8 @@ void RegisterLsdClasses() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterActionClassByName(QStringLiteral("TCaRecibosLSDGenerar"), ActionClass<TCaRecibosLSDGenerar>());
+    RegisterActionClassByName(QStringLiteral("TCaRecibosLSDRecalcular"), ActionClass<TCaRecibosLSDRecalcular>());
     RegisterSystemObjectClass<TLiquidacionLSD>();
     RegisterSystemObjectClass<TReciboSueldoLSD>();
     RegisterSystemObjectClass<TReciboSueldoDetalleLSD>();
