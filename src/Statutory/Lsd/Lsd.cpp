@@ -1,6 +1,7 @@
 #include "Statutory/Lsd/Lsd.h"
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Statutory/Lsd/CaExportacionLSD.h"
 #include "Statutory/Lsd/CaRecibosLSD.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
@@ -14,6 +15,7 @@ void RegisterLsdClasses() {
     done = true;
     RegisterActionClassByName(QStringLiteral("TCaRecibosLSDGenerar"), ActionClass<TCaRecibosLSDGenerar>());
     RegisterActionClassByName(QStringLiteral("TCaRecibosLSDRecalcular"), ActionClass<TCaRecibosLSDRecalcular>());
+    RegisterActionClassByName(QStringLiteral("TCaExportacionLSD"), ActionClass<TCaExportacionLSD>());
     RegisterSystemObjectClass<TLiquidacionLSD>();
     RegisterSystemObjectClass<TReciboSueldoLSD>();
     RegisterSystemObjectClass<TReciboSueldoDetalleLSD>();

@@ -152,11 +152,8 @@ TEST_F(LsdDeclarations, TheRunSlipAndLineDeclareWhatTheGenericWindowsShow) {
                                                  "ESTADO:A Activo,D Borrado"));
     EXPECT_EQ(FiltersText(*run), QStringLiteral("General*(LIQUIDACION/0/&Liquidacion: FORMA_PAGO/0/&Forma de pago:)"));
     EXPECT_EQ(run->GetNumeroLSD()->GetKey(), QStringLiteral("Liquidación LSD"));
-    const QString runActions = ActionsText(*run);
-    EXPECT_TRUE(runActions.startsWith(QStringLiteral("Generar Recibos LSD/Recibos/12; Recalcular Recibos LSD/Recalcular/12; "
-                                                     "Exportar TXT LSD AFIP/Exportar/3")) ||
-                runActions.contains(QStringLiteral("(pendiente)")))
-        << runActions.toStdString();
+    EXPECT_EQ(ActionsText(*run), QStringLiteral("Generar Recibos LSD/Recibos/12; Recalcular Recibos LSD/Recalcular/12; "
+                                                "Exportar TXT LSD AFIP/Exportar/3"));
     EXPECT_EQ(run->ContextualActionCount(), 3);
 
     auto slip = SystemObjectFactory().Create<TReciboSueldoLSD>();
@@ -181,10 +178,8 @@ TEST_F(LsdDeclarations, TheRunSlipAndLineDeclareWhatTheGenericWindowsShow) {
               QStringLiteral("CONTRIB_TAREA_DIF_SEG_SOCIAL"));
     EXPECT_EQ(FormatsText(*slip).split(' ').filter("/0").size(), 17) << "money in the default format";
     EXPECT_EQ(slip->ContextualActionCount(), 2);
-    const QString slipActions = ActionsText(*slip);
-    EXPECT_TRUE(slipActions.startsWith(QStringLiteral("Recalcular Recibos LSD/Recalcular/12; ")) ||
-                slipActions.startsWith(QStringLiteral("TCaRecibosLSDRecalcular(pendiente)")))
-        << slipActions.toStdString();
+    EXPECT_TRUE(ActionsText(*slip).startsWith(QStringLiteral("Recalcular Recibos LSD/Recalcular/12; ")))
+        << "the e-mail action second: " << ActionsText(*slip).toStdString();
 
     auto line = SystemObjectFactory().Create<TReciboSueldoDetalleLSD>();
     line->InitNewObject();
