@@ -186,4 +186,31 @@ TEST_F(LsdFrames, TheLineShowsSixEditorsAndNoneForTheAmountOrTheMark) {
     delete frame;
 }
 
+TEST_F(LsdFrames, GeneratingInAnEditWindowShowsTheNewSlipsInItsList) {
+    InsertEmpresa(db, "E1", QString());
+    InsertEmpleado(db, "P1", "1", "UNO");
+    InsertEmpleado(db, "P2", "2", "DOS");
+    InsertLiquidacion(db, "L1", "E1");
+    InsertRecibo(db, "R1", "L1", "P1", {{"HABERES", "10"}});
+    InsertRecibo(db, "R2", "L1", "P2", {{"HABERES", "20"}});
+    auto run = SystemObjectFactory().Create<TLiquidacionLSD>();
+    run->InitNewObject();
+    run->IsNew = true;
+    TPayrollEditFrame* frame = ShowFrame(*run, wmNew);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(run->GetLiquidacion()->GetLinkedUuid().trimmed(), QStringLiteral("L1")) << "the active payroll run";
+    auto* list = frame->findChild<TjvObjectList*>("edtRECIBOS_LSD");
+    ASSERT_NE(list, nullptr);
+    const int empty = list->RowCount();
+    run->RunContextualAction(0);
+    QApplication::processEvents();
+    EXPECT_EQ(list->RowCount(), 3) << "a title row and a row per slip (" << empty << " before)";
+    QStringList cells;
+    for (int row = 1; row < list->RowCount(); ++row)
+        for (int col = 0; col < list->ColCount(); ++col) cells << list->Cell(col, row);
+    EXPECT_TRUE(cells.contains("UNO")) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains("DOS")) << cells.join('|').toStdString();
+    delete frame;
+}
+
 }  // namespace
