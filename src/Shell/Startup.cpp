@@ -43,6 +43,8 @@
 #include "Statutory/F931/F931Frames.h"
 #include "Statutory/Lsd/Lsd.h"
 #include "Statutory/Lsd/LsdFrames.h"
+#include "Statutory/Payments/Payments.h"
+#include "Statutory/Payments/PaymentsFrames.h"
 
 namespace tarvelo {
 
@@ -126,6 +128,8 @@ void RegisterProgramClasses() {
     RegisterF931Frames();
     RegisterLsdClasses();
     RegisterLsdFrames();
+    RegisterPaymentsClasses();
+    RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
     RegisterEmailClasses();

@@ -95,9 +95,11 @@ TCaRecibosLSDGenerar::TCaRecibosLSDGenerar() {
 int TCaRecibosLSDGenerar::Execute(TSystemObject* object) {
     auto* run = dynamic_cast<TLiquidacionLSD*>(object);
     if (!run) return 0;
+    run->StopRequested = false;
     TModalProgress progress(Caption, QString());
+    // "Cancelar" or a stop of the run: the run stays as it was
     const TResultadoLSD result = GenerarRecibosLSD(
-        *run, [&] { return progress.Cancelled(); },
+        *run, [&] { return run->StopRequested || progress.Cancelled(); },
         [&](const QString& text, int percent) {
             run->ReportProgress(text, percent);
             progress.Update(text, percent);
