@@ -43,6 +43,7 @@
 #include "Statutory/F931/F931Frames.h"
 #include "Statutory/Lsd/Lsd.h"
 #include "Statutory/Lsd/LsdFrames.h"
+#include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
 
@@ -137,6 +138,7 @@ void RegisterProgramClasses() {
     RegisterAgendaClasses();
     RegisterAgendaFrames();
     RegisterChatClasses();
+    RegisterRegistryClasses();
 }
 
 namespace {
