@@ -41,6 +41,7 @@
 #include "Shell/StandardFrames.h"
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/F931Frames.h"
+#include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
 
@@ -133,6 +134,7 @@ void RegisterProgramClasses() {
     RegisterAgendaClasses();
     RegisterAgendaFrames();
     RegisterChatClasses();
+    RegisterRegistryClasses();
 }
 
 namespace {

@@ -561,7 +561,11 @@ TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen)
         EXPECT_FALSE(shell.ProgressCalls().join(QChar('\n')).contains(QStringLiteral("finaliza")));
         if (c.falla == Cancelar) {
             EXPECT_EQ(shell.Errors(), QStringList());
-            EXPECT_EQ(shell.Infos().size(), 1);
+            EXPECT_EQ(shell.Infos(), QStringList{c.accion == Regenerar ? QStringLiteral("Generación de recibos cancelada.")
+                                                                     : QStringLiteral("Recálculo de recibos cancelado.")});
+            EXPECT_FALSE(shell.ProgressCalls().join(QChar('\n')).contains(QStringLiteral("Se completo el recibo de Empleado ") +
+                                                                            cuarenta.mid(1)))
+                << "stopped on that slip";
         } else {
             ASSERT_EQ(shell.Errors().size(), 1);
             const QStringList box = shell.Errors()[0].split(QChar('\r'));
