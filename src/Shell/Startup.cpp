@@ -41,6 +41,8 @@
 #include "Shell/StandardFrames.h"
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/F931Frames.h"
+#include "Statutory/Lsd/Lsd.h"
+#include "Statutory/Lsd/LsdFrames.h"
 #include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
@@ -125,6 +127,8 @@ void RegisterProgramClasses() {
     RegisterPayrollModelFrames();
     RegisterF931Classes();
     RegisterF931Frames();
+    RegisterLsdClasses();
+    RegisterLsdFrames();
     RegisterPaymentsClasses();
     RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();

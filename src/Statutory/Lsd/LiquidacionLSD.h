@@ -1,0 +1,30 @@
+#pragma once
+// TLiquidacionLSD: the digital payroll ledger of one payroll run, with one slip per
+// employee paid in it.
+#include "Framework/Core/LinkedObjects.h"
+#include "Framework/Core/ObjectLists.h"
+#include "Framework/Core/SystemObject.h"
+
+namespace tarvelo {
+
+class TLiquidacionLSD : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TLiquidacionLSD, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override;
+    void BeforeShowData() override;
+
+    TEmbededListProperty* GetRecibosLSD() const;
+    TLinkedObjectProperty* GetLiquidacion() const;
+    TAutoIncrementalProperty* GetNumeroLSD() const;
+    TStringCodeProperty* GetFormaPago() const;
+    TStringCodeProperty* GetEstado() const;
+
+    // A new run takes the active payroll run changed last (none when there is none).
+    void PresetLiquidacion();
+    // Whether the run is open in a create or update window (its slips wait for the save there).
+    bool InEditWindow() const;
+    // Shows the slip list again in the window's list control, when one is bound.
+    void RefreshRecibosControl();
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,122 @@
+// ctest-labels: data
+// The LSD tool as a new user tries it from the README, on a database file of its own:
+// a run created on the payroll run of that number, generated, saved and exported; what
+// cannot be done ends with code 1 or 2 and no file.
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Statutory/Lsd/LsdSupport.h"
+#include "support/TestFiles.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QStringList lines;
+};
+
+TRun Tool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-lsd"), arguments);
+    TRun run;
+    if (!tool.waitForFinished(300000)) return run;
+    run.exitCode = tool.exitCode();
+    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+class LsdTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
+        RunLsdStructureCheck();
+        InsertEmpresa(db, "E1", QString());
+        db.Exec("UPDATE EMPRESAS SET CUIT = '30-70000000-8' WHERE UUID = 'E1'");
+        InsertEmpleado(db, "P1", "1", "Peña Ana", {{"CUIL", "'27-22222222-8'"}, {"CUENTA_PRINCIPAL", "'CB1'"}});
+        InsertEmpleado(db, "P2", "2", "ROJAS LUIS",
+                       {{"CUIL", "'20123456786'"}, {"TIPO_HORARIO", "'H'"}, {"CUENTA_PRINCIPAL", "'CB2'"}});
+        for (auto [uuid, personal, cbu] : {std::tuple{"CB1", "P1", "0170001500000000123459"},
+                                           std::tuple{"CB2", "P2", "2850590994009004181356"}})
+            InsertRow(db, "EMPLEADOS_CUENTAS_BANCARIAS",
+                      {{"UUID", Quoted(uuid)}, {"PERSONAL", Quoted(personal)}, {"CBU", Quoted(cbu)}, {"ORDEN", "1"},
+                       {"ESTADO", "'A'"}},
+                      {});
+        InsertLiquidacion(db, "L1", "E1", {{"NUMERO", "7"}});
+        InsertRecibo(db, "R1", "L1", "P1", {{"HABERES", "1000.5"}, {"PRESENCIAS", "30"}});
+        InsertRecibo(db, "R2", "L1", "P2", {{"HABERES", "2000"}, {"HORAS_TOTALES", "160"}});
+        InsertConcepto(db, "C1", "1", "R");
+        InsertDetalle(db, "D1", "R1", "C1", {{"CANTIDAD", "30"}, {"HABERES", "1000.5"}, {"IMPORTE", "1000.5"}});
+        file = db.DatabasePath();
+        db.Manager().Connect(false);  // the embedded engine: one process at a time
+    }
+    QStringList Rows(const QString& sql) {
+        db.Reconnect();
+        const QStringList rows = db.Column(sql);
+        db.Manager().Connect(false);
+        return rows;
+    }
+    TRecordingShell shell;
+    TTestDatabase db;
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(LsdTool, CreatesGeneratesSavesAndExportsTheLsdOfAPayrollRun) {
+    const QString out = dir.filePath("LSD.txt");
+    const TRun run = Tool({file, "7", out});
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(run.lines, QStringList({"0\tCreo el recibo LSD de Peña Ana", "0\tConceptos de Peña Ana...",
+                                      "0\tSe completo el recibo de Peña Ana!", "50\tCreo el recibo LSD de ROJAS LUIS",
+                                      "50\tConceptos de ROJAS LUIS...", "50\tSe completo el recibo de ROJAS LUIS!",
+                                      "100\tLiquidación finalizada!", "0\tRecibo LSD de Peña Ana...",
+                                      "0\tRecibo LSD de ROJAS LUIS...", "100\tExportación completada!",
+                                      "Se completó la exportación con éxito."}));
+    EXPECT_EQ(Rows("SELECT NUMERO_LSD || ' ' || FORMA_PAGO FROM LIQUIDACIONES_LSD"), QStringList({"1 3"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD"), QStringList({"2"}));
+    const QList<QByteArray> lines = ReadFileBytes(out).split('\n');
+    ASSERT_EQ(lines.size(), 7) << "01, two 02, one 03, two 04 and the end of the last line";
+    EXPECT_EQ(lines[0], QByteArray("0130700000008SJ202001M0000130000002\r"));
+    EXPECT_TRUE(lines[3].startsWith("0327222222228000000000103000$000000000100050C"));
+
+    // cash: no account needed
+    const TRun cash = Tool({file, "7", dir.filePath("EFECTIVO.txt"), "1"});
+    EXPECT_EQ(cash.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir.filePath("EFECTIVO.txt")).split('\n')[1].mid(73, 22), QByteArray(22, ' '));
+}
+
+TEST_F(LsdTool, ARefusalOrAnErrorEndsWithItsCodeAndNoFile) {
+    // Peña Ana without principal account: credit to an account is refused
+    db.Reconnect();
+    db.Exec("UPDATE EMPLEADOS SET CUENTA_PRINCIPAL = NULL WHERE UUID = 'P1'");
+    db.Manager().Connect(false);
+    const QString out = dir.filePath("LSD.txt");
+    const TRun refused = Tool({file, "7", out, "3"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.lines.contains("No se generó el archivo LSD.")) << refused.lines.join('\n').toStdString();
+    EXPECT_TRUE(refused.lines.contains("Empleado: 1 - Peña Ana: CBU (el empleado no tiene cuenta principal)"))
+        << refused.lines.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+
+    const TRun missing = Tool({file, "8", out});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.lines, QStringList({"No hay una liquidación activa con el número 8."}));
+    EXPECT_EQ(Tool({file, "7", out, "4"}).exitCode, 2) << "no such payment form";
+
+    // a failing query: the box printed, nothing written
+    db.Reconnect();
+    db.Exec("ALTER TABLE LIQ_RECIBOS DROP PRESENCIAS");
+    db.Manager().Connect(false);
+    const TRun failed = Tool({file, "7", out, "1"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.lines.contains("No se generaron los recibos LSD; la liquidación quedó como estaba."))
+        << failed.lines.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+}  // namespace
