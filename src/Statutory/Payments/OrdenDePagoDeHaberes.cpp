@@ -33,6 +33,8 @@ QString TextoDeImporte(double amount) {
 
 // ======================================================================= order
 
+TOrdenDePagoDeHaberes::~TOrdenDePagoDeHaberes() { delete Frame(); }
+
 void TOrdenDePagoDeHaberes::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     Caption = QStringLiteral("Orden de Pago de Haberes");

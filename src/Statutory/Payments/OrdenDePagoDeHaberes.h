@@ -16,6 +16,9 @@ public:
     enum : int { iNumero = 0, iLiquidacion, iLineas, iFechaAcreditacion, iImporteTotal, iDetalle, iPrestacion,
                  iReferencia, iEstado };
 
+    // The frame's grid reads the rows: it goes before them.
+    ~TOrdenDePagoDeHaberes() override;
+
     void DeclareProperties(TSystemObject* owner) override;
     void UpgradeData(int storedVersion) override;
     void AfterShowData() override;
