@@ -91,6 +91,11 @@ endfunction()
 # executable carries exactly its set of labels. The files of one folder share an
 # executable: keep their helpers and fixtures in an unnamed namespace.
 # tarvelo_test_target(FILE_NAME OUT) tells which executable holds a test file.
+# Most of a test file's compile time goes to the headers it shares with the folder's other
+# files (Qt, GoogleTest, the framework): they are compiled in groups, so the names a file keeps
+# to itself must not repeat within its folder.
+set(TARVELO_TEST_UNITY_BATCH 8 CACHE STRING "Test files of one executable compiled as one unit (0: each alone)")
+
 function(tarvelo_tests dir)
   cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
   get_filename_component(absdir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -140,6 +145,9 @@ function(tarvelo_tests dir)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${T_LIBS} tarvelo_test_support GTest::gtest GTest::gmock)
     tarvelo_pch(${name})
+    if(TARVELO_TEST_UNITY_BATCH GREATER 0)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVELO_TEST_UNITY_BATCH})
+    endif()
     foreach(src ${srcs_${key}})
       get_filename_component(file_name ${src} NAME_WE)
       set_property(GLOBAL PROPERTY TARVELO_TEST_TARGET_${file_name} ${name})

@@ -11,14 +11,14 @@
 namespace tarvelo::test {
 namespace {
 
-struct TRun {
+struct TPageCmdRun {
     int status = -1;
     QString out, err;
 };
 
 class PageCmdTool : public ::testing::Test {
 protected:
-    TRun Run(const QString& script, const QStringList& options) {
+    TPageCmdRun Run(const QString& script, const QStringList& options) {
         const QString path = dir.filePath(QStringLiteral("guion.txt"));
         EXPECT_TRUE(WriteFileBytes(path, script.toUtf8()));
         QProcess tool;
@@ -26,7 +26,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(TARVELO_PAGECMD_TOOL), QStringList{path} + options);
-        TRun run;
+        TPageCmdRun run;
         if (!tool.waitForFinished(-1)) return run;
         run.status = tool.exitCode();
         run.out = QString::fromUtf8(tool.readAllStandardOutput());
@@ -64,7 +64,7 @@ EndJob
 )";
 
 TEST_F(PageCmdTool, DumpsThePagesCommands) {
-    const TRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--dump")});
+    const TPageCmdRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--dump")});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("True\n#000080\n0\npage 1: 26 6 6 6 18 19 31 30 0 0 0 0 30 6 6 26 26\n"
                                       "page 2: 26 26 17 6 6 18 19 6 6 26 26\n"));
@@ -72,7 +72,7 @@ TEST_F(PageCmdTool, DumpsThePagesCommands) {
 
 TEST_F(PageCmdTool, PrintsIntoAPdfFile) {
     const QString pdf = dir.filePath(QStringLiteral("muestra.pdf"));
-    const TRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--pdf"), pdf});
+    const TPageCmdRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
     EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Muestra"));
@@ -81,7 +81,7 @@ TEST_F(PageCmdTool, PrintsIntoAPdfFile) {
 
 TEST_F(PageCmdTool, SavesAPreviewPage) {
     const QString png = dir.filePath(QStringLiteral("pagina.png"));
-    const TRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--png"), png, QStringLiteral("--page"), QStringLiteral("2"),
+    const TPageCmdRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--png"), png, QStringLiteral("--page"), QStringLiteral("2"),
                                                       QStringLiteral("--zoom"), QStringLiteral("0")});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const QImage image(png);
@@ -106,7 +106,7 @@ TEST_F(PageCmdTool, FaultsNameTheirLine) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.script);
-        const TRun run = Run(QString::fromUtf8(c.script), {QStringLiteral("--dump")});
+        const TPageCmdRun run = Run(QString::fromUtf8(c.script), {QStringLiteral("--dump")});
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.err))) << run.err.toStdString();
     }
     EXPECT_EQ(Run(QStringLiteral("BeginJob\nNoExiste\n"), {QStringLiteral("--dump")}).status, 1);

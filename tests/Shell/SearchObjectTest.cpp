@@ -21,8 +21,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kCordoba = QStringLiteral("CIUDAD-CORDOBA-0000001");
-const QString kRosario = QStringLiteral("CIUDAD-ROSARIO-0000002");
+const QString kCordobaUuid = QStringLiteral("CIUDAD-CORDOBA-0000001");
+const QString kRosarioUuid = QStringLiteral("CIUDAD-ROSARIO-0000002");
 
 class Lookup : public TBindingDatabaseTest {
 protected:
@@ -32,8 +32,8 @@ protected:
         RegisterSystemObjectClass<TbEmpleado>();
         UpdateClassStructure(TbEmpleado::StaticClass(), -1, &db.Manager());
         db.Manager().RunDelayedQueries();
-        Insert<TbCiudad>(kCordoba, {{"NOMBRE", TValue("Cordoba")}, {"CODIGO", TValue(1)}});
-        Insert<TbCiudad>(kRosario, {{"NOMBRE", TValue("Rosario")}, {"CODIGO", TValue(2)}});
+        Insert<TbCiudad>(kCordobaUuid, {{"NOMBRE", TValue("Cordoba")}, {"CODIGO", TValue(1)}});
+        Insert<TbCiudad>(kRosarioUuid, {{"NOMBRE", TValue("Rosario")}, {"CODIGO", TValue(2)}});
         Employees(3);
     }
     // n employees, the first in Rosario, the others in Cordoba
@@ -44,7 +44,7 @@ protected:
                                "IIF(:I = 0, '%3', '%4'), 'A'); I = I + 1; END END")
                     .arg(from)
                     .arg(from + n)
-                    .arg(kRosario, kCordoba));
+                    .arg(kRosarioUuid, kCordobaUuid));
     }
     std::unique_ptr<TfrmSearchObject> Window(const QString& key = QString()) {
         object = SystemObjectFactory().Create<TbEmpleado>();
@@ -217,9 +217,9 @@ TEST_F(Lookup, TheShellsLookupIsTheModalWindowForSearchesAndReferences) {
     ShowData(*persona);
     auto* city = persona->GetFrame()->findChild<TsoLinkedObject*>(QStringLiteral("edtCIUDAD"));
     ASSERT_NE(city, nullptr);
-    PickWhenShown(kRosario);
+    PickWhenShown(kRosarioUuid);
     LinkedSearch(city);
-    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosarioUuid);
     EXPECT_EQ(city->Text(), QStringLiteral("Rosario"));
 }
 

@@ -233,12 +233,12 @@ TEST(LinkedObjectBagProperty, RowReadRemembersSelectorAndUuid) {
 
 // ------------------------------------------------------------------ embedded object
 
-class TgConEmbebido : public TSystemObject {
-    TARVELO_SYSTEM_OBJECT(TgConEmbebido, TSystemObject)
+class TgConDomicilio : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgConDomicilio, TSystemObject)
 public:
     void DeclareProperties(TSystemObject* owner) override {
         TSystemObject::DeclareProperties(owner);
-        TableName = QStringLiteral("G_CON_EMBEBIDO");
+        TableName = QStringLiteral("G_CON_DOMICILIO");
         DisplayFields = QStringLiteral("DOMICILIO");
         auto p = std::make_unique<TEmbededObjectProperty>(this);
         p->Name = QStringLiteral("DOMICILIO");
@@ -248,7 +248,7 @@ public:
 };
 
 TEST(EmbededObjectProperty, CreatesItsSubObjectAndTracksItsChanges) {
-    auto o = SystemObjectFactory().Create<TgConEmbebido>();
+    auto o = SystemObjectFactory().Create<TgConDomicilio>();
     auto* p = Prop<TEmbededObjectProperty>(*o, "DOMICILIO");
     EXPECT_EQ(p->Kind, pkEmbededObject);
     TSystemObject* sub = p->GetEmbededObject();

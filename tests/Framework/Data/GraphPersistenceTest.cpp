@@ -6,11 +6,10 @@
 
 #include "Framework/Core/GraphFakes.h"
 #include "Framework/Data/GraphDatabase.h"
+#include "support/TestText.h"
 
 namespace tarvelo::test {
 namespace {
-
-std::string S(const QString& s) { return s.toStdString(); }
 
 class GraphPersistence : public TGraphDatabaseTest {
 protected:

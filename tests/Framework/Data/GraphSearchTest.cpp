@@ -10,11 +10,10 @@
 #include "Framework/Data/GraphDatabase.h"
 #include "Framework/Data/ObjectQuery.h"
 #include "Platform/Base/Clock.h"
+#include "support/TestText.h"
 
 namespace tarvelo::test {
 namespace {
-
-std::string S(const QString& s) { return s.toStdString(); }
 
 // ------------------------------------------------------------------ queries
 

@@ -4,11 +4,10 @@
 
 #include "Framework/Core/GraphModel.h"
 #include "Framework/Data/ObjectQuery.h"
+#include "support/TestText.h"
 
 namespace tarvelo::test {
 namespace {
-
-std::string S(const QString& s) { return s.toStdString(); }
 
 TEST(ObjectQueryText, AliasesInRegistrationOrder) {
     const std::vector<std::pair<int, QString>> cases = {{0, "A_"},   {1, "B_"},   {25, "Z_"},  {26, "AA_"},

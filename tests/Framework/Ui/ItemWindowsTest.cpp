@@ -27,23 +27,12 @@
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/WindowHelpers.h"
 #include "UiTestSupport.h"
+#include "support/ModalWidgets.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
-
-// Runs `act` on the modal dialog once it shows.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            WhenModalShows(act);
-            return;
-        }
-        act(modal);
-    });
-}
 
 class ItemWindows : public TBindingDatabaseTest {
 protected:

@@ -21,8 +21,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kCordoba = QStringLiteral("CIUDAD-CORDOBA-0000001");
-const QString kRosario = QStringLiteral("CIUDAD-ROSARIO-0000002");
+const QString kCordobaUuid = QStringLiteral("CIUDAD-CORDOBA-0000001");
+const QString kRosarioUuid = QStringLiteral("CIUDAD-ROSARIO-0000002");
 const QString kRafaela = QStringLiteral("CIUDAD-RAFAELA-0000003");
 const QString kNacion = QStringLiteral("BANCO-NACION-000000001");
 const QString kGalicia = QStringLiteral("BANCO-GALICIA-00000002");
@@ -31,8 +31,8 @@ class LinkedFields : public TBindingDatabaseTest {
 protected:
     void SetUp() override {
         TBindingDatabaseTest::SetUp();
-        Insert<TbCiudad>(kCordoba, {{"NOMBRE", TValue("Córdoba")}, {"CODIGO", TValue(1)}});
-        Insert<TbCiudad>(kRosario, {{"NOMBRE", TValue("Rosario")}, {"CODIGO", TValue(2)}});
+        Insert<TbCiudad>(kCordobaUuid, {{"NOMBRE", TValue("Córdoba")}, {"CODIGO", TValue(1)}});
+        Insert<TbCiudad>(kRosarioUuid, {{"NOMBRE", TValue("Rosario")}, {"CODIGO", TValue(2)}});
         Insert<TbCiudad>(kRafaela, {{"NOMBRE", TValue("Rafaela")}, {"CODIGO", TValue(3)}});
         Insert<TbBanco>(kNacion, {{"DENOMINACION", TValue("Banco Nación")}});
         Insert<TbBanco>(kGalicia, {{"DENOMINACION", TValue("Banco Galicia")}});
@@ -114,7 +114,7 @@ TEST_F(LinkedFields, TheCandidatesFeedTheControlAndTypingOneSetsTheReference) {
     EXPECT_TRUE(city->Text().isEmpty());
     Type(city->SuggestEdit(), QStringLiteral("Rosario"));
     Leave();
-    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosarioUuid);
     EXPECT_TRUE(shell.calls.empty()) << "no window opens for a candidate's text";
     EXPECT_EQ(city->Text(), QStringLiteral("Rosario"));
 }
@@ -128,11 +128,11 @@ TEST_F(LinkedFields, ATypedTextIsResolvedByTheResolverThenByQuickSearchThenByThe
     // by quick search: a code that exists once, then the first letters of a name
     Type(city->SuggestEdit(), QStringLiteral("2"));
     Leave();
-    EXPECT_EQ(link->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(link->GetLinkedUuid(), kRosarioUuid);
     EXPECT_EQ(city->Text(), QStringLiteral("Rosario"));
     Type(city->SuggestEdit(), QStringLiteral("córd"));
     Leave();
-    EXPECT_EQ(link->GetLinkedUuid(), kCordoba);
+    EXPECT_EQ(link->GetLinkedUuid(), kCordobaUuid);
     EXPECT_EQ(city->Text(), QStringLiteral("Córdoba"));
     EXPECT_TRUE(shell.calls.empty());
 
@@ -151,14 +151,14 @@ TEST_F(LinkedFields, ATypedTextIsResolvedByTheResolverThenByQuickSearchThenByThe
     link->OnResolve = nullptr;
 
     // by the lookup: "R" names two cities; the operator picks one
-    shell.answer = [](TSystemObject&) { return kRosario; };
+    shell.answer = [](TSystemObject&) { return kRosarioUuid; };
     Type(city->SuggestEdit(), QStringLiteral("R"));
     Leave();
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].className, QStringLiteral("TbCiudad"));
     EXPECT_EQ(shell.calls[0].text, QStringLiteral("R"));
     EXPECT_EQ(shell.calls[0].condition, QStringLiteral("SELF.CODIGO > 0"));
-    EXPECT_EQ(link->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(link->GetLinkedUuid(), kRosarioUuid);
     EXPECT_EQ(city->Text(), QStringLiteral("Rosario"));
     EXPECT_EQ(resolved, 4);
 
@@ -170,7 +170,7 @@ TEST_F(LinkedFields, ATypedTextIsResolvedByTheResolverThenByQuickSearchThenByThe
 }
 
 TEST_F(LinkedFields, ACancelledLookupClearsTheReference) {
-    const QString uuid = SavedPersona(QStringLiteral("Ana"), kCordoba);
+    const QString uuid = SavedPersona(QStringLiteral("Ana"), kCordobaUuid);
     TsoLinkedObject* city = ShowWithCityControl(wmEdit, uuid);
     TLinkedObjectProperty* link = persona->Ciudad();
     EXPECT_EQ(city->Text(), QStringLiteral("Córdoba"));
@@ -199,7 +199,7 @@ TEST_F(LinkedFields, WithMoreThan200CandidatesNoneIsLoadedAndTypingStillResolves
     EXPECT_TRUE(city->Items().isEmpty());
     Type(city->SuggestEdit(), QStringLiteral("Rosario"));
     Leave();
-    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosarioUuid);
     EXPECT_TRUE(shell.calls.empty());
     // a code typed and Enter: resolved without leaving, the whole text selected
     Type(city->SuggestEdit(), QStringLiteral("1005"));
@@ -316,9 +316,9 @@ TEST_F(LinkedFields, F2EditsTheReferredObjectAndF7ShowsItReadOnly) {
     EXPECT_TRUE(windows.kinds.empty());
 
     city = ShowWithCityControl(wmEdit, SavedPersona(QStringLiteral("Ana")),
-                               [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kRosario); });
+                               [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kRosarioUuid); });
     windows.script = [](TItemWindowRequest& r) {
-        EXPECT_EQ(r.object->Uuid, kRosario);
+        EXPECT_EQ(r.object->Uuid, kRosarioUuid);
         EXPECT_EQ(r.object->WindowMode, wmEdit);
         auto* name = r.object->Frame()->findChild<TsoString*>(QStringLiteral("edtNOMBRE"));
         EXPECT_EQ(name->Text(), QStringLiteral("Rosario"));
@@ -327,10 +327,10 @@ TEST_F(LinkedFields, F2EditsTheReferredObjectAndF7ShowsItReadOnly) {
     };
     city->SetFocus();
     QTest::keyClick(city->SuggestEdit(), Qt::Key_F2);
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM B_CIUDADES WHERE UUID='") + kRosario + QChar('\'')),
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM B_CIUDADES WHERE UUID='") + kRosarioUuid + QChar('\'')),
               QStringLiteral("Rosario Norte"));
     EXPECT_EQ(city->Text(), QStringLiteral("Rosario Norte"));
-    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosarioUuid);
 
     windows.script = [](TItemWindowRequest& r) {
         EXPECT_EQ(r.kind, TItemWindowKind::View);
@@ -341,14 +341,14 @@ TEST_F(LinkedFields, F2EditsTheReferredObjectAndF7ShowsItReadOnly) {
     };
     QTest::keyClick(city->SuggestEdit(), Qt::Key_F7);
     EXPECT_EQ(windows.kinds.back(), TItemWindowKind::View);
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM B_CIUDADES WHERE UUID='") + kRosario + QChar('\'')),
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM B_CIUDADES WHERE UUID='") + kRosarioUuid + QChar('\'')),
               QStringLiteral("Rosario Norte"));
 }
 
 TEST_F(LinkedFields, InViewModeOnlyF7Works) {
     TScriptedItemWindows windows;
     TsoLinkedObject* city = ShowWithCityControl(wmView, SavedPersona(QStringLiteral("Ana")),
-                                                [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kCordoba); });
+                                                [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kCordobaUuid); });
     city->SetFocus();
     for (int key : {Qt::Key_F4, Qt::Key_F3, Qt::Key_F2}) QTest::keyClick(city->SuggestEdit(), Qt::Key(key));
     EXPECT_TRUE(shell.calls.empty());
@@ -363,19 +363,19 @@ TEST_F(LinkedFields, OtherControlsOfAReference) {
     TsoString* text = nullptr;
     // a combo box: candidates in the list, the chosen item sets the reference
     ShowPersona([&](QWidget* f) { combo = Add<QComboBox>(f, "edtCIUDAD"); }, wmEdit, SavedPersona(QStringLiteral("Ana")),
-                [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kRosario); });
+                [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kRosarioUuid); });
     EXPECT_EQ(combo->count(), 3);
     EXPECT_FALSE(combo->isEditable());
     EXPECT_EQ(combo->currentText(), QStringLiteral("Rosario"));
     combo->setCurrentIndex(combo->findText(QStringLiteral("Rafaela")));
     EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRafaela);
-    persona->Ciudad()->SetLinkedUuid(kCordoba);
+    persona->Ciudad()->SetLinkedUuid(kCordobaUuid);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Córdoba"));
 
     // a list item being viewed offers only its own reference
     ShowPersona([&](QWidget* f) { combo = Add<QComboBox>(f, "edtCIUDAD"); }, wmView, SavedPersona(QStringLiteral("Bea")),
                 [](TbPersona& p) {
-                    p.Ciudad()->SetLinkedUuid(kRosario);
+                    p.Ciudad()->SetLinkedUuid(kRosarioUuid);
                     p.AddState(osViewingItem);
                 });
     persona->RemoveState(osViewingItem);
@@ -391,11 +391,11 @@ TEST_F(LinkedFields, OtherControlsOfAReference) {
     EXPECT_EQ(comboEdit->completer()->model()->rowCount(), 3);
     Type(comboEdit, QStringLiteral("ros"));
     Leave();
-    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kRosarioUuid);
     EXPECT_EQ(comboEdit->text(), QStringLiteral("Rosario"));
-    shell.answer = [](TSystemObject&) { return kCordoba; };
+    shell.answer = [](TSystemObject&) { return kCordobaUuid; };
     ComboButton(comboEdit)->trigger();
-    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kCordoba);
+    EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), kCordobaUuid);
     EXPECT_EQ(comboEdit->text(), QStringLiteral("Córdoba"));
 
     // a text control: quick search straight away, Enter resolves and is consumed
@@ -448,8 +448,8 @@ TEST_F(LinkedFields, APictureOfAFrameWithItsReferences) {
         },
         wmEdit, SavedPersona(QStringLiteral("Ana Pérez")),
         [](TbPersona& p) {
-            p.Ciudad()->SetLinkedUuid(kCordoba);
-            p.Referencia()->SetLinkedUuid(kRosario);
+            p.Ciudad()->SetLinkedUuid(kCordobaUuid);
+            p.Referencia()->SetLinkedUuid(kRosarioUuid);
         });
     const QImage image = SavePicture(static_cast<QWidget*>(persona->Frame()), QStringLiteral("linked_fields"));
     auto* city = persona->Frame()->findChild<TsoLinkedObject*>(QStringLiteral("edtCIUDAD"));

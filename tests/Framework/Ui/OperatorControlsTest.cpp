@@ -26,6 +26,7 @@
 #include "Framework/Ui/WindowHelpers.h"
 #include "RecordingDialogs.h"
 #include "UiTestSupport.h"
+#include "support/ModalWidgets.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -110,18 +111,6 @@ QByteArray JpegBytes(QColor color) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
-}
-
-// Runs `act` on the modal dialog once it shows.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            WhenModalShows(act);
-            return;
-        }
-        act(modal);
-    });
 }
 
 void Settle() {

@@ -9,6 +9,7 @@
 #include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/ReferenceTablesSupport.h"
 #include "Platform/Base/Clock.h"
+#include "Platform/Base/DateTime.h"
 #include "support/TestDatabase.h"
 
 namespace tarvelo::test {
@@ -74,6 +75,10 @@ inline void InsertPersonal(TTestDatabase& db, const QString& uuid, bool aplicaGa
     db.Exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, APLICA_GANANCIAS) VALUES ('%1', '1', "
                            "'Empleado %1', 'A', %2)")
                 .arg(uuid, aplicaGanancias ? QStringLiteral("'T'") : QStringLiteral("'F'")));
+}
+// A moment of 2025, as the attendance and punch fixtures write them.
+inline TDateTime At(int day, int month, int hour, int minute, int second = 0, int ms = 0) {
+    return EncodeDate(2025, month, day) + EncodeTime(hour, minute, second, ms);
 }
 
 }  // namespace tarvelo::test

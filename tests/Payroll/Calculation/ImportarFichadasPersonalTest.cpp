@@ -34,10 +34,6 @@ void SourceExec(TFbAttachment& source, const QString& sql) {
     transaction.Commit();
 }
 
-TDateTime At(int day, int month, int hour, int minute, int second = 0, int ms = 0) {
-    return EncodeDate(2025, month, day) + EncodeTime(hour, minute, second, ms);
-}
-
 class ImportarFichadas : public TDatabaseTest {
 protected:
     void SetUp() override {

@@ -20,10 +20,6 @@ using namespace tarvelo::test;
 
 namespace {
 
-TDateTime At(int day, int month, int hour, int minute, int second = 0) {
-    return EncodeDate(2025, month, day) + EncodeTime(hour, minute, second, 0);
-}
-
 class ReporteAsistencia : public TDatabaseTest {
 protected:
     void SetUp() override {

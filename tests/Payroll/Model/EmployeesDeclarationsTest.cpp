@@ -21,7 +21,7 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kTail = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kChangeColumns = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 
 QString Repeat(const QString& pattern, const QStringList& names) {
     QStringList parts;
@@ -35,7 +35,7 @@ QStringList Numbered(const QString& prefix, int count) {
     return names;
 }
 
-struct TDeclarationCase {
+struct TEmployeeDeclarationCase {
     const char* className;
     const char* table;
     const char* caption;
@@ -48,7 +48,7 @@ struct TDeclarationCase {
     const char* unicity;
 };
 
-std::vector<TDeclarationCase> Cases() {
+std::vector<TEmployeeDeclarationCase> EmployeeCases() {
     const QString flags = Repeat(QStringLiteral("%1 DM_LOGIC"),
                                  {"APORTES_SIPA", "CONTRIBUCIONES_SIPA", "APORTES_INSSJYP", "CONTRIBUCIONES_INSSJYP",
                                   "APORTES_OBRA_SOCIAL", "CONTRIBUCIONES_OBRA_SOCIAL", "APORTES_FSR", "CONTRIBUCIONES_FSR",
@@ -145,7 +145,7 @@ QString TaskRows(TTestDatabase& db, const QString& keys) {
 
 TEST_F(EmployeesDeclarations, EveryClassMakesTheTableItDeclares) {
     RunStructureCheck();
-    for (const TDeclarationCase& c : Cases()) {
+    for (const TEmployeeDeclarationCase& c : EmployeeCases()) {
         SCOPED_TRACE(c.className);
         const TSystemObjectClass* cls = FindSystemObjectClass(QString::fromLatin1(c.className));
         ASSERT_NE(cls, nullptr);
@@ -155,7 +155,7 @@ TEST_F(EmployeesDeclarations, EveryClassMakesTheTableItDeclares) {
         EXPECT_EQ(object->Caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(object->DisplayFields, QString::fromLatin1(c.displayFields));
         EXPECT_EQ(object->ClassVersion, c.version);
-        EXPECT_EQ(ColumnsText(db, c.table), QStringLiteral("UUID DM_UUID, ") + c.columns + kTail);
+        EXPECT_EQ(ColumnsText(db, c.table), QStringLiteral("UUID DM_UUID, ") + c.columns + kChangeColumns);
         EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") +
                             QString::fromLatin1(c.className).toUpper() + QChar('\'')),
                   QString::number(c.version));
