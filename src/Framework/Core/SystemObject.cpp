@@ -87,6 +87,7 @@ void TSystemObject::Create(TSystemObject* owner) {
     ViewClass = UpdateClass = CreateClass = nullptr;
     CanConfigBrowseGrid = true;
     Uuid = NewShortUuid();
+    freshUuid_ = Uuid;
     DeclareProperties(owner);
     properties_.shrink_to_fit();
     ShareDeclarations();
@@ -513,6 +514,9 @@ void TSystemObject::ClearValues(bool keepLinked) {
 void TSystemObject::AssignFrom(const TSystemObject& source, bool withOldValues, bool withIdentity) {
     AddState(osLoading);
     if (withIdentity) {
+        // either copy may store the row from here on
+        source.ForgetFreshIdentity();
+        ForgetFreshIdentity();
         Uuid = source.Uuid;
         IsNew = source.IsNew;
     }
