@@ -189,7 +189,7 @@ public:
     int ContextualActionCount() const { return contextualActions_.Count(); }
     TSystemObjectContextualAction* GetContextualAction(int index) { return contextualActions_.GetAction(index); }
     TSystemObjectContextualActions& ContextualActions() { return contextualActions_; }
-    TSystemObjectFilters& Filters() { return *filters_; }
+    TSystemObjectFilters& Filters();  // made on first use: most objects never have one
     const QStringList& Indexes() const { return indexes_; }
     const std::vector<TSystemObjectUnicityConstraint>& UnicityConstraints() const { return unicity_; }
     bool IsModified() const;

@@ -408,7 +408,7 @@ TEST_F(GraphPersistence, TwoHundredCandidateRule) {
     auto p = NewPersona();
     auto* ciudad = Prop<TLinkedObjectProperty>(*p, "CIUDAD");
     TFakeCombo combo;
-    ciudad->Control = &combo;
+    ciudad->SetControl(&combo);
     p->PropertyByName(QStringLiteral("LEGAJO"))->AddDependant(QStringLiteral("CIUDAD"));
     EXPECT_EQ(ciudad->CandidateCount(), 201);
     p->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(1);
@@ -418,7 +418,7 @@ TEST_F(GraphPersistence, TwoHundredCandidateRule) {
     p->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(2);
     EXPECT_EQ(ciudad->Items.Count(), 200);
     EXPECT_TRUE(combo.suggest);
-    ciudad->Control = nullptr;
+    ciudad->SetControl(nullptr);
 }
 
 TEST_F(GraphPersistence, LinkedListCandidatesForCheckListEditing) {
