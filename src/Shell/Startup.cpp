@@ -41,6 +41,9 @@
 #include "Shell/StandardFrames.h"
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/F931Frames.h"
+#include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
+#include "Statutory/Payments/Payments.h"
+#include "Statutory/Payments/PaymentsFrames.h"
 
 namespace tarvelo {
 
@@ -122,6 +125,8 @@ void RegisterProgramClasses() {
     RegisterPayrollModelFrames();
     RegisterF931Classes();
     RegisterF931Frames();
+    RegisterPaymentsClasses();
+    RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
     RegisterEmailClasses();
@@ -129,6 +134,7 @@ void RegisterProgramClasses() {
     RegisterAgendaClasses();
     RegisterAgendaFrames();
     RegisterChatClasses();
+    RegisterRegistryClasses();
 }
 
 namespace {

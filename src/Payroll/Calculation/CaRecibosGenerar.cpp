@@ -24,8 +24,7 @@ TCaRecibosGenerar::TCaRecibosGenerar() {
     Modes = amCreate | amUpdate;
 }
 
-void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& cancelled,
-                                const std::function<void(const QString&, int)>& report) {
+TLiquidacionCalculo DatosDeLiquidacion(TLiquidacion& run) {
     TLiquidacionCalculo liq;
     liq.uuid = run.Uuid;
     liq.descripcion = run.GetDescripcion()->GetAsString();
@@ -34,6 +33,12 @@ void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& 
     liq.numero = run.GetNumero()->GetAsInteger();
     liq.sacSemestre = run.GetSacSemestre()->GetAsString();
     liq.sacAno = QString::number(run.GetSacAno()->GetAsInteger());
+    return liq;
+}
+
+void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& cancelled,
+                                const std::function<void(const QString&, int)>& report) {
+    const TLiquidacionCalculo liq = DatosDeLiquidacion(run);
 
     int percent = 0;
     report(QStringLiteral("Selecciono los empleados de la liquidación ") + liq.descripcion, 0);

@@ -11,6 +11,10 @@
 namespace tarvelo {
 
 class TLiquidacion;
+struct TLiquidacionCalculo;
+
+// What the calculation of a slip needs of its run.
+TLiquidacionCalculo DatosDeLiquidacion(TLiquidacion& run);
 
 // The error box's first line.
 extern const QString kRecibosNoGenerados;  // "No se generaron los recibos; la liquidación quedó como estaba."

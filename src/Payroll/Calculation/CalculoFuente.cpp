@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/PropertyPersistence.h"
 #include "Framework/Data/SystemData.h"
@@ -122,6 +123,19 @@ struct TFuenteCalculoBase::TDatos {
         Close();
     }
 
+    TEmpleadoCalculo EmpleadoDeFila() {
+        TEmpleadoCalculo e;
+        e.uuid = Compared(data.FieldAsString(n, 0));
+        e.fechaNacimiento = data.FieldAsDateTime(n, 1);
+        e.fechaIngreso = data.FieldAsDateTime(n, 2);
+        e.fechaBaja = data.FieldAsDateTime(n, 3);
+        e.sueldoBasico = data.FieldAsFloat(n, 4);
+        e.mni = data.FieldAsFloat(n, 5);
+        e.nombre = data.FieldAsString(n, 6);
+        e.legajo = data.FieldAsString(n, 7);
+        return e;
+    }
+
     std::unique_ptr<TConceptoCalculo> ConceptoDeFila() {
         auto c = std::make_unique<TConceptoCalculo>();
         c->uuid = Compared(data.FieldAsString(n, 0));
@@ -138,16 +152,20 @@ struct TFuenteCalculoBase::TDatos {
         for (int k = 0; k < 4; ++k) c->grupo[static_cast<std::size_t>(k)] = Flag(data, n, 22 + k);
         c->codigo = data.FieldAsString(n, 26);
         c->id = data.FieldAsString(n, 27);
+        c->ordenEjecucion = data.FieldAsInteger(n, 28);
+        c->excluirRecalculoParcial = Flag(data, n, 29);
         return c;
     }
 };
 
 namespace {
+const QString kEmpleadoColumnas =
+    QStringLiteral("SELECT UUID, FECHA_NACIMIENTO, FECHA_INGRESO, FECHA_BAJA, SUELDO_BASICO, MNI, NOMBRE, LEGAJO ");
 const QString kConceptoColumnas = QStringLiteral(
     "SELECT C.UUID, C.TIPO, C.DESCRIPCION, C.INCLUIR_EN, C.IMPRIMIR, C.CALCULO, LSD.CODIGO, F931.CODIGO, C.BASE1, "
     "C.BASE2, C.BASE3, C.BASE4, C.BASE5, C.BASE6, C.BASE7, C.BASE8, C.BASE9, C.BASE10, C.MATERNIDAD_ANSES, C.SAC, "
-    "C.PLUS_VACACIONAL, C.GANANCIAS, C.GRUPO1, C.GRUPO2, C.GRUPO3, C.GRUPO4, C.CODIGO, C.ID FROM CONCEPTOS C LEFT "
-    "JOIN CONCEPTOS_LSD LSD ON C.CODIGO_LSD = LSD.UUID LEFT JOIN CONCEPTOS_F931 F931 ON C.CODIGO_F931 = F931.UUID ");
+    "C.PLUS_VACACIONAL, C.GANANCIAS, C.GRUPO1, C.GRUPO2, C.GRUPO3, C.GRUPO4, C.CODIGO, C.ID, C.ORDEN_EJECUCION, "
+    "C.EXCLUIR_RECALCULO_PARCIAL FROM CONCEPTOS C LEFT JOIN CONCEPTOS_LSD LSD ON C.CODIGO_LSD = LSD.UUID LEFT JOIN CONCEPTOS_F931 F931 ON C.CODIGO_F931 = F931.UUID ");
 }  // namespace
 
 TFuenteCalculoBase::TFuenteCalculoBase(TSystemData& data) : d_(std::make_unique<TDatos>(data)) {
@@ -159,23 +177,25 @@ TFuenteCalculoBase::~TFuenteCalculoBase() { d_->Close(); }
 std::vector<TEmpleadoCalculo> TFuenteCalculoBase::Empleados(const QString& empresa, const QString& tipoEmpleados) {
     TDatos& d = *d_;
     std::vector<TEmpleadoCalculo> result;
-    d.Open(QStringLiteral("SELECT UUID, FECHA_NACIMIENTO, FECHA_INGRESO, FECHA_BAJA, SUELDO_BASICO, MNI, NOMBRE, LEGAJO "
-                          "FROM EMPLEADOS WHERE EMPRESA = ? AND (TIPO_HORARIO = ? OR ? = 'T') AND ESTADO = 'A' AND "
-                          "ACTIVO = 'T' ORDER BY NOMBRE, UUID"),
+    d.Open(kEmpleadoColumnas + QStringLiteral("FROM EMPLEADOS WHERE EMPRESA = ? AND (TIPO_HORARIO = ? OR ? = 'T') AND "
+                                              "ESTADO = 'A' AND ACTIVO = 'T' ORDER BY NOMBRE, UUID"),
            {Text(empresa), Text(tipoEmpleados), Text(tipoEmpleados)});
-    for (; !d.Set().Eof(); d.Set().Next()) {
-        TEmpleadoCalculo e;
-        e.uuid = Compared(d.data.FieldAsString(d.n, 0));
-        e.fechaNacimiento = d.data.FieldAsDateTime(d.n, 1);
-        e.fechaIngreso = d.data.FieldAsDateTime(d.n, 2);
-        e.fechaBaja = d.data.FieldAsDateTime(d.n, 3);
-        e.sueldoBasico = d.data.FieldAsFloat(d.n, 4);
-        e.mni = d.data.FieldAsFloat(d.n, 5);
-        e.nombre = d.data.FieldAsString(d.n, 6);
-        e.legajo = d.data.FieldAsString(d.n, 7);
-        result.push_back(std::move(e));
-    }
+    for (; !d.Set().Eof(); d.Set().Next()) result.push_back(d.EmpleadoDeFila());
     d.Close();
+    return result;
+}
+
+QHash<QString, TEmpleadoCalculo> TFuenteCalculoBase::EmpleadosPorClave(const QStringList& uuids) {
+    TDatos& d = *d_;
+    QHash<QString, TEmpleadoCalculo> result;
+    for (const QString& list : SqlInLists(uuids)) {
+        d.Open(kEmpleadoColumnas + QStringLiteral("FROM EMPLEADOS WHERE UUID IN (") + list + QChar(')'), {});
+        for (; !d.Set().Eof(); d.Set().Next()) {
+            TEmpleadoCalculo e = d.EmpleadoDeFila();
+            result.insert(e.uuid, std::move(e));
+        }
+        d.Close();
+    }
     return result;
 }
 

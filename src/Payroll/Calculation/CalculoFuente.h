@@ -6,6 +6,7 @@
 // prepared statement. Every read that fails stops the calculation with TErrorCalculo.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     // ---- the run's reads (the driver's)
     // Active employees of the company of time type `tipoEmpleados` ('T' all), by NOMBRE then UUID.
     std::vector<TEmpleadoCalculo> Empleados(const QString& empresa, const QString& tipoEmpleados);
+    // The employees of the given keys, whatever their state (a slip keeps its employee).
+    QHash<QString, TEmpleadoCalculo> EmpleadosPorClave(const QStringList& uuids);
     // Active employees of the company, whatever their time type.
     qint64 CantidadEmpleados(const QString& empresa);
     // Reads the company's active concepts, assignments, family and deductions.

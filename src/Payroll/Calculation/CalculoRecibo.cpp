@@ -154,8 +154,9 @@ void TCalculoRecibo::IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo
     empleado_ = empleado;
     sumas_ = TSumasRecibo();
     recibo.GetPersonal()->SetLinkedUuid(empleado.uuid);
+    // a stored slip's income-tax base is computed again from its first line
     for (TDoubleProperty* p : {recibo.GetHaberes(), recibo.GetDescuentos(), recibo.GetAsignaciones(),
-                               recibo.GetContribuciones(), recibo.GetAPercibir()})
+                               recibo.GetContribuciones(), recibo.GetAPercibir(), recibo.GetBaseGanancias()})
         Set(p, 0);
     // a new slip has nothing stored to read; a stored one keeps its lines
     if (recibo.IsNew) recibo.GetDetalle()->SetLoaded(true);
@@ -234,7 +235,8 @@ void TCalculoRecibo::RunScript(const TConceptoCalculo& c) {
     }
 }
 
-void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle& linea, const TConceptoCalculo& c) {
+void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle& linea, const TConceptoCalculo& c,
+                                     bool ejecutarScript) {
     if (CheckCancel) CheckCancel();
     Report(TextoCalculo + c.descripcion);
     interpreter_.SetSource(c.calculo);
@@ -254,7 +256,7 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
             throw;
         }
     }
-    if (!c.calculo.isEmpty()) RunScript(c);
+    if (ejecutarScript && !c.calculo.isEmpty()) RunScript(c);
     Set(linea.GetCantidad(), e.cantidad);
     Set(linea.GetImporte(), e.importe);
     const QString id = c.id.toUpper();

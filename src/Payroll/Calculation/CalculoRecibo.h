@@ -84,6 +84,8 @@ struct TConceptoCalculo {
     bool plusVacacional = false;
     bool ganancias = false;
     std::array<bool, 4> grupo{};
+    qint64 ordenEjecucion = 0;
+    bool excluirRecalculoParcial = false;  // a partial recalculation keeps the line's values
 };
 
 // HORAS_NORMALES, PRE_ENT_HORAS, POS_SAL_HORAS, POS_ENT_HORAS, PRE_SAL_HORAS, AUSENCIAS,
@@ -214,8 +216,10 @@ public:
                        const std::vector<TFamiliarCalculo>& familia, const TAsistenciaCalculo& asistencia);
     // New deduction lines, one per row, in order (after the stored ones of a stored slip).
     void AgregarDeducciones(TReciboSueldo& recibo, const std::vector<TDeduccionCalculo>& deducciones);
-    // Runs the concept's script for the line and posts it.
-    void EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle& linea, const TConceptoCalculo& concepto);
+    // Runs the concept's script for the line and posts it; without `ejecutarScript` the line
+    // is posted with the CANTIDAD and IMPORTE it holds ('G' still computes the tax).
+    void EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle& linea, const TConceptoCalculo& concepto,
+                         bool ejecutarScript = true);
     // The net taxable amount on the whole base, the slip's totals and bases written; the
     // computed concepts forgotten. Returns the slip's sums (the run adds them up).
     TSumasRecibo TerminarRecibo(TReciboSueldo& recibo);

@@ -150,19 +150,17 @@ void TLiquidacion::EmpresaChange() {
 }
 
 void TLiquidacion::PresetCompany() {
-    TDataScope scope(nullptr);
+    const QString empresa = EmpresaActivaUnica();
+    if (empresa.isEmpty()) return;
+    // that company, only while its principal account is active
+    TReadScope scope(nullptr);
     if (!scope) return;
     TSystemData& data = *scope;
     const int n = data.DataSetCount();
-    if (!data.OpenDts(n, QStringLiteral("SELECT COUNT(UUID) FROM EMPRESAS WHERE ESTADO='A'"))) return;
-    const qint64 count = data.FieldAsInteger(n, 0);
-    data.CloseDataSet(n);
-    if (count != 1) return;
     if (!data.OpenDts(n, QStringLiteral("SELECT E.UUID, ECB.BANCO FROM EMPRESAS E LEFT JOIN EMPRESAS_CUENTAS_BANCARIAS "
                                         "ECB ON (E.CUENTA_PRINCIPAL=ECB.UUID) WHERE E.ESTADO='A' AND ECB.ESTADO='A'")))
         return;
-    const bool found = !data.GetDataSet(n).Eof();
-    const QString empresa = data.FieldAsString(n, 0).trimmed();
+    const bool found = !data.GetDataSet(n).Eof() && data.FieldAsString(n, 0).trimmed() == empresa;
     const QString banco = data.FieldAsString(n, 1).trimmed();
     data.CloseDataSet(n);
     if (!found) return;

@@ -13,6 +13,7 @@
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 #include "Payroll/Calculation/CaRecibosGenerar.h"
+#include "Payroll/Calculation/CaRecibosIndicados.h"
 
 namespace tarvelo {
 
@@ -22,6 +23,10 @@ void RegisterPayrollCalculationClasses() {
     done = true;
     // the run's actions written so far (the others stand in by name)
     RegisterActionClassByName(QStringLiteral("TCaRecibosGenerar"), ActionClass<TCaRecibosGenerar>());
+    RegisterActionClassByName(QStringLiteral("TCaRecibosIndicadosGenerar"), ActionClass<TCaRecibosIndicadosGenerar>());
+    RegisterActionClassByName(QStringLiteral("TCaRecibosRecalcular"), ActionClass<TCaRecibosRecalcular>());
+    RegisterActionClassByName(QStringLiteral("TCaRecibosRecalcularParcialmente"),
+                              ActionClass<TCaRecibosRecalcularParcialmente>());
     RegisterSystemObjectClass<TLiquidacion>();
     RegisterSystemObjectClass<TReciboSueldo>();
     RegisterSystemObjectClass<TReciboSueldoDetalle>();

@@ -1,5 +1,6 @@
 #include "Payroll/Model/Empresa.h"
 
+#include "Framework/Data/SystemData.h"
 #include "Payroll/Model/Actividad.h"
 #include "Payroll/Model/Ciudades.h"
 #include "Payroll/Model/CuentaPrincipal.h"
@@ -84,6 +85,21 @@ TEmbededListProperty* TEmpresa::GetCuentaBancaria() const {
 }
 TLinkedObjectProperty* TEmpresa::GetCuentaPrincipal() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iCuentaPrincipal);
+}
+
+QString EmpresaActivaUnica() {
+    TReadScope scope(nullptr);
+    if (!scope) return QString();
+    TSystemData& data = *scope;
+    const int n = data.DataSetCount();
+    if (!data.OpenDts(n, QStringLiteral("SELECT COUNT(UUID) FROM EMPRESAS WHERE ESTADO='A'"))) return QString();
+    const qint64 count = data.FieldAsInteger(n, 0);
+    data.CloseDataSet(n);
+    if (count != 1) return QString();
+    if (!data.OpenDts(n, QStringLiteral("SELECT UUID FROM EMPRESAS WHERE ESTADO='A'"))) return QString();
+    const QString empresa = data.GetDataSet(n).Eof() ? QString() : data.FieldAsString(n, 0).trimmed();
+    data.CloseDataSet(n);
+    return empresa;
 }
 
 }  // namespace tarvelo

@@ -35,4 +35,9 @@ public:
     TLinkedObjectProperty* GetCuentaPrincipal() const;
 };
 
+// The key of the only active company: empty when there is none, there are several, or
+// the data layer could not answer (it has shown why). New runs preset their company
+// with it.
+QString EmpresaActivaUnica();
+
 }  // namespace tarvelo

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "Framework/Core/ModalProgress.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
@@ -202,18 +203,26 @@ int TCaExportacionF931::Execute(TSystemObject* object) {
     }
     QString fileName = NombreArchivoF931(*run);
     if (!AskSaveFileName(QStringLiteral("Seleccione el Destino"), QStringLiteral("TXT"), fileName)) return 0;
+    TModalProgress progress(Caption, QString());
+    const auto report = [&](const QString& text, int percent) {
+        run->ReportProgress(text, percent);
+        progress.Update(text, percent);
+    };
     const qint64 n = archivo.lines.size();
-    for (qint64 k = 0; k < n; ++k)
-        run->ReportProgress(QStringLiteral("Recibo F931 de ") + archivo.nombres[static_cast<size_t>(k)] +
-                                QStringLiteral("..."),
-                            k == 0 ? 0 : PorcentajeF931(k - 1, n));
+    for (qint64 k = 0; k < n; ++k) {
+        report(QStringLiteral("Recibo F931 de ") + archivo.nombres[static_cast<size_t>(k)] + QStringLiteral("..."),
+               k == 0 ? 0 : PorcentajeF931(k - 1, n));
+        if (progress.Cancelled()) return 0;  // nothing written
+    }
     QString reason;
     if (!WriteLatin1Lines(fileName, archivo.lines, reason)) {
+        progress.Close();
         ErrorMessage(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(fileName) +
                      QStringLiteral(": ") + reason);
         return 0;
     }
-    run->ReportProgress(QStringLiteral("Exportación completada!"), 100);
+    report(QStringLiteral("Exportación completada!"), 100);
+    progress.Close();
     InfoMessage(QStringLiteral("Se completó la exportación con éxito."));
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "Statutory/F931/CaRecibosF931.h"
 
+#include <functional>
+
+#include "Framework/Core/ModalProgress.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
@@ -50,7 +53,14 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
     auto* run = dynamic_cast<TLiquidacionF931*>(object);
     if (!run) return 0;
     run->StopRequested = false;
-    run->ReportProgress(QStringLiteral("Selecciono los empleados de la liquidación F931"), 0);
+    TModalProgress progress(Caption, QString());
+    const auto report = [&](const QString& text, int percent) {
+        run->ReportProgress(text, percent);
+        progress.Update(text, percent);
+    };
+    // "Cancelar" or a stop of the run: the run stays as it was
+    const auto cancelled = [&] { return run->StopRequested || progress.Cancelled(); };
+    report(QStringLiteral("Selecciono los empleados de la liquidación F931"), 0);
 
     std::vector<TSystemObjectPtr> built;
     const QString empresaUuid = run->GetEmpresa()->GetLinkedUuid().trimmed();
@@ -69,31 +79,33 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
                 ok = fuentes.LeerFamilias(ptrs, true) && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
             }
             if (!ok) {
+                progress.Close();
                 Fallo(kGeneracionF931Fallida);
                 return 0;
             }
         }
         const qint64 total = static_cast<qint64>(empleados.size());
         for (qint64 i = 0; i < total; ++i) {
-            if (run->StopRequested) return 0;  // cancelled: the run stays as it was
+            if (cancelled()) return 0;
             const TEmpleadoF931& e = empleados[static_cast<size_t>(i)];
             const int percent = PorcentajeF931(i, total);
             TSystemObjectPtr item = SystemObjectFactory().CreateObject(TReciboSueldoF931::StaticClass(), run);
             auto* slip = static_cast<TReciboSueldoF931*>(item.get());
             slip->GetPersonal()->SetLinkedUuid(e.uuid);
-            run->ReportProgress(QStringLiteral("Creo el recibo F931 de ") + e.nombre, percent);
-            run->ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
+            report(QStringLiteral("Creo el recibo F931 de ") + e.nombre, percent);
+            report(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
             RecalcularReciboF931(*slip, e, empresa, sumas.value(e.uuid));
-            run->ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
+            report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
             built.push_back(std::move(item));
         }
-        if (run->StopRequested) return 0;
     }
+    if (cancelled()) return 0;
 
     TEmbededListProperty* list = run->GetRecibosF931();
     list->Clear();
     for (TSystemObjectPtr& slip : built) list->Add(std::move(slip));
-    run->ReportProgress(QStringLiteral("Liquidación finalizada!"), 100);
+    report(QStringLiteral("Liquidación finalizada!"), 100);
+    progress.Close();
     if (EnVentanaDeEdicion(*run)) run->RefreshRecibosControl();
     return 0;
 }
@@ -145,20 +157,25 @@ TEmpleadoF931 EmpleadoDe(const TEntradasF931& in, const QString& uuid) {
 
 // Saves the slips in one transaction; false (everything rolled back, the data layer's
 // message shown) when any was refused.
-bool GuardarRecibos(const std::vector<TReciboSueldoF931*>& slips) {
+bool GuardarRecibos(const std::vector<TReciboSueldoF931*>& slips, TModalProgress& progress) {
     if (slips.empty()) return true;
     TDataScope scope(nullptr);
-    if (!scope) return false;
+    if (!scope) {
+        progress.Close();
+        return false;
+    }
     TSystemData& d = *scope;
     d.StartTransaction();
     for (TReciboSueldoF931* slip : slips) {
         if (!slip->SaveObject(&d)) {
             if (d.InTransaction()) d.Rollback();
+            progress.Close();
             ErrorMessage(kRecalculoF931Fallido + QChar('\r') + d.Manager().LastError());
             return false;
         }
     }
     if (!d.Commit()) {
+        progress.Close();
         ErrorMessage(kRecalculoF931Fallido + QChar('\r') + d.Manager().LastError());
         return false;
     }
@@ -169,36 +186,66 @@ bool GuardarRecibos(const std::vector<TReciboSueldoF931*>& slips) {
     return true;
 }
 
+using TReporte = std::function<void(const QString&, int)>;
+
+// Fills a working copy of each slip and puts the copies' values into the slips only
+// when all are done and the operator did not cancel: a cancel changes no slip.
+bool RecalcularEnCopias(const std::vector<TReciboSueldoF931*>& slips, const TEntradasF931& in, const TReporte& report,
+                        const TModalProgress& progress) {
+    std::vector<TSystemObjectPtr> copias;
+    const qint64 n = static_cast<qint64>(slips.size());
+    for (qint64 i = 0; i < n; ++i) {
+        if (progress.Cancelled()) return false;
+        TReciboSueldoF931& slip = *slips[static_cast<size_t>(i)];
+        TSystemObjectPtr copia = SystemObjectFactory().CreateObject(TReciboSueldoF931::StaticClass(), slip.Owner());
+        copia->AssignFrom(slip, true, true);
+        const TEmpleadoF931 e = EmpleadoDe(in, slip.GetPersonal()->GetLinkedUuid().trimmed());
+        const int percent = PorcentajeF931(i, n);
+        report(QStringLiteral("Recalculo el recibo F931 de ") + e.nombre, percent);
+        report(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
+        RecalcularReciboF931(static_cast<TReciboSueldoF931&>(*copia), e, in.empresa, in.sumas.value(e.uuid));
+        report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
+        copias.push_back(std::move(copia));
+    }
+    if (progress.Cancelled()) return false;
+    for (qint64 i = 0; i < n; ++i) slips[static_cast<size_t>(i)]->AssignFrom(*copias[static_cast<size_t>(i)], true, true);
+    return true;
+}
+
 }  // namespace
 
 void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
+    TModalProgress progress(Caption, QString());
+    const TReporte report = [&](const QString& text, int percent) {
+        run.ReportProgress(text, percent);
+        progress.Update(text, percent);
+    };
     TEmbededListProperty* list = run.GetRecibosF931();
-    const int n = list->GetCount();
+    std::vector<TReciboSueldoF931*> slips;
     QStringList personal;
-    for (int i = 0; i < n; ++i) {
-        const QString uuid = static_cast<TReciboSueldoF931*>(list->GetItem(i))->GetPersonal()->GetLinkedUuid().trimmed();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        auto* slip = static_cast<TReciboSueldoF931*>(list->GetItem(i));
+        slips.push_back(slip);
+        const QString uuid = slip->GetPersonal()->GetLinkedUuid().trimmed();
         if (!uuid.isEmpty() && !personal.contains(uuid)) personal << uuid;
     }
     TEntradasF931 in;
     if (!LeerEntradas(run, personal, in, QString())) {
+        progress.Close();
         Fallo(kRecalculoF931Fallido);
         return;
     }
+    if (!RecalcularEnCopias(slips, in, report, progress)) return;
     const bool enVentana = EnVentanaDeEdicion(run);
-    std::vector<TReciboSueldoF931*> changed;
-    for (int i = 0; i < n; ++i) {
-        auto* slip = static_cast<TReciboSueldoF931*>(list->GetItem(i));
-        const TEmpleadoF931 e = EmpleadoDe(in, slip->GetPersonal()->GetLinkedUuid().trimmed());
-        const int percent = PorcentajeF931(i, n);
-        run.ReportProgress(QStringLiteral("Recalculo el recibo F931 de ") + e.nombre, percent);
-        run.ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
-        RecalcularReciboF931(*slip, e, in.empresa, in.sumas.value(e.uuid));
-        run.ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
-        if (!enVentana && slip->IsModified()) changed.push_back(slip);
+    if (enVentana) {
+        run.RefreshRecibosControl();
+    } else {
+        std::vector<TReciboSueldoF931*> changed;
+        for (TReciboSueldoF931* slip : slips)
+            if (slip->IsModified()) changed.push_back(slip);
+        if (!GuardarRecibos(changed, progress)) return;
     }
-    if (!enVentana && !GuardarRecibos(changed)) return;
-    if (enVentana) run.RefreshRecibosControl();
-    run.ReportProgress(QStringLiteral("Recalculo finalizado"), 100);
+    report(QStringLiteral("Recalculo finalizado"), 100);
 }
 
 void TCaRecibosF931Recalcular::RecalcularRecibo(TReciboSueldoF931& slip) {
@@ -211,21 +258,23 @@ void TCaRecibosF931Recalcular::RecalcularRecibo(TReciboSueldoF931& slip) {
         if (!key.isEmpty()) loaded->LoadObject(key);
         run = static_cast<TLiquidacionF931*>(loaded.get());
     }
+    TModalProgress progress(Caption, QString());
+    const TReporte report = [&](const QString& text, int percent) {
+        slip.ReportProgress(text, percent);
+        progress.Update(text, percent);
+    };
     const QString personal = slip.GetPersonal()->GetLinkedUuid().trimmed();
     TEntradasF931 in;
     if (!LeerEntradas(*run, personal.isEmpty() ? QStringList() : QStringList{personal}, in,
                       personal.isEmpty() ? QStringLiteral("-") : personal)) {
+        progress.Close();
         const TEmpleadoF931 e = in.empleados.value(personal);
         Fallo(kRecalculoF931Fallido, e.uuid.isEmpty() ? QString() : LineaEmpleado(e));
         return;
     }
-    const TEmpleadoF931 e = EmpleadoDe(in, personal);
-    slip.ReportProgress(QStringLiteral("Recalculo el recibo F931 de ") + e.nombre, 0);
-    slip.ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), 0);
-    RecalcularReciboF931(slip, e, in.empresa, in.sumas.value(e.uuid));
-    slip.ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), 0);
-    if (!EnVentanaDeEdicion(slip) && slip.IsModified() && !GuardarRecibos({&slip})) return;
-    slip.ReportProgress(QStringLiteral("Recalculo finalizado"), 100);
+    if (!RecalcularEnCopias({&slip}, in, report, progress)) return;
+    if (!EnVentanaDeEdicion(slip) && slip.IsModified() && !GuardarRecibos({&slip}, progress)) return;
+    report(QStringLiteral("Recalculo finalizado"), 100);
 }
 
 }  // namespace tarvelo

@@ -48,19 +48,8 @@ void TLiquidacionF931::BeforeShowData() {
 }
 
 void TLiquidacionF931::PresetCompany() {
-    TReadScope scope(nullptr);
-    if (!scope) return;
-    TSystemData& data = *scope;
-    const int n = data.DataSetCount();
-    if (!data.OpenDts(n, QStringLiteral("SELECT COUNT(UUID) FROM EMPRESAS WHERE ESTADO='A'"))) return;
-    const qint64 count = data.FieldAsInteger(n, 0);
-    data.CloseDataSet(n);
-    if (count != 1) return;
-    if (!data.OpenDts(n, QStringLiteral("SELECT UUID FROM EMPRESAS WHERE ESTADO='A'"))) return;
-    const bool found = !data.GetDataSet(n).Eof();
-    const QString empresa = data.FieldAsString(n, 0).trimmed();
-    data.CloseDataSet(n);
-    if (found) GetEmpresa()->SetLinkedUuid(empresa);
+    const QString empresa = EmpresaActivaUnica();
+    if (!empresa.isEmpty()) GetEmpresa()->SetLinkedUuid(empresa);
 }
 
 bool TLiquidacionF931::InEditWindow() const {

@@ -2,6 +2,7 @@
 // Employer companies: the required values, the CUIT as typed and as stored, the
 // frame's pages, and the principal account chosen in the frame's combo.
 #include <QLineEdit>
+#include <functional>
 
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
@@ -115,6 +116,39 @@ TEST_F(EmpresaTest, TheFramesComboOffersTheCompanysAccounts) {
     empresa->GetCuentaBancaria()->Add(std::move(c));
     EXPECT_EQ(combo->Text(), empresa->GetCuentaBancaria()->GetItem(1)->GetDisplayText());
     EXPECT_EQ(combo->Items().size(), 3);
+}
+
+// New runs (payroll, F.931, LSD) preset the only active company; each step changes the
+// companies of the step before.
+TEST_F(EmpresaTest, TheOnlyActiveCompanyIsFoundWhenThereIsExactlyOne) {
+    const auto insert = [&](const char* uuid, const char* estado) {
+        db.Exec(QStringLiteral("INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CUIT, ESTADO) VALUES ('%1', "
+                               "'Empresa %1', 'Calle 1', '1000', '20-12345678-9', '%2')")
+                    .arg(QString::fromLatin1(uuid), QString::fromLatin1(estado)));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> arrange;
+        const char* expected;
+    };
+    const std::vector<Step> steps = {
+        {"none", [] {}, ""},
+        {"one deleted", [&] { insert("E0", "D"); }, ""},
+        {"one active beside it", [&] { insert("E1", "A"); }, "E1"},
+        {"two active", [&] { insert("E2", "A"); }, ""},
+        {"the first deleted too", [&] { db.Exec(QStringLiteral("UPDATE EMPRESAS SET ESTADO = 'D' WHERE UUID = 'E1'")); }, "E2"},
+        {"the table cannot be read", [&] {
+             db.Exec(QStringLiteral("ALTER TABLE EMPRESAS ALTER COLUMN ESTADO TO ESTADO_ANTERIOR"));
+             db.Reconnect();
+         },
+         ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.arrange();
+        EXPECT_EQ(EmpresaActivaUnica(), QString::fromLatin1(s.expected));
+    }
+    EXPECT_EQ(shell.Errors().size(), 1) << "the data layer tells why it could not read";
 }
 
 }  // namespace

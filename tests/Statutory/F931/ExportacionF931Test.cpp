@@ -94,8 +94,11 @@ TEST_F(F931Export, ThreeSlipsWriteTheAgencysFileByteForByte) {
     EXPECT_EQ(written.count("\r\n"), 3);
     EXPECT_TRUE(written.endsWith("\r\n"));
     EXPECT_EQ(written.mid(13, 1), QByteArray("\xF1"));
-    for (const QByteArray& line : written.split('\n'))
-        if (!line.isEmpty()) EXPECT_EQ(line.size(), 500) << "499 and CR";
+    for (const QByteArray& line : written.split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_EQ(line.size(), 500) << "499 and CR";
+        }
+    }
     EXPECT_EQ(shell.titles, QStringList({"Seleccione el Destino"}));
     EXPECT_EQ(shell.extensions, QStringList({"TXT"}));
     EXPECT_EQ(shell.proposed, QStringList({"F931_AFIP_2025_03_31.txt"}));
@@ -103,6 +106,7 @@ TEST_F(F931Export, ThreeSlipsWriteTheAgencysFileByteForByte) {
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
     EXPECT_EQ(progress, QStringList({"0\tRecibo F931 de Peña Maria...", "0\tRecibo F931 de ALVAREZ ANA...",
                                      "33\tRecibo F931 de GOMEZ JUAN...", "100\tExportación completada!"}));
+    EXPECT_EQ(shell.ProgressCalls(), QStringList({"ShowModal Exportar TXT F931 AFIP"}) + progress + QStringList({"Close"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"salida.txt"})) << "no temporary left";
 }
 
@@ -181,6 +185,25 @@ TEST_F(F931Export, CancellingWritesNothingAnEmptyRunAnEmptyFileAndAnUnwritableFo
     EXPECT_TRUE(shell.Infos().isEmpty());
     EXPECT_FALSE(progress.join('\n').contains("completada"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary left";
+
+    // "Cancelar" in the progress, at the first or the last line, over an existing file
+    for (const char* at : {"Recibo F931 de Peña Maria...", "Recibo F931 de GOMEZ JUAN..."}) {
+        SCOPED_TRACE(at);
+        shell.Clear();
+        progress.clear();
+        WriteFileBytes(dir.filePath("salida.txt"), "anterior");
+        shell.OnProgressUpdate = [&](const QString& text) {
+            if (text == QString::fromUtf8(at)) shell.PressCancel();
+        };
+        Export();
+        shell.OnProgressUpdate = nullptr;
+        EXPECT_EQ(ReadAll(dir.filePath("salida.txt")), QByteArray("anterior"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"salida.txt"})) << "no temporary left";
+        EXPECT_TRUE(shell.Infos().isEmpty());
+        EXPECT_TRUE(shell.Errors().isEmpty());
+        EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
+        EXPECT_FALSE(progress.join('\n').contains("completada"));
+    }
 
     db.Exec("UPDATE LIQ_RECIBOS_F931 SET ESTADO = 'D'");
     shell.Clear();

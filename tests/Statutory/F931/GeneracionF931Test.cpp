@@ -181,6 +181,10 @@ TEST_F(F931Fixture, EightEmployeesReportRoundedPercentagesHalvesToEven) {
     auto run = NewRun();
     Run(*run, 0);
     EXPECT_EQ(progress, expected);
+    QStringList dialog = expected;
+    dialog.prepend("ShowModal Generar Recibos F931");
+    dialog << "Close";
+    EXPECT_EQ(shell.ProgressCalls(), dialog) << "the modal dialog with \"Cancelar\" shows the same";
     EXPECT_EQ(PorcentajeF931(1, 8), 12);
     EXPECT_EQ(PorcentajeF931(3, 8), 38);
     EXPECT_EQ(PorcentajeF931(1, 3), 33);
@@ -232,11 +236,13 @@ TEST_F(F931Fixture, RegeneratingReplacesEverySlipAndRecalculatingKeepsTheOperato
     auto stored = Reloaded(run->Uuid);
     progress.clear();
     stored->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+    shell.Clear();
     Run(*stored, 1);
     EXPECT_EQ(progress, QStringList({"0\tRecalculo el recibo F931 de PEÑA MARIA", "0\tDatos de PEÑA MARIA...",
                                      "0\tSe completo el recibo de PEÑA MARIA!", "50\tRecalculo el recibo F931 de GOMEZ JUAN",
                                      "50\tDatos de GOMEZ JUAN...", "50\tSe completo el recibo de GOMEZ JUAN!",
                                      "100\tRecalculo finalizado"}));
+    EXPECT_EQ(shell.ProgressCalls(), QStringList({"ShowModal Recalcular Recibos F931"}) + progress + QStringList({"Close"}));
     QString kept = kPena;
     kept.replace("SITUACION2=- DIA2=NULL SITUACION3=- DIA3=NULL", "SITUACION2=SIT DIA2=15 SITUACION3=SIT DIA3=20");
     EXPECT_EQ(SlipsText(*Reloaded(run->Uuid)), QStringList({kept, kGomez}));
@@ -262,10 +268,13 @@ TEST_F(F931Fixture, OneSlipRecalculatedOnItsOwnUsesItsStoredRun) {
     auto slip = SystemObjectFactory().Create<R>();
     ASSERT_TRUE(slip->LoadObject(key));
     progress.clear();
+    shell.Clear();
     slip->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
     EXPECT_EQ(slip->GetContextualAction(0)->Execute(slip.get()), 0);
     EXPECT_EQ(progress, QStringList({"0\tRecalculo el recibo F931 de GOMEZ JUAN", "0\tDatos de GOMEZ JUAN...",
                                      "0\tSe completo el recibo de GOMEZ JUAN!", "100\tRecalculo finalizado"}));
+    EXPECT_EQ(shell.ProgressCalls().first(), QStringLiteral("ShowModal Recalcular Recibos F931"));
+    EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
     EXPECT_EQ(db.Scalar("SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || DIA2 FROM LIQ_RECIBOS_F931 WHERE UUID = '" + key + "'"),
               QStringLiteral("0.5000 3"));
 }
@@ -302,6 +311,7 @@ TEST_F(F931Fixture, AFailingQueryLeavesTheListTheSlipsAndTheRowsAsTheyWere) {
         EXPECT_EQ(SlipsText(*stored), before);
         EXPECT_FALSE(stored->GetRecibosF931()->IsModified());
         EXPECT_FALSE(progress.join('\n').contains("finaliza")) << progress.join('\n').toStdString();
+        EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close")) << "closed before the box";
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM LIQ_RECIBOS_F931 WHERE ESTADO = 'A'"), 2);
     }
 }
@@ -343,6 +353,78 @@ TEST_F(F931Fixture, CancellingBetweenSlipsLeavesTheRunAsItWas) {
     run->OnProgress = nullptr;
     Run(*run, 0);  // a new generation starts over
     EXPECT_NE(SlipsText(*run), before);
+}
+
+// "Cancelar" in the modal progress, pressed at a given report: nothing changes, in
+// memory or in the database, and no box tells of a success or a failure.
+TEST_F(F931Fixture, PressingCancelChangesNoSlipAndWritesNothing) {
+    auto run = NewRun();
+    Run(*run, 0);
+    ASSERT_TRUE(run->SaveObject());
+    const QStringList before = SlipsText(*run);
+    const QString rowsSql = "SELECT UUID || ' ' || CAST(SUELDO AS VARCHAR(20)) || ' ' || HORAS FROM LIQ_RECIBOS_F931 ORDER BY UUID";
+    const QStringList rows = db.Column(rowsSql);
+    db.Exec("UPDATE LIQ_RECIBOS SET SUELDO = SUELDO + 1, HORAS_NORMALES = HORAS_NORMALES + 1");  // a fill would change both
+
+    struct Case {
+        const char* what;
+        int action;
+        TWindowMode mode;
+        const char* at;  // the report at which the operator presses "Cancelar"
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"generation, second slip", 0, wmEdit, "Datos de GOMEZ JUAN...", "Generar Recibos F931"},
+        {"generation, every slip built", 0, wmEdit, "Se completo el recibo de GOMEZ JUAN!", "Generar Recibos F931"},
+        {"recalculation in a window, second slip", 1, wmEdit, "Datos de GOMEZ JUAN...", "Recalcular Recibos F931"},
+        {"recalculation in a window, every slip filled", 1, wmEdit, "Se completo el recibo de GOMEZ JUAN!",
+         "Recalcular Recibos F931"},
+        {"recalculation outside a window, second slip", 1, wmView, "Datos de GOMEZ JUAN...", "Recalcular Recibos F931"},
+        {"recalculation outside a window, every slip filled", 1, wmView, "Se completo el recibo de GOMEZ JUAN!",
+         "Recalcular Recibos F931"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.Clear();
+        auto stored = Reloaded(run->Uuid);
+        stored->WindowMode = c.mode;
+        shell.OnProgressUpdate = [&](const QString& text) {
+            if (text == QString::fromUtf8(c.at)) shell.PressCancel();
+        };
+        Run(*stored, c.action);
+        shell.OnProgressUpdate = nullptr;
+        EXPECT_EQ(SlipsText(*stored), before);
+        EXPECT_FALSE(stored->GetRecibosF931()->IsModified());
+        EXPECT_EQ(db.Column(rowsSql), rows);
+        EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+        EXPECT_TRUE(shell.Infos().isEmpty());
+        ASSERT_FALSE(shell.ProgressCalls().isEmpty());
+        EXPECT_EQ(shell.ProgressCalls().first(), QStringLiteral("ShowModal ") + QString::fromUtf8(c.caption));
+        EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
+        EXPECT_FALSE(shell.ProgressCalls().join('\n').contains("finaliza"));
+    }
+
+    // one slip recalculated on its own, outside a window
+    shell.Clear();
+    const QString key = db.Scalar("SELECT UUID FROM LIQ_RECIBOS_F931 WHERE PERSONAL = 'E9'");
+    auto slip = SystemObjectFactory().Create<R>();
+    ASSERT_TRUE(slip->LoadObject(key));
+    const QString slipBefore = SlipText(*slip);
+    shell.OnProgressUpdate = [&](const QString& text) {
+        if (text == QLatin1String("Se completo el recibo de GOMEZ JUAN!")) shell.PressCancel();
+    };
+    slip->GetContextualAction(0)->Execute(slip.get());
+    shell.OnProgressUpdate = nullptr;
+    EXPECT_EQ(SlipText(*slip), slipBefore);
+    EXPECT_FALSE(slip->IsModified());
+    EXPECT_EQ(db.Column(rowsSql), rows);
+    EXPECT_TRUE(shell.Errors().isEmpty());
+    EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
+
+    // without "Cancelar" the same recalculation changes the slips
+    auto stored = Reloaded(run->Uuid);
+    Run(*stored, 1);
+    EXPECT_NE(db.Column(rowsSql), rows);
 }
 
 TEST_F(F931Fixture, AGeneratedRunGivesTheSameLinesBeforeAndAfterSaveAndReload) {

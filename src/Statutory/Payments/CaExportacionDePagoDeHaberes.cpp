@@ -1,0 +1,218 @@
+#include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
+
+#include <QDir>
+#include <QHash>
+
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Core/SqlInList.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Data/SystemData.h"
+#include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/Clock.h"
+#include "Statutory/Cbu.h"
+#include "Statutory/Cuit.h"
+#include "Statutory/FixedWidth.h"
+#include "Statutory/Payments/OrdenDePagoDeHaberes.h"
+
+namespace tarvelo {
+
+const QString kExportacionPagoRechazada =
+    QStringLiteral("No se exportó el archivo de Pago de Haberes. Corrija estos datos:");
+
+namespace {
+
+using D = TOrdenDePagoDeHaberesDetalle;
+
+struct TCuentaPago {
+    QString cbu, cuil, nombre, legajo;
+};
+
+struct TEmpresaPago {
+    bool found = false;
+    QString nombre, informacion, cuit;
+};
+
+// The accounts named by `uuids` with their employee, in as few statements as the
+// engine's lists allow; an account of a stored order comes with one join.
+bool LeerCuentas(TSystemData& d, const QString& order, bool stored, const QStringList& uuids,
+                 QHash<QString, TCuentaPago>& cuentas) {
+    const int n = d.DataSetCount();
+    const QString select = QStringLiteral(
+        "SELECT C.UUID, C.CBU, P.CUIL, P.NOMBRE, P.LEGAJO FROM EMPLEADOS_CUENTAS_BANCARIAS C "
+        "LEFT JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE ");
+    auto read = [&](const QString& sql) {
+        if (!d.OpenDts(n, sql)) {
+            d.CloseDataSet(n);
+            return false;
+        }
+        for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next())
+            cuentas.insert(ds.FieldAsString(0).trimmed(), {ds.FieldAsString(1).trimmed(), ds.FieldAsString(2).trimmed(),
+                                                           ds.FieldAsString(3).trimmed(), ds.FieldAsString(4).trimmed()});
+        d.CloseDataSet(n);
+        return true;
+    };
+    if (stored &&
+        !read(select + QStringLiteral("C.UUID IN (SELECT L.CUENTA_BANCARIA FROM ORDEN_PAGO_HABERES_DETALLE L WHERE "
+                                      "L.ORDEN_PAGO = ") +
+              SqlQuoted(order) + QStringLiteral(" AND L.ESTADO <> 'D')")))
+        return false;
+    QStringList missing;
+    for (const QString& u : uuids)
+        if (!u.isEmpty() && !cuentas.contains(u) && !missing.contains(u)) missing << u;
+    for (const QString& list : SqlInLists(missing))
+        if (!read(select + QStringLiteral("C.UUID IN (") + list + QChar(')'))) return false;
+    return true;
+}
+
+QString Quien(const TCuentaPago& c) { return QStringLiteral("Empleado: ") + c.legajo + QStringLiteral(" - ") + c.nombre; }
+
+}  // namespace
+
+QString NombreArchivoPagoHaberes(TDateTime today) {
+    return QStringLiteral("Pago_Haberes_") + FormatDateTime(QStringLiteral("yyyy_mm_dd"), today) + QStringLiteral(".txt");
+}
+
+bool ArmarArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, TDateTime now, TArchivoPagoHaberes& archivo) {
+    archivo = TArchivoPagoHaberes();
+    TEmbededListProperty* detalle = order.GetDetalle();
+    std::vector<D*> lines;
+    QStringList uuids;
+    const int count = detalle->GetCount();
+    lines.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto* line = static_cast<D*>(detalle->GetItem(i));
+        lines.push_back(line);
+        uuids << line->GetCuentaBancaria()->GetLinkedUuid().trimmed();
+    }
+
+    TEmpresaPago empresa;
+    QHash<QString, TCuentaPago> cuentas;
+    cuentas.reserve(count);
+    {
+        TReadScope scope(nullptr);
+        if (!scope) return false;
+        TSystemData& d = *scope;
+        const QString run = order.GetLiquidacion()->GetLinkedUuid().trimmed();
+        if (!run.isEmpty()) {
+            const int n = d.DataSetCount();
+            if (!d.OpenDts(n, QStringLiteral("SELECT E.NOMBRE, E.INFORMACION_DISCRECIONAL, E.CUIT FROM LIQUIDACIONES L "
+                                             "JOIN EMPRESAS E ON (E.UUID = L.EMPRESA) WHERE L.UUID = ") +
+                                  SqlQuoted(run))) {
+                d.CloseDataSet(n);
+                return false;
+            }
+            if (!d.GetDataSet(n).Eof()) {
+                empresa.found = true;
+                empresa.nombre = d.FieldAsString(n, 0).trimmed();
+                empresa.informacion = d.FieldAsString(n, 1).trimmed();
+                empresa.cuit = d.FieldAsString(n, 2).trimmed();
+            }
+            d.CloseDataSet(n);
+        }
+        if (!LeerCuentas(d, order.Uuid.trimmed(), !order.IsNew, uuids, cuentas)) return false;
+    }
+
+    // ---- header
+    const QString cuit = CuitDigits(empresa.cuit);
+    if (!empresa.found)
+        archivo.faults << QStringLiteral("La liquidación de la orden no tiene una empresa.");
+    else if (!CuitValido(cuit))
+        archivo.faults << QStringLiteral("Empresa: ") + empresa.nombre + QStringLiteral(", CUIT inválido: ") + empresa.cuit;
+    TFixedWidthRecord header;
+    header.Constant(1, QStringLiteral("1"));
+    header.Text(2, empresa.nombre, 16);
+    header.Text(3, empresa.informacion, 20);
+    header.Raw(4, cuit.left(11), 11);
+    header.Text(5, order.GetPrestacion()->GetAsString(), 10);
+    header.Constant(6, FormatDateTime(QStringLiteral("yyyymmdd"), now));
+    header.Constant(7, FormatDateTime(QStringLiteral("hhnn"), now));
+    header.Constant(8, FormatDateTime(QStringLiteral("yyyymmdd"), order.GetFechaAcreditacion()->GetAsDate()));
+    header.Raw(9, cuit.right(11), 11);
+    header.Constant(10, QStringLiteral("TR"));
+    header.Text(11, QString(), 8);
+    header.Constant(12, QStringLiteral("0"));
+    archivo.lines << header.Line();
+
+    // ---- one payment record per line, in list order
+    const QString referencia = order.GetReferencia()->GetAsString();
+    qint64 suma = 0;
+    for (D* line : lines) {
+        const QString uuid = line->GetCuentaBancaria()->GetLinkedUuid().trimmed();
+        const auto found = cuentas.constFind(uuid);
+        if (found == cuentas.constEnd()) {
+            archivo.faults << QStringLiteral("Una línea de la orden no tiene una cuenta bancaria registrada.");
+            continue;
+        }
+        const TCuentaPago& c = *found;
+        const double importe = line->GetImporte()->GetAsFloat();
+        qint64 cents = 0;
+        if (AmountToCents(importe, cents)) suma += cents;
+        TFixedWidthRecord record;
+        record.Constant(1, QStringLiteral("2"));
+        record.Raw(2, c.cbu.left(8), 8);
+        record.Raw(3, c.cbu.right(14), 14);
+        record.Amount(4, importe, 10, TAmountStyle::ImpliedDecimals);
+        record.Text(5, referencia, 15);
+        const QString cuil = CuitDigits(c.cuil);
+        record.Raw(6, cuil, 11);
+        record.Text(7, c.nombre, 22);
+        record.Text(8, QString(), 18);
+        record.Constant(9, QStringLiteral("0"));
+        if (!CbuValido(c.cbu)) archivo.faults << Quien(c) + QStringLiteral(", CBU inválido: ") + c.cbu;
+        if (!CuitValido(cuil)) archivo.faults << Quien(c) + QStringLiteral(", CUIL inválido: ") + c.cuil;
+        for (const TFieldFault& f : record.Faults())
+            if (f.field == 4) archivo.faults << Quien(c) + QStringLiteral(", importe: ") + f.reason;
+        if (record.Faults().empty() && cents == 0)
+            archivo.faults << Quien(c) + QStringLiteral(", importe menor a un centavo");
+        archivo.lines << record.Line();
+    }
+
+    // ---- trailer: the stored total, which must be what the records add up to
+    const double total = order.GetImporteTotal()->GetAsFloat();
+    TFixedWidthRecord trailer;
+    trailer.Constant(1, QStringLiteral("3"));
+    trailer.Number(2, static_cast<qint64>(lines.size()) + 2, 6);
+    trailer.Amount(3, total, 11, TAmountStyle::ImpliedDecimals);
+    trailer.Text(4, QString(), 81);
+    trailer.Constant(5, QStringLiteral("0"));
+    for (const TFieldFault& f : trailer.Faults())
+        archivo.faults << (f.field == 2 ? QStringLiteral("Cantidad de registros: ") : QStringLiteral("Importe total: ")) +
+                              f.reason;
+    qint64 totalCents = 0;
+    if (trailer.Faults().empty() && AmountToCents(total, totalCents) && totalCents != suma)
+        archivo.faults << QStringLiteral("El importe total de la orden (") + TextoDeImporte(totalCents / 100.0) +
+                              QStringLiteral(") no es la suma de sus líneas (") + TextoDeImporte(suma / 100.0) +
+                              QStringLiteral(").");
+    archivo.lines << trailer.Line();
+    return true;
+}
+
+TCaExportacionDePagoDeHaberes::TCaExportacionDePagoDeHaberes() {
+    Caption = QStringLiteral("Exportar TXT de Pago de Haberes - Banco Provincia");
+    ShortCaption = QStringLiteral("Exportar");
+    Modes = amBrowse | amView;
+}
+
+int TCaExportacionDePagoDeHaberes::Execute(TSystemObject* object) {
+    auto* order = dynamic_cast<TOrdenDePagoDeHaberes*>(object);
+    if (!order) return 0;
+    TArchivoPagoHaberes archivo;
+    if (!ArmarArchivoPagoHaberes(*order, TClock::Now(), archivo)) return 0;
+    if (!archivo.faults.isEmpty()) {
+        ErrorMessage(kExportacionPagoRechazada + QChar('\r') + archivo.faults.join(QChar('\r')));
+        return 0;
+    }
+    QString fileName = NombreArchivoPagoHaberes(TClock::Today());
+    if (!AskSaveFileName(QStringLiteral("Seleccione el Destino"), QStringLiteral("TXT"), fileName)) return 0;
+    const QString path = ConceptListFileName(fileName);
+    QString reason;
+    if (!WriteLatin1Lines(path, archivo.lines, reason)) {
+        ErrorMessage(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                     reason);
+        return 0;
+    }
+    InfoMessage(QStringLiteral("Se completó la exportación con éxito."));
+    return 0;
+}
+
+}  // namespace tarvelo

@@ -1,0 +1,79 @@
+#pragma once
+// TOrdenDePagoDeHaberes: the net pay of one payroll run to transfer to each employee's
+// principal bank account, with the crediting date of the bank file. Its lines
+// (TOrdenDePagoDeHaberesDetalle) are edited only through the rows of its grid, filled
+// from the run's pay slips when the run is chosen and turned into lines at the save.
+#include "Framework/Core/LinkedObjects.h"
+#include "Framework/Core/ObjectLists.h"
+#include "Framework/Core/SystemObject.h"
+#include "Statutory/Payments/FilasPagoHaberes.h"
+
+namespace tarvelo {
+
+class TOrdenDePagoDeHaberes : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TOrdenDePagoDeHaberes, TSystemObject)
+public:
+    enum : int { iNumero = 0, iLiquidacion, iLineas, iFechaAcreditacion, iImporteTotal, iDetalle, iPrestacion,
+                 iReferencia, iEstado };
+
+    void DeclareProperties(TSystemObject* owner) override;
+    void UpgradeData(int storedVersion) override;
+    void AfterShowData() override;
+    void BeforeSave(bool& cancel) override;
+    void AfterCommit() override;
+
+    // The run chosen: its payable slips become the rows (only in a new or edit window).
+    void LiquidacionChanged();
+    // IMPORTE_TOTAL and LINEAS from the rows: every amount above 0.00001 counts.
+    void UpdateTotals();
+
+    // ---- the grid's rules
+    TFilasPagoHaberes& Filas() { return filas_; }
+    const TFilasPagoHaberes& Filas() const { return filas_; }
+    bool InEditWindow() const { return WindowMode == wmNew || WindowMode == wmEdit; }
+    // Only the amount and remark of a line row, only in a new or edit window.
+    bool CellEditable(int column, int row) const;
+    // Amount and remark cells of line rows are right-aligned, all else left.
+    bool CellRightAligned(int column, int row) const;
+    // The operator changed a cell's text (each keystroke); amounts update the totals.
+    void CellTextChanged(int column, int row, const QString& text);
+    // The operator left a cell: an amount is rewritten in the money format.
+    void CellLeft(int column, int row);
+
+    TAutoIncrementalProperty* GetNumero() const;
+    TLinkedObjectProperty* GetLiquidacion() const;
+    TIntegerProperty* GetLineas() const;
+    TDateProperty* GetFechaAcreditacion() const;
+    TDoubleProperty* GetImporteTotal() const;
+    TEmbededListProperty* GetDetalle() const;
+    TBasicProperty* GetPrestacion() const;
+    TBasicProperty* GetReferencia() const;
+    TStringCodeProperty* GetEstado() const;
+
+private:
+    // Refills the rows from the stored lines still payable (view and edit windows).
+    void LoadStoredLines();
+    void SizeColumns();
+    TFilasPagoHaberes filas_;
+    bool filasEditadas_ = false;
+};
+
+class TOrdenDePagoDeHaberesDetalle : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TOrdenDePagoDeHaberesDetalle, TSystemObject)
+public:
+    enum : int { iOrdenPago = 0, iCuentaBancaria, iPersonal, iImporte, iEstado, iObservaciones };
+
+    void DeclareProperties(TSystemObject* owner) override;
+
+    TLinkedObjectProperty* GetOrdenPago() const;
+    TLinkedObjectProperty* GetCuentaBancaria() const;
+    TLinkedObjectProperty* GetPersonal() const;
+    TDoubleProperty* GetImporte() const;
+    TStringCodeProperty* GetEstado() const;
+    TBasicProperty* GetObservaciones() const;
+};
+
+// An amount in the data manager's money format ("$ 1.234,50" by default).
+QString TextoDeImporte(double amount);
+
+}  // namespace tarvelo

@@ -1,0 +1,117 @@
+// ctest-labels: data
+// The payment order tool as a new user tries it from the README, on a database file of
+// its own: create an order from a run, export it; what cannot be done ends with code 1
+// or 2 and nothing saved or written.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Statutory/Payments/PaymentsSupport.h"
+#include "support/TestFiles.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QStringList out, err;
+};
+
+TRun Tool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-pago-haberes"), arguments);
+    TRun run;
+    if (!tool.waitForFinished(300000)) return run;
+    run.exitCode = tool.exitCode();
+    run.out = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(tool.readAllStandardError()).split(QChar('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+class PagoHaberesTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
+        RunPaymentsStructureCheck();
+        InsertEmpresa(db, "E1", QString());
+        db.Exec("UPDATE EMPRESAS SET NOMBRE = 'Tarvelo SRL', CUIT = '30-71234567-1' WHERE UUID = 'E1'");
+        InsertBancoConSucursales(db, "B1", 2);
+        InsertTiposDeCuenta(db);
+        InsertLiquidacionDePago(db, "L1", "E1");
+        db.Exec("UPDATE LIQUIDACIONES SET NUMERO = 7 WHERE UUID = 'L1'");
+        InsertEmpleadoDePago(db, "P1", "1", "Peña Ana", "27-23456789-1");
+        InsertEmpleadoDePago(db, "P2", "2", "ROJAS LUIS", "20123456786");
+        InsertCuentaDeEmpleado(db, "C1", "P1", "B1", "B1-S2", "CA", "0140999800000123456784");
+        InsertCuentaDeEmpleado(db, "C2", "P2", "B1", "B1-S1", "CC", "2850590994000000000014");
+        InsertReciboDePago(db, "R1", "L1", "P1", 1000.5);
+        InsertReciboDePago(db, "R2", "L1", "P2", 2000);
+        file = db.DatabasePath();
+        db.Manager().Connect(false);  // the embedded engine: one process at a time
+    }
+    QStringList Rows(const QString& sql) {
+        db.Reconnect();
+        const QStringList rows = db.Column(sql);
+        db.Manager().Connect(false);
+        return rows;
+    }
+    TRecordingShell shell;
+    TTestDatabase db;
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(PagoHaberesTool, CreatesAnOrderFromARunAndExportsIt) {
+    const TRun created = Tool({file, "--crear", "7"});
+    EXPECT_EQ(created.exitCode, 0) << created.err.join('\n').toStdString();
+    EXPECT_EQ(created.out, QStringList({"1"}));
+    EXPECT_EQ(Rows("SELECT NUMERO || '|' || TRIM(LIQUIDACION) || '|' || LINEAS || '|' || IMPORTE_TOTAL FROM "
+                   "ORDEN_PAGO_HABERES"),
+              QStringList({"1|L1|2|3000.5000"}));
+    EXPECT_EQ(Rows("SELECT TRIM(CUENTA_BANCARIA) || '|' || TRIM(PERSONAL) || '|' || IMPORTE FROM "
+                   "ORDEN_PAGO_HABERES_DETALLE WHERE ESTADO = 'A' ORDER BY 1"),
+              QStringList({"C1|P1|1000.5000", "C2|P2|2000.0000"}));
+    EXPECT_EQ(Tool({file, "--crear", "7"}).out, QStringList({"2"})) << "a second order of the same run";
+
+    const QString chosen = dir.filePath("pago.txt");
+    const TRun exported = Tool({file, "1", chosen});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.join('\n').toStdString();
+    EXPECT_EQ(exported.out, QStringList({dir.filePath("pago_1.txt")}));
+    EXPECT_EQ(exported.err, QStringList({"Se completó la exportación con éxito."}));
+    const QList<QByteArray> records = ReadFileBytes(dir.filePath("pago_1.txt")).split('\n');
+    ASSERT_EQ(records.size(), 5);
+    EXPECT_TRUE(records[0].startsWith("1Tarvelo SRL     "));
+    EXPECT_EQ(records[1].mid(1, 32), QByteArray("01409998000001234567840000100050"));
+    EXPECT_EQ(records[1].mid(48, 19), QByteArray("27234567891Pe\xF1" "a Ana"));
+    EXPECT_EQ(records[3].left(18), QByteArray("300000400000300050"));
+}
+
+TEST_F(PagoHaberesTool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
+    EXPECT_EQ(Tool({file, "--crear", "8"}).exitCode, 2);
+    EXPECT_EQ(Tool({file, "--crear", "siete"}).exitCode, 2);
+    EXPECT_EQ(Tool({file, "5", dir.filePath("x.txt")}).exitCode, 2);
+    EXPECT_TRUE(Rows("SELECT UUID FROM ORDEN_PAGO_HABERES").isEmpty());
+
+    // an order the bank would reject: the box printed, code 1, no file
+    ASSERT_EQ(Tool({file, "--crear", "7"}).exitCode, 0);
+    db.Reconnect();
+    db.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '0140999800000123456785' WHERE UUID = 'C1'");
+    db.Manager().Connect(false);
+    const TRun refused = Tool({file, "1", dir.filePath("x.txt")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, QStringList({"No se exportó el archivo de Pago de Haberes. Corrija estos datos:",
+                                        "Empleado: 1 - Peña Ana, CBU inválido: 0140999800000123456785"}));
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // a missing file is created and checked like the program's first start
+    const QString fresh = dir.filePath("NUEVA.FDB");
+    EXPECT_EQ(Tool({fresh, "--crear", "1"}).exitCode, 2);
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The certificate tool as a new user runs it: a saved page gives the values the
+// window would copy, a page it cannot read the window's message and exit 1.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Statutory/Registry/ConstanciaAfip.h"
+#include "Statutory/Registry/ConstanciaPaginas.h"
+#include "support/TestFiles.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QStringList lines;
+};
+
+TRun Tool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-constancia"), arguments);
+    TRun run;
+    if (!tool.waitForFinished(120000)) return run;
+    run.exitCode = tool.exitCode();
+    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
+    QTemporaryDir dir;
+    TPaginaSimplificada simple;
+    simple.nombre = QStringLiteral("PE&Ntilde;A HNOS");
+    simple.lugar = QStringLiteral("5000 O'Higgins");
+    QStringList changed = simple.Lineas();
+    changed[FindHtmlLine(changed, kMarcaCuit)] = QStringLiteral("CUIT:");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int exitCode;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"simplified regime, ISO 8859-1 as the agency sends it", simple.Lineas().join("\r\n").toLatin1(), 0,
+         {"CUIT=20-12345678-6", "NOMBRE=PEÑA HNOS", "DIRECCION=AV RIVADAVIA 1234", "POSTAL=5000", "CIUDAD=O'Higgins"}},
+        {"general regime", TPaginaGeneral().Lineas().join("\n").toLatin1(), 0,
+         {"CUIT=30-71234567-1", "NOMBRE=TARVELO S.A.", "DIRECCION=", "POSTAL=", "CIUDAD="}},
+        {"a page laid out otherwise", changed.join("\r\n").toLatin1(), 1, {kConstanciaNoLeida}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString page = dir.filePath(QStringLiteral("constancia.html"));
+        ASSERT_TRUE(WriteFileBytes(page, c.bytes));
+        const TRun run = Tool({page});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.lines, c.lines);
+    }
+    const TRun missing = Tool({dir.filePath(QStringLiteral("no-existe.html"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    ASSERT_EQ(missing.lines.size(), 1);
+    EXPECT_TRUE(missing.lines[0].startsWith(QStringLiteral("No se pudo abrir el archivo "))) << missing.lines[0].toStdString();
+}
+
+}  // namespace

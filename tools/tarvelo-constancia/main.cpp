@@ -1,0 +1,45 @@
+// tarvelo-constancia PAGE
+// Reads a saved AFIP registration certificate (the "miBody" frame's page as the server
+// sent it) as the registry window does on "Guardar", and prints what it would copy, one
+// NAME=value per line in UTF-8: CUIT, NOMBRE, DIRECCION, POSTAL, CIUDAD (the last three
+// empty with the general regime's layout, which has none).
+// Exit codes: 0 read; 1 not read (the window's message printed) or PAGE unreadable.
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+#include "Statutory/Registry/ConstanciaAfip.h"
+
+using namespace tarvelo;
+
+namespace {
+void Print(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() != 1) {
+        std::fputs("Uso: tarvelo-constancia PAGINA\n", stderr);
+        return 1;
+    }
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Print(QStringLiteral("No se pudo abrir el archivo ") + args[0] + QStringLiteral(": ") + file.errorString());
+        return 1;
+    }
+    const TConstanciaAfip c = CortarConstancia(LineasDePagina(file.readAll()));
+    if (!c.leida) {
+        Print(kConstanciaNoLeida);
+        return 1;
+    }
+    Print(QStringLiteral("CUIT=") + c.cuit);
+    Print(QStringLiteral("NOMBRE=") + c.nombre);
+    Print(QStringLiteral("DIRECCION=") + c.direccion);
+    Print(QStringLiteral("POSTAL=") + c.postal);
+    Print(QStringLiteral("CIUDAD=") + c.ciudad);
+    return 0;
+}

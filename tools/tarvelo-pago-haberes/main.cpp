@@ -1,0 +1,184 @@
+// tarvelo-pago-haberes FILE --crear RUN | FILE NUMERO DEST
+// Salary payment orders on the database FILE, opened as the program opens it (an empty
+// database is created when the file is missing; the structure check makes the tables):
+//   --crear RUN:  a new order of the active payroll run numbered RUN, filled and saved as
+//                 the creation window does; prints its NUMERO;
+//   NUMERO DEST:  exports the active order NUMERO as from the list window, the save
+//                 dialog answered DEST; prints the file written (DEST ending in "_1.txt").
+// Message boxes are printed to the standard error as their text.
+// Exit codes: 0 done; 1 refused or failed (nothing saved or written); 2 no such run or order.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+#include <cstdio>
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Data/FbClient.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Modules/SystemModule.h"
+#include "Payroll/Model/CaExportacionConceptos.h"
+#include "Shell/Startup.h"
+#include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
+#include "Statutory/Payments/OrdenDePagoDeHaberes.h"
+
+using namespace tarvelo;
+
+namespace {
+
+void Print(std::FILE* to, const QString& text) {
+    QString t = text;
+    t.replace(QChar('\r'), QChar('\n'));
+    std::fputs(t.toUtf8().constData(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
+
+// Boxes go to the standard error; the save dialog answers with the name given.
+class TConsoleDialogs : public IDialogs {
+public:
+    bool ConfirmMessage(const QString& text, bool) override {
+        Print(stderr, text);
+        return false;
+    }
+    void InfoMessage(const QString& text) override { Print(stderr, text); }
+    void ErrorMessage(const QString& text) override {
+        Print(stderr, text);
+        ++errors;
+    }
+    bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
+        if (answer.isEmpty()) return false;
+        fileName = answer;
+        asked = true;
+        return true;
+    }
+    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
+    void UpdateProgressDialog(const QString&, double) override {}
+    void CloseProgressDialog() override {}
+    QString answer;
+    bool asked = false;
+    int errors = 0;
+};
+
+int Usage(const char* message) {
+    std::fprintf(stderr,
+                 "%s\nUso: tarvelo-pago-haberes ARCHIVO --crear LIQUIDACION\n"
+                 "     tarvelo-pago-haberes ARCHIVO NUMERO DESTINO\n",
+                 message);
+    return 2;
+}
+
+// The key of the only active row of `table` numbered `numero`; empty when none.
+QString KeyOfNumber(const QString& table, const QString& numero) {
+    bool ok = false;
+    const qint64 n = numero.trimmed().toLongLong(&ok);
+    if (!ok) return QString();
+    TReadScope scope(nullptr);
+    if (!scope) return QString();
+    TSystemData& d = *scope;
+    const int k = d.DataSetCount();
+    QString key;
+    if (d.OpenDts(k, QStringLiteral("SELECT UUID FROM %1 WHERE NUMERO = %2 AND ESTADO = 'A' ORDER BY UUID").arg(table).arg(n)) &&
+        !d.GetDataSet(k).Eof())
+        key = d.FieldAsString(k, 0).trimmed();
+    d.CloseDataSet(k);
+    return key;
+}
+
+bool OpenDatabase(const QString& file, TSystemDataManager& manager) {
+    if (!QFileInfo::exists(file)) {
+        TFbConnectionParams params;
+        params.database = file;
+        params.user = QStringLiteral("SYSDBA");
+        try {
+            TFbAttachment::CreateDatabase(params, true)->Detach();
+        } catch (const TFbError& e) {
+            Print(stderr, QStringLiteral("No se pudo crear la base ") + file + QStringLiteral(": ") + e.Message());
+            return false;
+        }
+    }
+    manager.DatabasePath = file;
+    manager.Connect(true);
+    if (!manager.IsConnected()) {
+        Print(stderr, kStartupErrorText);
+        return false;
+    }
+    try {
+        SystemModuleManager().CheckDatabaseStructure(false);
+    } catch (const std::exception& e) {
+        Print(stderr, StructureCheckErrorText(QString::fromUtf8(e.what())));
+        return false;
+    }
+    return true;
+}
+
+int Crear(const QString& numero, TConsoleDialogs& dialogs) {
+    const QString run = KeyOfNumber(QStringLiteral("LIQUIDACIONES"), numero);
+    if (run.isEmpty()) {
+        Print(stderr, QStringLiteral("No hay una liquidación activa con el número ") + numero + QChar('.'));
+        return 2;
+    }
+    // as the creation window: a new order shown, the run chosen, validated, saved
+    auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
+    order->InitNewObject();
+    order->WindowMode = wmNew;
+    order->BeforeShowData();
+    order->AfterShowData();
+    order->GetLiquidacion()->SetLinkedUuid(run);
+    if (dialogs.errors > 0) return 1;
+    if (!order->Validate()) {
+        Print(stderr, QStringLiteral("La orden de pago no es válida."));
+        return 1;
+    }
+    bool cancel = false;
+    order->BeforeSave(cancel);
+    if (cancel || !order->SaveObject()) {
+        Print(stderr, QStringLiteral("No se pudo guardar la orden de pago: ") + TSystemDataManager::Global()->LastError());
+        return 1;
+    }
+    order->AcceptChanges();
+    Print(stdout, QString::number(order->GetNumero()->GetAsInteger()));
+    return 0;
+}
+
+int Exportar(const QString& numero, const QString& destino, TConsoleDialogs& dialogs) {
+    const QString key = KeyOfNumber(QStringLiteral("ORDEN_PAGO_HABERES"), numero);
+    auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
+    if (key.isEmpty() || !order->LoadObject(key)) {
+        Print(stderr, QStringLiteral("No hay una orden de pago de haberes activa con el número ") + numero + QChar('.'));
+        return 2;
+    }
+    dialogs.answer = destino;
+    TCaExportacionDePagoDeHaberes().Execute(order.get());
+    if (dialogs.errors > 0 || !dialogs.asked) return 1;
+    Print(stdout, QFileInfo(ConceptListFileName(destino)).absoluteFilePath());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 4) return Usage("Faltan argumentos.");
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    const QString first = QString::fromLocal8Bit(argv[2]);
+    const QString second = QString::fromLocal8Bit(argv[3]);
+    if (second.isEmpty()) return Usage("Falta el destino.");
+
+    TConsoleDialogs dialogs;
+    SetDialogs(&dialogs);
+    SystemObjectFactory().Version = 8;
+    RegisterProgramClasses();
+    int code = 0;
+    {
+        auto manager = std::make_unique<TSystemDataManager>();
+        if (!OpenDatabase(file, *manager))
+            code = 1;
+        else if (first == QLatin1String("--crear"))
+            code = Crear(second, dialogs);
+        else
+            code = Exportar(first, second, dialogs);
+    }
+    SetDialogs(nullptr);
+    return code;
+}
