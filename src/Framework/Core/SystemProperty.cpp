@@ -88,7 +88,7 @@ bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
 }
 
 bool TPropertyExtra::IsEmpty() const {
-    return oldValue.IsNull() && errorMessage.isEmpty() && !control && !onValidate && !onChange && !onRefresh &&
+    return oldValue.IsNull() && errorMessage.isEmpty() && !onValidate && !onChange && !onRefresh &&
            !onGetDisplayText && !onIsModified && !onGetValue && !onGetOldValue;
 }
 
@@ -130,11 +130,6 @@ void TSystemProperty::SetErrorText(const QString& text) {
     TrimExtra();
 }
 
-void TSystemProperty::SetControl(IPropertyControl* control) {
-    if (!control && !extra_) return;
-    Extra().control = control;
-    TrimExtra();
-}
 const TEventSlot<void(TSystemProperty*, bool&)>& TSystemProperty::OnValidate() const {
     return extra_ ? extra_->onValidate : EmptySlot<TEventSlot<void(TSystemProperty*, bool&)>>();
 }

@@ -139,7 +139,6 @@ class TSystemProperty;
 struct TPropertyExtra {
     TValue oldValue;
     QString errorMessage;
-    IPropertyControl* control = nullptr;  // not owned
     TEventSlot<void(TSystemProperty*, bool&)> onValidate;
     TEventSlot<void(TSystemProperty*)> onChange;
     TEventSlot<void(TSystemProperty*)> onRefresh;
@@ -237,8 +236,8 @@ protected:
 
 public:
     // The bound edit-frame control (not owned); none when the property shows nowhere.
-    IPropertyControl* Control() const { return extra_ ? extra_->control : nullptr; }
-    void SetControl(IPropertyControl* control);
+    IPropertyControl* Control() const { return control_; }
+    void SetControl(IPropertyControl* control) { control_ = control; }
     const TEventSlot<void(TSystemProperty*, bool&)>& OnValidate() const;
     void SetOnValidate(TEventSlot<void(TSystemProperty*, bool&)> handler);
     const TEventSlot<void(TSystemProperty*)>& OnChange() const;
@@ -255,6 +254,9 @@ protected:
     TSystemObject* owner_;
 
 private:
+    // Kept in the property itself: a control may still let go of a property whose
+    // owner is already gone.
+    IPropertyControl* control_ = nullptr;  // not owned
     QExplicitlySharedDataPointer<TPropertyDecl> decl_;
     std::unique_ptr<TPropertyExtra> extra_;
 };
