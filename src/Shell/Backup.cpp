@@ -229,7 +229,7 @@ void TBackupConfig::DeclareProperties(TSystemObject* owner) {
     DisplayFields = QStringLiteral("DESTINO");
     ClassVersion = 1;
     AddStringProperty(QStringLiteral("DESTINO"), 100, TValue(QStringLiteral(".\\BACKUP")))->SetRequired(true);
-    AddIntegerProperty(QStringLiteral("CANTIDAD_GUARDADA"), 5)->OnValidate = NonNegativeValidator;
+    AddIntegerProperty(QStringLiteral("CANTIDAD_GUARDADA"), 5)->SetOnValidate(NonNegativeValidator);
     AddBooleanProperty(QStringLiteral("AUTOBACKUP_INICIO_SESION"), TValue(true))->ShownInGrid = false;
     AddBooleanProperty(QStringLiteral("AUTOBACKUP_FIN_SESION"), TValue(false))->ShownInGrid = false;
     AddLinkedObjectProperty(QStringLiteral("PERFIL_AUTOBACKUP"), TPerfilesDeUsuarios::StaticClass());

@@ -430,7 +430,7 @@ std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObjec
         for (int k = 0; k < object.PropertyCount(); ++k) {
             auto* link = dynamic_cast<TLinkedObjectProperty*>(object.PropertyByIndex(k));
             if (!link || link->Kind != pkLinkedObject || !link->TargetClass) continue;
-            const QString subPath = path.isEmpty() ? link->Name : path + QChar('.') + link->Name;
+            const QString subPath = path.isEmpty() ? link->Name.Text() : path + QChar('.') + link->Name;
             TSystemObjectPtr target = SystemObjectFactory().CreateObject(*link->TargetClass);
             if (!target) continue;
             TContextMenuItem sub;

@@ -69,10 +69,10 @@ public:
         TableName = "W_COSAS";
         DisplayFields = "NOMBRE";
         AddStringProperty("NOMBRE", 40)->SetRequired(true);
-        AddIntegerProperty("CANTIDAD", 0)->OnValidate = [](TSystemProperty* p, bool& valid) {
+        AddIntegerProperty("CANTIDAD", 0)->SetOnValidate([](TSystemProperty* p, bool& valid) {
             valid = static_cast<TBasicProperty*>(p)->GetAsInteger() >= 0;
             if (!valid) p->SetErrorMessage("No puede ser negativa");
-        };
+        });
         AddStringProperty("ESTADO", 1, TValue(QString("A")))->Visible = false;
         // pictures: the first only a 16-pixel one, the second only a 32-pixel one, the third none
         const char* pictures[3][2] = {{"JVOBJECTLISTPRINT", ""}, {"", "tile:SG:#3060C0"}, {"", ""}};

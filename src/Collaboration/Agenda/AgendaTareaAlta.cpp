@@ -105,13 +105,13 @@ void TAgendaTareaAlta::DeclareProperties(TSystemObject* owner) {
         {QStringLiteral("Sin repetición"), QStringLiteral("Cada una cantidad de días"),
          QStringLiteral("Cada una cantidad de meses"), QStringLiteral("Cada una cantidad de años")},
         TValue(QStringLiteral("N")));
-    AddIntegerProperty(QStringLiteral("INTERVALO"), 1)->OnValidate = NonNegativeValidator;
+    AddIntegerProperty(QStringLiteral("INTERVALO"), 1)->SetOnValidate(NonNegativeValidator);
     AddDateProperty(QStringLiteral("FECHA_FINAL"), false, today);
     AddStringProperty(QStringLiteral("AGENDA_PADRE_UUID"), 22);
     AddEmbededListProperty(QStringLiteral("ADJUNTOS"), QStringLiteral("AGENDA_UUID"),
                            TRegistroAgendaAdjunto::StaticClass());
 
-    repeticion->OnChange = [this](TSystemProperty*) { ApplyRepetitionControls(); };
+    repeticion->SetOnChange([this](TSystemProperty*) { ApplyRepetitionControls(); });
     const QString user = OperatorUuid();
     TRegistroDestinatario* line = AddDestinatario();
     line->SetTipo(QChar('U'));

@@ -14,7 +14,7 @@ void TRegistroDestEmail::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("NOMBRE"), 50);
     TBasicProperty* email = AddStringProperty(QStringLiteral("EMAIL"), 100);
     email->SetRequired(true);
-    email->OnValidate = EmailValidator;
+    email->SetOnValidate(EmailValidator);
     AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("NRI"),
                           {QStringLiteral("Normal"), QStringLiteral("Resumido"), QStringLiteral("Inhabilitado")},
                           TValue(QStringLiteral("N")))

@@ -192,12 +192,12 @@ void TLinkedObjectProperty::CopyFrom(const TSystemProperty& source, bool withOld
 }
 
 void TLinkedObjectProperty::DependencyChanged() {
-    if (SuppressesReload(owner_) || !Control) return;
+    if (SuppressesReload(owner_) || !Control()) return;
     TSystemProperty::DependencyChanged();
     if (CandidateCount() > kMaxReloadedCandidates) return;
     LoadItems();
     if (AutoSelect) SetLinkedUuid(Items.Count() > 0 ? Items.UuidAt(0) : QString());
-    if (auto* combo = dynamic_cast<ICandidateControl*>(Control)) combo->SetSuggestWhileTyping();
+    if (auto* combo = dynamic_cast<ICandidateControl*>(Control())) combo->SetSuggestWhileTyping();
 }
 
 std::unique_ptr<TSystemProperty> TLinkedObjectProperty::CloneEmpty(TSystemObject* owner) const {
@@ -483,13 +483,13 @@ void TLinkedObjectBagProperty::CopyFrom(const TSystemProperty& source, bool with
 }
 
 void TLinkedObjectBagProperty::DependencyChanged() {
-    if (SuppressesReload(owner_) || !Control) return;
+    if (SuppressesReload(owner_) || !Control()) return;
     TSystemProperty::DependencyChanged();
     if (CandidateCount() > kMaxReloadedCandidates) return;
     LoadItems();
     if (Items.IndexOfUuid(GetLinkedUuid()) < 0)
         SetLinkedUuid(AutoSelect && Items.Count() > 0 ? Items.UuidAt(0) : QString());
-    if (auto* combo = dynamic_cast<ICandidateControl*>(Control)) combo->SetSuggestWhileTyping();
+    if (auto* combo = dynamic_cast<ICandidateControl*>(Control())) combo->SetSuggestWhileTyping();
 }
 
 std::unique_ptr<TSystemProperty> TLinkedObjectBagProperty::CloneEmpty(TSystemObject* owner) const {

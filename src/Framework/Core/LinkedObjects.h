@@ -79,16 +79,16 @@ public:
     bool AutoSelect = false;
     bool CanSearch = true, CanUpdate = true, CanCreate = true, CanView = true;
     TUuidItems Items{nullptr, -1};  // the binder gives it the combo's string list
-    std::function<void(TLinkedObjectProperty*, TUuidItems&)> OnLoadCandidates;
-    std::function<void(TLinkedObjectProperty*, int&)> OnCandidateCount;
-    std::function<void(QString&)> OnGetCondition;
-    std::function<void(TSystemObject*)> OnBeforeUpdate;
-    std::function<void(TSystemObject*)> OnBeforeView;
+    TEventSlot<void(TLinkedObjectProperty*, TUuidItems&)> OnLoadCandidates;
+    TEventSlot<void(TLinkedObjectProperty*, int&)> OnCandidateCount;
+    TEventSlot<void(QString&)> OnGetCondition;
+    TEventSlot<void(TSystemObject*)> OnBeforeUpdate;
+    TEventSlot<void(TSystemObject*)> OnBeforeView;
     // Edit-frame events: the object opened to create a target; what a typed text names
     // (text and condition in, UUID out); after each resolution of a typed text.
-    std::function<void(TSystemObject*)> OnBeforeCreate;
-    std::function<QString(TLinkedObjectProperty*, const QString& text, const QString& condition)> OnResolve;
-    std::function<void(TLinkedObjectProperty*)> OnResolved;
+    TEventSlot<void(TSystemObject*)> OnBeforeCreate;
+    TEventSlot<QString(TLinkedObjectProperty*, const QString& text, const QString& condition)> OnResolve;
+    TEventSlot<void(TLinkedObjectProperty*)> OnResolved;
 
 protected:
     void CopyReference(const TSystemProperty& source, bool withOldValue, bool withIdentity, TSystemObject* newOwner);
@@ -182,9 +182,9 @@ public:
     bool AutoSelect = false;
     bool CanSearch = true, CanUpdate = true, CanCreate = true, CanView = true;
     TUuidItems Items{nullptr, -1};
-    std::function<void(TLinkedObjectBagProperty*, QString&)> OnSearchCondition;
-    std::function<void(TLinkedObjectBagProperty*, TUuidItems&)> OnLoadCandidates;
-    std::function<void(TLinkedObjectBagProperty*, int&)> OnCandidateCount;
+    TEventSlot<void(TLinkedObjectBagProperty*, QString&)> OnSearchCondition;
+    TEventSlot<void(TLinkedObjectBagProperty*, TUuidItems&)> OnLoadCandidates;
+    TEventSlot<void(TLinkedObjectBagProperty*, int&)> OnCandidateCount;
 
 private:
     std::vector<std::unique_ptr<TLinkedBagItem>> entries_;

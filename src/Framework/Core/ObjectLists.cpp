@@ -265,7 +265,7 @@ void TBasicListProperty::LoadCandidates() {
     GraphStore().LoadListCandidates(*this);
 }
 
-IObjectListControl* TBasicListProperty::BoundListControl() const { return dynamic_cast<IObjectListControl*>(Control); }
+IObjectListControl* TBasicListProperty::BoundListControl() const { return dynamic_cast<IObjectListControl*>(Control()); }
 
 TListCellPaint TBasicListProperty::DrawGridCell(int column, int row, bool selectedOrFocused, const QString& text,
                                                 const TGridColors& colors) {
@@ -342,7 +342,7 @@ void TBasicListProperty::CopyFrom(const TSystemProperty& source, bool withOldVal
 }
 
 void TBasicListProperty::DependencyChanged() {
-    if ((owner_ && owner_->HasState(osCreating | osLoading | osBrowseTemplate)) || !Control) return;
+    if ((owner_ && owner_->HasState(osCreating | osLoading | osBrowseTemplate)) || !Control()) return;
     LoadCandidates();
     if (IObjectListControl* control = BoundListControl()) ShowInObjectList(*control);
 }

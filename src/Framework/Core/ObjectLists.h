@@ -85,19 +85,19 @@ public:
     QStringList GridInclude, GridExclude;
     bool CanAdd = true, CanView = true, CanEdit = true, CanDelete = true;
     TUuidItems Candidates{nullptr, -1};
-    std::function<void(TBasicListProperty*, TSystemObject*)> OnRemove;
-    std::function<void(TBasicListProperty*, TUuidItems&)> OnLoadCandidates;
-    std::function<void(TBasicListProperty*, bool&)> OnBeforeAdd;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*)> OnRemove;
+    TEventSlot<void(TBasicListProperty*, TUuidItems&)> OnLoadCandidates;
+    TEventSlot<void(TBasicListProperty*, bool&)> OnBeforeAdd;
     // Edit-frame events of the list's items (the item, or the copy being edited).
-    std::function<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeEdit;
-    std::function<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeView;
-    std::function<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeDelete;
-    std::function<void(TBasicListProperty*, TSystemObject*)> OnAddFrameReady;
-    std::function<void(TBasicListProperty*, TSystemObject*)> OnEditFrameReady;
-    std::function<void(TBasicListProperty*, TSystemObject*)> OnViewFrameReady;
-    std::function<void(TBasicListProperty*, TSystemObject*)> OnItemAdded;
-    std::function<void(TBasicListProperty*, TSystemObject*)> OnItemEdited;
-    std::function<void(TBasicListProperty*, TSystemObject*)> OnItemDeleted;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeEdit;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeView;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*, bool&)> OnBeforeDelete;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*)> OnAddFrameReady;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*)> OnEditFrameReady;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*)> OnViewFrameReady;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*)> OnItemAdded;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*)> OnItemEdited;
+    TEventSlot<void(TBasicListProperty*, TSystemObject*)> OnItemDeleted;
 
 protected:
     void EnsureLoaded() {

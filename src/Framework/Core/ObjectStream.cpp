@@ -34,6 +34,7 @@ QByteArray StreamReadBytes(QIODevice& stream) { return ReadExactly(stream, Strea
 // ======================================================================= writing
 
 void TSystemObject::SaveToStream(QIODevice& stream, bool withOldValues, bool withLinked, TSystemData* data) {
+    ForgetFreshIdentity();  // whoever reads the stream may store the row
     QByteArray header = QByteArrayLiteral("So") + QByteArray::number(kObjectStreamVersion).rightJustified(4, '0');
     header += withOldValues ? 'O' : ' ';
     header += withLinked ? 'L' : ' ';

@@ -81,16 +81,42 @@ void TSystemObject::DestroyFrame() {
     }
 }
 
+namespace {
+// The declarations every object of a class shares, one per property index.
+struct TClassDecls {
+    std::vector<QExplicitlySharedDataPointer<TPropertyDecl>> decls;
+};
+struct TClassDeclTable {
+    QMutex mutex;
+    QHash<const TSystemObjectClass*, TClassDecls> classes;
+};
+TClassDeclTable& ClassDecls() {
+    static TClassDeclTable table;
+    return table;
+}
+
+// The properties the objects of a class declared so far (0 for its first object).
+size_t DeclaredCountHint(const TSystemObjectClass& cls) {
+    TClassDeclTable& table = ClassDecls();
+    QMutexLocker lock(&table.mutex);
+    auto at = table.classes.constFind(&cls);
+    return at == table.classes.cend() ? 0 : at->decls.size();
+}
+}  // namespace
+
 void TSystemObject::Create(TSystemObject* owner) {
     AddState(osCreating);
-    filters_ = std::make_unique<TSystemObjectFilters>(this);
+    filters_.reset();
     ViewClass = UpdateClass = CreateClass = nullptr;
     CanConfigBrowseGrid = true;
     Uuid = NewShortUuid();
+    freshUuid_ = Uuid;
+    // room for what the class declared before: no growing the vector property by property
+    properties_.reserve(DeclaredCountHint(GetClass()));
     DeclareProperties(owner);
     properties_.shrink_to_fit();
     ShareDeclarations();
-    if (filters_->Count() > 0 && filters_->SelectedIndex() < 0) {
+    if (filters_ && filters_->Count() > 0 && filters_->SelectedIndex() < 0) {
         filters_->AddFilter(QStringLiteral("Ninguno"));
         filters_->Move(filters_->Count() - 1, 0);
         filters_->Select(0);
@@ -109,28 +135,18 @@ void TSystemObject::Create(TSystemObject* owner) {
     RemoveState(osCreating);
 }
 
-// The objects of a class hold equal declarations and names of their properties once.
+// The objects of a class hold equal declarations of their properties once.
 void TSystemObject::ShareDeclarations() {
-    struct TClassDecls {
-        std::vector<QExplicitlySharedDataPointer<TPropertyDecl>> decls;
-        std::vector<QString> names;
-    };
-    static QMutex mutex;
-    static QHash<const TSystemObjectClass*, TClassDecls> shared;
-    QMutexLocker lock(&mutex);
-    TClassDecls& cls = shared[&GetClass()];
-    if (cls.decls.size() < properties_.size()) {
-        cls.decls.resize(properties_.size());
-        cls.names.resize(properties_.size());
-    }
-    for (size_t i = 0; i < properties_.size(); ++i) {
-        TSystemProperty& p = *properties_[i];
-        p.ShareDecl(cls.decls[i]);
-        if (cls.names[i].isNull())
-            cls.names[i] = p.Name;
-        else if (cls.names[i] == p.Name)
-            p.Name = cls.names[i];
-    }
+    TClassDeclTable& table = ClassDecls();
+    QMutexLocker lock(&table.mutex);
+    TClassDecls& cls = table.classes[&GetClass()];
+    if (cls.decls.size() < properties_.size()) cls.decls.resize(properties_.size());
+    for (size_t i = 0; i < properties_.size(); ++i) properties_[i]->ShareDecl(cls.decls[i]);
+}
+
+TSystemObjectFilters& TSystemObject::Filters() {
+    if (!filters_) filters_ = std::make_unique<TSystemObjectFilters>(this);
+    return *filters_;
 }
 
 void TSystemObject::DeclareProperties(TSystemObject* owner) {
@@ -513,6 +529,9 @@ void TSystemObject::ClearValues(bool keepLinked) {
 void TSystemObject::AssignFrom(const TSystemObject& source, bool withOldValues, bool withIdentity) {
     AddState(osLoading);
     if (withIdentity) {
+        // either copy may store the row from here on
+        source.ForgetFreshIdentity();
+        ForgetFreshIdentity();
         Uuid = source.Uuid;
         IsNew = source.IsNew;
     }

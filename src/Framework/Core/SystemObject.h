@@ -53,6 +53,7 @@ enum TObjectStateFlag : unsigned {
     osSaving = 1u << 4,
     osBrowseTemplate = 1u << 5,
     osViewingItem = 1u << 6,
+    osNewListItem = 1u << 7,  // saved by its list as new: no row can hold it yet
 };
 
 enum TWindowMode : quint8 { wmView = 0, wmNew = 1, wmEdit = 2, wmDelete = 3 };
@@ -188,7 +189,7 @@ public:
     int ContextualActionCount() const { return contextualActions_.Count(); }
     TSystemObjectContextualAction* GetContextualAction(int index) { return contextualActions_.GetAction(index); }
     TSystemObjectContextualActions& ContextualActions() { return contextualActions_; }
-    TSystemObjectFilters& Filters() { return *filters_; }
+    TSystemObjectFilters& Filters();  // made on first use: most objects never have one
     const QStringList& Indexes() const { return indexes_; }
     const std::vector<TSystemObjectUnicityConstraint>& UnicityConstraints() const { return unicity_; }
     bool IsModified() const;
@@ -247,6 +248,10 @@ public:
     void RemoveState(unsigned flag) { state_ &= ~flag; }
     TSystemObject* Owner() const { return owner_; }
     void SetOwner(TSystemObject* owner) { owner_ = owner; }
+    // No row can hold this object yet: it is new and its UUID is still the one it was
+    // created with, which no save, copy with identity or stream has taken elsewhere.
+    bool HasFreshIdentity() const { return IsNew && !freshUuid_.isNull() && Uuid == freshUuid_; }
+    void ForgetFreshIdentity() const { freshUuid_ = QString(); }
 
     // ---- declared data
     QString Caption;
@@ -306,6 +311,7 @@ private:
     void DestroyFrame();
     void ShareDeclarations();
     TSystemObject* owner_ = nullptr;
+    mutable QString freshUuid_;
     unsigned state_ = 0;
     int updateCount_ = 0;
     std::vector<std::unique_ptr<TSystemProperty>> properties_;

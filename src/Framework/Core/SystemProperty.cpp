@@ -1,5 +1,7 @@
 #include "Framework/Core/SystemProperty.h"
 
+#include <QHash>
+#include <QMutex>
 #include <cmath>
 #include <optional>
 
@@ -42,6 +44,21 @@ const Slot& EmptySlot() {
 }
 }  // namespace
 
+const QString& TPropertyName::Empty() {
+    static const QString* empty = &Intern(QString());
+    return *empty;
+}
+
+const QString& TPropertyName::Intern(const QString& text) {
+    // never freed: names outlive every object, even those destroyed while the program ends
+    static QMutex* mutex = new QMutex;
+    static auto* names = new QHash<QString, const QString*>;
+    QMutexLocker lock(mutex);
+    const QString*& slot = (*names)[text];
+    if (!slot) slot = new QString(text);
+    return *slot;
+}
+
 namespace {
 // Spare declaration blocks of this thread; plain storage, so declarations dropped while
 // the program ends still find it.
@@ -71,8 +88,8 @@ bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
 }
 
 bool TPropertyExtra::IsEmpty() const {
-    return oldValue.IsNull() && errorMessage.isEmpty() && !onRefresh && !onGetDisplayText && !onIsModified &&
-           !onGetValue && !onGetOldValue;
+    return oldValue.IsNull() && errorMessage.isEmpty() && !onValidate && !onChange && !onRefresh &&
+           !onGetDisplayText && !onIsModified && !onGetValue && !onGetOldValue;
 }
 
 // ======================================================================= TSystemProperty
@@ -110,6 +127,21 @@ const QString& TSystemProperty::ErrorMessage() const {
 void TSystemProperty::SetErrorText(const QString& text) {
     if (text.isEmpty() && !extra_) return;
     Extra().errorMessage = text;
+    TrimExtra();
+}
+
+const TEventSlot<void(TSystemProperty*, bool&)>& TSystemProperty::OnValidate() const {
+    return extra_ ? extra_->onValidate : EmptySlot<TEventSlot<void(TSystemProperty*, bool&)>>();
+}
+void TSystemProperty::SetOnValidate(TEventSlot<void(TSystemProperty*, bool&)> handler) {
+    Extra().onValidate = std::move(handler);
+    TrimExtra();
+}
+const TEventSlot<void(TSystemProperty*)>& TSystemProperty::OnChange() const {
+    return extra_ ? extra_->onChange : EmptySlot<TEventSlot<void(TSystemProperty*)>>();
+}
+void TSystemProperty::SetOnChange(TEventSlot<void(TSystemProperty*)> handler) {
+    Extra().onChange = std::move(handler);
     TrimExtra();
 }
 
@@ -168,7 +200,7 @@ void TSystemProperty::CopyFrom(const TSystemProperty& source, bool, bool) {
 
 void TSystemProperty::DependencyChanged() {
     if (owner_ && owner_->HasState(osCreating | osLoading | osBrowseTemplate)) return;
-    if (Control && OnRefresh()) OnRefresh()(this);
+    if (Control() && OnRefresh()) OnRefresh()(this);
 }
 
 bool TSystemProperty::IsStored() const {
@@ -184,7 +216,7 @@ bool TSystemProperty::OwnerHasState() const { return owner_ && owner_->HasAnySta
 
 void TSystemProperty::Changed() {
     if (OwnerHasState()) return;
-    if (OnChange) OnChange(this);
+    if (OnChange()) OnChange()(this);
     if (owner_) {
         for (const QString& name : QStringList(Dependants())) {
             if (TSystemProperty* p = owner_->PropertyByName(name)) p->DependencyChanged();
@@ -229,7 +261,7 @@ QString TSystemProperty::GetLabelText() const {
 }
 
 void TSystemProperty::ApplyColors() {
-    if (!Control) return;
+    if (!Control()) return;
     quint32 bg = colors::White, fg = colors::Black;
     if (!ErrorMessage().isEmpty()) {
         bg = colors::Red;
@@ -240,15 +272,15 @@ void TSystemProperty::ApplyColors() {
         bg = colors::Yellow;
         fg = colors::Blue;
     }
-    Control->SetControlColor(bg);
-    Control->SetControlFontColor(fg);
+    Control()->SetControlColor(bg);
+    Control()->SetControlFontColor(fg);
 }
 
 void TSystemProperty::SetErrorMessage(const QString& text) {
     SetErrorText(text);
-    if (Control) {
+    if (Control()) {
         ApplyColors();
-        Control->RefreshLabel();
+        Control()->RefreshLabel();
     }
 }
 
@@ -259,20 +291,20 @@ void TSystemProperty::SetRequired(bool flag) {
 
 void TSystemProperty::SetReadOnly(bool flag) {
     ReadOnly = flag;
-    if (Control) Control->SetControlReadOnly(flag);
+    if (Control()) Control()->SetControlReadOnly(flag);
     ApplyColors();
 }
 
 void TSystemProperty::SetColor(quint32 rgb) {
-    if (Control) Control->SetControlColor(rgb);
+    if (Control()) Control()->SetControlColor(rgb);
 }
 
 void TSystemProperty::SetFontColor(quint32 rgb) {
-    if (Control) Control->SetControlFontColor(rgb);
+    if (Control()) Control()->SetControlFontColor(rgb);
 }
 
 void TSystemProperty::RefreshControl() {
-    if (Control && !WritingBack) Control->RefreshFromProperty();
+    if (Control() && !WritingBack) Control()->RefreshFromProperty();
 }
 
 // ======================================================================= TBasicProperty

@@ -72,6 +72,45 @@ public:
     virtual QObject* ControlObject() { return nullptr; }
 };
 
+// A property's name. Every object of a class declares the same names, so each text is
+// kept once for the program and a property holds only a pointer to it; it reads as the
+// QString it stands for.
+class TPropertyName {
+public:
+    TPropertyName() : text_(&Empty()) {}
+    TPropertyName(const QString& text) : text_(&Intern(text)) {}
+    TPropertyName& operator=(const QString& text) {
+        if (text_->constData() != text.constData()) text_ = &Intern(text);
+        return *this;
+    }
+    operator const QString&() const { return *text_; }
+    const QString& Text() const { return *text_; }
+    bool isEmpty() const { return text_->isEmpty(); }
+    qsizetype size() const { return text_->size(); }
+    int compare(const QString& other, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+        return text_->compare(other, cs);
+    }
+    QString toUpper() const { return text_->toUpper(); }
+    QString toLower() const { return text_->toLower(); }
+    std::string toStdString() const { return text_->toStdString(); }
+
+    friend bool operator==(const TPropertyName& a, const TPropertyName& b) { return a.text_ == b.text_; }
+    friend bool operator!=(const TPropertyName& a, const TPropertyName& b) { return a.text_ != b.text_; }
+    friend bool operator==(const TPropertyName& a, const QString& b) { return *a.text_ == b; }
+    friend bool operator!=(const TPropertyName& a, const QString& b) { return *a.text_ != b; }
+    friend bool operator==(const QString& a, const TPropertyName& b) { return a == *b.text_; }
+    friend bool operator!=(const QString& a, const TPropertyName& b) { return a != *b.text_; }
+    friend QString operator+(const TPropertyName& a, const QString& b) { return *a.text_ + b; }
+    friend QString operator+(const QString& a, const TPropertyName& b) { return a + *b.text_; }
+    friend QString operator+(const TPropertyName& a, QChar b) { return *a.text_ + b; }
+    friend QString operator+(QChar a, const TPropertyName& b) { return a + *b.text_; }
+
+private:
+    static const QString& Empty();
+    static const QString& Intern(const QString& text);
+    const QString* text_;
+};
+
 // What the declaration gives a property and the properties of every object of its
 // class share: objects hold thousands of properties and few of them ever change their
 // declaration. TSystemObject::Create lets equal declarations of one class be one; a
@@ -100,6 +139,8 @@ class TSystemProperty;
 struct TPropertyExtra {
     TValue oldValue;
     QString errorMessage;
+    TEventSlot<void(TSystemProperty*, bool&)> onValidate;
+    TEventSlot<void(TSystemProperty*)> onChange;
     TEventSlot<void(TSystemProperty*)> onRefresh;
     TEventSlot<void(const TValue&, QString&)> onGetDisplayText;
     TEventSlot<bool(const TSystemProperty*)> onIsModified;
@@ -178,7 +219,7 @@ public:
     const TEventSlot<bool(const TSystemProperty*)>& OnIsModified() const;
     void SetOnIsModified(TEventSlot<bool(const TSystemProperty*)> handler);
 
-    QString Name;
+    TPropertyName Name;
     TSystemPropertyKind Kind = pkString;
     bool Visible = true;
     bool Required = false;
@@ -194,10 +235,13 @@ protected:
     TOldKind oldKind_ = okNull;
 
 public:
-    IPropertyControl* Control = nullptr;  // not owned
-
-    TEventSlot<void(TSystemProperty*, bool&)> OnValidate;
-    TEventSlot<void(TSystemProperty*)> OnChange;
+    // The bound edit-frame control (not owned); none when the property shows nowhere.
+    IPropertyControl* Control() const { return control_; }
+    void SetControl(IPropertyControl* control) { control_ = control; }
+    const TEventSlot<void(TSystemProperty*, bool&)>& OnValidate() const;
+    void SetOnValidate(TEventSlot<void(TSystemProperty*, bool&)> handler);
+    const TEventSlot<void(TSystemProperty*)>& OnChange() const;
+    void SetOnChange(TEventSlot<void(TSystemProperty*)> handler);
 
 protected:
     bool OwnerHasState() const;
@@ -210,6 +254,9 @@ protected:
     TSystemObject* owner_;
 
 private:
+    // Kept in the property itself: a control may still let go of a property whose
+    // owner is already gone.
+    IPropertyControl* control_ = nullptr;  // not owned
     QExplicitlySharedDataPointer<TPropertyDecl> decl_;
     std::unique_ptr<TPropertyExtra> extra_;
 };

@@ -625,6 +625,11 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
                 text->SetAsString(owner->Uuid);
         }
         if (item->IsNew || item->IsModified()) {
+            // an item neither read with the list nor stored before needs no existence test
+            const bool known = std::any_of(list.LoadedUuids.cbegin(), list.LoadedUuids.cend(), [&](const QString& uuid) {
+                return uuid.trimmed() == item->Uuid.trimmed();
+            });
+            TStateScope fresh(item, known || !item->HasFreshIdentity() ? 0u : unsigned(osNewListItem));
             if (!item->SaveObject(&d)) {
                 error = d.Manager().LastError();
                 return false;

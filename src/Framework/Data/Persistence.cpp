@@ -200,14 +200,18 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
             }
             object.AfterSave(&d);
         } else if (!object.TableName.isEmpty()) {
-            const int e = d.DataSetCount();
-            d.OpenPreparedRaising(e, QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QStringLiteral(" WHERE UUID = ?"),
-                                  {TFbValue::FromText(object.Uuid)}, [&] {
-                                      return QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QChar(' ') +
-                                             QStringLiteral("WHERE UUID = ") + SqlQuoted(object.Uuid);
-                                  });
-            object.IsNew = d.GetDataSet(e).Eof();
-            d.CloseDataSet(e);
+            // A new list item that no row can hold yet is inserted without asking first.
+            if (!object.HasState(osNewListItem) || !object.HasFreshIdentity()) {
+                const int e = d.DataSetCount();
+                d.OpenPreparedRaising(e, QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QStringLiteral(" WHERE UUID = ?"),
+                                      {TFbValue::FromText(object.Uuid)}, [&] {
+                                          return QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QChar(' ') +
+                                                 QStringLiteral("WHERE UUID = ") + SqlQuoted(object.Uuid);
+                                      });
+                object.IsNew = d.GetDataSet(e).Eof();
+                d.CloseDataSet(e);
+            }
+            object.ForgetFreshIdentity();  // the row may exist from here on
 
             TRowWrite write(object, d);
             TRowStatement statement;

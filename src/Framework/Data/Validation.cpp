@@ -22,8 +22,8 @@ std::function<void(QObject*)>& RevealHandler() {
 }
 
 QObject* WindowControl(TSystemProperty* p) {
-    if (!p || !p->Control) return nullptr;
-    QObject* control = p->Control->ControlObject();
+    if (!p || !p->Control()) return nullptr;
+    QObject* control = p->Control()->ControlObject();
     return control && control->isWidgetType() ? control : nullptr;
 }
 
@@ -92,10 +92,10 @@ bool ValidateObject(TSystemObject& object) {
     for (int k = 0; k < object.PropertyCount(); ++k) {
         TSystemProperty* p = object.PropertyByIndex(k);
         p->SetErrorText(QString());
-        if (p->Control) p->Control->RefreshLabel();
+        if (p->Control()) p->Control()->RefreshLabel();
         NormalColors(p);
         // a typed text that is no value fails whether the property is required or not
-        if (const QString unread = p->Control ? p->Control->InputError() : QString(); !unread.isEmpty()) {
+        if (const QString unread = p->Control() ? p->Control()->InputError() : QString(); !unread.isEmpty()) {
             p->SetErrorMessage(unread);
             record(p);
             continue;
@@ -118,9 +118,9 @@ bool ValidateObject(TSystemObject& object) {
                 continue;
             }
         }
-        if (!failedRequired && p->OnValidate) {
+        if (!failedRequired && p->OnValidate()) {
             bool valid = true;
-            p->OnValidate(p, valid);
+            p->OnValidate()(p, valid);
             if (valid) {
                 if (p->Required)
                     RequiredColors(p);
@@ -189,7 +189,7 @@ bool ValidateObject(TSystemObject& object) {
         boxProperty = failingProperty;
         for (int k = 0; k < object.PropertyCount(); ++k) {
             TSystemProperty* p = object.PropertyByIndex(k);
-            if (p->Control && p->Control->ControlObject() == failingControl) {
+            if (p->Control() && p->Control()->ControlObject() == failingControl) {
                 boxProperty = p;
                 break;
             }

@@ -199,12 +199,12 @@ void TUsuarios::DeclareProperties(TSystemObject* owner) {
     TBasicProperty* code = AddStringProperty(QStringLiteral("CODIGO"), 50);
     code->SetRequired(true);
     code->SetLabel(QStringLiteral("Usuario utilizado para el ingreso al sistema"));
-    code->OnValidate = ValidateUniqueCode;
+    code->SetOnValidate(ValidateUniqueCode);
     TBasicProperty* password = AddStringProperty(QStringLiteral("PASSWORD"), 150);
     password->Visible = false;
     password->SetOnIsModified([this](const TSystemProperty*) { return HasNewPassword(); });
     password->SetOnGetDisplayText([](const TValue&, QString& text) { text.clear(); });
-    AddStringProperty(QStringLiteral("EMAIL"), 100)->OnValidate = EmailValidator;
+    AddStringProperty(QStringLiteral("EMAIL"), 100)->SetOnValidate(EmailValidator);
     AddStringProperty(QStringLiteral("ESTADO"), 1, TValue(QStringLiteral("A")))->Visible = false;
     AddBooleanProperty(QStringLiteral("HABILITADO"), TValue(true));
     TIntegerProperty* idle = AddIntegerProperty(QStringLiteral("ACCESO_SEG_INACTIVIDAD"), 0);

@@ -238,7 +238,7 @@ TControlEvents::TControlEvents(QWidget* control) : QObject(control), control_(co
 
 TControlEvents::~TControlEvents() {
     // The property outlives the frame: it must not reach a destroyed control.
-    if (tag_ && tag_->Control == this) tag_->Control = nullptr;
+    if (tag_ && tag_->Control() == this) tag_->SetControl(nullptr);
     if (items_) {
         if (auto* link = dynamic_cast<TLinkedObjectProperty*>(tag_); link && link->Items.Strings() == items_.get())
             link->Items.SetStrings(nullptr);
@@ -394,9 +394,9 @@ TSystemProperty* ControlTag(const QObject* control) {
 
 void ValidatorExit(QObject* control) {
     TSystemProperty* p = ControlTag(control);
-    if (!p || !p->OnValidate) return;
+    if (!p || !p->OnValidate()) return;
     bool valid = true;
-    p->OnValidate(p, valid);
+    p->OnValidate()(p, valid);
     if (valid) {
         p->SetColor(p->Required ? colors::Yellow : colors::White);
         p->SetFontColor(p->Required ? colors::Blue : colors::Black);
@@ -404,7 +404,7 @@ void ValidatorExit(QObject* control) {
     } else {
         p->SetColor(colors::Red);
         p->SetFontColor(colors::White);
-        if (p->Control) p->Control->RefreshLabel();
+        if (p->Control()) p->Control()->RefreshLabel();
     }
 }
 

@@ -664,14 +664,14 @@ void SetHint(QWidget& w, const QString& hint) {
 void AttachTag(QWidget& w, TSystemProperty& p) {
     if (auto* so = qobject_cast<TsoProperty*>(&w)) {
         so->SetTag(&p);
-        p.Control = so;
+        p.SetControl(so);
     } else if (auto* list = qobject_cast<TjvObjectList*>(&w)) {
         list->SetTag(&p);
-        p.Control = list;
+        p.SetControl(list);
     } else {
         TControlEvents* e = ControlEvents(&w);
         e->SetTag(&p);
-        p.Control = e;
+        p.SetControl(e);
     }
 }
 
@@ -724,7 +724,7 @@ void BindControl(TSystemObject& object, TSystemProperty& p, QObject* control) {
                 row->show(context);
                 if (row->hook) row->hook(context);
             }
-            if ((object.WindowMode == wmNew || object.WindowMode == wmEdit) && p.Kind != pkCalculated && p.OnValidate) {
+            if ((object.WindowMode == wmNew || object.WindowMode == wmEdit) && p.Kind != pkCalculated && p.OnValidate()) {
                 TNotifyEvent* onExit = OnExitOf(*w);
                 if (!*onExit) *onExit = [](QObject* sender) { ValidatorExit(sender); };
             }

@@ -306,7 +306,7 @@ void BindListControl(TSystemObject& owner, TBasicListProperty& list, TjvObjectLi
         });
         list.ShowInObjectList(control);
     }
-    if (editing && !control.OnExit && list.OnValidate)
+    if (editing && !control.OnExit && list.OnValidate())
         control.OnExit = [](QObject* sender) { ValidatorExit(sender); };
 }
 

@@ -276,7 +276,7 @@ TjvObjectList::TjvObjectList(QWidget* parent) : QFrame(parent) {
 }
 
 TjvObjectList::~TjvObjectList() {
-    if (tag_ && tag_->Control == this) tag_->Control = nullptr;
+    if (tag_ && tag_->Control() == this) tag_->SetControl(nullptr);
 }
 
 void TjvObjectList::Raise(TObjectListButton button) {

@@ -108,7 +108,7 @@ TsoProperty::TsoProperty(QWidget* parent) : QWidget(parent) {
 
 TsoProperty::~TsoProperty() {
     // A property still pointing here must not reach a destroyed control.
-    if (tag_ && tag_->Control == this) tag_->Control = nullptr;
+    if (tag_ && tag_->Control() == this) tag_->SetControl(nullptr);
 }
 
 QString TsoProperty::Caption() const {

@@ -36,7 +36,7 @@ void TConceptoPersonalMasivo::DeclareProperties(TSystemObject* owner) {
     AddLinkedObjectProperty(QStringLiteral("CONCEPTO"), TConcepto::StaticClass());
     AddLinkedObjectProperty(QStringLiteral("EMPRESA"), TEmpresa::StaticClass());
     AddEstadoProperty(*this);
-    GetEmpresa()->OnChange = [this](TSystemProperty*) { CargarEmpleados(); };
+    GetEmpresa()->SetOnChange([this](TSystemProperty*) { CargarEmpleados(); });
 }
 
 const TConceptoMasivoTextos& TConceptoPersonalMasivo::Textos() const {

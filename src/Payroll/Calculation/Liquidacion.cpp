@@ -82,9 +82,9 @@ void TLiquidacion::DeclareProperties(TSystemObject* owner) {
 
     GetNumero()->SetReadOnly(true);
     GetEmpresa()->SetRequired(true);
-    GetEmpresa()->OnChange = [this](TSystemProperty*) { EmpresaChange(); };
+    GetEmpresa()->SetOnChange([this](TSystemProperty*) { EmpresaChange(); });
     GetFechaLiquidacion()->SetRequired(true);
-    GetTipo()->OnChange = [this](TSystemProperty*) { TipoChange(); };
+    GetTipo()->SetOnChange([this](TSystemProperty*) { TipoChange(); });
 
     for (const char* name : {"TCaRecibosGenerar", "TCaRecibosIndicadosGenerar", "TCaRecibosRecalcular",
                              "TCaRecibosRecalcularParcialmente", "TCaImprimirLiquidacion", "TCaImprimirLibroTarvelo",
@@ -146,7 +146,7 @@ QString BancoDeCuentaPrincipal(const QString& empresaUuid) {
 void TLiquidacion::EmpresaChange() {
     if (HasState(osLoading)) return;
     GetBanco()->SetLinkedUuid(BancoDeCuentaPrincipal(GetEmpresa()->GetLinkedUuid()));
-    if (GetBanco()->Control) GetBanco()->Control->RefreshFromProperty();
+    if (GetBanco()->Control()) GetBanco()->Control()->RefreshFromProperty();
 }
 
 void TLiquidacion::PresetCompany() {

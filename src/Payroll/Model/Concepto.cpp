@@ -134,20 +134,20 @@ void TConcepto::DeclareProperties(TSystemObject* owner) {
     AddBooleanProperty(QStringLiteral("EXCLUIR_RECALCULO_PARCIAL"), TValue(false));
     TBasicProperty* calculo = AddMemoProperty(QStringLiteral("CALCULO"), TValue(kDefaultScript));
     calculo->SetRequired(true);
-    calculo->OnValidate = [this](TSystemProperty* p, bool& valid) { ValidateCalculo(p, valid); };
+    calculo->SetOnValidate([this](TSystemProperty* p, bool& valid) { ValidateCalculo(p, valid); });
     for (const char* flag : kConceptContributionFlags)
-        AddBooleanProperty(QString::fromLatin1(flag), TValue(false))->OnChange = [this](TSystemProperty* p) {
+        AddBooleanProperty(QString::fromLatin1(flag), TValue(false))->SetOnChange([this](TSystemProperty* p) {
             UpdateBasesFromContributions(p);
-        };
+        });
     for (const char* flag : kConceptThreeFlags) AddBooleanProperty(QString::fromLatin1(flag), TValue(false));
     AddBooleanProperty(QStringLiteral("GANANCIAS"), TValue(false));
     for (int k = 1; k <= 11; ++k)
-        AddBooleanProperty(BaseName(k), TValue(false))->OnChange = [this](TSystemProperty* p) { KeepSingleBase(p); };
+        AddBooleanProperty(BaseName(k), TValue(false))->SetOnChange([this](TSystemProperty* p) { KeepSingleBase(p); });
     for (int k = 1; k <= 4; ++k) AddBooleanProperty(QStringLiteral("GRUPO") + QString::number(k), TValue(false));
 
-    GetTipo()->OnChange = [this](TSystemProperty* p) { ApplyTipoRules(p); };
-    GetIncluirEn()->OnChange = [this](TSystemProperty* p) { ApplyIncluirEnRules(p); };
-    GetCodigo()->OnChange = [this](TSystemProperty* p) { CopyCodigoToOrden(p); };
+    GetTipo()->SetOnChange([this](TSystemProperty* p) { ApplyTipoRules(p); });
+    GetIncluirEn()->SetOnChange([this](TSystemProperty* p) { ApplyIncluirEnRules(p); });
+    GetCodigo()->SetOnChange([this](TSystemProperty* p) { CopyCodigoToOrden(p); });
 
     AddUnicityConstraint({QStringLiteral("ID")});
     AddSearchProperty(QStringLiteral("CODIGO"), smExact);

@@ -28,9 +28,9 @@ void InstallCuentaPrincipalRule(Owner* owner, TBasicListProperty& accounts, TLin
     principal.OnLoadCandidates = [owner](TLinkedObjectProperty*, TUuidItems& items) {
         owner->FillCuentaPrincipalItems(items);
     };
-    principal.OnChange = [owner](TSystemProperty*) { owner->CuentaPrincipalChange(); };
+    principal.SetOnChange([owner](TSystemProperty*) { owner->CuentaPrincipalChange(); });
     principal.AutoSelect = true;
-    accounts.OnChange = [owner](TSystemProperty*) { owner->CuentaBancariaChange(); };
+    accounts.SetOnChange([owner](TSystemProperty*) { owner->CuentaBancariaChange(); });
 }
 
 }  // namespace tarvelo

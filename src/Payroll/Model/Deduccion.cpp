@@ -13,14 +13,14 @@ void TDeduccion::DeclareProperties(TSystemObject* owner) {
     ClassVersion = 6;
     AddCodeAndDescription(*this);
     AddEstadoProperty(*this);
-    AddBooleanProperty(QStringLiteral("APLICA_TOPE"), TValue(false))->OnChange = [this](TSystemProperty*) {
+    AddBooleanProperty(QStringLiteral("APLICA_TOPE"), TValue(false))->SetOnChange([this](TSystemProperty*) {
         AplicaTopeChange();
-    };
+    });
     AddDoubleProperty(QStringLiteral("PORCENTAJE_TOPE"), 0)->Visible = false;
     AddDoubleProperty(QStringLiteral("IMPORTE_TOPE"), 0)->Visible = false;
     AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("PG"), {QStringLiteral("Particular"), QStringLiteral("General")},
                           TValue(QStringLiteral("P")))
-        ->OnChange = [this](TSystemProperty*) { TipoChange(); };
+        ->SetOnChange([this](TSystemProperty*) { TipoChange(); });
     AddDoubleProperty(QStringLiteral("IMPORTE"), 0)->Visible = false;
     // annual by default, although monthly is the first code
     AddStringCodeProperty(QStringLiteral("TIPO_IMPORTE"), QStringLiteral("MA"), {QStringLiteral("Mensual"), QStringLiteral("Anual")},

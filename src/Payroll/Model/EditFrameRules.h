@@ -28,7 +28,7 @@ public:
 // write-back does not repaint the writing control). The property's change handlers run.
 inline void SetShownValue(TBasicProperty* property, const TValue& value) {
     property->SetValue(value);
-    if (property->Control) property->Control->RefreshFromProperty();
+    if (property->Control()) property->Control()->RefreshFromProperty();
 }
 
 // The rules of the object's edit frame; none while the object has no frame.

@@ -96,10 +96,10 @@ bool SeedCodeRows(const TSystemObjectClass& cls, const std::vector<TSeededCode>&
 }
 
 void ClearWhenNoDigit(TBasicProperty& property) {
-    property.OnChange = [&property](TSystemProperty*) {
+    property.SetOnChange([&property](TSystemProperty*) {
         const QString text = property.GetAsString();
         if (!text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) property.Clear();
-    };
+    });
 }
 
 }  // namespace tarvelo

@@ -154,7 +154,7 @@ void TPersonal::DeclareProperties(TSystemObject* owner) {
     AddEmbededListProperty(QStringLiteral("CONCEPTOS_VARIABLES"), kPersonal, TPersonalVariable::StaticClass());
 
     InstallCuentaPrincipalRule(this, *GetCuentaBancaria(), *GetCuentaPrincipal());
-    GetAplicaGanancias()->OnChange = [this](TSystemProperty*) { AplicaGananciasChange(); };
+    GetAplicaGanancias()->SetOnChange([this](TSystemProperty*) { AplicaGananciasChange(); });
 
     TSystemObjectFilter* general = Filters().AddFilter(QStringLiteral("General"));
     general->AddContainsParam(*GetNombre(), QStringLiteral("&Apellido y Nombre:"), false);

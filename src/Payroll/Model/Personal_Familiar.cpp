@@ -43,9 +43,9 @@ void TPersonal_Familiar::DeclareProperties(TSystemObject* owner) {
     for (const char* flag : {"ESCOLARIZADO", "DISCAPACITADO", "A_CARGO", "ADHERENTE", "IMPRIME_LIBRO_LEY"})
         AddBooleanProperty(QString::fromLatin1(flag), TValue(false));
     AddEstadoProperty(*this);
-    AddDoubleProperty(QStringLiteral("ADICIONAL_OBRA_SOCIAL"), 0)->OnChange = [this](TSystemProperty*) {
+    AddDoubleProperty(QStringLiteral("ADICIONAL_OBRA_SOCIAL"), 0)->SetOnChange([this](TSystemProperty*) {
         AdicionalObraSocialChange();
-    };
+    });
     AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
     AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
 }

@@ -56,7 +56,7 @@ void TOrdenDePagoDeHaberes::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("REFERENCIA"), 15);
     AddEstadoProperty(*this);
 
-    GetLiquidacion()->OnChange = [this](TSystemProperty*) { LiquidacionChanged(); };
+    GetLiquidacion()->SetOnChange([this](TSystemProperty*) { LiquidacionChanged(); });
     // the rows are the lines being edited: a changed amount or remark is a change to save
     GetDetalle()->SetOnIsModified([this](const TSystemProperty*) { return filasEditadas_; });
 

@@ -13,7 +13,7 @@ TEST(LinkedObjectProperty, NotifiesOnlyWhenTheReferenceChangesAndReadsLazily) {
     auto persona = Make<TgPersona>();
     auto* ciudad = Prop<TLinkedObjectProperty>(*persona, "CIUDAD");
     int changes = 0;
-    ciudad->OnChange = [&](TSystemProperty*) { ++changes; };
+    ciudad->SetOnChange([&](TSystemProperty*) { ++changes; });
 
     ciudad->SetLinkedUuid(QStringLiteral("U1"));
     ciudad->SetLinkedUuid(QStringLiteral("U1"));
@@ -119,7 +119,7 @@ TEST(LinkedObjectProperty, ReloadsCandidatesOnlyUpToTwoHundred) {
         auto persona = Make<TgPersona>();
         auto* ciudad = Prop<TLinkedObjectProperty>(*persona, "CIUDAD");
         TFakeCombo combo;
-        ciudad->Control = &combo;
+        ciudad->SetControl(&combo);
         ciudad->AutoSelect = true;
         persona->PropertyByName(QStringLiteral("LEGAJO"))->AddDependant(QStringLiteral("CIUDAD"));
 
@@ -135,7 +135,7 @@ TEST(LinkedObjectProperty, ReloadsCandidatesOnlyUpToTwoHundred) {
             EXPECT_EQ(ciudad->GetLinkedUuid(), QString());
             EXPECT_FALSE(combo.suggest);
         }
-        ciudad->Control = nullptr;
+        ciudad->SetControl(nullptr);
     }
 }
 
@@ -147,14 +147,14 @@ TEST(LinkedObjectProperty, NoReloadWithoutControlOrWhileLoading) {
     ciudad->DependencyChanged();
     EXPECT_EQ(store.countCalls, 0);
     TFakeCombo combo;
-    ciudad->Control = &combo;
+    ciudad->SetControl(&combo);
     persona->AddState(osLoading);
     ciudad->DependencyChanged();
     EXPECT_EQ(store.countCalls, 0);
     persona->RemoveState(osLoading);
     ciudad->DependencyChanged();
     EXPECT_EQ(store.countCalls, 1);
-    ciudad->Control = nullptr;
+    ciudad->SetControl(nullptr);
 }
 
 // ------------------------------------------------------------------ bags
@@ -163,7 +163,7 @@ TEST(LinkedObjectBagProperty, TargetFollowsTheSelectorAndNotifiesAlways) {
     auto persona = Make<TgPersona>();
     auto* bag = Prop<TLinkedObjectBagProperty>(*persona, "REFERENCIA");
     int changes = 0;
-    bag->OnChange = [&](TSystemProperty*) { ++changes; };
+    bag->SetOnChange([&](TSystemProperty*) { ++changes; });
     EXPECT_EQ(bag->ItemCount(), 2);
     EXPECT_EQ(bag->FindItemClass(QStringLiteral("B")), &TgBanco::StaticClass());
     EXPECT_EQ(bag->FindItemClass(QStringLiteral("X")), nullptr);
@@ -204,7 +204,7 @@ TEST(LinkedObjectBagProperty, SelectorChangeClearsAValueNotAmongTheCandidates) {
         auto persona = Make<TgPersona>();
         auto* bag = Prop<TLinkedObjectBagProperty>(*persona, "REFERENCIA");
         TFakeCombo combo;
-        bag->Control = &combo;
+        bag->SetControl(&combo);
         bag->AutoSelect = autoSelect;
         bag->SetLinkedUuid(QStringLiteral("C9"));
         persona->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("B"));
@@ -215,7 +215,7 @@ TEST(LinkedObjectBagProperty, SelectorChangeClearsAValueNotAmongTheCandidates) {
         persona->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("C"));
         persona->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("B"));
         EXPECT_EQ(bag->GetLinkedUuid(), QStringLiteral("B2")) << "a candidate value is kept";
-        bag->Control = nullptr;
+        bag->SetControl(nullptr);
     }
 }
 
@@ -349,7 +349,7 @@ TEST_F(ListFixture, RemovalPassesEachItemToTheEventAndNotifies) {
     QStringList removed;
     int changes = 0;
     familiares->OnRemove = [&](TBasicListProperty*, TSystemObject* item) { removed << item->Uuid; };
-    familiares->OnChange = [&](TSystemProperty*) { ++changes; };
+    familiares->SetOnChange([&](TSystemProperty*) { ++changes; });
     familiares->RemoveByUuid(QStringLiteral("nope"));
     EXPECT_EQ(changes, 0);
     familiares->Delete(1);
@@ -464,13 +464,13 @@ TEST_F(ListFixture, CheckListShowsEveryCandidateCheckedWhenLinked) {
     auto persona = Make<TgPersona>();
     auto* deducciones = Prop<TLinkedListProperty>(*persona, "DEDUCCIONES");
     TFakeListControl control(IObjectListControl::osLinkedMultiselect);
-    deducciones->Control = &control;
+    deducciones->SetControl(&control);
     deducciones->DependencyChanged();  // reloads the candidates and refills the bound control
     ASSERT_EQ(control.checkItems.size(), 2u);
     EXPECT_EQ(control.checkItems[0].caption, QStringLiteral("Cuota"));
     EXPECT_FALSE(control.checkItems[0].checked);
     EXPECT_TRUE(control.checkItems[1].checked);
-    deducciones->Control = nullptr;
+    deducciones->SetControl(nullptr);
 }
 
 TEST_F(ListFixture, CellPaintingAndAlignment) {

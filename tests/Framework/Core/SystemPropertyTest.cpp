@@ -269,7 +269,7 @@ TEST_F(Properties, SqlLiteralByKind) {
 TEST_F(Properties, ChangeNotificationsAreSuppressedWhileTheObjectIsBusy) {
     int propertyChanges = 0, objectChanges = 0;
     TBasicProperty* p = P("CODIGO");
-    p->OnChange = [&](TSystemProperty*) { ++propertyChanges; };
+    p->SetOnChange([&](TSystemProperty*) { ++propertyChanges; });
     obj->OnChange = [&](TSystemObject*) { ++objectChanges; };
 
     p->SetAsString("A");
@@ -294,7 +294,7 @@ TEST_F(Properties, DependantsRefreshThroughTheirBoundControl) {
     TRecordingControl codeControl, descControl;
     TBasicProperty* code = P("CODIGO");
     TBasicProperty* desc = P("DESCRIPCION");
-    code->Control = &codeControl;
+    code->SetControl(&codeControl);
     code->AddDependant("DESCRIPCION");
     code->AddDependant("descripcion");  // no duplicates
     EXPECT_EQ(code->Dependants().size(), 1);
@@ -305,7 +305,7 @@ TEST_F(Properties, DependantsRefreshThroughTheirBoundControl) {
     EXPECT_EQ(refreshed, 0);  // the dependant has no control: no refresh
     EXPECT_EQ(codeControl.refreshes, 1);
 
-    desc->Control = &descControl;
+    desc->SetControl(&descControl);
     code->SetAsString("Y");
     EXPECT_EQ(refreshed, 1);
 
@@ -324,7 +324,7 @@ TEST_F(Properties, DependantsRefreshThroughTheirBoundControl) {
 TEST_F(Properties, ColoursAndLocksOfTheBoundControl) {
     TRecordingControl c;
     TBasicProperty* p = P("DESCRIPCION");
-    p->Control = &c;
+    p->SetControl(&c);
     p->SetRequired(true);
     EXPECT_EQ(c.color, colors::Yellow);
     EXPECT_EQ(c.font, colors::Blue);

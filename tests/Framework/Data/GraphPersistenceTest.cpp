@@ -2,6 +2,7 @@
 // References and lists against a real database: a whole graph saved and read back,
 // order, soft deletion of items, link rows, lazy references and their candidates.
 #include <QBuffer>
+#include <functional>
 #include <map>
 
 #include "Framework/Core/GraphFakes.h"
@@ -228,6 +229,73 @@ TEST_F(GraphPersistence, TheSameListOfSiblingItemsIsReadByOneSelect) {
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 }
 
+// A list item created here and not read with its list is inserted without first asking
+// whether its row exists; whenever its identity may have been stored meanwhile (saved
+// before, even by a copy, rolled back, or given the key of a stored row) the question is
+// asked again and the row updated instead of inserted twice.
+TEST_F(GraphPersistence, ANewListItemIsInsertedWithoutAskingWhetherItsRowExists) {
+    const QString existence = QStringLiteral("SELECT FIRST 1 UUID FROM G_FAMILIARES");
+    struct TCase {
+        const char* name;
+        // prepares the person about to be saved; may save things itself
+        std::function<void(TgPersona& person, TSystemObject& luz)> before;
+        int existenceTests;  // of the family members, in the last save
+    };
+    const std::vector<TCase> cases = {
+        {"new items", [](TgPersona&, TSystemObject&) {}, 0},
+        {"saved before, still new in memory", [&](TgPersona& p, TSystemObject&) { ASSERT_TRUE(p.SaveObject()); }, 3},
+        {"a copy with identity saved first",
+         [&](TgPersona& p, TSystemObject&) {
+             auto copy = Make<TgPersona>();
+             copy->AssignFrom(p, true, true);
+             ASSERT_TRUE(copy->SaveObject());
+         },
+         3},
+        {"a save rolled back",
+         [&](TgPersona& p, TSystemObject&) {
+             TSystemData* d = db.Manager().AcquireData(0);
+             d->StartTransaction();
+             ASSERT_TRUE(p.SaveObject(d));
+             d->Rollback();
+             db.Manager().ReleaseData(d);
+             ASSERT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 0);
+         },
+         3},
+        {"the key of a stored row given by hand",
+         [&](TgPersona&, TSystemObject& luz) {
+             Insert<TgFamiliar>("F9", {{"NOMBRE", TValue("Antes")}});
+             luz.Uuid = QStringLiteral("F9");
+         },
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Exec(QStringLiteral("DELETE FROM G_DOCUMENTOS"));
+        db.Exec(QStringLiteral("DELETE FROM G_FAMILIARES"));
+        db.Exec(QStringLiteral("DELETE FROM G_PERSONAS"));
+        auto p = Make<TgPersona>();
+        p->InitNewObject();
+        p->Uuid = QStringLiteral("P3");
+        auto* familiares = Prop<TEmbededListProperty>(*p, "FAMILIARES");
+        for (const char* nombre : {"Juan", "Ana", "Luz"}) {
+            TSystemObject* f = familiares->AddNew();
+            f->InitNewObject();
+            f->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(nombre));
+            f->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(familiares->GetCount());
+        }
+        TSystemObject* luz = familiares->GetItem(2);
+        c.before(*p, *luz);
+        luz->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Luz María"));
+        db.ForgetStatements();
+        ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
+        EXPECT_EQ(db.StatementsStartingWith(existence).size(), static_cast<size_t>(c.existenceTests));
+        EXPECT_EQ(Names(Prop<TEmbededListProperty>(*Reload(QStringLiteral("P3")), "FAMILIARES"), "NOMBRE"),
+                  (QStringList{"Juan", "Ana", "Luz María"}));
+        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 3) << "no row twice, none left behind";
+    }
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+}
+
 TEST_F(GraphPersistence, LinkRowsGoToDAndBackToANeverDeleted) {
     auto p = NewPersona();
     ASSERT_TRUE(p->SaveObject());
@@ -339,7 +407,7 @@ TEST_F(GraphPersistence, TwoHundredCandidateRule) {
     auto p = NewPersona();
     auto* ciudad = Prop<TLinkedObjectProperty>(*p, "CIUDAD");
     TFakeCombo combo;
-    ciudad->Control = &combo;
+    ciudad->SetControl(&combo);
     p->PropertyByName(QStringLiteral("LEGAJO"))->AddDependant(QStringLiteral("CIUDAD"));
     EXPECT_EQ(ciudad->CandidateCount(), 201);
     p->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(1);
@@ -349,7 +417,7 @@ TEST_F(GraphPersistence, TwoHundredCandidateRule) {
     p->BasicProperty(QStringLiteral("LEGAJO"))->SetAsInteger(2);
     EXPECT_EQ(ciudad->Items.Count(), 200);
     EXPECT_TRUE(combo.suggest);
-    ciudad->Control = nullptr;
+    ciudad->SetControl(nullptr);
 }
 
 TEST_F(GraphPersistence, LinkedListCandidatesForCheckListEditing) {

@@ -36,8 +36,8 @@ public:
         ClassVersion = 1;
         AddStringProperty(QStringLiteral("CODIGO"), 10)->SetRequired(true);
         AddStringProperty(QStringLiteral("DESCRIPCION"), 50);
-        AddStringProperty(QStringLiteral("EMAIL"), 100)->OnValidate = EmailValidator;
-        AddIntegerProperty(QStringLiteral("DIAS"), 0)->OnValidate = NonNegativeValidator;
+        AddStringProperty(QStringLiteral("EMAIL"), 100)->SetOnValidate(EmailValidator);
+        AddIntegerProperty(QStringLiteral("DIAS"), 0)->SetOnValidate(NonNegativeValidator);
         AddAutoIncrementalProperty(QStringLiteral("NUMERO"), true, 0);
         AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
                               TValue("A"));
@@ -98,7 +98,7 @@ protected:
 TEST_F(ValidationTest, ARequiredTextOfBlanksFailsAndTheBoxNamesIt) {
     auto o = Valid();
     TRecordingControl control;
-    o->PropertyByName(QStringLiteral("CODIGO"))->Control = &control;
+    o->PropertyByName(QStringLiteral("CODIGO"))->SetControl(&control);
     o->P("CODIGO")->SetAsString(QStringLiteral("   "));
     EXPECT_FALSE(o->Validate());
     EXPECT_EQ(o->PropertyByName(QStringLiteral("CODIGO"))->ErrorMessage(),
@@ -118,7 +118,7 @@ TEST_F(ValidationTest, ARequiredTextOfBlanksFailsAndTheBoxNamesIt) {
     EXPECT_EQ(control.color, colors::Yellow);
     EXPECT_EQ(control.fontColor, colors::Blue);
     EXPECT_TRUE(shell.Errors().isEmpty());
-    o->PropertyByName(QStringLiteral("CODIGO"))->Control = nullptr;
+    o->PropertyByName(QStringLiteral("CODIGO"))->SetControl(nullptr);
 }
 
 TEST_F(ValidationTest, ValidatorsReportTheirOwnMessages) {

@@ -431,8 +431,8 @@ TEST(FrameBinding, EveryRowOfTheTableShowsWritesBackAndRefreshes) {
         EXPECT_EQ(ClassifyControl(b.control), c.cls) << BoundClassName(ClassifyControl(b.control)).toStdString();
         TSystemProperty* p = b.object->PropertyByName(QString::fromLatin1(c.property));
         EXPECT_EQ(ControlTag(b.control), p);
-        ASSERT_TRUE(p->Control);
-        EXPECT_EQ(p->Control->ControlObject(), b.control);
+        ASSERT_TRUE(p->Control());
+        EXPECT_EQ(p->Control()->ControlObject(), b.control);
         EXPECT_EQ(c.shown(b.control), QString::fromUtf8(c.expectedShown.toUtf8()));
         auto* basic = dynamic_cast<TBasicProperty*>(p);
         for (const TEditStep& e : c.edits) {
@@ -544,12 +544,12 @@ TEST_F(FrameBindingFrame, RequiredReadOnlyAndOtherColours) {
 
 TEST_F(FrameBindingFrame, AFailedValidatorPaintsRedAndNamesTheMessageInTheLabel) {
     object->P("TEXTO")->SetRequired(true);
-    object->P("TEXTO")->OnValidate = [](TSystemProperty* p, bool& valid) {
+    object->P("TEXTO")->SetOnValidate([](TSystemProperty* p, bool& valid) {
         if (static_cast<TBasicProperty*>(p)->GetAsString().size() < 3) {
             valid = false;
             p->SetErrorMessage(QStringLiteral("Demasiado corto"));
         }
-    };
+    });
     Show();
     texto->SetFocus();
     QTest::keyClicks(texto->LineEdit(), QStringLiteral("ab"));
@@ -571,8 +571,8 @@ TEST_F(FrameBindingFrame, AFailedValidatorPaintsRedAndNamesTheMessageInTheLabel)
 
 TEST_F(FrameBindingFrame, TheValidatorIsNotHookedInViewModeNorOverAnExitOfTheFrame) {
     int calls = 0, designer = 0;
-    object->P("ENTERO")->OnValidate = [&](TSystemProperty*, bool&) { ++calls; };
-    object->P("TEXTO")->OnValidate = [&](TSystemProperty*, bool&) { ++calls; };
+    object->P("ENTERO")->SetOnValidate([&](TSystemProperty*, bool&) { ++calls; });
+    object->P("TEXTO")->SetOnValidate([&](TSystemProperty*, bool&) { ++calls; });
     texto->OnExit = [&](QObject*) { ++designer; };
     object->WindowMode = wmView;
     Show();
@@ -589,9 +589,9 @@ TEST_F(FrameBindingFrame, TheValidatorIsNotHookedInViewModeNorOverAnExitOfTheFra
 TEST_F(FrameBindingFrame, AWritingHandlerDoesNotRewriteItsOwnControl) {
     Show();
     // another property changed by the first one's change is refreshed
-    object->P("TEXTO")->OnChange = [&](TSystemProperty* p) {
+    object->P("TEXTO")->SetOnChange([&](TSystemProperty* p) {
         object->P("ENTERO")->SetAsInteger(static_cast<TBasicProperty*>(p)->GetAsString().size());
-    };
+    });
     texto->SetFocus();
     QTest::keyClicks(texto->LineEdit(), QStringLiteral("abc"));
     texto->LineEdit()->setCursorPosition(1);

@@ -353,7 +353,7 @@ TEST(ObjectList, DrawCellAlignmentAndDoubleClick) {
 TEST(ObjectList, ReadOnlyPropertyRemovesTheChangingHandlers) {
     TjvObjectList list;
     TBasicProperty p(nullptr);
-    p.Control = &list;
+    p.SetControl(&list);
     list.SetOnAdd([](QObject*) {});
     list.SetOnEdit([](QObject*) {});
     list.SetOnDel([](QObject*) {});
@@ -447,7 +447,7 @@ TEST_F(ListPropertyFixture, AnEmbeddedListShowsItselfAgainWhenItChanges) {
     list.SetCell(0, 0, QStringLiteral("NOMBRE"));
     list.SetCell(1, 0, QStringLiteral("ORDEN"));
     list.SetTag(familiares);
-    familiares->Control = &list;
+    familiares->SetControl(&list);
     for (const char* n : {"Ana", "Beto"})
         familiares->AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(n));
     list.RefreshFromProperty();
@@ -469,5 +469,5 @@ TEST_F(ListPropertyFixture, AnEmbeddedListShowsItselfAgainWhenItChanges) {
     list.SetStyle(osLinkedMultiselect);
     list.RefreshFromProperty();
     EXPECT_EQ(list.CheckList()->count(), 0);
-    familiares->Control = nullptr;
+    familiares->SetControl(nullptr);
 }

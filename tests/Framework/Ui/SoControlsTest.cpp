@@ -266,7 +266,7 @@ TEST(SoNumbers, RefreshFromPropertyShowsNullAsEmpty) {
     TDoubleProperty amount(nullptr);
     TsoDouble d;
     d.SetTag(&amount);
-    amount.Control = &d;
+    amount.SetControl(&d);
     amount.SetAsFloat(1500.25);
     EXPECT_FALSE(d.IsEmpty());
     EXPECT_EQ(d.NumberEditor()->text(), QStringLiteral("1.500,25"));
@@ -276,7 +276,7 @@ TEST(SoNumbers, RefreshFromPropertyShowsNullAsEmpty) {
     TIntegerProperty count(nullptr);
     TsoInteger i;
     i.SetTag(&count);
-    count.Control = &i;
+    count.SetControl(&i);
     count.SetAsInteger(42);
     EXPECT_EQ(i.IntValue(), 42);
     count.Clear();
@@ -444,7 +444,7 @@ TEST(SoStringCode, RefreshFromACodeProperty) {
     TsoStringCode c;
     c.SetItems(p.Items);
     c.SetTag(&p);
-    p.Control = &c;
+    p.SetControl(&c);
     p.SetAsChar(QChar('D'));
     EXPECT_EQ(c.Text(), QStringLiteral("Borrado"));
     p.Clear();

@@ -138,7 +138,7 @@ TEST(SoDate, RefreshFromADateProperty) {
     TDateProperty p(nullptr);
     TsoDate c;
     c.SetTag(&p);
-    p.Control = &c;
+    p.SetControl(&c);
     p.SetAsDate(EncodeDate(2020, 1, 31));
     EXPECT_EQ(c.Date(), EncodeDate(2020, 1, 31));
     p.Clear();
@@ -282,7 +282,7 @@ TEST(SoDateTime, RefreshFromProperties) {
     stamp.Kind = pkDateTime;
     TsoDateTime c;
     c.SetTag(&stamp);
-    stamp.Control = &c;
+    stamp.SetControl(&c);
     stamp.SetAsDateTime(45000.75);
     EXPECT_DOUBLE_EQ(c.DateTime(), 45000.75);
     stamp.Clear();
@@ -291,7 +291,7 @@ TEST(SoDateTime, RefreshFromProperties) {
     TDateProperty day(nullptr);
     day.Kind = pkDate;
     c.SetTag(&day);
-    day.Control = &c;
+    day.SetControl(&c);
     day.SetAsDate(45002);
     EXPECT_DOUBLE_EQ(c.DateTime(), 45002.0);
 }

@@ -144,7 +144,7 @@ TEST(SoLinkedObject, CandidatesFillItemsThroughUuidItems) {
 TEST(SoLinkedObject, RefreshShowsTheCandidateOrTheReferredText) {
     TsoLinkedObject c;
     TKnownLink link;
-    link.Control = &c;
+    link.SetControl(&c);
     c.SetTag(&link);
     link.display = QStringLiteral("Empresa Uno S.A.");
     link.SetUuidText(QStringLiteral("UUID_B"));
@@ -200,11 +200,11 @@ TEST(SoLinkedObject, ThePropertyOutlivesItsControl) {
     {
         TsoLinkedObject c;
         c.SetTag(&link);
-        link.Control = &c;
+        link.SetControl(&c);
         link.Items.SetStrings(c.ItemsList());
         link.Items.Add(QStringLiteral("U1"), QStringLiteral("Uno"));
     }
-    EXPECT_EQ(link.Control, nullptr);
+    EXPECT_EQ(link.Control(), nullptr);
     EXPECT_EQ(link.Items.Strings(), nullptr);
     link.Items.Clear();  // writes into no destroyed control
     EXPECT_EQ(link.Items.Count(), 0);

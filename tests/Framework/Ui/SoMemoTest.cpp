@@ -121,7 +121,7 @@ TEST(SoMemo, RefreshFromAMemoProperty) {
     notes.Kind = pkMemo;
     TsoMemo c;
     c.SetTag(&notes);
-    notes.Control = &c;
+    notes.SetControl(&c);
     notes.SetAsString(QStringLiteral("a\r\nb"));
     EXPECT_EQ(c.Text(), QStringLiteral("a\r\nb"));
 }

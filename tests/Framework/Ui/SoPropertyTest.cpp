@@ -130,7 +130,7 @@ TEST(SoProperty, PropertyColoursAndLocksItsControl) {
     TsoString control;
     TBasicProperty property(nullptr);
     property.Name = QStringLiteral("NOMBRE");
-    property.Control = &control;
+    property.SetControl(&control);
     control.SetTag(&property);
 
     property.SetRequired(true);
@@ -165,8 +165,8 @@ TEST(SoProperty, DestroyedControlIsForgottenByItsProperty) {
     {
         TsoString control;
         control.SetTag(&property);
-        property.Control = &control;
+        property.SetControl(&control);
     }
-    EXPECT_EQ(property.Control, nullptr);
+    EXPECT_EQ(property.Control(), nullptr);
     property.SetAsString(QStringLiteral("x"));  // no control to refresh, no crash
 }
