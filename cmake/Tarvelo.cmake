@@ -144,18 +144,27 @@ function(tarvelo_tests dir)
       get_filename_component(file_name ${src} NAME_WE)
       set_property(GLOBAL PROPERTY TARVELO_TEST_TARGET_${file_name} ${name})
     endforeach()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      TEST_LIST ${name}_TESTS)
-    # List-valued properties (several labels, several variables) do not survive the
-    # discovery's own PROPERTIES: a script run after it sets them on the tests found.
-    set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-    file(WRITE ${props_file}
-      "if(DEFINED ${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\"\n"
-      "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8\" TIMEOUT 600)\n"
-      "endif()\n")
+    # one test per suite (see TarveloSuites.cmake); a file names the suites whose cases
+    # must each run alone with a line "// ctest-per-case: Suite Other"
+    set(per_case)
+    foreach(src ${srcs_${key}})
+      file(STRINGS ${src} alone REGEX "^// ctest-per-case:")
+      if(alone)
+        string(REGEX REPLACE "^// ctest-per-case:[ ]*" "" alone "${alone}")
+        string(STRIP "${alone}" alone)
+        string(REGEX REPLACE "[ ]+" ";" alone "${alone}")
+        list(APPEND per_case ${alone})
+      endif()
+    endforeach()
+    set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+    string(CONCAT content
+      "set(TARVELO_EXE \"$<TARGET_FILE:${name}>\")\n"
+      "set(TARVELO_LIST \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\")\n"
+      "set(TARVELO_LABELS \"${labels}\")\n"
+      "set(TARVELO_PER_CASE \"${per_case}\")\n"
+      "set(TARVELO_TIMEOUT 1200)\n"
+      "include(\"${CMAKE_SOURCE_DIR}/cmake/TarveloSuites.cmake\")\n")
+    file(GENERATE OUTPUT ${props_file} CONTENT "${content}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
   endforeach()
 endfunction()

@@ -105,6 +105,9 @@ public:
     void Listen() {
         server_ = new QTcpServer(this);
         server_->setMaxPendingConnections(config_.maxIncoming);
+        // A burst of connections beyond the kernel's queue would be refused silently and
+        // retried seconds later by the peers; the cap on open connections still applies.
+        server_->setListenBacklogSize(1024);
         for (quint16 port : config_.ports) {
             system_.ownPort_ = port;
             if (server_->listen(config_.listenAddress, port)) {

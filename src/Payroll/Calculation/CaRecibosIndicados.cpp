@@ -1,6 +1,7 @@
 #include "Payroll/Calculation/CaRecibosIndicados.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -65,7 +66,9 @@ void RefrescarLista(TBasicListProperty* list) {
     if (IObjectListControl* control = list->BoundListControl()) list->ShowInObjectList(*control);
 }
 
-// The slips and run totals as they were before the action, put back after a failure.
+// The slips and run totals as they were before the action, put back after a failure. A
+// recalculated slip keeps its lines: their values and order are enough. A rebuilt one
+// loses them: it is copied whole.
 class TCopiaPrevia {
 public:
     explicit TCopiaPrevia(TLiquidacion* run) : run_(run) {
@@ -76,13 +79,33 @@ public:
             totales_.push_back(std::move(copy));
         }
     }
-    void Guardar(TReciboSueldo& slip) {
+    void Copiar(TReciboSueldo& slip) {
         TSystemObjectPtr copy = SystemObjectFactory().CreateObject(TReciboSueldo::StaticClass());
         copy->AssignFrom(slip, true, true);
-        recibos_.emplace_back(&slip, std::move(copy));
+        copias_.emplace_back(&slip, std::move(copy));
+    }
+    void GuardarValores(TReciboSueldo& slip) {
+        TValoresRecibo v;
+        v.slip = &slip;
+        v.valores = Valores(slip);
+        for (TSystemObjectPtr& item : slip.GetDetalle()->Items()) {
+            v.orden.push_back(item.get());
+            v.lineas.push_back(Valores(*item));
+        }
+        valores_.push_back(std::move(v));
     }
     void Restaurar() {
-        for (auto& [slip, copy] : recibos_) slip->AssignFrom(*copy, true, true);
+        for (auto& [slip, copy] : copias_) slip->AssignFrom(*copy, true, true);
+        for (TValoresRecibo& v : valores_) {
+            std::vector<TSystemObjectPtr>& items = v.slip->GetDetalle()->Items();
+            for (std::size_t k = 0; k < v.orden.size() && k < items.size(); ++k) {
+                auto at = std::find_if(items.begin() + static_cast<std::ptrdiff_t>(k), items.end(),
+                                       [&](const TSystemObjectPtr& o) { return o.get() == v.orden[k]; });
+                if (at != items.end()) std::iter_swap(items.begin() + static_cast<std::ptrdiff_t>(k), at);
+                Poner(*items[k], v.lineas[k]);
+            }
+            Poner(*v.slip, v.valores);
+        }
         if (run_) {
             const std::vector<TDoubleProperty*> totales = Totales();
             for (std::size_t k = 0; k < totales.size(); ++k) totales[k]->CopyFrom(*totales_[k], true, true);
@@ -90,13 +113,35 @@ public:
     }
 
 private:
+    using TValores = std::vector<std::pair<TValue, TValue>>;  // value and old value, by property
+    struct TValoresRecibo {
+        TReciboSueldo* slip = nullptr;
+        TValores valores;
+        std::vector<TSystemObject*> orden;
+        std::vector<TValores> lineas;
+    };
+    static TValores Valores(TSystemObject& object) {
+        TValores valores(static_cast<std::size_t>(object.PropertyCount()));
+        for (int k = 0; k < object.PropertyCount(); ++k)
+            if (auto* b = dynamic_cast<TBasicProperty*>(object.PropertyByIndex(k)))
+                valores[static_cast<std::size_t>(k)] = {b->Value(), b->OldValue()};
+        return valores;
+    }
+    static void Poner(TSystemObject& object, const TValores& valores) {
+        for (int k = 0; k < object.PropertyCount() && k < static_cast<int>(valores.size()); ++k)
+            if (auto* b = dynamic_cast<TBasicProperty*>(object.PropertyByIndex(k))) {
+                b->SetRawValue(valores[static_cast<std::size_t>(k)].first);
+                b->SetOldValue(valores[static_cast<std::size_t>(k)].second);
+            }
+    }
     std::vector<TDoubleProperty*> Totales() const {
         return {run_->GetTotalHaberes(), run_->GetTotalDescuentos(), run_->GetTotalAsignaciones(),
                 run_->GetTotalContribuciones(), run_->GetTotalAPercibir()};
     }
     TLiquidacion* run_;
     std::vector<std::unique_ptr<TSystemProperty>> totales_;
-    std::vector<std::pair<TReciboSueldo*, TSystemObjectPtr>> recibos_;
+    std::vector<std::pair<TReciboSueldo*, TSystemObjectPtr>> copias_;
+    std::vector<TValoresRecibo> valores_;
 };
 
 // The hours a partial recalculation keeps: those the slip holds.
@@ -286,7 +331,12 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
             for (std::size_t i = 0; i < n; ++i) {
                 if (run) percent = static_cast<int>(RoundHalfEven(static_cast<double>(i) / n * 100));
                 if (cancelled && cancelled()) throw TCalculoCancelado();
-                previa.Guardar(*slips[i]);
+                if (accion == TAccionRecibos::Regenerar) {
+                    previa.Copiar(*slips[i]);
+                } else {
+                    slips[i]->GetDetalle()->GetCount();  // read with the next slips' lines
+                    previa.GuardarValores(*slips[i]);
+                }
                 const TSumasRecibo s = trabajo.Recibo(*slips[i]);
                 haberes += s.haberes;
                 descuentos += s.descuentos;

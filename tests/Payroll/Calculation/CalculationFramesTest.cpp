@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "Framework/Ui/FrameBinding.h"
@@ -304,6 +305,98 @@ TEST_F(CalculationFrameRules, TheHolidaysCalendarStartsOnSundayWithItsTitle) {
     for (QLabel* l : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         labels << l->objectName() + QChar(' ') + l->text() + QStringLiteral(" ->") + (l->buddy() ? l->buddy()->objectName() : QString());
     EXPECT_EQ(labels, QStringList({"lblNombre &Nombre: ->edtNOMBRE", "lblFecha &Fecha: ->edtFECHA"}));
+}
+
+// What the run's or slip's window shows: every text box and every cell of its grids.
+QStringList OnScreen(QWidget* frame) {
+    QStringList shown;
+    for (QLineEdit* e : frame->findChildren<QLineEdit*>()) shown << e->objectName() + QChar('=') + e->text();
+    for (TjvObjectList* list : frame->findChildren<TjvObjectList*>())
+        for (int r = 0; r < list->RowCount(); ++r)
+            for (int c = 0; c < list->ColCount(); ++c)
+                shown << list->objectName() + QStringLiteral("[%1,%2]=").arg(c).arg(r) + list->Cell(c, r);
+    return shown;
+}
+
+TEST_F(CalculationFrameRules, RecalculatingInTheWindowShowsTheNewFiguresOrAfterAFailureTheOldOnes) {
+    InsertEmpresa(db, QStringLiteral("EMP"), QString());
+    for (const char* e : {"A", "B", "C"}) {
+        TEmpleadoFila f;
+        f.uuid = QString::fromLatin1(e);
+        f.legajo = QString::number(e[0] - 'A' + 1);
+        f.nombre = QStringLiteral("Empleado ") + QString::fromLatin1(e);
+        f.basico = 1000 * (e[0] - 'A' + 1);
+        Insert(db, f);
+        Asignar(db, QStringLiteral("S") + f.uuid, f.uuid, QStringLiteral("SUELDO"));
+    }
+    TConceptoFila c;
+    c.uuid = QStringLiteral("SUELDO");
+    c.codigo = QStringLiteral("1");
+    c.id = QStringLiteral("SUELDO");
+    c.descripcion = QStringLiteral("Sueldo");
+    c.tipo = QStringLiteral("R");
+    c.calculo = QStringLiteral("begin CANTIDAD := 1; IMPORTE := BASICO / DIVISOR; end;");
+    c.f931 = QStringLiteral("1");
+    Insert(db, c);
+    InsertVariable(db, QStringLiteral("V"), QStringLiteral("DIVISOR"), 1);
+    db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
+                           "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
+    {
+        auto run = SystemObjectFactory().Create<TLiquidacion>();
+        ASSERT_TRUE(run->LoadObject(QStringLiteral("RUN")));
+        run->RunContextualAction(0);
+        ASSERT_TRUE(run->SaveObject());
+    }
+    db.Exec(QStringLiteral("UPDATE EMPLEADOS SET SUELDO_BASICO = SUELDO_BASICO * 2"));
+    const qint64 stored = db.Count(QStringLiteral("SELECT CAST(SUM(HABERES) AS INTEGER) FROM LIQ_RECIBOS"));
+    ASSERT_EQ(stored, 6000);
+
+    auto run = SystemObjectFactory().Create<TLiquidacion>();
+    ASSERT_TRUE(run->LoadObject(QStringLiteral("RUN")));
+    TPayrollEditFrame* frame = Show(*run, wmEdit);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(run->GetContextualAction(2)->Caption, QStringLiteral("Recalcular Recibos"));
+    const QStringList before = OnScreen(frame);
+    ASSERT_TRUE(before.contains(QStringLiteral("edtRECIBOS[2,3]=$ 3.000,00"))) << before.join(QChar('\n')).toStdString();
+
+    // B's slip fails: A's computed figures go back too
+    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_VARIABLES (UUID, PERSONAL, CONCEPTO_VARIABLE, VALOR, ESTADO) VALUES "
+                           "('VB', 'B', 'V', 0, 'A')"));
+    run->RunContextualAction(2);
+    QApplication::processEvents();
+    ASSERT_EQ(shell.Errors().size(), 1);
+    EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("No se modificó ningún recibo.\rEmpleado: 2 - Empleado B")));
+    EXPECT_EQ(OnScreen(frame), before);
+    EXPECT_FALSE(run->IsModified());
+
+    db.Exec(QStringLiteral("DELETE FROM EMPLEADOS_VARIABLES"));
+    shell.Clear();
+    run->RunContextualAction(2);
+    QApplication::processEvents();
+    EXPECT_EQ(shell.Errors(), QStringList());
+    const QStringList after = OnScreen(frame);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.contains(QStringLiteral("edtRECIBOS[2,3]=$ 6.000,00"))) << after.join(QChar('\n')).toStdString();
+    EXPECT_TRUE(run->IsModified()) << "the window offers to save";
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT CAST(SUM(HABERES) AS INTEGER) FROM LIQ_RECIBOS")), stored)
+        << "nothing saved before the operator saves";
+
+    // a slip in its own window: its line grid shows the new figures
+    const QString uuid = run->GetRecibos()->GetItem(0)->Uuid;
+    auto slip = SystemObjectFactory().Create<TReciboSueldo>();
+    ASSERT_TRUE(slip->LoadObject(uuid));
+    TPayrollEditFrame* slipFrame = Show(*slip, wmEdit);
+    ASSERT_NE(slipFrame, nullptr);
+    auto* detalle = slipFrame->findChild<TjvObjectList*>(QStringLiteral("edtDETALLE"));
+    ASSERT_NE(detalle, nullptr);
+    const QStringList slipBefore = OnScreen(slipFrame);
+    ASSERT_EQ(slip->GetContextualAction(0)->Caption, QStringLiteral("Recalcular Recibos"));
+    slip->RunContextualAction(0);
+    QApplication::processEvents();
+    EXPECT_EQ(shell.Errors(), QStringList());
+    EXPECT_NE(OnScreen(slipFrame), slipBefore);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT CAST(SUM(HABERES) AS INTEGER) FROM LIQ_RECIBOS")), stored);
 }
 
 }  // namespace

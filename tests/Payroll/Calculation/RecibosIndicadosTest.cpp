@@ -6,6 +6,7 @@
 // that leave every stored row and every slip on screen as they were.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 
@@ -173,7 +174,7 @@ protected:
         RecibosIndicadosTest::SetUp();
         Empleado(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("Empleado A"));
         Concepto(QStringLiteral("VIEJO"), 5, QStringLiteral("R"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 100; end;"),
-                 {QStringLiteral("BASE1")});
+                 {QStringLiteral("BASE1")}, QStringLiteral("10"));
         Concepto(QStringLiteral("SUELDO"), 10, QStringLiteral("R"),
                  QStringLiteral("begin IMPORTE := BASICO + HORAS_NORMALES; end;"),
                  {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS")});
@@ -233,6 +234,10 @@ TEST_F(TypedSlipTest, WhatTheOperatorTypedThroughBothRecalculations) {
         {"the note", "SELECT OBSERVACIONES FROM LIQ_RECIBOS WHERE UUID = 'R1'", "tipeado", "tipeado"},
         {"a line whose concept is no longer assigned",
          "SELECT CANTIDAD || ' ' || HABERES FROM LIQ_RECIBOS_DETALLE WHERE UUID = 'L5'", "1 100", "1 100"},
+        {"NO_REMUNERATIVO_ART, the sum of the lines'",
+         "SELECT R.NO_REMUNERATIVO_ART || ' ' || (SELECT SUM(NO_REMUNERATIVO_ART) FROM LIQ_RECIBOS_DETALLE) FROM "
+         "LIQ_RECIBOS R",
+         "100 100", "100 100"},
         {"no line added or removed",
          "SELECT COUNT(*) || ' ' || SUM(IIF(ESTADO = 'A', 1, 0)) FROM LIQ_RECIBOS_DETALLE", "5 5", "5 5"},
         {"the deduction line as typed", "SELECT COUNT(*) || ' ' || MAX(IMPORTE) FROM LIQ_RECIBOS_DEDUCCIONES", "1 200",
@@ -435,8 +440,184 @@ TEST_F(RegenerarTest, ASlipAloneIsRebuiltAndTheRunTotalsStay) {
     EXPECT_EQ(LinesOf(QStringLiteral("RA")).size(), 2) << "the other slips untouched";
     EXPECT_EQ(Value(QStringLiteral("SELECT A_PERCIBIR FROM LIQ_RECIBOS WHERE UUID = 'RB'")), 2050);
     EXPECT_EQ(Value(QStringLiteral("SELECT TOTAL_HABERES + TOTAL_A_PERCIBIR FROM LIQUIDACIONES")), 14);
-    EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
-    EXPECT_EQ(shell.ProgressCalls().first(), QStringLiteral("ShowModal Generar Recibos Indicados"));
+    EXPECT_EQ(shell.ProgressCalls(), (QStringList{
+                                         "ShowModal Generar Recibos Indicados",
+                                         "0\tGenero el recibo de sueldo de Empleado B",
+                                         "0\tConceptos de Empleado B...",
+                                         "0\tCalculo Concepto SUELDO",
+                                         "0\tCalculo Concepto NUEVO",
+                                         "0\tSe completo el recibo de Empleado B!",
+                                         "100\tLiquidación finalizada",
+                                         "Close",
+                                     }));
+}
+
+// ------------------------------------------------------------------ all or nothing
+
+// A hundred employees generated and saved; since then every basic salary changed, so each
+// action would change every slip.
+class CienRecibosTest : public RecibosIndicadosTest {
+protected:
+    void SetUp() override {
+        RecibosIndicadosTest::SetUp();
+        for (int i = 1; i <= 100; ++i)
+            Empleado(QStringLiteral("E%1").arg(i, 3, 10, QChar('0')), QString::number(i),
+                     QStringLiteral("Empleado %1").arg(i, 3, 10, QChar('0')), 1000 + i);
+        Concepto(QStringLiteral("SUELDO"), 10, QStringLiteral("R"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := BASICO; end;"),
+                 {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS")});
+        Concepto(QStringLiteral("DIV"), 20, QStringLiteral("R"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 100 / DIVISOR / DIVISOR / DIVISOR; end;"), {});
+        Concepto(QStringLiteral("JUBIL"), 30, QStringLiteral("D"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 11; end;"),
+                 {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS")});
+        Concepto(QStringLiteral("GAN"), 40, QStringLiteral("G"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := GANANCIAS; end;"), {});
+        InsertVariable(db, QStringLiteral("V1"), QStringLiteral("DIVISOR"), 4);
+        TDeduccionFila ded;
+        ded.uuid = QStringLiteral("DED");
+        ded.codigo = QStringLiteral("1");
+        ded.tipo = QStringLiteral("G");
+        ded.tipoImporte = QStringLiteral("M");
+        ded.importe = 10;
+        Insert(db, ded);
+        for (int i = 1; i <= 100; ++i) {
+            const QString e = QStringLiteral("E%1").arg(i, 3, 10, QChar('0'));
+            for (const char* c : {"SUELDO", "DIV", "JUBIL", "GAN"})
+                Asignar(db, e + QString::fromLatin1(c), e, QString::fromLatin1(c));
+            AsignarDeduccion(db, e, QStringLiteral("DED"));
+        }
+        InsertRun(QStringLiteral("RUN"), 5);
+        {
+            auto run = LoadRun(QStringLiteral("RUN"));
+            TCaRecibosGenerar().Execute(run.get());
+            ASSERT_EQ(shell.Errors(), QStringList());
+            ASSERT_TRUE(run->SaveObject());
+        }
+        db.Exec(QStringLiteral("UPDATE EMPLEADOS SET SUELDO_BASICO = SUELDO_BASICO + 500"));
+        shell.Clear();
+    }
+    // The employee of the run's 40th slip, in the order the run holds them.
+    QString Cuadragesimo() {
+        auto run = LoadRun(QStringLiteral("RUN"));
+        return static_cast<TReciboSueldo*>(run->GetRecibos()->GetItem(39))->GetPersonal()->GetLinkedUuid().trimmed();
+    }
+};
+
+TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen) {
+    const QString cuarenta = Cuadragesimo();
+    const QString legajo = QString::number(cuarenta.mid(1).toInt());
+    const QStringList stored = FourTables();
+    ASSERT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 100);
+    ASSERT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE")), 400);
+
+    enum TFalla { DivisionPorCero, Cancelar, GuardadoRechazado };
+    struct Case {
+        TAccion accion;
+        bool ventana;
+        TFalla falla;
+    };
+    const Case cases[] = {
+        {Regenerar, false, DivisionPorCero}, {Recalcular, false, DivisionPorCero}, {Parcial, false, DivisionPorCero},
+        {Regenerar, true, DivisionPorCero},  {Recalcular, true, DivisionPorCero},  {Parcial, true, DivisionPorCero},
+        {Recalcular, false, Cancelar},       {Regenerar, true, Cancelar},          {Recalcular, false, GuardadoRechazado},
+        {Regenerar, false, GuardadoRechazado},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                         .arg(QString::fromLatin1(Nombre(c.accion)), c.ventana ? QStringLiteral("en ventana") : QString())
+                         .arg(c.falla)
+                         .toStdString());
+        shell.Clear();
+        switch (c.falla) {
+            case DivisionPorCero:
+                InsertValorEmpleado(db, QStringLiteral("V40"), cuarenta, QStringLiteral("V1"), 0);
+                break;
+            case Cancelar:
+                shell.OnProgressUpdate = [&](const QString& text) {
+                    if (text.endsWith(QStringLiteral("Empleado ") + cuarenta.mid(1))) shell.PressCancel();
+                };
+                break;
+            case GuardadoRechazado:  // the 40th slip's new amount cannot be stored
+                db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_VARIABLES (UUID, PERSONAL, CONCEPTO_VARIABLE, VALOR, ESTADO) "
+                                       "VALUES ('V40', '%1', 'V1', 0.0001, 'A')")
+                            .arg(cuarenta));
+                break;
+        }
+        auto run = LoadRun(QStringLiteral("RUN"));
+        for (int i = 0; i < run->GetRecibos()->GetCount(); ++i) {
+            auto* slip = static_cast<TReciboSueldo*>(run->GetRecibos()->GetItem(i));
+            slip->GetDetalle()->GetCount();
+            slip->GetDeducciones()->GetCount();
+        }
+        if (c.ventana) run->WindowMode = wmEdit;
+        const QStringList shown = InMemory(*run);
+        Ejecutar(c.accion, *run);
+        shell.OnProgressUpdate = nullptr;
+
+        EXPECT_EQ(FourTables(), stored);
+        EXPECT_EQ(InMemory(*run), shown);
+        EXPECT_FALSE(run->IsModified());
+        EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
+        EXPECT_FALSE(shell.ProgressCalls().join(QChar('\n')).contains(QStringLiteral("finaliza")));
+        if (c.falla == Cancelar) {
+            EXPECT_EQ(shell.Errors(), QStringList());
+            EXPECT_EQ(shell.Infos().size(), 1);
+        } else {
+            ASSERT_EQ(shell.Errors().size(), 1);
+            const QStringList box = shell.Errors()[0].split(QChar('\r'));
+            EXPECT_EQ(box[0], QStringLiteral("No se modificó ningún recibo."));
+            if (c.falla == DivisionPorCero) {
+                ASSERT_EQ(box.size(), 4);
+                EXPECT_EQ(box[1], QStringLiteral("Empleado: ") + legajo + QStringLiteral(" - Empleado ") + cuarenta.mid(1));
+                EXPECT_EQ(box[2], QStringLiteral("Concepto: 20 - Concepto DIV"));
+                EXPECT_TRUE(box[3].endsWith(QStringLiteral("División por cero"))) << box[3].toStdString();
+                // the slips before it were computed, those after it not
+                const QString progress = shell.ProgressCalls().join(QChar('\n'));
+                EXPECT_TRUE(progress.contains(QStringLiteral("Empleado ") + cuarenta.mid(1)));
+                EXPECT_EQ(progress.count(QStringLiteral("Se completo el recibo de ")), 39);
+            } else {
+                ASSERT_EQ(box.size(), 2) << shell.Errors()[0].toStdString();
+                EXPECT_FALSE(box[1].isEmpty()) << "the data layer's message";
+            }
+        }
+        db.Exec(QStringLiteral("DELETE FROM EMPLEADOS_VARIABLES"));
+    }
+}
+
+TEST_F(CienRecibosTest, InAnEditWindowNothingIsSavedAndRecalculatingTwiceStoresTheSameAmounts) {
+    const QStringList stored = FourTables();
+    {
+        auto run = LoadRun(QStringLiteral("RUN"));
+        run->WindowMode = wmEdit;
+        TCaRecibosRecalcular().Execute(run.get());
+        ASSERT_EQ(shell.Errors(), QStringList());
+        EXPECT_EQ(FourTables(), stored) << "the window saves";
+        EXPECT_TRUE(run->IsModified());
+        EXPECT_EQ(Cents(run->GetTotalHaberes()->GetAsFloat()), Cents(100 * (1500 + 1.5625) + 5050));
+    }
+    // outside a window: saved at once; a second recalculation stores the same amounts
+    auto first = LoadRun(QStringLiteral("RUN"));
+    TCaRecibosRecalcular().Execute(first.get());
+    ASSERT_EQ(shell.Errors(), QStringList());
+    const QStringList once = FourTables();
+    EXPECT_NE(once, stored);
+    auto second = LoadRun(QStringLiteral("RUN"));
+    TCaRecibosRecalcular().Execute(second.get());
+    QStringList twice = FourTables();
+    // only the record of the last change differs
+    auto amounts = [](QStringList rows) {
+        for (QString& r : rows) r.remove(QRegularExpression(QStringLiteral(" ULTIMO_CAMBIO_[A-Z]+=[^ ]*( [0-9:]+)?")));
+        return rows;
+    };
+    EXPECT_EQ(amounts(twice), amounts(once));
+    // and the same as a fresh generation of the same data (every script sets both values)
+    auto regenerated = LoadRun(QStringLiteral("RUN"));
+    TCaRecibosGenerar().Execute(regenerated.get());
+    ASSERT_TRUE(regenerated->SaveObject());
+    EXPECT_EQ(Cents(Value(QStringLiteral("SELECT SUM(A_PERCIBIR) FROM LIQ_RECIBOS WHERE ESTADO = 'A'"))),
+              Cents(Value(QStringLiteral("SELECT TOTAL_A_PERCIBIR FROM LIQUIDACIONES"))));
+    EXPECT_EQ(Cents(Value(QStringLiteral("SELECT TOTAL_A_PERCIBIR FROM LIQUIDACIONES"))),
+              Cents(first->GetTotalAPercibir()->GetAsFloat()));
 }
 
 }  // namespace

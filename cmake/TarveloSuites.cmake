@@ -1,0 +1,52 @@
+# Run by ctest (through each test executable's include file): registers one test per
+# test suite of the executable, run as `EXE --gtest_filter=Suite.*`. The tests of a suite
+# share one process, so the engine's start, the libraries' loading and the first
+# database template are paid once per suite rather than once per case. The suite list
+# is read from the executable (--gtest_list_tests) and kept until it is rebuilt.
+# In: TARVELO_EXE, TARVELO_LIST, TARVELO_LABELS, TARVELO_TIMEOUT, TARVELO_PER_CASE (suites
+# whose cases each get a process of their own).
+cmake_policy(PUSH)
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
+if(NOT EXISTS "${TARVELO_EXE}")
+  get_filename_component(exe_name "${TARVELO_EXE}" NAME)
+  add_test("${exe_name}_NOT_BUILT" "${TARVELO_EXE}")
+  set(TARVELO_LIST)
+endif()
+if(NOT TARVELO_LIST)
+elseif(NOT EXISTS "${TARVELO_LIST}" OR "${TARVELO_EXE}" IS_NEWER_THAN "${TARVELO_LIST}")
+  execute_process(COMMAND "${TARVELO_EXE}" --gtest_list_tests
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${TARVELO_EXE} --gtest_list_tests failed (${rc}):\n${listing}")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(entries)
+  set(suite)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+      if(suite IN_LIST TARVELO_PER_CASE)
+        continue()
+      endif()
+      list(APPEND entries "${suite}")
+    elseif(suite IN_LIST TARVELO_PER_CASE AND line MATCHES "^  ([^ #]+)")
+      list(APPEND entries "${suite}.${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  file(WRITE "${TARVELO_LIST}" "${entries}")
+endif()
+set(entries)
+if(TARVELO_LIST)
+  file(READ "${TARVELO_LIST}" entries)
+endif()
+foreach(entry IN LISTS entries)
+  if(entry MATCHES "\\.")
+    set(filter "${entry}")
+  else()
+    set(filter "${entry}.*")
+  endif()
+  add_test("${entry}" "${TARVELO_EXE}" "--gtest_filter=${filter}")
+  set_tests_properties("${entry}" PROPERTIES LABELS "${TARVELO_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT ${TARVELO_TIMEOUT})
+endforeach()
+cmake_policy(POP)
