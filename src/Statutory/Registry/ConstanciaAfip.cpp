@@ -117,10 +117,12 @@ QString DecodificarEntidades(const QString& text) {
             ok = code >= 0;
         }
         out += text.mid(last, m.capturedStart() - last);
-        if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
-            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        else
+        if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+            const char32_t c = static_cast<char32_t>(code);
+            out += QString::fromUcs4(&c, 1);
+        } else {
             out += m.captured(0);
+        }
         last = m.capturedEnd();
     }
     out += text.mid(last);

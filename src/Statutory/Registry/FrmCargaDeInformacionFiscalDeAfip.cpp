@@ -213,8 +213,8 @@ void TFrmCargaDeInformacionFiscalDeAfip::webDocumentComplete(bool ok) {
     clock->start();
     connect(probe, &QTimer::timeout, this, [this, probe, page, world, typed, clock, digits] {
         if (*typed || clock->elapsed() > TiempoLimiteMs) {
-            probe->deleteLater();  // the operator types it then
             probe->stop();
+            probe->deleteLater();  // the operator types it then
             return;
         }
         SendKey(Qt::Key_Shift, QString(), Qt::ShiftModifier);

@@ -149,6 +149,24 @@ TEST_F(CargaDeInformacionFiscal, TheActionIsOfferedInCreateAndUpdateWindowsOfThe
     EXPECT_EQ(Ventana(), nullptr);
 }
 
+TEST_F(CargaDeInformacionFiscal, TheWindowsCaptionSizeButtonsAndBrowser) {
+    TForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Carga de Información Fiscal de AFIP"));
+    EXPECT_TRUE(form.windowFlags() & Qt::Dialog);
+    EXPECT_EQ(form.Web()->objectName(), QStringLiteral("web"));
+    form.show();
+    EXPECT_EQ(form.Web()->size(), QSize(690, 455)) << "the browser fills the client area below the tool bar";
+    QStringList buttons;
+    for (const char* name : {"btSave", "btCancel"}) {
+        auto* action = form.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        buttons << action->text() + '|' + action->toolTip() + '|' + action->shortcut().toString();
+    }
+    EXPECT_EQ(buttons, QStringList({"Guardar|Guardar (F10)|F10", "Descartar|Descartar (Esc)|Esc"}));
+    Pulsar(form, "btCancel");
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(CargaDeInformacionFiscal, TheWindowTypesTheCuitAndGuardarCopiesTheCertificateIntoTheCompany) {
     struct Case {
         const char* what;
@@ -241,6 +259,9 @@ TEST_F(CargaDeInformacionFiscal, APageThatCannotBeReadIsToldAndNothingIsCopied) 
     changed[FindHtmlLine(changed, kMarcaCuit)] = QStringLiteral("<FONT face=\"Arial\" SIZE=\"2\">C.U.I.T.:</FONT>");
     QStringList large = TPaginaSimplificada().Lineas();
     large << QString(4000, QChar('x'));
+    // the certificate as the answer of a form sent by POST: the browser keeps no copy to read again
+    server.SetPage("/formulario.html", {"<html><body><form method=\"post\" action=\"/constancia.html\"><input name=\"c\" "
+                                        "value=\"1\"></form><script>document.forms[0].submit();</script></body></html>"});
     struct Case {
         const char* what;
         QByteArray consulta;
@@ -248,6 +269,9 @@ TEST_F(CargaDeInformacionFiscal, APageThatCannotBeReadIsToldAndNothingIsCopied) 
         qint64 limite;
     };
     const Case cases[] = {
+        {"a certificate that answers a form sent by POST",
+         PaginaConsulta("<iframe name=\"miBody\" src=\"/formulario.html\"></iframe>"), TPaginaSimplificada().Lineas(),
+         2 * 1024 * 1024},
         {"no frame named miBody", PaginaConsulta("<iframe name=\"otro\" src=\"/constancia.html\"></iframe>"),
          TPaginaSimplificada().Lineas(), 2 * 1024 * 1024},
         {"a page laid out otherwise", PaginaConsulta(), changed, 2 * 1024 * 1024},
@@ -264,6 +288,12 @@ TEST_F(CargaDeInformacionFiscal, APageThatCannotBeReadIsToldAndNothingIsCopied) 
         bool stillOpen = false;
         Ejecutar(*empresa, [&](TForm& form) {
             EsperarTipeo(form);
+            // the frame shows its certificate, however it came
+            Esperar([&] {
+                return Js(form.Web()->page(), "var f = window.frames['miBody'] || window.frames[0]; f && "
+                                              "f.location.pathname === '/constancia.html' && f.document.readyState === "
+                                              "'complete' ? 'listo' : ''") == QLatin1String("listo");
+            });
             Pulsar(form, "btSave");
             stillOpen = form.isVisible();
             Pulsar(form, "btCancel");
@@ -272,6 +302,8 @@ TEST_F(CargaDeInformacionFiscal, APageThatCannotBeReadIsToldAndNothingIsCopied) 
         EXPECT_EQ(shell.Errors(), QStringList({kConstanciaNoLeida}));
         EXPECT_EQ(Texto(*empresa), before);
     }
+    EXPECT_EQ(server.Requests().count(QStringLiteral("POST /constancia.html")), 1);
+    EXPECT_EQ(server.Requests().count(QStringLiteral("GET /constancia.html")), 3) << "never asked again at Guardar";
 }
 
 TEST_F(CargaDeInformacionFiscal, APageThatNeverCompletesOrAnUntrustedCertificateIsToldAndNothingIsCopied) {
