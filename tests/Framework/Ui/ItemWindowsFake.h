@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@
 namespace tarvelo::test {
 
 enum class TItemWindowsUnder { Scripted, RecordWindows };
+
+inline void PrintTo(TItemWindowsUnder under, std::ostream* os) {
+    *os << (under == TItemWindowsUnder::Scripted ? "scripted item windows" : "record windows");
+}
 
 inline std::string ItemWindowsName(const ::testing::TestParamInfo<TItemWindowsUnder>& info) {
     return info.param == TItemWindowsUnder::Scripted ? "Scripted" : "RecordWindows";
@@ -74,6 +79,10 @@ private:
             busy = true;
             if (step == Waiting) {
                 captions << window->windowTitle();
+                if (QToolButton* massLoad = window->MassLoadButton) {  // what the window shows, not what was asked
+                    massLoadOffered.back() = massLoad->isEnabled();
+                    massLoadStartedDown.back() = massLoad->isChecked();
+                }
                 const int answer = script ? script(request) : 0;
                 if (window->MassLoadButton && window->MassLoadButton->isChecked() != request.massLoadDown)
                     Press(window->MassLoadButton);

@@ -293,6 +293,7 @@ TEST_P(LinkedFieldWindows, F3CreatesSavesAndLinksTheNewObject) {
     city->SetFocus();
     QTest::keyClick(city->SuggestEdit(), Qt::Key_F3);
     ASSERT_EQ(windows.kinds, std::vector<TItemWindowKind>({TItemWindowKind::Create}));
+    EXPECT_EQ(windows.massLoadOffered, std::vector<bool>({false})) << "one new object, no mass load";
     EXPECT_EQ(created, QStringList({QStringLiteral("TbCiudad")}));
     const QString uuid = persona->Ciudad()->GetLinkedUuid();
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM B_CIUDADES WHERE UUID='") + uuid + QChar('\'')),
