@@ -292,6 +292,19 @@ TEST_F(ObjectWindows, RefusalsCloseTheWindowWithTheirMessage) {
         EXPECT_EQ(shell.Infos(), c.infos);
         EXPECT_TRUE(Docked<TfrmUpdateObject>().isEmpty());
     }
+    // in mass load: the next object refused after a save releases the window with the message
+    trace.Clear();
+    shell.Clear();
+    TfrmCreateObject* mass = NewCreateWindow();
+    ASSERT_NE(mass, nullptr);
+    mass->MassLoadButton->setChecked(true);
+    Type(mass, "NOMBRE", "Banqueta");
+    trace.refuseCreate = true;
+    mass->btSaveClick();
+    Flush();
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM W_COSAS WHERE NOMBRE='Banqueta'"), 1);
+    EXPECT_EQ(shell.Infos(), QStringList({"No se puede agregar el item."}));
+    EXPECT_TRUE(Docked<TfrmCreateObject>().isEmpty());
     trace.Clear();
     shell.Clear();
     trace.denyView = true;
@@ -338,11 +351,23 @@ TEST_F(ObjectWindows, SaveWritesOnceBroadcastsAndCloses) {
     EXPECT_EQ(db.StatementsStartingWith("INSERT INTO W_COSAS").size(), 1);
     EXPECT_FALSE(QFile::exists(RecoverySnapshotFile(TItemWindowKind::Create)));
     EXPECT_TRUE(QDir(db.Folder() + "/datos/Tarvelo/Brisol").exists());
-    // the open edit and view windows of the table were told, once each
-    EXPECT_EQ(trace.tablesChanged.size(), 2) << trace.tablesChanged.join(", ").toStdString();
+    // the table broadcast once; the open edit and view windows of the table were told, once each
+    EXPECT_EQ(shell.Broadcasts(), QStringList({"W_COSAS"}));
+    EXPECT_EQ(trace.tablesChanged, QStringList({"Cosa/2W_COSAS", "Cosa/0W_COSAS"}));
     EXPECT_EQ(Docked<TfrmCreateObject>().size(), 1);  // closes after the command
     Flush();
     EXPECT_TRUE(Docked<TfrmCreateObject>().isEmpty());
+    // a table named in another case is the same table; another table tells nobody
+    struct Told {
+        const char* table;
+        int windows;
+    };
+    for (const Told& t : {Told{"w_cosas", 2}, Told{"W_Cosas", 2}, Told{"W_COSAS_2", 0}, Told{"", 0}}) {
+        SCOPED_TRACE(t.table);
+        trace.tablesChanged.clear();
+        BroadcastTableChanged(t.table);
+        EXPECT_EQ(trace.tablesChanged.size(), t.windows);
+    }
 
     // mass load: the window stays on a fresh object
     trace.beforeSave = nullptr;
@@ -430,6 +455,7 @@ TEST_F(ObjectWindows, CloseQuestionAndReuse) {
     update->close();
     Flush();
     EXPECT_EQ(shell.Confirms(), QStringList({kCloseUnsavedQuestion}));
+    EXPECT_EQ(shell.ConfirmDefaultsNo(), QList<bool>({true}));
     EXPECT_TRUE(Docked<TfrmUpdateObject>().contains(update));
     EXPECT_FALSE(update->CanClose());
 
