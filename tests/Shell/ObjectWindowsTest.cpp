@@ -471,6 +471,13 @@ TEST_F(ObjectWindows, CloseQuestionAndReuse) {
     NewCreateWindow();
     NewCreateWindow();
     EXPECT_EQ(Docked<TfrmCreateObject>().size(), 2);
+    // reuse goes by the class asked for, also when another class is shown in its place
+    module->UpdateObject(TwA::StaticClass(), "K1", -1, false, 0);
+    module->UpdateObject(TwA::StaticClass(), "K1", -1, false, 0);
+    module->UpdateObject(TwB::StaticClass(), "K1", -1, false, 0);
+    QStringList shownClasses;
+    for (TfrmUpdateObject* w : Docked<TfrmUpdateObject>()) shownClasses << w->Object()->ClassName();
+    EXPECT_EQ(shownClasses, QStringList({"TwCosa", "TwC", "TwC"}));
 
     shell.confirmAnswer = true;
     update->close();
