@@ -24,6 +24,7 @@
 #include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/SoControls.h"
 #include "Shell/ActionsManager.h"
+#include "Shell/BrowseWindow.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/StandardFrames.h"
 #include "support/TestDatabase.h"
@@ -470,6 +471,13 @@ TEST_F(ObjectWindows, CloseQuestionAndReuse) {
     NewCreateWindow();
     NewCreateWindow();
     EXPECT_EQ(Docked<TfrmCreateObject>().size(), 2);
+    // reuse goes by the class asked for, also when another class is shown in its place
+    module->UpdateObject(TwA::StaticClass(), "K1", -1, false, 0);
+    module->UpdateObject(TwA::StaticClass(), "K1", -1, false, 0);
+    module->UpdateObject(TwB::StaticClass(), "K1", -1, false, 0);
+    QStringList shownClasses;
+    for (TfrmUpdateObject* w : Docked<TfrmUpdateObject>()) shownClasses << w->Object()->ClassName();
+    EXPECT_EQ(shownClasses, QStringList({"TwCosa", "TwC", "TwC"}));
 
     shell.confirmAnswer = true;
     update->close();
@@ -675,6 +683,18 @@ TEST_F(ObjectWindows, NumberingEditorContinuesTheSequence) {
     };
     EXPECT_EQ(next(), "1");
     const QString key = db.Scalar("SELECT UUID FROM NUMERACION WHERE CLAVE='Recibo de Ventana'").trimmed();
+    // the list shows the counters an operator may change, not the program's own ('F')
+    db.Exec("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('NUM-INTERNO', 'Interno', 7, 'A', 'F')");
+    {
+        auto* list = new TfrmBrowseClass;
+        list->SetModule(module.get());
+        list->Open(TNumeracionSistema::StaticClass(), 0, 0);
+        QStringList keys;
+        for (int r = 1; r < list->Grid()->RowCount(); ++r) keys << list->Grid()->Cell(0, r);
+        EXPECT_TRUE(keys.contains("Recibo de Ventana")) << keys.join(", ").toStdString();
+        EXPECT_FALSE(keys.contains("Interno")) << keys.join(", ").toStdString();
+        delete list;
+    }
     struct Case {
         TValue number;
         const char* nextNumber;

@@ -1,7 +1,7 @@
 #pragma once
 // The item windows played by the test: the request is prepared as the real window
 // does (the frame would be placed, the object shown), then the test's script acts as
-// the operator and answers 1 (Guardar) or 0.
+// the operator and answers 1 (Guardar, which validates the object first) or 0.
 //
 // The same script can run inside the record windows the shell installs: the real
 // modal window opens, the script acts on its frame, the mass-load button is set as the
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/Core/SystemObject.h"
 #include "Framework/Ui/ItemWindows.h"
 #include "Framework/Ui/ObjectWindows.h"
 
@@ -46,7 +47,13 @@ public:
         if (under_ == TItemWindowsUnder::RecordWindows) return InRecordWindow(request);
         if (request.object) captions << ItemWindowCaption(request.kind, *request.object);
         if (request.prepare) request.prepare();
-        return script ? script(request) : 0;
+        const int answer = script ? script(request) : 0;
+        // Guardar validates first, as every real window does
+        if (answer == 1 && request.kind != TItemWindowKind::View && request.object && !request.object->Validate()) {
+            ++savesRefused;
+            return 0;
+        }
+        return answer;
     }
     bool UnderRecordWindows() const { return under_ == TItemWindowsUnder::RecordWindows; }
 
@@ -54,7 +61,8 @@ public:
     std::vector<TItemWindowKind> kinds;
     std::vector<bool> massLoadOffered, massLoadStartedDown;
     // Each window's caption (the record window's own title), and the Guardar clicks that
-    // left a record window open (the object did not validate; the window was then discarded).
+    // were refused (the object did not validate, or a record window stayed open for another
+    // reason; the window was then discarded).
     QStringList captions;
     int savesRefused = 0;
 

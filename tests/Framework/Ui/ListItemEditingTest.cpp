@@ -223,6 +223,27 @@ TEST_P(ListEditing, EditingWorksOnACopyThatReplacesTheItemOnlyWhenAccepted) {
               QStringList({"Ana María:F", "Luis:T"}));
 }
 
+TEST_P(ListEditing, AnItemThatDoesNotValidateIsNeitherAcceptedNorAdded) {
+    ShowPersona();
+    familiares->SetCurrentRow(1);
+    windows.script = [](TItemWindowRequest& r) {
+        Field(r.object, "edtNOMBRE")->SetText(QString());  // the name is required
+        return 1;
+    };
+    Click(familiares, olbEdit);
+    EXPECT_EQ(windows.savesRefused, 1);
+    EXPECT_EQ(shell.Errors().size(), 1);
+    EXPECT_TRUE(shell.Errors().value(0).contains(QStringLiteral("NOMBRE"))) << shell.Errors().join('\n').toStdString();
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
+    EXPECT_FALSE(persona->Familiares()->IsModified());
+    // a new item left without its name
+    windows.script = [](TItemWindowRequest&) { return 1; };
+    Click(familiares, olbAdd);
+    EXPECT_EQ(windows.savesRefused, 2);
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
+    EXPECT_EQ(familiares->RowCount(), 3);
+}
+
 TEST_P(ListEditing, ADeniedEditShowsItsMessageAndAnEmptyRowOpensNothing) {
     ShowPersona();
     persona->Familiares()->OnBeforeEdit = [](TBasicListProperty*, TSystemObject* item, bool& allow) {
