@@ -183,9 +183,9 @@ int main(int argc, char** argv) {
     QTemporaryDir out;
     dialogs.answer = out.filePath("F931.txt");
 
-    // the reads alone (selection, family, sums, company), as the generation makes them
-    double reads = 0, selection = 0, families = 0;
-    {
+    // the reads alone (pay slips with their employees and sums, family, company), as the generation makes them
+    double reads = 0, selection = 0;
+    for (int pass = 0; pass < 2; ++pass) {  // the first pass warms the engine's cache, as the reads find it in the generation
         QElapsedTimer timer;
         timer.start();
         TReadScope scope(nullptr);
@@ -194,12 +194,10 @@ int main(int argc, char** argv) {
         QHash<QString, TSumasF931> sumas;
         TEmpresaF931 empresa;
         std::vector<TEmpleadoF931*> ptrs;
-        bool ok = fuentes.SeleccionarEmpleados(selected);
+        bool ok = fuentes.SeleccionarEmpleados(selected, sumas);
         selection = Ms(timer);
         for (TEmpleadoF931& e : selected) ptrs.push_back(&e);
-        ok = ok && fuentes.LeerFamilias(ptrs, true);
-        families = Ms(timer) - selection;
-        ok = ok && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
+        ok = ok && fuentes.LeerFamilias(ptrs, true) && fuentes.LeerEmpresa(empresa);
         reads = Ms(timer);
         if (!ok || static_cast<int>(selected.size()) != employees) {
             std::fprintf(stderr, "selección: %zu de %d\n", selected.size(), employees);
@@ -221,10 +219,9 @@ int main(int argc, char** argv) {
     if (!run->SaveObject()) return Fail(3);
     const double save = Ms(timer);
 
-    timer.restart();
+    // the export's parts on the saved run loaded afresh: the lines, then the write
     auto stored = SystemObjectFactory().Create<TLiquidacionF931>();
-    if (!stored->LoadObject(run->Uuid) || stored->GetRecibosF931()->GetCount() != employees) return Fail(4);
-    const double load = Ms(timer);
+    if (!stored->LoadObject(run->Uuid)) return Fail(4);
     timer.restart();
     TArchivoF931 archivo;
     if (!ArmarArchivoF931(*stored, archivo)) return Fail(5);
@@ -233,16 +230,19 @@ int main(int argc, char** argv) {
         return Fail(5);
     }
     const double lines = Ms(timer);
+    if (archivo.lines.size() != employees) return Fail(5);
     timer.restart();
     QString reason;
     if (!WriteLatin1Lines(dialogs.answer, archivo.lines, reason)) return Fail(6);
     const double write = Ms(timer);
-    // the whole action as the list window runs it, on another fresh copy
+    // the whole export as the list window runs it, on another fresh copy: load, then the action
+    timer.restart();
     auto again = SystemObjectFactory().Create<TLiquidacionF931>();
     if (!again->LoadObject(run->Uuid)) return Fail(7);
-    timer.restart();
+    const double load = Ms(timer);
     TCaExportacionF931().Execute(again.get());
-    const double exportAction = load + Ms(timer);
+    const double exportAction = Ms(timer);
+    if (stored->GetRecibosF931()->GetCount() != employees) return Fail(4);
 
     const double raw = RawSelect(*db.manager, static_cast<size_t>(employees) * 2);
     QFile written(dialogs.answer);
@@ -258,9 +258,8 @@ int main(int argc, char** argv) {
     Print("employees", employees);
     Print("generate ms", generate);
     Print("  selection and sums ms", reads);
-    Print("    selection ms", selection);
-    Print("    family ms", families);
-    Print("    sums ms", reads - selection - families);
+    Print("    pay slips, employees and sums ms", selection);
+    Print("    family and company ms", reads - selection);
     Print("  fill ms", generate - reads);
     Print("save ms (apart)", save);
     Print("export ms (load and action)", exportAction);
