@@ -1,19 +1,18 @@
 #include "Statutory/F931/CaExportacionF931.h"
 
-#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "Framework/Core/ModalProgress.h"
-#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Payroll/Model/CaExportacionConceptos.h"
 #include "Platform/Base/DateTime.h"
 #include "Statutory/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
+#include "Statutory/ExportacionAfip.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
@@ -204,33 +203,27 @@ int TCaExportacionF931::Execute(TSystemObject* object) {
     if (!run) return 0;
     TArchivoF931 archivo;
     if (!ArmarArchivoF931(*run, archivo)) return 0;
-    if (!archivo.faults.isEmpty()) {
-        ErrorMessage(kExportacionF931Rechazada + QChar('\r') + archivo.faults.join(QChar('\r')));
-        return 0;
-    }
-    QString fileName = NombreArchivoF931(*run);
-    if (!AskSaveFileName(QStringLiteral("Seleccione el Destino"), QStringLiteral("TXT"), fileName)) return 0;
-    TModalProgress progress(Caption, QString());
+    std::optional<TModalProgress> progress;
     const auto report = [&](const QString& text, int percent) {
         run->ReportProgress(text, percent);
-        progress.Update(text, percent);
+        progress->Update(text, percent);
     };
-    const qint64 n = archivo.lines.size();
-    for (qint64 k = 0; k < n; ++k) {
-        report(QStringLiteral("Recibo F931 de ") + archivo.nombres[static_cast<size_t>(k)] + QStringLiteral("..."),
-               k == 0 ? 0 : PorcentajeF931(k - 1, n));
-        if (progress.Cancelled()) return 0;  // nothing written
-    }
-    QString reason;
-    if (!WriteLatin1Lines(fileName, archivo.lines, reason)) {
-        progress.Close();
-        ErrorMessage(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(fileName) +
-                     QStringLiteral(": ") + reason);
-        return 0;
-    }
-    report(QStringLiteral("Exportación completada!"), 100);
-    progress.Close();
-    InfoMessage(QStringLiteral("Se completó la exportación con éxito."));
+    TPasosExportacion pasos;
+    pasos.antesDeGrabar = [&] {
+        progress.emplace(Caption, QString());
+        const qint64 n = archivo.lines.size();
+        for (qint64 k = 0; k < n; ++k) {
+            report(QStringLiteral("Recibo F931 de ") + archivo.nombres[static_cast<size_t>(k)] + QStringLiteral("..."),
+                   k == 0 ? 0 : PorcentajeF931(k - 1, n));
+            if (progress->Cancelled()) return false;  // nothing written
+        }
+        return true;
+    };
+    pasos.cerrar = [&] {
+        if (progress) progress->Close();
+    };
+    pasos.completada = [&] { report(QStringLiteral("Exportación completada!"), 100); };
+    ExportarArchivoAfip(kExportacionF931Rechazada, archivo.faults, NombreArchivoF931(*run), archivo.lines, pasos);
     return 0;
 }
 

@@ -1,16 +1,14 @@
 #include "Statutory/Lsd/CaExportacionLSD.h"
 
-#include <QDir>
 #include <QHash>
 
-#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Payroll/Model/CaExportacionConceptos.h"
 #include "Platform/Base/Rounding.h"
 #include "Statutory/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
+#include "Statutory/ExportacionAfip.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
 #include "Statutory/Lsd/ReciboSueldoLSD.h"
@@ -251,24 +249,17 @@ int TCaExportacionLSD::Execute(TSystemObject* object) {
     if (!run) return 0;
     TArchivoLSD archivo;
     if (!ArmarArchivoLSD(*run, archivo)) return 0;
-    if (!archivo.faults.isEmpty()) {
-        ErrorMessage(kExportacionLSDRechazada + QChar('\r') + archivo.faults.join(QChar('\r')));
-        return 0;
-    }
-    QString fileName = archivo.nombreArchivo;
-    if (!AskSaveFileName(QStringLiteral("Seleccione el Destino"), QStringLiteral("TXT"), fileName)) return 0;
-    const qint64 n = static_cast<qint64>(archivo.nombres.size());
-    for (qint64 k = 0; k < n; ++k)
-        run->ReportProgress(QStringLiteral("Recibo LSD de ") + archivo.nombres[static_cast<size_t>(k)] + QStringLiteral("..."),
-                            k == 0 ? 0 : Porcentaje(k - 1, archivo.recibosLiquidacion));
-    QString reason;
-    if (!WriteLatin1Lines(fileName, archivo.lines, reason)) {
-        ErrorMessage(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(fileName) +
-                     QStringLiteral(": ") + reason);
-        return 0;
-    }
-    run->ReportProgress(QStringLiteral("Exportación completada!"), 100);
-    InfoMessage(QStringLiteral("Se completó la exportación con éxito."));
+    TPasosExportacion pasos;
+    pasos.antesDeGrabar = [&] {
+        const qint64 n = static_cast<qint64>(archivo.nombres.size());
+        for (qint64 k = 0; k < n; ++k)
+            run->ReportProgress(QStringLiteral("Recibo LSD de ") + archivo.nombres[static_cast<size_t>(k)] +
+                                    QStringLiteral("..."),
+                                k == 0 ? 0 : Porcentaje(k - 1, archivo.recibosLiquidacion));
+        return true;
+    };
+    pasos.completada = [&] { run->ReportProgress(QStringLiteral("Exportación completada!"), 100); };
+    ExportarArchivoAfip(kExportacionLSDRechazada, archivo.faults, archivo.nombreArchivo, archivo.lines, pasos);
     return 0;
 }
 

@@ -1,0 +1,57 @@
+#include "Statutory/ReciboAfip.h"
+
+#include "Framework/Core/ContextualActions.h"
+#include "Framework/Core/LinkedObjects.h"
+#include "Payroll/Model/Actividad.h"
+#include "Payroll/Model/Condicion.h"
+#include "Payroll/Model/Modalidad.h"
+#include "Payroll/Model/ModelSupport.h"
+#include "Payroll/Model/ObraSocial.h"
+#include "Payroll/Model/Siniestrado.h"
+#include "Payroll/Model/Situacion.h"
+#include "Payroll/Model/TipoEmpleador.h"
+#include "Payroll/Model/Zona.h"
+
+namespace tarvelo {
+
+namespace {
+void Flag(TSystemObject& slip, const char* name) { slip.AddBooleanProperty(QString::fromLatin1(name), TValue(false)); }
+void Link(TSystemObject& slip, const char* name, const TSystemObjectClass& cls) {
+    slip.AddLinkedObjectProperty(QString::fromLatin1(name), cls);
+}
+}  // namespace
+
+void DeclararCodigosReciboAfip(TSystemObject& slip) {
+    Flag(slip, "CONYUGUE");
+    slip.AddIntegerProperty(QStringLiteral("HIJOS"));
+    Link(slip, "TIPO_EMPLEADOR", TTipoEmpleador::StaticClass());
+    Link(slip, "ZONA", TZona::StaticClass());
+    Link(slip, "CONDICION", TCondicion::StaticClass());
+    Link(slip, "ACTIVIDAD", TActividad::StaticClass());
+    Link(slip, "MODALIDAD", TModalidad::StaticClass());
+    Link(slip, "SINIESTRADO", TSiniestrado::StaticClass());
+    Flag(slip, "SEGURO_VIDA");
+    Flag(slip, "CONVENCIONADO");
+    for (int k = 1; k <= 3; ++k) {
+        slip.AddLinkedObjectProperty(QStringLiteral("SITUACION") + QString::number(k), TSituacion::StaticClass());
+        slip.AddIntegerProperty(QStringLiteral("DIA") + QString::number(k));
+    }
+}
+
+void DeclararObraSocialReciboAfip(TSystemObject& slip) {
+    Link(slip, "OBRA_SOCIAL", TObraSocial::StaticClass());
+    slip.AddIntegerProperty(QStringLiteral("ADHERENTES"));
+    for (const char* name : {"APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
+                             "CONTRIB_TAREA_DIF_SEG_SOCIAL"})
+        slip.AddDoubleProperty(QString::fromLatin1(name), 0);
+}
+
+void CerrarReciboAfip(TSystemObject& slip, int runLink, int personal, const QString& recalcular) {
+    AddEstadoProperty(slip);
+    static_cast<TLinkedObjectProperty*>(slip.PropertyByIndex(runLink))->Visible = false;
+    static_cast<TLinkedObjectProperty*>(slip.PropertyByIndex(personal))->SetCaption(QStringLiteral("EMPLEADO"));
+    slip.AddContextualAction(ActionClassByName(recalcular), QString(), 0);
+    slip.AddContextualAction(ActionClassByName(QStringLiteral("TCaEnviarEmail")), QString(), 0);
+}
+
+}  // namespace tarvelo
