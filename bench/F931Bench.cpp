@@ -3,17 +3,11 @@
 // then the export of the saved run loaded afresh; the save between is printed apart.
 // Floor, same run: one prepared SELECT of the same 4,000 pay-slip rows with every
 // column the fill reads, and fwrite of the exported bytes.
-#include "PersistenceBench.h"
+#include "PayrollBench.h"
 
 #include <QFile>
 
-#include "Framework/Core/ShellServices.h"
-#include "Framework/Modules/NumeracionSistema.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Framework/Modules/TareasDePermisos.h"
-#include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Payroll/Model/PayrollModel.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/F931.h"
@@ -27,18 +21,6 @@ namespace {
 
 const TDateTime kDesde = EncodeDate(2025, 3, 1);
 const TDateTime kHasta = EncodeDate(2025, 3, 31);
-
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>& params) {
-    const int n = d.DataSetCount();
-    d.ExecPrepared(n, sql, params, [&] { return sql; });
-    if (d.Failed(n)) {
-        std::fprintf(stderr, "falló: %s\n", sql.toUtf8().constData());
-        std::exit(1);
-    }
-    d.CloseDataSet(n);
-}
 
 void Populate(TSystemDataManager& m, int employees) {
     TSystemData* d = m.AcquireData(0);
@@ -80,18 +62,8 @@ void Populate(TSystemDataManager& m, int employees) {
     const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
     for (int e = 0; e < employees; ++e) {
         const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
-        // a CUIL with a right check digit: 20 + eight digits + the digit the rule gives, skipping those it refuses
-        QString cuil;
-        for (int bump = 0; cuil.isEmpty(); ++bump) {
-            const QString ten = QStringLiteral("20") + QString::number(10000000 + e * 7 + bump * 100000);
-            static const int w[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
-            int sum = 0;
-            for (int k = 0; k < 10; ++k) sum += (ten[k].unicode() - '0') * w[k];
-            const int check = 11 - sum % 11;
-            if (check != 10) cuil = ten + QString::number(check == 11 ? 0 : check);
-        }
         Exec(*d, empleado,
-             {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(cuil),
+             {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e)),
               t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150000.5)});
         for (int k = 0; k < e % 3; ++k)
             Exec(*d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
@@ -113,10 +85,7 @@ void Populate(TSystemDataManager& m, int employees) {
 
 // One prepared SELECT of the pay-slip rows of the range with every column the fill reads.
 double RawSelect(TSystemDataManager& m, size_t expected) {
-    TFbTransaction tx(*m.Attachment());
-    tx.Start();
-    TFbStatement select(*m.Attachment());
-    select.Prepare(tx, QStringLiteral(
+    return bench::RawSelect(m, QStringLiteral(
         "SELECT LR.PERSONAL, LR.SUELDO, LR.ADICIONAL_REMUNERATIVO, LR.ADICIONAL_NO_REMUNERATIVO, "
         "LR.ADICIONAL_ZONA_DESFAVORABLE, LR.PREMIO, LR.ADICIONAL_HORAS_EXTRAS, LR.SAC, LR.VACACIONES, LR.MATERNIDAD, "
         "LR.NO_REMUNERATIVO_ART, LR.AJUSTE_APORTE_DECRETO_561, LR.INCREMENTO_SALARIAL_DECRETO_14, "
@@ -124,44 +93,9 @@ double RawSelect(TSystemDataManager& m, size_t expected) {
         "LR.CONTRIB_TAREA_DIF_SEG_SOCIAL, LR.BASE1, LR.BASE2, LR.BASE3, LR.BASE4, LR.BASE5, LR.BASE6, LR.BASE7, "
         "LR.BASE8, LR.BASE9, LR.HABERES, LR.ASIGNACIONES, LR.PRESENCIAS, LR.HORAS_NORMALES, LR.PRE_ENT_HORAS, "
         "LR.POS_SAL_HORAS FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON (LR.LIQUIDACION = L.UUID) WHERE L.EMPRESA = ? "
-        "AND L.FECHA_LIQUIDACION >= ? AND L.FECHA_LIQUIDACION < ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"));
-    std::vector<TFbRow> rows;
-    QElapsedTimer timer;
-    timer.start();
-    select.Execute(tx, {TFbValue::FromText("B_EMPRESA"), TFbValue::FromText("2025-03-01"), TFbValue::FromText("2025-04-01")},
-                   &rows);
-    const double ms = Ms(timer);
-    tx.Rollback();
-    if (rows.size() != expected) {
-        std::fprintf(stderr, "lectura directa: %zu filas de %zu\n", rows.size(), expected);
-        std::exit(1);
-    }
-    return ms;
-}
-
-// The export's save dialog answered with a fixed name.
-class TBenchDialogs : public IDialogs {
-public:
-    bool ConfirmMessage(const QString&, bool) override { return false; }
-    void InfoMessage(const QString&) override {}
-    void ErrorMessage(const QString& text) override {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        std::exit(1);
-    }
-    bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
-        fileName = answer;
-        return true;
-    }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
-    QString answer;
-};
-
-int Fail(int step) {
-    std::fprintf(stderr, "falló el paso %d: %s\n", step,
-                 TSystemDataManager::Global() ? TSystemDataManager::Global()->LastError().toUtf8().constData() : "");
-    return 1;
+        "AND L.FECHA_LIQUIDACION >= ? AND L.FECHA_LIQUIDACION < ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
+                     {TFbValue::FromText("B_EMPRESA"), TFbValue::FromText("2025-03-01"), TFbValue::FromText("2025-04-01")},
+                     expected);
 }
 
 }  // namespace
@@ -170,13 +104,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = IsSmoke(argc, argv) ? 40 : 2000;
     TBenchDatabase db;
-    RegisterSystemObjectClass<TNumeracionSistema>();
-    RegisterSystemObjectClass<TTareasDePermisos>();
-    RegisterPayrollModelClasses();
-    RegisterPayrollCalculationClasses();
-    RegisterF931Classes();
-    SystemObjectFactory().Version = 8;
-    SystemModuleManager().CheckDatabaseStructure(false);
+    CreatePayrollStructure(RegisterF931Classes);
     Populate(*db.manager, employees);
     TBenchDialogs dialogs;
     SetDialogs(&dialogs);
@@ -248,11 +176,7 @@ int main(int argc, char** argv) {
     QFile written(dialogs.answer);
     if (!written.open(QIODevice::ReadOnly)) return Fail(8);
     const QByteArray bytes = written.readAll();
-    timer.restart();
-    FILE* f = std::fopen(out.filePath("raw.txt").toLocal8Bit().constData(), "wb");
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
-    std::fclose(f);
-    const double rawWrite = Ms(timer);
+    const double rawWrite = RawWrite(out.filePath("raw.txt"), bytes, false);
 
     SetDialogs(nullptr);
     Print("employees", employees);

@@ -2,18 +2,12 @@
 // generation on a new LSD run ("Generar Recibos LSD" without its dialog), then the
 // export of that run to a file (no save between). Floor, same run: one prepared
 // SELECT of the same slip, line and employee rows, and fwrite of the exported bytes.
-#include "PersistenceBench.h"
+#include "PayrollBench.h"
 
 #include <QFile>
 
-#include "Framework/Modules/NumeracionSistema.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Framework/Modules/TareasDePermisos.h"
-#include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Payroll/Model/PayrollModel.h"
 #include "Statutory/Cbu.h"
-#include "Statutory/Cuit.h"
 #include "Statutory/Lsd/CaExportacionLSD.h"
 #include "Statutory/Lsd/CaRecibosLSD.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
@@ -25,27 +19,6 @@ using namespace tarvelo::bench;
 namespace {
 
 constexpr int kConceptos = 30;
-
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>& params) {
-    const int n = d.DataSetCount();
-    d.ExecPrepared(n, sql, params, [&] { return sql; });
-    if (d.Failed(n)) {
-        std::fprintf(stderr, "falló: %s\n", sql.toUtf8().constData());
-        std::exit(1);
-    }
-    d.CloseDataSet(n);
-}
-
-// A CUIL of prefix 20 whose check digit the rule gives (skipping numbers it refuses).
-QString Cuil(int e) {
-    for (int bump = 0;; ++bump) {
-        const QString ten = QStringLiteral("20") + QString::number(10000000 + e * 7 + bump * 100000);
-        const int check = CuitCheckDigit(ten);
-        if (check >= 0) return ten + QString::number(check);
-    }
-}
 
 // A CBU of one bank and branch with the account number `e`.
 QString Cbu(int e) {
@@ -102,7 +75,7 @@ void Populate(TSystemDataManager& m, int employees) {
     for (int e = 0; e < employees; ++e) {
         const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
         Exec(*d, empleado,
-             {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(Cuil(e)),
+             {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e)),
               t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150.5), t(uuid + "_CB"),
               f(1000.25 + e), f(2000.5 + e)});
         Exec(*d, cuenta, {t(uuid + "_CB"), t(uuid), t(Cbu(e))});
@@ -131,10 +104,7 @@ void Populate(TSystemDataManager& m, int employees) {
 
 // One prepared SELECT of every line of the run with its slip's and employee's columns.
 double RawSelect(TSystemDataManager& m, size_t expected) {
-    TFbTransaction tx(*m.Attachment());
-    tx.Start();
-    TFbStatement select(*m.Attachment());
-    select.Prepare(tx, QStringLiteral(
+    return bench::RawSelect(m, QStringLiteral(
         "SELECT P.UUID, P.LEGAJO, P.NOMBRE, P.CUIL, P.ESTADO_CIVIL, P.TIPO_HORARIO, P.MNI, P.CONDICION, P.ACTIVIDAD, "
         "P.MODALIDAD, P.SINIESTRADO, P.SITUACION, P.OBRA_SOCIAL, P.SEGURO_VIDA, P.CONVENCIONADO, P.TRABAJADOR_CCT, "
         "P.CORRESPONDE_REDUCCION, P.BCD_APORTE_OS_FSR, P.BCD_APORTE_SEG_SOCIAL, LR.HABERES, LR.ASIGNACIONES, LR.BASE1, "
@@ -143,24 +113,8 @@ double RawSelect(TSystemDataManager& m, size_t expected) {
         "LR.MATERNIDAD_ANSES, LR.PRESENCIAS, LR.HORAS_TOTALES, D.CONCEPTO, C.CODIGO, C.TIPO, D.CANTIDAD, D.HABERES, "
         "D.ASIGNACIONES, D.DESCUENTOS, D.IMPORTE FROM LIQ_RECIBOS_DETALLE D JOIN CONCEPTOS C ON (C.UUID = D.CONCEPTO) "
         "JOIN LIQ_RECIBOS LR ON (LR.UUID = D.RECIBO) JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL) WHERE LR.LIQUIDACION = ? "
-        "AND LR.ESTADO = 'A' AND D.ESTADO = 'A'"));
-    std::vector<TFbRow> rows;
-    QElapsedTimer timer;
-    timer.start();
-    select.Execute(tx, {TFbValue::FromText("B_LIQ")}, &rows);
-    const double ms = Ms(timer);
-    tx.Rollback();
-    if (rows.size() != expected) {
-        std::fprintf(stderr, "lectura directa: %zu filas de %zu\n", rows.size(), expected);
-        std::exit(1);
-    }
-    return ms;
-}
-
-int Fail(int step) {
-    std::fprintf(stderr, "falló el paso %d: %s\n", step,
-                 TSystemDataManager::Global() ? TSystemDataManager::Global()->LastError().toUtf8().constData() : "");
-    return 1;
+        "AND LR.ESTADO = 'A' AND D.ESTADO = 'A'"),
+                            {TFbValue::FromText("B_LIQ")}, expected);
 }
 
 }  // namespace
@@ -169,13 +123,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = IsSmoke(argc, argv) ? 40 : 2000;
     TBenchDatabase db;
-    RegisterSystemObjectClass<TNumeracionSistema>();
-    RegisterSystemObjectClass<TTareasDePermisos>();
-    RegisterPayrollModelClasses();
-    RegisterPayrollCalculationClasses();
-    RegisterLsdClasses();
-    SystemObjectFactory().Version = 8;
-    SystemModuleManager().CheckDatabaseStructure(false);
+    CreatePayrollStructure(RegisterLsdClasses);
     Populate(*db.manager, employees);
     QTemporaryDir out;
     const QString path = out.filePath("LSD.txt");
@@ -208,11 +156,7 @@ int main(int argc, char** argv) {
     QFile written(path);
     if (!written.open(QIODevice::ReadOnly)) return Fail(6);
     const QByteArray bytes = written.readAll();
-    timer.restart();
-    FILE* f = std::fopen(out.filePath("raw.txt").toLocal8Bit().constData(), "wb");
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
-    std::fclose(f);
-    const double rawWrite = Ms(timer);
+    const double rawWrite = RawWrite(out.filePath("raw.txt"), bytes, false);
 
     Print("employees", employees);
     Print("lines", employees * kConceptos);
