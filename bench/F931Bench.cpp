@@ -23,64 +23,59 @@ const TDateTime kDesde = EncodeDate(2025, 3, 1);
 const TDateTime kHasta = EncodeDate(2025, 3, 31);
 
 void Populate(TSystemDataManager& m, int employees) {
-    TSystemData* d = m.AcquireData(0);
-    d->StartTransaction();
-    auto t = [](const QString& s) { return TFbValue::FromText(s); };
-    auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
-    auto f = [](double v) { return TFbValue::FromDouble(v); };
-    for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES", "SINIESTRADO",
-                              "TIPO_EMPLEADOR"})
-        Exec(*d, QStringLiteral("INSERT INTO %1 (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES (?, ?, ?, 'A')").arg(table),
-             {t(QStringLiteral("B_") + table), t("1"), t("Medición")});
-    Exec(*d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GRAN BUENOS AIRES', "
-             "'P', 'A')", {});
-    Exec(*d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
-             "'30-71234567-1', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')", {});
-    for (int r = 0; r < 2; ++r)
-        Exec(*d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO) VALUES (?, 'B_EMPRESA', ?, ?, 'A')",
-             {t(QStringLiteral("B_LIQ_%1").arg(r)), t(r == 0 ? "2025-03-15" : "2025-03-31"), t(r == 0 ? "Q" : "M")});
-    const QString empleado = QStringLiteral(
-        "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, MNI, CONDICION, ACTIVIDAD, "
-        "MODALIDAD, SINIESTRADO, SITUACION, OBRA_SOCIAL, SEGURO_VIDA, CONVENCIONADO, CORRESPONDE_REDUCCION, ESTADO) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?, 'B_CONDICIONES', 'B_ACTIVIDADES', 'B_MODALIDADES', 'B_SINIESTRADO', 'B_SITUACIONES', "
-        "'B_OBRAS_SOCIALES', 'T', 'F', 'F', 'A')");
-    const QString familiar = QStringLiteral(
-        "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
-        "'Familiar', ?, 'T', ?, 'A')");
-    QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO"};
-    for (const QString& c : QStringList{"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO",
-                                        "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC",
-                                        "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART", "AJUSTE_APORTE_DECRETO_561",
-                                        "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL",
-                                        "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
-                                        "CONTRIB_TAREA_DIF_SEG_SOCIAL", "BASE1", "BASE2", "BASE3", "BASE4", "BASE5", "BASE6",
-                                        "BASE7", "BASE8", "BASE9", "HABERES", "ASIGNACIONES", "PRESENCIAS",
-                                        "HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS"})
-        columns << c;
-    QString marks;
-    for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
-    const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
-    for (int e = 0; e < employees; ++e) {
-        const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
-        Exec(*d, empleado,
-             {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e)),
-              t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150000.5)});
-        for (int k = 0; k < e % 3; ++k)
-            Exec(*d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
-        for (int r = 0; r < 2; ++r) {
-            std::vector<TFbValue> v = {t(uuid + QStringLiteral("_R%1").arg(r)), t(QStringLiteral("B_LIQ_%1").arg(r)), t(uuid),
-                                       t("A")};
-            // APORTE_ADICIONAL_SEG_SOCIAL is a percentage
-            for (int k = 0; k < 27; ++k) v.push_back(f(k == 14 ? 1.5 : 1000.25 * (k + 1) + e));
-            for (int k = 0; k < 4; ++k) v.push_back(i(k == 0 ? 15 : k == 1 ? 80 : 2));
-            Exec(*d, recibo, v);
+    InTransaction(m, [&](TSystemData& d) {
+        auto t = [](const QString& s) { return TFbValue::FromText(s); };
+        auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
+        auto f = [](double v) { return TFbValue::FromDouble(v); };
+        for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES", "SINIESTRADO",
+                                  "TIPO_EMPLEADOR"})
+            Exec(d, QStringLiteral("INSERT INTO %1 (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES (?, ?, ?, 'A')").arg(table),
+                 {t(QStringLiteral("B_") + table), t("1"), t("Medición")});
+        Exec(d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GRAN BUENOS AIRES', "
+                "'P', 'A')", {});
+        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
+                "'30-71234567-1', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')", {});
+        for (int r = 0; r < 2; ++r)
+            Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO) VALUES (?, 'B_EMPRESA', ?, ?, 'A')",
+                 {t(QStringLiteral("B_LIQ_%1").arg(r)), t(r == 0 ? "2025-03-15" : "2025-03-31"), t(r == 0 ? "Q" : "M")});
+        const QString empleado = QStringLiteral(
+            "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, MNI, CONDICION, ACTIVIDAD, "
+            "MODALIDAD, SINIESTRADO, SITUACION, OBRA_SOCIAL, SEGURO_VIDA, CONVENCIONADO, CORRESPONDE_REDUCCION, ESTADO) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, 'B_CONDICIONES', 'B_ACTIVIDADES', 'B_MODALIDADES', 'B_SINIESTRADO', 'B_SITUACIONES', "
+            "'B_OBRAS_SOCIALES', 'T', 'F', 'F', 'A')");
+        const QString familiar = QStringLiteral(
+            "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
+            "'Familiar', ?, 'T', ?, 'A')");
+        QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO"};
+        for (const QString& c : QStringList{"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO",
+                                            "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC",
+                                            "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART", "AJUSTE_APORTE_DECRETO_561",
+                                            "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL",
+                                            "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
+                                            "CONTRIB_TAREA_DIF_SEG_SOCIAL", "BASE1", "BASE2", "BASE3", "BASE4", "BASE5", "BASE6",
+                                            "BASE7", "BASE8", "BASE9", "HABERES", "ASIGNACIONES", "PRESENCIAS",
+                                            "HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS"})
+            columns << c;
+        QString marks;
+        for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
+        for (int e = 0; e < employees; ++e) {
+            const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
+            Exec(d, empleado,
+                 {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e)),
+                  t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150000.5)});
+            for (int k = 0; k < e % 3; ++k)
+                Exec(d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
+            for (int r = 0; r < 2; ++r) {
+                std::vector<TFbValue> v = {t(uuid + QStringLiteral("_R%1").arg(r)), t(QStringLiteral("B_LIQ_%1").arg(r)), t(uuid),
+                                           t("A")};
+                // APORTE_ADICIONAL_SEG_SOCIAL is a percentage
+                for (int k = 0; k < 27; ++k) v.push_back(f(k == 14 ? 1.5 : 1000.25 * (k + 1) + e));
+                for (int k = 0; k < 4; ++k) v.push_back(i(k == 0 ? 15 : k == 1 ? 80 : 2));
+                Exec(d, recibo, v);
+            }
         }
-    }
-    if (!d->Commit()) {
-        std::fprintf(stderr, "commit: %s\n", m.LastError().toUtf8().constData());
-        std::exit(1);
-    }
-    m.ReleaseData(d);
+    });
 }
 
 // One prepared SELECT of the pay-slip rows of the range with every column the fill reads.

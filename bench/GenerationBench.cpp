@@ -232,9 +232,7 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int employees = IsSmoke(argc, argv) ? 40 : 2000;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--employees=", 12) == 0) employees = std::atoi(argv[i] + 12);
+    const int employees = EmployeesArgument(argc, argv, 40, 2000);
     TBenchDatabase db;
     CreatePayrollStructure();
     InsertCompany(*db.manager, employees);

@@ -35,6 +35,26 @@ inline void CreatePayrollStructure(const std::function<void()>& registerArea = {
     SystemModuleManager().CheckDatabaseStructure(false);
 }
 
+// `body` in one transaction of the data layer, committed; a failure ends the benchmark.
+inline void InTransaction(TSystemDataManager& m, const std::function<void(TSystemData&)>& body) {
+    TSystemData* d = m.AcquireData(0);
+    d->StartTransaction();
+    body(*d);
+    if (!d->Commit()) {
+        std::fprintf(stderr, "commit: %s\n", m.LastError().toUtf8().constData());
+        std::exit(1);
+    }
+    m.ReleaseData(d);
+}
+
+// The number of employees: --employees=N, else `smoke` under --smoke, else `full`.
+inline int EmployeesArgument(int argc, char** argv, int smoke, int full) {
+    int employees = IsSmoke(argc, argv) ? smoke : full;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--employees=", 12) == 0) employees = std::atoi(argv[i] + 12);
+    return employees;
+}
+
 // One statement through the data layer's prepared cache; a failure ends the benchmark.
 inline void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>& params) {
     const int n = d.DataSetCount();

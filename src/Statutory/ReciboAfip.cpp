@@ -38,6 +38,24 @@ void DeclararCodigosReciboAfip(TSystemObject& slip) {
     }
 }
 
+void LlenarCodigosReciboAfip(TSystemObject& slip, int first, const TEmpleadoAfip& empleado, const TFamiliaAfip& familia,
+                             const QString& tipoEmpleador, const QString& zona) {
+    const auto basic = [&](int k) { return static_cast<TBasicProperty*>(slip.PropertyByIndex(first + k)); };
+    const auto link = [&](int k) { return static_cast<TLinkedObjectProperty*>(slip.PropertyByIndex(first + k)); };
+    basic(kAfipConyugue)->SetAsBoolean(familia.conyugue);
+    basic(kAfipHijos)->SetAsInteger(familia.hijos);
+    link(kAfipTipoEmpleador)->SetLinkedUuid(tipoEmpleador);
+    link(kAfipZona)->SetLinkedUuid(zona);
+    link(kAfipCondicion)->SetLinkedUuid(empleado.condicion);
+    link(kAfipActividad)->SetLinkedUuid(empleado.actividad);
+    link(kAfipModalidad)->SetLinkedUuid(empleado.modalidad);
+    link(kAfipSiniestrado)->SetLinkedUuid(empleado.siniestrado);
+    basic(kAfipSeguroVida)->SetAsBoolean(empleado.seguroVida);
+    basic(kAfipConvencionado)->SetAsBoolean(empleado.convencionado);
+    link(kAfipSituacion1)->SetLinkedUuid(empleado.situacion);
+    basic(kAfipDia1)->SetAsInteger(1);
+}
+
 void DeclararObraSocialReciboAfip(TSystemObject& slip) {
     Link(slip, "OBRA_SOCIAL", TObraSocial::StaticClass());
     slip.AddIntegerProperty(QStringLiteral("ADHERENTES"));

@@ -4,6 +4,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
+#include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
 
@@ -62,19 +63,8 @@ void RecalcularReciboF931(TReciboSueldoF931& slip, const TEmpleadoF931& empleado
     const bool porDia = empleado.tipoHorario == QLatin1String("D");
 
     slip.Basic(R::iCuil)->SetAsString(empleado.cuil);
-    slip.Basic(R::iConyugue)->SetAsBoolean(familia.conyugue);
-    slip.Basic(R::iHijos)->SetAsInteger(familia.hijos);
-    slip.Link(R::iTipoEmpleador)->SetLinkedUuid(empresa.tipoEmpleador);
-    slip.Link(R::iZona)->SetLinkedUuid(empresa.zona);
-    slip.Link(R::iCondicion)->SetLinkedUuid(empleado.condicion);
-    slip.Link(R::iActividad)->SetLinkedUuid(empleado.actividad);
-    slip.Link(R::iModalidad)->SetLinkedUuid(empleado.modalidad);
-    slip.Link(R::iSiniestrado)->SetLinkedUuid(empleado.siniestrado);
+    LlenarCodigosReciboAfip(slip, R::iConyugue, empleado, familia, empresa.tipoEmpleador, empresa.zona);
     slip.Link(R::iObraSocial)->SetLinkedUuid(empleado.obraSocial);
-    slip.Basic(R::iSeguroVida)->SetAsBoolean(empleado.seguroVida);
-    slip.Basic(R::iConvencionado)->SetAsBoolean(empleado.convencionado);
-    slip.Link(R::iSituacion1)->SetLinkedUuid(empleado.situacion);
-    slip.Basic(R::iDia1)->SetAsInteger(1);
     slip.Basic(R::iDias)->SetAsInteger(porDia ? sumas.presencias : 0);
     slip.Basic(R::iHoras)->SetAsInteger(porDia ? 0 : sumas.horasNormales);
     slip.Basic(R::iHorasExtras)->SetAsInteger(sumas.horasExtras);

@@ -6,6 +6,9 @@
 
 namespace tarvelo {
 
+static_assert(TReciboSueldoF931::iDia3 - TReciboSueldoF931::iConyugue + 1 == kCodigosReciboAfip,
+              "the codes block is the one both AFIP slips declare");
+
 void TReciboSueldoF931::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     Caption = QStringLiteral("Recibo de Sueldo F931");

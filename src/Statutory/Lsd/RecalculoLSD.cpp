@@ -5,6 +5,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
 #include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
 
@@ -122,18 +123,7 @@ void LlenarReciboLSD(TReciboSueldoLSD& slip, const TEmpleadoLSD& empleado, const
     slip.Basic(R::iCuil)->SetAsString(empleado.cuil);
     slip.Basic(R::iLegajo)->SetAsString(empleado.legajo);
     slip.Basic(R::iCbu)->SetAsString(empleado.cbu);
-    slip.Basic(R::iConyugue)->SetAsBoolean(familia.conyugue);
-    slip.Basic(R::iHijos)->SetAsInteger(familia.hijos);
-    slip.Link(R::iTipoEmpleador)->SetLinkedUuid(empresa.tipoEmpleador);
-    slip.Link(R::iZona)->SetLinkedUuid(empresa.zona);
-    slip.Link(R::iCondicion)->SetLinkedUuid(empleado.condicion);
-    slip.Link(R::iActividad)->SetLinkedUuid(empleado.actividad);
-    slip.Link(R::iModalidad)->SetLinkedUuid(empleado.modalidad);
-    slip.Link(R::iSiniestrado)->SetLinkedUuid(empleado.siniestrado);
-    slip.Basic(R::iSeguroVida)->SetAsBoolean(empleado.seguroVida);
-    slip.Basic(R::iConvencionado)->SetAsBoolean(empleado.convencionado);
-    slip.Link(R::iSituacion1)->SetLinkedUuid(empleado.situacion);
-    slip.Basic(R::iDia1)->SetAsInteger(1);
+    LlenarCodigosReciboAfip(slip, R::iConyugue, empleado, familia, empresa.tipoEmpleador, empresa.zona);
 
     slip.Basic(R::iBruto)->SetAsFloat(Amount(recibo.haberes + recibo.asignaciones));
     for (int n = 1; n <= 9; ++n) slip.Remuneracion(n)->SetAsFloat(Amount(recibo.bases[n - 1]));

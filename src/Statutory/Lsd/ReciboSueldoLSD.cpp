@@ -7,6 +7,9 @@
 
 namespace tarvelo {
 
+static_assert(TReciboSueldoLSD::iDia3 - TReciboSueldoLSD::iConyugue + 1 == kCodigosReciboAfip,
+              "the codes block is the one both AFIP slips declare");
+
 void TReciboSueldoLSD::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     Caption = QStringLiteral("Recibo de Sueldo LSD");
