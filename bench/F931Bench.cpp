@@ -27,10 +27,7 @@ void Populate(TSystemDataManager& m, int employees) {
         auto t = [](const QString& s) { return TFbValue::FromText(s); };
         auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
         auto f = [](double v) { return TFbValue::FromDouble(v); };
-        for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES", "SINIESTRADO",
-                                  "TIPO_EMPLEADOR"})
-            Exec(d, QStringLiteral("INSERT INTO %1 (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES (?, ?, ?, 'A')").arg(table),
-                 {t(QStringLiteral("B_") + table), t("1"), t("Medición")});
+        InsertAfipCodes(d);
         Exec(d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GRAN BUENOS AIRES', "
                 "'P', 'A')", {});
         Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "

@@ -66,6 +66,15 @@ inline void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>
     d.CloseDataSet(n);
 }
 
+// A row of code "1" in each AFIP code table a slip links to, keys "B_" + the table's name.
+inline void InsertAfipCodes(TSystemData& d) {
+    for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES", "SINIESTRADO",
+                              "TIPO_EMPLEADOR"})
+        Exec(d, QStringLiteral("INSERT INTO %1 (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES (?, ?, ?, 'A')").arg(table),
+             {TFbValue::FromText(QStringLiteral("B_") + table), TFbValue::FromText(QStringLiteral("1")),
+              TFbValue::FromText(QStringLiteral("Medición"))});
+}
+
 // One prepared INSERT (or other statement) run once per row, in the transaction.
 inline void ExecRows(TSystemDataManager& m, TFbTransaction& tx, const QString& sql,
                      const std::vector<std::vector<TFbValue>>& rows) {
