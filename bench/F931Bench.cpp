@@ -6,6 +6,7 @@
 #include "PayrollBench.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "Payroll/Model/CaExportacionConceptos.h"
 #include "Statutory/F931/CaExportacionF931.h"
@@ -13,6 +14,7 @@
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/F931/RecalculoF931.h"
+#include "Statutory/F931/ReciboSueldoF931.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -103,33 +105,47 @@ int main(int argc, char** argv) {
     QTemporaryDir out;
     dialogs.answer = out.filePath("F931.txt");
 
-    // the reads alone (pay slips with their employees and sums, family, company), as the generation makes them
-    double reads = 0, selection = 0;
-    for (int pass = 0; pass < 2; ++pass) {  // the first pass warms the engine's cache, as the reads find it in the generation
-        QElapsedTimer timer;
-        timer.start();
-        TReadScope scope(nullptr);
-        TFuentesF931 fuentes(*scope, QStringLiteral("B_EMPRESA"), kDesde, kHasta);
-        std::vector<TEmpleadoF931> selected;
-        QHash<QString, TSumasF931> sumas;
-        TEmpresaF931 empresa;
-        std::vector<TEmpleadoF931*> ptrs;
-        bool ok = fuentes.SeleccionarEmpleados(selected, sumas);
-        selection = Ms(timer);
-        for (TEmpleadoF931& e : selected) ptrs.push_back(&e);
-        ok = ok && fuentes.LeerFamilias(ptrs, true) && fuentes.LeerEmpresa(empresa);
-        reads = Ms(timer);
-        if (!ok || static_cast<int>(selected.size()) != employees) {
-            std::fprintf(stderr, "selección: %zu de %d\n", selected.size(), employees);
-            return Fail(1);
-        }
-    }
-
     auto run = SystemObjectFactory().Create<TLiquidacionF931>();
     run->InitNewObject();
     run->GetEmpresa()->SetLinkedUuid(QStringLiteral("B_EMPRESA"));
     run->GetFechaDesde()->SetAsDate(kDesde);
     run->GetFechaHasta()->SetAsDate(kHasta);
+
+    // the generation's parts apart, each the best of three: the reads (pay slips with
+    // their employees and sums, family, company), then the slips made and filled
+    double reads = 1e18, selection = 1e18, fill = 1e18;
+    for (int pass = 0; pass < 3; ++pass) {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<TEmpleadoF931> selected;
+        QHash<QString, TSumasF931> sumas;
+        TEmpresaF931 empresa;
+        {
+            TReadScope scope(nullptr);
+            TFuentesF931 fuentes(*scope, QStringLiteral("B_EMPRESA"), kDesde, kHasta);
+            std::vector<TEmpleadoF931*> ptrs;
+            bool ok = fuentes.SeleccionarEmpleados(selected, sumas);
+            selection = std::min(selection, Ms(timer));
+            for (TEmpleadoF931& e : selected) ptrs.push_back(&e);
+            ok = ok && fuentes.LeerFamilias(ptrs, true) && fuentes.LeerEmpresa(empresa);
+            reads = std::min(reads, Ms(timer));
+            if (!ok || static_cast<int>(selected.size()) != employees) {
+                std::fprintf(stderr, "selección: %zu de %d\n", selected.size(), employees);
+                return Fail(1);
+            }
+        }
+        timer.restart();
+        std::vector<TSystemObjectPtr> slips;
+        for (const TEmpleadoF931& e : selected) {
+            TSystemObjectPtr item = SystemObjectFactory().CreateObject(TReciboSueldoF931::StaticClass(), run.get());
+            auto* slip = static_cast<TReciboSueldoF931*>(item.get());
+            slip->GetPersonal()->SetLinkedUuid(e.uuid);
+            RecalcularReciboF931(*slip, e, empresa, sumas.value(e.uuid));
+            slips.push_back(std::move(item));
+        }
+        fill = std::min(fill, Ms(timer));
+    }
+
     QElapsedTimer timer;
     timer.start();
     TCaRecibosF931Generar().Execute(run.get());
@@ -139,7 +155,15 @@ int main(int argc, char** argv) {
     if (!run->SaveObject()) return Fail(3);
     const double save = Ms(timer);
 
-    // the export's parts on the saved run loaded afresh: the lines, then the write
+    // the whole export as the list window runs it, on a fresh copy of the saved run: load, then the action
+    timer.restart();
+    auto again = SystemObjectFactory().Create<TLiquidacionF931>();
+    if (!again->LoadObject(run->Uuid)) return Fail(7);
+    const double load = Ms(timer);
+    TCaExportacionF931().Execute(again.get());
+    const double exportAction = Ms(timer);
+
+    // its parts apart, on another fresh copy: the lines (with their reads), then the write
     auto stored = SystemObjectFactory().Create<TLiquidacionF931>();
     if (!stored->LoadObject(run->Uuid)) return Fail(4);
     timer.restart();
@@ -150,19 +174,11 @@ int main(int argc, char** argv) {
         return Fail(5);
     }
     const double lines = Ms(timer);
-    if (archivo.lines.size() != employees) return Fail(5);
+    if (archivo.lines.size() != employees || stored->GetRecibosF931()->GetCount() != employees) return Fail(5);
     timer.restart();
     QString reason;
-    if (!WriteLatin1Lines(dialogs.answer, archivo.lines, reason)) return Fail(6);
+    if (!WriteLatin1Lines(out.filePath("F931_partes.txt"), archivo.lines, reason)) return Fail(6);
     const double write = Ms(timer);
-    // the whole export as the list window runs it, on another fresh copy: load, then the action
-    timer.restart();
-    auto again = SystemObjectFactory().Create<TLiquidacionF931>();
-    if (!again->LoadObject(run->Uuid)) return Fail(7);
-    const double load = Ms(timer);
-    TCaExportacionF931().Execute(again.get());
-    const double exportAction = Ms(timer);
-    if (stored->GetRecibosF931()->GetCount() != employees) return Fail(4);
 
     const double raw = RawSelect(*db.manager, static_cast<size_t>(employees) * 2);
     QFile written(dialogs.answer);
@@ -176,7 +192,7 @@ int main(int argc, char** argv) {
     Print("  selection and sums ms", reads);
     Print("    pay slips, employees and sums ms", selection);
     Print("    family and company ms", reads - selection);
-    Print("  fill ms", generate - reads);
+    Print("  fill ms", fill);
     Print("save ms (apart)", save);
     Print("export ms (load and action)", exportAction);
     Print("  load ms", load);
