@@ -53,9 +53,13 @@ const QString& TPropertyName::Intern(const QString& text) {
     // never freed: names outlive every object, even those destroyed while the program ends
     static QMutex* mutex = new QMutex;
     static auto* names = new QHash<QString, const QString*>;
+    // every object names its properties: the names this thread has met, without the lock
+    thread_local QHash<QString, const QString*> known;
+    if (const auto at = known.constFind(text); at != known.constEnd()) return **at;
     QMutexLocker lock(mutex);
     const QString*& slot = (*names)[text];
     if (!slot) slot = new QString(text);
+    known.insert(text, slot);
     return *slot;
 }
 

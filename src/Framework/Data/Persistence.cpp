@@ -58,7 +58,8 @@ TRowStatement InsertStatement(TRowWrite& write) {
     QString columns = QStringLiteral("UUID");
     QString marks = QStringLiteral("?");
     for (TRowWrite::TItem& item : write.items) {
-        columns += QChar(',') + item.column;
+        columns += QChar(',');
+        columns += item.column;
         marks += QStringLiteral(",?");
         s.params.push_back(std::move(item.value));
     }
@@ -77,7 +78,8 @@ TRowStatement UpdateStatement(TRowWrite& write) {
     for (TRowWrite::TItem& item : write.items) {
         if (!assignments.isEmpty()) assignments += QChar(',');
         if (!item.increment) {
-            assignments += item.column + QStringLiteral(" = ?");
+            assignments += item.column;
+            assignments += QStringLiteral(" = ?");
         } else {
             // the difference is added at its own scale and the sum rounded once, as
             // the literal text does (a parameter would take the column's scale first)

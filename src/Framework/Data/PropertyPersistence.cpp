@@ -1,5 +1,6 @@
 #include "Framework/Data/PropertyPersistence.h"
 
+#include <QHash>
 #include <array>
 #include <cmath>
 
@@ -15,9 +16,20 @@ namespace tarvelo {
 
 // ======================================================================= row write
 
+namespace {
+// A column name in double quotes. Every row a save writes names the same columns: each
+// quoted name is made once per thread and shared, not made again per row and column.
+QString QuotedColumn(const QString& column) {
+    thread_local QHash<QString, QString> quoted;
+    auto at = quoted.constFind(column);
+    if (at == quoted.constEnd()) at = quoted.insert(column, QChar('"') + column + QChar('"'));
+    return *at;
+}
+}  // namespace
+
 void TRowWrite::Add(const QString& column, TFbValue value, const TSystemProperty& shownAs) {
     TItem item;
-    item.column = QChar('"') + column + QChar('"');
+    item.column = QuotedColumn(column);
     item.value = std::move(value);
     item.shownAs = &shownAs;
     items.push_back(std::move(item));
@@ -25,7 +37,7 @@ void TRowWrite::Add(const QString& column, TFbValue value, const TSystemProperty
 
 void TRowWrite::AddShown(const QString& column, TFbValue value, const QString& shown) {
     TItem item;
-    item.column = QChar('"') + column + QChar('"');
+    item.column = QuotedColumn(column);
     item.value = std::move(value);
     item.shown = shown;
     items.push_back(std::move(item));
