@@ -33,6 +33,7 @@ void TSystemObjectQuery::Clear() {
     ownColumns_.clear();
     rowLoadReady_ = false;
     result_.clear();
+    fetched_.clear();
     hasResult_ = false;
     current_ = -1;
     atEnd_ = true;
@@ -228,15 +229,23 @@ bool TSystemObjectQuery::Open(const QString& className, const QString& condition
         std::vector<TSystemPropertyKind> kinds;
         kinds.reserve(fields_.size());
         for (int i = 0; i < FieldCount(); ++i) kinds.push_back(FieldKind(i));
-        TQueryResult rows;
-        if (!RunSelect(data, SelectText(condition, order), kinds, rows)) {
+        std::vector<TFbRow> rows;
+        if (!RunSelect(data, SelectText(condition, order), rows)) {
             result_.clear();
+            fetched_.clear();
             hasResult_ = false;
             current_ = -1;
             atEnd_ = true;
             return false;
         }
-        SetResult(std::move(rows));
+        // the fetched rows are kept as they are; each is read when the query reaches it
+        result_.clear();
+        fetched_ = std::move(rows);
+        kinds_ = std::move(kinds);
+        hasResult_ = true;
+        current_ = 0;
+        atEnd_ = fetched_.empty();
+        if (!atEnd_) LoadCurrentRow();
         return true;
     } catch (...) {
         return false;  // the query keeps what it had
@@ -256,19 +265,38 @@ int TSystemObjectQuery::CountRows(const QString& className, const QString& condi
 }
 
 void TSystemObjectQuery::SetResult(TQueryResult result) {
+    fetched_.clear();
     result_ = std::move(result);
     hasResult_ = true;
     current_ = 0;
     atEnd_ = result_.empty();
-    if (!atEnd_) LoadRow(result_[0]);
+    if (!atEnd_) LoadCurrentRow();
 }
 
-bool TSystemObjectQuery::Eof() const { return !hasResult_ || current_ >= static_cast<int>(result_.size()); }
+bool TSystemObjectQuery::Eof() const { return !hasResult_ || current_ >= RowCount(); }
 
 void TSystemObjectQuery::Next() {
-    if (!hasResult_ || result_.empty() || Eof()) return;
+    if (!hasResult_ || RowCount() == 0 || Eof()) return;
     ++current_;
-    if (!Eof()) LoadRow(result_[current_]);
+    if (!Eof()) LoadCurrentRow();
+}
+
+namespace {
+// A fetched row as the query reads it: each column converted as its property's kind says.
+struct TFetchedRow {
+    const TFbRow& row;
+    const std::vector<TSystemPropertyKind>& kinds;
+    size_t size() const { return std::min(row.size(), kinds.size()); }
+    bool empty() const { return size() == 0; }
+    TValue operator[](size_t i) const { return ReadColumn(&row[i], kinds[i]); }
+};
+}  // namespace
+
+void TSystemObjectQuery::LoadCurrentRow() {
+    if (!fetched_.empty())
+        LoadRow(TFetchedRow{fetched_[static_cast<size_t>(current_)], kinds_});
+    else
+        LoadRow(result_[static_cast<size_t>(current_)]);
 }
 
 // ======================================================================= a row into the objects
@@ -306,7 +334,8 @@ void TSystemObjectQuery::PrepareRowLoad() {
     rowLoadReady_ = true;
 }
 
-void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
+template <class Row>
+void TSystemObjectQuery::LoadRow(const Row& row) {
     if (!rowLoadReady_) PrepareRowLoad();
     SetLoadingState(true);
     object_->Uuid = row.empty() ? QString() : row[0].AsString();
@@ -327,8 +356,8 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
     for (int i = 1; i < static_cast<int>(fields_.size()) && i < static_cast<int>(row.size()); ++i) {
         const TQueryField& f = fields_[i];
         TSystemProperty* p = f.property;
-        const TValue& v = row[i];
         if (!p) continue;
+        const TValue& v = row[static_cast<size_t>(i)];
         if (TLinkedObjectProperty* linked = f.linked) {
             TSystemObject* target = linked->LinkedObject();
             if (!IsNullOrEmpty(v)) {

@@ -11,6 +11,7 @@
 
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Core/Value.h"
+#include "Framework/Data/FbClient.h"
 
 namespace tarvelo {
 
@@ -45,7 +46,7 @@ public:
     void Clear();
 
     TSystemObject* Object() const { return object_; }
-    int RowCount() const { return static_cast<int>(result_.size()); }
+    int RowCount() const { return static_cast<int>(result_.size() + fetched_.size()); }
 
     // ---- the statement text (the data layer runs it)
     QString SelectText(const QString& condition, const QString& order) const;
@@ -105,7 +106,10 @@ private:
     QString FromText(const std::vector<bool>* joined = nullptr) const;
     QString BuildSelect(const QString& condition, const QString& order, bool usedJoinsOnly) const;
     QString WhereText(const QString& condition) const;
-    void LoadRow(const TQueryRow& row);
+    // Row `current_` of what Open fetched or SetResult gave.
+    void LoadCurrentRow();
+    template <class Row>
+    void LoadRow(const Row& row);
     // The class's object's own column fields, each with its property's index (ReadRow).
     void IndexColumns() const;
     mutable std::vector<std::pair<int, int>> ownColumns_;  // field, property index
@@ -117,7 +121,9 @@ private:
     bool ownsObject_;
     bool atEnd_ = true;
     bool hasResult_ = false;
-    TQueryResult result_;
+    TQueryResult result_;               // given by SetResult
+    std::vector<TFbRow> fetched_;       // read by Open, each row read into the objects as reached
+    std::vector<TSystemPropertyKind> kinds_;  // of fetched_'s columns
     int current_ = -1;
     std::vector<TQueryObj> objects_;
     std::vector<TQueryField> fields_;

@@ -1,24 +1,27 @@
 #include "Framework/Data/QueryRunner.h"
 
 #include "Framework/Data/SystemData.h"
+#include "Framework/Data/FbValues.h"
 
 namespace tarvelo {
 
 namespace {
-TValue ReadColumn(const TSystemDataSet& ds, int column, TSystemPropertyKind kind) {
-    if (ds.FieldIsNull(column)) return TValue();
+TValue Cell(const TSystemDataSet& ds, int column, TSystemPropertyKind kind) { return ReadColumn(ds.Field(column), kind); }
+}  // namespace
+
+TValue ReadColumn(const TFbValue* field, TSystemPropertyKind kind) {
+    if (FbValueIsNull(field)) return TValue();
     switch (kind) {
         case pkInteger:
-        case pkColor: return TValue(ds.FieldAsInteger(column));
+        case pkColor: return TValue(FbValueAsInteger(field));
         case pkDouble:
-        case pkAutoIncremental: return TValue(ds.FieldAsFloat(column));
+        case pkAutoIncremental: return TValue(FbValueAsFloat(field));
         case pkDate:
         case pkDateTime:
-        case pkTime: return TValue::FromDateTime(ds.FieldAsDateTime(column));
-        default: return TValue(ds.FieldAsString(column));
+        case pkTime: return TValue::FromDateTime(FbValueAsDateTime(field));
+        default: return TValue(FbValueAsString(field));
     }
 }
-}  // namespace
 
 bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds, TQueryResult& rows) {
     TReadScope scope(data, 0);
@@ -32,10 +35,21 @@ bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemP
         rows.reserve(rows.size() + ds.RecordCount());
         for (; !ds.Eof(); ds.Next()) {
             TQueryRow row(columns);
-            for (int c = 0; c < columns; ++c) row[c] = ReadColumn(ds, c, kinds[c]);
+            for (int c = 0; c < columns; ++c) row[c] = Cell(ds, c, kinds[c]);
             rows.push_back(std::move(row));
         }
     }
+    d.CloseDataSet(i);
+    return ok;
+}
+
+bool RunSelect(TSystemData* data, const QString& sql, std::vector<TFbRow>& rows) {
+    TReadScope scope(data, 0);
+    if (!scope) return false;
+    TSystemData& d = *scope;
+    const int i = d.DataSetCount();
+    const bool ok = d.OpenDts(i, sql);
+    if (ok) rows = d.GetDataSet(i).TakeRows();
     d.CloseDataSet(i);
     return ok;
 }

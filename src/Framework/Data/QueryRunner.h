@@ -14,6 +14,10 @@ class TSystemData;
 // afterwards) and copies every row, column i read as kinds[i] says. With no unit of
 // work one is acquired and released. False when the statement failed.
 bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds, TQueryResult& rows);
+// Column c of a fetched row read as kind says (as the copy above reads it).
+TValue ReadColumn(const TFbValue* field, TSystemPropertyKind kind);
+// The same SELECT, its rows taken as fetched (no copy).
+bool RunSelect(TSystemData* data, const QString& sql, std::vector<TFbRow>& rows);
 // The first column of the first row as an integer; false when the statement failed.
 bool RunCount(TSystemData* data, const QString& sql, qint64& count);
 

@@ -1,5 +1,7 @@
 #include "Framework/Data/SystemData.h"
 
+#include "Framework/Data/FbValues.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
@@ -238,13 +240,15 @@ const TFbValue* TSystemDataSet::Field(int index) const {
     return &rows_[current_][index];
 }
 
-bool TSystemDataSet::FieldIsNull(int index) const {
-    const TFbValue* v = Field(index);
+bool TSystemDataSet::FieldIsNull(int index) const { return FbValueIsNull(Field(index)); }
+
+bool FbValueIsNull(const TFbValue* v) {
     return !v || v->IsNull();
 }
 
-QString TSystemDataSet::FieldAsString(int index) const {
-    const TFbValue* v = Field(index);
+QString TSystemDataSet::FieldAsString(int index) const { return FbValueAsString(Field(index)); }
+
+QString FbValueAsString(const TFbValue* v) {
     if (!v) return QString();
     switch (v->type) {
         case TFbValue::Null: return QString();
@@ -262,8 +266,9 @@ QString TSystemDataSet::FieldAsString(int index) const {
     return QString();
 }
 
-qint64 TSystemDataSet::FieldAsInteger(int index) const {
-    const TFbValue* v = Field(index);
+qint64 TSystemDataSet::FieldAsInteger(int index) const { return FbValueAsInteger(Field(index)); }
+
+qint64 FbValueAsInteger(const TFbValue* v) {
     if (!v) return 0;
     switch (v->type) {
         case TFbValue::Integer: return v->scale == 0 ? v->integer : RoundHalfEven(ScaledToDouble(*v));
@@ -281,8 +286,9 @@ qint64 TSystemDataSet::FieldAsInteger(int index) const {
     }
 }
 
-double TSystemDataSet::FieldAsFloat(int index) const {
-    const TFbValue* v = Field(index);
+double TSystemDataSet::FieldAsFloat(int index) const { return FbValueAsFloat(Field(index)); }
+
+double FbValueAsFloat(const TFbValue* v) {
     if (!v) return 0;
     switch (v->type) {
         case TFbValue::Integer: return ScaledToDouble(*v);
@@ -299,8 +305,9 @@ double TSystemDataSet::FieldAsFloat(int index) const {
     }
 }
 
-TDateTime TSystemDataSet::FieldAsDateTime(int index) const {
-    const TFbValue* v = Field(index);
+TDateTime TSystemDataSet::FieldAsDateTime(int index) const { return FbValueAsDateTime(Field(index)); }
+
+TDateTime FbValueAsDateTime(const TFbValue* v) {
     if (!v) return 0;
     switch (v->type) {
         case TFbValue::Date:

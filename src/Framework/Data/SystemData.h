@@ -38,6 +38,13 @@ public:
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     bool IsOpen() const { return open_; }
     void Close();  // forgets the rows; the prepared statement stays for reuse
+    // Hands the rows over to the caller (the data set is left at its end, empty).
+    std::vector<TFbRow> TakeRows() {
+        std::vector<TFbRow> rows;
+        rows.swap(rows_);
+        current_ = 0;
+        return rows;
+    }
 
     // ---- fields of the current row (an absent field or row reads as NULL)
     int FieldCount() const { return static_cast<int>(columns_.size()); }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -113,25 +114,55 @@ public:
     }
 
 private:
-    using TValores = std::vector<std::pair<TValue, TValue>>;  // value and old value, by property
+    // The values by property, and the old values that are not the value itself (a
+    // stored line read and not changed has none): half the memory of keeping both.
+    struct TValores {
+        std::vector<TValue> valor;
+        std::vector<std::pair<int, TValue>> anterior;
+    };
     struct TValoresRecibo {
         TReciboSueldo* slip = nullptr;
         TValores valores;
         std::vector<TSystemObject*> orden;
         std::vector<TValores> lineas;
     };
+    // The same value: same type and the same content, bit for bit.
+    static bool Identico(const TValue& a, const TValue& b) {
+        if (a.Type() != b.Type()) return false;
+        switch (a.Type()) {
+            case TValueType::Null: return true;
+            case TValueType::Integer:
+            case TValueType::Boolean: return a.AsInteger() == b.AsInteger();
+            case TValueType::Double:
+            case TValueType::DateTime: {
+                const double x = a.AsDouble(), y = b.AsDouble();
+                return std::memcmp(&x, &y, sizeof x) == 0;
+            }
+            case TValueType::Text: return a.AsString() == b.AsString();
+        }
+        return false;
+    }
     static TValores Valores(TSystemObject& object) {
-        TValores valores(static_cast<std::size_t>(object.PropertyCount()));
+        TValores valores;
+        valores.valor.resize(static_cast<std::size_t>(object.PropertyCount()));
         for (int k = 0; k < object.PropertyCount(); ++k)
-            if (auto* b = dynamic_cast<TBasicProperty*>(object.PropertyByIndex(k)))
-                valores[static_cast<std::size_t>(k)] = {b->Value(), b->OldValue()};
+            if (auto* b = dynamic_cast<TBasicProperty*>(object.PropertyByIndex(k))) {
+                TValue valor = b->Value();
+                TValue anterior = b->OldValue();
+                if (!Identico(valor, anterior)) valores.anterior.emplace_back(k, std::move(anterior));
+                valores.valor[static_cast<std::size_t>(k)] = std::move(valor);
+            }
         return valores;
     }
     static void Poner(TSystemObject& object, const TValores& valores) {
-        for (int k = 0; k < object.PropertyCount() && k < static_cast<int>(valores.size()); ++k)
+        auto anterior = valores.anterior.begin();
+        for (int k = 0; k < object.PropertyCount() && k < static_cast<int>(valores.valor.size()); ++k)
             if (auto* b = dynamic_cast<TBasicProperty*>(object.PropertyByIndex(k))) {
-                b->SetRawValue(valores[static_cast<std::size_t>(k)].first);
-                b->SetOldValue(valores[static_cast<std::size_t>(k)].second);
+                const TValue& valor = valores.valor[static_cast<std::size_t>(k)];
+                while (anterior != valores.anterior.end() && anterior->first < k) ++anterior;
+                const bool propio = anterior != valores.anterior.end() && anterior->first == k;
+                b->SetRawValue(valor);
+                b->SetOldValue(propio ? anterior->second : valor);
             }
     }
     std::vector<TDoubleProperty*> Totales() const {
