@@ -3,10 +3,10 @@
 // does (the frame would be placed, the object shown), then the test's script acts as
 // the operator and answers 1 (Guardar, which validates the object first) or 0.
 //
-// The same script can run inside the record windows the shell installs: the real
-// modal window opens, the script acts on its frame, the mass-load button is set as the
+// The same script can run inside the record windows the shell installs, or inside the
+// framework's own dialogs: the real modal window opens, the script acts on its frame, the mass-load button is set as the
 // script left `massLoadDown` (by a click, as the operator does) and the answer becomes
-// a click on the window's own Guardar or Descartar/Cerrar button.
+// a click on the window's own Guardar or Descartar/Cancelar/Cerrar button.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
@@ -24,14 +24,20 @@
 
 namespace tarvelo::test {
 
-enum class TItemWindowsUnder { Scripted, RecordWindows };
+// Scripted: the script alone; RecordWindows: the shell's record windows; Dialogs: the
+// framework's own dialogs, used where no shell runs.
+enum class TItemWindowsUnder { Scripted, RecordWindows, Dialogs };
 
 inline void PrintTo(TItemWindowsUnder under, std::ostream* os) {
-    *os << (under == TItemWindowsUnder::Scripted ? "scripted item windows" : "record windows");
+    *os << (under == TItemWindowsUnder::Scripted        ? "scripted item windows"
+            : under == TItemWindowsUnder::RecordWindows ? "record windows"
+                                                        : "item dialogs");
 }
 
 inline std::string ItemWindowsName(const ::testing::TestParamInfo<TItemWindowsUnder>& info) {
-    return info.param == TItemWindowsUnder::Scripted ? "Scripted" : "RecordWindows";
+    return info.param == TItemWindowsUnder::Scripted        ? "Scripted"
+           : info.param == TItemWindowsUnder::RecordWindows ? "RecordWindows"
+                                                             : "Dialogs";
 }
 
 class TScriptedItemWindows : public IObjectItemWindows {
@@ -44,7 +50,7 @@ public:
         kinds.push_back(request.kind);
         massLoadOffered.push_back(request.massLoadEnabled);
         massLoadStartedDown.push_back(request.massLoadDown);
-        if (under_ == TItemWindowsUnder::RecordWindows) return InRecordWindow(request);
+        if (under_ != TItemWindowsUnder::Scripted) return InRealWindow(request);
         if (request.object) captions << ItemWindowCaption(request.kind, *request.object);
         if (request.prepare) request.prepare();
         const int answer = script ? script(request) : 0;
@@ -55,8 +61,6 @@ public:
         }
         return answer;
     }
-    bool UnderRecordWindows() const { return under_ == TItemWindowsUnder::RecordWindows; }
-
     std::function<int(TItemWindowRequest&)> script;
     std::vector<TItemWindowKind> kinds;
     std::vector<bool> massLoadOffered, massLoadStartedDown;
@@ -67,8 +71,29 @@ public:
     int savesRefused = 0;
 
 private:
-    static QAbstractButton* ButtonOf(TfrmObjectWindow& window, QAction* action) {
-        return action ? qobject_cast<QAbstractButton*>(window.DefaultToolbar->widgetForAction(action)) : nullptr;
+    // The window on screen for a request, as the operator sees it.
+    struct TShown {
+        QWidget* window = nullptr;
+        QToolButton* massLoad = nullptr;
+        QAbstractButton* save = nullptr;  // none in a view window
+        QAbstractButton* cancel = nullptr;
+    };
+    static TShown ShownFor(const TItemWindowRequest& request) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return {};
+        if (auto* w = qobject_cast<TfrmObjectWindow*>(modal); w && w->Object() == request.object) {
+            auto button = [w](QAction* a) {
+                return a ? qobject_cast<QAbstractButton*>(w->DefaultToolbar->widgetForAction(a)) : nullptr;
+            };
+            return {w, w->MassLoadButton, button(w->SaveAction), button(w->CancelAction)};
+        }
+        // a dialog is told by the object's frame in it, or by its caption for an object without one
+        auto* frame = qobject_cast<QWidget*>(request.object->Frame());
+        auto* d = qobject_cast<TItemDialog*>(modal);
+        if (d && (frame ? d->FramePanel()->isAncestorOf(frame)
+                        : d->windowTitle() == ItemWindowCaption(request.kind, *request.object)))
+            return {d, d->MassLoadButton(), d->SaveButton(), d->CancelButton()};
+        return {};
     }
     static void Press(QAbstractButton* button) {
         ASSERT_NE(button, nullptr);
@@ -76,42 +101,44 @@ private:
         button->click();
     }
 
-    int InRecordWindow(TItemWindowRequest& request) {
+    // The request goes to the real windows; the script acts inside the one that shows and
+    // its answer becomes a click on the window's own buttons.
+    int InRealWindow(TItemWindowRequest& request) {
         enum { Waiting, Answered, Discarded } step = Waiting;
         bool busy = false;
         QTimer operatorHand;
         operatorHand.setInterval(0);
         QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-            auto* window = qobject_cast<TfrmObjectWindow*>(QApplication::activeModalWidget());
-            if (busy || !window || !window->isVisible() || window->Object() != request.object) return;
+            if (busy) return;
+            const TShown shown = ShownFor(request);
+            if (!shown.window) return;
             busy = true;
             if (step == Waiting) {
-                captions << window->windowTitle();
-                if (QToolButton* massLoad = window->MassLoadButton) {  // what the window shows, not what was asked
-                    massLoadOffered.back() = massLoad->isEnabled();
-                    massLoadStartedDown.back() = massLoad->isChecked();
+                captions << shown.window->windowTitle();
+                if (shown.massLoad) {  // what the window shows, not what was asked
+                    massLoadOffered.back() = shown.massLoad->isEnabled();
+                    massLoadStartedDown.back() = shown.massLoad->isChecked();
                 }
                 const int answer = script ? script(request) : 0;
-                if (window->MassLoadButton && window->MassLoadButton->isChecked() != request.massLoadDown)
-                    Press(window->MassLoadButton);
+                if (shown.massLoad && shown.massLoad->isChecked() != request.massLoadDown) Press(shown.massLoad);
                 step = Answered;
-                Press(ButtonOf(*window, answer == 1 && window->SaveAction ? window->SaveAction : window->CancelAction));
+                Press(answer == 1 && shown.save ? shown.save : shown.cancel);
             } else if (step == Answered) {
                 ++savesRefused;
                 step = Discarded;
-                Press(ButtonOf(*window, window->CancelAction));
+                Press(shown.cancel);
             } else {
-                ADD_FAILURE() << "the record window does not close";
-                window->close();
+                ADD_FAILURE() << "the item window does not close";
+                shown.window->close();
             }
             busy = false;
         });
         operatorHand.start();
-        return real_.ShowItemWindow(request);
+        if (under_ == TItemWindowsUnder::RecordWindows) return TObjectItemWindows().ShowItemWindow(request);
+        return TItemDialogs().ShowItemWindow(request);
     }
 
     TItemWindowsUnder under_;
-    TObjectItemWindows real_;
 };
 
 }  // namespace tarvelo::test

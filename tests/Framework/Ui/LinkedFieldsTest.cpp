@@ -266,11 +266,13 @@ TEST(LinkedLookupCondition, OneOrBothConditions) {
     EXPECT_EQ(LinkedLookupCondition(*link, *city), QStringLiteral("SELF.ESTADO = 'A'"));
 }
 
-// The windows F3, F2 and F7 open: the test's scripted ones and the shell's record
-// windows driven through their buttons.
+// The windows F3, F2 and F7 open: the test's scripted ones, and the shell's record
+// windows and the framework's dialogs driven through their buttons.
 class LinkedFieldWindows : public LinkedFields, public ::testing::WithParamInterface<TItemWindowsUnder> {};
 INSTANTIATE_TEST_SUITE_P(ItemWindows, LinkedFieldWindows,
-                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows), ItemWindowsName);
+                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows,
+                                           TItemWindowsUnder::Dialogs),
+                         ItemWindowsName);
 
 TEST_P(LinkedFieldWindows, F3CreatesSavesAndLinksTheNewObject) {
     TScriptedItemWindows windows{GetParam()};

@@ -49,8 +49,9 @@ TsoString* Field(TSystemObject* o, const char* name) {
     return o->Frame()->findChild<TsoString*>(QString::fromLatin1(name));
 }
 
-// Every case runs twice: with the test's scripted item windows and with the record
-// windows the shell installs, driven through their buttons.
+// Every case runs three times: with the test's scripted item windows, and with the
+// record windows the shell installs and the framework's own dialogs, both driven
+// through their buttons.
 class ListEditing : public TBindingDatabaseTest, public ::testing::WithParamInterface<TItemWindowsUnder> {
 protected:
     void SetUp() override {
@@ -140,7 +141,9 @@ protected:
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(ItemWindows, ListEditing,
-                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows), ItemWindowsName);
+                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows,
+                                           TItemWindowsUnder::Dialogs),
+                         ItemWindowsName);
 
 TEST_P(ListEditing, TheEmbeddedGridShowsTheItemsUnderCapitalCaptions) {
     ShowPersona();

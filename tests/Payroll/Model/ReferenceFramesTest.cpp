@@ -337,8 +337,8 @@ protected:
     TScriptedItemWindows windows;
 };
 
-// Items added through a frame's list: with the scripted item windows and with the record
-// windows the shell installs.
+// Items added through a frame's list: with the scripted item windows, the record windows
+// the shell installs and the framework's own dialogs.
 class ReferenceFrameLists : public ReferenceFrames, public ::testing::WithParamInterface<TItemWindowsUnder> {
 protected:
     ReferenceFrameLists() : ReferenceFrames(GetParam()) {}
@@ -347,7 +347,9 @@ protected:
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(ItemWindows, ReferenceFrameLists,
-                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows), ItemWindowsName);
+                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows,
+                                           TItemWindowsUnder::Dialogs),
+                         ItemWindowsName);
 
 TEST_F(ReferenceFrames, TheDeductionShowsTheAmountAndTheCapsByItsTypeAndCap) {
     auto d = SystemObjectFactory().Create<TDeduccion>();
