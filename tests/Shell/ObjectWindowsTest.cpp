@@ -24,6 +24,7 @@
 #include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/SoControls.h"
 #include "Shell/ActionsManager.h"
+#include "Shell/BrowseWindow.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/StandardFrames.h"
 #include "support/TestDatabase.h"
@@ -292,6 +293,19 @@ TEST_F(ObjectWindows, RefusalsCloseTheWindowWithTheirMessage) {
         EXPECT_EQ(shell.Infos(), c.infos);
         EXPECT_TRUE(Docked<TfrmUpdateObject>().isEmpty());
     }
+    // in mass load: the next object refused after a save releases the window with the message
+    trace.Clear();
+    shell.Clear();
+    TfrmCreateObject* mass = NewCreateWindow();
+    ASSERT_NE(mass, nullptr);
+    mass->MassLoadButton->setChecked(true);
+    Type(mass, "NOMBRE", "Banqueta");
+    trace.refuseCreate = true;
+    mass->btSaveClick();
+    Flush();
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM W_COSAS WHERE NOMBRE='Banqueta'"), 1);
+    EXPECT_EQ(shell.Infos(), QStringList({"No se puede agregar el item."}));
+    EXPECT_TRUE(Docked<TfrmCreateObject>().isEmpty());
     trace.Clear();
     shell.Clear();
     trace.denyView = true;
@@ -338,11 +352,23 @@ TEST_F(ObjectWindows, SaveWritesOnceBroadcastsAndCloses) {
     EXPECT_EQ(db.StatementsStartingWith("INSERT INTO W_COSAS").size(), 1);
     EXPECT_FALSE(QFile::exists(RecoverySnapshotFile(TItemWindowKind::Create)));
     EXPECT_TRUE(QDir(db.Folder() + "/datos/Tarvelo/Brisol").exists());
-    // the open edit and view windows of the table were told, once each
-    EXPECT_EQ(trace.tablesChanged.size(), 2) << trace.tablesChanged.join(", ").toStdString();
+    // the table broadcast once; the open edit and view windows of the table were told, once each
+    EXPECT_EQ(shell.Broadcasts(), QStringList({"W_COSAS"}));
+    EXPECT_EQ(trace.tablesChanged, QStringList({"Cosa/2W_COSAS", "Cosa/0W_COSAS"}));
     EXPECT_EQ(Docked<TfrmCreateObject>().size(), 1);  // closes after the command
     Flush();
     EXPECT_TRUE(Docked<TfrmCreateObject>().isEmpty());
+    // a table named in another case is the same table; another table tells nobody
+    struct Told {
+        const char* table;
+        int windows;
+    };
+    for (const Told& t : {Told{"w_cosas", 2}, Told{"W_Cosas", 2}, Told{"W_COSAS_2", 0}, Told{"", 0}}) {
+        SCOPED_TRACE(t.table);
+        trace.tablesChanged.clear();
+        BroadcastTableChanged(t.table);
+        EXPECT_EQ(trace.tablesChanged.size(), t.windows);
+    }
 
     // mass load: the window stays on a fresh object
     trace.beforeSave = nullptr;
@@ -430,6 +456,7 @@ TEST_F(ObjectWindows, CloseQuestionAndReuse) {
     update->close();
     Flush();
     EXPECT_EQ(shell.Confirms(), QStringList({kCloseUnsavedQuestion}));
+    EXPECT_EQ(shell.ConfirmDefaultsNo(), QList<bool>({true}));
     EXPECT_TRUE(Docked<TfrmUpdateObject>().contains(update));
     EXPECT_FALSE(update->CanClose());
 
@@ -444,6 +471,13 @@ TEST_F(ObjectWindows, CloseQuestionAndReuse) {
     NewCreateWindow();
     NewCreateWindow();
     EXPECT_EQ(Docked<TfrmCreateObject>().size(), 2);
+    // reuse goes by the class asked for, also when another class is shown in its place
+    module->UpdateObject(TwA::StaticClass(), "K1", -1, false, 0);
+    module->UpdateObject(TwA::StaticClass(), "K1", -1, false, 0);
+    module->UpdateObject(TwB::StaticClass(), "K1", -1, false, 0);
+    QStringList shownClasses;
+    for (TfrmUpdateObject* w : Docked<TfrmUpdateObject>()) shownClasses << w->Object()->ClassName();
+    EXPECT_EQ(shownClasses, QStringList({"TwCosa", "TwC", "TwC"}));
 
     shell.confirmAnswer = true;
     update->close();
@@ -649,6 +683,18 @@ TEST_F(ObjectWindows, NumberingEditorContinuesTheSequence) {
     };
     EXPECT_EQ(next(), "1");
     const QString key = db.Scalar("SELECT UUID FROM NUMERACION WHERE CLAVE='Recibo de Ventana'").trimmed();
+    // the list shows the counters an operator may change, not the program's own ('F')
+    db.Exec("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('NUM-INTERNO', 'Interno', 7, 'A', 'F')");
+    {
+        auto* list = new TfrmBrowseClass;
+        list->SetModule(module.get());
+        list->Open(TNumeracionSistema::StaticClass(), 0, 0);
+        QStringList keys;
+        for (int r = 1; r < list->Grid()->RowCount(); ++r) keys << list->Grid()->Cell(0, r);
+        EXPECT_TRUE(keys.contains("Recibo de Ventana")) << keys.join(", ").toStdString();
+        EXPECT_FALSE(keys.contains("Interno")) << keys.join(", ").toStdString();
+        delete list;
+    }
     struct Case {
         TValue number;
         const char* nextNumber;

@@ -42,8 +42,14 @@ QStringList TRecordingShell::Confirms() const {
     return confirms_;
 }
 
+QList<bool> TRecordingShell::ConfirmDefaultsNo() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return confirmDefaultsNo_;
+}
+
 void TRecordingShell::Clear() {
     std::lock_guard<std::mutex> guard(lock_);
+    confirmDefaultsNo_.clear();
     messages_.clear();
     errors_.clear();
     infos_.clear();
@@ -110,9 +116,10 @@ QObject* TRecordingShell::FindDockedForm(const char* className) const {
     return IShellServices::FindDockedForm(className);
 }
 
-bool TRecordingShell::ConfirmMessage(const QString& text, bool) {
+bool TRecordingShell::ConfirmMessage(const QString& text, bool defaultNo) {
     std::lock_guard<std::mutex> guard(lock_);
     confirms_ << text;
+    confirmDefaultsNo_ << defaultNo;
     return confirmAnswer;
 }
 

@@ -29,6 +29,8 @@ public:
     QStringList Errors() const;
     QStringList Infos() const;
     QStringList Confirms() const;
+    // Per question asked, whether No was its default answer.
+    QList<bool> ConfirmDefaultsNo() const;
     void Clear();
     bool confirmAnswer = false;
 
@@ -72,6 +74,7 @@ private:
     mutable std::mutex lock_;
     std::vector<TPostedMessage> messages_;
     QStringList errors_, infos_, confirms_;
+    QList<bool> confirmDefaultsNo_;
     QStringList formCalls_;
     QStringList broadcasts_;
     QStringList progressCalls_;

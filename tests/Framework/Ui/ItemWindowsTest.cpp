@@ -5,6 +5,16 @@
 // of a long action in the hosting window; placing and focusing.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <QDialogButtonBox>
 #include <QToolBar>
 #include <QGuiApplication>
@@ -24,6 +34,8 @@
 #include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/ItemWindows.h"
+#include "Framework/Ui/ObjectList.h"
+#include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/WindowHelpers.h"
 #include "UiTestSupport.h"
@@ -199,6 +211,107 @@ TEST_F(ItemWindows, MassLoadStateAndTheViewDialogLocksTheFrame) {
     });
     EXPECT_EQ(ObjectItemWindows().ShowItemWindow(view), 0);
     EXPECT_EQ(ItemWindowCaption(TItemWindowKind::Update, *city), QStringLiteral("Modificación de Ciudad"));
+}
+
+// The record view window locks its frame control by control: bound controls, object
+// lists and every editor become read-only; colour combos, check boxes and radio buttons
+// disabled; anything else is left as it was, containers walked through.
+TEST_F(ItemWindows, TheRecordViewWindowLocksEachControlByItsKind) {
+    struct TKind {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        const char* expected;  // "read-only", "disabled" or "unchanged"
+    };
+    auto combo = [](bool editable) {
+        return [editable](QWidget* p) {
+            auto* c = new QComboBox(p);
+            c->setEditable(editable);
+            c->addItems({QStringLiteral("Rojo"), QStringLiteral("Verde")});
+            return c;
+        };
+    };
+    const std::vector<TKind> kinds = {
+        {"edtNOMBRE", [](QWidget* p) { return new TsoString(p); }, "read-only"},
+        {"edtFAMILIARES", [](QWidget* p) { return new TsoEmbededList(p); }, "read-only"},
+        {"edit", [](QWidget* p) { return new QLineEdit(p); }, "read-only"},
+        {"mask edit",
+         [](QWidget* p) {
+             auto* e = new QLineEdit(p);
+             e->setInputMask(QStringLiteral("99-99999999-9"));
+             return e;
+         },
+         "read-only"},
+        {"spin edit", [](QWidget* p) { return new QSpinBox(p); }, "read-only"},
+        {"calculator edit", [](QWidget* p) { return new QDoubleSpinBox(p); }, "read-only"},
+        {"date edit", [](QWidget* p) { return new QDateEdit(p); }, "read-only"},
+        {"memo", [](QWidget* p) { return new QPlainTextEdit(p); }, "read-only"},
+        {"rich memo", [](QWidget* p) { return new QTextEdit(p); }, "read-only"},
+        {"combo edit", combo(true), "disabled"},  // a combo box has no read-only state: its list is shut
+        {"colour combo", combo(false), "disabled"},
+        {"check box", [](QWidget* p) { return new QCheckBox(p); }, "disabled"},
+        {"radio button", [](QWidget* p) { return new QRadioButton(p); }, "disabled"},
+        {"button", [](QWidget* p) { return new QPushButton(p); }, "unchanged"},
+        {"slider", [](QWidget* p) { return new QSlider(p); }, "unchanged"},
+    };
+    auto state = [](QWidget* w) -> QString {
+        if (!w->isEnabled()) return QStringLiteral("disabled");
+        bool readOnly = false;
+        if (auto* so = qobject_cast<TsoProperty*>(w)) readOnly = so->GetReadOnly();
+        else if (auto* list = qobject_cast<TjvObjectList*>(w)) readOnly = list->ReadOnly();
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) readOnly = e->isReadOnly();
+        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) readOnly = s->isReadOnly();
+        else if (auto* t = qobject_cast<QTextEdit*>(w)) readOnly = t->isReadOnly();
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) readOnly = t->isReadOnly();
+        return readOnly ? QStringLiteral("read-only") : QStringLiteral("unchanged");
+    };
+    std::map<QString, QPointer<QWidget>> made;
+    TbPersona::frameMaker = [&](TSystemObject*) {
+        auto* frame = new QWidget;
+        frame->resize(600, 600);
+        // the plain editors sit inside a group box on a tab page: containers are walked
+        auto* tabs = new QTabWidget(frame);
+        tabs->setGeometry(0, 120, 600, 480);
+        auto* page = new QWidget;
+        tabs->addTab(page, QStringLiteral("Datos"));
+        auto* group = new QGroupBox(QStringLiteral("Grupo"), page);
+        auto* layout = new QVBoxLayout(group);
+        for (const TKind& k : kinds) {
+            const bool bound = QString::fromLatin1(k.name).startsWith(QLatin1String("edt"));  // bound to a property
+            QWidget* w = k.make(bound ? frame : static_cast<QWidget*>(group));
+            w->setObjectName(QString::fromLatin1(k.name));
+            if (bound) w->setGeometry(0, made.size() * 50, 600, 45);
+            else layout->addWidget(w);
+            made[QString::fromLatin1(k.name)] = w;
+        }
+        return frame;
+    };
+    persona = SystemObjectFactory().Create<TbPersona>();
+    persona->InitNewObject();
+    persona->WindowMode = wmView;
+    TObjectItemWindows recordWindows;
+    SetObjectItemWindows(&recordWindows);
+    TItemWindowRequest view;
+    view.kind = TItemWindowKind::View;
+    view.object = persona.get();
+    view.prepare = [&] { ShowData(*persona); };
+    QStringList shown;
+    WhenModalShows([&](QWidget* modal) {
+        auto* window = qobject_cast<TfrmViewObject*>(modal);
+        ASSERT_NE(window, nullptr);
+        shown << window->windowTitle();
+        for (const TKind& k : kinds) {
+            QWidget* w = made[QString::fromLatin1(k.name)];
+            ASSERT_NE(w, nullptr) << k.name;
+            EXPECT_TRUE(window->pnlFrame->isAncestorOf(w)) << k.name;
+            EXPECT_EQ(state(w), QString::fromLatin1(k.expected)) << k.name;
+        }
+        EXPECT_TRUE(window->pnlFrame->findChild<QTabWidget*>()->isEnabled());
+        EXPECT_TRUE(window->pnlFrame->findChild<QGroupBox*>()->isEnabled());
+        window->btCancelClick();
+    });
+    EXPECT_EQ(ObjectItemWindows().ShowItemWindow(view), 0);
+    SetObjectItemWindows(nullptr);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Visualización de Persona")}));
 }
 
 TEST_F(ItemWindows, TheContextualToolbarOffersTheActionsOfTheWindowsMode) {

@@ -266,8 +266,14 @@ TEST(LinkedLookupCondition, OneOrBothConditions) {
     EXPECT_EQ(LinkedLookupCondition(*link, *city), QStringLiteral("SELF.ESTADO = 'A'"));
 }
 
-TEST_F(LinkedFields, F3CreatesSavesAndLinksTheNewObject) {
-    TScriptedItemWindows windows;
+// The windows F3, F2 and F7 open: the test's scripted ones and the shell's record
+// windows driven through their buttons.
+class LinkedFieldWindows : public LinkedFields, public ::testing::WithParamInterface<TItemWindowsUnder> {};
+INSTANTIATE_TEST_SUITE_P(ItemWindows, LinkedFieldWindows,
+                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows), ItemWindowsName);
+
+TEST_P(LinkedFieldWindows, F3CreatesSavesAndLinksTheNewObject) {
+    TScriptedItemWindows windows{GetParam()};
     TbCiudad::frameMaker = [](TSystemObject*) {
         auto* frame = new QWidget;
         auto* name = new TsoString(frame);
@@ -287,6 +293,7 @@ TEST_F(LinkedFields, F3CreatesSavesAndLinksTheNewObject) {
     city->SetFocus();
     QTest::keyClick(city->SuggestEdit(), Qt::Key_F3);
     ASSERT_EQ(windows.kinds, std::vector<TItemWindowKind>({TItemWindowKind::Create}));
+    EXPECT_EQ(windows.massLoadOffered, std::vector<bool>({false})) << "one new object, no mass load";
     EXPECT_EQ(created, QStringList({QStringLiteral("TbCiudad")}));
     const QString uuid = persona->Ciudad()->GetLinkedUuid();
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM B_CIUDADES WHERE UUID='") + uuid + QChar('\'')),
@@ -300,8 +307,8 @@ TEST_F(LinkedFields, F3CreatesSavesAndLinksTheNewObject) {
     EXPECT_EQ(persona->Ciudad()->GetLinkedUuid(), uuid);
 }
 
-TEST_F(LinkedFields, F2EditsTheReferredObjectAndF7ShowsItReadOnly) {
-    TScriptedItemWindows windows;
+TEST_P(LinkedFieldWindows, F2EditsTheReferredObjectAndF7ShowsItReadOnly) {
+    TScriptedItemWindows windows{GetParam()};
     TbCiudad::frameMaker = [](TSystemObject*) {
         auto* frame = new QWidget;
         auto* name = new TsoString(frame);
@@ -345,8 +352,8 @@ TEST_F(LinkedFields, F2EditsTheReferredObjectAndF7ShowsItReadOnly) {
               QStringLiteral("Rosario Norte"));
 }
 
-TEST_F(LinkedFields, InViewModeOnlyF7Works) {
-    TScriptedItemWindows windows;
+TEST_P(LinkedFieldWindows, InViewModeOnlyF7Works) {
+    TScriptedItemWindows windows{GetParam()};
     TsoLinkedObject* city = ShowWithCityControl(wmView, SavedPersona(QStringLiteral("Ana")),
                                                 [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kCordobaUuid); });
     city->SetFocus();

@@ -49,7 +49,9 @@ TsoString* Field(TSystemObject* o, const char* name) {
     return o->Frame()->findChild<TsoString*>(QString::fromLatin1(name));
 }
 
-class ListEditing : public TBindingDatabaseTest {
+// Every case runs twice: with the test's scripted item windows and with the record
+// windows the shell installs, driven through their buttons.
+class ListEditing : public TBindingDatabaseTest, public ::testing::WithParamInterface<TItemWindowsUnder> {
 protected:
     void SetUp() override {
         TBindingDatabaseTest::SetUp();
@@ -132,12 +134,15 @@ protected:
     std::unique_ptr<TbPersona> persona;
     TsoEmbededList* familiares = nullptr;
     TjvObjectList* deducciones = nullptr;
-    TScriptedItemWindows windows;
+    TScriptedItemWindows windows{GetParam()};
 };
 
 }  // namespace
 
-TEST_F(ListEditing, TheEmbeddedGridShowsTheItemsUnderCapitalCaptions) {
+INSTANTIATE_TEST_SUITE_P(ItemWindows, ListEditing,
+                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows), ItemWindowsName);
+
+TEST_P(ListEditing, TheEmbeddedGridShowsTheItemsUnderCapitalCaptions) {
     ShowPersona();
     ASSERT_EQ(familiares->Style(), osEmbeded);
     EXPECT_EQ(familiares->Caption(), QStringLiteral("FAMILIARES"));
@@ -175,7 +180,7 @@ TEST(ListColumnWidths, ByKind) {
     EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("PERSONA"))), 200);
 }
 
-TEST_F(ListEditing, EditingWorksOnACopyThatReplacesTheItemOnlyWhenAccepted) {
+TEST_P(ListEditing, EditingWorksOnACopyThatReplacesTheItemOnlyWhenAccepted) {
     ShowPersona();
     int changes = 0;
     persona->OnChange = [&](TSystemObject*) { ++changes; };
@@ -201,7 +206,11 @@ TEST_F(ListEditing, EditingWorksOnACopyThatReplacesTheItemOnlyWhenAccepted) {
         Field(r.object, "edtNOMBRE")->SetText(QStringLiteral("Ana María"));
         return 1;
     };
+    db.ForgetStatements();
     Click(familiares, olbEdit);
+    EXPECT_TRUE(db.Writes().isEmpty()) << "the accepted copy is handed back unsaved";
+    EXPECT_EQ(windows.captions, QStringList({"Modificación de Familiar", "Modificación de Familiar"}));
+    EXPECT_EQ(windows.savesRefused, 0);
     EXPECT_EQ(FamilyNames(), QStringList({"Ana María", "Luis"}));
     EXPECT_EQ(familiares->Cell(0, 1), QStringLiteral("Ana María"));
     EXPECT_TRUE(persona->Familiares()->GetItem(0)->IsModified());
@@ -214,7 +223,28 @@ TEST_F(ListEditing, EditingWorksOnACopyThatReplacesTheItemOnlyWhenAccepted) {
               QStringList({"Ana María:F", "Luis:T"}));
 }
 
-TEST_F(ListEditing, ADeniedEditShowsItsMessageAndAnEmptyRowOpensNothing) {
+TEST_P(ListEditing, AnItemThatDoesNotValidateIsNeitherAcceptedNorAdded) {
+    ShowPersona();
+    familiares->SetCurrentRow(1);
+    windows.script = [](TItemWindowRequest& r) {
+        Field(r.object, "edtNOMBRE")->SetText(QString());  // the name is required
+        return 1;
+    };
+    Click(familiares, olbEdit);
+    EXPECT_EQ(windows.savesRefused, 1);
+    EXPECT_EQ(shell.Errors().size(), 1);
+    EXPECT_TRUE(shell.Errors().value(0).contains(QStringLiteral("NOMBRE"))) << shell.Errors().join('\n').toStdString();
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
+    EXPECT_FALSE(persona->Familiares()->IsModified());
+    // a new item left without its name
+    windows.script = [](TItemWindowRequest&) { return 1; };
+    Click(familiares, olbAdd);
+    EXPECT_EQ(windows.savesRefused, 2);
+    EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
+    EXPECT_EQ(familiares->RowCount(), 3);
+}
+
+TEST_P(ListEditing, ADeniedEditShowsItsMessageAndAnEmptyRowOpensNothing) {
     ShowPersona();
     persona->Familiares()->OnBeforeEdit = [](TBasicListProperty*, TSystemObject* item, bool& allow) {
         allow = item->Uuid != kLuis;
@@ -232,7 +262,7 @@ TEST_F(ListEditing, ADeniedEditShowsItsMessageAndAnEmptyRowOpensNothing) {
     EXPECT_TRUE(shell.Errors().isEmpty());
 }
 
-TEST_F(ListEditing, ViewingShowsAReadOnlyCopyAndChangesNothing) {
+TEST_P(ListEditing, ViewingShowsAReadOnlyCopyAndChangesNothing) {
     ShowPersona();
     familiares->SetCurrentRow(2);
     windows.script = [](TItemWindowRequest& r) {
@@ -247,6 +277,7 @@ TEST_F(ListEditing, ViewingShowsAReadOnlyCopyAndChangesNothing) {
     };
     Click(familiares, olbView);
     EXPECT_EQ(windows.kinds, std::vector<TItemWindowKind>({TItemWindowKind::View}));
+    EXPECT_EQ(windows.captions, QStringList({"Visualización de Familiar"}));
     EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
     EXPECT_FALSE(persona->Familiares()->IsModified());
     // the double click views (the preference starts at 0)
@@ -257,7 +288,7 @@ TEST_F(ListEditing, ViewingShowsAReadOnlyCopyAndChangesNothing) {
     EXPECT_EQ(windows.kinds.back(), TItemWindowKind::View);
 }
 
-TEST_F(ListEditing, DeletingAsksFirstAndRemovesTheItemOfTheRow) {
+TEST_P(ListEditing, DeletingAsksFirstAndRemovesTheItemOfTheRow) {
     ShowPersona();
     familiares->SetCurrentRow(1);
     shell.confirmAnswer = false;
@@ -276,7 +307,7 @@ TEST_F(ListEditing, DeletingAsksFirstAndRemovesTheItemOfTheRow) {
               QStringList({"Ana:D", "Luis:A"}));
 }
 
-TEST_F(ListEditing, DeletingAsksWithTheItemsText) {
+TEST_P(ListEditing, DeletingAsksWithTheItemsText) {
     // the question the operator answers, word for word
     struct TConfirming : TLookupShell {
         bool ConfirmMessage(const QString& text, bool defaultNo) override {
@@ -294,7 +325,7 @@ TEST_F(ListEditing, DeletingAsksWithTheItemsText) {
                                              QStringLiteral("¿Está seguro de querer eliminar este item? [No]")}));
 }
 
-TEST_F(ListEditing, MassLoadOfThreeItemsNumbersThemAfterTheOthers) {
+TEST_P(ListEditing, MassLoadOfThreeItemsNumbersThemAfterTheOthers) {
     ShowPersona();
     std::vector<QString> previous;
     persona->Familiares()->OnAddFrameReady = [&](TBasicListProperty*, TSystemObject* item) {
@@ -315,8 +346,12 @@ TEST_F(ListEditing, MassLoadOfThreeItemsNumbersThemAfterTheOthers) {
         r.massLoadDown = call < 3;  // the operator lets the button up on the third
         return 1;
     };
+    db.ForgetStatements();
     Click(familiares, olbAdd);
     ASSERT_EQ(call, 3);
+    EXPECT_TRUE(db.Writes().isEmpty()) << "the new items are handed back unsaved";
+    EXPECT_EQ(windows.massLoadOffered, std::vector<bool>({true, true, true}));
+    EXPECT_EQ(windows.captions, QStringList({"Alta de Familiar", "Alta de Familiar", "Alta de Familiar"}));
     EXPECT_EQ(windows.massLoadStartedDown, std::vector<bool>({false, true, true}));
     EXPECT_EQ(previous, std::vector<QString>({QStringLiteral("Hijo 1"), QStringLiteral("Hijo 2")}));
     EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis", "Hijo 1", "Hijo 2", "Hijo 3"}));
@@ -332,7 +367,7 @@ TEST_F(ListEditing, MassLoadOfThreeItemsNumbersThemAfterTheOthers) {
     EXPECT_EQ(persona->Familiares()->GetCount(), 5);
 }
 
-TEST_F(ListEditing, TheLinkedListAddsWhatTheLookupChoosesOnce) {
+TEST_P(ListEditing, TheLinkedListAddsWhatTheLookupChoosesOnce) {
     ShowPersona();
     shell.answer = [](TSystemObject& chosen) {
         EXPECT_EQ(chosen.ClassName(), QStringLiteral("TbDeduccion"));
@@ -357,7 +392,7 @@ TEST_F(ListEditing, TheLinkedListAddsWhatTheLookupChoosesOnce) {
               QStringList({kD2 + ":A", kD1 + ":D"}));
 }
 
-TEST_F(ListEditing, CheckAllNoneAndInvertTwiceRestores) {
+TEST_P(ListEditing, CheckAllNoneAndInvertTwiceRestores) {
     ShowPersona(wmEdit, osLinkedMultiselect);
     ASSERT_EQ(deducciones->CheckList()->count(), 3);
     EXPECT_EQ(CheckedUuids(), QStringList({kD1}));
@@ -391,14 +426,14 @@ TEST_F(ListEditing, CheckAllNoneAndInvertTwiceRestores) {
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM B_PERSONAS_DEDUCCIONES WHERE ESTADO='A'")), 3);
 }
 
-TEST_F(ListEditing, AViewedCheckListShowsTheItemsWithoutItsCommands) {
+TEST_P(ListEditing, AViewedCheckListShowsTheItemsWithoutItsCommands) {
     ShowPersona(wmView, osLinkedMultiselect);
     EXPECT_EQ(deducciones->CheckList()->count(), 1);
     EXPECT_EQ(CheckedUuids(), QStringList({kD1}));
     EXPECT_FALSE(deducciones->Button(olbCheckAll)->isEnabled());
 }
 
-TEST_F(ListEditing, EveryExportFormatIsWrittenAndReadsBack) {
+TEST_P(ListEditing, EveryExportFormatIsWrittenAndReadsBack) {
     ShowPersona();
     QTemporaryDir dir;
     TExportChoice asked;
@@ -442,7 +477,7 @@ TEST_F(ListEditing, EveryExportFormatIsWrittenAndReadsBack) {
     EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("No se pudo escribir el archivo ")));
 }
 
-TEST_F(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
+TEST_P(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
     ShowPersona();
     std::shared_ptr<TListPrintout> printed;
     SetListPrintHandler([&](std::shared_ptr<TListPrintout> p) { printed = std::move(p); });
@@ -474,7 +509,7 @@ TEST_F(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
     EXPECT_EQ(shell.Infos().size(), 1);
 }
 
-TEST_F(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {
+TEST_P(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {
     auto perfil = SystemObjectFactory().Create<TbPerfil>();
     perfil->InitNewObject();
     perfil->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Liquidador"));

@@ -327,7 +327,7 @@ namespace {
 
 class ReferenceFrames : public ::testing::Test {
 protected:
-    ReferenceFrames() {
+    explicit ReferenceFrames(TItemWindowsUnder under = TItemWindowsUnder::Scripted) : windows(under) {
         RegisterOnce();
         db.WriteSettings({"DEBUGGING=T", "CHECKCLASSES=F"});
         RunStructureCheck();
@@ -337,7 +337,17 @@ protected:
     TScriptedItemWindows windows;
 };
 
+// Items added through a frame's list: with the scripted item windows and with the record
+// windows the shell installs.
+class ReferenceFrameLists : public ReferenceFrames, public ::testing::WithParamInterface<TItemWindowsUnder> {
+protected:
+    ReferenceFrameLists() : ReferenceFrames(GetParam()) {}
+};
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ItemWindows, ReferenceFrameLists,
+                         ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows), ItemWindowsName);
 
 TEST_F(ReferenceFrames, TheDeductionShowsTheAmountAndTheCapsByItsTypeAndCap) {
     auto d = SystemObjectFactory().Create<TDeduccion>();
@@ -409,7 +419,7 @@ TEST_F(ReferenceFrames, TheDeductionShowsTheAmountAndTheCapsByItsTypeAndCap) {
     EXPECT_EQ(loaded->FindControl("IMPORTE"), nullptr);
 }
 
-TEST_F(ReferenceFrames, BranchesAndBracketsAreAddedThroughTheirListsAndSavedWithTheirBackLinks) {
+TEST_P(ReferenceFrameLists, BranchesAndBracketsAreAddedThroughTheirListsAndSavedWithTheirBackLinks) {
     auto bank = SystemObjectFactory().Create<TBanco>();
     bank->InitNewObject();
     bank->WindowMode = wmNew;
