@@ -9,6 +9,7 @@ function(tarvelo_library name dir)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     tarvelo_pch(${name})
+    tarvelo_unity(${name})
   else()
     # A folder not written yet: an empty interface keeps the dependants linking.
     add_library(${name} INTERFACE)
@@ -39,6 +40,7 @@ function(tarvelo_area name dir)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
     tarvelo_pch(${name})
+    tarvelo_unity(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -51,10 +53,54 @@ function(tarvelo_area name dir)
     target_include_directories(${name}_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name}_ui PUBLIC ${name} tarvelo_ui ${A_UI_DEPS})
     tarvelo_pch(${name}_ui)
+    tarvelo_unity(${name}_ui)
   else()
     add_library(${name}_ui INTERFACE)
     target_link_libraries(${name}_ui INTERFACE ${name} tarvelo_ui ${A_UI_DEPS})
   endif()
+endfunction()
+
+# tarvelo_unity(TARGET): a library's sources compiled in groups of TARVELO_UNITY_BATCH. Most
+# of a source's compile time is the Qt and framework headers it shares with its neighbours;
+# on a two-core machine the groups take about a third of the time. Names a source keeps to
+# itself (its unnamed namespace, its statics) must therefore not repeat within its library;
+# the sources of TARVELO_UNITY_ALONE (paths under src/) are still compiled one by one.
+set(TARVELO_UNITY_BATCH 8 CACHE STRING "Sources of one library compiled as one unit (0: each alone)")
+# Each keeps its declaration indexes (iEstado, iNombre...) or readers under names that a
+# neighbour of its library uses too.
+set(TARVELO_UNITY_ALONE
+  Collaboration/Agenda/AgendaNovedad.cpp
+  Collaboration/Agenda/AgendaTarea.cpp
+  Collaboration/Agenda/RegistroAgendaAdjunto.cpp
+  Collaboration/Agenda/RegistroDestinatario.cpp
+  Framework/Ui/LinkedFields.cpp
+  Payroll/Calculation/ImportarFichadasPersonal.cpp
+  Payroll/Calculation/Liquidacion.cpp
+  Payroll/Calculation/ReciboSueldo.cpp
+  Payroll/Calculation/ReciboSueldoDetalle.cpp
+  Payroll/Calculation/ReporteAsistenciaPersonal.cpp
+  Payroll/Model/CuentaPrincipal.cpp
+  Payroll/Model/Empresa.cpp
+  Payroll/Model/EmpresaCuentaBancaria.cpp
+  Payroll/Model/Personal.cpp
+  Payroll/Model/PersonalCuentaBancaria.cpp
+  Payroll/Model/Personal_Familiar.cpp
+  Statutory/F931/LineaF931.cpp
+  Statutory/F931/RecalculoF931.cpp
+  Statutory/Lsd/RecalculoLSD.cpp
+  Statutory/Lsd/RegistrosLSD.cpp)
+function(tarvelo_unity target)
+  if(NOT TARVELO_UNITY_BATCH GREATER 0)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVELO_UNITY_BATCH})
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${src})
+    if(rel IN_LIST TARVELO_UNITY_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # tarvelo_pch(TARGET): the most used headers of Qt and the standard library precompiled,

@@ -28,7 +28,6 @@ constexpr int kGridWidth = 640;
 constexpr int kRowHeight = 12;
 constexpr int kTextPoints = 18;
 
-int Round(double value) { return int(RoundHalfEven(value)); }
 
 int CellsPerLine(TFuente documentFont) {
     if (documentFont.Has(DobleAncho)) return 42;
@@ -84,8 +83,8 @@ private:
 QPoint UnprintableEdges(const TQmPrinter& printer) {
     const TDeviceMetrics metrics = Printers().MetricsOf(WindowsModePrinter(printer));
     if (!metrics.IsValid()) return {};
-    return QPoint(Round(double(metrics.physicalOffset.x()) / metrics.dpiX * 80),
-                  Round(double(metrics.physicalOffset.y()) / metrics.dpiY * 80));
+    return QPoint(RoundHalfEvenToInt(double(metrics.physicalOffset.x()) / metrics.dpiX * 80),
+                  RoundHalfEvenToInt(double(metrics.physicalOffset.y()) / metrics.dpiY * 80));
 }
 
 TPageLayout PrintLayout(const TQmPrinter& printer) {
@@ -116,7 +115,7 @@ QRect TextBox(const TPageLayout& layout, const TEscritura& write, TFuente docume
     else if (write.Font.Has(Comprimido) && !documentFont.Has(Comprimido))
         right = x + double(length) * layout.width / 140;
     const int top = (write.Row - 1) * kRowHeight + layout.top;
-    return QRect(Round(x), top, Round(right) - Round(x), kRowHeight);
+    return QRect(RoundHalfEvenToInt(x), top, RoundHalfEvenToInt(right) - RoundHalfEvenToInt(x), kRowHeight);
 }
 
 bool RenderPage(TQmPrinter& printer, int Number, QPicture& Picture, const TRenderOptions& options) {
@@ -177,7 +176,7 @@ bool RenderPage(TQmPrinter& printer, int Number, QPicture& Picture, const TRende
         painter.restore();
         pump.Run();
     }
-    const auto unit = [&](double v) { return Round(v); };
+    const auto unit = [&](double v) { return RoundHalfEvenToInt(v); };
     for (const TPrintLine& line : page.VerticalLines) {
         if (cancelled) break;
         const int rowTo = std::min<int>(line.RowTo, layout.linesPerPage);

@@ -52,7 +52,6 @@ int ScreenWidth() {
     return screen ? screen->geometry().width() : 1024;
 }
 
-int Round(double value) { return int(RoundHalfEven(value)); }
 
 class TQtPrinterSetupDialogs : public IPrinterSetupDialogs {
 public:
@@ -147,8 +146,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const QRect frame = owner_.picture_.boundingRect();
         if (frame.isEmpty()) return;
-        const int pw = Round(frame.width() * owner_.zoom_ / 100);
-        const int ph = Round(frame.height() * owner_.zoom_ / 100);
+        const int pw = RoundHalfEvenToInt(frame.width() * owner_.zoom_ / 100);
+        const int ph = RoundHalfEvenToInt(frame.height() * owner_.zoom_ / 100);
         QPainter painter(this);
         DrawPagePicture(painter, owner_.picture_, QRect(QPoint(10, 10), QPoint(pw, ph)));
     }
@@ -342,13 +341,13 @@ void TPrintPreview::Build(TPreviewControls& c, bool top) {
     connect(c.BtnReal, &QPushButton::clicked, this, [this] { SetZoom(RealZoomForScreen(ScreenWidth())); });
     connect(c.BtnAncho, &QPushButton::clicked, this, [this] {
         const QRect frame = picture_.boundingRect();
-        if (frame.width() > 0) SetZoom(Round((scroller_->width() * 100.0 - 3000) / frame.width()));
+        if (frame.width() > 0) SetZoom(RoundHalfEvenToInt((scroller_->width() * 100.0 - 3000) / frame.width()));
     });
     connect(c.BtnCompleta, &QPushButton::clicked, this, [this] {
         const QRect frame = picture_.boundingRect();
         if (frame.isEmpty()) return;
         const QSize client = scroller_->viewport()->size();
-        SetZoom(Round(std::min((client.width() * 100.0 - 3000) / frame.width(),
+        SetZoom(RoundHalfEvenToInt(std::min((client.width() * 100.0 - 3000) / frame.width(),
                                client.height() * 111.0 / frame.height())));
     });
     connect(c.BtnPagPri, &QPushButton::clicked, this, [this] { GoToPage(1); });
@@ -427,9 +426,9 @@ void TPrintPreview::Prepare() {
     switch (job_.Zoom()) {
         case zPercent: zoom = job_.ZoomPercent(); break;
         case zReal: zoom = RealZoomForScreen(ScreenWidth()); break;
-        case zWidth: zoom = Round(byWidth); break;
+        case zWidth: zoom = RoundHalfEvenToInt(byWidth); break;
         case zHeight:
-            zoom = Round(std::min(byWidth, frame.height() > 0 ? scroller_->viewport()->height() * 111.0 / frame.height()
+            zoom = RoundHalfEvenToInt(std::min(byWidth, frame.height() > 0 ? scroller_->viewport()->height() * 111.0 / frame.height()
                                                               : byWidth));
             break;
     }
@@ -539,7 +538,7 @@ void TPrintPreview::LoadPage(int Number, bool FirstShow) {
 void TPrintPreview::SizePage() {
     // The paint box takes the page's size at the zoom, with a 10-pixel border.
     const QRect frame = picture_.boundingRect();
-    page_->setFixedSize(Round(frame.width() * zoom_ / 100) + 10, Round(frame.height() * zoom_ / 100) + 10);
+    page_->setFixedSize(RoundHalfEvenToInt(frame.width() * zoom_ / 100) + 10, RoundHalfEvenToInt(frame.height() * zoom_ / 100) + 10);
     page_->update();
 }
 
@@ -572,7 +571,7 @@ void TPrintPreview::SetZoom(double percent) {
     zoom_ = percent;
     ForBoth([&](TPreviewControls& c) {
         const QSignalBlocker block(c.ZoomShower);
-        c.ZoomShower->setValue(Round(percent));
+        c.ZoomShower->setValue(RoundHalfEvenToInt(percent));
     });
     SizePage();
 }
@@ -584,8 +583,8 @@ void TPrintPreview::ZoomClick(const QPoint& point, bool leftButton) {
     SetZoom(zoom);
     // The clicked point in the middle of what is seen (0 when it lies in the first half).
     const QSize seen = scroller_->viewport()->size();
-    const int x = Round(point.x() * zoom / old) - seen.width() / 2;
-    const int y = Round(point.y() * zoom / old) - seen.height() / 2;
+    const int x = RoundHalfEvenToInt(point.x() * zoom / old) - seen.width() / 2;
+    const int y = RoundHalfEvenToInt(point.y() * zoom / old) - seen.height() / 2;
     scroller_->horizontalScrollBar()->setValue(std::max(x, 0));
     scroller_->verticalScrollBar()->setValue(std::max(y, 0));
 }

@@ -38,7 +38,6 @@ void Hook(W* editor, std::function<bool(QKeyEvent*, QString&)> hook) {
     editor->KeyHook = std::move(hook);
 }
 
-TBasicProperty* Basic(TSystemProperty* p) { return dynamic_cast<TBasicProperty*>(p); }
 
 }  // namespace
 

@@ -19,7 +19,6 @@ const QString kBlankFormat = QStringLiteral("''");
 const QString kHourMinute = QStringLiteral("HH:mm");
 const QString kWithSeconds = QStringLiteral("HH:mm:ss");
 
-TBasicProperty* Basic(TSystemProperty* p) { return dynamic_cast<TBasicProperty*>(p); }
 
 }  // namespace
 

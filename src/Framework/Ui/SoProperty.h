@@ -167,6 +167,8 @@ private:
 };
 
 // The focus policy of an editor that is, or is not, a tab stop (a click still focuses it).
+inline TBasicProperty* Basic(TSystemProperty* p) { return dynamic_cast<TBasicProperty*>(p); }
+
 inline Qt::FocusPolicy TabFocusPolicy(bool tabStop) { return tabStop ? Qt::StrongFocus : Qt::ClickFocus; }
 
 // Caption of a control whose label shows a validation message.

@@ -29,7 +29,6 @@ V Text(TScriptExec& x, const QString& s, int position) {
     return V::FromString(s);
 }
 
-constexpr double kTwoTo63 = 9223372036854775808.0;
 
 // A whole double as an Integer, or an overflow when it lies outside 64 bits.
 V WholeResult(double value, int position) {

@@ -24,10 +24,6 @@ struct TSymbol {
 
 QString Key(const QString& name) { return name.toCaseFolded(); }
 
-[[noreturn]] void Fail(TScriptErrorCode code, const QString& message, int position) {
-    throw TScriptError(code, message, position);
-}
-
 // The typed operator nodes; with a constant right operand (K) its value is kept in the node.
 template <bool K>
 TExprPtr MakeIntBinaryK(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
@@ -203,7 +199,7 @@ private:
         return true;
     }
     const TToken& Expect(TK k) {
-        if (!Is(k)) Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba %1").arg(TokenKindText(k)), Cur().position);
+        if (!Is(k)) ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba %1").arg(TokenKindText(k)), Cur().position);
         const TToken& t = Cur();
         Advance();
         return t;
@@ -212,7 +208,7 @@ private:
     struct TNest {
         TNest(TParser& p, int position) : p_(p) {
             if (++p_.nesting_ > kMaxNesting)
-                Fail(TScriptErrorCode::NestingTooDeep, QStringLiteral("Anidamiento demasiado profundo"), position);
+                ThrowScriptError(TScriptErrorCode::NestingTooDeep, QStringLiteral("Anidamiento demasiado profundo"), position);
         }
         ~TNest() { --p_.nesting_; }
         TParser& p_;
@@ -233,7 +229,7 @@ private:
 
     void Declare(const TToken& name, TSymbol symbol) {
         if (!Scope().emplace(Key(name.text), std::move(symbol)).second)
-            Fail(TScriptErrorCode::DuplicateIdentifier, QStringLiteral("Identificador duplicado: %1").arg(name.text),
+            ThrowScriptError(TScriptErrorCode::DuplicateIdentifier, QStringLiteral("Identificador duplicado: %1").arg(name.text),
                  name.position);
     }
 
@@ -256,7 +252,7 @@ private:
     // ------------------------------------------------------------ declarations
     TDeclType ParseType() {
         if (Accept(TK::String)) return {TScriptType::String, TNarrow::None};
-        if (!Is(TK::Identifier)) Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba un tipo"), Cur().position);
+        if (!Is(TK::Identifier)) ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba un tipo"), Cur().position);
         const TToken& t = Cur();
         const QString k = Key(t.text);
         for (const TTypeName& n : kTypeNames) {
@@ -265,7 +261,7 @@ private:
                 return n.type;
             }
         }
-        Fail(TScriptErrorCode::UnknownType, QStringLiteral("Tipo desconocido: %1").arg(t.text), t.position);
+        ThrowScriptError(TScriptErrorCode::UnknownType, QStringLiteral("Tipo desconocido: %1").arg(t.text), t.position);
     }
 
     std::vector<const TToken*> ParseNameList() {
@@ -394,7 +390,7 @@ private:
             if (!dynamic_cast<TEmptyStmt*>(s.get())) list.push_back(std::move(s));
         } while (Accept(TK::Semicolon));
         if (Is(TK::Else) && p_ > 0 && t_[p_ - 1].kind == TK::Semicolon)
-            Fail(TScriptErrorCode::Expected, QStringLiteral("No se permite ';' antes de 'else'"), t_[p_ - 1].position);
+            ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("No se permite ';' antes de 'else'"), t_[p_ - 1].position);
         if (!Is(terminator) && !(alternative && Is(*alternative))) {
             // At another block's closing word the list is missing its own; elsewhere a ';'.
             const bool closer = Is(TK::EndOfText) || Is(TK::End) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally);
@@ -409,7 +405,7 @@ private:
         if (Accept(TK::Except)) {
             ++exceptDepth_;
             if (Is(TK::Identifier) && Key(Cur().text) == u"on" && Next().kind == TK::Identifier)
-                Fail(TScriptErrorCode::NotSupported,
+                ThrowScriptError(TScriptErrorCode::NotSupported,
                      QStringLiteral("No se admite 'on ... do': el bloque except atiende cualquier error"), Cur().position);
             auto handler = ParseStatementList(TK::End);
             --exceptDepth_;
@@ -431,18 +427,18 @@ private:
         if (Is(TK::Semicolon) || Is(TK::End) || Is(TK::Else) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally) ||
             Is(TK::EndOfText)) {
             if (exceptDepth_ == 0)
-                Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("'raise' sin excepción fuera de un bloque except"),
+                ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("'raise' sin excepción fuera de un bloque except"),
                      tok.position);
             return std::make_unique<TRaiseStmt>(nullptr, tok.position);
         }
         // raise Exception.Create(message): the one exception class scripts have.
         const TToken& cls = Cur();
         if (!Is(TK::Identifier) || Key(cls.text) != u"exception" || Next().kind != TK::Dot)
-            Fail(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), cls.position);
+            ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), cls.position);
         Advance();
         Advance();
         if (!Is(TK::Identifier) || Key(Cur().text) != u"create")
-            Fail(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), Cur().position);
+            ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), Cur().position);
         Advance();
         Expect(TK::LeftParen);
         const int at = Cur().position;
@@ -499,7 +495,7 @@ private:
             case TK::Try: return ParseTry(tok);
             case TK::Raise: return ParseRaise(tok);
             case TK::With:
-                Fail(TScriptErrorCode::NotSupported, QStringLiteral("No se admite 'with': los scripts no tienen registros"),
+                ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("No se admite 'with': los scripts no tienen registros"),
                      tok.position);
             case TK::Identifier: return ParseNameStatement();
             case TK::Semicolon:
@@ -510,7 +506,7 @@ private:
             case TK::Finally: return std::make_unique<TEmptyStmt>(tok.position);
             default: break;
         }
-        Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba una instrucción"), tok.position);
+        ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba una instrucción"), tok.position);
     }
 
     TStmtPtr ParseLoopBody() {
@@ -538,7 +534,7 @@ private:
 
     TStmtPtr ParseAssignTo(const TToken& name, const TPlace& place) {
         if (IsForControl(place))
-            Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
+            ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
                  name.position);
         Expect(TK::Assign);
         const int pos = Cur().position;
@@ -549,7 +545,7 @@ private:
     }
 
     [[noreturn]] void CannotAssign(const TToken& name) {
-        Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar: %1").arg(name.text), name.position);
+        ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar: %1").arg(name.text), name.position);
     }
 
     TStmtPtr ParseNameStatement() {
@@ -586,18 +582,18 @@ private:
         if (k == u"exit" || k == u"break" || k == u"continue") {
             Advance();
             if (finallyLoopBase_ >= 0 && (k == u"exit" || loopDepth_ <= finallyLoopBase_))
-                Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 no puede salir de un bloque finally").arg(tok.text),
+                ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 no puede salir de un bloque finally").arg(tok.text),
                      tok.position);
             if (k == u"exit") return std::make_unique<TFlowStmt>(TFlow::Exit, tok.position);
             if (loopDepth_ == 0)
-                Fail(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 fuera de un ciclo").arg(tok.text), tok.position);
+                ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 fuera de un ciclo").arg(tok.text), tok.position);
             return std::make_unique<TFlowStmt>(k == u"break" ? TFlow::Break : TFlow::Continue, tok.position);
         }
         if (k == u"true" || k == u"false") CannotAssign(tok);
         // A host name: only an assignment can start a statement with it.
         Advance();
         if (Is(TK::LeftParen))
-            Fail(TScriptErrorCode::UnknownIdentifier, QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
+            ThrowScriptError(TScriptErrorCode::UnknownIdentifier, QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
         Expect(TK::Assign);
         TExprPtr value = ParseExpression();
         return std::make_unique<THostAssignStmt>(tok.text, std::move(value), tok.position);
@@ -610,11 +606,11 @@ private:
         const TSymbol* s = Lookup(name.text);
         const TPlaceKind scopeKind = routine_ ? TPlaceKind::Local : TPlaceKind::Global;
         if (!s || s->kind != TSymbol::Kind::Variable || s->place.kind != scopeKind || s->place.type != TScriptType::Integer)
-            Fail(TScriptErrorCode::VariableRequired, QStringLiteral("Variable de control no válida: %1").arg(name.text),
+            ThrowScriptError(TScriptErrorCode::VariableRequired, QStringLiteral("Variable de control no válida: %1").arg(name.text),
                  name.position);
         const TPlace place = s->place;
         if (IsForControl(place))
-            Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
+            ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
                  name.position);
         Expect(TK::Assign);
         const int fromAt = Cur().position;
@@ -668,10 +664,10 @@ private:
                 const std::int64_t low = ParseCaseLabel(kind);
                 const std::int64_t high = Accept(TK::DotDot) ? ParseCaseLabel(kind) : low;
                 if (high < low)
-                    Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(text(low), text(high)), labelAt);
+                    ThrowScriptError(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(text(low), text(high)), labelAt);
                 for (const auto& l : labels)
                     if (low <= l.high && l.low <= high)
-                        Fail(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Etiqueta duplicada: %1").arg(text(std::max(low, l.low))),
+                        ThrowScriptError(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Etiqueta duplicada: %1").arg(text(std::max(low, l.low))),
                              labelAt);
                 labels.push_back({low, high, branches.size()});
             } while (Accept(TK::Comma));
@@ -693,10 +689,10 @@ private:
         const TSymbol* s = Is(TK::Identifier) ? Lookup(tok.text) : nullptr;
         const TK after = Next().kind;
         if (!s || (s->kind != TSymbol::Kind::Variable) || (after != TK::Comma && after != TK::RightParen))
-            Fail(TScriptErrorCode::VariableRequired, QStringLiteral("Se requiere una variable"), tok.position);
+            ThrowScriptError(TScriptErrorCode::VariableRequired, QStringLiteral("Se requiere una variable"), tok.position);
         const bool fits = anyInteger ? s->place.type == TScriptType::Integer : s->place.Decl() == type;
         if (!fits)
-            Fail(TScriptErrorCode::TypeMismatch,
+            ThrowScriptError(TScriptErrorCode::TypeMismatch,
                  QStringLiteral("Tipos incompatibles: %1 y %2").arg(DeclTypeName(type), DeclTypeName(s->place.Decl())), tok.position);
         Advance();
         return {s->place, tok.position};
@@ -707,7 +703,7 @@ private:
         const TToken& tok = Cur();
         const TOutPlace out = ParseVariableArgument({TScriptType::Integer, TNarrow::None}, true);
         if (IsForControl(out.place))
-            Fail(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(tok.text),
+            ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(tok.text),
                  tok.position);
         return out;
     }
@@ -747,7 +743,7 @@ private:
 
     // ------------------------------------------------------------ calls
     [[noreturn]] void ArgumentCount(bool tooMany, const QString& name, int position) {
-        Fail(TScriptErrorCode::ArgumentCount,
+        ThrowScriptError(TScriptErrorCode::ArgumentCount,
              (tooMany ? QStringLiteral("Demasiados argumentos: %1") : QStringLiteral("Faltan argumentos: %1")).arg(name), position);
     }
 
@@ -824,12 +820,12 @@ private:
 
     // ------------------------------------------------------------ expressions
     [[noreturn]] void ConstantRequired(int position) {
-        Fail(TScriptErrorCode::ConstantRequired, QStringLiteral("Se esperaba una expresión constante"), position);
+        ThrowScriptError(TScriptErrorCode::ConstantRequired, QStringLiteral("Se esperaba una expresión constante"), position);
     }
 
     static void CheckHeight(int height, int position) {
         if (height > kMaxExpressionHeight)
-            Fail(TScriptErrorCode::NestingTooDeep, QStringLiteral("Expresión demasiado compleja"), position);
+            ThrowScriptError(TScriptErrorCode::NestingTooDeep, QStringLiteral("Expresión demasiado compleja"), position);
     }
 
     static bool RelationalOp(TK k, TOp& op) {
@@ -938,7 +934,7 @@ private:
             case TK::Identifier: return ParseName();
             default: break;
         }
-        Fail(TScriptErrorCode::Expected, QStringLiteral("Se esperaba una expresión"), tok.position);
+        ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba una expresión"), tok.position);
     }
 
     TExprPtr ParseName() {
@@ -955,7 +951,7 @@ private:
                 case TSymbol::Kind::ResultAlias:
                 case TSymbol::Kind::Routine:
                     if (!s->routine->isFunction)
-                        Fail(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
+                        ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
                     return ParseRoutineCall(*s->routine);
             }
         }
@@ -966,11 +962,11 @@ private:
         }
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) return ParseBuiltinCall(*b);
         if (FindBuiltinProcedure(tok.text) != TBuiltinProcedure::None)
-            Fail(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
+            ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
         if (constOnly_) ConstantRequired(tok.position);
         Advance();
         if (Is(TK::LeftParen))
-            Fail(TScriptErrorCode::UnknownIdentifier, QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
+            ThrowScriptError(TScriptErrorCode::UnknownIdentifier, QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
         return std::make_unique<THostReadExpr>(tok.text, tok.position);
     }
 
@@ -1011,7 +1007,7 @@ private:
     TExprPtr MakeUnary(TOp op, TExprPtr e, int pos) {
         TKind kind;
         if (!UnaryKind(op, e->Kind(), kind))
-            Fail(TScriptErrorCode::TypeMismatch,
+            ThrowScriptError(TScriptErrorCode::TypeMismatch,
                  QStringLiteral("Tipo incompatible para '%1': %2").arg(OpText(op), KindName(e->Kind())), pos);
         CheckHeight(e->Height() + 1, pos);
         const bool constant = e->IsConstant();

@@ -65,4 +65,6 @@ private:
     QByteArray what_;
 };
 
+[[noreturn]] void ThrowScriptError(TScriptErrorCode code, const QString& message, int position);
+
 }  // namespace tarvelo

@@ -40,10 +40,6 @@ int HexValue(QChar c) {
     return u <= '9' ? u - '0' : (u | 0x20) - 'a' + 10;
 }
 
-[[noreturn]] void Fail(TScriptErrorCode code, const QString& message, int position) {
-    throw TScriptError(code, message, position);
-}
-
 // A character written by its code, #65 or #$41, starting at `i`; moves `i` past it.
 // -1 (and `i` unmoved) when no code follows the '#'. Codes stop at 255: texts are Latin-1.
 int CharacterCode(const QString& source, int& i) {
@@ -56,14 +52,14 @@ int CharacterCode(const QString& source, int& i) {
     std::int64_t code = 0;
     while (j < n && (hex ? IsHexDigit(source[j]) : IsDigit(source[j]))) {
         code = code * (hex ? 16 : 10) + HexValue(source[j]);
-        if (code > 255) Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Código de carácter fuera de rango"), start);
+        if (code > 255) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Código de carácter fuera de rango"), start);
         ++j;
     }
     if (j == digitsAt) {
-        if (hex) Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
+        if (hex) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
         return -1;
     }
-    if (j < n && IsIdentPart(source[j])) Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
+    if (j < n && IsIdentPart(source[j])) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
     i = j;
     return static_cast<int>(code);
 }
@@ -115,11 +111,11 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                 ++i;
             } else if (c == QChar('{')) {
                 const int close = source.indexOf(QChar('}'), i + 1);
-                if (close < 0) Fail(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"), i);
+                if (close < 0) ThrowScriptError(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"), i);
                 i = close + 1;
             } else if (c == QChar('(') && at(i + 1) == QChar('*')) {
                 const int close = source.indexOf(QLatin1String("*)"), i + 2);
-                if (close < 0) Fail(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"), i);
+                if (close < 0) ThrowScriptError(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"), i);
                 i = close + 2;
             } else if (c == QChar('/') && at(i + 1) == QChar('/')) {
                 while (i < n && source[i] != QChar('\n') && source[i] != QChar('\r')) ++i;
@@ -160,12 +156,12 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                 real = true;
                 int k = j + 1;
                 if (at(k) == QChar('+') || at(k) == QChar('-')) ++k;
-                if (!IsDigit(at(k))) Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
+                if (!IsDigit(at(k))) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
                 while (k < n && IsDigit(source[k])) ++k;
                 j = k;
             }
             if (j < n && IsIdentPart(source[j]))
-                Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
+                ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
             const std::string digits = source.mid(i, j - i).toStdString();
             const char* first = digits.data();
             const char* last = digits.data() + digits.size();
@@ -176,7 +172,7 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                 double value = 0;
                 const auto res = std::from_chars(first, last, value);
                 if (res.ec != std::errc() || !std::isfinite(value))
-                    Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
+                    ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
                 t.kind = TTokenKind::RealLiteral;
                 t.real = value;
                 std::uint64_t magnitude = 0;
@@ -190,12 +186,12 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
             std::uint64_t value = 0;
             while (j < n && IsHexDigit(source[j])) {
                 if (value > (std::uint64_t{INT64_MAX} >> 4))
-                    Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
+                    ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número fuera de rango"), i);
                 value = value << 4 | static_cast<std::uint64_t>(HexValue(source[j]));
                 ++j;
             }
             if (j == i + 1 || (j < n && IsIdentPart(source[j])))
-                Fail(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
+                ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
             t.kind = TTokenKind::IntegerLiteral;
             t.integer = static_cast<std::int64_t>(value);
             i = j;
@@ -213,7 +209,7 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                 const int open = j++;
                 while (true) {
                     if (j >= n || source[j] == QChar('\n') || source[j] == QChar('\r'))
-                        Fail(TScriptErrorCode::UnterminatedString, QStringLiteral("Cadena sin terminar"), open);
+                        ThrowScriptError(TScriptErrorCode::UnterminatedString, QStringLiteral("Cadena sin terminar"), open);
                     if (source[j] == QChar('\'')) {
                         if (at(j + 1) == QChar('\'')) {
                             value += QChar('\'');
@@ -278,7 +274,7 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                     }
                     break;
                 default:
-                    Fail(TScriptErrorCode::InvalidCharacter, QStringLiteral("Carácter no válido: %1").arg(c), i);
+                    ThrowScriptError(TScriptErrorCode::InvalidCharacter, QStringLiteral("Carácter no válido: %1").arg(c), i);
             }
             i += len;
         }

@@ -9,7 +9,6 @@ namespace tarvelo {
 
 namespace {
 
-constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr double kTwoTo52 = 4503599627370496.0;  // from here on every double is whole
 
 bool IntegerOrCurrency(TKind k) { return k == TKind::Integer || k == TKind::Currency; }

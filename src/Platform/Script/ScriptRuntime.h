@@ -98,9 +98,10 @@ private:
     [[noreturn]] static void MachineStackExceeded(int position);
 };
 
-[[noreturn]] void ThrowScriptError(TScriptErrorCode code, const QString& message, int position);
 [[noreturn]] void ThrowTypeMismatch(TKind expected, TKind found, int position);
 [[noreturn]] void ThrowOperandMismatch(TOp op, TKind left, TKind right, int position);
+// 2^63: a double at or past it (or below its negative) does not fit an integer.
+inline constexpr double kTwoTo63 = 9223372036854775808.0;
 [[noreturn]] void ThrowIntegerOverflow(int position);
 [[noreturn]] void ThrowCurrencyOverflow(int position);
 // Where an integer, a Boolean or a Char is needed.
