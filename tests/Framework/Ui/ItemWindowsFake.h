@@ -106,12 +106,22 @@ private:
     int InRealWindow(TItemWindowRequest& request) {
         enum { Waiting, Answered, Discarded } step = Waiting;
         bool busy = false;
+        int strangers = 0;
         QTimer operatorHand;
         operatorHand.setInterval(0);
         QObject::connect(&operatorHand, &QTimer::timeout, [&] {
             if (busy) return;
             const TShown shown = ShownFor(request);
-            if (!shown.window) return;
+            if (!shown.window) {
+                // a modal window that is not the request's would wait for ever: fail instead
+                QWidget* other = QApplication::activeModalWidget();
+                if (other && other->isVisible() && ++strangers > 1000) {
+                    ADD_FAILURE() << "an unexpected modal window: " << other->windowTitle().toStdString();
+                    strangers = 0;
+                    other->close();
+                }
+                return;
+            }
             busy = true;
             if (step == Waiting) {
                 captions << shown.window->windowTitle();
