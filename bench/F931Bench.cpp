@@ -3,22 +3,18 @@
 // then the export of the saved run loaded afresh; the save between is printed apart.
 // Floor, same run: one prepared SELECT of the same 4,000 pay-slip rows with every
 // column the fill reads, and fwrite of the exported bytes.
-#include "PersistenceBench.h"
+#include "PayrollBench.h"
 
 #include <QFile>
+#include <algorithm>
 
-#include "Framework/Core/ShellServices.h"
-#include "Framework/Modules/NumeracionSistema.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Framework/Modules/TareasDePermisos.h"
-#include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Payroll/Model/PayrollModel.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/F931.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/F931/RecalculoF931.h"
+#include "Statutory/F931/ReciboSueldoF931.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -28,95 +24,62 @@ namespace {
 const TDateTime kDesde = EncodeDate(2025, 3, 1);
 const TDateTime kHasta = EncodeDate(2025, 3, 31);
 
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>& params) {
-    const int n = d.DataSetCount();
-    d.ExecPrepared(n, sql, params, [&] { return sql; });
-    if (d.Failed(n)) {
-        std::fprintf(stderr, "falló: %s\n", sql.toUtf8().constData());
-        std::exit(1);
-    }
-    d.CloseDataSet(n);
-}
-
 void Populate(TSystemDataManager& m, int employees) {
-    TSystemData* d = m.AcquireData(0);
-    d->StartTransaction();
-    auto t = [](const QString& s) { return TFbValue::FromText(s); };
-    auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
-    auto f = [](double v) { return TFbValue::FromDouble(v); };
-    for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES", "SINIESTRADO",
-                              "TIPO_EMPLEADOR"})
-        Exec(*d, QStringLiteral("INSERT INTO %1 (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES (?, ?, ?, 'A')").arg(table),
-             {t(QStringLiteral("B_") + table), t("1"), t("Medición")});
-    Exec(*d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GRAN BUENOS AIRES', "
-             "'P', 'A')", {});
-    Exec(*d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
-             "'30-71234567-1', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')", {});
-    for (int r = 0; r < 2; ++r)
-        Exec(*d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO) VALUES (?, 'B_EMPRESA', ?, ?, 'A')",
-             {t(QStringLiteral("B_LIQ_%1").arg(r)), t(r == 0 ? "2025-03-15" : "2025-03-31"), t(r == 0 ? "Q" : "M")});
-    const QString empleado = QStringLiteral(
-        "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, MNI, CONDICION, ACTIVIDAD, "
-        "MODALIDAD, SINIESTRADO, SITUACION, OBRA_SOCIAL, SEGURO_VIDA, CONVENCIONADO, CORRESPONDE_REDUCCION, ESTADO) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?, 'B_CONDICIONES', 'B_ACTIVIDADES', 'B_MODALIDADES', 'B_SINIESTRADO', 'B_SITUACIONES', "
-        "'B_OBRAS_SOCIALES', 'T', 'F', 'F', 'A')");
-    const QString familiar = QStringLiteral(
-        "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
-        "'Familiar', ?, 'T', ?, 'A')");
-    QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO"};
-    for (const QString& c : QStringList{"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO",
-                                        "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC",
-                                        "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART", "AJUSTE_APORTE_DECRETO_561",
-                                        "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL",
-                                        "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
-                                        "CONTRIB_TAREA_DIF_SEG_SOCIAL", "BASE1", "BASE2", "BASE3", "BASE4", "BASE5", "BASE6",
-                                        "BASE7", "BASE8", "BASE9", "HABERES", "ASIGNACIONES", "PRESENCIAS",
-                                        "HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS"})
-        columns << c;
-    QString marks;
-    for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
-    const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
-    for (int e = 0; e < employees; ++e) {
-        const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
-        // a CUIL with a right check digit: 20 + eight digits + the digit the rule gives, skipping those it refuses
-        QString cuil;
-        for (int bump = 0; cuil.isEmpty(); ++bump) {
-            const QString ten = QStringLiteral("20") + QString::number(10000000 + e * 7 + bump * 100000);
-            static const int w[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
-            int sum = 0;
-            for (int k = 0; k < 10; ++k) sum += (ten[k].unicode() - '0') * w[k];
-            const int check = 11 - sum % 11;
-            if (check != 10) cuil = ten + QString::number(check == 11 ? 0 : check);
+    InTransaction(m, [&](TSystemData& d) {
+        auto t = [](const QString& s) { return TFbValue::FromText(s); };
+        auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
+        auto f = [](double v) { return TFbValue::FromDouble(v); };
+        InsertAfipCodes(d);
+        Exec(d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GRAN BUENOS AIRES', "
+                "'P', 'A')", {});
+        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
+                "'30-71234567-1', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')", {});
+        for (int r = 0; r < 2; ++r)
+            Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO) VALUES (?, 'B_EMPRESA', ?, ?, 'A')",
+                 {t(QStringLiteral("B_LIQ_%1").arg(r)), t(r == 0 ? "2025-03-15" : "2025-03-31"), t(r == 0 ? "Q" : "M")});
+        const QString empleado = QStringLiteral(
+            "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, MNI, CONDICION, ACTIVIDAD, "
+            "MODALIDAD, SINIESTRADO, SITUACION, OBRA_SOCIAL, SEGURO_VIDA, CONVENCIONADO, CORRESPONDE_REDUCCION, ESTADO) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, 'B_CONDICIONES', 'B_ACTIVIDADES', 'B_MODALIDADES', 'B_SINIESTRADO', 'B_SITUACIONES', "
+            "'B_OBRAS_SOCIALES', 'T', 'F', 'F', 'A')");
+        const QString familiar = QStringLiteral(
+            "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
+            "'Familiar', ?, 'T', ?, 'A')");
+        QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO"};
+        for (const QString& c : QStringList{"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO",
+                                            "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC",
+                                            "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART", "AJUSTE_APORTE_DECRETO_561",
+                                            "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL",
+                                            "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
+                                            "CONTRIB_TAREA_DIF_SEG_SOCIAL", "BASE1", "BASE2", "BASE3", "BASE4", "BASE5", "BASE6",
+                                            "BASE7", "BASE8", "BASE9", "HABERES", "ASIGNACIONES", "PRESENCIAS",
+                                            "HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS"})
+            columns << c;
+        QString marks;
+        for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
+        for (int e = 0; e < employees; ++e) {
+            const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
+            Exec(d, empleado,
+                 {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e)),
+                  t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150000.5)});
+            for (int k = 0; k < e % 3; ++k)
+                Exec(d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
+            for (int r = 0; r < 2; ++r) {
+                std::vector<TFbValue> v = {t(uuid + QStringLiteral("_R%1").arg(r)), t(QStringLiteral("B_LIQ_%1").arg(r)), t(uuid),
+                                           t("A")};
+                // APORTE_ADICIONAL_SEG_SOCIAL is a percentage
+                for (int k = 0; k < 27; ++k) v.push_back(f(k == 14 ? 1.5 : 1000.25 * (k + 1) + e));
+                for (int k = 0; k < 4; ++k) v.push_back(i(k == 0 ? 15 : k == 1 ? 80 : 2));
+                Exec(d, recibo, v);
+            }
         }
-        Exec(*d, empleado,
-             {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(cuil),
-              t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150000.5)});
-        for (int k = 0; k < e % 3; ++k)
-            Exec(*d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
-        for (int r = 0; r < 2; ++r) {
-            std::vector<TFbValue> v = {t(uuid + QStringLiteral("_R%1").arg(r)), t(QStringLiteral("B_LIQ_%1").arg(r)), t(uuid),
-                                       t("A")};
-            // APORTE_ADICIONAL_SEG_SOCIAL is a percentage
-            for (int k = 0; k < 27; ++k) v.push_back(f(k == 14 ? 1.5 : 1000.25 * (k + 1) + e));
-            for (int k = 0; k < 4; ++k) v.push_back(i(k == 0 ? 15 : k == 1 ? 80 : 2));
-            Exec(*d, recibo, v);
-        }
-    }
-    if (!d->Commit()) {
-        std::fprintf(stderr, "commit: %s\n", m.LastError().toUtf8().constData());
-        std::exit(1);
-    }
-    m.ReleaseData(d);
+    });
 }
 
 // One prepared SELECT of the pay-slip rows of the range with every column the fill reads.
 double RawSelect(TSystemDataManager& m, size_t expected) {
-    TFbTransaction tx(*m.Attachment());
-    tx.Start();
-    TFbStatement select(*m.Attachment());
-    select.Prepare(tx, QStringLiteral(
+    return bench::RawSelect(m, QStringLiteral(
         "SELECT LR.PERSONAL, LR.SUELDO, LR.ADICIONAL_REMUNERATIVO, LR.ADICIONAL_NO_REMUNERATIVO, "
         "LR.ADICIONAL_ZONA_DESFAVORABLE, LR.PREMIO, LR.ADICIONAL_HORAS_EXTRAS, LR.SAC, LR.VACACIONES, LR.MATERNIDAD, "
         "LR.NO_REMUNERATIVO_ART, LR.AJUSTE_APORTE_DECRETO_561, LR.INCREMENTO_SALARIAL_DECRETO_14, "
@@ -124,44 +87,9 @@ double RawSelect(TSystemDataManager& m, size_t expected) {
         "LR.CONTRIB_TAREA_DIF_SEG_SOCIAL, LR.BASE1, LR.BASE2, LR.BASE3, LR.BASE4, LR.BASE5, LR.BASE6, LR.BASE7, "
         "LR.BASE8, LR.BASE9, LR.HABERES, LR.ASIGNACIONES, LR.PRESENCIAS, LR.HORAS_NORMALES, LR.PRE_ENT_HORAS, "
         "LR.POS_SAL_HORAS FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON (LR.LIQUIDACION = L.UUID) WHERE L.EMPRESA = ? "
-        "AND L.FECHA_LIQUIDACION >= ? AND L.FECHA_LIQUIDACION < ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"));
-    std::vector<TFbRow> rows;
-    QElapsedTimer timer;
-    timer.start();
-    select.Execute(tx, {TFbValue::FromText("B_EMPRESA"), TFbValue::FromText("2025-03-01"), TFbValue::FromText("2025-04-01")},
-                   &rows);
-    const double ms = Ms(timer);
-    tx.Rollback();
-    if (rows.size() != expected) {
-        std::fprintf(stderr, "lectura directa: %zu filas de %zu\n", rows.size(), expected);
-        std::exit(1);
-    }
-    return ms;
-}
-
-// The export's save dialog answered with a fixed name.
-class TBenchDialogs : public IDialogs {
-public:
-    bool ConfirmMessage(const QString&, bool) override { return false; }
-    void InfoMessage(const QString&) override {}
-    void ErrorMessage(const QString& text) override {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        std::exit(1);
-    }
-    bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
-        fileName = answer;
-        return true;
-    }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
-    QString answer;
-};
-
-int Fail(int step) {
-    std::fprintf(stderr, "falló el paso %d: %s\n", step,
-                 TSystemDataManager::Global() ? TSystemDataManager::Global()->LastError().toUtf8().constData() : "");
-    return 1;
+        "AND L.FECHA_LIQUIDACION >= ? AND L.FECHA_LIQUIDACION < ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
+                     {TFbValue::FromText("B_EMPRESA"), TFbValue::FromText("2025-03-01"), TFbValue::FromText("2025-04-01")},
+                     expected);
 }
 
 }  // namespace
@@ -170,48 +98,54 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = IsSmoke(argc, argv) ? 40 : 2000;
     TBenchDatabase db;
-    RegisterSystemObjectClass<TNumeracionSistema>();
-    RegisterSystemObjectClass<TTareasDePermisos>();
-    RegisterPayrollModelClasses();
-    RegisterPayrollCalculationClasses();
-    RegisterF931Classes();
-    SystemObjectFactory().Version = 8;
-    SystemModuleManager().CheckDatabaseStructure(false);
+    CreatePayrollStructure(RegisterF931Classes);
     Populate(*db.manager, employees);
     TBenchDialogs dialogs;
     SetDialogs(&dialogs);
     QTemporaryDir out;
     dialogs.answer = out.filePath("F931.txt");
 
-    // the reads alone (selection, family, sums, company), as the generation makes them
-    double reads = 0, selection = 0, families = 0;
-    {
-        QElapsedTimer timer;
-        timer.start();
-        TReadScope scope(nullptr);
-        TFuentesF931 fuentes(*scope, QStringLiteral("B_EMPRESA"), kDesde, kHasta);
-        std::vector<TEmpleadoF931> selected;
-        QHash<QString, TSumasF931> sumas;
-        TEmpresaF931 empresa;
-        std::vector<TEmpleadoF931*> ptrs;
-        bool ok = fuentes.SeleccionarEmpleados(selected);
-        selection = Ms(timer);
-        for (TEmpleadoF931& e : selected) ptrs.push_back(&e);
-        ok = ok && fuentes.LeerFamilias(ptrs, true);
-        families = Ms(timer) - selection;
-        ok = ok && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
-        reads = Ms(timer);
-        if (!ok || static_cast<int>(selected.size()) != employees) {
-            std::fprintf(stderr, "selección: %zu de %d\n", selected.size(), employees);
-            return Fail(1);
-        }
-    }
-
     auto run = SystemObjectFactory().Create<TLiquidacionF931>();
     run->InitNewObject();
     run->GetEmpresa()->SetLinkedUuid(QStringLiteral("B_EMPRESA"));
     run->GetFechaDesde()->SetAsDate(kDesde);
     run->GetFechaHasta()->SetAsDate(kHasta);
+
+    // the generation's parts apart, each the best of three: the reads (pay slips with
+    // their employees and sums, family, company), then the slips made and filled
+    double reads = 1e18, selection = 1e18, fill = 1e18;
+    for (int pass = 0; pass < 3; ++pass) {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<TEmpleadoF931> selected;
+        QHash<QString, TSumasF931> sumas;
+        TEmpresaF931 empresa;
+        {
+            TReadScope scope(nullptr);
+            TFuentesF931 fuentes(*scope, QStringLiteral("B_EMPRESA"), kDesde, kHasta);
+            std::vector<TEmpleadoF931*> ptrs;
+            bool ok = fuentes.SeleccionarEmpleados(selected, sumas);
+            selection = std::min(selection, Ms(timer));
+            for (TEmpleadoF931& e : selected) ptrs.push_back(&e);
+            ok = ok && fuentes.LeerFamilias(ptrs, true) && fuentes.LeerEmpresa(empresa);
+            reads = std::min(reads, Ms(timer));
+            if (!ok || static_cast<int>(selected.size()) != employees) {
+                std::fprintf(stderr, "selección: %zu de %d\n", selected.size(), employees);
+                return Fail(1);
+            }
+        }
+        timer.restart();
+        std::vector<TSystemObjectPtr> slips;
+        for (const TEmpleadoF931& e : selected) {
+            TSystemObjectPtr item = SystemObjectFactory().CreateObject(TReciboSueldoF931::StaticClass(), run.get());
+            auto* slip = static_cast<TReciboSueldoF931*>(item.get());
+            slip->GetPersonal()->SetLinkedUuid(e.uuid);
+            RecalcularReciboF931(*slip, e, empresa, sumas.value(e.uuid));
+            slips.push_back(std::move(item));
+        }
+        fill = std::min(fill, Ms(timer));
+    }
+
     QElapsedTimer timer;
     timer.start();
     TCaRecibosF931Generar().Execute(run.get());
@@ -221,10 +155,17 @@ int main(int argc, char** argv) {
     if (!run->SaveObject()) return Fail(3);
     const double save = Ms(timer);
 
+    // the whole export as the list window runs it, on a fresh copy of the saved run: load, then the action
     timer.restart();
-    auto stored = SystemObjectFactory().Create<TLiquidacionF931>();
-    if (!stored->LoadObject(run->Uuid) || stored->GetRecibosF931()->GetCount() != employees) return Fail(4);
+    auto again = SystemObjectFactory().Create<TLiquidacionF931>();
+    if (!again->LoadObject(run->Uuid)) return Fail(7);
     const double load = Ms(timer);
+    TCaExportacionF931().Execute(again.get());
+    const double exportAction = Ms(timer);
+
+    // its parts apart, on another fresh copy: the lines (with their reads), then the write
+    auto stored = SystemObjectFactory().Create<TLiquidacionF931>();
+    if (!stored->LoadObject(run->Uuid)) return Fail(4);
     timer.restart();
     TArchivoF931 archivo;
     if (!ArmarArchivoF931(*stored, archivo)) return Fail(5);
@@ -233,35 +174,25 @@ int main(int argc, char** argv) {
         return Fail(5);
     }
     const double lines = Ms(timer);
+    if (archivo.lines.size() != employees || stored->GetRecibosF931()->GetCount() != employees) return Fail(5);
     timer.restart();
     QString reason;
-    if (!WriteLatin1Lines(dialogs.answer, archivo.lines, reason)) return Fail(6);
+    if (!WriteLatin1Lines(out.filePath("F931_partes.txt"), archivo.lines, reason)) return Fail(6);
     const double write = Ms(timer);
-    // the whole action as the list window runs it, on another fresh copy
-    auto again = SystemObjectFactory().Create<TLiquidacionF931>();
-    if (!again->LoadObject(run->Uuid)) return Fail(7);
-    timer.restart();
-    TCaExportacionF931().Execute(again.get());
-    const double exportAction = load + Ms(timer);
 
     const double raw = RawSelect(*db.manager, static_cast<size_t>(employees) * 2);
     QFile written(dialogs.answer);
     if (!written.open(QIODevice::ReadOnly)) return Fail(8);
     const QByteArray bytes = written.readAll();
-    timer.restart();
-    FILE* f = std::fopen(out.filePath("raw.txt").toLocal8Bit().constData(), "wb");
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
-    std::fclose(f);
-    const double rawWrite = Ms(timer);
+    const double rawWrite = RawWrite(out.filePath("raw.txt"), bytes, false);
 
     SetDialogs(nullptr);
     Print("employees", employees);
     Print("generate ms", generate);
     Print("  selection and sums ms", reads);
-    Print("    selection ms", selection);
-    Print("    family ms", families);
-    Print("    sums ms", reads - selection - families);
-    Print("  fill ms", generate - reads);
+    Print("    pay slips, employees and sums ms", selection);
+    Print("    family and company ms", reads - selection);
+    Print("  fill ms", fill);
     Print("save ms (apart)", save);
     Print("export ms (load and action)", exportAction);
     Print("  load ms", load);

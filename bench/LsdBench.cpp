@@ -2,18 +2,12 @@
 // generation on a new LSD run ("Generar Recibos LSD" without its dialog), then the
 // export of that run to a file (no save between). Floor, same run: one prepared
 // SELECT of the same slip, line and employee rows, and fwrite of the exported bytes.
-#include "PersistenceBench.h"
+#include "PayrollBench.h"
 
 #include <QFile>
 
-#include "Framework/Modules/NumeracionSistema.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Framework/Modules/TareasDePermisos.h"
-#include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Payroll/Model/PayrollModel.h"
 #include "Statutory/Cbu.h"
-#include "Statutory/Cuit.h"
 #include "Statutory/Lsd/CaExportacionLSD.h"
 #include "Statutory/Lsd/CaRecibosLSD.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
@@ -26,27 +20,6 @@ namespace {
 
 constexpr int kConceptos = 30;
 
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>& params) {
-    const int n = d.DataSetCount();
-    d.ExecPrepared(n, sql, params, [&] { return sql; });
-    if (d.Failed(n)) {
-        std::fprintf(stderr, "falló: %s\n", sql.toUtf8().constData());
-        std::exit(1);
-    }
-    d.CloseDataSet(n);
-}
-
-// A CUIL of prefix 20 whose check digit the rule gives (skipping numbers it refuses).
-QString Cuil(int e) {
-    for (int bump = 0;; ++bump) {
-        const QString ten = QStringLiteral("20") + QString::number(10000000 + e * 7 + bump * 100000);
-        const int check = CuitCheckDigit(ten);
-        if (check >= 0) return ten + QString::number(check);
-    }
-}
-
 // A CBU of one bank and branch with the account number `e`.
 QString Cbu(int e) {
     static const int w1[7] = {7, 1, 3, 9, 7, 1, 3};
@@ -58,83 +31,72 @@ QString Cbu(int e) {
 }
 
 void Populate(TSystemDataManager& m, int employees) {
-    TSystemData* d = m.AcquireData(0);
-    d->StartTransaction();
-    auto t = [](const QString& s) { return TFbValue::FromText(s); };
-    auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
-    auto f = [](double v) { return TFbValue::FromDouble(v); };
-    for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES", "SINIESTRADO",
-                              "TIPO_EMPLEADOR"})
-        Exec(*d, QStringLiteral("INSERT INTO %1 (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES (?, ?, ?, 'A')").arg(table),
-             {t(QStringLiteral("B_") + table), t("1"), t("Medición")});
-    Exec(*d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GBA', 'P', 'A')", {});
-    Exec(*d, "INSERT INTO SECTORES (UUID, NOMBRE, ESTADO) VALUES ('B_SECTOR', 'ADMINISTRACIÓN', 'A')", {});
-    Exec(*d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
-             "'30-70000000-8', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')", {});
-    Exec(*d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, FECHA_PAGO, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, "
-             "PERIODO_MES, NUMERO, ESTADO) VALUES ('B_LIQ', 'B_EMPRESA', '2025-03-31', '2025-04-04', 'M', 'T', 2025, 3, 1, 'A')",
-         {});
-    for (int c = 0; c < kConceptos; ++c)
-        Exec(*d, "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, TIPO, ESTADO) VALUES (?, ?, ?, 'Medición', ?, 'A')",
-             {t(QStringLiteral("B_CON_%1").arg(c)), t(QString::number(c + 1)), t(QStringLiteral("C%1").arg(c)),
-              t(c % 5 == 4 ? "D" : c % 5 == 3 ? "N" : "R")});
-    const QString empleado = QStringLiteral(
-        "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, MNI, CONDICION, ACTIVIDAD, "
-        "MODALIDAD, SINIESTRADO, SITUACION, OBRA_SOCIAL, SECTOR, CUENTA_PRINCIPAL, SEGURO_VIDA, CONVENCIONADO, "
-        "TRABAJADOR_CCT, CORRESPONDE_REDUCCION, BCD_APORTE_OS_FSR, BCD_APORTE_SEG_SOCIAL, ESTADO) VALUES (?, ?, ?, ?, ?, ?, "
-        "?, 'B_CONDICIONES', 'B_ACTIVIDADES', 'B_MODALIDADES', 'B_SINIESTRADO', 'B_SITUACIONES', 'B_OBRAS_SOCIALES', "
-        "'B_SECTOR', ?, 'T', 'F', 'T', 'F', ?, ?, 'A')");
-    const QString cuenta = QStringLiteral(
-        "INSERT INTO EMPLEADOS_CUENTAS_BANCARIAS (UUID, PERSONAL, CBU, ORDEN, ESTADO) VALUES (?, ?, ?, 1, 'A')");
-    const QString familiar = QStringLiteral(
-        "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
-        "'Familiar', ?, 'T', ?, 'A')");
-    QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO", "HABERES", "ASIGNACIONES"};
-    for (int k = 1; k <= 9; ++k) columns << QStringLiteral("BASE%1").arg(k);
-    columns << "APORTE_ADICIONAL_OBRA_SOCIAL" << "CONTRIB_ADICIONAL_OBRA_SOCIAL" << "APORTE_ADICIONAL_SEG_SOCIAL"
-            << "CONTRIB_TAREA_DIF_SEG_SOCIAL" << "MATERNIDAD_ANSES" << "PRESENCIAS" << "HORAS_TOTALES";
-    QString marks;
-    for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
-    const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
-    const QString detalle = QStringLiteral(
-        "INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, CANTIDAD, HABERES, ASIGNACIONES, DESCUENTOS, IMPORTE, "
-        "ESTADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A')");
-    for (int e = 0; e < employees; ++e) {
-        const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
-        Exec(*d, empleado,
-             {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(Cuil(e)),
-              t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150.5), t(uuid + "_CB"),
-              f(1000.25 + e), f(2000.5 + e)});
-        Exec(*d, cuenta, {t(uuid + "_CB"), t(uuid), t(Cbu(e))});
-        for (int k = 0; k < e % 3; ++k)
-            Exec(*d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
-        const QString slip = uuid + QStringLiteral("_R");
-        std::vector<TFbValue> v = {t(slip), t("B_LIQ"), t(uuid), t("A"), f(150000.25 + e), f(3000.5)};
-        for (int k = 1; k <= 9; ++k) v.push_back(f(10000.0 * k + e));
-        for (int k = 0; k < 5; ++k) v.push_back(f(k == 2 ? 1.5 : 10.25 * (k + 1)));
-        v.push_back(i(22));
-        v.push_back(i(176));
-        Exec(*d, recibo, v);
-        for (int c = 0; c < kConceptos; ++c) {
-            const double importe = 1000.0 + c * 10.5 + e;
-            Exec(*d, detalle,
-                 {t(slip + QStringLiteral("_%1").arg(c)), t(slip), t(QStringLiteral("B_CON_%1").arg(c)), f(c % 7 + 0.5),
-                  f(c % 5 < 3 ? importe : 0), f(c % 5 == 3 ? importe : 0), f(c % 5 == 4 ? importe : 0), f(importe)});
+    InTransaction(m, [&](TSystemData& d) {
+        auto t = [](const QString& s) { return TFbValue::FromText(s); };
+        auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
+        auto f = [](double v) { return TFbValue::FromDouble(v); };
+        InsertAfipCodes(d);
+        Exec(d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GBA', 'P', 'A')", {});
+        Exec(d, "INSERT INTO SECTORES (UUID, NOMBRE, ESTADO) VALUES ('B_SECTOR', 'ADMINISTRACIÓN', 'A')", {});
+        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
+                "'30-70000000-8', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')", {});
+        Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, FECHA_PAGO, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, "
+                "PERIODO_MES, NUMERO, ESTADO) VALUES ('B_LIQ', 'B_EMPRESA', '2025-03-31', '2025-04-04', 'M', 'T', 2025, 3, 1, 'A')",
+             {});
+        for (int c = 0; c < kConceptos; ++c)
+            Exec(d, "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, TIPO, ESTADO) VALUES (?, ?, ?, 'Medición', ?, 'A')",
+                 {t(QStringLiteral("B_CON_%1").arg(c)), t(QString::number(c + 1)), t(QStringLiteral("C%1").arg(c)),
+                  t(c % 5 == 4 ? "D" : c % 5 == 3 ? "N" : "R")});
+        const QString empleado = QStringLiteral(
+            "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, MNI, CONDICION, ACTIVIDAD, "
+            "MODALIDAD, SINIESTRADO, SITUACION, OBRA_SOCIAL, SECTOR, CUENTA_PRINCIPAL, SEGURO_VIDA, CONVENCIONADO, "
+            "TRABAJADOR_CCT, CORRESPONDE_REDUCCION, BCD_APORTE_OS_FSR, BCD_APORTE_SEG_SOCIAL, ESTADO) VALUES (?, ?, ?, ?, ?, ?, "
+            "?, 'B_CONDICIONES', 'B_ACTIVIDADES', 'B_MODALIDADES', 'B_SINIESTRADO', 'B_SITUACIONES', 'B_OBRAS_SOCIALES', "
+            "'B_SECTOR', ?, 'T', 'F', 'T', 'F', ?, ?, 'A')");
+        const QString cuenta = QStringLiteral(
+            "INSERT INTO EMPLEADOS_CUENTAS_BANCARIAS (UUID, PERSONAL, CBU, ORDEN, ESTADO) VALUES (?, ?, ?, 1, 'A')");
+        const QString familiar = QStringLiteral(
+            "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
+            "'Familiar', ?, 'T', ?, 'A')");
+        QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO", "HABERES", "ASIGNACIONES"};
+        for (int k = 1; k <= 9; ++k) columns << QStringLiteral("BASE%1").arg(k);
+        columns << "APORTE_ADICIONAL_OBRA_SOCIAL" << "CONTRIB_ADICIONAL_OBRA_SOCIAL" << "APORTE_ADICIONAL_SEG_SOCIAL"
+                << "CONTRIB_TAREA_DIF_SEG_SOCIAL" << "MATERNIDAD_ANSES" << "PRESENCIAS" << "HORAS_TOTALES";
+        QString marks;
+        for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
+        const QString detalle = QStringLiteral(
+            "INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, CANTIDAD, HABERES, ASIGNACIONES, DESCUENTOS, IMPORTE, "
+            "ESTADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A')");
+        for (int e = 0; e < employees; ++e) {
+            const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
+            Exec(d, empleado,
+                 {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e)),
+                  t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150.5), t(uuid + "_CB"),
+                  f(1000.25 + e), f(2000.5 + e)});
+            Exec(d, cuenta, {t(uuid + "_CB"), t(uuid), t(Cbu(e))});
+            for (int k = 0; k < e % 3; ++k)
+                Exec(d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
+            const QString slip = uuid + QStringLiteral("_R");
+            std::vector<TFbValue> v = {t(slip), t("B_LIQ"), t(uuid), t("A"), f(150000.25 + e), f(3000.5)};
+            for (int k = 1; k <= 9; ++k) v.push_back(f(10000.0 * k + e));
+            for (int k = 0; k < 5; ++k) v.push_back(f(k == 2 ? 1.5 : 10.25 * (k + 1)));
+            v.push_back(i(22));
+            v.push_back(i(176));
+            Exec(d, recibo, v);
+            for (int c = 0; c < kConceptos; ++c) {
+                const double importe = 1000.0 + c * 10.5 + e;
+                Exec(d, detalle,
+                     {t(slip + QStringLiteral("_%1").arg(c)), t(slip), t(QStringLiteral("B_CON_%1").arg(c)), f(c % 7 + 0.5),
+                      f(c % 5 < 3 ? importe : 0), f(c % 5 == 3 ? importe : 0), f(c % 5 == 4 ? importe : 0), f(importe)});
+            }
         }
-    }
-    if (!d->Commit()) {
-        std::fprintf(stderr, "commit: %s\n", m.LastError().toUtf8().constData());
-        std::exit(1);
-    }
-    m.ReleaseData(d);
+    });
 }
 
 // One prepared SELECT of every line of the run with its slip's and employee's columns.
 double RawSelect(TSystemDataManager& m, size_t expected) {
-    TFbTransaction tx(*m.Attachment());
-    tx.Start();
-    TFbStatement select(*m.Attachment());
-    select.Prepare(tx, QStringLiteral(
+    return bench::RawSelect(m, QStringLiteral(
         "SELECT P.UUID, P.LEGAJO, P.NOMBRE, P.CUIL, P.ESTADO_CIVIL, P.TIPO_HORARIO, P.MNI, P.CONDICION, P.ACTIVIDAD, "
         "P.MODALIDAD, P.SINIESTRADO, P.SITUACION, P.OBRA_SOCIAL, P.SEGURO_VIDA, P.CONVENCIONADO, P.TRABAJADOR_CCT, "
         "P.CORRESPONDE_REDUCCION, P.BCD_APORTE_OS_FSR, P.BCD_APORTE_SEG_SOCIAL, LR.HABERES, LR.ASIGNACIONES, LR.BASE1, "
@@ -143,24 +105,8 @@ double RawSelect(TSystemDataManager& m, size_t expected) {
         "LR.MATERNIDAD_ANSES, LR.PRESENCIAS, LR.HORAS_TOTALES, D.CONCEPTO, C.CODIGO, C.TIPO, D.CANTIDAD, D.HABERES, "
         "D.ASIGNACIONES, D.DESCUENTOS, D.IMPORTE FROM LIQ_RECIBOS_DETALLE D JOIN CONCEPTOS C ON (C.UUID = D.CONCEPTO) "
         "JOIN LIQ_RECIBOS LR ON (LR.UUID = D.RECIBO) JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL) WHERE LR.LIQUIDACION = ? "
-        "AND LR.ESTADO = 'A' AND D.ESTADO = 'A'"));
-    std::vector<TFbRow> rows;
-    QElapsedTimer timer;
-    timer.start();
-    select.Execute(tx, {TFbValue::FromText("B_LIQ")}, &rows);
-    const double ms = Ms(timer);
-    tx.Rollback();
-    if (rows.size() != expected) {
-        std::fprintf(stderr, "lectura directa: %zu filas de %zu\n", rows.size(), expected);
-        std::exit(1);
-    }
-    return ms;
-}
-
-int Fail(int step) {
-    std::fprintf(stderr, "falló el paso %d: %s\n", step,
-                 TSystemDataManager::Global() ? TSystemDataManager::Global()->LastError().toUtf8().constData() : "");
-    return 1;
+        "AND LR.ESTADO = 'A' AND D.ESTADO = 'A'"),
+                            {TFbValue::FromText("B_LIQ")}, expected);
 }
 
 }  // namespace
@@ -169,13 +115,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = IsSmoke(argc, argv) ? 40 : 2000;
     TBenchDatabase db;
-    RegisterSystemObjectClass<TNumeracionSistema>();
-    RegisterSystemObjectClass<TTareasDePermisos>();
-    RegisterPayrollModelClasses();
-    RegisterPayrollCalculationClasses();
-    RegisterLsdClasses();
-    SystemObjectFactory().Version = 8;
-    SystemModuleManager().CheckDatabaseStructure(false);
+    CreatePayrollStructure(RegisterLsdClasses);
     Populate(*db.manager, employees);
     QTemporaryDir out;
     const QString path = out.filePath("LSD.txt");
@@ -208,11 +148,7 @@ int main(int argc, char** argv) {
     QFile written(path);
     if (!written.open(QIODevice::ReadOnly)) return Fail(6);
     const QByteArray bytes = written.readAll();
-    timer.restart();
-    FILE* f = std::fopen(out.filePath("raw.txt").toLocal8Bit().constData(), "wb");
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
-    std::fclose(f);
-    const double rawWrite = Ms(timer);
+    const double rawWrite = RawWrite(out.filePath("raw.txt"), bytes, false);
 
     Print("employees", employees);
     Print("lines", employees * kConceptos);

@@ -7,20 +7,13 @@
 //    copy of the stored order loaded, then the export), against one prepared SELECT
 //    joining lines, accounts and employees plus that fwrite, fflush and fsync.
 // Medians of a few rounds, all in one run.
-#include "PersistenceBench.h"
+#include "PayrollBench.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <unistd.h>
 
-#include "Framework/Core/ShellServices.h"
-#include "Framework/Modules/NumeracionSistema.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Framework/Modules/TareasDePermisos.h"
-#include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Payroll/Model/PayrollModel.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
 #include "Statutory/Payments/Payments.h"
@@ -30,21 +23,9 @@ using namespace tarvelo::bench;
 
 namespace {
 
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>& params) {
-    const int n = d.DataSetCount();
-    d.ExecPrepared(n, sql, params, [&] { return sql; });
-    if (d.Failed(n)) {
-        std::fprintf(stderr, "falló: %s\n", sql.toUtf8().constData());
-        std::exit(1);
-    }
-    d.CloseDataSet(n);
 }
 
 QString WithCheckDigit(const QString& digits, const std::vector<int>& weights) {
@@ -58,110 +39,50 @@ QString Cbu(int e) {
            WithCheckDigit(QStringLiteral("%1").arg(e + 1, 13, 10, QChar('0')), {3, 9, 7, 1, 3, 9, 7, 1, 3, 9, 7, 1, 3});
 }
 
-QString Cuil(int e) {
-    for (int bump = 0;; ++bump) {
-        const QString ten = QStringLiteral("20") + QString::number(10000000 + e * 7 + bump * 100000);
-        static const int w[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
-        int sum = 0;
-        for (int k = 0; k < 10; ++k) sum += (ten[k].unicode() - '0') * w[k];
-        const int check = 11 - sum % 11;
-        if (check != 10) return ten + QString::number(check == 11 ? 0 : check);
-    }
-}
-
 void Populate(TSystemDataManager& m, int lines) {
-    TSystemData* d = m.AcquireData(0);
-    d->StartTransaction();
-    auto t = [](const QString& s) { return TFbValue::FromText(s); };
-    auto f = [](double v) { return TFbValue::FromDouble(v); };
-    Exec(*d, "INSERT INTO EMPRESAS (UUID, NOMBRE, INFORMACION_DISCRECIONAL, CUIT, ESTADO) VALUES ('B_EMPRESA', "
-             "'Medición S.A.', 'CONVENIO 123', '30-71234567-1', 'A')", {});
-    Exec(*d, "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_BANCO', 14, 'Banco Provincia', 'A')", {});
-    Exec(*d, "INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_SUC', 'B_BANCO', 999, "
-             "'Central', 'A')", {});
-    Exec(*d, "INSERT INTO BANCO_TIPO_CUENTA (UUID, DESCRIPCION, ESTADO) VALUES ('B_CA', 'Caja de Ahorro', 'A')", {});
-    Exec(*d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO, NUMERO) VALUES ('B_LIQ', "
-             "'B_EMPRESA', '2025-03-31', 'M', 'A', 1)", {});
-    double total = 0;
-    std::vector<double> amounts;
-    for (int e = 0; e < lines; ++e) {
-        amounts.push_back(150000 + e * 0.25);
-        total += amounts.back();
-    }
-    Exec(*d, "INSERT INTO ORDEN_PAGO_HABERES (UUID, NUMERO, LIQUIDACION, LINEAS, FECHA_ACREDITACION, IMPORTE_TOTAL, "
-             "PRESTACION, REFERENCIA, ESTADO) VALUES ('B_ORDEN', 1, 'B_LIQ', ?, '2025-04-03', ?, 'SUELDOS', 'HABERES', 'A')",
-             {TFbValue::FromInteger(lines), f(total)});
-    for (int e = 0; e < lines; ++e) {
-        const QString p = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
-        Exec(*d, "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, ESTADO) VALUES (?, ?, ?, ?, "
-                 "'S', 'D', 'A')",
-             {t(p), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(Cuil(e))});
-        Exec(*d, "INSERT INTO EMPLEADOS_CUENTAS_BANCARIAS (UUID, PERSONAL, BANCO, SUCURSAL, TIPO_CUENTA, NUMERO_CUENTA, "
-                 "ORDEN, CBU, ESTADO, ACTIVO) VALUES (?, ?, 'B_BANCO', 'B_SUC', 'B_CA', ?, 1, ?, 'A', 'T')",
-             {t(p + "_C"), t(p), t(QString::number(e + 1)), t(Cbu(e))});
-        Exec(*d, "INSERT INTO ORDEN_PAGO_HABERES_DETALLE (UUID, ORDEN_PAGO, CUENTA_BANCARIA, PERSONAL, IMPORTE, ESTADO) "
-                 "VALUES (?, 'B_ORDEN', ?, ?, ?, 'A')",
-             {t(p + "_L"), t(p + "_C"), t(p), f(amounts[static_cast<size_t>(e)])});
-    }
-    if (!d->Commit()) {
-        std::fprintf(stderr, "commit: %s\n", m.LastError().toUtf8().constData());
-        std::exit(1);
-    }
-    m.ReleaseData(d);
-}
-
-// fopen, fwrite, fflush, fsync and fclose of the bytes: the floor of an atomic write.
-double RawWrite(const QString& path, const QByteArray& bytes) {
-    QElapsedTimer timer;
-    timer.start();
-    FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!file) std::exit(1);
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
-    std::fflush(file);
-    ::fsync(fileno(file));
-    std::fclose(file);
-    return Ms(timer);
+    InTransaction(m, [&](TSystemData& d) {
+        auto t = [](const QString& s) { return TFbValue::FromText(s); };
+        auto f = [](double v) { return TFbValue::FromDouble(v); };
+        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, INFORMACION_DISCRECIONAL, CUIT, ESTADO) VALUES ('B_EMPRESA', "
+                "'Medición S.A.', 'CONVENIO 123', '30-71234567-1', 'A')", {});
+        Exec(d, "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_BANCO', 14, 'Banco Provincia', 'A')", {});
+        Exec(d, "INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_SUC', 'B_BANCO', 999, "
+                "'Central', 'A')", {});
+        Exec(d, "INSERT INTO BANCO_TIPO_CUENTA (UUID, DESCRIPCION, ESTADO) VALUES ('B_CA', 'Caja de Ahorro', 'A')", {});
+        Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO, NUMERO) VALUES ('B_LIQ', "
+                "'B_EMPRESA', '2025-03-31', 'M', 'A', 1)", {});
+        double total = 0;
+        std::vector<double> amounts;
+        for (int e = 0; e < lines; ++e) {
+            amounts.push_back(150000 + e * 0.25);
+            total += amounts.back();
+        }
+        Exec(d, "INSERT INTO ORDEN_PAGO_HABERES (UUID, NUMERO, LIQUIDACION, LINEAS, FECHA_ACREDITACION, IMPORTE_TOTAL, "
+                "PRESTACION, REFERENCIA, ESTADO) VALUES ('B_ORDEN', 1, 'B_LIQ', ?, '2025-04-03', ?, 'SUELDOS', 'HABERES', 'A')",
+                 {TFbValue::FromInteger(lines), f(total)});
+        for (int e = 0; e < lines; ++e) {
+            const QString p = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
+            Exec(d, "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, ESTADO) VALUES (?, ?, ?, ?, "
+                    "'S', 'D', 'A')",
+                 {t(p), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e))});
+            Exec(d, "INSERT INTO EMPLEADOS_CUENTAS_BANCARIAS (UUID, PERSONAL, BANCO, SUCURSAL, TIPO_CUENTA, NUMERO_CUENTA, "
+                    "ORDEN, CBU, ESTADO, ACTIVO) VALUES (?, ?, 'B_BANCO', 'B_SUC', 'B_CA', ?, 1, ?, 'A', 'T')",
+                 {t(p + "_C"), t(p), t(QString::number(e + 1)), t(Cbu(e))});
+            Exec(d, "INSERT INTO ORDEN_PAGO_HABERES_DETALLE (UUID, ORDEN_PAGO, CUENTA_BANCARIA, PERSONAL, IMPORTE, ESTADO) "
+                    "VALUES (?, 'B_ORDEN', ?, ?, ?, 'A')",
+                 {t(p + "_L"), t(p + "_C"), t(p), f(amounts[static_cast<size_t>(e)])});
+        }
+    });
 }
 
 // One prepared SELECT joining the order's lines, their accounts and employees.
 double RawSelect(TSystemDataManager& m, size_t expected) {
-    TFbTransaction tx(*m.Attachment());
-    tx.Start();
-    TFbStatement select(*m.Attachment());
-    select.Prepare(tx, QStringLiteral(
-                           "SELECT D.IMPORTE, C.CBU, P.CUIL, P.NOMBRE, P.LEGAJO FROM ORDEN_PAGO_HABERES_DETALLE D "
-                           "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = D.CUENTA_BANCARIA) "
-                           "JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE D.ORDEN_PAGO = ? AND D.ESTADO = 'A'"));
-    std::vector<TFbRow> rows;
-    QElapsedTimer timer;
-    timer.start();
-    select.Execute(tx, {TFbValue::FromText("B_ORDEN")}, &rows);
-    const double ms = Ms(timer);
-    tx.Rollback();
-    if (rows.size() != expected) {
-        std::fprintf(stderr, "lectura directa: %zu filas de %zu\n", rows.size(), expected);
-        std::exit(1);
-    }
-    return ms;
+    return bench::RawSelect(m, QStringLiteral(
+                                   "SELECT D.IMPORTE, C.CBU, P.CUIL, P.NOMBRE, P.LEGAJO FROM ORDEN_PAGO_HABERES_DETALLE D "
+                                   "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = D.CUENTA_BANCARIA) "
+                                   "JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE D.ORDEN_PAGO = ? AND D.ESTADO = 'A'"),
+                            {TFbValue::FromText("B_ORDEN")}, expected);
 }
-
-class TBenchDialogs : public IDialogs {
-public:
-    bool ConfirmMessage(const QString&, bool) override { return false; }
-    void InfoMessage(const QString&) override {}
-    void ErrorMessage(const QString& text) override {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        std::exit(1);
-    }
-    bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
-        fileName = answer;
-        return true;
-    }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
-    QString answer;
-};
 
 std::unique_ptr<TOrdenDePagoDeHaberes> LoadOrder(int lines) {
     auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
@@ -180,13 +101,7 @@ int main(int argc, char** argv) {
     const int lines = smoke ? 50 : 5000;
     const int rounds = smoke ? 1 : 5;
     TBenchDatabase db;
-    RegisterSystemObjectClass<TNumeracionSistema>();
-    RegisterSystemObjectClass<TTareasDePermisos>();
-    RegisterPayrollModelClasses();
-    RegisterPayrollCalculationClasses();
-    RegisterPaymentsClasses();
-    SystemObjectFactory().Version = 8;
-    SystemModuleManager().CheckDatabaseStructure(false);
+    CreatePayrollStructure(RegisterPaymentsClasses);
     Populate(*db.manager, lines);
     TBenchDialogs dialogs;
     SetDialogs(&dialogs);
@@ -219,7 +134,7 @@ int main(int argc, char** argv) {
         QFile written(out.filePath("pago_1.txt"));
         if (!written.open(QIODevice::ReadOnly)) return 1;
         bytes = written.readAll();
-        floor.push_back(RawWrite(out.filePath("raw.txt"), bytes));
+        floor.push_back(RawWrite(out.filePath("raw.txt"), bytes, true));
     }
 
     // 2. the action on a fresh copy of the stored order
@@ -233,7 +148,7 @@ int main(int argc, char** argv) {
         TCaExportacionDePagoDeHaberes().Execute(fresh.get());
         action.push_back(Ms(timer));
         select.push_back(RawSelect(*db.manager, static_cast<size_t>(lines)));
-        raw.push_back(select.back() + RawWrite(out.filePath("raw.txt"), bytes));
+        raw.push_back(select.back() + RawWrite(out.filePath("raw.txt"), bytes, true));
     }
     if (QFileInfo(out.filePath("accion_1.txt")).size() != bytes.size()) {
         std::fprintf(stderr, "el archivo de la acción difiere\n");

@@ -56,7 +56,7 @@ double ParseAll(const std::vector<QByteArray>& requests, qint64& kept) {
     for (const QByteArray& r : requests) {
         TOnlineRequestReader reader;
         reader.Feed(r);
-        const TOnlineMessage m = DecodeMessage(SplitBodyLines(reader.Body()));
+        const TOnlineMessage m = DecodeBody(reader.Body());
         kept += m.text.size() + m.uuid.size() + m.port;
     }
     return t.nsecsElapsed() / 1e9;

@@ -4,18 +4,13 @@
 // afresh as in an edit window (nothing saved).
 #include <QElapsedTimer>
 
-#include "PersistenceBench.h"
+#include "PayrollBench.h"
 
-#include "Framework/Modules/NumeracionSistema.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Framework/Modules/TareasDePermisos.h"
 #include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/CaRecibosIndicados.h"
 #include "Payroll/Calculation/CalculoRecibo.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
-#include "Payroll/Calculation/PayrollCalculation.h"
-#include "Payroll/Model/PayrollModel.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -67,11 +62,7 @@ QString Script(int k) {
 void InsertCompany(TSystemDataManager& m, int employees) {
     TFbTransaction tx(*m.Attachment());
     tx.Start();
-    auto exec = [&](const QString& sql, const std::vector<std::vector<TFbValue>>& rows) {
-        TFbStatement st(*m.Attachment());
-        st.Prepare(tx, sql);
-        for (const auto& row : rows) st.Execute(tx, row, nullptr);
-    };
+    auto exec = [&](const QString& sql, const std::vector<std::vector<TFbValue>>& rows) { ExecRows(m, tx, sql, rows); };
     auto text = [](const QString& t) { return TFbValue::FromText(t); };
     auto number = [](double d) { return TFbValue::FromDouble(d); };
     auto integer = [](qint64 i) { return TFbValue::FromInteger(i); };
@@ -137,16 +128,9 @@ std::unique_ptr<TLiquidacion> RunInEditWindow() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int employees = IsSmoke(argc, argv) ? 20 : 2000;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--employees=", 12) == 0) employees = std::atoi(argv[i] + 12);
+    const int employees = EmployeesArgument(argc, argv, 20, 2000);
     TBenchDatabase db;
-    RegisterSystemObjectClass<TNumeracionSistema>();
-    RegisterSystemObjectClass<TTareasDePermisos>();
-    RegisterPayrollModelClasses();
-    RegisterPayrollCalculationClasses();
-    SystemObjectFactory().Version = 8;
-    SystemModuleManager().CheckDatabaseStructure(false);
+    CreatePayrollStructure();
     InsertCompany(*db.manager, employees);
 
     auto fail = [](const TErrorCalculo& e) {

@@ -1,7 +1,8 @@
 // Fuzzes the presence protocol: bytes in pieces of fuzzer-chosen sizes feed the request
 // reader, the command decoder, the reply writer and the directory-reply reader; a request
-// the client writes must read back line for line. Traps when a field passes its cut or
-// the reader holds more than its caps allow.
+// the client writes must read back line for line, a request read in pieces must read as
+// whole, a body decoded in place must decode as its split lines. Traps when a field passes
+// its cut or the reader holds more than its caps allow.
 #include <QDateTime>
 #include <QTimeZone>
 #include <cstddef>
@@ -32,6 +33,11 @@ void Serve(const uint8_t* data, size_t size, uint8_t seed) {
     if (reader.State() != TOnlineRequestReader::Status::Ready) return;
     Check(reader.Body().size() <= 8 * 1024);
     Check(reader.Method().size() <= 1024 && reader.Uri().size() <= 1024);
+    // the same bytes fed whole read alike
+    TOnlineRequestReader whole;
+    whole.Feed(reinterpret_cast<const char*>(data), static_cast<qsizetype>(pos));
+    Check(whole.State() == TOnlineRequestReader::Status::Ready && whole.Body() == reader.Body() &&
+          whole.Method() == reader.Method() && whole.Uri() == reader.Uri() && whole.Protocol() == reader.Protocol());
     TOnlineMessage m;
     QByteArray reply;
     const QDateTime now(QDate(2025, 3, 5), QTime(10, 0), QTimeZone(-3 * 3600));
@@ -57,6 +63,16 @@ void Serve(const uint8_t* data, size_t size, uint8_t seed) {
     default:
         break;
     }
+}
+
+// The body read in place decodes as its lines split as text do.
+void Decode(const uint8_t* data, size_t size) {
+    const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const TOnlineMessage a = DecodeBody(body);
+    const TOnlineMessage b = DecodeMessage(SplitBodyLines(body));
+    Check(a.command == b.command && a.reply == b.reply && a.usable == b.usable && a.reason == b.reason &&
+          a.host == b.host && a.port == b.port && a.uuid == b.uuid && a.name == b.name && a.letter == b.letter &&
+          a.number == b.number && a.text == b.text && a.answer == b.answer);
 }
 
 void ReadDirectory(const uint8_t* data, size_t size, uint8_t seed) {
@@ -98,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++data;
     --size;
     Serve(data, size, seed);
+    Decode(data, size);
     ReadDirectory(data, size, seed);
     RoundTrip(data, size);
     return 0;

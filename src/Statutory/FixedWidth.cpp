@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Framework/Core/SqlText.h"
 
@@ -17,9 +18,16 @@ bool AmountToCents(double value, qint64& cents) {
     qint64 scaled = 0;
     // the amount as the NUMERIC(15,4) column holds it, not the binary double
     if (!std::isfinite(value) || std::fabs(value) >= 1e14 || !SqlScaledValue(value, 4, scaled)) return false;
-    const qint64 magnitude = (scaled < 0 ? -scaled : scaled) + 50;
+    return StoredAmountToCents(scaled, cents);
+}
+
+bool StoredAmountToCents(qint64 stored, qint64& cents) {
+    cents = 0;
+    constexpr qint64 kLimit = 1000000000000000000LL;
+    if (stored >= kLimit || stored <= -kLimit) return false;
+    const qint64 magnitude = (stored < 0 ? -stored : stored) + 50;
     cents = magnitude / 100;
-    if (scaled < 0) cents = -cents;
+    if (stored < 0) cents = -cents;
     return true;
 }
 
@@ -81,8 +89,15 @@ void TFixedWidthRecord::Code(int field, const QString& code, int width) {
 }
 
 void TFixedWidthRecord::Amount(int field, double value, int width, TAmountStyle style) {
+    qint64 stored = 0;
+    if (!std::isfinite(value) || std::fabs(value) >= 1e14 || !SqlScaledValue(value, 4, stored))
+        stored = std::numeric_limits<qint64>::max();  // refused below as too wide
+    StoredAmount(field, stored, width, style);
+}
+
+void TFixedWidthRecord::StoredAmount(int field, qint64 stored, int width, TAmountStyle style) {
     qint64 cents = 0;
-    if (!AmountToCents(value, cents)) {
+    if (!StoredAmountToCents(stored, cents)) {
         Fault(field, ExceedsWidthReason(width));
         Put(QString(), width, QChar('0'), false);
         return;

@@ -36,6 +36,9 @@ struct TFieldFault {
 // rounded to cents with halves away from zero. 1.005 gives 101; 0.1 + 0.2 gives 30;
 // -0.004 gives 0. False for a value that is no finite number of at most 14 integer digits.
 bool AmountToCents(double value, qint64& cents);
+// The same from the stored value itself, in 1/10000. False from 10^18 on (as a double of
+// 14 or more integer digits).
+bool StoredAmountToCents(qint64 stored, qint64& cents);
 
 class TFixedWidthRecord {
 public:
@@ -49,6 +52,8 @@ public:
     // An amount of the stored value (NULL as 0); below zero after rounding, or wider
     // than the width, is refused.
     void Amount(int field, double value, int width, TAmountStyle style);
+    // The same of an amount given as stored, in 1/10000.
+    void StoredAmount(int field, qint64 stored, int width, TAmountStyle style);
     // A text, left-aligned and blank-filled; longer texts are cut to the width.
     void Text(int field, const QString& text, int width);
     void Flag(int field, bool value);

@@ -9,58 +9,22 @@
 // Exit codes: 0 done; 1 failed (nothing saved or written); 2 no such run or company.
 #include <QCoreApplication>
 #include <QDate>
-#include <QFileInfo>
 #include <QString>
 #include <cstdio>
 
 #include "Framework/Core/ObjectFactory.h"
-#include "Framework/Core/ShellServices.h"
-#include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Framework/Core/SqlText.h"
 #include "Platform/Base/DateTime.h"
-#include "Shell/Startup.h"
 #include "Statutory/Cuit.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/LiquidacionF931.h"
+#include "runner/ToolRunner.h"
 
 using namespace tarvelo;
+using namespace tarvelo::tools;
 
 namespace {
-
-void Print(const QString& text) {
-    QString t = text;
-    t.replace(QChar('\r'), QChar('\n'));
-    std::fputs(t.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// Boxes go to the standard output; the save dialog answers with the name given.
-class TConsoleDialogs : public IDialogs {
-public:
-    bool ConfirmMessage(const QString& text, bool) override {
-        Print(text);
-        return false;
-    }
-    void InfoMessage(const QString& text) override { Print(text); }
-    void ErrorMessage(const QString& text) override {
-        Print(text);
-        ++errors;
-    }
-    bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
-        if (answer.isEmpty()) return false;
-        fileName = answer;
-        return true;
-    }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
-    QString answer;
-    int errors = 0;
-};
 
 int Usage(const char* message) {
     std::fprintf(stderr,
@@ -76,18 +40,6 @@ bool ReadDate(const char* text, TDateTime& value) {
     if (!d.isValid()) return false;
     value = EncodeDate(d.year(), d.month(), d.day());
     return true;
-}
-
-// The first row's first column of a query, trimmed; empty when none.
-QString ScalarOf(const QString& sql) {
-    TReadScope scope(nullptr);
-    if (!scope) return QString();
-    TSystemData& d = *scope;
-    const int n = d.DataSetCount();
-    QString value;
-    if (d.OpenDts(n, sql) && !d.GetDataSet(n).Eof()) value = d.FieldAsString(n, 0).trimmed();
-    d.CloseDataSet(n);
-    return value;
 }
 
 // The active company of that CUIT, with or without its hyphens.
@@ -117,33 +69,6 @@ std::unique_ptr<TLiquidacionF931> RunNumbered(const QString& numero) {
     return run;
 }
 
-bool OpenDatabase(const QString& file, TSystemDataManager& manager) {
-    if (!QFileInfo::exists(file)) {
-        TFbConnectionParams params;
-        params.database = file;
-        params.user = QStringLiteral("SYSDBA");
-        try {
-            TFbAttachment::CreateDatabase(params, true)->Detach();
-        } catch (const TFbError& e) {
-            Print(QStringLiteral("No se pudo crear la base ") + file + QStringLiteral(": ") + e.Message());
-            return false;
-        }
-    }
-    manager.DatabasePath = file;
-    manager.Connect(true);
-    if (!manager.IsConnected()) {
-        Print(kStartupErrorText);
-        return false;
-    }
-    try {
-        SystemModuleManager().CheckDatabaseStructure(false);
-    } catch (const std::exception& e) {
-        Print(StructureCheckErrorText(QString::fromUtf8(e.what())));
-        return false;
-    }
-    return true;
-}
-
 int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     TDateTime desde = 0, hasta = 0;
     if (argc < 5 || argc > 6 || !ReadDate(argv[3], desde) || !ReadDate(argv[4], hasta))
@@ -153,27 +78,27 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     if (argc == 6) {
         const QString empresa = CompanyOfCuit(QString::fromLocal8Bit(argv[5]));
         if (empresa.isEmpty()) {
-            Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[5]) + QChar('.'));
+            dialogs.Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[5]) + QChar('.'));
             return 2;
         }
         run->GetEmpresa()->SetLinkedUuid(empresa);
     } else {
         run->BeforeShowData();  // the only active company, as a new run's window takes it
         if (run->GetEmpresa()->GetLinkedUuid().trimmed().isEmpty()) {
-            Print(QStringLiteral("No hay una única empresa activa: indique su CUIT."));
+            dialogs.Print(QStringLiteral("No hay una única empresa activa: indique su CUIT."));
             return 2;
         }
     }
     run->GetFechaDesde()->SetAsDate(desde);
     run->GetFechaHasta()->SetAsDate(hasta);
-    run->OnProgress = [](const QString& text, int percent) { Print(QString::number(percent) + QChar('\t') + text); };
+    run->OnProgress = PrintProgress;
     TCaRecibosF931Generar().Execute(run.get());
     if (dialogs.errors > 0) return 1;
     if (!run->SaveObject()) {
-        Print(QStringLiteral("No se pudo guardar la liquidación F931: ") + TSystemDataManager::Global()->LastError());
+        dialogs.Print(QStringLiteral("No se pudo guardar la liquidación F931: ") + TSystemDataManager::Global()->LastError());
         return 1;
     }
-    Print(QStringLiteral("NUMERO_F931: ") + QString::number(run->GetNumeroF931()->GetAsInteger()));
+    dialogs.Print(QStringLiteral("NUMERO_F931: ") + QString::number(run->GetNumeroF931()->GetAsInteger()));
     return 0;
 }
 
@@ -191,34 +116,21 @@ int main(int argc, char** argv) {
         return Usage("Orden desconocida.");
 
     TConsoleDialogs dialogs;
-    SetDialogs(&dialogs);
-    SystemObjectFactory().Version = 8;
-    RegisterProgramClasses();
-    int code = 0;
-    {
-        auto manager = std::make_unique<TSystemDataManager>();
-        if (!OpenDatabase(file, *manager)) {
-            code = 1;
-        } else if (command == QLatin1String("generar")) {
-            code = Generar(argc, argv, dialogs);
-        } else {
-            auto run = RunNumbered(QString::fromLocal8Bit(argv[3]));
-            if (!run) {
-                Print(QStringLiteral("No hay una liquidación F931 activa con el número ") + QString::fromLocal8Bit(argv[3]) +
-                      QChar('.'));
-                code = 2;
-            } else {
-                run->OnProgress = [](const QString& text, int percent) { Print(QString::number(percent) + QChar('\t') + text); };
-                if (command == QLatin1String("recalcular")) {
-                    TCaRecibosF931Recalcular().Execute(run.get());
-                } else {
-                    dialogs.answer = QString::fromLocal8Bit(argv[4]);
-                    TCaExportacionF931().Execute(run.get());
-                }
-                code = dialogs.errors > 0 ? 1 : 0;
-            }
+    return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
+        if (command == QLatin1String("generar")) return Generar(argc, argv, dialogs);
+        auto run = RunNumbered(QString::fromLocal8Bit(argv[3]));
+        if (!run) {
+            dialogs.Print(QStringLiteral("No hay una liquidación F931 activa con el número ") + QString::fromLocal8Bit(argv[3]) +
+                          QChar('.'));
+            return 2;
         }
-    }
-    SetDialogs(nullptr);
-    return code;
+        run->OnProgress = PrintProgress;
+        if (command == QLatin1String("recalcular")) {
+            TCaRecibosF931Recalcular().Execute(run.get());
+        } else {
+            dialogs.answer = QString::fromLocal8Bit(argv[4]);
+            TCaExportacionF931().Execute(run.get());
+        }
+        return dialogs.errors > 0 ? 1 : 0;
+    });
 }

@@ -8,82 +8,23 @@
 #include <cstdio>
 
 #include "Framework/Core/ObjectFactory.h"
-#include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
-#include "Framework/Modules/SystemModule.h"
 #include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Platform/Base/NumberText.h"
-#include "Shell/Startup.h"
+#include "runner/ToolRunner.h"
 
 using namespace tarvelo;
+using namespace tarvelo::tools;
 
 namespace {
-
-void Print(const QString& text) {
-    QString t = text;
-    t.replace(QChar('\r'), QChar('\n'));
-    std::fputs(t.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// The boxes go to the standard output; the progress is printed from the run's reports.
-class TConsoleDialogs : public IDialogs {
-public:
-    bool ConfirmMessage(const QString& text, bool) override {
-        Print(text);
-        return false;
-    }
-    void InfoMessage(const QString& text) override {
-        Print(text);
-        infos << text;
-    }
-    void ErrorMessage(const QString& text) override {
-        Print(text);
-        errors << text;
-    }
-    bool AskSaveFileName(const QString&, const QString&, QString&) override { return false; }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
-    QStringList infos, errors;
-};
 
 int Usage(const char* message) {
     std::fprintf(stderr, "%s\nUso: tarvelo-liquidar ARCHIVO NUMERO\n", message);
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc != 3) return Usage("Faltan argumentos.");
-    const QString file = QString::fromLocal8Bit(argv[1]);
-    qint64 numero = 0;
-    if (!ReadWrittenInteger(QString::fromLocal8Bit(argv[2]), numero)) return Usage("El número de liquidación no es válido.");
-
-    TConsoleDialogs dialogs;
-    SetDialogs(&dialogs);
-    SystemObjectFactory().Version = 8;
-    RegisterProgramClasses();
-    auto manager = std::make_unique<TSystemDataManager>();
-    manager->DatabasePath = file;
-    manager->Connect(true);
-    if (!manager->IsConnected()) {
-        Print(kStartupErrorText);
-        SetDialogs(nullptr);
-        return 1;
-    }
-    try {
-        SystemModuleManager().CheckDatabaseStructure(false);
-    } catch (const std::exception& e) {
-        Print(StructureCheckErrorText(QString::fromUtf8(e.what())));
-        SetDialogs(nullptr);
-        return 1;
-    }
-
+int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
     QString uuid;
     {
         TReadScope scope(nullptr);
@@ -96,27 +37,35 @@ int main(int argc, char** argv) {
             uuid = data.FieldAsString(n, 0).trimmed();
         data.CloseDataSet(n);
     }
-    int code = 0;
     if (uuid.isEmpty()) {
-        Print(QStringLiteral("No hay una liquidación activa con el número %1.").arg(numero));
-        code = 2;
-    } else {
-        auto run = SystemObjectFactory().Create<TLiquidacion>();
-        if (!run->LoadObject(uuid)) {
-            Print(QStringLiteral("No se pudo leer la liquidación número %1.").arg(numero));
-            code = 1;
-        } else {
-            run->OnProgress = [](const QString& text, int percent) { Print(QString::number(percent) + QChar('\t') + text); };
-            TCaRecibosGenerar().Execute(run.get());
-            if (!dialogs.errors.isEmpty() || !dialogs.infos.isEmpty()) {
-                code = 1;
-            } else if (!run->SaveObject()) {
-                if (dialogs.errors.isEmpty()) Print(QStringLiteral("No se pudo guardar la liquidación: ") + manager->LastError());
-                code = 1;
-            }
-        }
+        dialogs.Print(QStringLiteral("No hay una liquidación activa con el número %1.").arg(numero));
+        return 2;
     }
-    manager.reset();
-    SetDialogs(nullptr);
-    return code;
+    auto run = SystemObjectFactory().Create<TLiquidacion>();
+    if (!run->LoadObject(uuid)) {
+        dialogs.Print(QStringLiteral("No se pudo leer la liquidación número %1.").arg(numero));
+        return 1;
+    }
+    run->OnProgress = PrintProgress;
+    TCaRecibosGenerar().Execute(run.get());
+    if (dialogs.errors > 0 || dialogs.infos > 0) return 1;
+    if (!run->SaveObject()) {
+        // a box shown by the save says why
+        if (dialogs.errors == 0)
+            dialogs.Print(QStringLiteral("No se pudo guardar la liquidación: ") + TSystemDataManager::Global()->LastError());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 3) return Usage("Faltan argumentos.");
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    qint64 numero = 0;
+    if (!ReadWrittenInteger(QString::fromLocal8Bit(argv[2]), numero)) return Usage("El número de liquidación no es válido.");
+    TConsoleDialogs dialogs;
+    return RunOnDatabase(file, TMissingDatabase::Fail, dialogs, [&] { return Liquidar(numero, dialogs); });
 }

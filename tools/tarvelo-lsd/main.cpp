@@ -7,98 +7,24 @@
 // Progress reports are printed as percentage, tab, text; message boxes as their text.
 // Exit codes: 0 done; 1 failed or refused (no file written); 2 no such payroll run.
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QString>
 #include <cstdio>
 
 #include "Framework/Core/ObjectFactory.h"
-#include "Framework/Core/ShellServices.h"
-#include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
-#include "Framework/Modules/SystemModule.h"
-#include "Shell/Startup.h"
 #include "Statutory/Lsd/CaExportacionLSD.h"
 #include "Statutory/Lsd/CaRecibosLSD.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
+#include "runner/ToolRunner.h"
 
 using namespace tarvelo;
+using namespace tarvelo::tools;
 
 namespace {
-
-void Print(const QString& text) {
-    QString t = text;
-    t.replace(QChar('\r'), QChar('\n'));
-    std::fputs(t.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// Boxes go to the standard output; the save dialog answers with the name given.
-class TConsoleDialogs : public IDialogs {
-public:
-    bool ConfirmMessage(const QString& text, bool) override {
-        Print(text);
-        return false;
-    }
-    void InfoMessage(const QString& text) override { Print(text); }
-    void ErrorMessage(const QString& text) override {
-        Print(text);
-        ++errors;
-    }
-    bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
-        if (answer.isEmpty()) return false;
-        fileName = answer;
-        return true;
-    }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
-    QString answer;
-    int errors = 0;
-};
 
 int Usage(const char* message) {
     std::fprintf(stderr, "%s\nUso: tarvelo-lsd ARCHIVO NUMERO SALIDA [FORMA_PAGO]\n", message);
     return 2;
-}
-
-// The first row's first column of a query, trimmed; empty when none.
-QString ScalarOf(const QString& sql) {
-    TReadScope scope(nullptr);
-    if (!scope) return QString();
-    TSystemData& d = *scope;
-    const int n = d.DataSetCount();
-    QString value;
-    if (d.OpenDts(n, sql) && !d.GetDataSet(n).Eof()) value = d.FieldAsString(n, 0).trimmed();
-    d.CloseDataSet(n);
-    return value;
-}
-
-bool OpenDatabase(const QString& file, TSystemDataManager& manager) {
-    if (!QFileInfo::exists(file)) {
-        TFbConnectionParams params;
-        params.database = file;
-        params.user = QStringLiteral("SYSDBA");
-        try {
-            TFbAttachment::CreateDatabase(params, true)->Detach();
-        } catch (const TFbError& e) {
-            Print(QStringLiteral("No se pudo crear la base ") + file + QStringLiteral(": ") + e.Message());
-            return false;
-        }
-    }
-    manager.DatabasePath = file;
-    manager.Connect(true);
-    if (!manager.IsConnected()) {
-        Print(kStartupErrorText);
-        return false;
-    }
-    try {
-        SystemModuleManager().CheckDatabaseStructure(false);
-    } catch (const std::exception& e) {
-        Print(StructureCheckErrorText(QString::fromUtf8(e.what())));
-        return false;
-    }
-    return true;
 }
 
 int Lsd(const QString& liquidacion, const QString& formaPago, const QString& out, TConsoleDialogs& dialogs) {
@@ -106,12 +32,12 @@ int Lsd(const QString& liquidacion, const QString& formaPago, const QString& out
     run->InitNewObject();
     run->GetLiquidacion()->SetLinkedUuid(liquidacion);
     run->GetFormaPago()->SetAsString(formaPago);
-    run->OnProgress = [](const QString& text, int percent) { Print(QString::number(percent) + QChar('\t') + text); };
+    run->OnProgress = PrintProgress;
     run->WindowMode = wmNew;
     TCaRecibosLSDGenerar().Execute(run.get());
     if (dialogs.errors > 0) return 1;
     if (!run->SaveObject()) {
-        Print(QStringLiteral("No se pudo guardar la liquidación LSD: ") + TSystemDataManager::Global()->LastError());
+        dialogs.Print(QStringLiteral("No se pudo guardar la liquidación LSD: ") + TSystemDataManager::Global()->LastError());
         return 1;
     }
     // exported as from the list window
@@ -136,27 +62,15 @@ int main(int argc, char** argv) {
         return Usage("La forma de pago es 1 (efectivo), 2 (cheque) o 3 (acreditación en cuenta).");
 
     TConsoleDialogs dialogs;
-    SetDialogs(&dialogs);
-    SystemObjectFactory().Version = 8;
-    RegisterProgramClasses();
-    int code = 0;
-    {
-        auto manager = std::make_unique<TSystemDataManager>();
-        if (!OpenDatabase(file, *manager)) {
-            code = 1;
-        } else {
-            const QString liquidacion = ScalarOf(
-                QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                               "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                    .arg(numero));
-            if (liquidacion.isEmpty()) {
-                Print(QStringLiteral("No hay una liquidación activa con el número ") + QString::number(numero) + QChar('.'));
-                code = 2;
-            } else {
-                code = Lsd(liquidacion, formaPago, out, dialogs);
-            }
+    return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
+        const QString liquidacion = ScalarOf(
+            QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
+                           "ULTIMO_CAMBIO_FECHA DESC, UUID")
+                .arg(numero));
+        if (liquidacion.isEmpty()) {
+            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + QString::number(numero) + QChar('.'));
+            return 2;
         }
-    }
-    SetDialogs(nullptr);
-    return code;
+        return Lsd(liquidacion, formaPago, out, dialogs);
+    });
 }

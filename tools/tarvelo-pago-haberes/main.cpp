@@ -13,52 +13,16 @@
 #include <cstdio>
 
 #include "Framework/Core/ObjectFactory.h"
-#include "Framework/Core/ShellServices.h"
-#include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
-#include "Framework/Modules/SystemModule.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Shell/Startup.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
+#include "runner/ToolRunner.h"
 
 using namespace tarvelo;
+using namespace tarvelo::tools;
 
 namespace {
-
-void Print(std::FILE* to, const QString& text) {
-    QString t = text;
-    t.replace(QChar('\r'), QChar('\n'));
-    std::fputs(t.toUtf8().constData(), to);
-    std::fputc('\n', to);
-    std::fflush(to);
-}
-
-// Boxes go to the standard error; the save dialog answers with the name given.
-class TConsoleDialogs : public IDialogs {
-public:
-    bool ConfirmMessage(const QString& text, bool) override {
-        Print(stderr, text);
-        return false;
-    }
-    void InfoMessage(const QString& text) override { Print(stderr, text); }
-    void ErrorMessage(const QString& text) override {
-        Print(stderr, text);
-        ++errors;
-    }
-    bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
-        if (answer.isEmpty()) return false;
-        fileName = answer;
-        asked = true;
-        return true;
-    }
-    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
-    void UpdateProgressDialog(const QString&, double) override {}
-    void CloseProgressDialog() override {}
-    QString answer;
-    bool asked = false;
-    int errors = 0;
-};
 
 int Usage(const char* message) {
     std::fprintf(stderr,
@@ -73,49 +37,13 @@ QString KeyOfNumber(const QString& table, const QString& numero) {
     bool ok = false;
     const qint64 n = numero.trimmed().toLongLong(&ok);
     if (!ok) return QString();
-    TReadScope scope(nullptr);
-    if (!scope) return QString();
-    TSystemData& d = *scope;
-    const int k = d.DataSetCount();
-    QString key;
-    if (d.OpenDts(k, QStringLiteral("SELECT UUID FROM %1 WHERE NUMERO = %2 AND ESTADO = 'A' ORDER BY UUID").arg(table).arg(n)) &&
-        !d.GetDataSet(k).Eof())
-        key = d.FieldAsString(k, 0).trimmed();
-    d.CloseDataSet(k);
-    return key;
-}
-
-bool OpenDatabase(const QString& file, TSystemDataManager& manager) {
-    if (!QFileInfo::exists(file)) {
-        TFbConnectionParams params;
-        params.database = file;
-        params.user = QStringLiteral("SYSDBA");
-        try {
-            TFbAttachment::CreateDatabase(params, true)->Detach();
-        } catch (const TFbError& e) {
-            Print(stderr, QStringLiteral("No se pudo crear la base ") + file + QStringLiteral(": ") + e.Message());
-            return false;
-        }
-    }
-    manager.DatabasePath = file;
-    manager.Connect(true);
-    if (!manager.IsConnected()) {
-        Print(stderr, kStartupErrorText);
-        return false;
-    }
-    try {
-        SystemModuleManager().CheckDatabaseStructure(false);
-    } catch (const std::exception& e) {
-        Print(stderr, StructureCheckErrorText(QString::fromUtf8(e.what())));
-        return false;
-    }
-    return true;
+    return ScalarOf(QStringLiteral("SELECT UUID FROM %1 WHERE NUMERO = %2 AND ESTADO = 'A' ORDER BY UUID").arg(table).arg(n));
 }
 
 int Crear(const QString& numero, TConsoleDialogs& dialogs) {
     const QString run = KeyOfNumber(QStringLiteral("LIQUIDACIONES"), numero);
     if (run.isEmpty()) {
-        Print(stderr, QStringLiteral("No hay una liquidación activa con el número ") + numero + QChar('.'));
+        dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + numero + QChar('.'));
         return 2;
     }
     // as the creation window: a new order shown, the run chosen, validated, saved
@@ -127,17 +55,17 @@ int Crear(const QString& numero, TConsoleDialogs& dialogs) {
     order->GetLiquidacion()->SetLinkedUuid(run);
     if (dialogs.errors > 0) return 1;
     if (!order->Validate()) {
-        Print(stderr, QStringLiteral("La orden de pago no es válida."));
+        dialogs.Print(QStringLiteral("La orden de pago no es válida."));
         return 1;
     }
     bool cancel = false;
     order->BeforeSave(cancel);
     if (cancel || !order->SaveObject()) {
-        Print(stderr, QStringLiteral("No se pudo guardar la orden de pago: ") + TSystemDataManager::Global()->LastError());
+        dialogs.Print(QStringLiteral("No se pudo guardar la orden de pago: ") + TSystemDataManager::Global()->LastError());
         return 1;
     }
     order->AcceptChanges();
-    Print(stdout, QString::number(order->GetNumero()->GetAsInteger()));
+    PrintLine(stdout, QString::number(order->GetNumero()->GetAsInteger()));
     return 0;
 }
 
@@ -145,13 +73,13 @@ int Exportar(const QString& numero, const QString& destino, TConsoleDialogs& dia
     const QString key = KeyOfNumber(QStringLiteral("ORDEN_PAGO_HABERES"), numero);
     auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
     if (key.isEmpty() || !order->LoadObject(key)) {
-        Print(stderr, QStringLiteral("No hay una orden de pago de haberes activa con el número ") + numero + QChar('.'));
+        dialogs.Print(QStringLiteral("No hay una orden de pago de haberes activa con el número ") + numero + QChar('.'));
         return 2;
     }
     dialogs.answer = destino;
     TCaExportacionDePagoDeHaberes().Execute(order.get());
     if (dialogs.errors > 0 || !dialogs.asked) return 1;
-    Print(stdout, QFileInfo(ConceptListFileName(destino)).absoluteFilePath());
+    PrintLine(stdout, QFileInfo(ConceptListFileName(destino)).absoluteFilePath());
     return 0;
 }
 
@@ -165,20 +93,8 @@ int main(int argc, char** argv) {
     const QString second = QString::fromLocal8Bit(argv[3]);
     if (second.isEmpty()) return Usage("Falta el destino.");
 
-    TConsoleDialogs dialogs;
-    SetDialogs(&dialogs);
-    SystemObjectFactory().Version = 8;
-    RegisterProgramClasses();
-    int code = 0;
-    {
-        auto manager = std::make_unique<TSystemDataManager>();
-        if (!OpenDatabase(file, *manager))
-            code = 1;
-        else if (first == QLatin1String("--crear"))
-            code = Crear(second, dialogs);
-        else
-            code = Exportar(first, second, dialogs);
-    }
-    SetDialogs(nullptr);
-    return code;
+    TConsoleDialogs dialogs(stderr);  // boxes go to the standard error
+    return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
+        return first == QLatin1String("--crear") ? Crear(second, dialogs) : Exportar(first, second, dialogs);
+    });
 }

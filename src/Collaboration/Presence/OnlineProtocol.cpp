@@ -25,7 +25,7 @@ const TCommandName kCommands[] = {
 };
 
 // Request and header lines are plain ASCII text; anything else is not a request of ours.
-bool IsHeaderText(const QByteArray& line) {
+bool IsHeaderText(QByteArrayView line) {
     for (char ch : line) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c < 0x20 && c != '\t') || c >= 0x7F) return false;
@@ -33,23 +33,23 @@ bool IsHeaderText(const QByteArray& line) {
     return true;
 }
 
-QByteArray TrimBlanks(const QByteArray& text) {
+QByteArrayView TrimBlanks(QByteArrayView text) {
     qsizetype from = 0, to = text.size();
     while (from < to && text[from] == ' ') ++from;
     while (to > from && text[to - 1] == ' ') --to;
-    return text.mid(from, to - from);
+    return text.sliced(from, to - from);
 }
 
 // The next word up to a blank; `rest` keeps what follows, trimmed.
-QByteArray NextWord(QByteArray& rest) {
+QByteArrayView NextWord(QByteArrayView& rest) {
     rest = TrimBlanks(rest);
     const qsizetype blank = rest.indexOf(' ');
-    QByteArray word = blank < 0 ? rest : rest.left(blank);
-    rest = blank < 0 ? QByteArray() : TrimBlanks(rest.mid(blank + 1));
+    const QByteArrayView word = blank < 0 ? rest : rest.first(blank);
+    rest = blank < 0 ? QByteArrayView() : TrimBlanks(rest.sliced(blank + 1));
     return word;
 }
 
-bool ReadDecimal(const QByteArray& text, qint64& value) {
+bool ReadDecimal(QByteArrayView text, qint64& value) {
     if (text.isEmpty() || text.size() > 19) return false;
     qsizetype i = 0;
     bool negative = false;
@@ -65,6 +65,67 @@ bool ReadDecimal(const QByteArray& text, qint64& value) {
     }
     value = negative ? -v : v;
     return true;
+}
+
+bool ReadInteger(QByteArrayView text, int& value) {
+    qint64 v = 0;
+    if (text.size() > 12 || !ReadDecimal(text, v) || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// What QString::trimmed takes for blanks among Latin-1 characters.
+bool IsLatin1Space(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xA0;
+}
+
+QByteArrayView Trimmed(QByteArrayView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && IsLatin1Space(text[from])) ++from;
+    while (to > from && IsLatin1Space(text[to - 1])) --to;
+    return text.sliced(from, to - from);
+}
+
+QByteArrayView Cut(QByteArrayView text, qsizetype length) { return text.size() > length ? text.first(length) : text; }
+
+QString Latin1(QByteArrayView text) { return QString::fromLatin1(text); }
+
+QString Latin1(QByteArrayView first, QByteArrayView second) {
+    QString text(first.size() + second.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : first) *out++ = QChar::fromLatin1(c);
+    for (char c : second) *out++ = QChar::fromLatin1(c);
+    return text;
+}
+
+ComandoOnline CommandOfBytes(QByteArrayView line) {
+    for (const auto& c : kCommands)
+        if (line == QByteArrayView(c.text)) return c.command;
+    return ComandoOnline::Other;
+}
+
+// The first lines of a body, where they lie; the rest is never looked at.
+struct TBodyLines {
+    static constexpr int kMost = 6;  // no command reads more
+    QByteArrayView line[kMost];
+    int count = 0;
+};
+
+TBodyLines FirstLines(QByteArrayView body) {
+    TBodyLines lines;
+    const char* const data = body.data();
+    const qsizetype n = body.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n && lines.count < TBodyLines::kMost; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.line[lines.count++] = body.sliced(start, i - start);
+        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (lines.count < TBodyLines::kMost && start < n) lines.line[lines.count++] = body.sliced(start);
+    return lines;
 }
 
 }  // namespace
@@ -98,125 +159,123 @@ TOnlineRequestReader::Status TOnlineRequestReader::Fail(Status status, const QSt
     status_ = status;
     reason_ = reason;
     stage_ = Stage::Done;
-    buffer_ = QByteArray();
+    line_ = QByteArray();
+    requestLine_ = QByteArray();
+    method_ = uri_ = protocol_ = TSpan();
     body_ = QByteArray();
     return status_;
 }
 
-TOnlineRequestReader::Status TOnlineRequestReader::TakeLine(QByteArray& line, bool& have) {
-    have = false;
-    // lines are taken from `taken_` on; the buffer is compacted once per piece fed
-    const qsizetype end = buffer_.indexOf('\n', taken_);
-    if (end < 0) {
-        if (buffer_.size() - taken_ > limits_.lineBytes)
-            return Fail(Status::Drop, QStringLiteral("línea de más de %1 bytes").arg(limits_.lineBytes));
-        return Status::More;
-    }
-    qsizetype length = end - taken_;
-    if (length > 0 && buffer_[end - 1] == '\r') --length;
-    if (length > limits_.lineBytes)
-        return Fail(Status::Drop, QStringLiteral("línea de más de %1 bytes").arg(limits_.lineBytes));
-    line = QByteArray(buffer_.constData() + taken_, length);
-    taken_ = end + 1;
-    if (!IsHeaderText(line)) return Fail(Status::Drop, QStringLiteral("bytes de control o fuera de ASCII"));
-    have = true;
-    return Status::More;
+TOnlineRequestReader::Status TOnlineRequestReader::Finish() {
+    stage_ = Stage::Done;
+    line_ = QByteArray();
+    return status_ = Status::Ready;
 }
 
 TOnlineRequestReader::Status TOnlineRequestReader::Feed(const char* data, qsizetype size) {
     if (stage_ == Stage::Done) return status_;
-    if (stage_ == Stage::Body) {
-        // never hold more than the announced body and one byte to tell it was longer
-        const qsizetype room = bodyLength_ + 1 - body_.size();
-        body_.append(data, qMin(size, room));
-    } else {
-        buffer_.append(data, size);  // the caller feeds bounded pieces; lines are taken at once
+    if (stage_ == Stage::Body) return TakeBody(data, size);
+    const QByteArrayView piece(data, size);
+    qsizetype pos = 0;
+    while (stage_ == Stage::RequestLine || stage_ == Stage::Headers) {
+        const qsizetype end = piece.indexOf('\n', pos);
+        if (end < 0) {
+            // a line cut here waits for the next piece, never past its cap (and the CR of
+            // its end, whose LF may come in the next piece)
+            if (line_.size() + (size - pos) > limits_.lineBytes + 1)
+                return Fail(Status::Drop, QStringLiteral("línea de más de %1 bytes").arg(limits_.lineBytes));
+            line_.append(data + pos, size - pos);
+            return status_;
+        }
+        QByteArrayView line = piece.sliced(pos, end - pos);
+        if (!line_.isEmpty()) {
+            line_.append(line.data(), line.size());
+            line = line_;
+        }
+        pos = end + 1;
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.size() > limits_.lineBytes)
+            return Fail(Status::Drop, QStringLiteral("línea de más de %1 bytes").arg(limits_.lineBytes));
+        if (!IsHeaderText(line)) return Fail(Status::Drop, QStringLiteral("bytes de control o fuera de ASCII"));
+        const Status status = TakeLine(line);
+        line_.resize(0);
+        if (status != Status::More) return status;
     }
-    const Status status = Advance();
-    if (taken_ > 0 && !buffer_.isEmpty()) buffer_.remove(0, taken_);
-    taken_ = 0;
-    return status;
+    if (stage_ == Stage::Body) return TakeBody(data + pos, size - pos);
+    return status_;
 }
 
-TOnlineRequestReader::Status TOnlineRequestReader::Advance() {
-    QByteArray line;
-    bool have = false;
-    while (stage_ == Stage::RequestLine || stage_ == Stage::Headers) {
-        if (TakeLine(line, have) != Status::More) return status_;
-        if (!have) return Status::More;
-        if (stage_ == Stage::RequestLine) {
-            if (line.isEmpty()) return Fail(Status::Close, QStringLiteral("línea de pedido vacía"));
-            QByteArray rest = line;
-            method_ = NextWord(rest);
-            uri_ = NextWord(rest);
-            protocol_ = rest;
-            if (method_.isEmpty() || uri_.isEmpty()) return Fail(Status::Close, QStringLiteral("pedido sin método o URI"));
-            if (protocol_.isEmpty()) {
-                // without a protocol no header and no body are read
-                stage_ = Stage::Done;
-                buffer_ = QByteArray();
-                return status_ = Status::Ready;
-            }
-            if (!protocol_.startsWith("HTTP/")) return Fail(Status::Close, QStringLiteral("protocolo desconocido"));
-            stage_ = Stage::Headers;
-            continue;
-        }
-        if (line.isEmpty()) {
-            stage_ = Stage::Body;
-            break;
-        }
-        if (++headers_ > limits_.headerLines)
-            return Fail(Status::Drop, QStringLiteral("más de %1 líneas de cabecera").arg(limits_.headerLines));
-        if (line.size() >= 15 && qstrnicmp(line.constData(), "CONTENT-LENGTH:", 15) == 0) {
-            // the value is what follows the line's first blank; none or not a number: no body
-            const qsizetype blank = line.indexOf(' ');
-            qint64 length = -1;
-            if (blank < 0 || !ReadDecimal(line.mid(blank + 1), length)) {
-                bodyLength_ = -1;
-            } else if (length < 0) {
-                return Fail(Status::Drop, QStringLiteral("longitud de cuerpo negativa"));
-            } else if (length > limits_.bodyBytes) {
-                return Fail(Status::Drop, QStringLiteral("cuerpo de más de %1 bytes").arg(limits_.bodyBytes));
-            } else {
-                bodyLength_ = length;
-            }
+TOnlineRequestReader::Status TOnlineRequestReader::TakeLine(QByteArrayView line) {
+    if (stage_ == Stage::RequestLine) {
+        if (line.isEmpty()) return Fail(Status::Close, QStringLiteral("línea de pedido vacía"));
+        QByteArrayView rest = line;
+        const QByteArrayView method = NextWord(rest);
+        const QByteArrayView uri = NextWord(rest);
+        if (method.isEmpty() || uri.isEmpty()) return Fail(Status::Close, QStringLiteral("pedido sin método o URI"));
+        if (!rest.isEmpty() && !rest.startsWith("HTTP/"))
+            return Fail(Status::Close, QStringLiteral("protocolo desconocido"));
+        requestLine_ = line.toByteArray();
+        method_ = {method.data() - line.data(), method.size()};
+        uri_ = {uri.data() - line.data(), uri.size()};
+        if (!rest.isEmpty()) protocol_ = {rest.data() - line.data(), rest.size()};
+        // without a protocol no header and no body are read
+        if (rest.isEmpty()) return Finish();
+        stage_ = Stage::Headers;
+        return Status::More;
+    }
+    if (line.isEmpty()) {
+        stage_ = Stage::Body;
+        line_ = QByteArray();
+        return Status::More;
+    }
+    if (++headers_ > limits_.headerLines)
+        return Fail(Status::Drop, QStringLiteral("más de %1 líneas de cabecera").arg(limits_.headerLines));
+    if (line.size() >= 15 && qstrnicmp(line.data(), "CONTENT-LENGTH:", 15) == 0) {
+        // the value is what follows the line's first blank; none or not a number: no body
+        const qsizetype blank = line.indexOf(' ');
+        qint64 length = -1;
+        if (blank < 0 || !ReadDecimal(line.sliced(blank + 1), length)) {
+            bodyLength_ = -1;
+        } else if (length < 0) {
+            return Fail(Status::Drop, QStringLiteral("longitud de cuerpo negativa"));
+        } else if (length > limits_.bodyBytes) {
+            return Fail(Status::Drop, QStringLiteral("cuerpo de más de %1 bytes").arg(limits_.bodyBytes));
+        } else {
+            bodyLength_ = length;
         }
     }
-    if (stage_ == Stage::Body) {
-        if (bodyLength_ < 0) {
-            stage_ = Stage::Done;
-            buffer_ = QByteArray();
-            return status_ = Status::Ready;
-        }
-        if (buffer_.size() > taken_) {
-            body_ = buffer_.mid(taken_, bodyLength_ + 1);
-            buffer_ = QByteArray();
-            taken_ = 0;
-        }
-        if (body_.size() > bodyLength_) return Fail(Status::Drop, QStringLiteral("cuerpo más largo que el anunciado"));
-        if (body_.size() < bodyLength_) return Status::More;
-        if (body_.contains('\0')) return Fail(Status::Drop, QStringLiteral("byte nulo en el cuerpo"));
-        stage_ = Stage::Done;
-        return status_ = Status::Ready;
+    return Status::More;
+}
+
+TOnlineRequestReader::Status TOnlineRequestReader::TakeBody(const char* data, qsizetype size) {
+    if (bodyLength_ < 0) return Finish();
+    // never hold more than the announced body and one byte to tell it was longer
+    const qsizetype room = bodyLength_ + 1 - body_.size();
+    if (size > 0) {
+        if (body_.isEmpty()) body_.reserve(bodyLength_ + 1);
+        body_.append(data, qMin(size, room));
     }
-    return status_;
+    if (body_.size() > bodyLength_) return Fail(Status::Drop, QStringLiteral("cuerpo más largo que el anunciado"));
+    if (body_.size() < bodyLength_) return Status::More;
+    if (body_.contains('\0')) return Fail(Status::Drop, QStringLiteral("byte nulo en el cuerpo"));
+    return Finish();
 }
 
 // ---- lines
 
 QStringList SplitBodyLines(const QByteArray& body) {
     QStringList lines;
-    const QString text = QString::fromLatin1(body);
+    const char* const data = body.constData();
+    const qsizetype n = body.size();
     qsizetype start = 0;
-    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        const char c = data[i];
+        if (c != '\r' && c != '\n') continue;
+        lines << QString::fromLatin1(data + start, i - start);
+        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < n) lines << text.mid(start);
+    if (start < n) lines << QString::fromLatin1(data + start, n - start);
     return lines;
 }
 
@@ -230,32 +289,29 @@ QByteArray JoinBodyLines(const QStringList& lines) {
 }
 
 bool IsDottedIPv4(const QString& host) {
-    const QStringList parts = host.split(u'.');
-    if (parts.size() != 4) return false;
-    for (const QString& p : parts) {
-        if (p.isEmpty() || p.size() > 3) return false;
-        int v = 0;
-        for (QChar c : p) {
-            if (c < u'0' || c > u'9') return false;
-            v = v * 10 + (c.unicode() - '0');
+    int parts = 0, digits = 0, value = 0;
+    for (QChar c : host) {
+        if (c == u'.') {
+            if (digits == 0 || ++parts > 3) return false;
+            digits = value = 0;
+            continue;
         }
-        if (v > 255) return false;
+        if (c < u'0' || c > u'9' || ++digits > 3) return false;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 255) return false;
     }
-    return true;
+    return parts == 3 && digits > 0;
 }
 
 bool IsValidPort(qint64 port) { return port >= 1 && port <= 65535; }
 
 bool ReadOnlineInteger(const QString& text, int& value) {
-    qint64 v = 0;
-    if (text.size() > 12 || !ReadDecimal(text.toLatin1(), v) || v < INT_MIN || v > INT_MAX) return false;
-    value = static_cast<int>(v);
-    return true;
+    return text.size() <= 12 && ReadInteger(text.toLatin1(), value);
 }
 
 // ---- commands
 
-TOnlineMessage DecodeMessage(const QStringList& lines) {
+TOnlineMessage DecodeBody(QByteArrayView body) {
     TOnlineMessage m;
     auto noReply = [&m](const QString& reason) {
         m.reply = false;
@@ -268,52 +324,54 @@ TOnlineMessage DecodeMessage(const QStringList& lines) {
         m.reason = reason;
         return m;
     };
-    if (lines.isEmpty()) return noReply(QStringLiteral("pedido sin líneas"));
-    m.command = CommandOf(lines[0]);
-    const auto count = lines.size();
+    const TBodyLines body_lines = FirstLines(body);
+    const QByteArrayView* const lines = body_lines.line;
+    const int count = body_lines.count;
+    if (count == 0) return noReply(QStringLiteral("pedido sin líneas"));
+    m.command = CommandOfBytes(lines[0]);
     switch (m.command) {
     case ComandoOnline::NewUser: {
         if (count < 6) return unusable(QStringLiteral("faltan líneas"));
-        m.host = lines[1];
-        if (!ReadOnlineInteger(lines[2].trimmed(), m.port)) return unusable(QStringLiteral("puerto no numérico"));
-        m.uuid = lines[3].trimmed();
-        m.name = lines[4].trimmed();
-        m.letter = lines[5];
+        m.host = Latin1(lines[1]);
+        if (!ReadInteger(Trimmed(lines[2]), m.port)) return unusable(QStringLiteral("puerto no numérico"));
+        m.uuid = Latin1(Trimmed(lines[3]));
+        m.name = Latin1(Trimmed(lines[4]));
+        m.letter = Latin1(lines[5]);
         if (!IsDottedIPv4(m.host)) return unusable(QStringLiteral("dirección no válida"));
         if (!IsValidPort(m.port)) return unusable(QStringLiteral("puerto fuera de rango"));
         if (m.uuid.isEmpty() || m.uuid.size() > kOnlineUuidLength) return unusable(QStringLiteral("clave de usuario no válida"));
-        m.name = m.name.left(kOnlineNameLength);
+        m.name.truncate(kOnlineNameLength);
         return m;
     }
     case ComandoOnline::SetOffline:
         if (count < 3) return noReply(QStringLiteral("faltan líneas"));
-        if (!ReadOnlineInteger(lines[1].trimmed(), m.port)) return noReply(QStringLiteral("puerto no numérico"));
-        m.host = lines[2];
+        if (!ReadInteger(Trimmed(lines[1]), m.port)) return noReply(QStringLiteral("puerto no numérico"));
+        m.host = Latin1(lines[2]);
         break;
     case ComandoOnline::SetStatus:
         if (count < 4) return noReply(QStringLiteral("faltan líneas"));
-        m.host = lines[1];
-        if (!ReadOnlineInteger(lines[2].trimmed(), m.port)) return noReply(QStringLiteral("puerto no numérico"));
-        m.letter = lines[3];
+        m.host = Latin1(lines[1]);
+        if (!ReadInteger(Trimmed(lines[2]), m.port)) return noReply(QStringLiteral("puerto no numérico"));
+        m.letter = Latin1(lines[3]);
         break;
     case ComandoOnline::ChatMessage:
         if (count < 4) return noReply(QStringLiteral("faltan líneas"));
-        if (!ReadOnlineInteger(lines[1].trimmed(), m.number)) return noReply(QStringLiteral("número no válido"));
-        m.uuid = lines[2].trimmed().left(kOnlineUuidLength);
-        m.text = lines[3].left(kOnlineChatLength);
+        if (!ReadInteger(Trimmed(lines[1]), m.number)) return noReply(QStringLiteral("número no válido"));
+        m.uuid = Latin1(Cut(Trimmed(lines[2]), kOnlineUuidLength));
+        m.text = Latin1(Cut(lines[3], kOnlineChatLength));
         return m;
     case ComandoOnline::AuthorizationRequest:
         if (count < 3) return noReply(QStringLiteral("faltan líneas"));
-        m.text = lines[1] + lines[2];
+        m.text = Latin1(lines[1], lines[2]);
         return m;
     case ComandoOnline::AuthorizationAnswer:
         if (count < 4) return noReply(QStringLiteral("faltan líneas"));
-        m.text = (lines[1] + lines[2]).left(kOnlineAuthLength);
-        m.answer = (lines[3] + u' ')[0];
+        m.text = Latin1(lines[1], lines[2]).left(kOnlineAuthLength);
+        m.answer = lines[3].isEmpty() ? QChar(u' ') : QChar::fromLatin1(lines[3][0]);
         return m;
     case ComandoOnline::AuthorizationCancel:
         if (count < 3) return noReply(QStringLiteral("faltan líneas"));
-        m.text = (lines[1] + lines[2]).left(kOnlineAuthLength);
+        m.text = Latin1(lines[1], lines[2]).left(kOnlineAuthLength);
         m.answer = u'C';
         return m;
     default:
@@ -325,7 +383,9 @@ TOnlineMessage DecodeMessage(const QStringList& lines) {
     return m;
 }
 
-QByteArray ReplyBody(const TOnlineMessage& message, const QByteArray& uri) {
+TOnlineMessage DecodeMessage(const QStringList& lines) { return DecodeBody(JoinBodyLines(lines)); }
+
+QByteArray ReplyBody(const TOnlineMessage& message, QByteArrayView uri) {
     switch (message.command) {
     case ComandoOnline::AreYouThere:
         return QByteArrayLiteral("YES\r\n");
@@ -381,7 +441,7 @@ bool AnswerRequest(const TOnlineRequestReader& request, const QDateTime& now, TO
         reply = WriteReply(504, headers, false, QByteArray(), now);
         return true;
     }
-    message = DecodeMessage(SplitBodyLines(request.Body()));
+    message = DecodeBody(request.Body());
     if (!message.reply) return false;
     reply = WriteReply(200, headers, true, ReplyBody(message, request.Uri()), now);
     return true;

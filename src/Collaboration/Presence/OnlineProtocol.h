@@ -3,6 +3,7 @@
 // GET per exchange whose body is a list of single-byte text lines. Bytes in, values out:
 // no sockets here, so the service, the tests, the fuzzer and the bench share it.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -43,7 +44,8 @@ inline constexpr int kOnlineNameLength = 50;   // a user's name as stored
 inline constexpr int kOnlineChatLength = 150;  // a chat text
 inline constexpr int kOnlineAuthLength = 23;   // an authorization text
 
-// Reads one request as it arrives, in pieces of any size.
+// Reads one request as it arrives, in pieces of any size. Lines are read where they lie in
+// each piece; only a line cut between pieces, the request line and the body are kept.
 class TOnlineRequestReader {
 public:
     enum class Status {
@@ -58,27 +60,33 @@ public:
     Status Feed(const QByteArray& bytes) { return Feed(bytes.constData(), bytes.size()); }
     Status State() const { return status_; }
     QString Reason() const { return reason_; }  // why a request was dropped (no raw bytes)
-    qsizetype BytesHeld() const { return buffer_.capacity() + body_.capacity(); }
+    qsizetype BytesHeld() const { return line_.capacity() + requestLine_.capacity() + body_.capacity(); }
 
-    // Once ready:
-    QByteArray Method() const { return method_; }
-    QByteArray Uri() const { return uri_; }
-    QByteArray Protocol() const { return protocol_; }  // empty when the request line had none
+    // Once ready (views valid while the reader lives and is fed nothing more):
+    QByteArrayView Method() const { return Part(method_); }
+    QByteArrayView Uri() const { return Part(uri_); }
+    QByteArrayView Protocol() const { return Part(protocol_); }  // empty when the request line had none
     QByteArray Body() const { return body_; }
 
 private:
+    struct TSpan {
+        qsizetype from = 0, size = 0;
+    };
+    QByteArrayView Part(TSpan span) const { return QByteArrayView(requestLine_).sliced(span.from, span.size); }
     Status Fail(Status status, const QString& reason);
-    Status TakeLine(QByteArray& line, bool& have);
-    Status Advance();
+    Status Finish();
+    Status TakeLine(QByteArrayView line);
+    Status TakeBody(const char* data, qsizetype size);
 
     enum class Stage { RequestLine, Headers, Body, Done };
     TOnlineLimits limits_;
     Stage stage_ = Stage::RequestLine;
     Status status_ = Status::More;
     QString reason_;
-    QByteArray buffer_;
-    qsizetype taken_ = 0;  // bytes of buffer_ already read as lines
-    QByteArray method_, uri_, protocol_, body_;
+    QByteArray line_;  // a line cut between two pieces
+    QByteArray requestLine_;
+    TSpan method_, uri_, protocol_;
+    QByteArray body_;
     qint64 bodyLength_ = -1;
     int headers_ = 0;
 };
@@ -110,11 +118,14 @@ struct TOnlineMessage {
     QString text;    // chat text cut to 150; authorization text (request: whole; others cut to 23)
     QChar answer;    // authorization answer
 };
+// The body as it came: its first lines are read in place and only the kept fields become text.
+TOnlineMessage DecodeBody(QByteArrayView body);
+// The same for lines already split (each taken as Latin-1, as they travel).
 TOnlineMessage DecodeMessage(const QStringList& lines);
 
 // What a peer answers: the status line, the header lines when the request line had a
 // protocol, the body. `now` is the local time written in the "Date: " line.
-QByteArray ReplyBody(const TOnlineMessage& message, const QByteArray& uri);
+QByteArray ReplyBody(const TOnlineMessage& message, QByteArrayView uri);
 QByteArray WriteReply(int status, bool headers, bool get, const QByteArray& body, const QDateTime& now);
 QString Rfc822Date(const QDateTime& local);  // "Wed, 5 Mar 2025 10:00:00 -0300", English names
 

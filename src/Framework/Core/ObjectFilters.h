@@ -108,6 +108,7 @@ public:
     explicit TSystemObjectFilters(TSystemObject* owner) : owner_(owner) {}
     virtual ~TSystemObjectFilters();
     TSystemObject* Owner() const { return owner_; }
+    void SetOwner(TSystemObject* owner) { owner_ = owner; }
 
     TSystemObjectFilter* AddFilter(const QString& caption = QString());
     int Count() const { return static_cast<int>(filters_.size()); }

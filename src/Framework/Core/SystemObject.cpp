@@ -1,12 +1,14 @@
 #include "Framework/Core/SystemObject.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QMap>
 #include <QMutex>
 #include <QSize>
 #include <QVariant>
 
 #include "Framework/Core/LinkedObjects.h"
+#include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -63,28 +65,50 @@ TSystemObject::~TSystemObject() {
     // their tags) while they are destroyed.
     DestroyFrame();
     // properties from the first to the last
-    for (auto& p : properties_) p.reset();
+    for (auto& p : properties_) {
+        TSystemProperty* property = p;
+        p = nullptr;
+        if (!property) continue;
+        if (propertyMemory_.Owns(property))
+            property->~TSystemProperty();
+        else
+            delete property;
+    }
     properties_.clear();
-    searchProperties_.clear();
+    propertyMemory_.Release();
+    if (rare_) rare_->searchProperties.clear();
     filters_.reset();
-    contextualActions_ = TSystemObjectContextualActions();
-    unicity_.clear();
-    sumaries_.clear();
-    indexes_.clear();
+    rare_.reset();
 }
 
 void TSystemObject::DestroyFrame() {
-    if (frame_) {
-        QObject* f = frame_;
-        frame_ = nullptr;
+    if (rare_ && rare_->frame) {
+        QObject* f = rare_->frame;
+        rare_->frame = nullptr;
         delete f;
     }
+}
+
+TSystemObjectRare& TSystemObject::Rare() {
+    if (!rare_) rare_ = std::make_unique<TSystemObjectRare>();
+    return *rare_;
+}
+
+const QStringList& TSystemObject::Indexes() const {
+    static const QStringList none;
+    return rare_ ? rare_->indexes : none;
+}
+
+const std::vector<TSystemObjectUnicityConstraint>& TSystemObject::UnicityConstraints() const {
+    static const std::vector<TSystemObjectUnicityConstraint> none;
+    return rare_ ? rare_->unicity : none;
 }
 
 namespace {
 // The declarations every object of a class shares, one per property index.
 struct TClassDecls {
     std::vector<QExplicitlySharedDataPointer<TPropertyDecl>> decls;
+    size_t propertyBytes = 0;  // the most an object of the class took for its properties
 };
 struct TClassDeclTable {
     QMutex mutex;
@@ -95,12 +119,18 @@ TClassDeclTable& ClassDecls() {
     return table;
 }
 
-// The properties the objects of a class declared so far (0 for its first object).
-size_t DeclaredCountHint(const TSystemObjectClass& cls) {
+// What the objects of a class declared so far: properties and their bytes (none for
+// its first object).
+struct TDeclaredSize {
+    size_t count = 0;
+    size_t bytes = 0;
+};
+TDeclaredSize DeclaredSizeHint(const TSystemObjectClass& cls) {
     TClassDeclTable& table = ClassDecls();
     QMutexLocker lock(&table.mutex);
     auto at = table.classes.constFind(&cls);
-    return at == table.classes.cend() ? 0 : at->decls.size();
+    if (at == table.classes.cend()) return {};
+    return {at->decls.size(), at->propertyBytes};
 }
 }  // namespace
 
@@ -111,17 +141,16 @@ void TSystemObject::Create(TSystemObject* owner) {
     CanConfigBrowseGrid = true;
     Uuid = NewShortUuid();
     freshUuid_ = Uuid;
-    // room for what the class declared before: no growing the vector property by property
-    properties_.reserve(DeclaredCountHint(GetClass()));
+    // room for what the class declared before: no growing property by property
+    const TDeclaredSize hint = DeclaredSizeHint(GetClass());
+    properties_.reserve(hint.count);
+    propertyMemory_.Reserve(hint.bytes);
     DeclareProperties(owner);
     properties_.shrink_to_fit();
     ShareDeclarations();
-    if (filters_ && filters_->Count() > 0 && filters_->SelectedIndex() < 0) {
-        filters_->AddFilter(QStringLiteral("Ninguno"));
-        filters_->Move(filters_->Count() - 1, 0);
-        filters_->Select(0);
-    }
-    for (const auto& sp : searchProperties_) {
+    AddNoFilterChoice();
+    for (int i = 0; i < SearchPropertyCount(); ++i) {
+        const TSystemSearchProperty sp = rare_->searchProperties[i];
         QString name = sp.propertyName;
         if (sp.mode == smSectioned) name = name.section(QChar(';'), 0, 0);
         TSystemProperty* p = PropertyByName(name);
@@ -141,11 +170,31 @@ void TSystemObject::ShareDeclarations() {
     QMutexLocker lock(&table.mutex);
     TClassDecls& cls = table.classes[&GetClass()];
     if (cls.decls.size() < properties_.size()) cls.decls.resize(properties_.size());
+    cls.propertyBytes = std::max(cls.propertyBytes, propertyMemory_.Used());
     for (size_t i = 0; i < properties_.size(); ++i) properties_[i]->ShareDecl(cls.decls[i]);
 }
 
+void TSystemObject::AddNoFilterChoice() {
+    if (filters_ && filters_->Count() > 0 && filters_->SelectedIndex() < 0) {
+        filters_->AddFilter(QStringLiteral("Ninguno"));
+        filters_->Move(filters_->Count() - 1, 0);
+        filters_->Select(0);
+    }
+}
+
 TSystemObjectFilters& TSystemObject::Filters() {
-    if (!filters_) filters_ = std::make_unique<TSystemObjectFilters>(this);
+    if (filters_) return *filters_;
+    if (lateFilters_ && !HasState(osCreating)) {
+        // the values the filters copy are the declared ones, not what this object holds now
+        TSystemObjectPtr fresh = SystemObjectFactory().CreateObject(GetClass(), Owner());
+        fresh->filters_ = std::make_unique<TSystemObjectFilters>(fresh.get());
+        fresh->DeclareFilters();
+        fresh->AddNoFilterChoice();
+        filters_ = std::move(fresh->filters_);
+        filters_->SetOwner(this);
+    } else {
+        filters_ = std::make_unique<TSystemObjectFilters>(this);
+    }
     return *filters_;
 }
 
@@ -292,33 +341,35 @@ TCalculatedProperty* TSystemObject::AddCalculatedProperty(const QString& name, c
     return p;
 }
 
-void TSystemObject::AddSearchProperty(const QString& name, TSearchMode mode) { searchProperties_.push_back({name, mode}); }
+void TSystemObject::AddSearchProperty(const QString& name, TSearchMode mode) {
+    Rare().searchProperties.push_back({name, mode});
+}
 
 void TSystemObject::AddIndex(const QString& columns, bool ascending) {
     QString key = columns;
     key.remove(QChar(' '));
     key.prepend(ascending ? QChar('A') : QChar('D'));
-    for (const QString& existing : indexes_)
+    for (const QString& existing : Indexes())
         if (existing.compare(key, Qt::CaseInsensitive) == 0) return;
-    indexes_ << key;
+    Rare().indexes << key;
 }
 
 void TSystemObject::AddUnicityConstraint(const QStringList& names, const QString& exceptedValue) {
-    unicity_.push_back({names, exceptedValue});
+    Rare().unicity.push_back({names, exceptedValue});
 }
 
 void TSystemObject::AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName) {
-    sumaries_.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
+    Rare().sumaries.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
 }
 
 void TSystemObject::AddContextualAction(TContextualActionFactory actionClass, const QString& caption, int number) {
-    contextualActions_.Add(std::move(actionClass), caption, number);
+    Rare().contextualActions.Add(std::move(actionClass), caption, number);
 }
 
 // ======================================================================= property access
 
 TSystemProperty* TSystemObject::PropertyByIndex(int index) const {
-    return index >= 0 && index < PropertyCount() ? properties_[index].get() : nullptr;
+    return index >= 0 && index < PropertyCount() ? properties_[index] : nullptr;
 }
 
 TSystemProperty* TSystemObject::PropertyByName(const QString& name) const {
@@ -334,35 +385,35 @@ TBasicProperty* TSystemObject::BasicProperty(const QString& name) const {
 }
 
 TSystemProperty* TSystemObject::PropertyByCaption(const QString& text) const {
-    for (const auto& p : properties_)
-        if (p->GetCaption().compare(text, Qt::CaseInsensitive) == 0) return p.get();
+    for (TSystemProperty* p : properties_)
+        if (p->GetCaption().compare(text, Qt::CaseInsensitive) == 0) return p;
     return nullptr;
 }
 
 TSystemProperty* TSystemObject::PropertyByColumn(int column) const {
-    for (const auto& p : properties_) {
-        if (p->ColumnIndex() == column) return p.get();
+    for (TSystemProperty* p : properties_) {
+        if (p->ColumnIndex() == column) return p;
         // a reference also owns the column that shows its object's text
-        if (const auto* l = dynamic_cast<const TLinkedObjectProperty*>(p.get()); l && l->DescriptionColumn == column)
-            return p.get();
-        if (const auto* b = dynamic_cast<const TLinkedObjectBagProperty*>(p.get()); b && b->DescriptionColumn == column)
-            return p.get();
+        if (const auto* l = dynamic_cast<const TLinkedObjectProperty*>(p); l && l->DescriptionColumn == column)
+            return p;
+        if (const auto* b = dynamic_cast<const TLinkedObjectBagProperty*>(p); b && b->DescriptionColumn == column)
+            return p;
     }
     return nullptr;
 }
 
 int TSystemObject::IndexOfProperty(const TSystemProperty* property) const {
     for (int i = 0; i < PropertyCount(); ++i)
-        if (properties_[i].get() == property) return i;
+        if (properties_[i] == property) return i;
     return -1;
 }
 
 const TSystemSearchProperty* TSystemObject::SearchPropertyByIndex(int index) const {
-    return index >= 0 && index < SearchPropertyCount() ? &searchProperties_[index] : nullptr;
+    return index >= 0 && index < SearchPropertyCount() ? &rare_->searchProperties[index] : nullptr;
 }
 
 TSystemObjectSumary* TSystemObject::SumaryByIndex(int index) {
-    return index >= 0 && index < SumaryCount() ? &sumaries_[index] : nullptr;
+    return index >= 0 && index < SumaryCount() ? &rare_->sumaries[index] : nullptr;
 }
 
 bool TSystemObject::IsModified() const {
@@ -451,21 +502,21 @@ QString TSystemObject::GetBrowseCondition() {
 }
 
 QObject* TSystemObject::GetFrame() {
-    if (!frame_) {
+    if (!Frame()) {
         QObject* frame = nullptr;
         if (TFrameFactory factory = FindFrameClass(ClassName() + QStringLiteral("_frm")))
             frame = factory(this);
         else
             frame = CreateDefaultFrame();
         if (!frame) return nullptr;
-        frame_ = frame;
+        Rare().frame = frame;
         frame->setProperty("visible", false);
         const QSize size = frame->property("size").toSize();
         if (FrameWidth == 0) FrameWidth = size.width();
         if (FrameHeight == 0) FrameHeight = size.height();
         AfterFrameCreated();
     }
-    return frame_;
+    return Frame();
 }
 
 namespace {
@@ -479,8 +530,8 @@ QObject* FindChildNamed(QObject* parent, const QString& upperName) {
 }  // namespace
 
 QObject* TSystemObject::FindControl(const QString& propertyName) const {
-    if (!frame_) return nullptr;
-    return FindChildNamed(frame_, QStringLiteral("EDT") + propertyName.toUpper());
+    if (!Frame()) return nullptr;
+    return FindChildNamed(Frame(), QStringLiteral("EDT") + propertyName.toUpper());
 }
 
 void TSystemObject::ControlEntered(QObject* control) {
@@ -489,7 +540,7 @@ void TSystemObject::ControlEntered(QObject* control) {
 
 void TSystemObject::ReportProgress(const QString& message, int percent) {
     if (OnProgress) OnProgress(message, percent);
-    if (frame_) Shell().ShowObjectProgress(frame_, message, percent);
+    if (QObject* frame = Frame()) Shell().ShowObjectProgress(frame, message, percent);
 }
 
 int TSystemObject::RunContextualAction(int index) {

@@ -11,6 +11,7 @@
 
 #include "Framework/Core/ContextualActions.h"
 #include "Framework/Core/ObjectFilters.h"
+#include "Framework/Core/PropertyArena.h"
 #include "Framework/Core/SystemProperty.h"
 
 namespace tarvelo {
@@ -86,6 +87,17 @@ struct TSystemObjectUnicityConstraint {
     QString exceptedValue;
 };
 
+// What few objects use (searches, indexes, unicity, sumaries, contextual actions, the
+// frame): made on first use; payroll runs hold tens of thousands of objects.
+struct TSystemObjectRare {
+    std::vector<TSystemSearchProperty> searchProperties;
+    QStringList indexes;
+    std::vector<TSystemObjectUnicityConstraint> unicity;
+    std::vector<TSystemObjectSumary> sumaries;
+    TSystemObjectContextualActions contextualActions;
+    QPointer<QObject> frame;
+};
+
 class TSystemObject {
 public:
     TSystemObject();
@@ -132,6 +144,10 @@ public:
     virtual int Execute();
     virtual void Stop() { StopRequested = true; }
     virtual void TableChanged(const QString& tableName) { (void)tableName; }
+    // The filters of a class that calls DeclareFiltersOnFirstUse() in its declaration:
+    // declared on the first use of Filters(), on a fresh object of the class, so they
+    // start from what the declaration gives whatever this object holds by then.
+    virtual void DeclareFilters() {}
 
     // ---- declaration operations
     TIntegerProperty* AddIntegerProperty(const QString& name, qint64 defaultValue = 2147483647, bool incremental = false);
@@ -164,8 +180,9 @@ public:
     // Appends a property of any kind (linked, list and bag kinds use it); takes ownership.
     template <class P>
     P* AddProperty(std::unique_ptr<P> property) {
-        P* raw = property.get();
-        properties_.push_back(std::move(property));
+        properties_.push_back(nullptr);  // room first: the property is not lost on a failure
+        P* raw = property.release();
+        properties_.back() = raw;
         return raw;
     }
     void AddSearchProperty(const QString& name, TSearchMode mode);
@@ -182,16 +199,18 @@ public:
     TSystemProperty* PropertyByCaption(const QString& text) const;
     TSystemProperty* PropertyByColumn(int column) const;
     int IndexOfProperty(const TSystemProperty* property) const;
-    int SearchPropertyCount() const { return static_cast<int>(searchProperties_.size()); }
+    int SearchPropertyCount() const { return rare_ ? static_cast<int>(rare_->searchProperties.size()) : 0; }
     const TSystemSearchProperty* SearchPropertyByIndex(int index) const;
-    int SumaryCount() const { return static_cast<int>(sumaries_.size()); }
+    int SumaryCount() const { return rare_ ? static_cast<int>(rare_->sumaries.size()) : 0; }
     TSystemObjectSumary* SumaryByIndex(int index);
-    int ContextualActionCount() const { return contextualActions_.Count(); }
-    TSystemObjectContextualAction* GetContextualAction(int index) { return contextualActions_.GetAction(index); }
-    TSystemObjectContextualActions& ContextualActions() { return contextualActions_; }
+    int ContextualActionCount() const { return rare_ ? rare_->contextualActions.Count() : 0; }
+    TSystemObjectContextualAction* GetContextualAction(int index) {
+        return rare_ ? rare_->contextualActions.GetAction(index) : nullptr;
+    }
+    TSystemObjectContextualActions& ContextualActions() { return Rare().contextualActions; }
     TSystemObjectFilters& Filters();  // made on first use: most objects never have one
-    const QStringList& Indexes() const { return indexes_; }
-    const std::vector<TSystemObjectUnicityConstraint>& UnicityConstraints() const { return unicity_; }
+    const QStringList& Indexes() const;
+    const std::vector<TSystemObjectUnicityConstraint>& UnicityConstraints() const;
     bool IsModified() const;
 
     // ---- display and frame
@@ -200,7 +219,7 @@ public:
     QString GetTablePrefix() const { return QString(); }
     QString GetBrowseCondition();
     QObject* GetFrame();
-    QObject* Frame() const { return frame_; }
+    QObject* Frame() const { return rare_ ? rare_->frame.data() : nullptr; }
     QObject* FindControl(const QString& propertyName) const;
     void ControlEntered(QObject* control);
     // A long action's progress (percent 0 to 100): the progress event, then the window
@@ -299,29 +318,41 @@ public:
     TEventSlot<QString(TSystemObject*)> OnGetInitialSearchText;
 
 protected:
+    // For classes whose objects are mostly list items (a slip's lines): their filters
+    // cost nothing until a browse or a query asks for them.
+    void DeclareFiltersOnFirstUse() { lateFilters_ = true; }
+    // A new property in the object's own block (see TPropertyArena).
     template <class P>
     P* Declare(const QString& name, TSystemPropertyKind kind) {
-        auto p = std::make_unique<P>(this);
+        properties_.push_back(nullptr);
+        P* p = nullptr;
+        try {
+            p = new (propertyMemory_.Allocate(sizeof(P), alignof(P))) P(this);
+        } catch (...) {
+            properties_.pop_back();
+            throw;
+        }
+        properties_.back() = p;
         p->Name = name.toUpper();
         p->Kind = kind;
-        return AddProperty(std::move(p));
+        return p;
     }
 
 private:
     void DestroyFrame();
     void ShareDeclarations();
+    void AddNoFilterChoice();  // "Ninguno" first when filters were declared and none chosen
     TSystemObject* owner_ = nullptr;
     mutable QString freshUuid_;
     unsigned state_ = 0;
+    bool lateFilters_ = false;
     int updateCount_ = 0;
-    std::vector<std::unique_ptr<TSystemProperty>> properties_;
-    std::vector<TSystemSearchProperty> searchProperties_;
-    QStringList indexes_;
-    std::vector<TSystemObjectUnicityConstraint> unicity_;
-    std::vector<TSystemObjectSumary> sumaries_;
-    TSystemObjectContextualActions contextualActions_;
+    TPropertyArena propertyMemory_;
+    // owned: in propertyMemory_ (declared) or on the heap (AddProperty)
+    std::vector<TSystemProperty*> properties_;
+    TSystemObjectRare& Rare();
     std::unique_ptr<TSystemObjectFilters> filters_;
-    QPointer<QObject> frame_;
+    std::unique_ptr<TSystemObjectRare> rare_;
 };
 
 // A property by name, any letter case, without the debug line PropertyByName writes for

@@ -313,38 +313,85 @@ bool TBasicProperty::IsNumericValue(const TValue& v) {
     return v.Type() == TValueType::Integer || v.Type() == TValueType::Double || v.Type() == TValueType::Boolean;
 }
 
+TBasicProperty::~TBasicProperty() {
+    if (StoredType() == TValueType::Text) delete stored_.text_;
+}
+
+TValue TBasicProperty::Value() const {
+    switch (StoredType()) {
+        case TValueType::Null: return TValue();
+        case TValueType::Integer: return TValue(stored_.int_);
+        case TValueType::Boolean: return TValue(stored_.int_ != 0);
+        case TValueType::Double: return TValue(stored_.double_);
+        case TValueType::DateTime: return TValue::FromDateTime(stored_.double_);
+        case TValueType::Text: return TValue(*stored_.text_);
+    }
+    return TValue();
+}
+
+bool TBasicProperty::StoredIs(const TValue& value) const {
+    if (value.Type() != StoredType()) return false;
+    switch (StoredType()) {
+        case TValueType::Null: return true;
+        case TValueType::Integer:
+        case TValueType::Boolean: return stored_.int_ == value.AsInteger();
+        case TValueType::Double:
+        case TValueType::DateTime: return stored_.double_ == value.AsDouble();
+        case TValueType::Text: return *stored_.text_ == value.AsString();
+    }
+    return false;
+}
+
+void TBasicProperty::Store(const TValue& value) {
+    if (value.IsText()) {
+        if (StoredType() == TValueType::Text) {
+            *stored_.text_ = value.AsString();
+        } else {
+            stored_.text_ = new QString(value.AsString());
+            valueType_ = static_cast<quint8>(TValueType::Text);
+        }
+        return;
+    }
+    if (StoredType() == TValueType::Text) delete stored_.text_;
+    valueType_ = static_cast<quint8>(value.Type());
+    switch (value.Type()) {
+        case TValueType::Double:
+        case TValueType::DateTime: stored_.double_ = value.AsDouble(); break;
+        default: stored_.int_ = value.AsInteger(); break;  // NULL as 0
+    }
+}
+
 void TBasicProperty::KeepOldBeforeChange() {
     if (oldKind_ != okSame) return;
-    if (value_.IsNull()) {
+    if (StoredType() == TValueType::Null) {
         oldKind_ = okNull;
-    } else if (Identical(value_, DefaultValue())) {
+    } else if (StoredIs(DefaultValue())) {
         oldKind_ = okDefault;
     } else {
-        Extra().oldValue = value_;
+        Extra().oldValue = Value();
         oldKind_ = okKept;
     }
 }
 
 void TBasicProperty::SetRawValue(const TValue& value) {
-    if (oldKind_ == okSame && Identical(value, value_)) return;
+    if (oldKind_ == okSame && StoredIs(value)) return;
     KeepOldBeforeChange();
-    value_ = value;
+    Store(value);
 }
 
 void TBasicProperty::SetValue(const TValue& value) {
-    const TValue previous = value_;
+    const TValue previous = Value();
     SetRawValue(value);
     const auto same = previous.Equals(value);
     if (!same.has_value() || !*same) Changed();
 }
 
-const TValue& TBasicProperty::OldValue() const {
-    static const TValue null;
+TValue TBasicProperty::OldValue() const {
     switch (oldKind_) {
-        case okSame: return value_;
+        case okSame: return Value();
         case okDefault: return DefaultValue();
         case okKept: return ExtraIfAny()->oldValue;
-        default: return null;
+        default: return TValue();
     }
 }
 
@@ -354,7 +401,7 @@ void TBasicProperty::SetOldValue(const TValue& given) {
         Extra().oldValue = TValue();
         TrimExtra();
     }
-    if (Identical(value, value_)) {
+    if (StoredIs(value)) {
         oldKind_ = okSame;
     } else if (value.IsNull()) {
         oldKind_ = okNull;
@@ -396,17 +443,19 @@ void TBasicProperty::SetOnGetOldValue(TEventSlot<void(const TValue&, TValue&)> h
 
 TValue TBasicProperty::GetValue() const {
     if (const auto& event = OnGetValue()) {
-        TValue r = value_;
-        event(value_, r);
+        const TValue stored = Value();
+        TValue r = stored;
+        event(stored, r);
         return r;
     }
-    return value_;
+    return Value();
 }
 
 TValue TBasicProperty::GetOldValue() const {
     if (const auto& event = OnGetOldValue()) {
-        TValue r = OldValue();
-        event(OldValue(), r);
+        const TValue old = OldValue();
+        TValue r = old;
+        event(old, r);
         return r;
     }
     return OldValue();
@@ -619,7 +668,7 @@ void TBasicProperty::ClearValue(bool) {
     ClearOldValue();
 }
 
-void TBasicProperty::AcceptChange() { SetOldValue(value_); }
+void TBasicProperty::AcceptChange() { SetOldValue(Value()); }
 
 // ======================================================================= numbers
 

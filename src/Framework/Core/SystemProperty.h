@@ -232,7 +232,9 @@ protected:
     // How the old value of a scalar is kept (TBasicProperty): the value itself until it
     // changes, NULL, the declared default, or a copy in the rare part.
     enum TOldKind : quint8 { okSame = 0, okNull = 1, okDefault = 2, okKept = 3 };
-    TOldKind oldKind_ = okNull;
+    TOldKind oldKind_ : 2 = okNull;
+    // The type of a scalar's stored value (TBasicProperty), kept here where a byte is free.
+    quint8 valueType_ : 3 = 0;
 
 public:
     // The bound edit-frame control (not owned); none when the property shows nowhere.
@@ -263,7 +265,8 @@ private:
 
 class TBasicProperty : public TSystemProperty {
 public:
-    explicit TBasicProperty(TSystemObject* owner) : TSystemProperty(owner) {}
+    explicit TBasicProperty(TSystemObject* owner) : TSystemProperty(owner) { stored_.int_ = 0; }
+    ~TBasicProperty() override;
 
     bool IsModified() const override;
     QString GetDisplayText() const override;
@@ -282,8 +285,8 @@ public:
     TValue GetValue() const;
     TValue GetOldValue() const;
     // The stored value and old value, without the value events.
-    const TValue& Value() const { return value_; }
-    const TValue& OldValue() const;
+    TValue Value() const;
+    TValue OldValue() const;
     // Sets the stored value without the change event (declaration, reading a row).
     void SetRawValue(const TValue& value);
     void SetOldValue(const TValue& value);
@@ -327,7 +330,16 @@ protected:
 private:
     // Before the stored value changes: an old value that was "the value" keeps what it was.
     void KeepOldBeforeChange();
-    TValue value_;
+    TValueType StoredType() const { return static_cast<TValueType>(valueType_); }
+    bool StoredIs(const TValue& value) const;  // same type and contents as the stored value
+    void Store(const TValue& value);
+    // The value by its type in one word: numbers, dates and booleans in place, a text in
+    // a block of its own (most properties of an object hold no text).
+    union {
+        qint64 int_;     // Integer; Boolean as 0 or 1
+        double double_;  // Double, DateTime
+        QString* text_;  // Text
+    } stored_;
 };
 
 class TIntegerProperty : public TBasicProperty {

@@ -610,6 +610,16 @@ void BuildInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, IMe
 }  // namespace
 
 qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params, std::vector<TFbRow>* rows) {
+    return Run(transaction, params, rows, nullptr);
+}
+
+qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params,
+                             const std::function<void(TFbRow&)>& onRow) {
+    return Run(transaction, params, nullptr, &onRow);
+}
+
+qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue>& params, std::vector<TFbRow>* rows,
+                         const std::function<void(TFbRow&)>* onRow) {
     if (!impl_->statement) throw TFbError(QStringLiteral("La sentencia no está preparada"));
     if (!transaction.IsActive()) transaction.Start();
     return Guarded([&]() -> qint64 {
@@ -621,7 +631,15 @@ qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbV
         IMessageMetadata* outMeta = impl_->outputCount > 0 ? impl_->output : nullptr;
         std::vector<unsigned char> out(outMeta ? outMeta->getMessageLength(st.Get()) : 0);
 
+        TFbRow streamed;  // the one row handed to onRow, again and again
         auto readRow = [&] {
+            if (onRow) {
+                streamed.resize(impl_->outputCount);
+                for (unsigned i = 0; i < impl_->outputCount; ++i)
+                    streamed[i] = ReadField(st.Get(), attachment_, tra, impl_->output, i, out.data());
+                (*onRow)(streamed);
+                return;
+            }
             TFbRow row;
             row.reserve(impl_->outputCount);
             for (unsigned i = 0; i < impl_->outputCount; ++i)
@@ -633,7 +651,7 @@ qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbV
             IResultSet* cursor = impl_->statement->openCursor(st.Get(), tra, in.meta, inBuffer, outMeta, 0);
             try {
                 while (cursor->fetchNext(st.Get(), out.data()) == IStatus::RESULT_OK)
-                    if (rows) readRow();
+                    if (rows || onRow) readRow();
                 cursor->close(st.Get());
             } catch (...) {
                 cursor->release();
@@ -642,7 +660,7 @@ qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbV
             return 0;
         }
         impl_->statement->execute(st.Get(), tra, in.meta, inBuffer, outMeta, outMeta ? out.data() : nullptr);
-        if (outMeta && rows) readRow();
+        if (outMeta && (rows || onRow)) readRow();
         return static_cast<qint64>(impl_->statement->getAffectedRecords(st.Get()));
     });
 }

@@ -141,10 +141,16 @@ public:
     // cursor fetches every row into `rows` (blobs included, CHAR fields trimmed);
     // the result is the number of rows inserted, updated or deleted. Raises TFbError.
     qint64 Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params, std::vector<TFbRow>* rows);
+    // The same, handing each fetched row to `onRow` as it comes instead of keeping it (the
+    // row's storage is reused for the next one).
+    qint64 Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params,
+                   const std::function<void(TFbRow&)>& onRow);
 
     struct Impl;
 
 private:
+    qint64 Run(TFbTransaction& transaction, const std::vector<TFbValue>& params, std::vector<TFbRow>* rows,
+               const std::function<void(TFbRow&)>* onRow);
     TFbAttachment& attachment_;
     std::unique_ptr<Impl> impl_;
     QStringList columns_;

@@ -224,18 +224,35 @@ public:
             LoadEmbeddedLists(lists, d.get());
             return;
         }
-        TSystemObjectQuery query;
         const QString order = list.HasOrderProperty() ? QStringLiteral("SELF.") + list.OrderPropertyName : QString();
-        query.Open(list.ItemClass->name,
-                   QStringLiteral("SELF.") + Uq(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
-                       QStringLiteral(" AND SELF.ESTADO<>'D' "),
-                   QStringLiteral("*"), order, 0, d.get());
-        for (; !query.Eof(); query.Next()) {
-            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*list.ItemClass, owner);
-            item->AssignFrom(*query.Object(), true, true);
+        ReadItems(*list.ItemClass,
+                  QStringLiteral("SELF.") + Uq(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
+                      QStringLiteral(" AND SELF.ESTADO<>'D' "),
+                  order, *d.get(), QString(), [&](const QString&) { return &embedded; });
+    }
+
+    // Reads the rows of a SELECT of the item class straight into new items, each appended
+    // to the list `listOf` gives for the row's `keyColumn` property (none: skipped). Rows
+    // are not kept; a failed SELECT leaves every list without items.
+    template <class ListOf>
+    static void ReadItems(const TSystemObjectClass& cls, const QString& condition, const QString& order, TSystemData& d,
+                          const QString& keyColumn, const ListOf& listOf) {
+        TSystemObjectQuery query;
+        query.SelectClass(cls.name, 0);
+        const int column = keyColumn.isEmpty() ? -1 : query.ColumnOf(keyColumn);
+        std::vector<std::pair<TBasicListProperty*, TSystemObjectPtr>> read;
+        const bool ok = query.ForEachRow(condition, order, d, [&](const TSystemDataSet& row) {
+            TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
+            if (!target) return;
+            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
+            query.ReadRow(row, *item);
             item->AcceptChanges();
-            list.LoadedUuids << item->Uuid;
-            list.AppendLoadedItem(std::move(item));
+            read.emplace_back(target, std::move(item));
+        });
+        if (!ok) return;
+        for (auto& [target, item] : read) {
+            target->LoadedUuids << item->Uuid;
+            target->AppendLoadedItem(std::move(item));
         }
     }
 
@@ -272,13 +289,6 @@ public:
         return lists;
     }
 
-    // The owner's UUID an item's back link holds (a reference or a text column), trimmed.
-    static QString BackLinkOf(TSystemObject& item, const QString& name) {
-        TSystemProperty* back = FindProperty(item, name);
-        if (auto* link = dynamic_cast<TLinkedObjectProperty*>(back)) return link->GetLinkedUuid().trimmed();
-        if (auto* text = dynamic_cast<TBasicProperty*>(back)) return text->GetAsString().trimmed();
-        return QString();
-    }
     static bool HasBackLink(TSystemObject& item, const QString& name) {
         TSystemProperty* back = FindProperty(item, name);
         return dynamic_cast<TLinkedObjectProperty*>(back) || dynamic_cast<TBasicProperty*>(back);
@@ -300,24 +310,14 @@ public:
             keys << SqlQuoted(l->Owner()->Uuid);
             loading.push_back(std::make_unique<TStateScope>(l->Owner(), osLoading));
         }
-        TSystemObjectQuery query;
         QString order = first.HasOrderProperty() ? QStringLiteral("SELF.") + first.OrderPropertyName : QString();
         if (order.isEmpty() && first.GetItemTemplate() && FindProperty(first.GetItemTemplate(), QStringLiteral("ORDEN")))
             order = QStringLiteral("SELF.ORDEN");
         order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("SELF.RDB$DB_KEY");
-        query.Open(first.ItemClass->name,
-                   QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (") + keys.join(QChar(',')) +
-                       QStringLiteral(") AND SELF.ESTADO<>'D' "),
-                   QStringLiteral("*"), order, 0, d);
-        for (; !query.Eof(); query.Next()) {
-            TEmbededListProperty* target = byOwner.value(BackLinkOf(*query.Object(), first.BackLinkProperty));
-            if (!target) continue;
-            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
-            item->AssignFrom(*query.Object(), true, true);
-            item->AcceptChanges();
-            target->LoadedUuids << item->Uuid;
-            target->AppendLoadedItem(std::move(item));
-        }
+        ReadItems(*first.ItemClass,
+                  QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (") + keys.join(QChar(',')) +
+                      QStringLiteral(") AND SELF.ESTADO<>'D' "),
+                  order, *d, first.BackLinkProperty, [&](const QString& key) { return byOwner.value(key); });
     }
 
     void LoadListCandidates(TBasicListProperty& list) override {

@@ -5,6 +5,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Data/QueryRunner.h"
+#include "Framework/Data/SystemData.h"
 
 namespace tarvelo {
 
@@ -29,6 +30,8 @@ QString TSystemObjectQuery::AliasOf(int n) {
 void TSystemObjectQuery::Clear() {
     objects_.clear();
     fields_.clear();
+    ownColumns_.clear();
+    rowLoadReady_ = false;
     result_.clear();
     hasResult_ = false;
     current_ = -1;
@@ -44,6 +47,7 @@ int TSystemObjectQuery::RegisterObject(TSystemObject* object, int parent, int jo
     for (int i = 0; i < static_cast<int>(objects_.size()); ++i)
         if (objects_[i].object == object) return i;
     objects_.push_back({object, AliasOf(aliasCount_++), parent, joinField, object->GetTablePrefix() + object->TableName});
+    rowLoadReady_ = false;
     return static_cast<int>(objects_.size()) - 1;
 }
 
@@ -55,6 +59,7 @@ QString TSystemObjectQuery::GetAlias(TSystemObject* object) {
 void TSystemObjectQuery::RegisterFields(TSystemObject* object, int parent, int joinField, int depth) {
     const int self = RegisterObject(object, parent, joinField);
     fields_.push_back({nullptr, self, nullptr, depth, {}});
+    rowLoadReady_ = false;
     for (int i = 0; i < object->PropertyCount(); ++i) {
         TSystemProperty* p = object->PropertyByIndex(i);
         switch (p->Kind) {
@@ -106,6 +111,8 @@ void TSystemObjectQuery::SelectClass(const QString& className, int depth) {
     }
     objects_.clear();
     fields_.clear();
+    ownColumns_.clear();
+    rowLoadReady_ = false;
     aliasCount_ = 0;
     depth_ = depth;
     RegisterFields(object_, -1, -1, depth);
@@ -144,12 +151,13 @@ QString TSystemObjectQuery::RewriteCondition(const QString& text) const {
     return ReplaceOutsideQuotes(result, QStringLiteral("SELF."), QStringLiteral("A_."));
 }
 
-QString TSystemObjectQuery::FromText() const {
+QString TSystemObjectQuery::FromText(const std::vector<bool>* joined) const {
     if (objects_.empty()) return QString();
     QString from = objects_[0].table + QChar(' ') + objects_[0].alias + QChar(' ');
     for (size_t i = 1; i < objects_.size(); ++i) {
         const TQueryObj& q = objects_[i];
         if (q.object->TableName.isEmpty() || q.parent < 0 || q.joinField < 0) continue;
+        if (joined && !(*joined)[i]) continue;
         from += kCr + QStringLiteral("LEFT JOIN ") + q.table + QChar(' ') + q.alias + QChar(' ') + QStringLiteral("ON (") +
                 objects_[q.parent].alias + QChar('.') + fields_[q.joinField].property->Name + QStringLiteral("= ") + q.alias +
                 QStringLiteral(".UUID) ");
@@ -170,6 +178,10 @@ QString TSystemObjectQuery::WhereText(const QString& condition) const {
 }
 
 QString TSystemObjectQuery::SelectText(const QString& condition, const QString& order) const {
+    return BuildSelect(condition, order, false);
+}
+
+QString TSystemObjectQuery::BuildSelect(const QString& condition, const QString& order, bool usedJoinsOnly) const {
     QStringList columns;
     for (int i = 0; i < static_cast<int>(fields_.size()); ++i) {
         const TQueryField& f = fields_[i];
@@ -180,8 +192,26 @@ QString TSystemObjectQuery::SelectText(const QString& condition, const QString& 
     QString orderBy = order;
     if (orderBy.isEmpty() && object_ && FindProperty(object_, QStringLiteral("ORDEN"))) orderBy = QStringLiteral("SELF.ORDEN");
     if (!orderBy.isEmpty()) orderBy = kCr + QStringLiteral("ORDER BY ") + RewriteCondition(orderBy);
-    return QStringLiteral("SELECT ") + columns.join(QChar(',')) + QChar(' ') + QStringLiteral("FROM ") + FromText() +
-           QChar(' ') + WhereText(condition) + orderBy;
+    const QString where = WhereText(condition);
+    if (!usedJoinsOnly)
+        return QStringLiteral("SELECT ") + columns.join(QChar(',')) + QChar(' ') + QStringLiteral("FROM ") + FromText() +
+               QChar(' ') + where + orderBy;
+    // a table joined for nothing (no column selected, not named by the condition or the
+    // order) only costs the engine a lookup per row
+    std::vector<bool> joined(objects_.size(), false);
+    for (const TQueryField& f : fields_) joined[f.queryObj] = true;
+    const QString used = where + orderBy;
+    for (size_t i = 1; i < objects_.size(); ++i)
+        if (used.contains(objects_[i].alias + QChar('.'))) joined[i] = true;
+    for (bool more = true; more;) {  // and the tables a joined one is reached through
+        more = false;
+        for (size_t i = 1; i < objects_.size(); ++i) {
+            const int parent = objects_[i].parent;
+            if (joined[i] && parent >= 0 && !joined[parent]) more = joined[parent] = true;
+        }
+    }
+    return QStringLiteral("SELECT ") + columns.join(QChar(',')) + QChar(' ') + QStringLiteral("FROM ") +
+           FromText(&joined) + QChar(' ') + where + orderBy;
 }
 
 QString TSystemObjectQuery::CountText(const QString& condition) const {
@@ -252,35 +282,54 @@ void TSystemObjectQuery::SetLoadingState(bool on) {
     }
 }
 
+void TSystemObjectQuery::PrepareRowLoad() {
+    resetBags_.clear();
+    resetBinaries_.clear();
+    resetLists_.clear();
+    for (const TQueryObj& q : objects_) {
+        for (int i = 0; i < q.object->PropertyCount(); ++i) {
+            TSystemProperty* p = q.object->PropertyByIndex(i);
+            if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p))
+                resetBags_.push_back(bag);
+            else if (auto* bin = dynamic_cast<TBinaryProperty*>(p))
+                resetBinaries_.push_back(bin);
+            else if (auto* list = dynamic_cast<TBasicListProperty*>(p))
+                resetLists_.push_back(list);
+        }
+    }
+    for (TQueryField& f : fields_) {
+        f.linked = dynamic_cast<TLinkedObjectProperty*>(f.property);
+        f.bag = f.linked ? nullptr : dynamic_cast<TLinkedObjectBagProperty*>(f.property);
+        f.basic = f.linked || f.bag ? nullptr : dynamic_cast<TBasicProperty*>(f.property);
+        f.autoIncremental = dynamic_cast<TAutoIncrementalProperty*>(f.basic);
+    }
+    rowLoadReady_ = true;
+}
+
 void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
+    if (!rowLoadReady_) PrepareRowLoad();
     SetLoadingState(true);
     object_->Uuid = row.empty() ? QString() : row[0].AsString();
     object_->IsNew = false;
 
     // what the row does not carry is read again on demand
-    for (const TQueryObj& q : objects_) {
-        for (int i = 0; i < q.object->PropertyCount(); ++i) {
-            TSystemProperty* p = q.object->PropertyByIndex(i);
-            if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) {
-                bag->ClearLoaded();
-            } else if (auto* bin = dynamic_cast<TBinaryProperty*>(p)) {
-                if (bin->IsLoaded()) {
-                    bin->Content.clear();
-                    bin->OldContent.clear();
-                    bin->SetLoaded(false);
-                }
-            } else if (auto* list = dynamic_cast<TBasicListProperty*>(p)) {
-                if (list->IsLoaded()) list->Reset();
-            }
+    for (TLinkedObjectBagProperty* bag : resetBags_) bag->ClearLoaded();
+    for (TBinaryProperty* bin : resetBinaries_) {
+        if (bin->IsLoaded()) {
+            bin->Content.clear();
+            bin->OldContent.clear();
+            bin->SetLoaded(false);
         }
     }
+    for (TBasicListProperty* list : resetLists_)
+        if (list->IsLoaded()) list->Reset();
 
     for (int i = 1; i < static_cast<int>(fields_.size()) && i < static_cast<int>(row.size()); ++i) {
         const TQueryField& f = fields_[i];
         TSystemProperty* p = f.property;
         const TValue& v = row[i];
         if (!p) continue;
-        if (auto* linked = dynamic_cast<TLinkedObjectProperty*>(p)) {
+        if (TLinkedObjectProperty* linked = f.linked) {
             TSystemObject* target = linked->LinkedObject();
             if (!IsNullOrEmpty(v)) {
                 const QString uuid = v.AsString();
@@ -313,7 +362,7 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
             linked->DescriptionText.clear();
             continue;
         }
-        if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) {
+        if (TLinkedObjectBagProperty* bag = f.bag) {
             if (!IsNullOrEmpty(v)) {
                 const QString uuid = v.AsString();
                 bag->SetStoredUuid(uuid);  // current and old, with the selector's value
@@ -329,7 +378,7 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
             }
             continue;
         }
-        auto* b = dynamic_cast<TBasicProperty*>(p);
+        TBasicProperty* b = f.basic;
         if (!b) continue;
         // the row's value becomes the old value too: nothing of the previous row is kept
         b->SetOldValue(TValue());
@@ -349,10 +398,126 @@ void TSystemObjectQuery::LoadRow(const TQueryRow& row) {
             }
         }
         b->SetOldValue(b->Value());
-        if (auto* a = dynamic_cast<TAutoIncrementalProperty*>(b)) a->LastNumber = a->GetAsFloat();
+        if (TAutoIncrementalProperty* a = f.autoIncremental) a->LastNumber = a->GetAsFloat();
     }
 
     SetLoadingState(false);
+}
+
+// ======================================================================= rows straight into objects
+
+bool TSystemObjectQuery::ForEachRow(const QString& condition, const QString& order, TSystemData& data,
+                                    const std::function<void(const TSystemDataSet& row)>& onRow) {
+    if (!object_ || fields_.empty()) return false;
+    const int i = data.DataSetCount();
+    const bool ok = data.OpenEach(i, BuildSelect(condition, order, true), onRow);
+    data.CloseDataSet(i);
+    return ok;
+}
+
+int TSystemObjectQuery::ColumnOf(const QString& propertyName) const {
+    for (int i = 1; i < static_cast<int>(fields_.size()); ++i)
+        if (fields_[i].queryObj == 0 && fields_[i].property && fields_[i].property->Name == propertyName) return i;
+    return -1;
+}
+
+void TSystemObjectQuery::IndexColumns() const {
+    if (!ownColumns_.empty() || !object_) return;
+    for (int i = 1; i < static_cast<int>(fields_.size()); ++i) {
+        const TQueryField& f = fields_[i];
+        if (f.queryObj != 0 || !f.property) continue;
+        ownColumns_.emplace_back(i, object_->IndexOfProperty(f.property));
+    }
+}
+
+void TSystemObjectQuery::ReadRow(const TSystemDataSet& row, TSystemObject& target) const {
+    IndexColumns();
+    TStateScope loading(target, osLoading);
+    target.ForgetFreshIdentity();  // the row's key from here on
+    target.Uuid = row.FieldAsString(0);
+    target.IsNew = false;
+
+    // what the row does not carry is read again on demand
+    for (int i = 0; i < target.PropertyCount(); ++i) {
+        TSystemProperty* p = target.PropertyByIndex(i);
+        switch (p->Kind) {
+            case pkLinkedObjectBag: static_cast<TLinkedObjectBagProperty*>(p)->ClearLoaded(); break;
+            case pkImage:
+            case pkBinary:
+                if (auto* bin = dynamic_cast<TBinaryProperty*>(p); bin && bin->IsLoaded()) {
+                    bin->Content.clear();
+                    bin->OldContent.clear();
+                    bin->SetLoaded(false);
+                }
+                break;
+            case pkLinkedList:
+            case pkEmbededList:
+                if (auto* list = static_cast<TBasicListProperty*>(p); list->IsLoaded()) list->Reset();
+                break;
+            default: break;
+        }
+    }
+
+    // bags last: a bag's old selector value is that of the row, whatever column holds it
+    std::vector<std::pair<TLinkedObjectBagProperty*, int>> bags;
+    for (const auto& [column, index] : ownColumns_) {
+        TSystemProperty* p = target.PropertyByIndex(index);
+        if (!p) continue;
+        const bool null = row.FieldIsNull(column);
+        switch (p->Kind) {
+            case pkLinkedObjectBag: bags.emplace_back(static_cast<TLinkedObjectBagProperty*>(p), column); continue;
+            case pkLinkedObject:
+            case pkEmbededObject: {
+                auto* linked = static_cast<TLinkedObjectProperty*>(p);
+                const QString uuid = null ? QString() : row.FieldAsString(column);
+                linked->DescriptionText.clear();
+                if (!uuid.trimmed().isEmpty()) {
+                    linked->SetUuidText(uuid);
+                    linked->SetLoaded(false);  // the target is read on first use
+                    linked->SetOldUuid(uuid);
+                    continue;
+                }
+                linked->SetUuidText(QString());
+                linked->SetOldUuid(QString());
+                linked->SetLoaded(false);
+                if (p->Kind == pkLinkedObject && linked->TargetClass) {
+                    // no target: an empty object of the class, its lists read (nothing to read)
+                    TSystemObject* empty = linked->GetLinkedObject();
+                    empty->ClearValues(true);
+                    for (int k = 0; k < empty->PropertyCount(); ++k)
+                        if (auto* list = dynamic_cast<TBasicListProperty*>(empty->PropertyByIndex(k))) list->SetLoaded(true);
+                }
+                continue;
+            }
+            default: break;
+        }
+        auto* b = dynamic_cast<TBasicProperty*>(p);
+        if (!b) continue;
+        b->SetOldValue(TValue());
+        if (null) {
+            b->Clear();
+        } else {
+            switch (p->Kind) {
+                case pkInteger:
+                case pkColor: b->SetValue(TValue(row.FieldAsInteger(column))); break;
+                case pkAutoIncremental: b->SetValue(TValue(TValue(row.FieldAsFloat(column)).AsInteger())); break;
+                case pkDouble: b->SetValue(TValue(row.FieldAsFloat(column))); break;
+                case pkBoolean: b->SetValue(TValue(row.FieldAsString(column) == QStringLiteral("T"))); break;
+                case pkDate:
+                case pkDateTime:
+                case pkTime:
+                    b->SetValue(TValue::FromDateTime(TValue::FromDateTime(row.FieldAsDateTime(column)).AsDateTime()));
+                    break;
+                default: b->SetValue(TValue(row.FieldAsString(column))); break;
+            }
+        }
+        b->SetOldValue(b->Value());
+        if (p->Kind == pkAutoIncremental)
+            if (auto* a = dynamic_cast<TAutoIncrementalProperty*>(b)) a->LastNumber = a->GetAsFloat();
+    }
+    for (const auto& [bag, column] : bags)
+        bag->SetStoredUuid(row.FieldIsNull(column) || row.FieldAsString(column).trimmed().isEmpty() ? QString()
+                                                                                                    : row.FieldAsString(column));
 }
 
 }  // namespace tarvelo

@@ -5,6 +5,7 @@
 // reference's name and "." for the referenced table; the query rewrites them into
 // aliases (A_ for the class, B_, C_... in registration order).
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,10 @@
 namespace tarvelo {
 
 class TSystemData;
+class TSystemDataSet;
+class TLinkedObjectProperty;
+class TLinkedObjectBagProperty;
+class TBasicListProperty;
 
 // The rows of a result, column i of a row being the query's field Fi.
 using TQueryRow = std::vector<TValue>;
@@ -55,6 +60,19 @@ public:
     // Puts a result in place and loads its first row (Open does it with what it read).
     void SetResult(TQueryResult result);
 
+    // ---- rows read straight into objects of the class, for a query selected at depth 0:
+    // no copy of the result and no object of the query's own in between.
+    // Runs the SELECT on a data set of `data` of its own and hands each row to `onRow` as it
+    // is fetched, keeping none; false when it failed (part way: after some rows).
+    bool ForEachRow(const QString& condition, const QString& order, TSystemData& data,
+                    const std::function<void(const TSystemDataSet& row)>& onRow);
+    // The data set's current row into `target`, a new object of the class, as Open loads a
+    // row: every value is its own old value; references, bags, lists and blobs are read on
+    // demand. Events do not fire meanwhile.
+    void ReadRow(const TSystemDataSet& row, TSystemObject& target) const;
+    // The result column of a property of the class; -1 when it is not selected.
+    int ColumnOf(const QString& propertyName) const;
+
 private:
     struct TQueryObj {
         TSystemObject* object;
@@ -69,12 +87,28 @@ private:
         TSystemProperty* selector;  // a bag's selector property
         int depth;
         std::vector<int> targets;   // query objects this reference joins (one per bag entry)
+        // what the property is, found once per selection (PrepareRowLoad)
+        TLinkedObjectProperty* linked = nullptr;
+        TLinkedObjectBagProperty* bag = nullptr;
+        TBasicProperty* basic = nullptr;
+        TAutoIncrementalProperty* autoIncremental = nullptr;
     };
+    // The properties' types and what a row resets, found once for all the rows.
+    void PrepareRowLoad();
+    bool rowLoadReady_ = false;
+    std::vector<TLinkedObjectBagProperty*> resetBags_;
+    std::vector<TBinaryProperty*> resetBinaries_;
+    std::vector<TBasicListProperty*> resetLists_;
     int RegisterObject(TSystemObject* object, int parent, int joinField);
     void RegisterFields(TSystemObject* object, int parent, int joinField, int depth);
-    QString FromText() const;
+    // Every registered table, or only those `joined` marks.
+    QString FromText(const std::vector<bool>* joined = nullptr) const;
+    QString BuildSelect(const QString& condition, const QString& order, bool usedJoinsOnly) const;
     QString WhereText(const QString& condition) const;
     void LoadRow(const TQueryRow& row);
+    // The class's object's own column fields, each with its property's index (ReadRow).
+    void IndexColumns() const;
+    mutable std::vector<std::pair<int, int>> ownColumns_;  // field, property index
     void SetLoadingState(bool on);
     void EnsureSelected(const QString& className, int depth);
 

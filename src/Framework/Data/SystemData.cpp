@@ -149,7 +149,7 @@ void TSystemDataSet::SetParameter(int index, const TFbValue& value) {
     if (index >= 0 && index < static_cast<int>(params_.size())) params_[index] = value;
 }
 
-void TSystemDataSet::Run(bool open) {
+void TSystemDataSet::Run(bool open, const std::function<void()>& onRow) {
     TSystemDataManager& manager = owner_.manager_;
     failed_ = false;
     error_.clear();
@@ -177,8 +177,26 @@ void TSystemDataSet::Run(bool open) {
     values.reserve(positions_.size());
     for (int p : positions_) values.push_back(params_[p]);
     if (manager.OnStatement) manager.OnStatement(sql_, open || statement_->HasCursor());
-    rowsAffected_ = statement_->Execute(tx, values, &rows_);
-    open_ = open || statement_->HasCursor();
+    if (!onRow) {
+        rowsAffected_ = statement_->Execute(tx, values, &rows_);
+        open_ = open || statement_->HasCursor();
+        return;
+    }
+    open_ = true;
+    rows_.resize(1);
+    try {
+        rowsAffected_ = statement_->Execute(tx, values, [&](TFbRow& row) {
+            rows_.front().swap(row);
+            current_ = 0;
+            onRow();
+            rows_.front().swap(row);  // its storage serves the next row
+        });
+    } catch (...) {
+        rows_.clear();
+        throw;
+    }
+    rows_.clear();
+    current_ = 0;
 }
 
 void TSystemDataSet::RunPrepared(bool open, const QString& sql, const std::vector<TFbValue>& params,
@@ -369,6 +387,9 @@ bool TSystemData::RunStatement(TSystemDataSet& ds, const QString& logHead, const
         }
         finish();
         return false;
+    } catch (...) {
+        finish();  // what a caller's row handler raised
+        throw;
     }
     finish();
     return true;
@@ -380,6 +401,16 @@ bool TSystemData::OpenDts(int n, const QString& sql) {
         if (sql.isEmpty()) return;
         ds.SetText(sql, false);
         ds.Run(true);
+    });
+    return ok && !sql.isEmpty();
+}
+
+bool TSystemData::OpenEach(int n, const QString& sql, const std::function<void(TSystemDataSet&)>& onRow) {
+    TSystemDataSet& ds = GetDataSet(n);
+    const bool ok = RunStatement(ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::Open, [&] {
+        if (sql.isEmpty()) return;
+        ds.SetText(sql, false);
+        ds.Run(true, [&] { onRow(ds); });
     });
     return ok && !sql.isEmpty();
 }

@@ -66,7 +66,9 @@ private:
     bool named_ = false;
     void SetParameter(int index, const TFbValue& value);
     int ParameterIndex(const QString& name) const;
-    void Run(bool open);  // raises TFbError
+    // Raises TFbError. With `onRow` every fetched row is the current row only while
+    // onRow runs, and none is kept.
+    void Run(bool open, const std::function<void()>& onRow = {});
     // Runs a statement of the connection's cache; raises TFbError.
     void RunPrepared(bool open, const QString& sql, const std::vector<TFbValue>& params,
                      const std::function<QString()>& shown);
@@ -110,6 +112,11 @@ public:
 
     // ---- queries and statements (every database error is caught here)
     bool OpenDts(int n, const QString& sql);  // false when it failed to open
+    // As OpenDts, but each row is handed to `onRow` as it is fetched (the data set's
+    // current row while onRow runs) and none is kept: a long result is never held whole.
+    // Afterwards the data set is at its end. A failure part way through comes after the
+    // rows already handed over.
+    bool OpenEach(int n, const QString& sql, const std::function<void(TSystemDataSet&)>& onRow);
     qint64 ExecDts(int n, const QString& sql);  // rows affected, 0 on failure
     // Like OpenDts, but a failure reaches the caller as TFbError (no box, no error line):
     // for callers that retry or report the failure themselves.

@@ -140,20 +140,7 @@ void TConceptoPersonalMasivo::MarcarPorTipoHorario(const QString& tipo) {
 
 void TConceptoPersonalMasivo::BeforeShowData() {
     TSystemObject::BeforeShowData();
-    QString unica;
-    {
-        TReadScope scope(nullptr);
-        if (!scope) return;
-        TSystemData& data = *scope;
-        const int n = data.DataSetCount();
-        if (!data.OpenDts(n, QStringLiteral("SELECT COUNT(UUID) FROM EMPRESAS WHERE ESTADO='A'"))) return;
-        const qint64 count = data.FieldAsInteger(n, 0);
-        data.CloseDataSet(n);
-        if (count != 1) return;
-        if (data.OpenDts(n, QStringLiteral("SELECT UUID FROM EMPRESAS WHERE ESTADO='A'")) && !data.GetDataSet(n).Eof())
-            unica = data.FieldAsString(n, 0).trimmed();
-        data.CloseDataSet(n);
-    }
+    const QString unica = EmpresaActivaUnica();
     if (unica.isEmpty()) return;
     GetEmpresa()->SetLinkedUuid(unica);  // no change event while the data is being shown
     CargarEmpleados();

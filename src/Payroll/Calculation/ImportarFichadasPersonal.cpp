@@ -75,17 +75,11 @@ TDateProperty* TImportarFichadasPersonal::GetFechaHasta() const { return Declare
 
 void TImportarFichadasPersonal::BeforeShowData() {
     TSystemObject::BeforeShowData();
+    const QString empresa = EmpresaActivaUnica();
+    if (!empresa.isEmpty()) GetEmpresa()->SetLinkedUuid(empresa);
     TReadScope scope(nullptr);
     if (!scope) return;
-    TSystemData& data = *scope;
-    const int n = data.DataSetCount();
-    if (data.OpenDts(n, QStringLiteral("SELECT COUNT(UUID) FROM EMPRESAS WHERE ESTADO='A'")) && data.FieldAsInteger(n, 0) == 1) {
-        data.CloseDataSet(n);
-        if (data.OpenDts(n, QStringLiteral("SELECT UUID FROM EMPRESAS WHERE ESTADO='A'")) && !data.GetDataSet(n).Eof())
-            GetEmpresa()->SetLinkedUuid(data.FieldAsString(n, 0).trimmed());
-    }
-    data.CloseDataSet(n);
-    const TDateTime today = DateOf(data.Manager().GetToday());
+    const TDateTime today = DateOf(scope->Manager().GetToday());
     GetFechaDesde()->SetAsDate(today - 30);
     GetFechaHasta()->SetAsDate(today);
 }

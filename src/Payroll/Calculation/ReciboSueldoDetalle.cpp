@@ -59,7 +59,11 @@ void TReciboSueldoDetalle::DeclareProperties(TSystemObject* owner) {
     CanAddItems = false;
     CanEditItems = false;
     CanDelItems = false;
+    // a run holds tens of thousands of lines: the filter's copies only when asked for
+    DeclareFiltersOnFirstUse();
+}
 
+void TReciboSueldoDetalle::DeclareFilters() {
     TSystemObjectFilter* general = Filters().AddFilter(QStringLiteral("General"));
     general->AddEqualParam(*GetConcepto(), QStringLiteral("&Concepto:"), false);
     general->AddEqualParam(*GetRecibo(), QStringLiteral("&Recibo:"), false);

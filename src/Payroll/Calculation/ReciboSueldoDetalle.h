@@ -10,6 +10,7 @@ class TReciboSueldoDetalle : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReciboSueldoDetalle, TSystemObject)
 public:
     void DeclareProperties(TSystemObject* owner) override;
+    void DeclareFilters() override;
 
     TLinkedObjectProperty* GetRecibo() const;
     TLinkedObjectProperty* GetConcepto() const;

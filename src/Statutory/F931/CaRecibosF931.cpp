@@ -1,5 +1,6 @@
 #include "Statutory/F931/CaRecibosF931.h"
 
+#include <QSet>
 #include <functional>
 
 #include "Framework/Core/ModalProgress.h"
@@ -72,11 +73,11 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
             TReadScope scope(nullptr);
             if (!scope) return 0;
             TFuentesF931 fuentes(*scope, empresaUuid, run->GetFechaDesde()->GetAsDate(), run->GetFechaHasta()->GetAsDate());
-            bool ok = fuentes.SeleccionarEmpleados(empleados);
+            bool ok = fuentes.SeleccionarEmpleados(empleados, sumas);
             if (ok) {
                 std::vector<TEmpleadoF931*> ptrs;
                 for (TEmpleadoF931& e : empleados) ptrs.push_back(&e);
-                ok = fuentes.LeerFamilias(ptrs, true) && fuentes.LeerSumas(sumas) && fuentes.LeerEmpresa(empresa);
+                ok = fuentes.LeerFamilias(ptrs, true) && fuentes.LeerEmpresa(empresa);
             }
             if (!ok) {
                 progress.Close();
@@ -223,11 +224,15 @@ void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
     TEmbededListProperty* list = run.GetRecibosF931();
     std::vector<TReciboSueldoF931*> slips;
     QStringList personal;
+    QSet<QString> seen;
     for (int i = 0; i < list->GetCount(); ++i) {
         auto* slip = static_cast<TReciboSueldoF931*>(list->GetItem(i));
         slips.push_back(slip);
         const QString uuid = slip->GetPersonal()->GetLinkedUuid().trimmed();
-        if (!uuid.isEmpty() && !personal.contains(uuid)) personal << uuid;
+        if (!uuid.isEmpty() && !seen.contains(uuid)) {
+            seen.insert(uuid);
+            personal << uuid;
+        }
     }
     TEntradasF931 in;
     if (!LeerEntradas(run, personal, in, QString())) {

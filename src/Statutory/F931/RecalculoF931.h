@@ -9,26 +9,15 @@
 #include <vector>
 
 #include "Platform/Base/DateTime.h"
+#include "Statutory/EmpleadoAfip.h"
 
 namespace tarvelo {
 
 class TReciboSueldoF931;
 class TSystemData;
 
-struct TFamiliarF931 {
-    QString parentezco;  // 'H' child, 'C' spouse, 'O' other
-    bool aCargo = false;
-    bool adherente = false;
-};
-
-// What the fill reads of an employee (links as UUIDs; NULL numbers as 0).
-struct TEmpleadoF931 {
-    QString uuid, legajo, nombre, cuil, estadoCivil, tipoHorario;
-    QString condicion, actividad, modalidad, siniestrado, situacion, obraSocial;
-    bool seguroVida = false, convencionado = false;
-    qint64 mni = 0;  // in 1/10000, as stored
-    std::vector<TFamiliarF931> familia;
-};
+// What the fill reads of an employee: the values both declarations read.
+using TEmpleadoF931 = TEmpleadoAfip;
 
 struct TEmpresaF931 {
     QString tipoEmpleador, zona;  // UUIDs
@@ -63,13 +52,14 @@ public:
         : data_(data), empresa_(empresa), desde_(desde), hasta_(hasta) {}
 
     // Active employees with active pay slips of active runs in the range, by LEGAJO
-    // then UUID; with their values (family not yet read).
-    bool SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados);
+    // then UUID, with their values (family not yet read) and their sums: one read of
+    // the range's pay slips.
+    bool SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados, QHash<QString, TSumasF931>& sumas);
     // The employees of these keys, in no particular order, whatever their state.
     bool LeerEmpleados(const QStringList& uuids, QHash<QString, TEmpleadoF931>& empleados);
-    // Adds the active family members of each employee; `delRango`: the employees are
-    // those the selection gave, whose family is read by one join from the range's runs.
-    bool LeerFamilias(std::vector<TEmpleadoF931*>& empleados, bool delRango = false);
+    // Adds the family members (not deleted) of each employee; `delRango`: the employees
+    // are those the selection gave, whose family is read by one join from the range's runs.
+    bool LeerFamilias(const std::vector<TEmpleadoF931*>& empleados, bool delRango = false);
     // The sums of every employee of the range (one employee when `personal` is given).
     bool LeerSumas(QHash<QString, TSumasF931>& sumas, const QString& personal = QString());
     // The company's employer type and zone.

@@ -1,15 +1,14 @@
 #include "Statutory/Lsd/CaExportacionLSD.h"
 
-#include <QDir>
 #include <QHash>
 
-#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Payroll/Model/CaExportacionConceptos.h"
 #include "Platform/Base/Rounding.h"
 #include "Statutory/Cuit.h"
+#include "Statutory/EmpleadoAfip.h"
+#include "Statutory/ExportacionAfip.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
 #include "Statutory/Lsd/ReciboSueldoLSD.h"
@@ -35,19 +34,6 @@ struct TLiquidacionDatos {
     qint64 recibos = 0;
 };
 
-QString Key(TSystemData& d, int n, int column) { return d.FieldAsString(n, column).trimmed(); }
-
-template <class F>
-bool ForEachRow(TSystemData& d, const QString& sql, F row) {
-    const int n = d.DataSetCount();
-    if (!d.OpenDts(n, sql)) {
-        d.CloseDataSet(n);
-        return false;
-    }
-    for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next()) row(n);
-    d.CloseDataSet(n);
-    return true;
-}
 
 double Amount(TSystemData& d, int n, int column) { return d.FieldIsNull(n, column) ? 0.0 : d.FieldAsFloat(n, column); }
 
@@ -64,17 +50,17 @@ bool LeerLiquidacion(TSystemData& d, TLiquidacionDatos& l) {
             l.encontrada = true;
             l.periodoAno = d.FieldIsNull(n, 0) ? QString() : QString::number(d.FieldAsInteger(n, 0));
             l.periodoMes = d.FieldIsNull(n, 1) ? 0 : d.FieldAsInteger(n, 1);
-            l.tipo = Key(d, n, 2);
+            l.tipo = ColumnaClave(d, n, 2);
             l.fechaPagoNula = d.FieldIsNull(n, 3);
             l.fechaPago = l.fechaPagoNula ? 0 : d.FieldAsDateTime(n, 3);
             l.fechaLiquidacion = d.FieldIsNull(n, 4) ? 0 : d.FieldAsDateTime(n, 4);
-            l.empresa = Key(d, n, 5);
-            l.tipoEmpleados = Key(d, n, 6);
+            l.empresa = ColumnaClave(d, n, 5);
+            l.tipoEmpleados = ColumnaClave(d, n, 6);
             l.numero = d.FieldAsString(n, 7).trimmed();
             l.descripcion = d.FieldAsString(n, 8).trimmed();
             l.empresaNombre = d.FieldAsString(n, 9).trimmed();
             l.cuit = d.FieldAsString(n, 10).trimmed();
-            l.tipoEmpleador = Key(d, n, 11);
+            l.tipoEmpleador = ColumnaClave(d, n, 11);
         });
     ok = ok && ForEachRow(d,
                           QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO <> 'D' AND LIQUIDACION = ") + key,
@@ -108,14 +94,14 @@ bool LeerEmpleados(TSystemData& d, const QStringList& uuids, QHash<QString, TEmp
                 e.sector = d.FieldAsString(n, 3).trimmed();
                 e.cbu = d.FieldAsString(n, 4).trimmed();
                 e.obraSocial = d.FieldAsString(n, 5).trimmed();
-                e.trabajadorCct = Key(d, n, 6) == QLatin1String("T");
-                e.correspondeReduccion = Key(d, n, 7) == QLatin1String("T");
+                e.trabajadorCct = ColumnaLogica(d, n, 6);
+                e.correspondeReduccion = ColumnaLogica(d, n, 7);
                 e.bcdAporteOsFsr = Amount(d, n, 8);
                 e.bcdContribucionesOsFsr = Amount(d, n, 9);
                 e.bcdRiesgosTrabajo = Amount(d, n, 10);
                 e.bcdContribsSegSocial = Amount(d, n, 11);
                 e.bcdAporteSegSocial = Amount(d, n, 12);
-                empleados.insert(Key(d, n, 0), e);
+                empleados.insert(ColumnaClave(d, n, 0), e);
             }))
             return false;
     }
@@ -126,7 +112,7 @@ bool LeerEmpleados(TSystemData& d, const QStringList& uuids, QHash<QString, TEmp
 // the code it was filled with.
 bool LeerCodigos(TSystemData& d, const QString& table, QHash<QString, QString>& codes) {
     return ForEachRow(d, QStringLiteral("SELECT UUID, CODIGO FROM ") + table,
-                      [&](int n) { codes.insert(Key(d, n, 0), d.FieldAsString(n, 1).trimmed()); });
+                      [&](int n) { codes.insert(ColumnaClave(d, n, 0), d.FieldAsString(n, 1).trimmed()); });
 }
 
 QString Uuid(const TSystemObject& object, int index) {
@@ -263,24 +249,17 @@ int TCaExportacionLSD::Execute(TSystemObject* object) {
     if (!run) return 0;
     TArchivoLSD archivo;
     if (!ArmarArchivoLSD(*run, archivo)) return 0;
-    if (!archivo.faults.isEmpty()) {
-        ErrorMessage(kExportacionLSDRechazada + QChar('\r') + archivo.faults.join(QChar('\r')));
-        return 0;
-    }
-    QString fileName = archivo.nombreArchivo;
-    if (!AskSaveFileName(QStringLiteral("Seleccione el Destino"), QStringLiteral("TXT"), fileName)) return 0;
-    const qint64 n = static_cast<qint64>(archivo.nombres.size());
-    for (qint64 k = 0; k < n; ++k)
-        run->ReportProgress(QStringLiteral("Recibo LSD de ") + archivo.nombres[static_cast<size_t>(k)] + QStringLiteral("..."),
-                            k == 0 ? 0 : Porcentaje(k - 1, archivo.recibosLiquidacion));
-    QString reason;
-    if (!WriteLatin1Lines(fileName, archivo.lines, reason)) {
-        ErrorMessage(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(fileName) +
-                     QStringLiteral(": ") + reason);
-        return 0;
-    }
-    run->ReportProgress(QStringLiteral("Exportación completada!"), 100);
-    InfoMessage(QStringLiteral("Se completó la exportación con éxito."));
+    TPasosExportacion pasos;
+    pasos.antesDeGrabar = [&] {
+        const qint64 n = static_cast<qint64>(archivo.nombres.size());
+        for (qint64 k = 0; k < n; ++k)
+            run->ReportProgress(QStringLiteral("Recibo LSD de ") + archivo.nombres[static_cast<size_t>(k)] +
+                                    QStringLiteral("..."),
+                                k == 0 ? 0 : Porcentaje(k - 1, archivo.recibosLiquidacion));
+        return true;
+    };
+    pasos.completada = [&] { run->ReportProgress(QStringLiteral("Exportación completada!"), 100); };
+    ExportarArchivoAfip(kExportacionLSDRechazada, archivo.faults, archivo.nombreArchivo, archivo.lines, pasos);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
 #include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
 
@@ -15,20 +16,9 @@ using D = TReciboSueldoDetalleLSD;
 
 double Amount(qint64 scaled) { return static_cast<double>(scaled) / 10000.0; }
 
-qint64 Scaled(TSystemData& data, int n, int column) {
-    if (data.FieldIsNull(n, column)) return 0;
-    qint64 scaled = 0;
-    SqlScaledValue(data.FieldAsFloat(n, column), 4, scaled);
-    return scaled;
-}
 
-QString Key(TSystemData& data, int n, int column) { return data.FieldAsString(n, column).trimmed(); }
-bool Logic(TSystemData& data, int n, int column) { return data.FieldAsString(n, column).trimmed() == QLatin1String("T"); }
-
-const QString kEmpleadoColumns = QStringLiteral(
-    "P.UUID, P.LEGAJO, P.NOMBRE, P.CUIL, P.ESTADO_CIVIL, P.TIPO_HORARIO, CB.CBU, P.CONDICION, P.ACTIVIDAD, "
-    "P.MODALIDAD, M.CODIGO, P.SINIESTRADO, P.SITUACION, P.OBRA_SOCIAL, P.SEGURO_VIDA, P.CONVENCIONADO, P.MNI");
-const int kEmpleadoColumnCount = 17;
+QString EmpleadoColumns() { return ColumnasEmpleadoAfip() + QStringLiteral(", CB.CBU, M.CODIGO"); }
+const int kEmpleadoColumnCount = kCantidadColumnasEmpleadoAfip + 2;
 // the principal account and the modality's code, read as the linked objects would
 const QString kEmpleadoJoins = QStringLiteral(
     " LEFT JOIN EMPLEADOS_CUENTAS_BANCARIAS CB ON (CB.UUID = P.CUENTA_PRINCIPAL) "
@@ -41,23 +31,9 @@ const QString kReciboColumns = QStringLiteral(
 
 TEmpleadoLSD EmpleadoOfRow(TSystemData& data, int n) {
     TEmpleadoLSD e;
-    e.uuid = Key(data, n, 0);
-    e.legajo = data.FieldAsString(n, 1).trimmed();
-    e.nombre = data.FieldAsString(n, 2);
-    e.cuil = data.FieldAsString(n, 3).trimmed();
-    e.estadoCivil = data.FieldAsString(n, 4).trimmed();
-    e.tipoHorario = data.FieldAsString(n, 5).trimmed();
-    e.cbu = data.FieldAsString(n, 6).trimmed();
-    e.condicion = Key(data, n, 7);
-    e.actividad = Key(data, n, 8);
-    e.modalidad = Key(data, n, 9);
-    e.modalidadCodigo = data.FieldAsString(n, 10).trimmed();
-    e.siniestrado = Key(data, n, 11);
-    e.situacion = Key(data, n, 12);
-    e.obraSocial = Key(data, n, 13);
-    e.seguroVida = Logic(data, n, 14);
-    e.convencionado = Logic(data, n, 15);
-    e.mni = Scaled(data, n, 16);
+    LeerEmpleadoAfip(data, n, 0, e);
+    e.cbu = ColumnaClave(data, n, kCantidadColumnasEmpleadoAfip);
+    e.modalidadCodigo = ColumnaClave(data, n, kCantidadColumnasEmpleadoAfip + 1);
     return e;
 }
 
@@ -65,31 +41,17 @@ TReciboOrigenLSD ReciboOfRow(TSystemData& data, int n, int first) {
     TReciboOrigenLSD r;
     r.encontrado = true;
     int c = first;
-    r.haberes = Scaled(data, n, c++);
-    r.asignaciones = Scaled(data, n, c++);
-    for (qint64& b : r.bases) b = Scaled(data, n, c++);
-    r.aporteAdicionalObraSocial = Scaled(data, n, c++);
-    r.contribAdicionalObraSocial = Scaled(data, n, c++);
-    r.aporteAdicionalSegSocial = Scaled(data, n, c++);
-    r.contribTareaDifSegSocial = Scaled(data, n, c++);
-    r.maternidadAnses = Scaled(data, n, c++);
-    r.presencias = data.FieldIsNull(n, c) ? 0 : data.FieldAsInteger(n, c);
-    ++c;
-    r.horasTotales = data.FieldIsNull(n, c) ? 0 : data.FieldAsInteger(n, c);
+    r.haberes = ColumnaEscalada(data, n, c++);
+    r.asignaciones = ColumnaEscalada(data, n, c++);
+    for (qint64& b : r.bases) b = ColumnaEscalada(data, n, c++);
+    r.aporteAdicionalObraSocial = ColumnaEscalada(data, n, c++);
+    r.contribAdicionalObraSocial = ColumnaEscalada(data, n, c++);
+    r.aporteAdicionalSegSocial = ColumnaEscalada(data, n, c++);
+    r.contribTareaDifSegSocial = ColumnaEscalada(data, n, c++);
+    r.maternidadAnses = ColumnaEscalada(data, n, c++);
+    r.presencias = ColumnaEntera(data, n, c++);
+    r.horasTotales = ColumnaEntera(data, n, c);
     return r;
-}
-
-// Opens, reads every row with `row`, closes; false when the query failed.
-template <class F>
-bool ForEachRow(TSystemData& data, const QString& sql, F row) {
-    const int n = data.DataSetCount();
-    if (!data.OpenDts(n, sql)) {
-        data.CloseDataSet(n);
-        return false;
-    }
-    for (TSystemDataSet& ds = data.GetDataSet(n); !ds.Eof(); ds.Next()) row(n);
-    data.CloseDataSet(n);
-    return true;
 }
 
 QString IndicadorTipo(const TLineaOrigenLSD& l) {
@@ -147,19 +109,6 @@ bool ModalidadSinAportesSipa(const QString& codigo) {
     }
 }
 
-TFamiliaLSD ContarFamilia(const TEmpleadoLSD& empleado) {
-    TFamiliaLSD f;
-    f.conyugue = empleado.estadoCivil == QLatin1String("C");
-    for (const TFamiliarLSD& m : empleado.familia) {
-        if (m.parentezco == QLatin1String("C"))
-            f.conyugue = true;
-        else if (m.parentezco == QLatin1String("H") && m.aCargo)
-            ++f.hijos;
-        if (m.adherente) ++f.adherentes;
-    }
-    return f;
-}
-
 void LlenarReciboLSD(TReciboSueldoLSD& slip, const TEmpleadoLSD& empleado, const TEmpresaLSD& empresa,
                      const TReciboOrigenLSD& recibo, const std::vector<TLineaOrigenLSD>& lineas) {
     const TFamiliaLSD familia = ContarFamilia(empleado);
@@ -174,18 +123,7 @@ void LlenarReciboLSD(TReciboSueldoLSD& slip, const TEmpleadoLSD& empleado, const
     slip.Basic(R::iCuil)->SetAsString(empleado.cuil);
     slip.Basic(R::iLegajo)->SetAsString(empleado.legajo);
     slip.Basic(R::iCbu)->SetAsString(empleado.cbu);
-    slip.Basic(R::iConyugue)->SetAsBoolean(familia.conyugue);
-    slip.Basic(R::iHijos)->SetAsInteger(familia.hijos);
-    slip.Link(R::iTipoEmpleador)->SetLinkedUuid(empresa.tipoEmpleador);
-    slip.Link(R::iZona)->SetLinkedUuid(empresa.zona);
-    slip.Link(R::iCondicion)->SetLinkedUuid(empleado.condicion);
-    slip.Link(R::iActividad)->SetLinkedUuid(empleado.actividad);
-    slip.Link(R::iModalidad)->SetLinkedUuid(empleado.modalidad);
-    slip.Link(R::iSiniestrado)->SetLinkedUuid(empleado.siniestrado);
-    slip.Basic(R::iSeguroVida)->SetAsBoolean(empleado.seguroVida);
-    slip.Basic(R::iConvencionado)->SetAsBoolean(empleado.convencionado);
-    slip.Link(R::iSituacion1)->SetLinkedUuid(empleado.situacion);
-    slip.Basic(R::iDia1)->SetAsInteger(1);
+    LlenarCodigosReciboAfip(slip, R::iConyugue, empleado, familia, empresa.tipoEmpleador, empresa.zona);
 
     slip.Basic(R::iBruto)->SetAsFloat(Amount(recibo.haberes + recibo.asignaciones));
     for (int n = 1; n <= 9; ++n) slip.Remuneracion(n)->SetAsFloat(Amount(recibo.bases[n - 1]));
@@ -209,7 +147,7 @@ void LlenarReciboLSD(TReciboSueldoLSD& slip, const TEmpleadoLSD& empleado, const
 
 bool TFuentesLSD::SeleccionarRecibos(std::vector<TFilaLSD>& filas) {
     filas.clear();
-    const QString sql = QStringLiteral("SELECT ") + kEmpleadoColumns + QStringLiteral(", ") + kReciboColumns +
+    const QString sql = QStringLiteral("SELECT ") + EmpleadoColumns() + QStringLiteral(", ") + kReciboColumns +
                         QStringLiteral(" FROM LIQUIDACIONES L JOIN LIQ_RECIBOS LR ON (LR.LIQUIDACION = L.UUID) "
                                        "JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL)") +
                         kEmpleadoJoins + QStringLiteral(" WHERE L.UUID = ") + SqlQuoted(liquidacion_) +
@@ -230,7 +168,7 @@ bool TFuentesLSD::ContarRecibos(qint64& cantidad) {
 
 bool TFuentesLSD::LeerEmpleados(const QStringList& uuids, QHash<QString, TEmpleadoLSD>& empleados) {
     for (const QString& list : SqlInLists(uuids, 500)) {
-        const QString sql = QStringLiteral("SELECT ") + kEmpleadoColumns + QStringLiteral(" FROM EMPLEADOS P") +
+        const QString sql = QStringLiteral("SELECT ") + EmpleadoColumns() + QStringLiteral(" FROM EMPLEADOS P") +
                             kEmpleadoJoins + QStringLiteral(" WHERE P.UUID IN (") + list + QChar(')');
         if (!ForEachRow(data_, sql, [&](int n) {
                 TEmpleadoLSD e = EmpleadoOfRow(data_, n);
@@ -242,29 +180,7 @@ bool TFuentesLSD::LeerEmpleados(const QStringList& uuids, QHash<QString, TEmplea
 }
 
 bool TFuentesLSD::LeerFamilias(const std::vector<TEmpleadoLSD*>& empleados) {
-    QHash<QString, std::vector<TEmpleadoLSD*>> byUuid;
-    QStringList uuids;
-    for (TEmpleadoLSD* e : empleados) {
-        e->familia.clear();
-        if (!byUuid.contains(e->uuid)) uuids << e->uuid;
-        byUuid[e->uuid].push_back(e);
-    }
-    for (const QString& list : SqlInLists(uuids, 500)) {
-        const QString sql = QStringLiteral("SELECT PERSONAL, PARENTEZCO, A_CARGO, ADHERENTE FROM EMPLEADOS_FAMILIARES "
-                                           "WHERE ESTADO <> 'D' AND PERSONAL IN (") +
-                            list + QChar(')');
-        if (!ForEachRow(data_, sql, [&](int n) {
-                TFamiliarLSD f;
-                f.parentezco = data_.FieldAsString(n, 1).trimmed();
-                f.aCargo = Logic(data_, n, 2);
-                f.adherente = Logic(data_, n, 3);
-                const auto it = byUuid.constFind(Key(data_, n, 0));
-                if (it != byUuid.constEnd())
-                    for (TEmpleadoLSD* e : it.value()) e->familia.push_back(f);
-            }))
-            return false;
-    }
-    return true;
+    return LeerFamiliasAfip(data_, std::vector<TEmpleadoAfip*>(empleados.begin(), empleados.end()));
 }
 
 bool TFuentesLSD::LeerRecibos(QHash<QString, TReciboOrigenLSD>& recibos, const QString& personal) {
@@ -274,7 +190,7 @@ bool TFuentesLSD::LeerRecibos(QHash<QString, TReciboOrigenLSD>& recibos, const Q
     if (!personal.isEmpty()) sql += QStringLiteral(" AND LR.PERSONAL = ") + SqlQuoted(personal);
     sql += QStringLiteral(" ORDER BY LR.PERSONAL, LR.UUID");
     return ForEachRow(data_, sql, [&](int n) {
-        const QString key = Key(data_, n, 0);
+        const QString key = ColumnaClave(data_, n, 0);
         if (!recibos.contains(key)) recibos.insert(key, ReciboOfRow(data_, n, 1));
     });
 }
@@ -292,14 +208,14 @@ bool TFuentesLSD::LeerLineas(QHash<QString, std::vector<TLineaOrigenLSD>>& linea
     sql += QStringLiteral(" ORDER BY LR.PERSONAL, C.CODIGO, LR.UUID, D.UUID");
     return ForEachRow(data_, sql, [&](int n) {
         TLineaOrigenLSD l;
-        l.concepto = Key(data_, n, 1);
+        l.concepto = ColumnaClave(data_, n, 1);
         l.tipo = data_.FieldAsString(n, 2).trimmed();
-        l.cantidad = Scaled(data_, n, 3);
-        l.haberes = Scaled(data_, n, 4);
-        l.asignaciones = Scaled(data_, n, 5);
-        l.descuentos = Scaled(data_, n, 6);
-        l.importe = Scaled(data_, n, 7);
-        lineas[Key(data_, n, 0)].push_back(l);
+        l.cantidad = ColumnaEscalada(data_, n, 3);
+        l.haberes = ColumnaEscalada(data_, n, 4);
+        l.asignaciones = ColumnaEscalada(data_, n, 5);
+        l.descuentos = ColumnaEscalada(data_, n, 6);
+        l.importe = ColumnaEscalada(data_, n, 7);
+        lineas[ColumnaClave(data_, n, 0)].push_back(l);
     });
 }
 
@@ -310,8 +226,8 @@ bool TFuentesLSD::LeerEmpresa(TEmpresaLSD& empresa) {
                                      "(E.UUID = L.EMPRESA) WHERE L.UUID = ") +
                           SqlQuoted(liquidacion_),
                       [&](int n) {
-                          empresa.tipoEmpleador = Key(data_, n, 0);
-                          empresa.zona = Key(data_, n, 1);
+                          empresa.tipoEmpleador = ColumnaClave(data_, n, 0);
+                          empresa.zona = ColumnaClave(data_, n, 1);
                       });
 }
 

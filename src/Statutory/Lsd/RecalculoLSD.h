@@ -8,24 +8,19 @@
 #include <array>
 #include <vector>
 
+#include "Statutory/EmpleadoAfip.h"
+
 namespace tarvelo {
 
 class TReciboSueldoLSD;
 class TSystemData;
 
-struct TFamiliarLSD {
-    QString parentezco;  // 'H' child, 'C' spouse, ...
-    bool aCargo = false;
-    bool adherente = false;
-};
+using TFamiliarLSD = TFamiliarAfip;
 
-// What the fill reads of an employee (links as UUIDs; amounts in 1/10000 as stored).
-struct TEmpleadoLSD {
-    QString uuid, legajo, nombre, cuil, estadoCivil, tipoHorario, cbu;
-    QString condicion, actividad, modalidad, modalidadCodigo, siniestrado, situacion, obraSocial;
-    bool seguroVida = false, convencionado = false;
-    qint64 mni = 0;
-    std::vector<TFamiliarLSD> familia;
+// What the fill reads of an employee: the values both declarations read, the principal
+// account's CBU and the modality's code.
+struct TEmpleadoLSD : TEmpleadoAfip {
+    QString cbu, modalidadCodigo;
 };
 
 struct TEmpresaLSD {
@@ -52,12 +47,8 @@ struct TLineaOrigenLSD {
 // deduct no minimum (base 10 and the amount to deduct are 0).
 bool ModalidadSinAportesSipa(const QString& codigo);
 
-// The family counts of an employee: the spouse flag, children in charge, adherents.
-struct TFamiliaLSD {
-    bool conyugue = false;
-    qint64 hijos = 0, adherentes = 0;
-};
-TFamiliaLSD ContarFamilia(const TEmpleadoLSD& empleado);
+// The family counts of an employee (ContarFamilia): the spouse flag, children in charge, adherents.
+using TFamiliaLSD = TFamiliaAfip;
 
 // Sets the slip from the inputs: its lines are replaced by new ones; SITUACION2/3,
 // DIA2/3, PERSONAL and the run link stay; the days of an employee paid by the day

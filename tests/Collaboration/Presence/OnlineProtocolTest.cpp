@@ -118,6 +118,88 @@ TEST(OnlineProtocol, TheReaderNeverHoldsMoreThanItsCaps) {
     EXPECT_EQ(reader.BytesHeld(), 0);
 }
 
+TEST(OnlineProtocol, ARequestCutAnywhereReadsAsWhole) {
+    const QByteArray longHeader = "X-Filler: " + QByteArray(1024 - 10, 'x');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Status status;
+    } cases[] = {
+        {"chat", Get({"CHAT MESSAGE", "0000", "abcdefghijklmnopqrstuv", QString(150, 'a')}), Status::Ready},
+        {"no protocol", "  GET   /x \r\nContent-Length: 3\r\n\r\nABC", Status::Ready},
+        {"LF alone", "GET / HTTP/1.0\nContent-Length: 3\n\nA\r\n", Status::Ready},
+        {"header line at its cap", "GET / HTTP/1.0\r\n" + longHeader + "\r\nContent-Length: 2\r\n\r\nAB", Status::Ready},
+        {"header line past its cap", "GET / HTTP/1.0\r\n" + longHeader + "y\r\n\r\n", Status::Drop},
+        {"control byte in a cut line", "GET / HTTP/1.0\r\nX-A: 1\x01" "2\r\n\r\n", Status::Drop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOnlineRequestReader whole;
+        ASSERT_EQ(whole.Feed(c.bytes), c.status);
+        for (qsizetype cut = 1; cut < c.bytes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            TOnlineRequestReader pieces;
+            if (pieces.Feed(c.bytes.left(cut)) == Status::More) pieces.Feed(c.bytes.mid(cut));
+            ASSERT_EQ(pieces.State(), c.status);
+            if (c.status != Status::Ready) continue;
+            EXPECT_EQ(pieces.Method(), whole.Method());
+            EXPECT_EQ(pieces.Uri(), whole.Uri());
+            EXPECT_EQ(pieces.Protocol(), whole.Protocol());
+            EXPECT_EQ(pieces.Body(), whole.Body());
+        }
+    }
+}
+
+TEST(OnlineProtocol, ABodyDecodesAsItsLinesWhateverTheLineEnds) {
+    // each body beside the lines it holds: both decode alike
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"CR LF", "SETSTATUS\r\n10.0.0.9\r\n7002\r\nB\r\n"},
+        {"LF and CR", "SETSTATUS\n10.0.0.9\r7002\nB"},
+        {"blank lines at the end", "SETSTATUS\r\n10.0.0.9\r\n7002\r\n\r\n\r\n"},
+        {"one line short", "SETSTATUS\r\n10.0.0.9\r\n7002\r\n"},
+        {"Latin-1 blanks trimmed", "NEWUSER\r\n10.0.0.5\r\n\xA0\t7003\x85\r\n\xA0uuid\x0B\r\n\x0C" "Pe\xF1" "a \r\nO\r\n"},
+        {"signed numbers", "CHAT MESSAGE\r\n+0001\r\nu\r\nt\r\n"},
+        {"number of 13 characters", "CHAT MESSAGE\r\n0000000000001\r\nu\r\nt\r\n"},
+        {"chat cut", "CHAT MESSAGE\r\n0000\r\n" + QByteArray(30, 'u') + "\r\n" + QByteArray(200, '\xE9')},
+        {"authorization answer", "AUTHORIZATION ANSWER\r\n\xF1\xF1\r\n" + QByteArray(30, 'b') + "\r\n\xD1o\r\n"},
+        {"authorization cancel", "AUTHORIZATION CANCEL\ra\rb"},
+        {"an empty first line", "\r\nARE YOU THERE?\r\n"},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TOnlineMessage bytes = DecodeBody(c.body);
+        const TOnlineMessage lines = DecodeMessage(SplitBodyLines(c.body));
+        EXPECT_EQ(bytes.command, lines.command);
+        EXPECT_EQ(bytes.reply, lines.reply);
+        EXPECT_EQ(bytes.usable, lines.usable);
+        EXPECT_EQ(bytes.reason, lines.reason);
+        EXPECT_EQ(bytes.host, lines.host);
+        EXPECT_EQ(bytes.port, lines.port);
+        EXPECT_EQ(bytes.uuid, lines.uuid);
+        EXPECT_EQ(bytes.name, lines.name);
+        EXPECT_EQ(bytes.letter, lines.letter);
+        EXPECT_EQ(bytes.number, lines.number);
+        EXPECT_EQ(bytes.text, lines.text);
+        EXPECT_EQ(bytes.answer, lines.answer);
+    }
+    const TOnlineMessage newUser = DecodeBody(cases[4].body);
+    EXPECT_TRUE(newUser.usable);
+    EXPECT_EQ(newUser.port, 7003);
+    EXPECT_EQ(newUser.uuid, "uuid");
+    EXPECT_EQ(newUser.name, QString::fromUtf8("Peña"));
+    const TOnlineMessage chat = DecodeBody(cases[7].body);
+    EXPECT_EQ(chat.uuid, QString(22, 'u'));
+    EXPECT_EQ(chat.text, QString(150, QChar(0xE9)));
+    EXPECT_EQ(DecodeBody(cases[8].body).answer, QChar(0xD1));
+    EXPECT_EQ(DecodeBody(cases[8].body).text, QString::fromUtf8("ññ") + QString(21, 'b'));
+    EXPECT_EQ(DecodeBody(cases[10].body).command, ComandoOnline::Other);
+    EXPECT_FALSE(DecodeBody(cases[11].body).reply);
+}
+
 TEST(OnlineProtocol, BodiesSplitAtEveryKindOfLineEnd) {
     const struct {
         QByteArray body;

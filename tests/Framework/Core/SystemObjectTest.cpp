@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestClasses.h"
+#include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
 
@@ -58,6 +59,48 @@ public:
     }
 };
 
+// Each object declares as many properties as its owner's CallerParameter says, of
+// every kind that lives in the object's own block, and one reference made apart.
+class TTamanioVariable : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TTamanioVariable, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        const int count = owner ? owner->CallerParameter : 1;
+        for (int i = 0; i < count; ++i) {
+            switch (i % 4) {
+                case 0: AddStringProperty(QStringLiteral("TEXTO_%1").arg(i), 20); break;
+                case 1: AddDoubleProperty(QStringLiteral("IMPORTE_%1").arg(i), 3); break;
+                case 2: AddStringCodeProperty(QStringLiteral("ESTADO_%1").arg(i), "AB", {"Alta", "Baja"}); break;
+                case 3: AddImageProperty(QStringLiteral("FOTO_%1").arg(i)); break;
+            }
+        }
+        AddProperty(std::make_unique<TLinkedObjectProperty>(this))->Name = QStringLiteral("OTRO");
+    }
+};
+
+// The same filters, declared with the object or on first use.
+template <bool Late>
+class TFiltrosAlUsar : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TFiltrosAlUsar, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        AddStringProperty("NOMBRE", 50, TValue("Sin nombre"));
+        AddLinkedObjectProperty("OTRO", TTodosLosTipos::StaticClass());
+        if (Late)
+            DeclareFiltersOnFirstUse();
+        else
+            DeclareFilters();
+    }
+    void DeclareFilters() override {
+        TSystemObjectFilter* general = Filters().AddFilter("General");
+        general->AddEqualParam(*PropertyByName("OTRO"), "&Otro:", false);
+        general->AddContainsParam(*PropertyByName("NOMBRE"), "&Nombre:", false);
+        Filters().AddFilter("Todos");
+    }
+};
+
 class TPruebaReporte : public TSystemObjectReport {
     TARVELO_SYSTEM_OBJECT(TPruebaReporte, TSystemObjectReport)
 };
@@ -84,6 +127,60 @@ TEST_F(Objects, ConstructionGivesAFreshKeyAndDeclaration) {
     // CODIGO twice gives one index; a memo search gets none
     EXPECT_EQ(a->Indexes(), QStringList({"ACODIGO", "ADESCRIPCION"}));
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(Objects, ObjectsOfOneClassDeclaringMoreOrFewerPropertiesThanTheOthersKeepThemAll) {
+    // the first object sizes the class's block; later ones declare fewer and many more
+    TSystemObject owner;
+    std::vector<std::unique_ptr<TTamanioVariable>> alive;
+    for (int count : {3, 1, 0, 40, 200, 7}) {
+        owner.CallerParameter = count;
+        alive.push_back(SystemObjectFactory().Create<TTamanioVariable>(&owner));
+    }
+    int k = 0;
+    for (int count : {3, 1, 0, 40, 200, 7}) {
+        TTamanioVariable& o = *alive[k++];
+        ASSERT_EQ(o.PropertyCount(), count + 1) << count;
+        for (int i = 0; i < count; ++i) {
+            TSystemProperty* p = o.PropertyByIndex(i);
+            EXPECT_EQ(p->Owner(), &o);
+            if (auto* b = dynamic_cast<TBasicProperty*>(p)) b->SetAsString(QStringLiteral("valor %1").arg(i));
+        }
+        EXPECT_EQ(o.PropertyByIndex(count)->Name, "OTRO");
+    }
+    for (int k2 = 0; k2 < 6; ++k2) {
+        TTamanioVariable& o = *alive[k2];
+        for (int i = 0; i + 1 < o.PropertyCount(); i += 4)
+            EXPECT_EQ(o.BasicProperty(QStringLiteral("TEXTO_%1").arg(i))->GetAsString(), QStringLiteral("valor %1").arg(i));
+    }
+}
+
+TEST_F(Objects, FiltersDeclaredOnFirstUseStartFromTheDeclarationWhateverTheObjectHolds) {
+    auto eager = SystemObjectFactory().Create<TFiltrosAlUsar<false>>();
+    auto late = SystemObjectFactory().Create<TFiltrosAlUsar<true>>();
+    // the object changed before anyone asks for its filters
+    late->BasicProperty("NOMBRE")->SetAsString("Perez");
+    auto* otro = static_cast<TLinkedObjectProperty*>(late->PropertyByName("OTRO"));
+    otro->SetLinkedUuid("abcdefghijklmnopqrstuv");
+    for (TSystemObject* o : {static_cast<TSystemObject*>(eager.get()), static_cast<TSystemObject*>(late.get())}) {
+        TSystemObjectFilters& filters = o->Filters();
+        EXPECT_EQ(filters.Owner(), o);
+        ASSERT_EQ(filters.Count(), 3);
+        EXPECT_EQ(filters.Filter(0)->Caption, "Ninguno");
+        EXPECT_EQ(filters.SelectedIndex(), 0);
+        EXPECT_EQ(filters.Filter(1)->Caption, "General");
+        TSystemObjectFilterParam* byOtro = filters.Filter(1)->GetParam(0);
+        TSystemObjectFilterParam* byNombre = filters.Filter(1)->GetParam(1);
+        ASSERT_TRUE(byOtro && byNombre);
+        EXPECT_TRUE(static_cast<TLinkedObjectProperty*>(byOtro->GetProperty(0))->GetLinkedUuid().isEmpty());
+        EXPECT_EQ(static_cast<TBasicProperty*>(byNombre->GetProperty(0))->GetAsString(), "Sin nombre");
+        EXPECT_EQ(byNombre->GetCaption(0), "&Nombre:");
+        EXPECT_EQ(&o->Filters(), &filters);  // made once
+    }
+    EXPECT_EQ(late->Filters().GetWhere(), eager->Filters().GetWhere());
+    // the object keeps what it held
+    EXPECT_EQ(late->BasicProperty("NOMBRE")->GetAsString(), "Perez");
+    EXPECT_EQ(otro->GetLinkedUuid(), "abcdefghijklmnopqrstuv");
 }
 
 TEST_F(Objects, FiltersGetNingunoAndBadSearchPropertiesAreReported) {

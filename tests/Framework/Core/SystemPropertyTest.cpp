@@ -162,6 +162,32 @@ TEST_F(Properties, TheOldValueStaysWhatItWasWhateverTheValueDoes) {
     EXPECT_TRUE(codigo->IsModified());
 }
 
+TEST_F(Properties, AValueKeepsItsTypeAndContentsWhateverThePropertyHeldBefore) {
+    // every type after every type on one property: a text after a number, a number
+    // after a text, NULL between them; the old value kept from each
+    const TValue values[] = {TValue(),       TValue(qint64(-7)),        TValue(2.5),
+                             TValue(true),   TValue::FromDateTime(45351.75), TValue("Año 2024"),
+                             TValue(""),     TValue(qint64(1) << 40),   TValue(false)};
+    for (const TValue& first : values) {
+        for (const TValue& second : values) {
+            auto o = SystemObjectFactory().Create<TTodosLosTipos>();
+            TBasicProperty* p = o->BasicProperty("DESCRIPCION");
+            p->SetValue(first);
+            o->AcceptChanges();
+            p->SetValue(second);
+            const std::string label = first.AsString().toStdString() + " -> " + second.AsString().toStdString();
+            EXPECT_EQ(p->Value().Type(), second.Type()) << label;
+            EXPECT_EQ(p->GetValue().AsString(), second.AsString()) << label;
+            EXPECT_EQ(p->OldValue().Type(), first.Type()) << label;
+            EXPECT_EQ(p->GetOldValue().AsString(), first.AsString()) << label;
+            const bool modified = p->IsModified();  // text against a number compares as no change
+            o->AcceptChanges();
+            if (modified) EXPECT_EQ(p->OldValue().Type(), second.Type()) << label;
+            EXPECT_FALSE(p->IsModified()) << label;
+        }
+    }
+}
+
 TEST_F(Properties, TypedReadersFollowTheValueTag) {
     TBasicProperty* p = P("IMPORTE");
     p->SetAsFloat(2.5);

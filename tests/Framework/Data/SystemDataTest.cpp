@@ -2,6 +2,7 @@
 // The data manager and its units of work: the shared transaction, what every query
 // and statement logs and posts, failures, parameters and the numbered data sets.
 #include <QFile>
+#include <stdexcept>
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Data/SystemData.h"
@@ -190,6 +191,50 @@ TEST_F(SystemDataTest, AHelperReadsThroughTheNextFreeDataSetAndLeavesTheCallersA
     EXPECT_FALSE(d->ColumnExists(QStringLiteral("T"), QStringLiteral("OTRA")));
     EXPECT_EQ(d->DataSetCount(), 2);
     EXPECT_EQ(d->FieldAsInteger(0, 0), 2);
+}
+
+// Rows handed over one by one as they are fetched: in order, with their values, none
+// kept; other statements may run meanwhile; a failure or a handler's exception leaves the
+// unit usable.
+TEST_F(SystemDataTest, RowsHandedOverAsFetchedAreNotKept) {
+    for (int i = 1; i <= 5; ++i) db.Exec(QStringLiteral("INSERT INTO T VALUES (%1, 'n%1')").arg(i));
+    db.Exec(QStringLiteral("INSERT INTO T VALUES (6, NULL)"));
+    TDataScope d(nullptr, 0, &m());
+    QStringList seen;
+    const bool ok = d->OpenEach(0, QStringLiteral("SELECT ID, NOMBRE FROM T ORDER BY ID"), [&](TSystemDataSet& row) {
+        EXPECT_EQ(row.RecordCount(), 1) << "only the current row is held";
+        // another statement while the cursor is open
+        const int n = d->DataSetCount();
+        d->OpenDts(n, QStringLiteral("SELECT COUNT(*) FROM T WHERE ID <= ") + QString::number(row.FieldAsInteger(0)));
+        seen << QStringLiteral("%1:%2:%3").arg(row.FieldAsInteger(0)).arg(row.FieldIsNull(1) ? QStringLiteral("NULL") : row.FieldAsString(1)).arg(d->FieldAsInteger(n, 0));
+        d->CloseDataSet(n);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(seen, (QStringList{"1:n1:1", "2:n2:2", "3:n3:3", "4:n4:4", "5:n5:5", "6:NULL:6"}));
+    EXPECT_TRUE(d->GetDataSet(0).Eof());
+    EXPECT_EQ(d->GetDataSet(0).RecordCount(), 0);
+    EXPECT_FALSE(d->Failed(0));
+
+    // a SELECT that fails hands nothing over and is reported as OpenDts reports it
+    int calls = 0;
+    EXPECT_FALSE(d->OpenEach(0, QStringLiteral("SELECT NO_EXISTE FROM T"), [&](TSystemDataSet&) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(d->Failed(0));
+    EXPECT_EQ(shell.Errors().size(), 1);
+
+    // a handler's exception reaches the caller after the rows before it; the unit goes on
+    calls = 0;
+    EXPECT_THROW(d->OpenEach(0, QStringLiteral("SELECT ID FROM T ORDER BY ID"),
+                             [&](TSystemDataSet& row) {
+                                 ++calls;
+                                 if (row.FieldAsInteger(0) == 3) throw std::runtime_error("tercera fila");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(d->GetDataSet(0).Eof());
+    EXPECT_TRUE(d->OpenEach(0, QStringLiteral("SELECT ID FROM T ORDER BY ID"), [&](TSystemDataSet&) { ++calls; }));
+    EXPECT_EQ(calls, 9);
+    EXPECT_EQ(d->ExecDts(1, QStringLiteral("UPDATE T SET NOMBRE = 'x' WHERE ID = 1")), 1);
 }
 
 TEST_F(SystemDataTest, ClosingADataSetFreesOnlyTheLast) {

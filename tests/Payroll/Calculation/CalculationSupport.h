@@ -62,7 +62,7 @@ inline void InsertBanco(TTestDatabase& db, const QString& uuid) {
 inline void InsertEmpresa(TTestDatabase& db, const QString& uuid, const QString& cuentaPrincipal,
                           const QString& estado = QStringLiteral("A")) {
     db.Exec(QStringLiteral("INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CUIT, ESTADO, CUENTA_PRINCIPAL) "
-                           "VALUES ('%1', 'Empresa %1', 'Calle 1', '1000', '20-12345678-9', '%2', %3)")
+                           "VALUES ('%1', 'Empresa %1', 'Calle 1', '1000', '20-12345678-6', '%2', %3)")
                 .arg(uuid, estado, cuentaPrincipal.isEmpty() ? QStringLiteral("NULL") : QChar('\'') + cuentaPrincipal + QChar('\'')));
 }
 inline void InsertCuenta(TTestDatabase& db, const QString& uuid, const QString& empresa, const QString& banco,

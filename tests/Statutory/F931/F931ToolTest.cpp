@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
         RunF931StructureCheck();
-        InsertEmpresa(db, "E1", QString());  // CUIT 20-12345678-9
+        InsertEmpresa(db, "E1", QString());  // CUIT 20-12345678-6
         InsertEmpresa(db, "E2", QString());
         db.Exec("UPDATE EMPRESAS SET CUIT = '30-71234567-1' WHERE UUID = 'E2'");
         InsertEmpleado(db, "P1", "1", "Peña Ana", {{"CUIL", "'27-23456789-1'"}});

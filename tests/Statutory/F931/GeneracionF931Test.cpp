@@ -430,17 +430,48 @@ TEST_F(F931Fixture, PressingCancelChangesNoSlipAndWritesNothing) {
 TEST_F(F931Fixture, AGeneratedRunGivesTheSameLinesBeforeAndAfterSaveAndReload) {
     auto run = NewRun();
     Run(*run, 0);
-    TArchivoF931 before, after;
+    TArchivoF931 before;
     ASSERT_TRUE(ArmarArchivoF931(*run, before));
     ASSERT_TRUE(run->SaveObject());
-    auto stored = SystemObjectFactory().Create<TLiquidacionF931>();
-    ASSERT_TRUE(stored->LoadObject(run->Uuid));
-    ASSERT_TRUE(ArmarArchivoF931(*stored, after));
-    EXPECT_EQ(after.lines, before.lines);
     EXPECT_EQ(before.nombres, (std::vector<QString>{"PEÑA MARIA", "GOMEZ JUAN"}));
     EXPECT_EQ(before.faults, QStringList({"Empleado: 10 - PEÑA MARIA, campo 1 (CUIL): CUIL inválido",
                                           "Empleado: 10 - PEÑA MARIA, campo 9 (APORTE_ADICIONAL_SEG_SOCIAL): excede el "
                                           "ancho de 5"}));
+
+    // a stored run is read from its rows when its slips are not in memory, and from the
+    // slips when they are: both give what the list holds, whatever the rows say
+    const QString uuid = run->Uuid.trimmed();
+    struct Case {
+        const char* name;
+        QStringList sql;  // changes to the stored slips first
+    } cases[] = {
+        {"as saved", {}},
+        {"NULL numbers and links",
+         {"UPDATE LIQ_RECIBOS_F931 SET HIJOS = NULL, DIA1 = NULL, DIAS = NULL, TOTAL = NULL, REMUNERACION1 = NULL, "
+          "SUELDO = NULL, SITUACION1 = NULL, ZONA = NULL, CONYUGUE = NULL WHERE PERSONAL = 'E9'"}},
+        {"a deleted slip", {"UPDATE LIQ_RECIBOS_F931 SET ESTADO = 'D' WHERE PERSONAL = 'E9'"}},
+        {"a slip of a removed employee", {"UPDATE LIQ_RECIBOS_F931 SET PERSONAL = 'NADIE' WHERE PERSONAL = 'E10'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& sql : c.sql) db.Exec(sql);
+        auto rows = SystemObjectFactory().Create<TLiquidacionF931>();
+        ASSERT_TRUE(rows->LoadObject(uuid));
+        TArchivoF931 fromRows, fromSlips;
+        ASSERT_TRUE(ArmarArchivoF931(*rows, fromRows));
+        EXPECT_FALSE(rows->GetRecibosF931()->IsLoaded()) << "the slips are not made to build the file";
+        auto slips = SystemObjectFactory().Create<TLiquidacionF931>();
+        ASSERT_TRUE(slips->LoadObject(uuid));
+        ASSERT_GT(slips->GetRecibosF931()->GetCount(), 0);
+        ASSERT_TRUE(ArmarArchivoF931(*slips, fromSlips));
+        EXPECT_EQ(fromRows.lines, fromSlips.lines);
+        EXPECT_EQ(fromRows.nombres, fromSlips.nombres);
+        EXPECT_EQ(fromRows.faults, fromSlips.faults);
+        if (c.sql.isEmpty()) {
+            EXPECT_EQ(fromRows.lines, before.lines);
+            EXPECT_EQ(fromRows.faults, before.faults);
+        }
+    }
 }
 
 TEST_F(F931Fixture, ANewRunTakesTheOnlyActiveCompanyAStoredRunKeepsItsOwn) {

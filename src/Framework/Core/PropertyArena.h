@@ -1,0 +1,37 @@
+#pragma once
+// The memory of an object's declared properties: one block for all of them, sized by
+// what the objects of the class declared before, so a property costs no heap block
+// (header, rounding, a call into the allocator) of its own. Payroll runs hold tens of
+// thousands of objects of forty properties.
+#include <cstddef>
+
+namespace tarvelo {
+
+class TPropertyArena {
+public:
+    TPropertyArena() = default;
+    ~TPropertyArena() { Release(); }
+    TPropertyArena(const TPropertyArena&) = delete;
+    TPropertyArena& operator=(const TPropertyArena&) = delete;
+
+    // Room for `bytes` more in one block (the class's usual need); nothing when there is.
+    void Reserve(size_t bytes);
+    void* Allocate(size_t size, size_t align);
+    bool Owns(const void* block) const;
+    size_t Used() const;  // bytes handed out, alignment included
+    // Frees every block; whatever lived there must be destroyed already.
+    void Release();
+
+private:
+    struct alignas(std::max_align_t) TChunk {
+        TChunk* next;
+        size_t size;
+        size_t used;
+        char* Data() { return reinterpret_cast<char*>(this + 1); }
+        const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
+    };
+    void AddChunk(size_t bytes);
+    TChunk* head_ = nullptr;  // the newest block first
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,69 @@
+#pragma once
+// What both AFIP declarations (F.931 and the LSD) read of an employee to fill a slip,
+// and the readers of the rows they read it from.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "Framework/Data/SystemData.h"
+
+namespace tarvelo {
+
+struct TFamiliarAfip {
+    QString parentezco;  // 'H' child, 'C' spouse, 'O' other
+    bool aCargo = false;
+    bool adherente = false;
+};
+
+// Links as UUIDs; the MNI in 1/10000 as stored (NULL as 0).
+struct TEmpleadoAfip {
+    QString uuid, legajo, nombre, cuil, estadoCivil, tipoHorario;
+    QString condicion, actividad, modalidad, siniestrado, situacion, obraSocial;
+    bool seguroVida = false, convencionado = false;
+    qint64 mni = 0;
+    std::vector<TFamiliarAfip> familia;
+};
+
+// The spouse flag (married, or a spouse among the family), children in charge, adherents.
+struct TFamiliaAfip {
+    bool conyugue = false;
+    qint64 hijos = 0, adherentes = 0;
+};
+TFamiliaAfip ContarFamilia(const TEmpleadoAfip& empleado);
+
+// The columns of EMPLEADOS P that LeerEmpleadoAfip takes, in its order.
+const QString& ColumnasEmpleadoAfip();
+constexpr int kCantidadColumnasEmpleadoAfip = 15;
+
+// The employee of data set n's current row, its columns from `first` on (family not read).
+void LeerEmpleadoAfip(TSystemData& data, int n, int first, TEmpleadoAfip& empleado);
+
+// A key, trimmed.
+QString ColumnaClave(TSystemData& data, int n, int column);
+// A logical column: 'T' is true, anything else (NULL too) false.
+bool ColumnaLogica(TSystemData& data, int n, int column);
+// An amount in 1/10000 as the column stores it, so sums are exact; NULL as 0.
+qint64 ColumnaEscalada(TSystemData& data, int n, int column);
+// A whole number; NULL as 0.
+qint64 ColumnaEntera(TSystemData& data, int n, int column);
+
+// Opens `sql`, gives each row to `row` (with the data set's number), closes. False when
+// the query failed (the data layer has shown and logged it).
+template <class F>
+bool ForEachRow(TSystemData& data, const QString& sql, F row) {
+    const int n = data.DataSetCount();
+    if (!data.OpenDts(n, sql)) {
+        data.CloseDataSet(n);
+        return false;
+    }
+    for (TSystemDataSet& ds = data.GetDataSet(n); !ds.Eof(); ds.Next()) row(n);
+    data.CloseDataSet(n);
+    return true;
+}
+
+// Adds the family members (not deleted) of each employee: by lists of keys, or, when
+// `personalSql` is given (a SELECT of PERSONAL keys), by one join over it.
+bool LeerFamiliasAfip(TSystemData& data, const std::vector<TEmpleadoAfip*>& empleados,
+                      const QString& personalSql = QString());
+
+}  // namespace tarvelo

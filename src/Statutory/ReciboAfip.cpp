@@ -1,0 +1,75 @@
+#include "Statutory/ReciboAfip.h"
+
+#include "Framework/Core/ContextualActions.h"
+#include "Framework/Core/LinkedObjects.h"
+#include "Payroll/Model/Actividad.h"
+#include "Payroll/Model/Condicion.h"
+#include "Payroll/Model/Modalidad.h"
+#include "Payroll/Model/ModelSupport.h"
+#include "Payroll/Model/ObraSocial.h"
+#include "Payroll/Model/Siniestrado.h"
+#include "Payroll/Model/Situacion.h"
+#include "Payroll/Model/TipoEmpleador.h"
+#include "Payroll/Model/Zona.h"
+
+namespace tarvelo {
+
+namespace {
+void Flag(TSystemObject& slip, const char* name) { slip.AddBooleanProperty(QString::fromLatin1(name), TValue(false)); }
+void Link(TSystemObject& slip, const char* name, const TSystemObjectClass& cls) {
+    slip.AddLinkedObjectProperty(QString::fromLatin1(name), cls);
+}
+}  // namespace
+
+void DeclararCodigosReciboAfip(TSystemObject& slip) {
+    Flag(slip, "CONYUGUE");
+    slip.AddIntegerProperty(QStringLiteral("HIJOS"));
+    Link(slip, "TIPO_EMPLEADOR", TTipoEmpleador::StaticClass());
+    Link(slip, "ZONA", TZona::StaticClass());
+    Link(slip, "CONDICION", TCondicion::StaticClass());
+    Link(slip, "ACTIVIDAD", TActividad::StaticClass());
+    Link(slip, "MODALIDAD", TModalidad::StaticClass());
+    Link(slip, "SINIESTRADO", TSiniestrado::StaticClass());
+    Flag(slip, "SEGURO_VIDA");
+    Flag(slip, "CONVENCIONADO");
+    for (int k = 1; k <= 3; ++k) {
+        slip.AddLinkedObjectProperty(QStringLiteral("SITUACION") + QString::number(k), TSituacion::StaticClass());
+        slip.AddIntegerProperty(QStringLiteral("DIA") + QString::number(k));
+    }
+}
+
+void LlenarCodigosReciboAfip(TSystemObject& slip, int first, const TEmpleadoAfip& empleado, const TFamiliaAfip& familia,
+                             const QString& tipoEmpleador, const QString& zona) {
+    const auto basic = [&](int k) { return static_cast<TBasicProperty*>(slip.PropertyByIndex(first + k)); };
+    const auto link = [&](int k) { return static_cast<TLinkedObjectProperty*>(slip.PropertyByIndex(first + k)); };
+    basic(kAfipConyugue)->SetAsBoolean(familia.conyugue);
+    basic(kAfipHijos)->SetAsInteger(familia.hijos);
+    link(kAfipTipoEmpleador)->SetLinkedUuid(tipoEmpleador);
+    link(kAfipZona)->SetLinkedUuid(zona);
+    link(kAfipCondicion)->SetLinkedUuid(empleado.condicion);
+    link(kAfipActividad)->SetLinkedUuid(empleado.actividad);
+    link(kAfipModalidad)->SetLinkedUuid(empleado.modalidad);
+    link(kAfipSiniestrado)->SetLinkedUuid(empleado.siniestrado);
+    basic(kAfipSeguroVida)->SetAsBoolean(empleado.seguroVida);
+    basic(kAfipConvencionado)->SetAsBoolean(empleado.convencionado);
+    link(kAfipSituacion1)->SetLinkedUuid(empleado.situacion);
+    basic(kAfipDia1)->SetAsInteger(1);
+}
+
+void DeclararObraSocialReciboAfip(TSystemObject& slip) {
+    Link(slip, "OBRA_SOCIAL", TObraSocial::StaticClass());
+    slip.AddIntegerProperty(QStringLiteral("ADHERENTES"));
+    for (const char* name : {"APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
+                             "CONTRIB_TAREA_DIF_SEG_SOCIAL"})
+        slip.AddDoubleProperty(QString::fromLatin1(name), 0);
+}
+
+void CerrarReciboAfip(TSystemObject& slip, int runLink, int personal, const QString& recalcular) {
+    AddEstadoProperty(slip);
+    static_cast<TLinkedObjectProperty*>(slip.PropertyByIndex(runLink))->Visible = false;
+    static_cast<TLinkedObjectProperty*>(slip.PropertyByIndex(personal))->SetCaption(QStringLiteral("EMPLEADO"));
+    slip.AddContextualAction(ActionClassByName(recalcular), QString(), 0);
+    slip.AddContextualAction(ActionClassByName(QStringLiteral("TCaEnviarEmail")), QString(), 0);
+}
+
+}  // namespace tarvelo
