@@ -4,9 +4,10 @@
 // the operator and answers 1 (Guardar, which validates the object first) or 0.
 //
 // The same script can run inside the record windows the shell installs, or inside the
-// framework's own dialogs: the real modal window opens, the script acts on its frame, the mass-load button is set as the
-// script left `massLoadDown` (by a click, as the operator does) and the answer becomes
-// a click on the window's own Guardar or Descartar/Cancelar/Cerrar button.
+// framework's own dialogs: the real modal window opens, the script acts on its frame,
+// the mass-load button is set as the script left `massLoadDown` (by a click, as the
+// operator does) and the answer becomes a click on the window's own Guardar or
+// Descartar/Cancelar/Cerrar button.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
@@ -64,8 +65,8 @@ public:
     std::function<int(TItemWindowRequest&)> script;
     std::vector<TItemWindowKind> kinds;
     std::vector<bool> massLoadOffered, massLoadStartedDown;
-    // Each window's caption (the record window's own title), and the Guardar clicks that
-    // were refused (the object did not validate, or a record window stayed open for another
+    // Each window's caption (a real window's own title), and the Guardar clicks that were
+    // refused (the object did not validate, or a real window stayed open for another
     // reason; the window was then discarded).
     QStringList captions;
     int savesRefused = 0;
@@ -106,12 +107,22 @@ private:
     int InRealWindow(TItemWindowRequest& request) {
         enum { Waiting, Answered, Discarded } step = Waiting;
         bool busy = false;
+        int strangers = 0;
         QTimer operatorHand;
         operatorHand.setInterval(0);
         QObject::connect(&operatorHand, &QTimer::timeout, [&] {
             if (busy) return;
             const TShown shown = ShownFor(request);
-            if (!shown.window) return;
+            if (!shown.window) {
+                // a modal window that is not the request's would wait for ever: fail instead
+                QWidget* other = QApplication::activeModalWidget();
+                if (other && other->isVisible() && ++strangers > 1000) {
+                    ADD_FAILURE() << "an unexpected modal window: " << other->windowTitle().toStdString();
+                    strangers = 0;
+                    other->close();
+                }
+                return;
+            }
             busy = true;
             if (step == Waiting) {
                 captions << shown.window->windowTitle();
