@@ -62,7 +62,7 @@ endfunction()
 
 # tarvelo_unity(TARGET): a library's sources compiled in groups of TARVELO_UNITY_BATCH. Most
 # of a source's compile time is the Qt and framework headers it shares with its neighbours;
-# on a two-core machine the groups take about a third of the time. Names a source keeps to
+# measured on two cores, the groups took two fifths of the time. Names a source keeps to
 # itself (its unnamed namespace, its statics) must therefore not repeat within its library;
 # the sources of TARVELO_UNITY_ALONE (paths under src/) are still compiled one by one.
 set(TARVELO_UNITY_BATCH 8 CACHE STRING "Sources of one library compiled as one unit (0: each alone)")
