@@ -32,13 +32,7 @@ private:
 };
 
 TjvObjectList* EmbeddedList(QWidget* page, const QString& property, const QSize& pageSize) {
-    auto* list = new TjvObjectList(page);
-    list->setObjectName(QStringLiteral("edt") + property);
-    list->SetStyle(osEmbeded);
-    list->SetUuidCol(0);
-    list->setGeometry(0, 0, 588, 257);
-    TPayrollEditFrame::AnchorAll(list, pageSize);
-    return list;
+    return TPayrollEditFrame::AddEmbeddedList(page, QStringLiteral("edt") + property, QRect(0, 0, 588, 257), pageSize);
 }
 
 QObject* LineFrame(const QString& name, int height, const QString& linkProperty, const QString& linkCaption) {

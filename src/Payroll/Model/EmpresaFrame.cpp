@@ -32,12 +32,7 @@ QObject* CreateEmpresaFrame(TSystemObject*) {
     f->Add<TsoLinkedObject>(cuentas, QStringLiteral("CUENTA_PRINCIPAL"), QRect(16, 16, 400, 21),
                             QStringLiteral("Cuenta Principal:"), 100)
         ->SetEditMode(lemComboList);
-    auto* lista = new TjvObjectList(cuentas);
-    lista->setObjectName(QStringLiteral("edtCUENTA_BANCARIA"));
-    lista->SetStyle(osEmbeded);
-    lista->SetUuidCol(0);
-    lista->setGeometry(18, 43, 591, 238);
-    TPayrollEditFrame::AnchorAll(lista, page);
+    TPayrollEditFrame::AddEmbeddedList(cuentas, QStringLiteral("edtCUENTA_BANCARIA"), QRect(18, 43, 591, 238), page);
 
     QWidget* afip = f->AddPage(QStringLiteral("pgAFIP"), QStringLiteral("AFIP"), 2);
     f->Add<TsoLinkedObject>(afip, QStringLiteral("TIPO_EMPLEADOR"), QRect(11, 8, 400, 21), QStringLiteral("Tipo Empleador:"), 120);

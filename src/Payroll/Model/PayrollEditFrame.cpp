@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
+#include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/ScriptEditor.h"
 
 namespace tarvelo {
@@ -103,5 +104,25 @@ QWidget* TPayrollEditFrame::AddPage(const QString& name, const QString& caption,
 }
 
 void TPayrollEditFrame::AnchorAll(QWidget* child, const QSize& designSize) { new TAnchorAll(child, designSize); }
+
+TsoLabel* TPayrollEditFrame::AddLabel(QWidget* parent, const QString& name, const QRect& geometry,
+                                      const QString& caption) {
+    auto* label = new TsoLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->SetCaption(caption);
+    return label;
+}
+
+TjvObjectList* TPayrollEditFrame::AddEmbeddedList(QWidget* parent, const QString& name, const QRect& geometry,
+                                                  const QSize& designSize) {
+    auto* list = new TjvObjectList(parent);
+    list->setObjectName(name);
+    list->SetStyle(osEmbeded);
+    list->SetUuidCol(0);
+    list->setGeometry(geometry);
+    AnchorAll(list, designSize);
+    return list;
+}
 
 }  // namespace tarvelo

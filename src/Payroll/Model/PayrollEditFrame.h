@@ -12,6 +12,8 @@
 
 namespace tarvelo {
 
+class TjvObjectList;
+
 class TPayrollEditFrame : public QWidget, public IEditFrameRules {
     Q_OBJECT
 public:
@@ -52,6 +54,11 @@ public:
     // Keeps a child at its distance from the four sides of its parent, as laid out in
     // a parent of `designSize`, whenever the parent is resized.
     static void AnchorAll(QWidget* child, const QSize& designSize);
+    // A caption of the frame's own, bound to no property.
+    static TsoLabel* AddLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& caption);
+    // The object list of a list property shown inside the frame, anchored like AnchorAll.
+    static TjvObjectList* AddEmbeddedList(QWidget* parent, const QString& name, const QRect& geometry,
+                                          const QSize& designSize);
     // The client size of a page of "Paginas" as the frame is laid out.
     QSize PageSize() const;
 

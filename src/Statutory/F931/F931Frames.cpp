@@ -8,18 +8,6 @@
 
 namespace tarvelo {
 
-namespace {
-
-TsoLabel* AddLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& caption) {
-    auto* label = new TsoLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->SetCaption(caption);
-    return label;
-}
-
-}  // namespace
-
 QObject* CreateLiquidacionF931Frame(TSystemObject*) {
     auto* f = new TPayrollEditFrame(QStringLiteral("LiquidacionF931"), 640, 340);
     f->Add<TsoDate>(f, QStringLiteral("FECHA_DESDE"), QRect(16, 16, 200, 21), QStringLiteral("Desde:"));
@@ -29,12 +17,7 @@ QObject* CreateLiquidacionF931Frame(TSystemObject*) {
     numero->SetMaxValue(9999999);
     numero->SetIntValue(1);
     f->Add<TsoLinkedObject>(f, QStringLiteral("EMPRESA"), QRect(16, 43, 406, 21), QStringLiteral("Empresa:"));
-    auto* recibos = new TjvObjectList(f);
-    recibos->setObjectName(QStringLiteral("edtRECIBOS_F931"));
-    recibos->SetStyle(osEmbeded);
-    recibos->SetUuidCol(0);
-    recibos->setGeometry(16, 70, 608, 258);
-    TPayrollEditFrame::AnchorAll(recibos, f->size());
+    TPayrollEditFrame::AddEmbeddedList(f, QStringLiteral("edtRECIBOS_F931"), QRect(16, 70, 608, 258), f->size());
     return f;
 }
 
@@ -68,8 +51,8 @@ QObject* CreateReciboSueldoF931Frame(TSystemObject*) {
                        QStringLiteral("Trabajador convencionado:"), 220);
 
     QWidget* situaciones = f->AddPage(QStringLiteral("pgSituaciones"), QStringLiteral("Situaciones"), 3);
-    AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17), QStringLiteral("Situaciones de Revista"));
-    AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17), QStringLiteral("Desde día"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17), QStringLiteral("Situaciones de Revista"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17), QStringLiteral("Desde día"));
     for (int k = 1; k <= 3; ++k) {
         const int y = 30 + (k - 1) * 27;
         f->Add<TsoLinkedObject>(situaciones, QStringLiteral("SITUACION") + QString::number(k), QRect(10, y, 400, 21),
@@ -108,9 +91,9 @@ QObject* CreateReciboSueldoF931Frame(TSystemObject*) {
                       QStringLiteral("Ajuste aporte Dec. 561/19:"), 200);
     f->Add<TsoDouble>(remuneraciones, QStringLiteral("INCREMENTO_SALARIAL_DECRETO_14"), QRect(10, 254, 380, 21),
                       QStringLiteral("Increm. Salarial Dec. 14/20:"), 200);
-    AddLabel(remuneraciones, QStringLiteral("lblNOTA1"), QRect(410, 200, 180, 30),
+    TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA1"), QRect(410, 200, 180, 30),
              QStringLiteral("Rem#4 y Rem#8 no representan haberes, sino la base"));
-    AddLabel(remuneraciones, QStringLiteral("lblNOTA2"), QRect(410, 230, 180, 30),
+    TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA2"), QRect(410, 230, 180, 30),
              QStringLiteral("de calculo a la que se aplico el % de O. Social"));
 
     QWidget* obra = f->AddPage(QStringLiteral("pgObraSocial"), QStringLiteral("ObraSocial"), 3);

@@ -9,24 +9,6 @@ namespace tarvelo {
 
 namespace {
 
-TsoLabel* AddLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& caption) {
-    auto* label = new TsoLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->SetCaption(caption);
-    return label;
-}
-
-TjvObjectList* AddList(QWidget* parent, const QString& name, const QRect& geometry, const QSize& design) {
-    auto* list = new TjvObjectList(parent);
-    list->setObjectName(name);
-    list->SetStyle(osEmbeded);
-    list->SetUuidCol(0);
-    list->setGeometry(geometry);
-    TPayrollEditFrame::AnchorAll(list, design);
-    return list;
-}
-
 void Limits(TsoInteger* editor, int low, int high) {
     editor->SetMinValue(low);
     editor->SetMaxValue(high);
@@ -47,7 +29,7 @@ QObject* CreateLiquidacionLSDFrame(TSystemObject*) {
     Limits(numero, 1, 9999999);
     numero->SetIntValue(1);
     f->Add<TsoStringCode>(f, QStringLiteral("FORMA_PAGO"), QRect(16, 43, 400, 21), QStringLiteral("&Forma de pago:"));
-    AddList(f, QStringLiteral("edtRECIBOS_LSD"), QRect(16, 70, 608, 258), f->size());
+    TPayrollEditFrame::AddEmbeddedList(f, QStringLiteral("edtRECIBOS_LSD"), QRect(16, 70, 608, 258), f->size());
     return f;
 }
 
@@ -85,8 +67,8 @@ QObject* CreateReciboSueldoLSDFrame(TSystemObject*) {
     }
 
     QWidget* situaciones = f->AddPage(QStringLiteral("pgSituaciones"), QStringLiteral("Situaciones"), 3);
-    AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17), QStringLiteral("Situaciones de Revista"));
-    AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17), QStringLiteral("Desde día"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17), QStringLiteral("Situaciones de Revista"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17), QStringLiteral("Desde día"));
     for (int k = 1; k <= 3; ++k) {
         const int y = 30 + (k - 1) * 27;
         f->Add<TsoLinkedObject>(situaciones, QStringLiteral("SITUACION") + QString::number(k), QRect(10, y, 400, 21),
@@ -102,7 +84,7 @@ QObject* CreateReciboSueldoLSDFrame(TSystemObject*) {
 
     QWidget* conceptos = f->AddPage(QStringLiteral("pgConceptos"), QStringLiteral("Conceptos"), 3);
     const QSize page = f->PageSize();
-    AddList(conceptos, QStringLiteral("edtCONCEPTOS"), QRect(4, 4, page.width() - 8, page.height() - 8), page);
+    TPayrollEditFrame::AddEmbeddedList(conceptos, QStringLiteral("edtCONCEPTOS"), QRect(4, 4, page.width() - 8, page.height() - 8), page);
 
     QWidget* remuneraciones = f->AddPage(QStringLiteral("pgRemuneraciones"), QStringLiteral("Remuneraciones"), 3);
     // BRUTO then REMUNERACION1 to 10, three a row: 180 = a 40 label and a 140 editor
@@ -111,9 +93,9 @@ QObject* CreateReciboSueldoLSDFrame(TSystemObject*) {
         const QString caption = k == 0 ? QStringLiteral("Bruto:") : QChar('#') + QString::number(k) + QChar(':');
         f->Add<TsoDouble>(remuneraciones, name, QRect(10 + (k % 3) * 190, 10 + (k / 3) * 27, 180, 21), caption, 40);
     }
-    AddLabel(remuneraciones, QStringLiteral("lblNOTA1"), QRect(10, 120, 400, 17),
+    TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA1"), QRect(10, 120, 400, 17),
              QStringLiteral("Rem#4 y Rem#8 no representan haberes, sino la base"));
-    AddLabel(remuneraciones, QStringLiteral("lblNOTA2"), QRect(10, 137, 400, 17),
+    TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA2"), QRect(10, 137, 400, 17),
              QStringLiteral("de calculo a la que se aplico el % de O. Social"));
     f->Add<TsoDouble>(remuneraciones, QStringLiteral("MNI_A_DETRAER"), QRect(10, 165, 300, 21),
                       QStringLiteral("MNI a detraer (Ley 27430):"), 140);
