@@ -1,5 +1,6 @@
 #include "Payroll/Calculation/CalculoFuente.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -249,23 +250,44 @@ qint64 TFuenteCalculoBase::CantidadEmpleados(const QString& empresa) {
 
 void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
     TDatos& d = *d_;
-    d.Open(kConceptoColumnas + QStringLiteral("WHERE C.ESTADO = 'A'"), {});
+    // the active concepts in execution order: their place orders each employee's concepts
+    QHash<QString, int> lugar;
+    d.Open(kConceptoColumnas + QStringLiteral("WHERE C.ESTADO = 'A' ORDER BY C.ORDEN_EJECUCION, C.CODIGO, C.UUID"), {});
     for (; !d.Set().Eof(); d.Set().Next()) {
         auto c = d.ConceptoDeFila();
         const QString key = c->uuid;
+        lugar.insert(key, static_cast<int>(lugar.size()));
         d.conceptos[key] = std::move(c);
     }
     d.Close();
 
-    d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON EC.CONCEPTO "
-                          "= C.UUID JOIN EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A' "
-                          "AND C.ESTADO = 'A' ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, C.UUID, EC.UUID"),
+    // The assignments of the company's employees to active concepts, each employee's by
+    // ORDEN_EJECUCION, CODIGO and UUID of the concept (then the assignment's UUID, which
+    // only orders two assignments of one concept: the same entry twice). The database only
+    // joins them: sorting every assignment there cost more than the rest of the reads.
+    struct TAsignado {
+        int lugar;
+        const TConceptoCalculo* concepto;
+    };
+    QHash<QString, std::vector<TAsignado>> porEmpleado;
+    d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON E.UUID = "
+                          "EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
            {Text(empresa)});
     for (; !d.Set().Eof(); d.Set().Next()) {
-        auto it = d.conceptos.find(Compared(d.data.FieldAsString(d.n, 1)));
-        if (it != d.conceptos.end()) d.asignados[Compared(d.data.FieldAsString(d.n, 0))].push_back(it->second.get());
+        const QString concepto = Compared(d.data.FieldAsString(d.n, 1));
+        const auto at = lugar.constFind(concepto);
+        if (at == lugar.cend()) continue;  // not an active concept
+        porEmpleado[Compared(d.data.FieldAsString(d.n, 0))].push_back({*at, d.conceptos[concepto].get()});
     }
     d.Close();
+    for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
+        std::vector<TAsignado>& asignados = *it;
+        std::stable_sort(asignados.begin(), asignados.end(),
+                         [](const TAsignado& a, const TAsignado& b) { return a.lugar < b.lugar; });
+        std::vector<const TConceptoCalculo*>& lista = d.asignados[it.key()];
+        lista.reserve(asignados.size());
+        for (const TAsignado& a : asignados) lista.push_back(a.concepto);
+    }
 
     d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
                           "F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = F.PERSONAL "

@@ -162,7 +162,14 @@ void TCalculoRecibo::IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo
     if (recibo.IsNew) recibo.GetDetalle()->SetLoaded(true);
 
     TEstadoCalculo& e = estado_;
+    // the lists of computed concepts keep their storage from slip to slip
+    auto importes = std::move(e.importesCalculados);
+    auto cantidades = std::move(e.cantidadesCalculadas);
     e = TEstadoCalculo();
+    importes.clear();
+    cantidades.clear();
+    e.importesCalculados = std::move(importes);
+    e.cantidadesCalculadas = std::move(cantidades);
     e.personal = empleado.uuid;
     e.basico = empleado.sueldoBasico;
     const qint64 dias = DiasDeServicio(empleado.fechaIngreso, liquidacion_.fechaLiquidacion);

@@ -22,6 +22,7 @@ enum : int {
     iMaternidadAnses,
     iBaseSac,
     iBasePlusVacacional,
+    iBaseGanancias,
 };
 }  // namespace
 
@@ -100,7 +101,7 @@ TDoubleProperty* TReciboSueldoDetalle::GetBasePlusVacacional() const {
     return DeclaredProperty<TDoubleProperty>(*this, iBasePlusVacacional);
 }
 TDoubleProperty* TReciboSueldoDetalle::GetBaseGanancias() const {
-    return static_cast<TDoubleProperty*>(PropertyByName(QStringLiteral("BASE_GANANCIAS")));
+    return DeclaredProperty<TDoubleProperty>(*this, iBaseGanancias);
 }
 
 }  // namespace tarvelo

@@ -451,6 +451,63 @@ TEST_F(CalculoReciboTest, AStoredSlipKeepsItsLinesWhenItsCalculationBegins) {
     EXPECT_EQ(t.Slip().GetDeducciones()->GetItem(0)->Uuid, QStringLiteral("D1"));
 }
 
+// The company's assignments are read once and ordered here by each concept's place in
+// the execution order: the lists must be the ones the database's ORDER BY gives.
+TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThem) {
+    InsertEmpresa(db, QStringLiteral("OTRA"), QString());
+    for (const char* uuid : {"P1", "P2"}) Insert(db, TEmpleadoFila{QString::fromLatin1(uuid), QStringLiteral("1"), QStringLiteral("N")});
+    TEmpleadoFila otra{QStringLiteral("P3"), QStringLiteral("3"), QStringLiteral("Otra")};
+    otra.empresa = QStringLiteral("OTRA");
+    Insert(db, otra);
+    struct Concepto {
+        const char* uuid;
+        const char* codigo;
+        int orden;  // -1: NULL
+        const char* estado;
+    };
+    const Concepto conceptos[] = {{"CA", "20", 2, "A"}, {"CB", "30", 1, "A"}, {"CC", "10", 1, "A"}, {"CD", "10", 1, "A"},
+                                  {"CE", "5", -1, "A"}, {"CF", "1", 0, "D"},  {"CG", "1 ", 1, "A"}, {"C0", "10", 1, "A"}};
+    for (const Concepto& c : conceptos) {
+        TConceptoFila fila;
+        fila.uuid = QString::fromLatin1(c.uuid);
+        fila.codigo = QString::fromLatin1(c.codigo);
+        fila.id = fila.uuid;
+        fila.descripcion = fila.uuid;
+        fila.tipo = QStringLiteral("R");
+        fila.orden = c.orden;
+        fila.estado = QString::fromLatin1(c.estado);
+        Insert(db, fila);
+        if (c.orden < 0) db.Exec(QStringLiteral("UPDATE CONCEPTOS SET ORDEN_EJECUCION = NULL WHERE UUID = %1").arg(Q(fila.uuid)));
+    }
+    const char* asignaciones[][4] = {
+        {"A1", "P1", "CA", "A"}, {"A2", "P1", "CB", "A"}, {"A3", "P1", "CC", "A"},  {"A4", "P1", "CD", "A"},
+        {"A5", "P1", "CE", "A"}, {"A6", "P1", "CF", "A"}, {"A7", "P1", "CA", "D"},  {"A8", "P1 ", "CC", "A"},
+        {"A9", "P1", "CG", "A"}, {"B1", "P1", "C0", "A"}, {"B2", "P3", "CA", "A"},  {"B3", "P1", "CB ", "A"},
+        {"B4", "NADIE", "CA", "A"},
+    };
+    for (const auto& a : asignaciones)
+        Asignar(db, QString::fromLatin1(a[0]), QString::fromLatin1(a[1]), QString::fromLatin1(a[2]), QString::fromLatin1(a[3]));
+
+    TTrabajo t(liq);
+    t.fuente.LeerDatosDeEmpresa(QStringLiteral("EMP"));
+    for (const char* personal : {"P1", "P2", "P3", "NADIE"}) {
+        SCOPED_TRACE(personal);
+        QStringList leidos;
+        for (const TConceptoCalculo* c : t.fuente.ConceptosDe(QString::fromLatin1(personal))) leidos << c->uuid;
+        const QStringList esperados = db.Column(
+            QStringLiteral("SELECT EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON EC.CONCEPTO = C.UUID JOIN "
+                           "EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = 'EMP' AND EC.ESTADO = 'A' AND C.ESTADO "
+                           "= 'A' AND EC.PERSONAL = %1 ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, C.UUID, EC.UUID")
+                .arg(Q(QString::fromLatin1(personal))));
+        QStringList sinBlancos;
+        for (const QString& e : esperados) sinBlancos << e.trimmed();
+        EXPECT_EQ(leidos, sinBlancos);
+    }
+    QStringList p1;
+    for (const TConceptoCalculo* c : t.fuente.ConceptosDe(QStringLiteral("P1"))) p1 << c->uuid;
+    EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("CE,CG,C0,CC,CC,CD,CB,CB,CA"));
+}
+
 class GananciasTest : public CalculoReciboTest {
 protected:
     // The tax of a slip whose net taxable amount is `neto`, in a run dated `fecha`.
