@@ -87,12 +87,13 @@ public:
         copias_.emplace_back(&slip, std::move(copy));
     }
     // Also reads the slip's lines (with the next slips' lines) when they were not read.
-    void GuardarValores(TReciboSueldo& slip) {
+    // `leidas`: its lines were read before the action began (else the action read them).
+    void GuardarValores(TReciboSueldo& slip, bool leidas) {
         TValoresRecibo v;
         v.slip = &slip;
         v.valores = Valores(slip);
         TEmbededListProperty* detalle = slip.GetDetalle();
-        v.releer = run_ && !slip.IsNew && (!detalle->IsLoaded() || !detalle->IsModified());
+        v.releer = run_ && !slip.IsNew && (!leidas || !detalle->IsModified());
         detalle->GetCount();
         if (!v.releer)
             for (TSystemObjectPtr& item : detalle->Items()) {
@@ -345,6 +346,8 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
 
     const bool enVentana = EnVentanaDeEdicion(object);
     TCopiaPrevia previa(run);
+    std::vector<char> leidas;  // lines read before the action: maybe typed on
+    for (TReciboSueldo* slip : slips) leidas.push_back(slip->GetDetalle()->IsLoaded());
     int percent = 0;
     try {
         {
@@ -380,7 +383,7 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
                 if (accion == TAccionRecibos::Regenerar) {
                     previa.Copiar(*slips[i]);
                 } else {
-                    previa.GuardarValores(*slips[i]);
+                    previa.GuardarValores(*slips[i], leidas[i] != 0);
                 }
                 const TSumasRecibo s = trabajo.Recibo(*slips[i]);
                 haberes += s.haberes;
