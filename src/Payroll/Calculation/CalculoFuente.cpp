@@ -248,7 +248,7 @@ qint64 TFuenteCalculoBase::CantidadEmpleados(const QString& empresa) {
     return count;
 }
 
-void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
+void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignaciones) {
     TDatos& d = *d_;
     // the active concepts in execution order: their place orders each employee's concepts
     QHash<QString, int> lugar;
@@ -261,32 +261,34 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
     }
     d.Close();
 
-    // The assignments of the company's employees to active concepts, each employee's by
-    // ORDEN_EJECUCION, CODIGO and UUID of the concept (then the assignment's UUID, which
-    // only orders two assignments of one concept: the same entry twice). The database only
-    // joins them: sorting every assignment there cost more than the rest of the reads.
-    struct TAsignado {
-        int lugar;
-        const TConceptoCalculo* concepto;
-    };
-    QHash<QString, std::vector<TAsignado>> porEmpleado;
-    d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON E.UUID = "
-                          "EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
-           {Text(empresa)});
-    for (; !d.Set().Eof(); d.Set().Next()) {
-        const QString concepto = Compared(d.data.FieldAsString(d.n, 1));
-        const auto at = lugar.constFind(concepto);
-        if (at == lugar.cend()) continue;  // not an active concept
-        porEmpleado[Compared(d.data.FieldAsString(d.n, 0))].push_back({*at, d.conceptos[concepto].get()});
-    }
-    d.Close();
-    for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
-        std::vector<TAsignado>& asignados = *it;
-        std::stable_sort(asignados.begin(), asignados.end(),
-                         [](const TAsignado& a, const TAsignado& b) { return a.lugar < b.lugar; });
-        std::vector<const TConceptoCalculo*>& lista = d.asignados[it.key()];
-        lista.reserve(asignados.size());
-        for (const TAsignado& a : asignados) lista.push_back(a.concepto);
+    if (asignaciones) {
+        // The assignments of the company's employees to active concepts, each employee's by
+        // ORDEN_EJECUCION, CODIGO and UUID of the concept (then the assignment's UUID, which
+        // only orders two assignments of one concept: the same entry twice). The database only
+        // joins them: sorting every assignment there cost more than the rest of the reads.
+        struct TAsignado {
+            int lugar;
+            const TConceptoCalculo* concepto;
+        };
+        QHash<QString, std::vector<TAsignado>> porEmpleado;
+        d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
+                              "E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
+               {Text(empresa)});
+        for (; !d.Set().Eof(); d.Set().Next()) {
+            const QString concepto = Compared(d.data.FieldAsString(d.n, 1));
+            const auto at = lugar.constFind(concepto);
+            if (at == lugar.cend()) continue;  // not an active concept
+            porEmpleado[Compared(d.data.FieldAsString(d.n, 0))].push_back({*at, d.conceptos[concepto].get()});
+        }
+        d.Close();
+        for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
+            std::vector<TAsignado>& asignados = *it;
+            std::stable_sort(asignados.begin(), asignados.end(),
+                             [](const TAsignado& a, const TAsignado& b) { return a.lugar < b.lugar; });
+            std::vector<const TConceptoCalculo*>& lista = d.asignados[it.key()];
+            lista.reserve(asignados.size());
+            for (const TAsignado& a : asignados) lista.push_back(a.concepto);
+        }
     }
 
     d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
@@ -305,6 +307,7 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
     }
     d.Close();
 
+    if (!asignaciones) return;
     d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
                           "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
                           "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
