@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace tarvelo {
 
@@ -61,6 +62,54 @@ auto Guarded(F&& f) -> decltype(f()) {
 }
 
 std::string ToStd(const QString& text) { return text.toLatin1().toStdString(); }
+
+// Firebird unloads the embedded engine a minute after the process's last attachment to
+// it ends. An attach that meets that unload half-way gets "connection shutdown", and so
+// does every later attach while the engine, shut down but still in memory, stays loaded.
+// Once a local database is opened, the process keeps one instance of each provider until
+// Firebird's own shutdown (at exit), so the engine is never unloaded under a later attach.
+std::vector<IPluginBase*>& KeptProviders() {
+    static auto* kept = new std::vector<IPluginBase*>();  // reachable until the process ends
+    return *kept;
+}
+
+// Firebird's shutdown waits until every provider instance is released.
+int ReleaseKeptProviders(const int, const int, void*) {
+    IPluginManager* plugins = Master()->getPluginManager();
+    for (IPluginBase* provider : KeptProviders()) plugins->releasePlugin(provider);
+    KeptProviders().clear();
+    return 0;
+}
+
+void KeepProvidersLoaded() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ISC_STATUS_ARRAY status = {};
+        if (fb_shutdown_callback(status, ReleaseKeptProviders, fb_shut_preproviders, nullptr) != 0) return;
+        IFirebirdConf* conf = Master()->getConfigManager()->getFirebirdConf();
+        if (!conf) return;
+        try {
+            TStatus st;
+            IPluginSet* set = Master()->getPluginManager()->getPlugins(
+                st.Get(), IPluginManager::TYPE_PROVIDER, conf->asString(conf->getKey("Providers")), conf);
+            try {
+                while (IPluginBase* provider = set->getPlugin(st.Get())) {
+                    KeptProviders().push_back(provider);
+                    set->next(st.Get());
+                }
+            } catch (const FbException&) {
+                // the attach itself reports what is wrong with a provider
+            }
+            set->release();
+        } catch (const FbException&) {
+        }
+        conf->release();
+    });
+}
+
+void KeepProvidersLoadedFor(const QString& database) {
+    if (!IsRemoteDatabaseName(database)) KeepProvidersLoaded();
+}
 
 }  // namespace
 
@@ -149,6 +198,7 @@ void OpenDatabase(IProvider* provider, IAttachment*& attachment, const TFbConnec
     IXpbBuilder* dpb = BuildDpb(st.Get(), params);
     try {
         const QByteArray name = params.database.toLocal8Bit();
+        KeepProvidersLoadedFor(params.database);
         if (create) {
             dpb->insertString(st.Get(), isc_dpb_set_db_charset, ToStd(params.charset).c_str());
             dpb->insertInt(st.Get(), isc_dpb_force_write, forcedWrites ? 1 : 0);
@@ -717,6 +767,7 @@ void FbServiceBackup(const TFbBackupRequest& request) {
         TStatus st;
         IUtil* util = Master()->getUtilInterface();
         TServiceGuard guard;
+        KeepProvidersLoadedFor(request.login.database);
         guard.provider = Master()->getDispatcher();
         {
             TXpbGuard attach(util->getXpbBuilder(st.Get(), IXpbBuilder::SPB_ATTACH, nullptr, 0));
