@@ -208,7 +208,7 @@ qint64 TFuenteCalculoBase::CantidadEmpleados(const QString& empresa) {
     return count;
 }
 
-void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
+void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignaciones) {
     TDatos& d = *d_;
     d.Open(kConceptoColumnas + QStringLiteral("WHERE C.ESTADO = 'A'"), {});
     for (; !d.Set().Eof(); d.Set().Next()) {
@@ -218,15 +218,19 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
     }
     d.Close();
 
-    d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON EC.CONCEPTO "
-                          "= C.UUID JOIN EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A' "
-                          "AND C.ESTADO = 'A' ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, C.UUID, EC.UUID"),
-           {Text(empresa)});
-    for (; !d.Set().Eof(); d.Set().Next()) {
-        auto it = d.conceptos.find(Compared(d.data.FieldAsString(d.n, 1)));
-        if (it != d.conceptos.end()) d.asignados[Compared(d.data.FieldAsString(d.n, 0))].push_back(it->second.get());
+    if (asignaciones) {
+        d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON "
+                              "EC.CONCEPTO = C.UUID JOIN EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND "
+                              "EC.ESTADO = 'A' AND C.ESTADO = 'A' ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, "
+                              "C.UUID, EC.UUID"),
+               {Text(empresa)});
+        for (; !d.Set().Eof(); d.Set().Next()) {
+            auto it = d.conceptos.find(Compared(d.data.FieldAsString(d.n, 1)));
+            if (it != d.conceptos.end())
+                d.asignados[Compared(d.data.FieldAsString(d.n, 0))].push_back(it->second.get());
+        }
+        d.Close();
     }
-    d.Close();
 
     d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
                           "F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = F.PERSONAL "
@@ -244,6 +248,7 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
     }
     d.Close();
 
+    if (!asignaciones) return;
     d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
                           "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
                           "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
