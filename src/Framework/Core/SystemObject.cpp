@@ -402,6 +402,7 @@ TBasicProperty* TSystemObject::AddMemoProperty(const QString& name, const TValue
 TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, const QString& codes,
                                                           const QStringList& captions, const TValue& defaultValue) {
     auto* p = Declare<TStringCodeProperty>(name, pkStringCode);
+    p->Items.reserve(codes.size());
     for (int i = 0; i < codes.size(); ++i) p->AddItem(codes[i], captions.value(i));
     p->SetSize(1);
     p->SetDefaultValue(defaultValue);

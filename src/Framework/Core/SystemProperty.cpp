@@ -38,6 +38,22 @@ bool Identical(const TValue& a, const TValue& b) {
     return a.Type() == b.Type() && (a.IsNull() || a.Equals(b).value_or(false));
 }
 
+// The same value bit for bit (-0.0 is not 0.0): a step is followed, and a declaration
+// shared, only where it gives exactly what the object declared.
+bool SameKey(const TValue& a, const TValue& b) {
+    if (a.Type() != b.Type()) return false;
+    switch (a.Type()) {
+        case TValueType::Null: return true;
+        case TValueType::Text: return a.AsString() == b.AsString();
+        case TValueType::Double:
+        case TValueType::DateTime: {
+            const double x = a.AsDouble(), y = b.AsDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        default: return a.AsInteger() == b.AsInteger();
+    }
+}
+
 template <class Slot>
 const Slot& EmptySlot() {
     static const Slot empty;
@@ -109,7 +125,7 @@ TPropertyDecl::~TPropertyDecl() { delete next.load(std::memory_order_acquire); }
 bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
     return size == o.size && formatCode == o.formatCode && columnIndex == o.columnIndex &&
            incremental == o.incremental && flag == o.flag &&
-           Identical(defaultValue, o.defaultValue) && caption == o.caption && label == o.label &&
+           SameKey(defaultValue, o.defaultValue) && caption == o.caption && label == o.label &&
            dependants == o.dependants;
 }
 
@@ -134,21 +150,6 @@ TPropertyDecl& TSystemProperty::MutableDecl() {
 }
 
 namespace {
-// The same key bit for bit (a step is followed only where the change gives the same).
-bool SameKey(const TValue& a, const TValue& b) {
-    if (a.Type() != b.Type()) return false;
-    switch (a.Type()) {
-        case TValueType::Null: return true;
-        case TValueType::Text: return a.AsString() == b.AsString();
-        case TValueType::Double:
-        case TValueType::DateTime: {
-            const double x = a.AsDouble(), y = b.AsDouble();
-            return std::memcmp(&x, &y, sizeof x) == 0;
-        }
-        default: return a.AsInteger() == b.AsInteger();
-    }
-}
-
 // The step out of `from`: recorded while the property's owner is being declared and
 // none is there yet (the class's first object takes it first).
 TDeclStep* StepFrom(TPropertyDecl& from, bool record, quint8 field, const TValue& key,

@@ -41,12 +41,7 @@ void TReciboSueldoDetalle::DeclareProperties(TSystemObject* owner) {
         AddDoubleProperty(name, 5);
     AddEstadoProperty(*this);
     for (const QString& name : ImportesF931()) AddDoubleProperty(name, 5);
-    static const QStringList bases = [] {
-        QStringList names;
-        for (int k = 1; k <= 11; ++k) names << QStringLiteral("BASE") + QString::number(k);
-        return names;
-    }();
-    for (const QString& name : bases) AddDoubleProperty(name, 5);
+    for (const QString& name : BasesF931()) AddDoubleProperty(name, 5);
     for (const QString& name : {QStringLiteral("CONTRIBUCIONES"), QStringLiteral("MATERNIDAD_ANSES"),
                                 QStringLiteral("BASE_SAC"), QStringLiteral("BASE_PLUS_VACACIONAL")})
         AddDoubleProperty(name, 5);
