@@ -52,6 +52,15 @@ QString GuidRecordToShortText(const TGuidRecord& g) {
 
 QString GuidTextToShortUuid(const QString& text) { return GuidRecordToShortText(GuidTextToRecord(text)); }
 
-QString NewShortUuid() { return GuidTextToShortUuid(NewGuidText()); }
+QString NewShortUuid() {
+    // the record the GUID's text gives, without the text (every object takes one)
+    const QUuid u = QUuid::createUuid();
+    TGuidRecord r;
+    r.d1 = u.data1;
+    r.d2 = u.data2;
+    r.d3 = u.data3;
+    for (int i = 0; i < 8; ++i) r.d4[i] = u.data4[i];
+    return GuidRecordToShortText(r);
+}
 
 }  // namespace tarvelo

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <QMap>
 #include <QMutex>
 #include <QSize>
@@ -105,32 +106,80 @@ const std::vector<TSystemObjectUnicityConstraint>& TSystemObject::UnicityConstra
 }
 
 namespace {
+// What the class's first object declared, kept for the later ones: per property index
+// the text it was named with, the name made of it, its kind and the node its
+// declaration starts from (see TPropertyDecl); and the indexes its search properties
+// asked for. Published once, then read without a lock.
+struct TClassReplay {
+    struct TEntry {
+        QString given;
+        TPropertyName name;
+        TSystemPropertyKind kind;
+        QExplicitlySharedDataPointer<TPropertyDecl> node;
+    };
+    std::vector<TEntry> entries;
+    bool complete = false;  // every property of that object is an entry
+    bool searchKnown = false;  // its search properties named properties that exist
+    std::vector<TSystemSearchProperty> searched;
+    QStringList searchIndexes;  // what they added, in order
+};
+
 // The declarations every object of a class shares, one per property index.
 struct TClassDecls {
-    std::vector<QExplicitlySharedDataPointer<TPropertyDecl>> decls;
-    size_t propertyBytes = 0;  // the most an object of the class took for its properties
+    std::vector<QExplicitlySharedDataPointer<TPropertyDecl>> decls;  // under the table's lock
+    std::atomic<const TClassReplay*> replay{nullptr};
+    // the most an object of the class declared: properties and their bytes
+    std::atomic<size_t> propertyCount{0};
+    std::atomic<size_t> propertyBytes{0};
 };
 struct TClassDeclTable {
     QMutex mutex;
-    QHash<const TSystemObjectClass*, TClassDecls> classes;
+    QHash<const TSystemObjectClass*, TClassDecls*> classes;
 };
 TClassDeclTable& ClassDecls() {
-    static TClassDeclTable table;
-    return table;
+    // never freed: objects may be made while the program ends
+    static auto* table = new TClassDeclTable;
+    return *table;
 }
 
-// What the objects of a class declared so far: properties and their bytes (none for
-// its first object).
-struct TDeclaredSize {
-    size_t count = 0;
-    size_t bytes = 0;
-};
-TDeclaredSize DeclaredSizeHint(const TSystemObjectClass& cls) {
+// The class's entry; the classes this thread has met without the lock.
+TClassDecls& DeclsOf(const TSystemObjectClass& cls) {
+    thread_local QHash<const TSystemObjectClass*, TClassDecls*> known;
+    if (const auto at = known.constFind(&cls); at != known.cend()) return **at;
     TClassDeclTable& table = ClassDecls();
     QMutexLocker lock(&table.mutex);
-    auto at = table.classes.constFind(&cls);
-    if (at == table.classes.cend()) return {};
-    return {at->decls.size(), at->propertyBytes};
+    TClassDecls*& entry = table.classes[&cls];
+    if (!entry) entry = new TClassDecls;
+    known.insert(&cls, entry);
+    return *entry;
+}
+
+void KeepMost(std::atomic<size_t>& most, size_t value) {
+    size_t seen = most.load(std::memory_order_relaxed);
+    while (value > seen && !most.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+}
+
+// The object being declared on this thread (objects may be made while another is).
+struct TCreation {
+    const TSystemObject* object;
+    TClassDecls* cls;
+    const TClassReplay* replay;               // the class's, when published
+    std::unique_ptr<TClassReplay> recording;  // the class's first object's
+    size_t matched = 0;                       // leading properties declared as the replay's
+    TCreation* outer;
+};
+thread_local TCreation* creating = nullptr;
+
+bool SameText(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool SameSearch(const std::vector<TSystemSearchProperty>& a, const std::vector<TSystemSearchProperty>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].mode != b[i].mode || a[i].propertyName != b[i].propertyName) return false;
+    return true;
 }
 }  // namespace
 
@@ -141,37 +190,106 @@ void TSystemObject::Create(TSystemObject* owner) {
     CanConfigBrowseGrid = true;
     Uuid = NewShortUuid();
     freshUuid_ = Uuid;
+    TClassDecls& cls = DeclsOf(GetClass());
+    TCreation creation{this, &cls, cls.replay.load(std::memory_order_acquire), nullptr, 0, creating};
+    if (!creation.replay) creation.recording = std::make_unique<TClassReplay>();
+    struct TScope {
+        TCreation* outer;
+        ~TScope() { creating = outer; }
+    } scope{creating};
+    creating = &creation;
     // room for what the class declared before: no growing property by property
-    const TDeclaredSize hint = DeclaredSizeHint(GetClass());
-    properties_.reserve(hint.count);
-    propertyMemory_.Reserve(hint.bytes);
+    properties_.reserve(cls.propertyCount.load(std::memory_order_relaxed));
+    propertyMemory_.Reserve(cls.propertyBytes.load(std::memory_order_relaxed));
     DeclareProperties(owner);
     properties_.shrink_to_fit();
     ShareDeclarations();
     AddNoFilterChoice();
-    for (int i = 0; i < SearchPropertyCount(); ++i) {
-        const TSystemSearchProperty sp = rare_->searchProperties[i];
-        QString name = sp.propertyName;
-        if (sp.mode == smSectioned) name = name.section(QChar(';'), 0, 0);
-        TSystemProperty* p = PropertyByName(name);
-        if (!p) {
-            ErrorMessage(QStringLiteral("Error en propiedad de busqueda: ") + ClassName() + QChar(' ') + sp.propertyName);
-            continue;
+    // the search properties' indexes: as the class's first object found them when this
+    // object declared the same properties and searches
+    const TClassReplay* replay = creation.replay;
+    static const std::vector<TSystemSearchProperty> noSearch;
+    const auto& searched = rare_ ? rare_->searchProperties : noSearch;
+    if (replay && replay->complete && replay->searchKnown && creation.matched == properties_.size() &&
+        creation.matched == replay->entries.size() && SameSearch(searched, replay->searched)) {
+        for (const QString& name : replay->searchIndexes) AddIndex(name, true);
+    } else {
+        QStringList found;
+        bool known = true;
+        for (int i = 0; i < SearchPropertyCount(); ++i) {
+            const TSystemSearchProperty sp = rare_->searchProperties[i];
+            QString name = sp.propertyName;
+            if (sp.mode == smSectioned) name = name.section(QChar(';'), 0, 0);
+            TSystemProperty* p = PropertyByName(name);
+            if (!p) {
+                known = false;
+                ErrorMessage(QStringLiteral("Error en propiedad de busqueda: ") + ClassName() + QChar(' ') +
+                             sp.propertyName);
+                continue;
+            }
+            const int k = p->Kind;
+            if ((k >= 0 && k <= 5) || k == 8 || (k >= 12 && k <= 14) || k == 17 || k == 18) {
+                AddIndex(name, true);
+                found << name;
+            }
         }
-        const int k = p->Kind;
-        if ((k >= 0 && k <= 5) || k == 8 || (k >= 12 && k <= 14) || k == 17 || k == 18) AddIndex(name, true);
+        if (TClassReplay* made = creation.recording.get()) {
+            made->complete = made->entries.size() == properties_.size();
+            made->searchKnown = known;
+            made->searched = searched;
+            made->searchIndexes = found;
+            const TClassReplay* none = nullptr;
+            // the first to finish is the class's; objects keep their nodes either way
+            if (cls.replay.compare_exchange_strong(none, made, std::memory_order_acq_rel)) creation.recording.release();
+        }
     }
     RemoveState(osCreating);
 }
 
-// The objects of a class hold equal declarations of their properties once.
+void TSystemObject::NameDeclared(TSystemProperty& property, const QString& name, TSystemPropertyKind kind) {
+    property.Kind = kind;
+    TCreation* c = creating;
+    if (c && c->object == this) {
+        const size_t k = properties_.size() - 1;
+        if (const TClassReplay* r = c->replay) {
+            if (k == c->matched && k < r->entries.size()) {
+                const TClassReplay::TEntry& e = r->entries[k];
+                if (e.kind == kind && SameText(e.given, name)) {
+                    property.Name = e.name;
+                    property.StartDecl(e.node);
+                    ++c->matched;
+                    return;
+                }
+            }
+        } else if (TClassReplay* made = c->recording.get(); made && k == made->entries.size()) {
+            property.Name = name.toUpper();
+            QExplicitlySharedDataPointer<TPropertyDecl> node(new TPropertyDecl);
+            node->node = true;
+            property.StartDecl(node);
+            made->entries.push_back({name, property.Name, kind, std::move(node)});
+            return;
+        }
+    }
+    property.Name = name.toUpper();
+}
+
+// The objects of a class hold equal declarations of their properties once. Those that
+// followed the class's steps share them already.
 void TSystemObject::ShareDeclarations() {
-    TClassDeclTable& table = ClassDecls();
-    QMutexLocker lock(&table.mutex);
-    TClassDecls& cls = table.classes[&GetClass()];
+    TClassDecls& cls = DeclsOf(GetClass());
+    KeepMost(cls.propertyCount, properties_.size());
+    KeepMost(cls.propertyBytes, propertyMemory_.Used());
+    bool shared = true;
+    for (const TSystemProperty* p : properties_)
+        if (!p->Decl().node) {
+            shared = false;
+            break;
+        }
+    if (shared) return;
+    QMutexLocker lock(&ClassDecls().mutex);
     if (cls.decls.size() < properties_.size()) cls.decls.resize(properties_.size());
-    cls.propertyBytes = std::max(cls.propertyBytes, propertyMemory_.Used());
-    for (size_t i = 0; i < properties_.size(); ++i) properties_[i]->ShareDecl(cls.decls[i]);
+    for (size_t i = 0; i < properties_.size(); ++i)
+        if (!properties_[i]->Decl().node) properties_[i]->ShareDecl(cls.decls[i]);
 }
 
 void TSystemObject::AddNoFilterChoice() {
@@ -284,6 +402,7 @@ TBasicProperty* TSystemObject::AddMemoProperty(const QString& name, const TValue
 TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, const QString& codes,
                                                           const QStringList& captions, const TValue& defaultValue) {
     auto* p = Declare<TStringCodeProperty>(name, pkStringCode);
+    p->Items.reserve(codes.size());
     for (int i = 0; i < codes.size(); ++i) p->AddItem(codes[i], captions.value(i));
     p->SetSize(1);
     p->SetDefaultValue(defaultValue);
@@ -359,7 +478,9 @@ void TSystemObject::AddUnicityConstraint(const QStringList& names, const QString
 }
 
 void TSystemObject::AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName) {
-    Rare().sumaries.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
+    std::vector<TSystemObjectSumary>& sumaries = Rare().sumaries;
+    if (sumaries.empty()) sumaries.reserve(4);  // classes that sum declare a few: no growing one by one
+    sumaries.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
 }
 
 void TSystemObject::AddContextualAction(TContextualActionFactory actionClass, const QString& caption, int number) {

@@ -342,13 +342,15 @@ protected:
             throw;
         }
         properties_.back() = p;
-        p->Name = name.toUpper();
-        p->Kind = kind;
+        NameDeclared(*p, name, kind);
         return p;
     }
 
 private:
     void DestroyFrame();
+    // Names and kinds the k-th declared property; a class's later objects take the name
+    // their class's first object made from the same text.
+    void NameDeclared(TSystemProperty& property, const QString& name, TSystemPropertyKind kind);
     void ShareDeclarations();
     void AddNoFilterChoice();  // "Ninguno" first when filters were declared and none chosen
     TSystemObject* owner_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "Framework/Core/ObjectStore.h"
@@ -35,6 +36,22 @@ const QExplicitlySharedDataPointer<TPropertyDecl>& EmptyDecl() {
 // Exactly the same value: same type and same contents (1 and 1.0 differ here).
 bool Identical(const TValue& a, const TValue& b) {
     return a.Type() == b.Type() && (a.IsNull() || a.Equals(b).value_or(false));
+}
+
+// The same value bit for bit (-0.0 is not 0.0): a step is followed, and a declaration
+// shared, only where it gives exactly what the object declared.
+bool SameKey(const TValue& a, const TValue& b) {
+    if (a.Type() != b.Type()) return false;
+    switch (a.Type()) {
+        case TValueType::Null: return true;
+        case TValueType::Text: return a.AsString() == b.AsString();
+        case TValueType::Double:
+        case TValueType::DateTime: {
+            const double x = a.AsDouble(), y = b.AsDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        default: return a.AsInteger() == b.AsInteger();
+    }
 }
 
 template <class Slot>
@@ -84,10 +101,31 @@ void TPropertyDecl::operator delete(void* block, size_t size) {
     ::operator delete(block);
 }
 
+// One change the class's first object made to a node while declaring the property.
+struct TDeclStep {
+    quint8 field;
+    TValue key;
+    QExplicitlySharedDataPointer<TPropertyDecl> target;
+};
+
+TPropertyDecl::TPropertyDecl(const TPropertyDecl& o)
+    : QSharedData(o),
+      caption(o.caption),
+      label(o.label),
+      dependants(o.dependants),
+      defaultValue(o.defaultValue),
+      size(o.size),
+      formatCode(o.formatCode),
+      columnIndex(o.columnIndex),
+      incremental(o.incremental),
+      flag(o.flag) {}
+
+TPropertyDecl::~TPropertyDecl() { delete next.load(std::memory_order_acquire); }
+
 bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
     return size == o.size && formatCode == o.formatCode && columnIndex == o.columnIndex &&
            incremental == o.incremental && flag == o.flag &&
-           Identical(defaultValue, o.defaultValue) && caption == o.caption && label == o.label &&
+           SameKey(defaultValue, o.defaultValue) && caption == o.caption && label == o.label &&
            dependants == o.dependants;
 }
 
@@ -103,8 +141,54 @@ TSystemProperty::TSystemProperty(TSystemObject* owner) : owner_(owner), decl_(Em
 TSystemProperty::~TSystemProperty() = default;
 
 TPropertyDecl& TSystemProperty::MutableDecl() {
-    decl_.detach();
+    // a node is shared through its class's steps even when one property holds it
+    if (decl_->node)
+        decl_ = QExplicitlySharedDataPointer<TPropertyDecl>(new TPropertyDecl(*decl_));
+    else
+        decl_.detach();
     return *decl_;
+}
+
+namespace {
+// The step out of `from`: recorded while the property's owner is being declared and
+// none is there yet (the class's first object takes it first).
+TDeclStep* StepFrom(TPropertyDecl& from, bool record, quint8 field, const TValue& key,
+                    const TPropertyDecl& changed) {
+    TDeclStep* step = from.next.load(std::memory_order_acquire);
+    if (step || !record) return step;
+    auto* made = new TDeclStep{field, key, QExplicitlySharedDataPointer<TPropertyDecl>(new TPropertyDecl(changed))};
+    made->target->node = true;
+    TDeclStep* none = nullptr;
+    if (from.next.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
+    delete made;  // another thread's object took it first
+    return none;
+}
+}  // namespace
+
+void TSystemProperty::ChangeDecl(TDeclField field, const TValue& key, void (*apply)(TPropertyDecl&, const TValue&)) {
+    if (TPropertyDecl* from = decl_.data(); from->node) {
+        TDeclStep* step = from->next.load(std::memory_order_acquire);
+        if (!step && owner_ && owner_->HasState(osCreating)) {
+            TPropertyDecl changed(*from);
+            apply(changed, key);
+            step = StepFrom(*from, true, field, key, changed);
+        }
+        if (step && step->field == field && SameKey(step->key, key)) {
+            decl_ = step->target;
+            return;
+        }
+    }
+    apply(MutableDecl(), key);
+}
+
+void TSystemProperty::StartDecl(const QExplicitlySharedDataPointer<TPropertyDecl>& node) {
+    if (decl_ == EmptyDecl()) {
+        decl_ = node;
+        return;
+    }
+    // what the constructor declared (a code's size): one step, compared whole
+    TDeclStep* step = StepFrom(*node, owner_ && owner_->HasState(osCreating), dfWhole, TValue(), *decl_);
+    if (step && step->field == dfWhole && step->target->SameAs(*decl_)) decl_ = step->target;
 }
 
 TPropertyExtra& TSystemProperty::Extra() {
@@ -232,19 +316,24 @@ void TSystemProperty::Changed() {
 }
 
 void TSystemProperty::AddDependant(const QString& name) {
-    if (!Dependants().contains(name, Qt::CaseInsensitive)) MutableDecl().dependants << name;
+    if (!Dependants().contains(name, Qt::CaseInsensitive))
+        ChangeDecl(dfDependant, TValue(name), [](TPropertyDecl& d, const TValue& v) { d.dependants << v.AsString(); });
 }
 
 void TSystemProperty::SetColumnIndex(int column) {
-    if (decl_->columnIndex != column) MutableDecl().columnIndex = column;
+    if (decl_->columnIndex != column)
+        ChangeDecl(dfColumnIndex, TValue(column),
+                   [](TPropertyDecl& d, const TValue& v) { d.columnIndex = static_cast<int>(v.AsInteger()); });
 }
 
 void TSystemProperty::SetCaption(const QString& caption) {
-    if (decl_->caption != caption) MutableDecl().caption = caption;
+    if (decl_->caption != caption)
+        ChangeDecl(dfCaption, TValue(caption), [](TPropertyDecl& d, const TValue& v) { d.caption = v.AsString(); });
 }
 
 void TSystemProperty::SetLabel(const QString& label) {
-    if (decl_->label != label) MutableDecl().label = label;
+    if (decl_->label != label)
+        ChangeDecl(dfLabel, TValue(label), [](TPropertyDecl& d, const TValue& v) { d.label = v.AsString(); });
 }
 
 QString TSystemProperty::GetCaption() const {
@@ -423,11 +512,12 @@ void TBasicProperty::SetDefaultValue(const TValue& value) {
         Extra().oldValue = DefaultValue();
         oldKind_ = okKept;
     }
-    MutableDecl().defaultValue = value;
+    ChangeDecl(dfDefault, value, [](TPropertyDecl& d, const TValue& v) { d.defaultValue = v; });
 }
 
 void TBasicProperty::SetSize(int size) {
-    if (Size() != size) MutableDecl().size = size;
+    if (Size() != size)
+        ChangeDecl(dfSize, TValue(size), [](TPropertyDecl& d, const TValue& v) { d.size = static_cast<int>(v.AsInteger()); });
 }
 
 const TEventSlot<void(const TValue&, TValue&)>& TBasicProperty::OnGetValue() const {
@@ -686,7 +776,8 @@ void TIntegerProperty::CopyFrom(const TSystemProperty& source, bool withOldValue
 }
 
 void TIntegerProperty::SetIncremental(bool flag) {
-    if (Incremental() != flag) MutableDecl().incremental = flag;
+    if (Incremental() != flag)
+        ChangeDecl(dfIncremental, TValue(flag), [](TPropertyDecl& d, const TValue& v) { d.incremental = v.AsBoolean(); });
 }
 
 QString DoubleFormatOfCode(int formatCode) {
@@ -725,11 +816,14 @@ void TDoubleProperty::CopyFrom(const TSystemProperty& source, bool withOldValue,
 }
 
 void TDoubleProperty::SetFormatCode(int code) {
-    if (FormatCode() != code) MutableDecl().formatCode = code;
+    if (FormatCode() != code)
+        ChangeDecl(dfFormatCode, TValue(code),
+                   [](TPropertyDecl& d, const TValue& v) { d.formatCode = static_cast<int>(v.AsInteger()); });
 }
 
 void TDoubleProperty::SetIncremental(bool flag) {
-    if (Incremental() != flag) MutableDecl().incremental = flag;
+    if (Incremental() != flag)
+        ChangeDecl(dfIncremental, TValue(flag), [](TPropertyDecl& d, const TValue& v) { d.incremental = v.AsBoolean(); });
 }
 
 std::unique_ptr<TSystemProperty> TDoubleProperty::CloneEmpty(TSystemObject* owner) const {
@@ -820,7 +914,8 @@ std::unique_ptr<TSystemProperty> TDateProperty::CloneEmpty(TSystemObject* owner)
 }
 
 void TDateProperty::SetFlag(bool flag) {
-    if (Flag() != flag) MutableDecl().flag = flag;
+    if (Flag() != flag)
+        ChangeDecl(dfFlag, TValue(flag), [](TPropertyDecl& d, const TValue& v) { d.flag = v.AsBoolean(); });
 }
 
 // ======================================================================= codes

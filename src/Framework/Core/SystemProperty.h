@@ -6,6 +6,7 @@
 #include <QSharedData>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -111,10 +112,17 @@ private:
     const QString* text_;
 };
 
+struct TDeclStep;
+
 // What the declaration gives a property and the properties of every object of its
 // class share: objects hold thousands of properties and few of them ever change their
 // declaration. TSystemObject::Create lets equal declarations of one class be one; a
 // property whose declaration changes afterwards gets its own copy first.
+//
+// A class's k-th property starts from a declaration of its own (a step node, empty),
+// and each change its first object made while being declared is kept as the step to
+// the next node: later objects making the same change take that node, with no copy
+// and no comparison afterwards. Nodes never change; another change copies.
 struct TPropertyDecl : public QSharedData {
     QString caption;
     QString label;
@@ -125,6 +133,12 @@ struct TPropertyDecl : public QSharedData {
     int columnIndex = -1;
     bool incremental = false;
     bool flag = false;
+    bool node = false;  // a step node: never changed in place
+    std::atomic<TDeclStep*> next{nullptr};  // set once, by the class's first object
+    TPropertyDecl() = default;
+    TPropertyDecl(const TPropertyDecl& other);  // the declaration, not the node's part
+    TPropertyDecl& operator=(const TPropertyDecl&) = delete;
+    ~TPropertyDecl();
     bool SameAs(const TPropertyDecl& other) const;
     // Every new object makes its declarations and drops those equal to its class's:
     // the blocks are kept for the next object instead of going back to the heap.
@@ -206,6 +220,8 @@ public:
     // The declaration this property shares with the same property of other objects of
     // its class (TSystemObject::Create); `slot` keeps the class's one.
     void ShareDecl(QExplicitlySharedDataPointer<TPropertyDecl>& slot);
+    // Starts from the class's node for this property (TSystemObject::Create).
+    void StartDecl(const QExplicitlySharedDataPointer<TPropertyDecl>& node);
     const TPropertyDecl& Decl() const { return *decl_; }
     // The grid column that shows the property (browse and list grids); -1 when none.
     int ColumnIndex() const { return decl_->columnIndex; }
@@ -250,6 +266,21 @@ protected:
     // The display-text event's answer, when one is assigned.
     bool DisplayTextByEvent(const TValue& value, QString& text) const;
     TPropertyDecl& MutableDecl();
+    // One change of the declaration, `key` the value it sets or adds: the step the
+    // class's first object took from the same node, or the change on a copy.
+    enum TDeclField : quint8 {
+        dfWhole = 0,  // StartDecl: what the constructor set
+        dfCaption,
+        dfLabel,
+        dfDependant,
+        dfDefault,
+        dfSize,
+        dfFormatCode,
+        dfColumnIndex,
+        dfIncremental,
+        dfFlag,
+    };
+    void ChangeDecl(TDeclField field, const TValue& key, void (*apply)(TPropertyDecl&, const TValue&));
     TPropertyExtra& Extra();
     void TrimExtra();  // frees the rare part once it holds nothing
     const TPropertyExtra* ExtraIfAny() const { return extra_.get(); }

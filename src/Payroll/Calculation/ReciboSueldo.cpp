@@ -55,6 +55,15 @@ const QStringList& ImportesF931() {
     return names;
 }
 
+const QStringList& BasesF931() {
+    static const QStringList names = [] {
+        QStringList made;
+        for (int k = 1; k <= 11; ++k) made << QStringLiteral("BASE") + QString::number(k);
+        return made;
+    }();
+    return names;
+}
+
 void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     Caption = QStringLiteral("Recibo de Sueldo");
@@ -66,10 +75,12 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     AddLinkedObjectProperty(QStringLiteral("LIQUIDACION"), TLiquidacion::StaticClass());
     AddLinkedObjectProperty(QStringLiteral("PERSONAL"), TPersonal::StaticClass());
     AddEmbededListProperty(QStringLiteral("DETALLE"), QStringLiteral("RECIBO"), TReciboSueldoDetalle::StaticClass());
-    for (const char* name : {"HABERES", "DESCUENTOS", "ASIGNACIONES", "A_PERCIBIR"})
-        AddDoubleProperty(QString::fromLatin1(name), 5);
+    // names made once: a run declares thousands of slips
+    for (const QString& name : {QStringLiteral("HABERES"), QStringLiteral("DESCUENTOS"), QStringLiteral("ASIGNACIONES"),
+                                QStringLiteral("A_PERCIBIR")})
+        AddDoubleProperty(name, 5);
     for (const QString& name : ImportesF931()) AddDoubleProperty(name, 5);
-    for (int k = 1; k <= 11; ++k) AddDoubleProperty(QStringLiteral("BASE") + QString::number(k), 5);
+    for (const QString& name : BasesF931()) AddDoubleProperty(name, 5);
     AddDoubleProperty(QStringLiteral("CONTRIBUCIONES"), 5);
     AddDoubleProperty(QStringLiteral("MATERNIDAD_ANSES"), 5);
     AddEstadoProperty(*this);
@@ -80,13 +91,16 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     AddDoubleProperty(QStringLiteral("NETO_GANANCIAS"), 5, 0);
     AddEmbededListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("RECIBO"),
                            TReciboSueldoDeduccion::StaticClass());
-    for (const char* name : {"HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS", "POS_ENT_HORAS", "PRE_SAL_HORAS",
-                             "AUSENCIAS", "PRESENCIAS", "HORAS_TOTALES"})
-        AddIntegerProperty(QString::fromLatin1(name), 0);
+    for (const QString& name : {QStringLiteral("HORAS_NORMALES"), QStringLiteral("PRE_ENT_HORAS"),
+                                QStringLiteral("POS_SAL_HORAS"), QStringLiteral("POS_ENT_HORAS"),
+                                QStringLiteral("PRE_SAL_HORAS"), QStringLiteral("AUSENCIAS"), QStringLiteral("PRESENCIAS"),
+                                QStringLiteral("HORAS_TOTALES")})
+        AddIntegerProperty(name, 0);
     AddMemoProperty(QStringLiteral("OBSERVACIONES"));
 
-    for (const char* name : {"HABERES", "DESCUENTOS", "ASIGNACIONES", "CONTRIBUCIONES", "A_PERCIBIR"})
-        AddSumary(QString::fromLatin1(name), skSum);
+    for (const QString& name : {QStringLiteral("HABERES"), QStringLiteral("DESCUENTOS"), QStringLiteral("ASIGNACIONES"),
+                                QStringLiteral("CONTRIBUCIONES"), QStringLiteral("A_PERCIBIR")})
+        AddSumary(name, skSum);
     for (const char* name : {"TCaRecibosRecalcular", "TCaRecibosRecalcularParcialmente", "TCaImprimirRecibo",
                              "TCaEnviarEmail"})
         AddContextualAction(ActionClassByName(QString::fromLatin1(name)), QString(), 0);
@@ -95,8 +109,11 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     GetHaberes()->SetCaption(QStringLiteral("H. REMUNERATIVOS"));
     GetDescuentos()->SetCaption(QStringLiteral("DEDUCCIONES"));
     GetAsignaciones()->SetCaption(QStringLiteral("H. NO REMUNERATIVOS"));
-    QStringList columnas;
-    for (const char* name : kColumnas) columnas << QString::fromLatin1(name);
+    static const QStringList columnas = [] {
+        QStringList names;
+        for (const char* name : kColumnas) names << QString::fromLatin1(name);
+        return names;
+    }();
     for (int i = 0; i < PropertyCount(); ++i)
         if (!columnas.contains(PropertyByIndex(i)->Name)) PropertyByIndex(i)->Visible = false;
     for (TSystemProperty* p : {static_cast<TSystemProperty*>(GetHaberes()), static_cast<TSystemProperty*>(GetDescuentos()),
@@ -108,7 +125,11 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     CanAddItems = false;
     CanEditItems = false;
     CanDelItems = false;
+    // a run holds thousands of slips: the filter's copies only when asked for
+    DeclareFiltersOnFirstUse();
+}
 
+void TReciboSueldo::DeclareFilters() {
     TSystemObjectFilter* general = Filters().AddFilter(QStringLiteral("General"));
     general->AddEqualParam(*GetLiquidacion(), QStringLiteral("&Liquidacion:"), false);
     general->AddEqualParam(*GetPersonal(), QStringLiteral("&Personal:"), false);

@@ -13,11 +13,14 @@ namespace tarvelo {
 // The sixteen F.931 amount columns of slips and their lines, in the order of the F.931
 // codes "1" to "16".
 const QStringList& ImportesF931();
+// The eleven base columns of slips and their lines, "BASE1" to "BASE11".
+const QStringList& BasesF931();
 
 class TReciboSueldo : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReciboSueldo, TSystemObject)
 public:
     void DeclareProperties(TSystemObject* owner) override;
+    void DeclareFilters() override;
     void BeforeShowData() override;
 
     // The page "Ganancias" shows only when the slip's employee applies income tax.

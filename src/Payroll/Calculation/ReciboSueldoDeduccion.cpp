@@ -23,7 +23,11 @@ void TReciboSueldoDeduccion::DeclareProperties(TSystemObject* owner) {
     CanAddItems = false;
     CanEditItems = false;
     CanDelItems = false;
+    // every slip holds its deduction lines: the filter's copies only when asked for
+    DeclareFiltersOnFirstUse();
+}
 
+void TReciboSueldoDeduccion::DeclareFilters() {
     TSystemObjectFilter* general = Filters().AddFilter(QStringLiteral("General"));
     general->AddEqualParam(*GetDeduccion(), QStringLiteral("&Deduccion:"), false);
     general->AddEqualParam(*GetRecibo(), QStringLiteral("&Recibo:"), false);

@@ -9,6 +9,7 @@ class TReciboSueldoDeduccion : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReciboSueldoDeduccion, TSystemObject)
 public:
     void DeclareProperties(TSystemObject* owner) override;
+    void DeclareFilters() override;
 
     TLinkedObjectProperty* GetRecibo() const;
     TLinkedObjectProperty* GetDeduccion() const;

@@ -36,18 +36,22 @@ void TReciboSueldoDetalle::DeclareProperties(TSystemObject* owner) {
     AddLinkedObjectProperty(QStringLiteral("RECIBO"), TReciboSueldo::StaticClass());
     AddLinkedObjectProperty(QStringLiteral("CONCEPTO"), TConcepto::StaticClass());
     AddDoubleProperty(QStringLiteral("CANTIDAD"), 6);
-    for (const char* name : {"IMPORTE", "HABERES", "DESCUENTOS", "ASIGNACIONES"})
-        AddDoubleProperty(QString::fromLatin1(name), 5);
+    // names made once: a run declares tens of thousands of lines
+    for (const QString& name : {QStringLiteral("IMPORTE"), QStringLiteral("HABERES"), QStringLiteral("DESCUENTOS"),
+                                QStringLiteral("ASIGNACIONES")})
+        AddDoubleProperty(name, 5);
     AddEstadoProperty(*this);
     for (const QString& name : ImportesF931()) AddDoubleProperty(name, 5);
-    for (int k = 1; k <= 11; ++k) AddDoubleProperty(QStringLiteral("BASE") + QString::number(k), 5);
-    for (const char* name : {"CONTRIBUCIONES", "MATERNIDAD_ANSES", "BASE_SAC", "BASE_PLUS_VACACIONAL"})
-        AddDoubleProperty(QString::fromLatin1(name), 5);
+    for (const QString& name : BasesF931()) AddDoubleProperty(name, 5);
+    for (const QString& name : {QStringLiteral("CONTRIBUCIONES"), QStringLiteral("MATERNIDAD_ANSES"),
+                                QStringLiteral("BASE_SAC"), QStringLiteral("BASE_PLUS_VACACIONAL")})
+        AddDoubleProperty(name, 5);
     AddDoubleProperty(QStringLiteral("BASE_GANANCIAS"), 0);
     AddDoubleProperty(QStringLiteral("GANANCIAS"), 0);
 
-    for (const char* name : {"HABERES", "DESCUENTOS", "ASIGNACIONES", "CONTRIBUCIONES"})
-        AddSumary(QString::fromLatin1(name), skSum);
+    for (const QString& name : {QStringLiteral("HABERES"), QStringLiteral("DESCUENTOS"), QStringLiteral("ASIGNACIONES"),
+                                QStringLiteral("CONTRIBUCIONES")})
+        AddSumary(name, skSum);
     GetHaberes()->SetCaption(QStringLiteral("H. REMUNERATIVOS"));
     GetDescuentos()->SetCaption(QStringLiteral("DEDUCCIONES"));
     GetAsignaciones()->SetCaption(QStringLiteral("H. NO REMUNERATIVOS"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -110,6 +111,77 @@ public:
     }
 };
 
+// Objects of one class that declare differently by their owner's CallerParameter
+// (0, 1, 2): other sizes, captions, labels, defaults (-0.0 besides 0.0), flags and
+// searches; 1 declares one property fewer, 2 another name at the second. Each tag is
+// a class of its own (its first object differs).
+template <int Tag>
+class TDeclaraSegun : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TDeclaraSegun, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        const int v = owner ? owner->CallerParameter : 0;
+        TBasicProperty* codigo = AddStringProperty("CODIGO", v == 1 ? 20 : 10);
+        if (v == 0) codigo->SetCaption("Código");
+        if (v == 2) codigo->SetLabel("Cód.");
+        AddDoubleProperty(v == 2 ? "OTRO_IMPORTE" : "IMPORTE", 5, v == 0 ? 0.0 : v == 1 ? -0.0 : 2147483647);
+        AddDateProperty("FECHA", v == 1);
+        AddStringCodeProperty("ESTADO", "AD", {"Activo", "Borrado"}, TValue(v == 1 ? "D" : "A"));
+        AddAutoIncrementalProperty("NUMERO", true, v);
+        if (v != 1) AddCalculatedProperty("TOTAL", "CODIGO.LARGO", 1, 0);
+        if (v == 1) {
+            AddSearchProperty("FECHA;DIA", smSectioned);
+        } else {
+            AddSearchProperty("CODIGO", smStartsWith);
+            if (v == 2) AddSearchProperty("OTRO_IMPORTE", smExact);
+        }
+    }
+};
+
+// What TDeclaraSegun gives by variant, compared with no regard to the objects made before.
+void ExpectDeclaredAs(TSystemObject& o, int v) {
+    SCOPED_TRACE(testing::Message() << "variant " << v);
+    ASSERT_EQ(o.PropertyCount(), v == 1 ? 5 : 6);
+    const QStringList names = {"CODIGO", v == 2 ? "OTRO_IMPORTE" : "IMPORTE", "FECHA", "ESTADO", "NUMERO", "TOTAL"};
+    const std::vector<TSystemPropertyKind> kinds = {pkString, pkDouble, pkDate, pkStringCode, pkAutoIncremental,
+                                                    pkCalculated};
+    for (int i = 0; i < o.PropertyCount(); ++i) {
+        EXPECT_EQ(o.PropertyByIndex(i)->Name, names[i]);
+        EXPECT_EQ(o.PropertyByIndex(i)->Kind, kinds[i]) << i;
+    }
+    auto* codigo = static_cast<TBasicProperty*>(o.PropertyByIndex(0));
+    EXPECT_EQ(codigo->Size(), v == 1 ? 20 : 10);
+    EXPECT_EQ(codigo->ExplicitCaption(), v == 0 ? "Código" : "");
+    EXPECT_EQ(codigo->GetLabelText(), v == 0 ? "Código" : v == 1 ? "Codigo" : "Cód.");
+    EXPECT_EQ(codigo->Dependants(), v == 1 ? QStringList() : QStringList({"TOTAL"}));
+    auto* importe = static_cast<TDoubleProperty*>(o.PropertyByIndex(1));
+    EXPECT_EQ(importe->FormatCode(), 5);
+    EXPECT_EQ(importe->ExplicitCaption(), "");
+    if (v == 2) {
+        EXPECT_TRUE(importe->DefaultValue().IsNull());
+        EXPECT_TRUE(importe->Value().IsNull());
+    } else {
+        ASSERT_EQ(importe->DefaultValue().Type(), TValueType::Double);
+        EXPECT_EQ(std::signbit(importe->DefaultValue().AsDouble()), v == 1);
+        EXPECT_EQ(std::signbit(importe->Value().AsDouble()), v == 1);
+    }
+    EXPECT_EQ(static_cast<TDateProperty*>(o.PropertyByIndex(2))->Flag(), v == 1);
+    auto* estado = static_cast<TStringCodeProperty*>(o.PropertyByIndex(3));
+    EXPECT_EQ(estado->Size(), 1);
+    EXPECT_EQ(estado->DefaultValue().AsString(), v == 1 ? "D" : "A");
+    EXPECT_EQ(estado->GetAsString(), v == 1 ? "D" : "A");
+    EXPECT_EQ(estado->GetValueCaption(), v == 1 ? "Borrado" : "Activo");
+    auto* numero = static_cast<TAutoIncrementalProperty*>(o.PropertyByIndex(4));
+    EXPECT_EQ(numero->FormatCode(), 9);
+    EXPECT_EQ(numero->DefaultValue().AsDouble(), v);
+    EXPECT_TRUE(numero->ReadOnly);
+    const QStringList indexes = v == 0 ? QStringList({"ACODIGO"})
+                                : v == 1 ? QStringList({"AFECHA"})
+                                         : QStringList({"ACODIGO", "AOTRO_IMPORTE"});
+    EXPECT_EQ(o.Indexes(), indexes);
+}
+
 class TPruebaReporte : public TSystemObjectReport {
     TARVELO_SYSTEM_OBJECT(TPruebaReporte, TSystemObjectReport)
 };
@@ -162,6 +234,76 @@ TEST_F(Objects, ObjectsOfOneClassDeclaringMoreOrFewerPropertiesThanTheOthersKeep
         for (int i = 0; i + 1 < o.PropertyCount(); i += 4)
             EXPECT_EQ(o.BasicProperty(QStringLiteral("TEXTO_%1").arg(i))->GetAsString(), QStringLiteral("valor %1").arg(i));
     }
+}
+
+TEST_F(Objects, LaterObjectsOfAClassGetTheirOwnDeclarationsWhateverTheFirstDeclared) {
+    // two classes, each first made in another variant; every object as if it were the first
+    const std::vector<std::pair<std::function<TSystemObjectPtr(TSystemObject*)>, std::vector<int>>> cases = {
+        {[](TSystemObject* owner) { return SystemObjectFactory().CreateObject(TDeclaraSegun<0>::StaticClass(), owner); },
+         {0, 1, 2, 0, 1, 2, 0}},
+        {[](TSystemObject* owner) { return SystemObjectFactory().CreateObject(TDeclaraSegun<1>::StaticClass(), owner); },
+         {1, 2, 0, 1, 0, 2, 1}},
+    };
+    for (const auto& [create, variants] : cases) {
+        TSystemObject owner;
+        std::vector<TSystemObjectPtr> made;
+        for (int v : variants) {
+            owner.CallerParameter = v;
+            made.push_back(create(&owner));
+            ExpectDeclaredAs(*made.back(), v);
+        }
+        for (size_t i = 0; i < made.size(); ++i) ExpectDeclaredAs(*made[i], variants[i]);
+        // objects declared alike share each declaration; one declared otherwise does not
+        const int first = variants[0];
+        TSystemObject& a = *made[0];
+        TSystemObject& b = *made[3];
+        ASSERT_EQ(variants[3], first);
+        for (int i = 0; i < a.PropertyCount(); ++i) EXPECT_EQ(&a.PropertyByIndex(i)->Decl(), &b.PropertyByIndex(i)->Decl()) << i;
+        EXPECT_NE(&a.PropertyByIndex(0)->Decl(), &made[1]->PropertyByIndex(0)->Decl());
+        // a change after the declaration stays with its object, and later objects
+        // still start from what the class declares
+        a.PropertyByIndex(0)->SetCaption("Cambiado");
+        a.PropertyByIndex(1)->SetColumnIndex(4);
+        static_cast<TBasicProperty*>(a.PropertyByIndex(3))->SetDefaultValue(TValue("D"));
+        owner.CallerParameter = first;
+        made.push_back(create(&owner));
+        for (TSystemObject* o : {&b, made.back().get()}) {
+            ExpectDeclaredAs(*o, first);
+            EXPECT_EQ(o->PropertyByIndex(1)->ColumnIndex(), -1);
+        }
+        EXPECT_EQ(a.PropertyByIndex(0)->ExplicitCaption(), "Cambiado");
+        EXPECT_EQ(a.PropertyByIndex(1)->ColumnIndex(), 4);
+        EXPECT_EQ(static_cast<TBasicProperty*>(a.PropertyByIndex(3))->DefaultValue().AsString(), "D");
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(Objects, ObjectsOfAClassFirstMadeOnSeveralThreadsAtOnceAreDeclaredAlike) {
+    // no object of the class exists before: the threads race to be its first
+    constexpr int kThreads = 4, kEach = 60;
+    std::vector<std::vector<TSystemObjectPtr>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            TSystemObject owner;
+            for (int n = 0; n < kEach; ++n) {
+                owner.CallerParameter = (n + t) % 3;
+                made[t].push_back(SystemObjectFactory().CreateObject(TDeclaraSegun<2>::StaticClass(), &owner));
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int n = 0; n < kEach; ++n) ExpectDeclaredAs(*made[t][n], (n + t) % 3);
+}
+
+TEST_F(Objects, EveryObjectReportsABadSearchPropertyAndGetsTheSameIndexes) {
+    for (int n = 0; n < 3; ++n) {
+        auto o = SystemObjectFactory().Create<TConFiltros>();
+        EXPECT_EQ(o->Indexes(), QStringList({"ANOMBRE"}));
+        auto t = SystemObjectFactory().Create<TTodosLosTipos>();
+        EXPECT_EQ(t->Indexes(), QStringList({"ACODIGO", "ADESCRIPCION"}));
+    }
+    EXPECT_EQ(dialogs.errors, QStringList(3, "Error en propiedad de busqueda: TConFiltros NO_EXISTE"));
 }
 
 TEST_F(Objects, FiltersDeclaredOnFirstUseStartFromTheDeclarationWhateverTheObjectHolds) {
