@@ -279,6 +279,12 @@ public:
             // the engine gives a table's rows in stored order: mostly nothing to do
             if (!std::is_sorted(read.begin(), read.end(), before)) std::stable_sort(read.begin(), read.end(), before);
         }
+        QHash<TBasicListProperty*, int> counts;  // each list grows once
+        for (const TRead& r : read) ++counts[r.target];
+        for (auto at = counts.cbegin(); at != counts.cend(); ++at) {
+            at.key()->Items().reserve(at.key()->Items().size() + static_cast<size_t>(at.value()));
+            at.key()->LoadedUuids.reserve(at.key()->LoadedUuids.size() + at.value());
+        }
         for (TRead& r : read) {
             r.target->LoadedUuids << r.item->Uuid;
             r.target->AppendLoadedItem(std::move(r.item));
