@@ -1,8 +1,10 @@
 #include "Framework/Core/PropertyArena.h"
 
 #include <cstddef>
-#include <cstdlib>
+#include <limits>
 #include <new>
+
+#include "Framework/Core/ObjectMemory.h"
 
 namespace tarvelo {
 
@@ -12,11 +14,12 @@ constexpr size_t kFirstChunk = 1024;
 }  // namespace
 
 void TPropertyArena::AddChunk(size_t bytes) {
-    void* memory = std::malloc(sizeof(TChunk) + bytes);
-    if (!memory) throw std::bad_alloc();
-    auto* chunk = static_cast<TChunk*>(memory);
+    if (bytes > std::numeric_limits<unsigned>::max() - sizeof(TChunk)) throw std::bad_alloc();
+    // the whole of the block's size class: a class's objects that declare a little more still fit
+    const size_t block = objectmemory::BlockSize(sizeof(TChunk) + bytes);
+    auto* chunk = static_cast<TChunk*>(objectmemory::Allocate(block));
     chunk->next = head_;
-    chunk->size = bytes;
+    chunk->size = static_cast<unsigned>(block - sizeof(TChunk));
     chunk->used = 0;
     head_ = chunk;
 }
@@ -29,12 +32,12 @@ void TPropertyArena::Reserve(size_t bytes) {
 void* TPropertyArena::Allocate(size_t size, size_t align) {
     // blocks start on the allocator's alignment; properties need no more than that
     if (align < 8) align = 8;
-    if (align > alignof(std::max_align_t)) throw std::bad_alloc();
+    if (align > alignof(TChunk)) throw std::bad_alloc();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (head_) {
             const size_t start = (head_->used + align - 1) / align * align;
             if (start + size <= head_->size) {
-                head_->used = start + size;
+                head_->used = static_cast<unsigned>(start + size);
                 return head_->Data() + start;
             }
         }
@@ -59,7 +62,7 @@ size_t TPropertyArena::Used() const {
 void TPropertyArena::Release() {
     while (head_) {
         TChunk* next = head_->next;
-        std::free(head_);
+        objectmemory::Free(head_, sizeof(TChunk) + head_->size);
         head_ = next;
     }
 }

@@ -2,7 +2,8 @@
 // The memory of an object's declared properties: one block for all of them, sized by
 // what the objects of the class declared before, so a property costs no heap block
 // (header, rounding, a call into the allocator) of its own. Payroll runs hold tens of
-// thousands of objects of forty properties.
+// thousands of objects of forty properties. The blocks come from the objects' memory
+// (ObjectMemory.h).
 #include <cstddef>
 
 namespace tarvelo {
@@ -23,10 +24,10 @@ public:
     void Release();
 
 private:
-    struct alignas(std::max_align_t) TChunk {
+    struct alignas(16) TChunk {
         TChunk* next;
-        size_t size;
-        size_t used;
+        unsigned size;  // the data's bytes
+        unsigned used;
         char* Data() { return reinterpret_cast<char*>(this + 1); }
         const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
     };

@@ -11,6 +11,7 @@
 
 #include "Framework/Core/ContextualActions.h"
 #include "Framework/Core/ObjectFilters.h"
+#include "Framework/Core/ObjectMemory.h"
 #include "Framework/Core/PropertyArena.h"
 #include "Framework/Core/SystemProperty.h"
 
@@ -104,6 +105,9 @@ public:
     virtual ~TSystemObject();
     TSystemObject(const TSystemObject&) = delete;
     TSystemObject& operator=(const TSystemObject&) = delete;
+    // Objects live in the objects' memory (ObjectMemory.h) with their property blocks.
+    static void* operator new(size_t size) { return objectmemory::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { objectmemory::Free(block, size); }
 
     static const TSystemObjectClass& StaticClass();
     virtual const TSystemObjectClass& GetClass() const;
@@ -296,6 +300,11 @@ public:
     // is saved; off for classes whose objects carry secrets.
     bool WriteRecoverySnapshot = true;
     bool StopRequested = false;
+
+private:
+    bool lateFilters_ = false;  // here, where a byte is free
+
+public:
     const TSystemObjectClass* ViewClass = nullptr;
     const TSystemObjectClass* UpdateClass = nullptr;
     const TSystemObjectClass* CreateClass = nullptr;
@@ -345,11 +354,10 @@ private:
     TSystemObject* owner_ = nullptr;
     mutable QString freshUuid_;
     unsigned state_ = 0;
-    bool lateFilters_ = false;
     int updateCount_ = 0;
     TPropertyArena propertyMemory_;
     // owned: in propertyMemory_ (declared) or on the heap (AddProperty)
-    std::vector<TSystemProperty*> properties_;
+    std::vector<TSystemProperty*, TObjectAllocator<TSystemProperty*>> properties_;
     TSystemObjectRare& Rare();
     std::unique_ptr<TSystemObjectFilters> filters_;
     std::unique_ptr<TSystemObjectRare> rare_;

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
 #include "CoreTestClasses.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ObjectMemory.h"
 #include "Framework/Core/ShellServices.h"
 
 using namespace tarvelo;
@@ -329,4 +338,136 @@ TEST_F(Objects, FrameComesFromTheRegistryAndControlsAreFoundByName) {
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->objectName(), "edtCodigo");
     EXPECT_EQ(o->FindControl("DESCRIPCION"), nullptr);
+}
+
+// ======================================================================= objects' memory
+
+namespace {
+struct TBlock {
+    unsigned char* data;
+    size_t size;
+    unsigned char mark;
+};
+
+void Mark(TBlock& b) { std::memset(b.data, b.mark, b.size); }
+
+// Every byte still holds its block's mark: no block was handed out twice.
+bool Intact(const TBlock& b) {
+    for (size_t i = 0; i < b.size; ++i)
+        if (b.data[i] != b.mark) return false;
+    return true;
+}
+}  // namespace
+
+TEST(ObjectMemory, BlocksOfEverySizeClassAreDistinctAndFreedOnesServeTheNextOfTheirSize) {
+    // class edges, an arena-sized block, the largest block and one above it (malloc's)
+    const size_t sizes[] = {1, 16, 17, 100, 1024, 1025, 2688, 8192, 8193, 40000, objectmemory::kLargestBlock,
+                            objectmemory::kLargestBlock + 1};
+    for (int round = 0; round < 2; ++round) {
+        const size_t taken = objectmemory::BytesFromSystem();
+        std::vector<TBlock> blocks;
+        unsigned char mark = 1;
+        for (size_t size : sizes) {
+            for (int i = 0; i < 40; ++i) {
+                auto* data = static_cast<unsigned char*>(objectmemory::Allocate(size));
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(data) % 16, 0u) << size;
+                EXPECT_GE(objectmemory::BlockSize(size), size);
+                // the whole size class is usable
+                blocks.push_back({data, objectmemory::BlockSize(size), mark});
+                Mark(blocks.back());
+                mark = static_cast<unsigned char>(mark % 250 + 1);
+            }
+        }
+        for (const TBlock& b : blocks) ASSERT_TRUE(Intact(b)) << b.size;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            const size_t asked = sizes[k / 40];
+            objectmemory::Free(blocks[k].data, asked);
+        }
+        // the second round takes nothing more from the system
+        if (round == 1) EXPECT_EQ(objectmemory::BytesFromSystem(), taken);
+    }
+    objectmemory::Free(nullptr, 100);  // like free(nullptr)
+}
+
+TEST(ObjectMemory, BlocksFreedOnOtherThreadsAreReusedAndNeverHandedOutTwice) {
+    // threads take, check and free blocks of mixed sizes at once; half of what each takes
+    // is freed by another thread
+    constexpr int kThreads = 4, kRounds = 300, kPerRound = 24;
+    const size_t sizes[] = {24, 48, 200, 336, 2688, 5000};
+    std::vector<std::vector<TBlock>> handed(kThreads);
+    std::vector<std::mutex> handedMutex(kThreads);
+    std::atomic<int> damaged{0};
+    auto work = [&](int t, unsigned seed) {
+        std::mt19937 random(seed);
+        std::vector<TBlock> mine;
+        for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < kPerRound; ++i) {
+                const size_t size = sizes[random() % std::size(sizes)];
+                TBlock b{static_cast<unsigned char*>(objectmemory::Allocate(size)), size,
+                         static_cast<unsigned char>(t * 50 + i % 50 + 1)};
+                Mark(b);
+                mine.push_back(b);
+            }
+            // every other block to the next thread, the rest freed here
+            std::vector<TBlock> give;
+            for (size_t k = 0; k < mine.size(); ++k) {
+                if (!Intact(mine[k])) ++damaged;
+                if (k % 2) give.push_back(mine[k]);
+                else objectmemory::Free(mine[k].data, mine[k].size);
+            }
+            mine.clear();
+            {
+                std::lock_guard lock(handedMutex[(t + 1) % kThreads]);
+                auto& to = handed[(t + 1) % kThreads];
+                to.insert(to.end(), give.begin(), give.end());
+            }
+            std::vector<TBlock> received;
+            {
+                std::lock_guard lock(handedMutex[t]);
+                received.swap(handed[t]);
+            }
+            for (const TBlock& b : received) {
+                if (!Intact(b)) ++damaged;
+                objectmemory::Free(b.data, b.size);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    auto freeHanded = [&] {
+        for (auto& list : handed) {
+            for (const TBlock& b : list) {
+                if (!Intact(b)) ++damaged;
+                objectmemory::Free(b.data, b.size);
+            }
+            list.clear();
+        }
+    };
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t, t);
+    for (auto& th : threads) th.join();
+    freeHanded();
+    EXPECT_EQ(damaged.load(), 0);
+
+    // the ended threads handed their free blocks back: a new thread takes them
+    const size_t taken = objectmemory::BytesFromSystem();
+    std::thread again(work, 0, 7);
+    again.join();
+    freeHanded();
+    EXPECT_EQ(objectmemory::BytesFromSystem(), taken);
+    EXPECT_EQ(damaged.load(), 0);
+}
+
+TEST_F(Objects, ObjectsMadeAfterOthersWereFreedTakeNoMoreMemoryFromTheSystem) {
+    // the objects, their property lists and property blocks all go back for reuse
+    TSystemObject owner;
+    owner.CallerParameter = 40;
+    auto makeAll = [&] {
+        std::vector<std::unique_ptr<TTamanioVariable>> alive;
+        for (int i = 0; i < 2000; ++i) alive.push_back(SystemObjectFactory().Create<TTamanioVariable>(&owner));
+        for (auto& o : alive) ASSERT_EQ(o->PropertyCount(), 41);
+    };
+    makeAll();
+    const size_t taken = objectmemory::BytesFromSystem();
+    EXPECT_GT(taken, 0u);
+    makeAll();
+    EXPECT_EQ(objectmemory::BytesFromSystem(), taken);
 }
