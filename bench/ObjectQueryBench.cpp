@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 #include "PersistenceBench.h"
 #include "Framework/Core/LinkedObjects.h"
@@ -109,6 +110,13 @@ double TimeQuery(int& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What one timed read frees stays with the process for the next. Otherwise the
+    // allocator hands the ~45 MB of a read's rows back to the system when the query is
+    // freed, and the raw select that follows pays the first touch of every page again
+    // (11,000 page faults a round, more than the read itself on a virtual machine) while
+    // the query always reuses what the raw select just freed.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     QCoreApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);

@@ -110,19 +110,26 @@ std::vector<TSystemObjectPtr> BuildFlat(int slips) {
 
 // What a stretch of the run cost besides its time: fresh pages touched (each one a fault,
 // costly on a virtual machine) and heap kept.
+// (The processor time too: on a busy machine it varies less than the elapsed time.)
 struct TCost {
     long faults = 0;
     double heap = 0;
+    double cpuMs = 0;
+    static double CpuMs(const rusage& u) {
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    }
     void Start() {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         faults = usage.ru_minflt;
+        cpuMs = CpuMs(usage);
         heap = static_cast<double>(mallinfo2().uordblks);
     }
     void Stop() {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         faults = usage.ru_minflt - faults;
+        cpuMs = CpuMs(usage) - cpuMs;
         heap = static_cast<double>(mallinfo2().uordblks) - heap;
     }
 };
@@ -240,6 +247,8 @@ int main(int argc, char** argv) {
     Print("run and slips read ms", slipsRead);
     Print("slip lists read ms", load - slipsRead);
     Print("raw select ms", rawSelect);
+    Print("run load cpu ms", loadCost.cpuMs);
+    Print("raw select cpu ms", rawCost.cpuMs);
     Print("run load page faults", static_cast<double>(loadCost.faults));
     Print("raw select page faults", static_cast<double>(rawCost.faults));
     Print("run load heap bytes kept per row", loadCost.heap / static_cast<double>(rowsPerRun));

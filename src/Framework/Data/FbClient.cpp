@@ -682,12 +682,46 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
         std::vector<unsigned char> out(outMeta ? outMeta->getMessageLength(st.Get()) : 0);
 
         TFbRow streamed;  // the one row handed to onRow, again and again
+        // A text column whose bytes repeat those of the row before keeps that row's text:
+        // the rows of a list carry their owner's key, their state and such again and again,
+        // and each copy would be one more block kept by whatever reads the row.
+        struct TTextColumn {
+            unsigned index, offset, nullOffset, length;
+            bool varying;
+        };
+        std::vector<TTextColumn> texts;
+        std::vector<unsigned char> previous;
+        if (onRow && outMeta) {
+            for (unsigned i = 0; i < impl_->outputCount; ++i) {
+                const unsigned type = outMeta->getType(st.Get(), i) & ~1u;
+                if (type == SQL_TEXT || type == SQL_VARYING)
+                    texts.push_back({i, outMeta->getOffset(st.Get(), i), outMeta->getNullOffset(st.Get(), i),
+                                     outMeta->getLength(st.Get(), i), type == SQL_VARYING});
+            }
+        }
+        auto repeats = [&](const TTextColumn& c) {
+            if (previous.empty()) return false;
+            const short null = *reinterpret_cast<const short*>(out.data() + c.nullOffset);
+            if (null != *reinterpret_cast<const short*>(previous.data() + c.nullOffset)) return false;
+            if (null) return true;
+            unsigned length = c.length;
+            if (c.varying) {
+                const unsigned short used = *reinterpret_cast<const unsigned short*>(out.data() + c.offset);
+                if (used != *reinterpret_cast<const unsigned short*>(previous.data() + c.offset)) return false;
+                length = 2u + used;
+            }
+            return std::memcmp(out.data() + c.offset, previous.data() + c.offset, length) == 0;
+        };
         auto readRow = [&] {
             if (onRow) {
                 streamed.resize(impl_->outputCount);
-                for (unsigned i = 0; i < impl_->outputCount; ++i)
+                size_t t = 0;
+                for (unsigned i = 0; i < impl_->outputCount; ++i) {
+                    if (t < texts.size() && texts[t].index == i && repeats(texts[t++])) continue;
                     streamed[i] = ReadField(st.Get(), attachment_, tra, impl_->output, i, out.data());
+                }
                 (*onRow)(streamed);
+                if (!texts.empty()) previous = out;
                 return;
             }
             TFbRow row;

@@ -25,6 +25,8 @@ QString Uq(const QString& column) { return QChar('"') + column + QChar('"'); }
 
 // Owners whose lists one SELECT reads at most (well under the engine's limit of an IN list).
 constexpr size_t kListsReadTogether = 250;
+// Owners whose lists one statement of those reads (one IN list).
+constexpr qsizetype kKeysPerStatement = 20;
 
 // A statement of the graph's persistence built twice at once: the '?' text the
 // connection keeps prepared, with its values, and the literal text the operator reads.
@@ -226,8 +228,9 @@ public:
         }
         const QString order = list.HasOrderProperty() ? QStringLiteral("SELF.") + list.OrderPropertyName : QString();
         ReadItems(*list.ItemClass,
-                  QStringLiteral("SELF.") + Uq(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
-                      QStringLiteral(" AND SELF.ESTADO<>'D' "),
+                  {TItemCondition{QStringLiteral("SELF.") + Uq(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
+                                      QStringLiteral(" AND SELF.ESTADO<>'D' "),
+                                  {}, {}}},
                   order, *d.get(), QString(), [&](const QString&) { return &embedded; });
     }
 
@@ -236,9 +239,17 @@ public:
     // are not kept; a failed SELECT leaves every list without items. With `inStorageOrder`
     // the engine sorts nothing: the items go in the order of the integer property `order`
     // names (NULL first, as the engine sorts), then in the order their rows were stored.
+    // A condition with '?' parameters (a statement the connection keeps prepared) and its
+    // literal form; without parameters `text` is literal.
+    struct TItemCondition {
+        QString text;
+        std::vector<TFbValue> params;
+        QString shown;
+    };
+    // Several conditions (each read in storage order) run one after the other.
     template <class ListOf>
-    static void ReadItems(const TSystemObjectClass& cls, const QString& condition, const QString& order, TSystemData& d,
-                          const QString& keyColumn, const ListOf& listOf, bool inStorageOrder = false) {
+    static void ReadItems(const TSystemObjectClass& cls, std::vector<TItemCondition> conditions, const QString& order,
+                          TSystemData& d, const QString& keyColumn, const ListOf& listOf, bool inStorageOrder = false) {
         TSystemObjectQuery query;
         query.SelectClass(cls.name, 0);
         const int column = keyColumn.isEmpty() ? -1 : query.ColumnOf(keyColumn);
@@ -248,6 +259,11 @@ public:
             inStorageOrder = false;
             sqlOrder = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
         }
+        if (!inStorageOrder && (conditions.size() > 1 || (!conditions.empty() && !conditions.front().params.empty()))) {
+            QStringList literal;  // one statement the engine sorts
+            for (const TItemCondition& c : conditions) literal << (c.params.empty() ? c.text : c.shown);
+            conditions = {TItemCondition{QChar('(') + literal.join(QStringLiteral(") OR (")) + QStringLiteral(") "), {}, {}}};
+        }
         struct TRead {
             TBasicListProperty* target;
             TSystemObjectPtr item;
@@ -256,9 +272,7 @@ public:
             quint64 record;
         };
         std::vector<TRead> read;
-        const bool ok = query.ForEachRow(
-            condition, sqlOrder, d,
-            [&](const TSystemDataSet& row) {
+        const auto onRow = [&](const TSystemDataSet& row) {
                 TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
                 if (!target) return;
                 TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
@@ -267,9 +281,12 @@ public:
                 const bool orderIsNull = orderColumn < 0 || row.FieldIsNull(orderColumn);
                 read.push_back({target, std::move(item), orderIsNull, orderIsNull ? 0 : row.FieldAsInteger(orderColumn),
                                 inStorageOrder ? TSystemObjectQuery::RecordNumber(row, query.RowKeyColumn()) : 0});
-            },
-            inStorageOrder);
-        if (!ok) return;
+        };
+        for (const TItemCondition& c : conditions) {
+            const bool ok = c.params.empty() ? query.ForEachRow(c.text, sqlOrder, d, onRow, inStorageOrder)
+                                             : query.ForEachRowPrepared(c.text, c.params, c.shown, d, onRow, inStorageOrder);
+            if (!ok) return;
+        }
         if (inStorageOrder) {
             auto before = [](const TRead& a, const TRead& b) {
                 if (a.orderIsNull != b.orderIsNull) return a.orderIsNull;
@@ -278,6 +295,12 @@ public:
             };
             // the engine gives a table's rows in stored order: mostly nothing to do
             if (!std::is_sorted(read.begin(), read.end(), before)) std::stable_sort(read.begin(), read.end(), before);
+        }
+        QHash<TBasicListProperty*, int> counts;  // each list grows once
+        for (const TRead& r : read) ++counts[r.target];
+        for (auto at = counts.cbegin(); at != counts.cend(); ++at) {
+            at.key()->Items().reserve(at.key()->Items().size() + static_cast<size_t>(at.value()));
+            at.key()->LoadedUuids.reserve(at.key()->LoadedUuids.size() + at.value());
         }
         for (TRead& r : read) {
             r.target->LoadedUuids << r.item->Uuid;
@@ -336,7 +359,7 @@ public:
             if (byOwner.contains(key)) continue;  // read on its own when used
             if (l != &first) l->BeginLoad();
             byOwner.insert(key, l);
-            keys << SqlQuoted(l->Owner()->Uuid);
+            keys << l->Owner()->Uuid;
             loading.push_back(std::make_unique<TStateScope>(l->Owner(), osLoading));
         }
         QString order = first.HasOrderProperty() ? first.OrderPropertyName : QString();
@@ -347,11 +370,26 @@ public:
         const TSystemProperty* orderProperty = order.isEmpty() ? nullptr : FindProperty(first.GetItemTemplate(), order);
         const bool inStorageOrder = !orderProperty || orderProperty->Kind == pkInteger;
         if (!inStorageOrder) order = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
-        ReadItems(
-            *first.ItemClass,
-            QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (") + keys.join(QChar(',')) +
-                QStringLiteral(") AND SELF.ESTADO<>'D' "),
-            order, *d, first.BackLinkProperty, [&](const QString& key) { return byOwner.value(key); }, inStorageOrder);
+        // a few owners per statement, kept prepared: the engine compares each row it reads
+        // with every key of the IN list, which cost more than the rest of the read
+        std::vector<TItemCondition> conditions;
+        for (qsizetype k = 0; k < keys.size(); k += kKeysPerStatement) {
+            const QStringList chunk = keys.mid(k, kKeysPerStatement);
+            TItemCondition c;
+            const QString in = QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (");
+            const QString rest = QStringLiteral(") AND SELF.ESTADO<>'D' ");
+            QStringList marks;
+            for (const QString& key : chunk) {
+                marks << QStringLiteral("?");
+                c.params.push_back(TFbValue::FromText(key));
+            }
+            c.text = in + marks.join(QChar(',')) + rest;
+            for (const QString& key : chunk) c.shown += (c.shown.isEmpty() ? QString() : QStringLiteral(",")) + SqlQuoted(key);
+            c.shown = in + c.shown + rest;
+            conditions.push_back(std::move(c));
+        }
+        ReadItems(*first.ItemClass, std::move(conditions), order, *d, first.BackLinkProperty,
+                  [&](const QString& key) { return byOwner.value(key); }, inStorageOrder);
     }
 
     void LoadListCandidates(TBasicListProperty& list) override {

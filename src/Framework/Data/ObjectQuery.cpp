@@ -451,6 +451,18 @@ bool TSystemObjectQuery::ForEachRow(const QString& condition, const QString& ord
     return ok;
 }
 
+bool TSystemObjectQuery::ForEachRowPrepared(const QString& condition, const std::vector<TFbValue>& params,
+                                            const QString& shownCondition, TSystemData& data,
+                                            const std::function<void(const TSystemDataSet& row)>& onRow, bool rowKey) {
+    if (!object_ || fields_.empty()) return false;
+    const int i = data.DataSetCount();
+    const bool ok = data.OpenPreparedEach(
+        i, BuildSelect(condition, QString(), true, rowKey), params,
+        [&] { return BuildSelect(shownCondition, QString(), true, rowKey); }, onRow);
+    data.CloseDataSet(i);
+    return ok;
+}
+
 quint64 TSystemObjectQuery::RecordNumber(const TSystemDataSet& row, int column) {
     // The key's eight bytes: the table (2), a reserved byte, the record number's high byte,
     // then its low four bytes, least significant first. Read as a CHAR, it lost its

@@ -70,6 +70,11 @@ public:
     bool ForEachRow(const QString& condition, const QString& order, TSystemData& data,
                     const std::function<void(const TSystemDataSet& row)>& onRow, bool rowKey = false);
     int RowKeyColumn() const { return FieldCount(); }
+    // The same with a condition of '?' parameters, run as a statement the connection keeps
+    // prepared; `shownCondition` is the condition with its values, for the SQL log.
+    bool ForEachRowPrepared(const QString& condition, const std::vector<TFbValue>& params,
+                            const QString& shownCondition, TSystemData& data,
+                            const std::function<void(const TSystemDataSet& row)>& onRow, bool rowKey);
     // The row's place in its table (RDB$DB_KEY as fetched): the order rows were stored in.
     static quint64 RecordNumber(const TSystemDataSet& row, int column);
     // The data set's current row into `target`, a new object of the class, as Open loads a

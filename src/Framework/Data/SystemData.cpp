@@ -185,10 +185,16 @@ void TSystemDataSet::Run(bool open, const std::function<void()>& onRow) {
         open_ = open || statement_->HasCursor();
         return;
     }
+    rowsAffected_ = Stream(*statement_, tx, values, onRow);
+}
+
+qint64 TSystemDataSet::Stream(TFbStatement& statement, TFbTransaction& tx, const std::vector<TFbValue>& values,
+                              const std::function<void()>& onRow) {
     open_ = true;
     rows_.resize(1);
+    qint64 affected = 0;
     try {
-        rowsAffected_ = statement_->Execute(tx, values, [&](TFbRow& row) {
+        affected = statement.Execute(tx, values, [&](TFbRow& row) {
             rows_.front().swap(row);
             current_ = 0;
             onRow();
@@ -200,10 +206,11 @@ void TSystemDataSet::Run(bool open, const std::function<void()>& onRow) {
     }
     rows_.clear();
     current_ = 0;
+    return affected;
 }
 
 void TSystemDataSet::RunPrepared(bool open, const QString& sql, const std::vector<TFbValue>& params,
-                                 const std::function<QString()>& shown) {
+                                 const std::function<QString()>& shown, const std::function<void()>& onRow) {
     TSystemDataManager& manager = owner_.manager_;
     failed_ = false;
     error_.clear();
@@ -228,6 +235,10 @@ void TSystemDataSet::RunPrepared(bool open, const QString& sql, const std::vecto
     columnIndex_ = prepared->columnIndex;
     manager.statements_.fetch_add(1, std::memory_order_relaxed);
     if (manager.OnStatement) manager.OnStatement(shown(), open || prepared->statement->HasCursor());
+    if (onRow) {
+        rowsAffected_ = Stream(*prepared->statement, tx, params, onRow);
+        return;
+    }
     rowsAffected_ = prepared->statement->Execute(tx, params, &rows_);
     open_ = open || prepared->statement->HasCursor();
 }
@@ -458,6 +469,13 @@ bool TSystemData::OpenPrepared(int n, const QString& sql, const std::vector<TFbV
     TSystemDataSet& ds = GetDataSet(n);
     return RunStatement(ds, QStringLiteral("OpenDts: "), shown, TStatementFailure::Open,
                         [&] { ds.RunPrepared(true, sql, params, shown); });
+}
+
+bool TSystemData::OpenPreparedEach(int n, const QString& sql, const std::vector<TFbValue>& params,
+                                   const TShownText& shown, const std::function<void(TSystemDataSet&)>& onRow) {
+    TSystemDataSet& ds = GetDataSet(n);
+    return RunStatement(ds, QStringLiteral("OpenDts: "), shown, TStatementFailure::Open,
+                        [&] { ds.RunPrepared(true, sql, params, shown, [&] { onRow(ds); }); });
 }
 
 void TSystemData::OpenPreparedRaising(int n, const QString& sql, const std::vector<TFbValue>& params,

@@ -79,7 +79,10 @@ private:
     void Run(bool open, const std::function<void()>& onRow = {});
     // Runs a statement of the connection's cache; raises TFbError.
     void RunPrepared(bool open, const QString& sql, const std::vector<TFbValue>& params,
-                     const std::function<QString()>& shown);
+                     const std::function<QString()>& shown, const std::function<void()>& onRow = {});
+    // Each row fetched by `statement` is the current row while onRow runs; none is kept.
+    qint64 Stream(TFbStatement& statement, TFbTransaction& tx, const std::vector<TFbValue>& values,
+                  const std::function<void()>& onRow);
 
     TSystemData& owner_;
     QString sql_;
@@ -146,6 +149,9 @@ public:
     bool OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params, const TShownText& shown);  // as OpenDts
     void OpenPreparedRaising(int n, const QString& sql, const std::vector<TFbValue>& params,
                              const TShownText& shown);  // as OpenDtsRaising
+    // As OpenPrepared, each row handed to `onRow` as it is fetched (as OpenEach).
+    bool OpenPreparedEach(int n, const QString& sql, const std::vector<TFbValue>& params, const TShownText& shown,
+                          const std::function<void(TSystemDataSet&)>& onRow);
     qint64 ExecutePrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
                            const TShownText& shown);  // as ExecuteDts
     qint64 ExecPrepared(int n, const QString& sql, const std::vector<TFbValue>& params,

@@ -273,10 +273,24 @@ TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
         for (int k = 0; k < kDocuments; ++k)
             documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QStringLiteral("%1-%2").arg(c.renglon).arg(k));
     }
+    // more owners, some without items, read in the same batch
+    for (int i = 0; i < 25; ++i) {
+        TSystemObject* r = renglones->AddNew();
+        r->InitNewObject();
+        r->BasicProperty(QStringLiteral("TEXTO"))->SetAsString(QStringLiteral("extra %1").arg(i));
+        r->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(renglones->GetCount());
+        auto* documentos = Prop<TEmbededListProperty>(*r, "DOCUMENTOS");
+        documentos->SetLoaded(true);
+        for (int k = 0; k < i % 3; ++k)
+            documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QStringLiteral("extra %1-%2").arg(i).arg(k));
+    }
     ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
     std::map<QString, QStringList> expected;
+    for (int i = static_cast<int>(cases.size()); i < renglones->GetCount(); ++i)
+        for (int k = 0; k < (i - static_cast<int>(cases.size())) % 3; ++k)
+            expected[renglones->GetItem(i)->Uuid] << QStringLiteral("extra %1-%2").arg(i - static_cast<int>(cases.size())).arg(k);
     bool keyOrderDiffers = false;
-    for (int i = 0; i < renglones->GetCount(); ++i) {
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
         const TCase& c = cases[static_cast<size_t>(i)];
         const QString owner = renglones->GetItem(i)->Uuid;
         std::vector<std::tuple<bool, qint64, int>> keys;
@@ -296,7 +310,7 @@ TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
 
     auto copy = SystemObjectFactory().Create<TlPlanilla>(nullptr, QStringLiteral("PL2"));
     auto* read = Prop<TEmbededListProperty>(*copy, "RENGLONES");
-    ASSERT_EQ(read->GetCount(), static_cast<int>(cases.size()));
+    ASSERT_EQ(read->GetCount(), renglones->GetCount());
     db.ForgetStatements();
     auto numeros = [](TSystemObject& owner) {
         QStringList out;
@@ -326,6 +340,8 @@ TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
     ASSERT_GE(selects.size(), 1);
     EXPECT_TRUE(selects[0].contains(QStringLiteral(" IN ("))) << "the first read takes every owner's list: " << S(selects[0]);
     EXPECT_FALSE(selects[0].contains(QStringLiteral("ORDER BY"))) << S(selects[0]);
+    for (int i = 0; i < read->GetCount(); ++i)
+        EXPECT_TRUE(Prop<TEmbededListProperty>(*read->GetItem(i), "DOCUMENTOS")->IsLoaded()) << i;
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 }
 

@@ -237,6 +237,44 @@ TEST_F(SystemDataTest, RowsHandedOverAsFetchedAreNotKept) {
     EXPECT_EQ(d->ExecDts(1, QStringLiteral("UPDATE T SET NOMBRE = 'x' WHERE ID = 1")), 1);
 }
 
+// Rows handed over as fetched read each text as the rows kept by OpenDts do; a text equal
+// to the row before's (the owner's key of a list's rows, say) is that row's text again.
+TEST_F(SystemDataTest, RowsHandedOverAsFetchedReadRepeatedTextsOnce) {
+    db.Exec(QStringLiteral("CREATE TABLE REPETIDOS (ID INTEGER, C CHAR(5), V VARCHAR(10))"));
+    // V's rows differ only past the shorter length, by a trailing blank, or by NULL or ''
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"'A'", "'ab'"}, {"'A'", "'ab'"}, {"'A '", "'abc'"}, {"'B'", "'ab'"},  {"NULL", "'ab '"}, {"NULL", "NULL"},
+        {"''", "NULL"},  {"''", "''"},    {"'B'", "''"},     {"'B'", "'x'"},   {"'ñ'", "'xñ'"},  {"'ñ'", "'xñ'"},
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        db.Exec(QStringLiteral("INSERT INTO REPETIDOS VALUES (%1, %2, %3)")
+                    .arg(i)
+                    .arg(QString::fromUtf8(rows[i].first), QString::fromUtf8(rows[i].second)));
+    const QString sql = QStringLiteral("SELECT ID, C, V FROM REPETIDOS ORDER BY ID");
+    TDataScope d(nullptr, 0, &m());
+    ASSERT_TRUE(d->OpenDts(1, sql));
+    QStringList kept;
+    for (TSystemDataSet& ds = d->GetDataSet(1); !ds.Eof(); ds.Next())
+        kept << QStringLiteral("[%1|%2]").arg(ds.FieldIsNull(1) ? QStringLiteral("NULL") : ds.FieldAsString(1),
+                                           ds.FieldIsNull(2) ? QStringLiteral("NULL") : ds.FieldAsString(2));
+    d->CloseDataSet(1);
+    QStringList streamed;
+    QString previousC;
+    int sharedC = 0;
+    ASSERT_TRUE(d->OpenEach(0, sql, [&](TSystemDataSet& row) {
+        streamed << QStringLiteral("[%1|%2]").arg(row.FieldIsNull(1) ? QStringLiteral("NULL") : row.FieldAsString(1),
+                                                row.FieldIsNull(2) ? QStringLiteral("NULL") : row.FieldAsString(2));
+        const QString c = row.FieldAsString(1);
+        if (!c.isEmpty() && c.isSharedWith(previousC)) ++sharedC;
+        previousC = c;
+    }));
+    EXPECT_EQ(streamed, kept);
+    EXPECT_EQ(kept.size(), static_cast<int>(rows.size()));
+    EXPECT_EQ(kept[2], QStringLiteral("[A|abc]")) << "a CHAR's trailing blanks are not part of its text";
+    EXPECT_EQ(kept[4], QStringLiteral("[NULL|ab ]"));
+    EXPECT_EQ(sharedC, 4) << "rows 1, 2 (the same CHAR), 9 and 11 repeat the text before";
+}
+
 TEST_F(SystemDataTest, ClosingADataSetFreesOnlyTheLast) {
     TDataScope d(nullptr, 0, &m());
     for (int i = 0; i < 3; ++i) d->OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM T"));
