@@ -137,6 +137,7 @@ struct TPropertyDecl : public QSharedData {
 class TSystemProperty;
 
 struct TPropertyExtra {
+    IPropertyControl* control = nullptr;  // the bound edit-frame control, not owned
     TValue oldValue;
     QString errorMessage;
     TEventSlot<void(TSystemProperty*, bool&)> onValidate;
@@ -238,8 +239,8 @@ protected:
 
 public:
     // The bound edit-frame control (not owned); none when the property shows nowhere.
-    IPropertyControl* Control() const { return control_; }
-    void SetControl(IPropertyControl* control) { control_ = control; }
+    IPropertyControl* Control() const { return extra_ ? extra_->control : nullptr; }
+    void SetControl(IPropertyControl* control);
     const TEventSlot<void(TSystemProperty*, bool&)>& OnValidate() const;
     void SetOnValidate(TEventSlot<void(TSystemProperty*, bool&)> handler);
     const TEventSlot<void(TSystemProperty*)>& OnChange() const;
@@ -256,10 +257,9 @@ protected:
     TSystemObject* owner_;
 
 private:
-    // Kept in the property itself: a control may still let go of a property whose
-    // owner is already gone.
-    IPropertyControl* control_ = nullptr;  // not owned
     QExplicitlySharedDataPointer<TPropertyDecl> decl_;
+    // The rare part also keeps the bound control (most properties show nowhere): in the
+    // property itself, as a control may still let go of a property whose owner is gone.
     std::unique_ptr<TPropertyExtra> extra_;
 };
 
@@ -333,12 +333,12 @@ private:
     TValueType StoredType() const { return static_cast<TValueType>(valueType_); }
     bool StoredIs(const TValue& value) const;  // same type and contents as the stored value
     void Store(const TValue& value);
-    // The value by its type in one word: numbers, dates and booleans in place, a text in
-    // a block of its own (most properties of an object hold no text).
+    // The value by its type in one word: numbers, dates and booleans in place, a text as
+    // its own shared data (see TextWord in SystemProperty.cpp).
     union {
-        qint64 int_;     // Integer; Boolean as 0 or 1
-        double double_;  // Double, DateTime
-        QString* text_;  // Text
+        qint64 int_;      // Integer; Boolean as 0 or 1
+        double double_;   // Double, DateTime
+        quintptr text_;   // Text
     } stored_;
 };
 
