@@ -237,8 +237,8 @@ int main(int argc, char** argv) {
     CreatePayrollStructure();
     InsertCompany(*db.manager, employees);
 
-    qint64 statements = 0;
-    db.manager->OnStatement = [&](const QString&, bool) { ++statements; };
+    // counted as the program runs with its SQL log off: no statement's shown text is built
+    const qint64 statementsBefore = db.manager->StatementCount();
     const double peakBefore = PeakMegabytes();
     auto run = SystemObjectFactory().Create<TLiquidacion>();
     if (!run->LoadObject(QStringLiteral("RUN"))) return 1;
@@ -251,21 +251,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double generation = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const qint64 generationStatements = statements;
-    statements = 0;
+    const qint64 generationStatements = db.manager->StatementCount() - statementsBefore;
     TSystemData* d = db.manager->AcquireData(0);
     d->StartTransaction();
     timer.restart();
     const bool saved = run->SaveObject(d) && d->Commit();
     const double save = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     db.manager->ReleaseData(d);
-    const qint64 saveStatements = statements;
+    const qint64 saveStatements = db.manager->StatementCount() - statementsBefore - generationStatements;
     const double peakAfter = PeakMegabytes();
     if (!saved) {
         std::fprintf(stderr, "falló el guardado: %s\n", db.manager->LastError().toUtf8().constData());
         return 1;
     }
-    db.manager->OnStatement = nullptr;
     run.reset();
     qint64 rows = 0;
     const double raw = RawInsert(*db.manager, rows);

@@ -4,6 +4,9 @@
 // against three prepared SELECTs of the same rows.
 #include "PersistenceBench.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Modules/NumeracionSistema.h"
@@ -105,6 +108,25 @@ std::vector<TSystemObjectPtr> BuildFlat(int slips) {
     return rows;
 }
 
+// What a stretch of the run cost besides its time: fresh pages touched (each one a fault,
+// costly on a virtual machine) and heap kept.
+struct TCost {
+    long faults = 0;
+    double heap = 0;
+    void Start() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        faults = usage.ru_minflt;
+        heap = static_cast<double>(mallinfo2().uordblks);
+    }
+    void Stop() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        faults = usage.ru_minflt - faults;
+        heap = static_cast<double>(mallinfo2().uordblks) - heap;
+    }
+};
+
 template <class F>
 double InTransaction(TSystemDataManager& m, F body) {
     TSystemData* d = m.AcquireData(0);
@@ -122,7 +144,7 @@ double InTransaction(TSystemDataManager& m, F body) {
 }
 
 // Prepared SELECTs of the run's slips, their lines and their deduction lines.
-double RawSelect(TSystemDataManager& m, const QString& runUuid, size_t expected) {
+double RawSelect(TSystemDataManager& m, const QString& runUuid, size_t expected, TCost& cost) {
     TFbTransaction tx(*m.Attachment());
     tx.Start();
     std::vector<std::unique_ptr<TFbStatement>> selects;
@@ -135,6 +157,7 @@ double RawSelect(TSystemDataManager& m, const QString& runUuid, size_t expected)
     }
     std::vector<TFbRow> run, slips, rows;
     size_t total = 0;
+    cost.Start();
     QElapsedTimer timer;
     timer.start();
     selects[0]->Execute(tx, {TFbValue::FromText(runUuid)}, &run);
@@ -149,6 +172,7 @@ double RawSelect(TSystemDataManager& m, const QString& runUuid, size_t expected)
         }
     }
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    cost.Stop();
     tx.Rollback();
     if (total != expected) {
         std::fprintf(stderr, "lectura directa: %zu filas de %zu\n", total, expected);
@@ -181,9 +205,11 @@ int main(int argc, char** argv) {
     });
     const double save = InTransaction(*db.manager, [&](TSystemData* d) { return run->SaveObject(d); });
 
-    const double rawSelect = RawSelect(*db.manager, run->Uuid, rowsPerRun);
+    TCost rawCost, loadCost;
+    const double rawSelect = RawSelect(*db.manager, run->Uuid, rowsPerRun, rawCost);
     double load = 0, slipsRead = 0;  // the run and its slips, before the slips' own lists
     {
+        loadCost.Start();
         TSystemData* d = db.manager->AcquireData(0);
         d->StartTransaction();
         QElapsedTimer timer;
@@ -197,6 +223,7 @@ int main(int argc, char** argv) {
             rows += static_cast<size_t>(slip->GetDetalle()->GetCount() + slip->GetDeducciones()->GetCount());
         }
         load = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        loadCost.Stop();
         d->Rollback();
         db.manager->ReleaseData(d);
         if (rows != rowsPerRun) {
@@ -213,6 +240,9 @@ int main(int argc, char** argv) {
     Print("run and slips read ms", slipsRead);
     Print("slip lists read ms", load - slipsRead);
     Print("raw select ms", rawSelect);
+    Print("run load page faults", static_cast<double>(loadCost.faults));
+    Print("raw select page faults", static_cast<double>(rawCost.faults));
+    Print("run load heap bytes kept per row", loadCost.heap / static_cast<double>(rowsPerRun));
     Print("run save vs flat save ratio", save / flat);
     Print("run load vs raw select ratio", load / rawSelect);
     return 0;

@@ -233,26 +233,55 @@ public:
 
     // Reads the rows of a SELECT of the item class straight into new items, each appended
     // to the list `listOf` gives for the row's `keyColumn` property (none: skipped). Rows
-    // are not kept; a failed SELECT leaves every list without items.
+    // are not kept; a failed SELECT leaves every list without items. With `inStorageOrder`
+    // the engine sorts nothing: the items go in the order of the integer property `order`
+    // names (NULL first, as the engine sorts), then in the order their rows were stored.
     template <class ListOf>
     static void ReadItems(const TSystemObjectClass& cls, const QString& condition, const QString& order, TSystemData& d,
-                          const QString& keyColumn, const ListOf& listOf) {
+                          const QString& keyColumn, const ListOf& listOf, bool inStorageOrder = false) {
         TSystemObjectQuery query;
         query.SelectClass(cls.name, 0);
         const int column = keyColumn.isEmpty() ? -1 : query.ColumnOf(keyColumn);
-        std::vector<std::pair<TBasicListProperty*, TSystemObjectPtr>> read;
-        const bool ok = query.ForEachRow(condition, order, d, [&](const TSystemDataSet& row) {
-            TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
-            if (!target) return;
-            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
-            query.ReadRow(row, *item);
-            item->AcceptChanges();
-            read.emplace_back(target, std::move(item));
-        });
+        const int orderColumn = inStorageOrder && !order.isEmpty() ? query.ColumnOf(order) : -1;
+        QString sqlOrder = inStorageOrder ? QString() : order;
+        if (inStorageOrder && !order.isEmpty() && orderColumn < 0) {  // not a column of the row: the engine sorts
+            inStorageOrder = false;
+            sqlOrder = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
+        }
+        struct TRead {
+            TBasicListProperty* target;
+            TSystemObjectPtr item;
+            bool orderIsNull;
+            qint64 order;
+            quint64 record;
+        };
+        std::vector<TRead> read;
+        const bool ok = query.ForEachRow(
+            condition, sqlOrder, d,
+            [&](const TSystemDataSet& row) {
+                TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
+                if (!target) return;
+                TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
+                query.ReadRow(row, *item);
+                item->AcceptChanges();
+                const bool orderIsNull = orderColumn < 0 || row.FieldIsNull(orderColumn);
+                read.push_back({target, std::move(item), orderIsNull, orderIsNull ? 0 : row.FieldAsInteger(orderColumn),
+                                inStorageOrder ? TSystemObjectQuery::RecordNumber(row, query.RowKeyColumn()) : 0});
+            },
+            inStorageOrder);
         if (!ok) return;
-        for (auto& [target, item] : read) {
-            target->LoadedUuids << item->Uuid;
-            target->AppendLoadedItem(std::move(item));
+        if (inStorageOrder) {
+            auto before = [](const TRead& a, const TRead& b) {
+                if (a.orderIsNull != b.orderIsNull) return a.orderIsNull;
+                if (a.order != b.order) return a.order < b.order;
+                return a.record < b.record;
+            };
+            // the engine gives a table's rows in stored order: mostly nothing to do
+            if (!std::is_sorted(read.begin(), read.end(), before)) std::stable_sort(read.begin(), read.end(), before);
+        }
+        for (TRead& r : read) {
+            r.target->LoadedUuids << r.item->Uuid;
+            r.target->AppendLoadedItem(std::move(r.item));
         }
     }
 
@@ -310,14 +339,19 @@ public:
             keys << SqlQuoted(l->Owner()->Uuid);
             loading.push_back(std::make_unique<TStateScope>(l->Owner(), osLoading));
         }
-        QString order = first.HasOrderProperty() ? QStringLiteral("SELF.") + first.OrderPropertyName : QString();
+        QString order = first.HasOrderProperty() ? first.OrderPropertyName : QString();
         if (order.isEmpty() && first.GetItemTemplate() && FindProperty(first.GetItemTemplate(), QStringLiteral("ORDEN")))
-            order = QStringLiteral("SELF.ORDEN");
-        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("SELF.RDB$DB_KEY");
-        ReadItems(*first.ItemClass,
-                  QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (") + keys.join(QChar(',')) +
-                      QStringLiteral(") AND SELF.ESTADO<>'D' "),
-                  order, *d, first.BackLinkProperty, [&](const QString& key) { return byOwner.value(key); });
+            order = QStringLiteral("ORDEN");
+        // an integer order (or none) is put in place here; the engine's sort of the whole
+        // batch cost more than the rest of the read
+        const TSystemProperty* orderProperty = order.isEmpty() ? nullptr : FindProperty(first.GetItemTemplate(), order);
+        const bool inStorageOrder = !orderProperty || orderProperty->Kind == pkInteger;
+        if (!inStorageOrder) order = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
+        ReadItems(
+            *first.ItemClass,
+            QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (") + keys.join(QChar(',')) +
+                QStringLiteral(") AND SELF.ESTADO<>'D' "),
+            order, *d, first.BackLinkProperty, [&](const QString& key) { return byOwner.value(key); }, inStorageOrder);
     }
 
     void LoadListCandidates(TBasicListProperty& list) override {

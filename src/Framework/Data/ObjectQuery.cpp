@@ -182,7 +182,8 @@ QString TSystemObjectQuery::SelectText(const QString& condition, const QString& 
     return BuildSelect(condition, order, false);
 }
 
-QString TSystemObjectQuery::BuildSelect(const QString& condition, const QString& order, bool usedJoinsOnly) const {
+QString TSystemObjectQuery::BuildSelect(const QString& condition, const QString& order, bool usedJoinsOnly,
+                                        bool rowKey) const {
     QStringList columns;
     for (int i = 0; i < static_cast<int>(fields_.size()); ++i) {
         const TQueryField& f = fields_[i];
@@ -191,7 +192,13 @@ QString TSystemObjectQuery::BuildSelect(const QString& condition, const QString&
                                : alias + QStringLiteral(".UUID F") + QString::number(i));
     }
     QString orderBy = order;
-    if (orderBy.isEmpty() && object_ && FindProperty(object_, QStringLiteral("ORDEN"))) orderBy = QStringLiteral("SELF.ORDEN");
+    if (rowKey) {
+        // the caller orders the rows: the engine sorts nothing
+        columns << objects_.front().alias + QStringLiteral(".RDB$DB_KEY F") + QString::number(fields_.size());
+        orderBy.clear();
+    } else if (orderBy.isEmpty() && object_ && FindProperty(object_, QStringLiteral("ORDEN"))) {
+        orderBy = QStringLiteral("SELF.ORDEN");
+    }
     if (!orderBy.isEmpty()) orderBy = kCr + QStringLiteral("ORDER BY ") + RewriteCondition(orderBy);
     const QString where = WhereText(condition);
     if (!usedJoinsOnly)
@@ -436,12 +443,22 @@ void TSystemObjectQuery::LoadRow(const Row& row) {
 // ======================================================================= rows straight into objects
 
 bool TSystemObjectQuery::ForEachRow(const QString& condition, const QString& order, TSystemData& data,
-                                    const std::function<void(const TSystemDataSet& row)>& onRow) {
+                                    const std::function<void(const TSystemDataSet& row)>& onRow, bool rowKey) {
     if (!object_ || fields_.empty()) return false;
     const int i = data.DataSetCount();
-    const bool ok = data.OpenEach(i, BuildSelect(condition, order, true), onRow);
+    const bool ok = data.OpenEach(i, BuildSelect(condition, order, true, rowKey), onRow);
     data.CloseDataSet(i);
     return ok;
+}
+
+quint64 TSystemObjectQuery::RecordNumber(const TSystemDataSet& row, int column) {
+    // The key's eight bytes: the table (2), a reserved byte, the record number's high byte,
+    // then its low four bytes, least significant first. Read as a CHAR, it lost its
+    // trailing blanks. (Ordering by RDB$DB_KEY itself compares these bytes one by one,
+    // which is not the stored order once a number passes 255.)
+    const QString text = row.FieldAsString(column);
+    auto byte = [&](int k) -> quint64 { return k < text.size() ? text.at(k).unicode() & 0xFF : 0x20; };
+    return (byte(2) << 40) | (byte(3) << 32) | (byte(7) << 24) | (byte(6) << 16) | (byte(5) << 8) | byte(4);
 }
 
 int TSystemObjectQuery::ColumnOf(const QString& propertyName) const {

@@ -65,8 +65,13 @@ public:
     // no copy of the result and no object of the query's own in between.
     // Runs the SELECT on a data set of `data` of its own and hands each row to `onRow` as it
     // is fetched, keeping none; false when it failed (part way: after some rows).
+    // With `rowKey` the caller puts the rows in order: the SELECT has no ORDER BY and gives
+    // each row's record key (RDB$DB_KEY) in column RowKeyColumn().
     bool ForEachRow(const QString& condition, const QString& order, TSystemData& data,
-                    const std::function<void(const TSystemDataSet& row)>& onRow);
+                    const std::function<void(const TSystemDataSet& row)>& onRow, bool rowKey = false);
+    int RowKeyColumn() const { return FieldCount(); }
+    // The row's place in its table (RDB$DB_KEY as fetched): the order rows were stored in.
+    static quint64 RecordNumber(const TSystemDataSet& row, int column);
     // The data set's current row into `target`, a new object of the class, as Open loads a
     // row: every value is its own old value; references, bags, lists and blobs are read on
     // demand. Events do not fire meanwhile.
@@ -104,7 +109,7 @@ private:
     void RegisterFields(TSystemObject* object, int parent, int joinField, int depth);
     // Every registered table, or only those `joined` marks.
     QString FromText(const std::vector<bool>* joined = nullptr) const;
-    QString BuildSelect(const QString& condition, const QString& order, bool usedJoinsOnly) const;
+    QString BuildSelect(const QString& condition, const QString& order, bool usedJoinsOnly, bool rowKey = false) const;
     QString WhereText(const QString& condition) const;
     // Row `current_` of what Open fetched or SetResult gave.
     void LoadCurrentRow();

@@ -29,13 +29,15 @@ struct TRowStatement {
     QString Shown(const TRowWrite& write) const;
 };
 
+QString Quoted(const QString& column) { return QChar('"') + column + QChar('"'); }
+
 QString TRowStatement::Shown(const TRowWrite& write) const {
     const TSystemObject& object = write.object;
     const QString session = SqlQuoted(write.data.Manager().SessionUuid);
     if (insert) {
         QStringList columns{QStringLiteral("UUID")}, values{SqlQuoted(object.Uuid)};
         for (const TRowWrite::TItem& item : write.items) {
-            columns << item.column;
+            columns << Quoted(item.column);
             values << item.ShownValue();
         }
         return QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns.join(QChar(',')) +
@@ -43,42 +45,44 @@ QString TRowStatement::Shown(const TRowWrite& write) const {
                QChar(',') + SqlCurrentTimestamp() + QChar(',') + session + QChar(')');
     }
     QStringList assignments;
-    for (const TRowWrite::TItem& item : write.items) assignments << item.column + QStringLiteral(" = ") + item.ShownValue();
+    for (const TRowWrite::TItem& item : write.items)
+        assignments << Quoted(item.column) + QStringLiteral(" = ") + item.ShownValue();
     return QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") + assignments.join(QChar(',')) +
            QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=") +
            session + QStringLiteral(" WHERE UUID = ") + SqlQuoted(object.Uuid);
 }
 
-TRowStatement InsertStatement(TRowWrite& write) {
-    TRowStatement s;
-    s.insert = true;
-    const TSystemObject& object = write.object;
-    s.params.reserve(write.items.size() + 2);
-    s.params.push_back(TFbValue::FromText(object.Uuid));
-    QString columns = QStringLiteral("UUID");
-    QString marks = QStringLiteral("?");
-    for (TRowWrite::TItem& item : write.items) {
-        columns += QChar(',');
-        columns += item.column;
-        marks += QStringLiteral(",?");
-        s.params.push_back(std::move(item.value));
-    }
-    s.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
-    s.sql = QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns +
-            QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") + marks +
-            QStringLiteral(",CURRENT_TIMESTAMP,?)");
-    return s;
+// How an item takes its place in the statement's text: a plain parameter, or an
+// increment cast to the type of its difference.
+int ItemShape(const TRowWrite::TItem& item) {
+    if (!item.increment) return -1;
+    return item.value.type == TFbValue::Integer ? -item.value.scale : 1000;
 }
 
-TRowStatement UpdateStatement(TRowWrite& write) {
-    TRowStatement s;
-    const TSystemObject& object = write.object;
-    s.params.reserve(write.items.size() + 2);
+bool SameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+QString BuildInsertText(const QString& table, const std::vector<TRowWrite::TItem>& items) {
+    QString columns = QStringLiteral("UUID");
+    QString marks = QStringLiteral("?");
+    for (const TRowWrite::TItem& item : items) {
+        columns += QChar(',');
+        columns += Quoted(item.column);
+        marks += QStringLiteral(",?");
+    }
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns +
+           QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") + marks +
+           QStringLiteral(",CURRENT_TIMESTAMP,?)");
+}
+
+QString BuildUpdateText(const QString& table, const std::vector<TRowWrite::TItem>& items) {
     QString assignments;
-    for (TRowWrite::TItem& item : write.items) {
+    for (const TRowWrite::TItem& item : items) {
         if (!assignments.isEmpty()) assignments += QChar(',');
+        const QString column = Quoted(item.column);
         if (!item.increment) {
-            assignments += item.column;
+            assignments += column;
             assignments += QStringLiteral(" = ?");
         } else {
             // the difference is added at its own scale and the sum rounded once, as
@@ -86,15 +90,60 @@ TRowStatement UpdateStatement(TRowWrite& write) {
             const QString type = item.value.type == TFbValue::Integer
                                      ? QStringLiteral("NUMERIC(18,%1)").arg(-item.value.scale)
                                      : QStringLiteral("DOUBLE PRECISION");
-            assignments += item.column + QStringLiteral(" = ") + item.column + QStringLiteral(" + CAST(? AS ") + type +
-                           QChar(')');
+            assignments += column + QStringLiteral(" = ") + column + QStringLiteral(" + CAST(? AS ") + type + QChar(')');
         }
-        s.params.push_back(std::move(item.value));
     }
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments +
+           QStringLiteral(", ULTIMO_CAMBIO_FECHA=CURRENT_TIMESTAMP, ULTIMO_CAMBIO_SESION=? WHERE UUID = ?");
+}
+
+// The statement text of a table and column set. Every row of a class names the same
+// columns, so each text is made once and kept (per thread: saves run on any thread).
+QString RowText(bool insert, const QString& table, const std::vector<TRowWrite::TItem>& items) {
+    struct TEntry {
+        bool insert;
+        QString table;
+        std::vector<std::pair<QString, int>> columns;
+        QString sql;
+    };
+    thread_local std::vector<TEntry> texts;
+    for (const TEntry& e : texts) {
+        if (e.insert != insert || e.columns.size() != items.size() || !SameText(e.table, table)) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < items.size() && same; ++k)
+            same = e.columns[k].second == ItemShape(items[k]) && SameText(e.columns[k].first, items[k].column);
+        if (same) return e.sql;
+    }
+    TEntry e{insert, table, {}, insert ? BuildInsertText(table, items) : BuildUpdateText(table, items)};
+    e.columns.reserve(items.size());
+    for (const TRowWrite::TItem& item : items) e.columns.emplace_back(item.column, ItemShape(item));
+    // the UPDATEs of changing column sets are many: a bound on what is kept
+    constexpr std::size_t kMaxTexts = 256;
+    if (texts.size() >= kMaxTexts) texts.erase(texts.begin());
+    texts.push_back(std::move(e));
+    return texts.back().sql;
+}
+
+TRowStatement InsertStatement(TRowWrite& write) {
+    TRowStatement s;
+    s.insert = true;
+    const TSystemObject& object = write.object;
+    s.sql = RowText(true, object.TableName, write.items);
+    s.params.reserve(write.items.size() + 2);
+    s.params.push_back(TFbValue::FromText(object.Uuid));
+    for (TRowWrite::TItem& item : write.items) s.params.push_back(std::move(item.value));
+    s.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
+    return s;
+}
+
+TRowStatement UpdateStatement(TRowWrite& write) {
+    TRowStatement s;
+    const TSystemObject& object = write.object;
+    s.sql = RowText(false, object.TableName, write.items);
+    s.params.reserve(write.items.size() + 2);
+    for (TRowWrite::TItem& item : write.items) s.params.push_back(std::move(item.value));
     s.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
     s.params.push_back(TFbValue::FromText(object.Uuid));
-    s.sql = QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") + assignments +
-            QStringLiteral(", ULTIMO_CAMBIO_FECHA=CURRENT_TIMESTAMP, ULTIMO_CAMBIO_SESION=? WHERE UUID = ?");
     return s;
 }
 
@@ -216,6 +265,7 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
             object.ForgetFreshIdentity();  // the row may exist from here on
 
             TRowWrite write(object, d);
+            write.items.reserve(static_cast<std::size_t>(object.PropertyCount()));
             TRowStatement statement;
             if (object.IsNew) {
                 if (object.Uuid.isEmpty()) object.Uuid = NewShortUuid();

@@ -1,7 +1,9 @@
 #include "Framework/Data/PropertyPersistence.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "Framework/Core/ObjectStore.h"
@@ -16,44 +18,30 @@ namespace tarvelo {
 
 // ======================================================================= row write
 
-namespace {
-// A column name in double quotes. Every row a save writes names the same columns: each
-// quoted name is made once per thread and shared, not made again per row and column.
-QString QuotedColumn(const QString& column) {
-    thread_local QHash<QString, QString> quoted;
-    auto at = quoted.constFind(column);
-    if (at == quoted.constEnd()) at = quoted.insert(column, QChar('"') + column + QChar('"'));
-    return *at;
-}
-}  // namespace
-
 void TRowWrite::Add(const QString& column, TFbValue value, const TSystemProperty& shownAs) {
-    TItem item;
-    item.column = QuotedColumn(column);
+    TItem& item = items.emplace_back();
+    item.column = column;
     item.value = std::move(value);
     item.shownAs = &shownAs;
-    items.push_back(std::move(item));
 }
 
 void TRowWrite::AddShown(const QString& column, TFbValue value, const QString& shown) {
-    TItem item;
-    item.column = QuotedColumn(column);
+    TItem& item = items.emplace_back();
+    item.column = column;
     item.value = std::move(value);
     item.shown = shown;
-    items.push_back(std::move(item));
 }
 
 void TRowWrite::AddIncrement(const QString& column, double difference) {
-    TItem item;
-    item.column = QChar('"') + column + QChar('"');
+    TItem& item = items.emplace_back();
+    item.column = column;
     item.value = DecimalValue(difference);
     item.increment = true;
     item.difference = difference;
-    items.push_back(std::move(item));
 }
 
 QString TRowWrite::TItem::ShownValue() const {
-    if (increment) return column + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')');
+    if (increment) return QChar('"') + column + QStringLiteral("\" + (") + SqlFloat(difference) + QChar(')');
     if (shownAs) return shownAs->GetSqlValue();
     return shown;
 }
@@ -139,6 +127,11 @@ QString CharactersOutsideLatin1(const QString& text) {
 // What a NUMERIC column of a precision and scale holds: every number of at most
 // precision digits once rounded to the scale.
 bool FitsNumeric(double value, int precision, int scale) {
+    // well inside the column's range (a tenth of its largest number) it fits once rounded,
+    // whatever its digits: only a number near the limit needs its exact decimal form
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                         1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (precision >= scale && precision - scale < 19 && std::fabs(value) < kPowers[precision - scale] / 10) return true;
     qint64 scaled = 0;
     if (!SqlScaledValue(value, scale, scaled)) return false;
     qint64 limit = 1;
@@ -193,22 +186,38 @@ QString ScalarGridText(const TSystemProperty& property) {
 }
 
 TFbValue DecimalValue(double value) {
-    const QString text = SqlFloat(value);
-    if (text.contains(QChar('E'))) return TFbValue::FromDouble(value);
+    // SqlFloat's text read as digits, without making the text: a whole number below 1e15
+    // is itself; otherwise the same conversions (15 significant digits, at most 12
+    // decimals, trailing zeros dropped) straight into a buffer
+    if (!std::isfinite(value) || value == 0) return TFbValue::FromInteger(0);
+    if (std::fabs(value) >= 1e15) return TFbValue::FromDouble(value);  // written with an exponent
+    if (value == std::trunc(value)) return TFbValue::FromInteger(static_cast<qint64>(value));
+    char buf[64];
+    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const char* e = std::find(buf, sci.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), sci.ptr, exponent);
+    const int decimals = std::clamp(14 - exponent, 0, 12);
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    const char* end = res.ptr;
+    if (std::find(static_cast<const char*>(buf), end, '.') != end) {
+        while (end > buf && end[-1] == '0') --end;
+        if (end > buf && end[-1] == '.') --end;
+    }
     qint64 digits = 0;
     int count = 0, scale = 0;
     bool fraction = false;
-    for (QChar c : text) {
-        if (c == QChar('.')) {
+    for (const char* c = buf; c < end; ++c) {
+        if (*c == '.') {
             fraction = true;
-        } else if (c.isDigit()) {
-            digits = digits * 10 + (c.unicode() - '0');
+        } else if (*c >= '0' && *c <= '9') {
+            if (count < 18) digits = digits * 10 + (*c - '0');
             ++count;
             if (fraction) --scale;
         }
     }
     if (count > 18) return TFbValue::FromDouble(value);
-    TFbValue v = TFbValue::FromInteger(text.startsWith(QChar('-')) ? -digits : digits);
+    TFbValue v = TFbValue::FromInteger(buf[0] == '-' ? -digits : digits);
     v.scale = scale;
     return v;
 }

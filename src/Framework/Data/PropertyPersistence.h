@@ -38,7 +38,7 @@ public:
     void Fail(const QString& message);  // the save must not go on
 
     struct TItem {
-        QString column;       // quoted
+        QString column;       // the column's name, unquoted (the statement quotes it)
         TFbValue value;
         const TSystemProperty* shownAs = nullptr;
         QString shown;

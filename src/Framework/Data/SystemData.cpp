@@ -178,6 +178,7 @@ void TSystemDataSet::Run(bool open, const std::function<void()>& onRow) {
     std::vector<TFbValue> values;
     values.reserve(positions_.size());
     for (int p : positions_) values.push_back(params_[p]);
+    manager.statements_.fetch_add(1, std::memory_order_relaxed);
     if (manager.OnStatement) manager.OnStatement(sql_, open || statement_->HasCursor());
     if (!onRow) {
         rowsAffected_ = statement_->Execute(tx, values, &rows_);
@@ -225,6 +226,7 @@ void TSystemDataSet::RunPrepared(bool open, const QString& sql, const std::vecto
     const std::shared_ptr<TSystemDataManager::TPrepared> prepared = manager.Prepared(sql);
     columns_ = prepared->columns;
     columnIndex_ = prepared->columnIndex;
+    manager.statements_.fetch_add(1, std::memory_order_relaxed);
     if (manager.OnStatement) manager.OnStatement(shown(), open || prepared->statement->HasCursor());
     rowsAffected_ = prepared->statement->Execute(tx, params, &rows_);
     open_ = open || prepared->statement->HasCursor();
@@ -901,8 +903,14 @@ void TSystemDataManager::NoteStatementText(const QString& sql) {
 }
 
 std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(const QString& sql) {
+    // the same storage, held here, cannot have changed: the same text
+    for (const TRecentPrepared& r : recent_)
+        if (r.prepared && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.prepared;
     const auto it = prepared_.constFind(sql);
-    if (it != prepared_.constEnd()) return *it;
+    if (it != prepared_.constEnd()) {
+        Remember(sql, *it);
+        return *it;
+    }
     if (!attachment_ || !attachment_->IsAttached() || !transaction_)
         throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
     if (!transaction_->IsActive()) transaction_->Start();
@@ -917,10 +925,21 @@ std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(cons
     // a bound on what the connection keeps: texts built from changing column sets
     if (prepared_.size() >= kMaxPreparedStatements) ForgetPreparedStatements();
     prepared_.insert(sql, prepared);
+    Remember(sql, prepared);
     return prepared;
 }
 
-void TSystemDataManager::ForgetPreparedStatements() { prepared_.clear(); }
+void TSystemDataManager::Remember(const QString& sql, const std::shared_ptr<TPrepared>& prepared) {
+    // a text with no storage of its own (empty, or a literal's static data) is not told apart
+    if (sql.isEmpty() || !sql.data_ptr().isMutable()) return;
+    recent_[nextRecent_] = {sql, prepared};
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+}
+
+void TSystemDataManager::ForgetPreparedStatements() {
+    prepared_.clear();
+    for (TRecentPrepared& r : recent_) r = {};
+}
 
 void TSystemDataManager::TransactionEnded(bool committed) {
     if (schemaChanged_) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -270,8 +271,12 @@ public:
     void ForgiveFailure() { --failures_; }  // a failure the caller expected
 
     // Told of every statement this connection sends to the database, logged or not: its
-    // text as sent and whether it reads rows. Checks that count statements use it.
+    // text as sent and whether it reads rows. Checks that count statements use it. Setting
+    // it makes every statement build the text it shows, as the SQL log does.
     std::function<void(const QString& sql, bool query)> OnStatement;
+    // How many statements this connection has sent to the database (what OnStatement is
+    // told of), counted without building their texts.
+    qint64 StatementCount() const { return statements_.load(std::memory_order_relaxed); }
 
     // ---- helpers
     TDateTime GetNow() const;
@@ -328,8 +333,18 @@ private:
     };
     std::vector<TDrawnNumber> drawn_;
     QHash<QString, std::shared_ptr<TPrepared>> prepared_;
+    // The last statements found, by their text's storage: a caller that keeps its text
+    // (the saves' INSERTs) finds its statement again without hashing the text.
+    struct TRecentPrepared {
+        QString sql;
+        std::shared_ptr<TPrepared> prepared;
+    };
+    std::array<TRecentPrepared, 4> recent_;
+    std::size_t nextRecent_ = 0;
+    std::atomic<qint64> statements_{0};
     bool schemaChanged_ = false;  // in the current transaction
     void NoteStatementText(const QString& sql);
+    void Remember(const QString& sql, const std::shared_ptr<TPrepared>& prepared);
 
     mutable std::mutex lock_;
     std::vector<TSystemData*> live_;

@@ -68,8 +68,9 @@ void RefrescarLista(TBasicListProperty* list) {
 }
 
 // The slips and run totals as they were before the action, put back after a failure. A
-// recalculated slip keeps its lines: their values and order are enough. A rebuilt one
-// loses them: it is copied whole.
+// recalculated slip keeps its lines: their values and order are enough, and for a stored
+// slip whose lines are as stored not even those: they are read again. A rebuilt one loses
+// them: it is copied whole.
 class TCopiaPrevia {
 public:
     explicit TCopiaPrevia(TLiquidacion* run) : run_(run) {
@@ -85,19 +86,33 @@ public:
         copy->AssignFrom(slip, true, true);
         copias_.emplace_back(&slip, std::move(copy));
     }
-    void GuardarValores(TReciboSueldo& slip) {
+    // Also reads the slip's lines (with the next slips' lines) when they were not read.
+    // `leidas`: its lines were read before the action began (else the action read them).
+    void GuardarValores(TReciboSueldo& slip, bool leidas) {
         TValoresRecibo v;
         v.slip = &slip;
         v.valores = Valores(slip);
-        for (TSystemObjectPtr& item : slip.GetDetalle()->Items()) {
-            v.orden.push_back(item.get());
-            v.lineas.push_back(Valores(*item));
-        }
+        TEmbededListProperty* detalle = slip.GetDetalle();
+        v.releer = run_ && !slip.IsNew && (!leidas || !detalle->IsModified());
+        detalle->GetCount();
+        if (!v.releer)
+            for (TSystemObjectPtr& item : detalle->Items()) {
+                v.orden.push_back(item.get());
+                v.lineas.push_back(Valores(*item));
+            }
         valores_.push_back(std::move(v));
     }
     void Restaurar() {
         for (auto& [slip, copy] : copias_) slip->AssignFrom(*copy, true, true);
+        // all forgotten first, so that they are read again together
+        for (TValoresRecibo& v : valores_)
+            if (v.releer) v.slip->GetDetalle()->Reset();
         for (TValoresRecibo& v : valores_) {
+            if (v.releer) {
+                v.slip->GetDetalle()->GetCount();
+                Poner(*v.slip, v.valores);
+                continue;
+            }
             std::vector<TSystemObjectPtr>& items = v.slip->GetDetalle()->Items();
             for (std::size_t k = 0; k < v.orden.size() && k < items.size(); ++k) {
                 auto at = std::find_if(items.begin() + static_cast<std::ptrdiff_t>(k), items.end(),
@@ -123,6 +138,7 @@ private:
     struct TValoresRecibo {
         TReciboSueldo* slip = nullptr;
         TValores valores;
+        bool releer = false;  // the lines are read again from the database
         std::vector<TSystemObject*> orden;
         std::vector<TValores> lineas;
     };
@@ -330,6 +346,8 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
 
     const bool enVentana = EnVentanaDeEdicion(object);
     TCopiaPrevia previa(run);
+    std::vector<char> leidas;  // lines read before the action: maybe typed on
+    for (TReciboSueldo* slip : slips) leidas.push_back(slip->GetDetalle()->IsLoaded());
     int percent = 0;
     try {
         {
@@ -337,7 +355,7 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
             if (!scope) throw TErrorCalculo(QStringLiteral("No se pudo acceder a la base de datos."));
             TFuenteCalculoBase fuente(*scope);
             const QString empresa = liquidacion->GetEmpresa()->GetLinkedUuid().trimmed();
-            if (!empresa.isEmpty()) fuente.LeerDatosDeEmpresa(empresa);
+            if (!empresa.isEmpty()) fuente.LeerDatosDeEmpresa(empresa, accion == TAccionRecibos::Regenerar);
             QStringList personal;
             for (TReciboSueldo* slip : slips) {
                 const QString uuid = slip->GetPersonal()->GetLinkedUuid().trimmed();
@@ -365,8 +383,7 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
                 if (accion == TAccionRecibos::Regenerar) {
                     previa.Copiar(*slips[i]);
                 } else {
-                    slips[i]->GetDetalle()->GetCount();  // read with the next slips' lines
-                    previa.GuardarValores(*slips[i]);
+                    previa.GuardarValores(*slips[i], leidas[i] != 0);
                 }
                 const TSumasRecibo s = trabajo.Recibo(*slips[i]);
                 haberes += s.haberes;

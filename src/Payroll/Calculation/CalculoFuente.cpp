@@ -5,6 +5,7 @@
 
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
+#include "Framework/Data/FbValues.h"
 #include "Framework/Data/PropertyPersistence.h"
 #include "Framework/Data/SystemData.h"
 
@@ -70,6 +71,17 @@ TDecimal DecimalOf(double value) {
     return {QStringLiteral("CAST(? AS NUMERIC(18,%1))").arg(-v.scale), {v}};
 }
 
+// An exact decimal as the database returns it: a scaled integer.
+bool EsDecimal(const TFbValue& v) { return v.type == TFbValue::Integer && v.scale <= 0 && v.scale >= -18; }
+
+// -1, 0 or 1 as a is below, equal to or above b, both exact decimals (EsDecimal).
+int CompararDecimales(const TFbValue& a, const TFbValue& b) {
+    __int128 x = a.integer, y = b.integer;
+    for (int s = a.scale; s > b.scale; --s) x *= 10;
+    for (int s = b.scale; s > a.scale; --s) y *= 10;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
 }  // namespace
 
 struct TFuenteCalculoBase::TDatos {
@@ -90,6 +102,33 @@ struct TFuenteCalculoBase::TDatos {
     qint64 asistenciaDe = -1;
     bool asistenciaLeida = false;
     QHash<qint64, TAsistenciaCalculo> asistencia;
+
+    // The year's earlier slips of every employee, read once per run and date: a slip's
+    // amounts as the database's exact decimals (summed as the database sums them).
+    struct TReciboAnterior {
+        QString uuid;
+        TFbValue neto, ganancias;
+    };
+    bool anterioresLeidos = false;
+    bool anterioresExactos = false;  // every amount an exact decimal of one scale
+    QString anterioresDe;            // the run
+    TDateTime anterioresHasta = 0;
+    QHash<QString, std::vector<TReciboAnterior>> anteriores;  // by PERSONAL
+
+    // The active scale of a year with its bounds prorated by the database to a month,
+    // read once per year and month, in the order of the brackets' UUID.
+    struct TTramoLeido {
+        TFbValue desde, hasta;  // DE_MAS_DE * mes / 12 and HASTA * mes / 12 as the database gives them
+        TTramoGanancias tramo;
+    };
+    struct TEscalaLeida {
+        bool exacta = false;  // every bound an exact decimal
+        std::vector<TTramoLeido> tramos;
+    };
+    std::map<std::pair<int, int>, TEscalaLeida> escalas;
+
+    void LeerAnteriores(const QString& liquidacion, TDateTime fecha);
+    const TEscalaLeida& Escala(int ano, int mes);
 
     void Open(const QString& sql, const std::vector<TFbValue>& params) {
         try {
@@ -208,7 +247,7 @@ qint64 TFuenteCalculoBase::CantidadEmpleados(const QString& empresa) {
     return count;
 }
 
-void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
+void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignaciones) {
     TDatos& d = *d_;
     d.Open(kConceptoColumnas + QStringLiteral("WHERE C.ESTADO = 'A'"), {});
     for (; !d.Set().Eof(); d.Set().Next()) {
@@ -218,15 +257,19 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
     }
     d.Close();
 
-    d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON EC.CONCEPTO "
-                          "= C.UUID JOIN EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A' "
-                          "AND C.ESTADO = 'A' ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, C.UUID, EC.UUID"),
-           {Text(empresa)});
-    for (; !d.Set().Eof(); d.Set().Next()) {
-        auto it = d.conceptos.find(Compared(d.data.FieldAsString(d.n, 1)));
-        if (it != d.conceptos.end()) d.asignados[Compared(d.data.FieldAsString(d.n, 0))].push_back(it->second.get());
+    if (asignaciones) {
+        d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON "
+                              "EC.CONCEPTO = C.UUID JOIN EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND "
+                              "EC.ESTADO = 'A' AND C.ESTADO = 'A' ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, "
+                              "C.UUID, EC.UUID"),
+               {Text(empresa)});
+        for (; !d.Set().Eof(); d.Set().Next()) {
+            auto it = d.conceptos.find(Compared(d.data.FieldAsString(d.n, 1)));
+            if (it != d.conceptos.end())
+                d.asignados[Compared(d.data.FieldAsString(d.n, 0))].push_back(it->second.get());
+        }
+        d.Close();
     }
-    d.Close();
 
     d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
                           "F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = F.PERSONAL "
@@ -244,6 +287,7 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa) {
     }
     d.Close();
 
+    if (!asignaciones) return;
     d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
                           "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
                           "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
@@ -343,34 +387,128 @@ TDeduccionTope TFuenteCalculoBase::Deduccion(const QString& uuid) {
     return d.topes.value(Compared(uuid), TDeduccionTope{});
 }
 
+void TFuenteCalculoBase::TDatos::LeerAnteriores(const QString& liquidacion, TDateTime fecha) {
+    anterioresLeidos = true;
+    anterioresDe = liquidacion;
+    anterioresHasta = fecha;
+    anteriores.clear();
+    anterioresExactos = true;
+    int ano = 0, mes = 0, dia = 0;
+    DecodeDate(fecha, ano, mes, dia);
+    // the conditions of the slip's own query but the employee's and the slip's key
+    Open(QStringLiteral("SELECT LR.PERSONAL, LR.UUID, LR.NETO_GANANCIAS, LR.GANANCIAS FROM LIQ_RECIBOS LR JOIN "
+                        "LIQUIDACIONES L ON L.UUID = LR.LIQUIDACION WHERE L.FECHA_LIQUIDACION BETWEEN ? AND ? AND "
+                        "LR.LIQUIDACION <> ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
+         {Date(EncodeDate(ano, 1, 1)), Date(fecha), Text(liquidacion)});
+    int scaleNeto = 1, scaleGanancias = 1;  // 1: none seen yet
+    for (; !Set().Eof(); Set().Next()) {
+        const TFbValue* personal = Set().Field(0);
+        const TFbValue* uuid = Set().Field(1);
+        // a NULL key is equal to nothing, nor unequal: the query never counts it
+        if (FbValueIsNull(personal) || FbValueIsNull(uuid)) continue;
+        TReciboAnterior r{Compared(data.FieldAsString(n, 1)), *Set().Field(2), *Set().Field(3)};
+        auto check = [&](const TFbValue& v, int& scale) {
+            if (v.IsNull()) return;
+            if (!EsDecimal(v) || (scale != 1 && scale != v.scale)) anterioresExactos = false;
+            scale = v.scale;
+        };
+        check(r.neto, scaleNeto);
+        check(r.ganancias, scaleGanancias);
+        anteriores[Compared(data.FieldAsString(n, 0))].push_back(std::move(r));
+    }
+    Close();
+}
+
 TAcumuladoAnual TFuenteCalculoBase::AcumuladoAnual(const QString& personal, const QString& recibo,
                                                    const QString& liquidacion, TDateTime fecha) {
     TDatos& d = *d_;
-    int ano = 0, mes = 0, dia = 0;
-    DecodeDate(fecha, ano, mes, dia);
-    d.Open(QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON "
-                          "L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = ? AND L.FECHA_LIQUIDACION BETWEEN ? AND ? AND "
-                          "LR.UUID <> ? AND LR.LIQUIDACION <> ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
-           {Text(personal), Date(EncodeDate(ano, 1, 1)), Date(fecha), Text(recibo), Text(liquidacion)});
+    if (!d.anterioresLeidos || d.anterioresDe != liquidacion || d.anterioresHasta != fecha)
+        d.LeerAnteriores(liquidacion, fecha);
+    // SUM of exact decimals: exact, of the column's scale; NULL (read as 0) without values
+    TFbValue neto, ganancias;
+    bool exacto = d.anterioresExactos;
+    auto add = [&exacto](TFbValue& sum, const TFbValue& v) {
+        if (v.IsNull()) return;
+        if (sum.IsNull()) {
+            sum = TFbValue::FromInteger(0);
+            sum.scale = v.scale;
+        }
+        if (__builtin_add_overflow(sum.integer, v.integer, &sum.integer)) exacto = false;
+    };
+    if (exacto) {
+        const auto it = d.anteriores.constFind(Compared(personal));
+        if (it != d.anteriores.cend()) {
+            const QString propio = Compared(recibo);
+            for (const TDatos::TReciboAnterior& r : *it) {
+                if (r.uuid == propio) continue;
+                add(neto, r.neto);
+                add(ganancias, r.ganancias);
+            }
+        }
+    }
+    if (!exacto) {
+        // amounts that are no exact decimals of one scale: the database sums them
+        int ano = 0, mes = 0, dia = 0;
+        DecodeDate(fecha, ano, mes, dia);
+        d.Open(QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L "
+                              "ON L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = ? AND L.FECHA_LIQUIDACION BETWEEN ? AND ? "
+                              "AND LR.UUID <> ? AND LR.LIQUIDACION <> ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
+               {Text(personal), Date(EncodeDate(ano, 1, 1)), Date(fecha), Text(recibo), Text(liquidacion)});
+        TAcumuladoAnual a;
+        a.netoGanancias = d.data.FieldAsFloat(d.n, 0);
+        a.ganancias = d.data.FieldAsFloat(d.n, 1);
+        d.Close();
+        return a;
+    }
     TAcumuladoAnual a;
-    a.netoGanancias = d.data.FieldAsFloat(d.n, 0);
-    a.ganancias = d.data.FieldAsFloat(d.n, 1);
-    d.Close();
+    a.netoGanancias = FbValueAsFloat(&neto);
+    a.ganancias = FbValueAsFloat(&ganancias);
     return a;
+}
+
+const TFuenteCalculoBase::TDatos::TEscalaLeida& TFuenteCalculoBase::TDatos::Escala(int ano, int mes) {
+    const auto found = escalas.find({ano, mes});
+    if (found != escalas.end()) return found->second;
+    TEscalaLeida& escala = escalas[{ano, mes}];
+    escala.exacta = true;
+    // The bounds are prorated by the database in the columns' own type, as written.
+    Open(QStringLiteral("SELECT GE.DE_MAS_DE * %1 / 12, GE.HASTA * %1 / 12, GE.FIJO, GE.PORCENTAJE, GE.SOBRE_EXCEDENTE "
+                        "FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE G.PERIODO_ANO = ? AND "
+                        "G.ESTADO = 'A' AND GE.ESTADO = 'A' ORDER BY GE.UUID")
+             .arg(QString::number(mes)),
+         {Int(ano)});
+    for (; !Set().Eof(); Set().Next()) {
+        TTramoLeido t{*Set().Field(0), *Set().Field(1),
+                      {data.FieldAsFloat(n, 2), data.FieldAsFloat(n, 3), data.FieldAsFloat(n, 4)}};
+        for (const TFbValue* v : {&t.desde, &t.hasta})
+            if (!v->IsNull() && !EsDecimal(*v)) escala.exacta = false;
+        escala.tramos.push_back(std::move(t));
+    }
+    Close();
+    return escala;
 }
 
 std::optional<TTramoGanancias> TFuenteCalculoBase::Tramo(int ano, int mes, double acumulado) {
     TDatos& d = *d_;
-    // The bounds are prorated by the database in the columns' own type, as written.
-    const TDecimal a = DecimalOf(acumulado);
+    const TDatos::TEscalaLeida& escala = d.Escala(ano, mes);
+    // compared as the database compares them: the amount's decimal text, exactly
+    const TFbValue a = DecimalValue(acumulado);
+    if (escala.exacta && EsDecimal(a)) {
+        for (const TDatos::TTramoLeido& t : escala.tramos) {
+            if (t.desde.IsNull() || t.hasta.IsNull()) continue;  // a comparison with NULL holds for no amount
+            if (CompararDecimales(t.desde, a) <= 0 && CompararDecimales(t.hasta, a) > 0) return t.tramo;
+        }
+        return std::nullopt;
+    }
+    const TDecimal decimal = DecimalOf(acumulado);
     const QString m = QString::number(mes);
     std::vector<TFbValue> params{Int(ano)};
-    params.insert(params.end(), a.params.begin(), a.params.end());
-    params.insert(params.end(), a.params.begin(), a.params.end());
+    params.insert(params.end(), decimal.params.begin(), decimal.params.end());
+    params.insert(params.end(), decimal.params.begin(), decimal.params.end());
     d.Open(QStringLiteral("SELECT GE.FIJO, GE.PORCENTAJE, GE.SOBRE_EXCEDENTE FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G "
                           "ON G.UUID = GE.GANANCIAS WHERE G.PERIODO_ANO = ? AND GE.DE_MAS_DE * %1 / 12 <= %2 AND "
                           "GE.HASTA * %1 / 12 > %2 AND G.ESTADO = 'A' AND GE.ESTADO = 'A' ORDER BY GE.UUID")
-               .arg(m, a.sql),
+               .arg(m, decimal.sql),
            params);
     std::optional<TTramoGanancias> tramo;
     if (!d.Set().Eof()) {
@@ -382,13 +520,21 @@ std::optional<TTramoGanancias> TFuenteCalculoBase::Tramo(int ano, int mes, doubl
 
 TFueraDeEscala TFuenteCalculoBase::FueraDeEscala(int ano, int mes, double acumulado) {
     TDatos& d = *d_;
-    const TDecimal a = DecimalOf(acumulado);
-    std::vector<TFbValue> params(a.params);
+    const TDatos::TEscalaLeida& escala = d.Escala(ano, mes);
+    const TFbValue a = DecimalValue(acumulado);
+    if (escala.exacta && EsDecimal(a)) {
+        if (escala.tramos.empty()) return TFueraDeEscala::SinEscala;
+        for (const TDatos::TTramoLeido& t : escala.tramos)
+            if (!t.desde.IsNull() && CompararDecimales(t.desde, a) <= 0) return TFueraDeEscala::FueraDeTramos;
+        return TFueraDeEscala::DebajoDeLaEscala;
+    }
+    const TDecimal decimal = DecimalOf(acumulado);
+    std::vector<TFbValue> params(decimal.params);
     params.push_back(Int(ano));
     d.Open(QStringLiteral("SELECT COUNT(*), SUM(IIF(GE.DE_MAS_DE * %1 / 12 <= %2, 1, 0)) FROM GANANCIAS_ESCALA GE JOIN "
                           "GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE G.PERIODO_ANO = ? AND G.ESTADO = 'A' AND "
                           "GE.ESTADO = 'A'")
-               .arg(QString::number(mes), a.sql),
+               .arg(QString::number(mes), decimal.sql),
            params);
     const qint64 tramos = d.data.FieldAsInteger(d.n, 0);
     const qint64 alcanzados = d.data.FieldAsInteger(d.n, 1);

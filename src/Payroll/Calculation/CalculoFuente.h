@@ -30,8 +30,9 @@ public:
     QHash<QString, TEmpleadoCalculo> EmpleadosPorClave(const QStringList& uuids);
     // Active employees of the company, whatever their time type.
     qint64 CantidadEmpleados(const QString& empresa);
-    // Reads the company's active concepts, assignments, family and deductions.
-    void LeerDatosDeEmpresa(const QString& empresa);
+    // Reads the company's active concepts and family and, with `asignaciones`, each
+    // employee's assigned concepts and deductions (a recalculation uses neither).
+    void LeerDatosDeEmpresa(const QString& empresa, bool asignaciones = true);
     // The employee's active concepts by ORDEN_EJECUCION, CODIGO and UUID.
     const std::vector<const TConceptoCalculo*>& ConceptosDe(const QString& personal) const;
     const std::vector<TFamiliarCalculo>& FamiliaDe(const QString& personal) const;

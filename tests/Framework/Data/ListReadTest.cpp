@@ -6,6 +6,10 @@
 #include "Framework/Data/ObjectQuery.h"
 #include "support/TestText.h"
 
+#include <functional>
+#include <map>
+#include <tuple>
+
 namespace tarvelo::test {
 namespace {
 
@@ -236,6 +240,92 @@ TEST_F(ListRead, RowsReadDirectlyJoinOnlyTheTablesTheyName) {
         EXPECT_EQ(selects[0].contains(QStringLiteral("G_CIUDADES")), c.joinsCities) << S(selects[0]);
         EXPECT_FALSE(selects[0].contains(QStringLiteral("L_PLANILLAS"))) << S(selects[0]);
     }
+    EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
+}
+
+// The same list of many owners read at once keeps each owner's items in the order of
+// its integer order property (NULL first, as one owner's own read sorts), then in the
+// order they were stored, also once record numbers pass a multiple of 256 (ordering by
+// the engine's record key compares its bytes, least significant first).
+TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
+    struct TCase {
+        const char* renglon;
+        std::function<TValue(int)> orden;  // the k-th stored document's ORDEN
+    };
+    const std::vector<TCase> cases = {
+        {"sin orden", [](int) { return TValue(); }},
+        {"orden repetido", [](int) { return TValue(qint64(1)); }},
+        {"orden inverso", [](int k) { return TValue(qint64(1000 - k)); }},
+        {"mezclado", [](int k) { return k % 4 == 0 ? TValue() : TValue(qint64(k % 3)); }},
+    };
+    constexpr int kDocuments = 120;
+    auto p = SystemObjectFactory().Create<TlPlanilla>();
+    p->InitNewObject();
+    p->Uuid = QStringLiteral("PL2");
+    auto* renglones = Prop<TEmbededListProperty>(*p, "RENGLONES");
+    for (const TCase& c : cases) {
+        TSystemObject* r = renglones->AddNew();
+        r->InitNewObject();
+        r->BasicProperty(QStringLiteral("TEXTO"))->SetAsString(QString::fromLatin1(c.renglon));
+        r->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(renglones->GetCount());
+        auto* documentos = Prop<TEmbededListProperty>(*r, "DOCUMENTOS");
+        documentos->SetLoaded(true);
+        for (int k = 0; k < kDocuments; ++k)
+            documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QStringLiteral("%1-%2").arg(c.renglon).arg(k));
+    }
+    ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
+    std::map<QString, QStringList> expected;
+    bool keyOrderDiffers = false;
+    for (int i = 0; i < renglones->GetCount(); ++i) {
+        const TCase& c = cases[static_cast<size_t>(i)];
+        const QString owner = renglones->GetItem(i)->Uuid;
+        std::vector<std::tuple<bool, qint64, int>> keys;
+        for (int k = 0; k < kDocuments; ++k) {
+            const TValue orden = c.orden(k);
+            db.Exec(QStringLiteral("UPDATE G_DOCUMENTOS SET ORDEN=%1 WHERE NUMERO='%2-%3'")
+                        .arg(orden.IsNull() ? QStringLiteral("NULL") : orden.AsString(), QString::fromLatin1(c.renglon))
+                        .arg(k));
+            keys.emplace_back(!orden.IsNull(), orden.IsNull() ? 0 : orden.AsInteger(), k);
+        }
+        std::sort(keys.begin(), keys.end());
+        for (const auto& key : keys) expected[owner] << QStringLiteral("%1-%2").arg(c.renglon).arg(std::get<2>(key));
+        const QString rows = QStringLiteral("SELECT NUMERO FROM G_DOCUMENTOS WHERE FAMILIAR='%1' ").arg(owner);
+        keyOrderDiffers |= Rows(rows) != Rows(rows + QStringLiteral("ORDER BY RDB$DB_KEY"));
+    }
+    ASSERT_TRUE(keyOrderDiffers) << "the rows of one owner cross a multiple of 256 in record numbers";
+
+    auto copy = SystemObjectFactory().Create<TlPlanilla>(nullptr, QStringLiteral("PL2"));
+    auto* read = Prop<TEmbededListProperty>(*copy, "RENGLONES");
+    ASSERT_EQ(read->GetCount(), static_cast<int>(cases.size()));
+    db.ForgetStatements();
+    auto numeros = [](TSystemObject& owner) {
+        QStringList out;
+        auto* list = Prop<TEmbededListProperty>(owner, "DOCUMENTOS");
+        for (int k = 0; k < list->GetCount(); ++k) out << list->GetItem(k)->BasicProperty(QStringLiteral("NUMERO"))->GetAsString();
+        return out;
+    };
+    auto ordenes = [](TSystemObject& owner) {
+        QStringList out;
+        auto* list = Prop<TEmbededListProperty>(owner, "DOCUMENTOS");
+        for (int k = 0; k < list->GetCount(); ++k) {
+            const TValue orden = list->GetItem(k)->BasicProperty(QStringLiteral("ORDEN"))->Value();
+            out << (orden.IsNull() ? QStringLiteral("NULL") : orden.AsString());
+        }
+        return out;
+    };
+    for (int i = 0; i < read->GetCount(); ++i) {
+        TSystemObject* renglon = read->GetItem(i);
+        const std::string what = renglon->BasicProperty(QStringLiteral("TEXTO"))->GetAsString().toStdString();
+        EXPECT_EQ(numeros(*renglon), expected[renglon->Uuid]) << what;
+        EXPECT_FALSE(renglon->IsModified()) << what;
+        // read alone, the engine sorts: the same order values (its ties in an order of its own)
+        auto alone = SystemObjectFactory().Create<TlRenglon>(nullptr, renglon->Uuid);
+        EXPECT_EQ(ordenes(*alone), ordenes(*renglon)) << what << ", read alone";
+    }
+    const QStringList selects = db.StatementsStartingWith(QStringLiteral("SELECT"));
+    ASSERT_GE(selects.size(), 1);
+    EXPECT_TRUE(selects[0].contains(QStringLiteral(" IN ("))) << "the first read takes every owner's list: " << S(selects[0]);
+    EXPECT_FALSE(selects[0].contains(QStringLiteral("ORDER BY"))) << S(selects[0]);
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 }
 

@@ -225,6 +225,67 @@ TEST_F(PreparedStatements, BoundAndLiteralValuesCompareEqualInTheDatabase) {
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 }
 
+// The bound amount is read from the literal's digits without making the literal: the same
+// number for every kind of value, whole, tiny, negative, long or past the digits.
+TEST(PreparedAmounts, TheBoundAmountIsTheLiteralsDecimalNumber) {
+    auto fromText = [](double value) {
+        const QString text = SqlFloat(value);
+        if (text.contains(QChar('E'))) return TFbValue::FromDouble(value);
+        qint64 digits = 0;
+        int count = 0, scale = 0;
+        bool fraction = false;
+        for (QChar c : text) {
+            if (c == QChar('.')) {
+                fraction = true;
+            } else if (c.isDigit()) {
+                digits = digits * 10 + (c.unicode() - '0');
+                ++count;
+                if (fraction) --scale;
+            }
+        }
+        if (count > 18) return TFbValue::FromDouble(value);
+        TFbValue v = TFbValue::FromInteger(text.startsWith(QChar('-')) ? -digits : digits);
+        v.scale = scale;
+        return v;
+    };
+    std::vector<double> values = {0, -0.0, 1, -1, 7, 1000, -123456, 0.1 + 0.2, 1.0 / 3, -2.0 / 3, 2.675, 0.00005,
+                                  1e-12, 4e-13, 5e-13, -6e-13, 1e-20, 123456789.123456789, 99999999999.9999,
+                                  -99999999999.9999, 99999999999.99995, 999999999999999.0, 999999999999999.5,
+                                  1e15, -1e15, 123456789012345678.0, 1e300, 5e-324, std::nan(""), INFINITY,
+                                  -INFINITY, 12345.67895, 0.5, 1.5, 2.5, -0.125, 8.33, 12500.0 / 7};
+    // and amounts as a run computes them: products and quotients of cents
+    for (int i = 1; i < 2000; ++i) {
+        values.push_back(i * 0.01 * 1.0833);
+        values.push_back(-i * 123.45 / 7);
+        values.push_back(i * 1e6 / 3);
+    }
+    for (double v : values) {
+        SCOPED_TRACE(SqlFloat(v).toStdString());
+        const TFbValue expected = fromText(v);
+        const TFbValue bound = DecimalValue(v);
+        ASSERT_EQ(bound.type, expected.type);
+        if (expected.type == TFbValue::Integer) {
+            EXPECT_EQ(bound.integer, expected.integer);
+            EXPECT_EQ(bound.scale, expected.scale);
+        } else {
+            EXPECT_TRUE(bound.number == expected.number || (std::isnan(bound.number) && std::isnan(expected.number)));
+        }
+    }
+}
+
+TEST_F(PreparedStatements, TheStatementCountIsWhatTheStatementHookIsToldOf) {
+    const qint64 counted = db.Manager().StatementCount();
+    const std::size_t told = db.Statements().size();
+    auto o = NewMedida(1.5);
+    ASSERT_TRUE(o->SaveObject());
+    o->AcceptChanges();
+    o->P("IMPORTE")->SetAsFloat(2.5);
+    ASSERT_TRUE(o->SaveObject());
+    SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid);
+    EXPECT_GE(db.Statements().size() - told, 5u);
+    EXPECT_EQ(db.Manager().StatementCount() - counted, static_cast<qint64>(db.Statements().size() - told));
+}
+
 TEST_F(PreparedStatements, AnIncrementAddsWhatTheLiteralAdds) {
     // 0.0002 - 0.00015 rounds to 0.0001 as a sum, to 0 when the step is rounded first
     const double steps[] = {0.00005, 0.0001, -0.00015, 1.0 / 3, 0.1 + 0.2, -2.675, 12345.67895, -0.00005};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Calculation/CalculoFuente.h"
 #include "Payroll/Calculation/CalculoRecibo.h"
@@ -552,6 +553,111 @@ TEST_F(GananciasTest, TheBracketBoundsAreTheDatabasesTruncatedQuotients) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.neto);
         EXPECT_NEAR(Impuesto(c.neto, EncodeDate(2025, 1, 31)), c.neto * c.porcentaje / 100, 1e-12);
+    }
+}
+
+// The year's earlier slips and the scale are read once per run; every answer must be the
+// one the slip's own query gives, compared here with that query run against the same rows.
+TEST_F(GananciasTest, TheRunsSingleReadsAnswerAsEachSlipsOwnQuery) {
+    InsertLiquidacion(db, QStringLiteral("DIC"), EncodeDate(2024, 12, 31), 12, 2024);
+    InsertLiquidacion(db, QStringLiteral("ENE"), EncodeDate(2025, 1, 31), 1, 2025);
+    InsertLiquidacion(db, QStringLiteral("FEB"), EncodeDate(2025, 2, 28), 2, 2025);
+    InsertLiquidacion(db, QStringLiteral("BOR"), EncodeDate(2025, 2, 10), 2, 2025, QStringLiteral("D"));
+    InsertLiquidacion(db, QStringLiteral("LIQ"), EncodeDate(2025, 3, 31), 3, 2025);
+    InsertRecibo(db, QStringLiteral("R1"), QStringLiteral("DIC"), QStringLiteral("P1"), 700000.5, 9000);
+    InsertRecibo(db, QStringLiteral("R2"), QStringLiteral("ENE"), QStringLiteral("P1"), 0.1, 0.3333);
+    InsertRecibo(db, QStringLiteral("R3"), QStringLiteral("FEB"), QStringLiteral("P1"), 0.2, 1234.5678);
+    InsertRecibo(db, QStringLiteral("R4"), QStringLiteral("FEB"), QStringLiteral("P1 "), 99999999999.9999, -0.0001);
+    InsertRecibo(db, QStringLiteral("R5"), QStringLiteral("BOR"), QStringLiteral("P1"), 5, 5);
+    InsertRecibo(db, QStringLiteral("R6"), QStringLiteral("FEB"), QStringLiteral("P1"), 3, 3, 0, QStringLiteral("D"));
+    InsertRecibo(db, QStringLiteral("R7"), QStringLiteral("LIQ"), QStringLiteral("P1"), 11, 11);
+    InsertRecibo(db, QStringLiteral("R8"), QStringLiteral("ENE"), QStringLiteral("P3"), 42, 7);
+    db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS SET NETO_GANANCIAS = NULL, GANANCIAS = NULL WHERE UUID = 'R8'"));
+    InsertRecibo(db, QStringLiteral("R9"), QStringLiteral("FEB"), QStringLiteral("P3"), 1.5, 0);
+    db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS SET GANANCIAS = NULL WHERE UUID = 'R9'"));
+
+    struct Acumulado {
+        const char* name;
+        const char* personal;
+        const char* recibo;
+        const char* liquidacion;
+        TDateTime fecha;
+    };
+    const Acumulado acumulados[] = {
+        {"earlier slips of this year, one stored with a trailing blank", "P1", "NUEVO", "LIQ", EncodeDate(2025, 3, 31)},
+        {"an employee with no earlier slips", "P2", "NUEVO", "LIQ", EncodeDate(2025, 3, 31)},
+        {"the slip's own stored row is left out", "P1", "R3", "LIQ", EncodeDate(2025, 3, 31)},
+        {"its key with a trailing blank too", "P1", "R3 ", "LIQ", EncodeDate(2025, 3, 31)},
+        {"NULL amounts are not summed; none at all is 0", "P3", "NUEVO", "LIQ", EncodeDate(2025, 3, 31)},
+        {"another date: read again", "P1", "NUEVO", "LIQ", EncodeDate(2025, 1, 31)},
+        {"a January run: the slips of another year do not count", "P1", "NUEVO", "ENE", EncodeDate(2025, 1, 31)},
+        {"a December run of the year before", "P1", "NUEVO", "OTRA", EncodeDate(2024, 12, 31)},
+        {"another run of the same date", "P1", "NUEVO", "FEB", EncodeDate(2025, 3, 31)},
+        {"back to the first run", "P1", "R2", "LIQ", EncodeDate(2025, 3, 31)},
+    };
+    TTrabajo t(liq);
+    TReadScope own(nullptr);
+    for (const Acumulado& c : acumulados) {
+        SCOPED_TRACE(c.name);
+        int ano = 0, mes = 0, dia = 0;
+        DecodeDate(c.fecha, ano, mes, dia);
+        const TAcumuladoAnual a = t.fuente.AcumuladoAnual(QString::fromLatin1(c.personal), QString::fromLatin1(c.recibo),
+                                                          QString::fromLatin1(c.liquidacion), c.fecha);
+        const int n = own->DataSetCount();
+        ASSERT_TRUE(own->OpenDts(
+            n, QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L "
+                              "ON L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = %1 AND L.FECHA_LIQUIDACION BETWEEN %2 AND "
+                              "%3 AND LR.UUID <> %4 AND LR.LIQUIDACION <> %5 AND L.ESTADO = 'A' AND LR.ESTADO = 'A'")
+                   .arg(Q(QString::fromLatin1(c.personal)), D(EncodeDate(ano, 1, 1)), D(c.fecha),
+                        Q(QString::fromLatin1(c.recibo)), Q(QString::fromLatin1(c.liquidacion)))));
+        EXPECT_EQ(a.netoGanancias, own->FieldAsFloat(n, 0));
+        EXPECT_EQ(a.ganancias, own->FieldAsFloat(n, 1));
+        own->CloseDataSet(n);
+    }
+
+    // Brackets with bounds cut by the database, a gap, NULL bounds and an inactive one.
+    InsertEscala(db, QStringLiteral("G25"), 2025);
+    InsertTramo(db, QStringLiteral("T1"), QStringLiteral("G25"), -1000, 1, 0, 1, 0);
+    InsertTramo(db, QStringLiteral("T2"), QStringLiteral("G25"), 1, 1000, 0, 2, 0);
+    InsertTramo(db, QStringLiteral("T3"), QStringLiteral("G25"), 2000, 9999999999.9999, 0, 3, 0);
+    InsertTramo(db, QStringLiteral("T4"), QStringLiteral("G25"), 500, 600, 0, 4, 0);  // inside T2: T2 comes first
+    InsertTramo(db, QStringLiteral("T5"), QStringLiteral("G25"), 0, 5000, 0, 5, 0, QStringLiteral("D"));
+    InsertTramo(db, QStringLiteral("T6"), QStringLiteral("G25"), 0, 5000, 0, 6, 0);
+    db.Exec(QStringLiteral("UPDATE GANANCIAS_ESCALA SET DE_MAS_DE = NULL WHERE UUID = 'T6'"));
+    InsertEscala(db, QStringLiteral("G26"), 2026);
+    InsertTramo(db, QStringLiteral("U1"), QStringLiteral("G26"), 100, 200, 0, 7, 0);
+    struct Escala {
+        int ano, mes;
+        double acumulado;
+    };
+    const Escala escalas[] = {
+        {2025, 1, 0.0832},  {2025, 1, 0.0833},    {2025, 1, 0.08331},     {2025, 1, 1.0 / 3},  {2025, 1, 83.3333},
+        {2025, 1, 83.3334}, {2025, 1, 100},       {2025, 1, 166.6666},    {2025, 1, 166.6667}, {2025, 1, -83.3333},
+        {2025, 1, -83.34},  {2025, 7, 0.5833},    {2025, 7, 0.58333333},  {2025, 7, 1166.6666}, {2025, 12, 1000},
+        {2025, 12, 999.9999}, {2025, 12, 2000},   {2025, 12, 9999999999.9999}, {2025, 12, 1e-7}, {2025, 12, 1e16},
+        {2025, 3, 0.1 + 0.2}, {2026, 6, 50},      {2026, 6, 49.99},       {2026, 6, 120},      {2027, 1, 10},
+    };
+    for (const Escala& c : escalas) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.mes).arg(c.ano).arg(c.acumulado, 0, 'g', 17).toStdString());
+        const std::optional<TTramoGanancias> tramo = t.fuente.Tramo(c.ano, c.mes, c.acumulado);
+        const QString bound = SqlFloat(c.acumulado);
+        const QString where = QStringLiteral("FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE "
+                                             "G.PERIODO_ANO = %1 AND G.ESTADO = 'A' AND GE.ESTADO = 'A'")
+                                  .arg(c.ano);
+        const QStringList porcentajes = db.Column(
+            QStringLiteral("SELECT CAST(GE.PORCENTAJE AS INTEGER) %1 AND GE.DE_MAS_DE * %2 / 12 <= %3 AND GE.HASTA * %2 / 12 > %3 ORDER BY GE.UUID")
+                .arg(where)
+                .arg(c.mes)
+                .arg(bound));
+        ASSERT_EQ(tramo.has_value(), !porcentajes.isEmpty());
+        if (tramo) EXPECT_EQ(tramo->porcentaje, porcentajes.first().toInt());
+        const qint64 total = db.Count(QStringLiteral("SELECT COUNT(*) %1").arg(where));
+        const qint64 alcanzados =
+            db.Count(QStringLiteral("SELECT COUNT(*) %1 AND GE.DE_MAS_DE * %2 / 12 <= %3").arg(where).arg(c.mes).arg(bound));
+        const TFueraDeEscala fuera = total == 0         ? TFueraDeEscala::SinEscala
+                                     : alcanzados > 0   ? TFueraDeEscala::FueraDeTramos
+                                                        : TFueraDeEscala::DebajoDeLaEscala;
+        EXPECT_EQ(t.fuente.FueraDeEscala(c.ano, c.mes, c.acumulado), fuera);
     }
 }
 

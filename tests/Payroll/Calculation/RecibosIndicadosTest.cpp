@@ -588,6 +588,60 @@ TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen)
     }
 }
 
+// After a failure a slip whose lines are as stored gets them again from the database;
+// what was typed and not saved yet (on a line, on the slip) stays as typed.
+TEST_F(CienRecibosTest, AFailureInAWindowKeepsWhatWasTypedAndReadsTheStoredLinesAgain) {
+    const QString cuarenta = Cuadragesimo();
+    const QStringList stored = FourTables();
+    InsertValorEmpleado(db, QStringLiteral("V40"), cuarenta, QStringLiteral("V1"), 0);
+    auto slipAt = [](TLiquidacion& run, int i) { return static_cast<TReciboSueldo*>(run.GetRecibos()->GetItem(i)); };
+    for (TAccion accion : {Recalcular, Parcial}) {
+        SCOPED_TRACE(Nombre(accion));
+        shell.Clear();
+        auto run = LoadRun(QStringLiteral("RUN"));
+        run->WindowMode = wmEdit;
+        // slip 5: a line typed; slip 6: the slip's note typed; slip 7: lines read, untouched;
+        // the others' lines never read
+        auto* linea = static_cast<TReciboSueldoDetalle*>(slipAt(*run, 4)->GetDetalle()->GetItem(1));
+        linea->GetImporte()->SetAsFloat(777);
+        static_cast<TBasicProperty*>(slipAt(*run, 5)->PropertyByName(QStringLiteral("OBSERVACIONES")))
+            ->SetAsString(QStringLiteral("tipeado"));
+        slipAt(*run, 6)->GetDetalle()->GetCount();
+        ASSERT_TRUE(slipAt(*run, 4)->IsModified());
+        ASSERT_TRUE(slipAt(*run, 5)->IsModified());
+        QStringList shown;
+        for (int i : {4, 5, 6}) {
+            slipAt(*run, i)->GetDeducciones()->GetCount();  // the action reads them
+            shown << InMemory(*slipAt(*run, i));
+        }
+
+        Ejecutar(accion, *run);
+        ASSERT_EQ(shell.Errors().size(), 1);
+        EXPECT_EQ(FourTables(), stored);
+
+        QStringList after;
+        for (int i : {4, 5, 6}) after << InMemory(*slipAt(*run, i));
+        EXPECT_EQ(after, shown);
+        auto* typed = static_cast<TReciboSueldoDetalle*>(slipAt(*run, 4)->GetDetalle()->GetItem(1));
+        EXPECT_EQ(typed->GetImporte()->GetAsFloat(), 777);
+        EXPECT_TRUE(slipAt(*run, 4)->IsModified());
+        EXPECT_TRUE(slipAt(*run, 5)->IsModified());
+        // slips computed before the failure (whose lines were read by the action) and the
+        // failing one: as a fresh read of the run gives them, and not changed
+        auto fresh = LoadRun(QStringLiteral("RUN"));
+        for (int i : {0, 6, 20, 38, 39}) {
+            SCOPED_TRACE(i);
+            for (TLiquidacion* r : {run.get(), fresh.get()}) {
+                slipAt(*r, i)->GetDetalle()->GetCount();
+                slipAt(*r, i)->GetDeducciones()->GetCount();
+            }
+            EXPECT_EQ(InMemory(*slipAt(*run, i)), InMemory(*slipAt(*fresh, i)));
+            EXPECT_FALSE(slipAt(*run, i)->IsModified());
+        }
+    }
+    db.Exec(QStringLiteral("DELETE FROM EMPLEADOS_VARIABLES"));
+}
+
 TEST_F(CienRecibosTest, InAnEditWindowNothingIsSavedAndRecalculatingTwiceStoresTheSameAmounts) {
     const QStringList stored = FourTables();
     {
