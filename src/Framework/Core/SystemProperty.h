@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Framework/Core/EventSlot.h"
+#include "Framework/Core/ObjectMemory.h"
 #include "Framework/Core/Value.h"
 
 class QIODevice;
@@ -148,6 +149,9 @@ struct TPropertyExtra {
     TEventSlot<void(const TValue& stored, TValue& result)> onGetValue;
     TEventSlot<void(const TValue& stored, TValue& result)> onGetOldValue;
     bool IsEmpty() const;
+    // Beside the objects' blocks: a recalculation keeps the old value of every line it changes.
+    static void* operator new(size_t size) { return objectmemory::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { objectmemory::Free(block, size); }
 };
 
 class TSystemProperty {
