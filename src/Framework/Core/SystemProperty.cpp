@@ -130,7 +130,7 @@ bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
 }
 
 bool TPropertyExtra::IsEmpty() const {
-    return oldValue.IsNull() && errorMessage.isEmpty() && !onValidate && !onChange && !onRefresh &&
+    return !control && oldValue.IsNull() && errorMessage.isEmpty() && !onValidate && !onChange && !onRefresh &&
            !onGetDisplayText && !onIsModified && !onGetValue && !onGetOldValue;
 }
 
@@ -198,6 +198,12 @@ TPropertyExtra& TSystemProperty::Extra() {
 
 void TSystemProperty::TrimExtra() {
     if (extra_ && extra_->IsEmpty()) extra_.reset();
+}
+
+void TSystemProperty::SetControl(IPropertyControl* control) {
+    if (!control && !extra_) return;
+    Extra().control = control;
+    TrimExtra();
 }
 
 void TSystemProperty::ShareDecl(QExplicitlySharedDataPointer<TPropertyDecl>& slot) {
@@ -402,12 +408,62 @@ void TSystemProperty::RefreshControl() {
 
 // ======================================================================= TBasicProperty
 
+namespace {
+// A stored text in one word. Most texts are held as their own shared data, referenced
+// once more, with the length in the top 16 bits and bit 0 set: no block of our own. The
+// others (static or raw data, a text that does not start its block, 65,536 characters or
+// more) as a QString of our own, bit 0 clear.
+using TTextData = QTypedArrayData<char16_t>;
+constexpr quintptr kSharedText = 1;
+constexpr int kLengthShift = 48;
+constexpr quintptr kAddressBits = (quintptr(1) << kLengthShift) - 1;
+static_assert(sizeof(quintptr) == 8, "the length takes the top bits of a 64-bit word");
+
+char16_t* TextStart(TTextData* d) { return TTextData::dataStart(d, alignof(TTextData::AlignmentDummy)); }
+
+quintptr TextWord(QString text) {
+    QString::DataPointer& dp = text.data_ptr();
+    TTextData* d = dp.d_ptr();
+    const auto address = reinterpret_cast<quintptr>(d);
+    if (d && dp.data() == TextStart(d) && dp.size < (qsizetype(1) << (64 - kLengthShift)) &&
+        (address & ~kAddressBits) == 0 && (address & kSharedText) == 0) {
+        d->ref();  // ours, beyond the copy that ends here
+        return address | (quintptr(dp.size) << kLengthShift) | kSharedText;
+    }
+    return reinterpret_cast<quintptr>(new QString(std::move(text)));
+}
+
+TTextData* SharedTextData(quintptr word) { return reinterpret_cast<TTextData*>(word & kAddressBits & ~kSharedText); }
+qsizetype SharedTextLength(quintptr word) { return static_cast<qsizetype>(word >> kLengthShift); }
+
+QString TextOfWord(quintptr word) {
+    if (!(word & kSharedText)) return *reinterpret_cast<const QString*>(word);
+    TTextData* d = SharedTextData(word);
+    d->ref();
+    return QString(QString::DataPointer(d, TextStart(d), SharedTextLength(word)));
+}
+
+QStringView ViewOfWord(quintptr word) {
+    if (!(word & kSharedText)) return *reinterpret_cast<const QString*>(word);
+    return QStringView(TextStart(SharedTextData(word)), SharedTextLength(word));
+}
+
+void ReleaseTextWord(quintptr word) {
+    if (!(word & kSharedText)) {
+        delete reinterpret_cast<QString*>(word);
+        return;
+    }
+    TTextData* d = SharedTextData(word);
+    QString adopted(QString::DataPointer(d, TextStart(d), SharedTextLength(word)));  // lets our reference go
+}
+}  // namespace
+
 bool TBasicProperty::IsNumericValue(const TValue& v) {
     return v.Type() == TValueType::Integer || v.Type() == TValueType::Double || v.Type() == TValueType::Boolean;
 }
 
 TBasicProperty::~TBasicProperty() {
-    if (StoredType() == TValueType::Text) delete stored_.text_;
+    if (StoredType() == TValueType::Text) ReleaseTextWord(stored_.text_);
 }
 
 TValue TBasicProperty::Value() const {
@@ -417,7 +473,7 @@ TValue TBasicProperty::Value() const {
         case TValueType::Boolean: return TValue(stored_.int_ != 0);
         case TValueType::Double: return TValue(stored_.double_);
         case TValueType::DateTime: return TValue::FromDateTime(stored_.double_);
-        case TValueType::Text: return TValue(*stored_.text_);
+        case TValueType::Text: return TValue(TextOfWord(stored_.text_));
     }
     return TValue();
 }
@@ -430,22 +486,20 @@ bool TBasicProperty::StoredIs(const TValue& value) const {
         case TValueType::Boolean: return stored_.int_ == value.AsInteger();
         case TValueType::Double:
         case TValueType::DateTime: return stored_.double_ == value.AsDouble();
-        case TValueType::Text: return *stored_.text_ == value.AsString();
+        case TValueType::Text: return ViewOfWord(stored_.text_) == value.AsString();
     }
     return false;
 }
 
 void TBasicProperty::Store(const TValue& value) {
     if (value.IsText()) {
-        if (StoredType() == TValueType::Text) {
-            *stored_.text_ = value.AsString();
-        } else {
-            stored_.text_ = new QString(value.AsString());
-            valueType_ = static_cast<quint8>(TValueType::Text);
-        }
+        const quintptr word = TextWord(value.AsString());
+        if (StoredType() == TValueType::Text) ReleaseTextWord(stored_.text_);
+        stored_.text_ = word;
+        valueType_ = static_cast<quint8>(TValueType::Text);
         return;
     }
-    if (StoredType() == TValueType::Text) delete stored_.text_;
+    if (StoredType() == TValueType::Text) ReleaseTextWord(stored_.text_);
     valueType_ = static_cast<quint8>(value.Type());
     switch (value.Type()) {
         case TValueType::Double:

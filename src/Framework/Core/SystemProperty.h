@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Framework/Core/EventSlot.h"
+#include "Framework/Core/ObjectMemory.h"
 #include "Framework/Core/Value.h"
 
 class QIODevice;
@@ -151,6 +152,7 @@ struct TPropertyDecl : public QSharedData {
 class TSystemProperty;
 
 struct TPropertyExtra {
+    IPropertyControl* control = nullptr;  // the bound edit-frame control, not owned
     TValue oldValue;
     QString errorMessage;
     TEventSlot<void(TSystemProperty*, bool&)> onValidate;
@@ -161,6 +163,9 @@ struct TPropertyExtra {
     TEventSlot<void(const TValue& stored, TValue& result)> onGetValue;
     TEventSlot<void(const TValue& stored, TValue& result)> onGetOldValue;
     bool IsEmpty() const;
+    // Beside the objects' blocks: a recalculation keeps the old value of every line it changes.
+    static void* operator new(size_t size) { return objectmemory::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { objectmemory::Free(block, size); }
 };
 
 class TSystemProperty {
@@ -254,8 +259,8 @@ protected:
 
 public:
     // The bound edit-frame control (not owned); none when the property shows nowhere.
-    IPropertyControl* Control() const { return control_; }
-    void SetControl(IPropertyControl* control) { control_ = control; }
+    IPropertyControl* Control() const { return extra_ ? extra_->control : nullptr; }
+    void SetControl(IPropertyControl* control);
     const TEventSlot<void(TSystemProperty*, bool&)>& OnValidate() const;
     void SetOnValidate(TEventSlot<void(TSystemProperty*, bool&)> handler);
     const TEventSlot<void(TSystemProperty*)>& OnChange() const;
@@ -287,10 +292,9 @@ protected:
     TSystemObject* owner_;
 
 private:
-    // Kept in the property itself: a control may still let go of a property whose
-    // owner is already gone.
-    IPropertyControl* control_ = nullptr;  // not owned
     QExplicitlySharedDataPointer<TPropertyDecl> decl_;
+    // The rare part also keeps the bound control (most properties show nowhere): in the
+    // property itself, as a control may still let go of a property whose owner is gone.
     std::unique_ptr<TPropertyExtra> extra_;
 };
 
@@ -364,12 +368,12 @@ private:
     TValueType StoredType() const { return static_cast<TValueType>(valueType_); }
     bool StoredIs(const TValue& value) const;  // same type and contents as the stored value
     void Store(const TValue& value);
-    // The value by its type in one word: numbers, dates and booleans in place, a text in
-    // a block of its own (most properties of an object hold no text).
+    // The value by its type in one word: numbers, dates and booleans in place, a text as
+    // its own shared data (see TextWord in SystemProperty.cpp).
     union {
-        qint64 int_;     // Integer; Boolean as 0 or 1
-        double double_;  // Double, DateTime
-        QString* text_;  // Text
+        qint64 int_;      // Integer; Boolean as 0 or 1
+        double double_;   // Double, DateTime
+        quintptr text_;   // Text
     } stored_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CoreTestClasses.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Platform/Base/FormatSettings.h"
@@ -185,6 +187,67 @@ TEST_F(Properties, AValueKeepsItsTypeAndContentsWhateverThePropertyHeldBefore) {
             if (modified) EXPECT_EQ(p->OldValue().Type(), second.Type()) << label;
             EXPECT_FALSE(p->IsModified()) << label;
         }
+    }
+}
+
+TEST_F(Properties, TextsOfEveryShapeAreKeptReadAndLetGoUnchanged) {
+    // a property keeps most texts as the text's own shared data: every shape of text
+    // must come back as it went in, stay out of its caller's later changes, and be let go
+    static const char16_t raw[] = u"crudo sin fin";
+    const struct {
+        const char* label;
+        std::function<QString()> make;
+        bool heap;  // its own block, held by nobody else
+    } cases[] = {
+        {"nulo", [] { return QString(); }, false},
+        {"vacio", [] { return QString(QLatin1String("")); }, false},
+        {"literal", [] { return QStringLiteral("Activo"); }, false},
+        {"crudo", [] { return QString::fromRawData(reinterpret_cast<const QChar*>(raw), 5); }, false},
+        {"con NUL", [] { return QStringView(u"a\0b", 3).toString(); }, true},
+        {"eñe", [] { return QString::fromUtf8("Peña, Ñandú"); }, true},
+        {"desplazado",
+         [] {
+             QString s = QString::fromUtf8("xxxResto de un texto");
+             s.remove(0, 3);  // its characters no longer start its block
+             return s;
+         },
+         true},
+        {"65535", [] { return QString(65535, QChar('y')); }, true},
+        {"65536 y ñ", [] { return QString(65535, QChar('z')) + QChar(0xF1); }, true},
+        {"100000", [] { return QString(100000, QChar('m')); }, true},
+    };
+    for (const auto& c : cases) {
+        QString given = c.make();
+        const QString expected = given.isNull() ? QString() : QString(given.constData(), given.size());
+        {
+            auto other = SystemObjectFactory().Create<TTodosLosTipos>();
+            TBasicProperty* p = P("DESCRIPCION");
+            p->SetAsString(given);
+            EXPECT_EQ(p->GetAsString(), expected) << c.label;
+            EXPECT_EQ(p->GetAsString().isNull(), given.isNull()) << c.label;
+            EXPECT_EQ(p->Value(), TValue(expected)) << c.label;
+            {
+                QString alias = given;
+                alias.append(QStringLiteral("!"));
+            }
+            EXPECT_EQ(p->GetAsString(), expected) << c.label;
+            obj->AcceptChanges();
+            EXPECT_FALSE(p->IsModified()) << c.label;
+            p->SetAsString(QStringLiteral("otro"));
+            EXPECT_EQ(p->GetOldValue().AsString(), expected) << c.label;
+            other->AssignFrom(*obj, true, false);
+            EXPECT_EQ(other->BasicProperty("DESCRIPCION")->GetOldValue().AsString(), expected) << c.label;
+            p->SetAsString(given);  // the same text again
+            EXPECT_FALSE(p->IsModified()) << c.label;
+            p->SetAsInteger(3);  // a number after a text
+            EXPECT_EQ(p->GetAsInteger(), 3) << c.label;
+            p->SetAsString(given);
+            EXPECT_EQ(p->GetAsString(), expected) << c.label;
+        }
+        obj = SystemObjectFactory().Create<TTodosLosTipos>();
+        // every reference the properties took went with them
+        if (c.heap) EXPECT_TRUE(given.isDetached()) << c.label;
+        EXPECT_EQ(given, expected) << c.label;
     }
 }
 
