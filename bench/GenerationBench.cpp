@@ -6,6 +6,7 @@
 // before the generation to after the save.
 #include <QFile>
 #include <QHash>
+#include <ctime>
 
 #include "PayrollBench.h"
 
@@ -25,6 +26,14 @@ double PeakMegabytes() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// The processor time of the whole process (every thread, the embedded engine's too), in
+// ms: on a machine others share, the wall times swing with their load; this much less.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct TConceptoBench {
@@ -165,7 +174,7 @@ void InsertCompany(TSystemDataManager& m, int employees) {
 
 // The stored rows of the run's slips, lines and deduction lines inserted again with new
 // keys by one prepared INSERT per table in one transaction; returns the insert time.
-double RawInsert(TSystemDataManager& m, qint64& rowsInserted) {
+double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
     TFbTransaction tx(*m.Attachment());
     tx.Start();
     struct TTable {
@@ -205,6 +214,7 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted) {
     }
     QElapsedTimer timer;
     timer.start();
+    cpu = CpuMs();
     rowsInserted = 0;
     for (int k = 0; k < 3; ++k) {
         TTable& t = tables[k];
@@ -225,6 +235,7 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted) {
         }
     }
     tx.Commit();
+    cpu = CpuMs() - cpu;
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -244,6 +255,7 @@ int main(int argc, char** argv) {
     if (!run->LoadObject(QStringLiteral("RUN"))) return 1;
     QElapsedTimer timer;
     timer.start();
+    double cpu = CpuMs();
     try {
         TCaRecibosGenerar::Generar(*run, nullptr, [](const QString&, int) {});
     } catch (const TErrorCalculo& e) {
@@ -251,12 +263,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double generation = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double generationCpu = CpuMs() - cpu;
     const qint64 generationStatements = db.manager->StatementCount() - statementsBefore;
     TSystemData* d = db.manager->AcquireData(0);
     d->StartTransaction();
     timer.restart();
+    cpu = CpuMs();
     const bool saved = run->SaveObject(d) && d->Commit();
     const double save = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double saveCpu = CpuMs() - cpu;
     db.manager->ReleaseData(d);
     const qint64 saveStatements = db.manager->StatementCount() - statementsBefore - generationStatements;
     const double peakAfter = PeakMegabytes();
@@ -266,7 +281,8 @@ int main(int argc, char** argv) {
     }
     run.reset();
     qint64 rows = 0;
-    const double raw = RawInsert(*db.manager, rows);
+    double rawCpu = 0;
+    const double raw = RawInsert(*db.manager, rows, rawCpu);
     if (rows != static_cast<qint64>(employees) * (1 + 30 + 2)) {
         std::fprintf(stderr, "filas guardadas: %lld de %d\n", static_cast<long long>(rows), employees * 33);
         return 1;
@@ -281,5 +297,9 @@ int main(int argc, char** argv) {
     Print("save statements", static_cast<double>(saveStatements));
     Print("generation vs raw insert ratio", (generation + save) / raw);
     Print("generation peak memory MB", peakAfter - peakBefore);
+    Print("generation cpu ms", generationCpu);
+    Print("save cpu ms", saveCpu);
+    Print("raw insert cpu ms", rawCpu);
+    Print("generation vs raw insert cpu ratio", (generationCpu + saveCpu) / rawCpu);
     return 0;
 }
