@@ -205,10 +205,15 @@ function(tarvelo_tests dir)
     endforeach()
     # one test per suite (see TarveloSuites.cmake); a file names the suites whose cases
     # must each run alone with a line "// ctest-per-case: Suite Other"
+    # and the suites that mostly wait, started first so the wait overlaps the others, with
+    # "// ctest-start-first: Suite" (ctest has no durations of its own on a clean clone)
     set(per_case)
+    set(first)
     foreach(src ${srcs_${key}})
       tarvelo_marker_words(${src} ctest-per-case alone)
       list(APPEND per_case ${alone})
+      tarvelo_marker_words(${src} ctest-start-first early)
+      list(APPEND first ${early})
     endforeach()
     set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
     string(CONCAT content
@@ -216,6 +221,7 @@ function(tarvelo_tests dir)
       "set(TARVELO_LIST \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\")\n"
       "set(TARVELO_LABELS \"${labels}\")\n"
       "set(TARVELO_PER_CASE \"${per_case}\")\n"
+      "set(TARVELO_START_FIRST \"${first}\")\n"
       "set(TARVELO_TIMEOUT 1200)\n"
       "include(\"${CMAKE_SOURCE_DIR}/cmake/TarveloSuites.cmake\")\n")
     file(GENERATE OUTPUT ${props_file} CONTENT "${content}")

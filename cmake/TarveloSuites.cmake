@@ -4,7 +4,8 @@
 # database template are paid once per suite rather than once per case. The suite list
 # is read from the executable (--gtest_list_tests) and kept until it is rebuilt.
 # In: TARVELO_EXE, TARVELO_LIST, TARVELO_LABELS, TARVELO_TIMEOUT, TARVELO_PER_CASE (suites
-# whose cases each get a process of their own).
+# whose cases each get a process of their own), TARVELO_START_FIRST (suites that mostly wait:
+# a high cost makes ctest start them before the others when it has no durations yet).
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 if(NOT EXISTS "${TARVELO_EXE}")
@@ -48,5 +49,9 @@ foreach(entry IN LISTS entries)
   add_test("${entry}" "${TARVELO_EXE}" "--gtest_filter=${filter}")
   set_tests_properties("${entry}" PROPERTIES LABELS "${TARVELO_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT ${TARVELO_TIMEOUT})
+  string(REGEX REPLACE "\\..*" "" entry_suite "${entry}")
+  if(entry_suite IN_LIST TARVELO_START_FIRST)
+    set_tests_properties("${entry}" PROPERTIES COST 1000)
+  endif()
 endforeach()
 cmake_policy(POP)

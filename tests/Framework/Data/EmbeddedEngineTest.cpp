@@ -1,3 +1,4 @@
+// ctest-start-first: EmbeddedEngine
 // The embedded engine after the process's last attachment to it has ended (the program
 // closes its connection while a tool works on the same file): Firebird unloads the engine
 // a minute later, and an attach that meets that unload half-way used to get "connection
