@@ -38,19 +38,23 @@ QString SqlFloat(double value) {
         if (mantissa.endsWith(QChar('.'))) mantissa.chop(1);
         return mantissa + QChar('E') + QString::number(s.mid(e + 1).toInt());
     }
-    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    QString s = QString::fromLatin1(buf, static_cast<int>(SqlFloatFixed(value, buf) - buf));
+    if (s == QStringLiteral("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+char* SqlFloatFixed(double value, char* buf) {
+    const auto sci = std::to_chars(buf, buf + 64, value, std::chars_format::scientific, 14);
     const char* e = std::find(buf, sci.ptr, 'e');
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), sci.ptr, exponent);
     const int decimals = std::clamp(14 - exponent, 0, 12);
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
-    if (s.contains(QChar('.'))) {
-        while (s.endsWith(QChar('0'))) s.chop(1);
-        if (s.endsWith(QChar('.'))) s.chop(1);
+    char* end = std::to_chars(buf, buf + 64, value, std::chars_format::fixed, decimals).ptr;
+    if (std::find(buf, end, '.') != end) {
+        while (end > buf && end[-1] == '0') --end;
+        if (end > buf && end[-1] == '.') --end;
     }
-    if (s == QStringLiteral("-0")) s = QStringLiteral("0");
-    return s;
+    return end;
 }
 
 bool SqlScaledValue(double value, int scale, qint64& scaled) {

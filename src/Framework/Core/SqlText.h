@@ -12,6 +12,10 @@ QString SqlCurrentTimestamp();
 // At most 15 significant digits and 12 decimals, '.' as the decimal point, no
 // trailing zeros; 15 or more integer digits in exponent form ("1.5E20").
 QString SqlFloat(double value);
+// SqlFloat's digits of a finite value below 1e15 in magnitude (15 significant digits, at
+// most 12 decimals, trailing zeros dropped; "-0" kept) written into buf, which holds 64
+// characters; returns the end.
+char* SqlFloatFixed(double value, char* buf);
 // The number SqlFloat's text denotes as a count of 10^-scale units, rounded at that
 // scale with halves away from zero as the engine stores such a literal in a
 // NUMERIC(p, scale) column. False when it is not a finite number of at most 18 digits.

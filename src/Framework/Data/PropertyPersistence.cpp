@@ -3,7 +3,6 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "Framework/Core/ObjectStore.h"
@@ -193,17 +192,7 @@ TFbValue DecimalValue(double value) {
     if (std::fabs(value) >= 1e15) return TFbValue::FromDouble(value);  // written with an exponent
     if (value == std::trunc(value)) return TFbValue::FromInteger(static_cast<qint64>(value));
     char buf[64];
-    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    const char* e = std::find(buf, sci.ptr, 'e');
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), sci.ptr, exponent);
-    const int decimals = std::clamp(14 - exponent, 0, 12);
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    const char* end = res.ptr;
-    if (std::find(static_cast<const char*>(buf), end, '.') != end) {
-        while (end > buf && end[-1] == '0') --end;
-        if (end > buf && end[-1] == '.') --end;
-    }
+    const char* end = SqlFloatFixed(value, buf);
     qint64 digits = 0;
     int count = 0, scale = 0;
     bool fraction = false;
