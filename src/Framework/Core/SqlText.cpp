@@ -21,6 +21,8 @@ QString SqlCompare(const QString& column, const QString& value, bool equal) {
     return column + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + SqlQuoted(value);
 }
 
+QString SqlQuotedName(const QString& name) { return QChar('"') + name + QChar('"'); }
+
 QString SqlCurrentTimestamp() { return QStringLiteral("CURRENT_TIMESTAMP"); }
 
 QString SqlFloat(double value) {

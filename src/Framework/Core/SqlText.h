@@ -7,6 +7,8 @@
 namespace tarvelo {
 
 QString SqlQuoted(const QString& text, int maxLen = 0);
+// A column or table name in double quotes, as the engine takes a name kept as written.
+QString SqlQuotedName(const QString& name);
 QString SqlCompare(const QString& column, const QString& value, bool equal);
 QString SqlCurrentTimestamp();
 // At most 15 significant digits and 12 decimals, '.' as the decimal point, no

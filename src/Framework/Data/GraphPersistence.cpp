@@ -21,8 +21,6 @@ namespace tarvelo {
 
 namespace {
 
-QString Uq(const QString& column) { return QChar('"') + column + QChar('"'); }
-
 // Owners whose lists one SELECT reads at most (well under the engine's limit of an IN list).
 constexpr size_t kListsReadTogether = 250;
 // Owners whose lists one statement of those reads (one IN list).
@@ -192,14 +190,14 @@ public:
         if (auto* linked = dynamic_cast<TLinkedListProperty*>(&list)) {
             TBound sql;
             if (list.HasOrderProperty())
-                sql << QStringLiteral("SELECT A.") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
+                sql << QStringLiteral("SELECT A.") + SqlQuotedName(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
                            linked->LinkTable + QStringLiteral(" A ") + QStringLiteral("LEFT JOIN ") +
-                           itemTemplate->TableName + QStringLiteral(" B ON (A.") + Uq(linked->ItemColumn) +
-                           QStringLiteral("=B.UUID) ") + QStringLiteral("WHERE A.") + Uq(linked->OwnerColumn) +
+                           itemTemplate->TableName + QStringLiteral(" B ON (A.") + SqlQuotedName(linked->ItemColumn) +
+                           QStringLiteral("=B.UUID) ") + QStringLiteral("WHERE A.") + SqlQuotedName(linked->OwnerColumn) +
                            QStringLiteral(" = ");
             else
-                sql << QStringLiteral("SELECT ") + Uq(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
-                           linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") + Uq(linked->OwnerColumn) +
+                sql << QStringLiteral("SELECT ") + SqlQuotedName(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
+                           linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") + SqlQuotedName(linked->OwnerColumn) +
                            QStringLiteral(" = ");
             sql.Value(owner->Uuid);
             if (list.HasOrderProperty())
@@ -228,7 +226,7 @@ public:
         }
         const QString order = list.HasOrderProperty() ? QStringLiteral("SELF.") + list.OrderPropertyName : QString();
         ReadItems(*list.ItemClass,
-                  {TItemCondition{QStringLiteral("SELF.") + Uq(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
+                  {TItemCondition{QStringLiteral("SELF.") + SqlQuotedName(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
                                       QStringLiteral(" AND SELF.ESTADO<>'D' "),
                                   {}, {}}},
                   order, *d.get(), QString(), [&](const QString&) { return &embedded; });
@@ -376,7 +374,7 @@ public:
         for (qsizetype k = 0; k < keys.size(); k += kKeysPerStatement) {
             const QStringList chunk = keys.mid(k, kKeysPerStatement);
             TItemCondition c;
-            const QString in = QStringLiteral("SELF.") + Uq(first.BackLinkProperty) + QStringLiteral(" IN (");
+            const QString in = QStringLiteral("SELF.") + SqlQuotedName(first.BackLinkProperty) + QStringLiteral(" IN (");
             const QString rest = QStringLiteral(") AND SELF.ESTADO<>'D' ");
             QStringList marks;
             for (const QString& key : chunk) {
@@ -613,8 +611,8 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
             else
                 list.Load(&d);
         }
-        const QString ownerColumn = Uq(linked->OwnerColumn);
-        const QString itemColumn = Uq(linked->ItemColumn);
+        const QString ownerColumn = SqlQuotedName(linked->OwnerColumn);
+        const QString itemColumn = SqlQuotedName(linked->ItemColumn);
         // "... SET ESTADO = x, ULTIMO_CAMBIO_FECHA=..., ULTIMO_CAMBIO_SESION=s WHERE owner = o AND item = i"
         auto stampedWhere = [&](TBound& b, const QString& item) {
             b << QStringLiteral("ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=");

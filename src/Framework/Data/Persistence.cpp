@@ -29,15 +29,13 @@ struct TRowStatement {
     QString Shown(const TRowWrite& write) const;
 };
 
-QString Quoted(const QString& column) { return QChar('"') + column + QChar('"'); }
-
 QString TRowStatement::Shown(const TRowWrite& write) const {
     const TSystemObject& object = write.object;
     const QString session = SqlQuoted(write.data.Manager().SessionUuid);
     if (insert) {
         QStringList columns{QStringLiteral("UUID")}, values{SqlQuoted(object.Uuid)};
         for (const TRowWrite::TItem& item : write.items) {
-            columns << Quoted(item.column);
+            columns << SqlQuotedName(item.column);
             values << item.ShownValue();
         }
         return QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns.join(QChar(',')) +
@@ -46,7 +44,7 @@ QString TRowStatement::Shown(const TRowWrite& write) const {
     }
     QStringList assignments;
     for (const TRowWrite::TItem& item : write.items)
-        assignments << Quoted(item.column) + QStringLiteral(" = ") + item.ShownValue();
+        assignments << SqlQuotedName(item.column) + QStringLiteral(" = ") + item.ShownValue();
     return QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") + assignments.join(QChar(',')) +
            QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=") +
            session + QStringLiteral(" WHERE UUID = ") + SqlQuoted(object.Uuid);
@@ -68,7 +66,7 @@ QString BuildInsertText(const QString& table, const std::vector<TRowWrite::TItem
     QString marks = QStringLiteral("?");
     for (const TRowWrite::TItem& item : items) {
         columns += QChar(',');
-        columns += Quoted(item.column);
+        columns += SqlQuotedName(item.column);
         marks += QStringLiteral(",?");
     }
     return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns +
@@ -80,7 +78,7 @@ QString BuildUpdateText(const QString& table, const std::vector<TRowWrite::TItem
     QString assignments;
     for (const TRowWrite::TItem& item : items) {
         if (!assignments.isEmpty()) assignments += QChar(',');
-        const QString column = Quoted(item.column);
+        const QString column = SqlQuotedName(item.column);
         if (!item.increment) {
             assignments += column;
             assignments += QStringLiteral(" = ?");
