@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace tarvelo {
@@ -382,6 +383,7 @@ struct TFbStatement::Impl {
     // Input: the server's type of each parameter and the character set a text for it travels in.
     std::vector<unsigned> serverTypes;
     std::vector<unsigned> textCharSets;
+    std::vector<bool> exactNumeric;  // INTEGER, NUMERIC, DECIMAL
     // The input message last described, kept (with its buffer) while the values fit it.
     IMessageMetadata* inMeta = nullptr;
     std::vector<TInSlot> inSlots;
@@ -418,6 +420,7 @@ struct TFbStatement::Impl {
         hasCursor = false;
         serverTypes.clear();
         textCharSets.clear();
+        exactNumeric.clear();
         outColumns.clear();
         textColumns.clear();
         outLength = 0;
@@ -459,6 +462,7 @@ void TFbStatement::Prepare(TFbTransaction& transaction, const QString& sql) {
             if (cs == kCharsetUtf8 || cs == kCharsetUnicodeFss) cs = kCharsetIso8859_1;
             s.serverTypes.push_back(type);
             s.textCharSets.push_back(cs);
+            s.exactNumeric.push_back(type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64);
         }
         for (unsigned i = 0; i < s.outputCount; ++i) {
             columns_ << QString::fromUtf8(s.output->getAlias(st.Get(), i)).trimmed();
@@ -649,11 +653,32 @@ TInSlot WantedSlot(const TFbValue& v, unsigned serverType, unsigned textCharSet)
     return s;
 }
 
+// Whether a scaled integer can be written with more decimals (`finer` <= its scale) and
+// stay a 64-bit integer: the same number, digits for digits.
+bool Rescales(qint64 integer, int scale, int finer) {
+    if (finer > scale) return false;
+    qint64 limit = std::numeric_limits<qint64>::max();
+    for (int d = scale - finer; d > 0; --d) {
+        if (limit < 10) return integer == 0;
+        limit /= 10;
+    }
+    return integer >= -limit && integer <= limit;
+}
+
+qint64 Rescaled(qint64 integer, int scale, int finer) {
+    for (int d = scale - finer; d > 0; --d) integer *= 10;
+    return integer;
+}
+
 // A kept slot takes the wanted one when it is the same kind; a VARYING when it is long enough.
-bool Fits(const TInSlot& kept, const TInSlot& wanted) {
+// An amount for an exact numeric (INTEGER, NUMERIC: the engine scales it in integers, so
+// 1.5 and 1.50 store alike) also fits a slot with more decimals when it stays in 64 bits;
+// for any other parameter (a double, a text) the scale must match, as 1.5 and 1.50 differ there.
+bool Fits(const TInSlot& kept, const TInSlot& wanted, const TFbValue& v, bool exactNumeric) {
     if (wanted.type == 0) return true;
-    if (kept.type != wanted.type || kept.charSet != wanted.charSet || kept.subType != wanted.subType || kept.scale != wanted.scale)
-        return false;
+    if (kept.type != wanted.type || kept.charSet != wanted.charSet || kept.subType != wanted.subType) return false;
+    if (kept.scale != wanted.scale)
+        return kept.type == SQL_INT64 && exactNumeric && Rescales(v.integer, wanted.scale, kept.scale);
     return kept.type == SQL_VARYING ? wanted.length <= kept.length : kept.length == wanted.length;
 }
 
@@ -741,7 +766,11 @@ void FillInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, cons
                 std::memset(p + 2 + len, 0, s.size - 2u - len);
                 break;
             }
-            case SQL_INT64: std::memcpy(p, &v.integer, sizeof(ISC_INT64)); break;
+            case SQL_INT64: {
+                const ISC_INT64 i = v.scale == s.scale ? v.integer : Rescaled(v.integer, v.scale, s.scale);
+                std::memcpy(p, &i, sizeof i);
+                break;
+            }
             case SQL_DOUBLE: std::memcpy(p, &v.number, sizeof(double)); break;
             case SQL_TYPE_DATE: {
                 const ISC_DATE d = ToFbDate(v.number);
@@ -816,19 +845,24 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
             std::vector<TInSlot> wanted(s.inputCount);
             bool fits = s.inMeta != nullptr && !nested;
             bool keep = !nested;
+            static const TFbValue empty;
+            auto value = [&](unsigned i) -> const TFbValue& { return i < params.size() ? params[i] : empty; };
             for (unsigned i = 0; i < s.inputCount; ++i) {
-                static const TFbValue empty;
-                wanted[i] = WantedSlot(i < params.size() ? params[i] : empty, s.serverTypes[i], s.textCharSets[i]);
+                wanted[i] = WantedSlot(value(i), s.serverTypes[i], s.textCharSets[i]);
                 if (wanted[i].type == SQL_VARYING && wanted[i].length > kMaxVaryingLength) keep = false;
-                if (fits && !Fits(s.inSlots[i], wanted[i])) fits = false;
+                if (fits && !Fits(s.inSlots[i], wanted[i], value(i), s.exactNumeric[i])) fits = false;
             }
             if (!fits && keep) {
                 for (unsigned i = 0; i < s.inputCount && !s.inSlots.empty(); ++i) {
                     const TInSlot& kept = s.inSlots[i];
-                    if (wanted[i].type == 0)
-                        wanted[i] = kept;
-                    else if (wanted[i].type == SQL_VARYING && kept.type == SQL_VARYING && kept.charSet == wanted[i].charSet)
-                        wanted[i].length = std::max(wanted[i].length, kept.length);
+                    TInSlot& w = wanted[i];
+                    if (w.type == 0)
+                        w = kept;
+                    else if (w.type == SQL_VARYING && kept.type == SQL_VARYING && kept.charSet == w.charSet)
+                        w.length = std::max(w.length, kept.length);
+                    else if (w.type == SQL_INT64 && kept.type == SQL_INT64 && s.exactNumeric[i] &&
+                             Rescales(value(i).integer, w.scale, kept.scale))
+                        w.scale = kept.scale;  // the most decimals met so far
                 }
                 IMessageMetadata* meta = DescribeInput(st.Get(), s.input, s.serverTypes, wanted);
                 s.ForgetInput();

@@ -485,6 +485,11 @@ TEST_F(PreparedStatements, TheLiteralOfAPropertyIsWhatTheSaveStores) {
 }
 
 
+bool SameValue(const TFbValue& a, const TFbValue& b) {
+    return a.type == b.type && a.scale == b.scale && a.integer == b.integer && a.text == b.text && a.bytes == b.bytes &&
+           (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number)));
+}
+
 // One prepared statement keeps the description of its last values while new ones fit it;
 // whatever the order of shapes (NULL then a value, short, long, short texts, an integer then
 // a double, another scale, blobs), each row stores what a statement run once stores.
@@ -574,15 +579,11 @@ TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
     select.Execute(tx, {}, &stored);
     ASSERT_EQ(stored.size(), 2 * (rows.size() - 1));
     const size_t half = stored.size() / 2;
-    auto same = [](const TFbValue& a, const TFbValue& b) {
-        return a.type == b.type && a.scale == b.scale && a.integer == b.integer && a.text == b.text && a.bytes == b.bytes &&
-               (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number)));
-    };
     for (size_t r = 0; r < half; ++r) {
         SCOPED_TRACE("row " + std::to_string(stored[r][0].integer));
         EXPECT_EQ(stored[half + r][0].integer, stored[r][0].integer + 1000);
         for (size_t c = 1; c < stored[r].size(); ++c)
-            EXPECT_TRUE(same(stored[r][c], stored[half + r][c])) << "column " << c << ": " << stored[r][c].text.toStdString()
+            EXPECT_TRUE(SameValue(stored[r][c], stored[half + r][c])) << "column " << c << ": " << stored[r][c].text.toStdString()
                                                                  << " / " << stored[half + r][c].text.toStdString();
     }
     // a few read back as written
@@ -630,6 +631,64 @@ TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0][0].integer, c.rows);
     }
+}
+
+// Amounts as the save binds them (a scaled integer of as many decimals as the amount has, a
+// double past 15 digits) through one statement per column, one after another: each stores
+// what a statement run once stores, in exact numerics, a double and a text alike.
+TEST_F(PreparedStatements, OneStatementStoresEachAmountAsAFreshOneDoes) {
+    db.Exec(QStringLiteral("CREATE TABLE MONTOS (ID INTEGER, M NUMERIC(15,2), Q NUMERIC(18,4), L NUMERIC(9,2), "
+                           "E INTEGER, S SMALLINT, D DOUBLE PRECISION, T VARCHAR(40))"));
+    const double amounts[] = {1.5,     1.25,   1,       0.1 + 0.2, 1.0 / 3, -1.0 / 3, 2.0 / 3,  0.00005, 0.00015, 1.00005,
+                              -1.00005, 2.675, 0.005,   0.015,     1.005,   -0.125,   12345.67895, 99999999999.99,
+                              1e-13,   99999999999.99, -99999999999.99, 123.45, 999.995, 0, 7, 1e15, 1.5e16, 0.5,
+                              9999999.99, 10000000, 32767, 32768, -32768.5, 1.25, 1e-7, 1234567890123.45};
+    TFbAttachment& attachment = *db.Manager().Attachment();
+    TFbTransaction tx(attachment);
+    tx.Start();
+    const int offset = 10000;
+    int first = 0;  // each column its own rows
+    for (const char* column : {"M", "Q", "L", "E", "S", "D", "T"}) {
+        first += 100;
+        const QString insert = QStringLiteral("INSERT INTO MONTOS (ID, %1) VALUES (?, ?)").arg(QString::fromLatin1(column));
+        TFbStatement shared(attachment);
+        shared.Prepare(tx, insert);
+        int id = first;
+        for (double a : amounts) {
+            ++id;
+            SCOPED_TRACE(std::string(column) + " " + SqlFloat(a).toStdString());
+            bool sharedFailed = false, freshFailed = false;
+            try {
+                shared.Execute(tx, {TFbValue::FromInteger(id), DecimalValue(a)}, nullptr);
+            } catch (const TFbError&) {
+                sharedFailed = true;
+            }
+            TFbStatement fresh(attachment);
+            fresh.Prepare(tx, insert);
+            try {
+                fresh.Execute(tx, {TFbValue::FromInteger(id + offset), DecimalValue(a)}, nullptr);
+            } catch (const TFbError&) {
+                freshFailed = true;
+            }
+            EXPECT_EQ(sharedFailed, freshFailed);
+        }
+        std::vector<TFbRow> stored;
+        TFbStatement select(attachment);
+        select.Prepare(tx, QStringLiteral("SELECT A.%1, B.%1, A.ID FROM MONTOS A JOIN MONTOS B ON B.ID = A.ID + %2 "
+                                          "WHERE A.ID > %3 AND A.ID < %4 ORDER BY A.ID")
+                               .arg(QString::fromLatin1(column))
+                               .arg(offset)
+                               .arg(first)
+                               .arg(first + 100));
+        select.Execute(tx, {}, &stored);
+        for (const TFbRow& row : stored)
+            EXPECT_TRUE(SameValue(row[0], row[1])) << column << " " << SqlFloat(amounts[row[2].integer - first - 1]).toStdString() << ": "
+                                                   << row[0].integer << "e" << row[0].scale << " / " << row[1].integer << "e"
+                                                   << row[1].scale << " " << row[0].text.toStdString() << " / "
+                                                   << row[1].text.toStdString();
+        EXPECT_GT(stored.size(), 5u) << column;
+    }
+    tx.Rollback();
 }
 }  // namespace
 }  // namespace tarvelo::test
