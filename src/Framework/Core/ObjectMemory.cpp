@@ -117,27 +117,44 @@ struct TShared {
     TFreeBlock* lists[kClasses] = {};
     char* next = nullptr;
     char* end = nullptr;
-    char* counted = nullptr;  // the touched steps of the region end here
+    char* counted = nullptr;  // the counted steps of the region end here
     std::atomic<size_t> fromSystem{0};
+    // the region after this one, mapped when this one is nearly carved, its first
+    // steps made ready: the next carving thread does not start on fresh pages
+    char* following = nullptr;
+    char* followingCounted = nullptr;
 
-    void NewRegion() {
+    // A region of address space; none when the system refuses.
+    static char* MapRegion() {
         // over-reserve so the region starts on a huge page
         const size_t reserve = kRegionBytes + kHugePage;
         void* m = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (m == MAP_FAILED) throw std::bad_alloc();
+        if (m == MAP_FAILED) return nullptr;
         const auto base = reinterpret_cast<uintptr_t>(m);
         const uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
         if (start > base) munmap(m, start - base);
         const uintptr_t tail = base + reserve - (start + kRegionBytes);
         if (tail > 0) munmap(reinterpret_cast<void*>(start + kRegionBytes), tail);
         madvise(reinterpret_cast<void*>(start), kRegionBytes, MADV_HUGEPAGE);  // a hint: fine if refused
-        next = counted = reinterpret_cast<char*>(start);
+        return reinterpret_cast<char*>(start);
+    }
+
+    void NewRegion() {
+        if (following) {
+            next = following;
+            counted = followingCounted;
+            following = followingCounted = nullptr;
+        } else {
+            char* start = MapRegion();
+            if (!start) throw std::bad_alloc();
+            next = counted = start;
+        }
         end = next + kRegionBytes;
     }
 
     // Up to `count` fresh blocks of `size`, linked; at least one. `ready` is what the
     // populator is to make ready now (after the lock).
-    TFreeBlock* Carve(size_t size, unsigned count, unsigned& carved, std::pair<char*, char*>& ready) {
+    TFreeBlock* Carve(size_t size, unsigned count, unsigned& carved, std::pair<char*, char*> (&ready)[2]) {
         if (static_cast<size_t>(end - next) < size) NewRegion();
         const size_t room = static_cast<size_t>(end - next) / size;
         if (count > room) count = static_cast<unsigned>(room);
@@ -155,8 +172,16 @@ struct TShared {
             }
             // the step being carved now is the carving thread's own to touch
             char* const carvedStep = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(next) & ~(kHugePage - 1));
-            ready = {from > carvedStep + kHugePage ? from : carvedStep + kHugePage, counted};
-            if (ready.first >= ready.second) ready = {};
+            ready[0] = {from > carvedStep + kHugePage ? from : carvedStep + kHugePage, counted};
+            if (ready[0].first >= ready[0].second) ready[0] = {};
+            if (ahead < kLeadSteps * kHugePage && !following) {
+                following = MapRegion();
+                if (following) {
+                    followingCounted = following + kLeadSteps * kHugePage;
+                    fromSystem.fetch_add(kLeadSteps * kHugePage, std::memory_order_relaxed);
+                    ready[1] = {following, followingCounted};
+                }
+            }
         }
         for (unsigned i = 0; i + 1 < count; ++i)
             reinterpret_cast<TFreeBlock*>(first + i * size)->next = reinterpret_cast<TFreeBlock*>(first + (i + 1) * size);
@@ -221,7 +246,7 @@ void* Refill(int c, TThreadCache* cache) {
     TShared& shared = Shared();
     TFreeBlock* first = nullptr;
     unsigned got = 0;
-    std::pair<char*, char*> ready{};
+    std::pair<char*, char*> ready[2]{};
     {
         std::lock_guard lock(shared.mutex);
         TFreeBlock* list = shared.lists[c];
@@ -239,7 +264,8 @@ void* Refill(int c, TThreadCache* cache) {
             first = shared.Carve(size, want, got, ready);
         }
     }
-    if (ready.first) Populator().Ask(ready.first, ready.second);
+    for (const auto& [from, to] : ready)
+        if (from) Populator().Ask(from, to);
     if (cache && got > 1) {
         cache->heads[c] = first->next;
         cache->counts[c] = got - 1;

@@ -118,6 +118,11 @@ struct TClassReplay {
         TPropertyName name;
         TSystemPropertyKind kind;
         QExplicitlySharedDataPointer<TPropertyDecl> node;
+        // a code property's items and what they were made of
+        QString codes;
+        QStringList captions;
+        QList<TStringCodeItem> codeItems;
+        bool hasCodes = false;
     };
     std::vector<TEntry> entries;
     bool complete = false;  // every property of that object is an entry
@@ -325,7 +330,7 @@ void TSystemObject::NameDeclared(TSystemProperty& property, const QString& name,
             QExplicitlySharedDataPointer<TPropertyDecl> node(new TPropertyDecl);
             node->node = node->immortal = true;
             property.StartDecl(node);
-            made->entries.push_back({name, property.Name, kind, std::move(node)});
+            made->entries.push_back({name, property.Name, kind, std::move(node), {}, {}, {}, false});
             return;
         }
     }
@@ -461,8 +466,29 @@ TBasicProperty* TSystemObject::AddMemoProperty(const QString& name, const TValue
 TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, const QString& codes,
                                                           const QStringList& captions, const TValue& defaultValue) {
     auto* p = Declare<TStringCodeProperty>(name, pkStringCode);
-    p->Items.reserve(codes.size());
-    for (int i = 0; i < codes.size(); ++i) p->AddItem(codes[i], captions.value(i));
+    // the items the class's first object made of the same codes and captions
+    const TClassReplay::TEntry* made = nullptr;
+    TClassReplay::TEntry* making = nullptr;
+    if (TCreation* c = creating; c && c->object == this) {
+        const size_t k = properties_.size() - 1;
+        if (c->replay && c->matched == k + 1)
+            made = &c->replay->entries[k];
+        else if (c->recording && c->recording->entries.size() == k + 1)
+            making = &c->recording->entries[k];
+    }
+    if (made && made->hasCodes && SameText(made->codes, codes) && made->captions.size() == captions.size() &&
+        std::equal(captions.begin(), captions.end(), made->captions.begin(), SameText)) {
+        p->Items = made->codeItems;
+    } else {
+        p->Items.reserve(codes.size());
+        for (int i = 0; i < codes.size(); ++i) p->AddItem(codes[i], captions.value(i));
+        if (making) {
+            making->codes = codes;
+            making->captions = captions;
+            making->codeItems = p->Items;
+            making->hasCodes = true;
+        }
+    }
     p->SetSize(1);
     p->SetDefaultValue(defaultValue);
     p->SetRawValue(defaultValue);

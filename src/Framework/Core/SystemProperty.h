@@ -488,7 +488,8 @@ public:
     QString GetValueCaption() const;
     int MaxCaptionLength() const;
 
-    std::vector<TStringCodeItem> Items;
+    // Shared with the same property of the class's other objects until one changes them.
+    QList<TStringCodeItem> Items;
     TEventSlot<void(const QString& caption, QString& result)> OnGetCaption;
 };
 

@@ -233,6 +233,45 @@ void ExpectSumariesOf(TSystemObject& o, int v) {
     EXPECT_EQ(o.SumaryByIndex(-1), nullptr);
 }
 
+// Objects of one class whose code property differs by their owner's CallerParameter:
+// 0 "AD" Activo/Borrado, 1 another caption, 2 another code and a third item, 3 a
+// caption missing, 4 as 0 plus an item added after.
+template <int Tag>
+class TCodigosSegun : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TCodigosSegun, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        const int v = owner ? owner->CallerParameter : 0;
+        AddStringProperty("CODIGO", 10);
+        TStringCodeProperty* estado =
+            AddStringCodeProperty("ESTADO", v == 2 ? "AXD" : "AD",
+                                  v == 1   ? QStringList{"Activo", "Anulado"}
+                                  : v == 2 ? QStringList{"Activo", "Suspendido", "Borrado"}
+                                  : v == 3 ? QStringList{"Activo"}
+                                           : QStringList{"Activo", "Borrado"},
+                                  TValue("A"));
+        if (v == 4) estado->AddItem('Z', "Otro");
+    }
+};
+
+QString ItemsText(const TSystemObject& o) {
+    const auto* p = static_cast<const TStringCodeProperty*>(o.PropertyByIndex(1));
+    QStringList items;
+    for (int i = 0; i < p->ItemCount(); ++i) items << QString(p->CodeAt(i)) + QChar('=') + p->CaptionAt(i);
+    return items.join(QChar(','));
+}
+
+QString ItemsOfVariant(int v) {
+    switch (v) {
+        case 1: return "A=Activo,D=Anulado";
+        case 2: return "A=Activo,X=Suspendido,D=Borrado";
+        case 3: return "A=Activo,D=";
+        case 4: return "A=Activo,D=Borrado,Z=Otro";
+        default: return "A=Activo,D=Borrado";
+    }
+}
+
 class TPruebaReporte : public TSystemObjectReport {
     TARVELO_SYSTEM_OBJECT(TPruebaReporte, TSystemObjectReport)
 };
@@ -426,6 +465,39 @@ TEST_F(Objects, ObjectsWithSumariesFirstMadeOnSeveralThreadsAtOnceDeclareThemAli
             }
             ExpectSumariesOf(o, (n + t) % 5);
         }
+}
+
+TEST_F(Objects, CodeItemsAreWhatEachObjectDeclaredAndChangeApart) {
+    const std::vector<std::pair<const TSystemObjectClass*, std::vector<int>>> cases = {
+        {&TCodigosSegun<0>::StaticClass(), {0, 1, 2, 3, 4, 0, 4, 1}},
+        {&TCodigosSegun<1>::StaticClass(), {4, 0, 2, 4, 3, 1, 0}},
+    };
+    for (const auto& [cls, variants] : cases) {
+        TSystemObject owner;
+        std::vector<TSystemObjectPtr> made;
+        for (int v : variants) {
+            owner.CallerParameter = v;
+            made.push_back(SystemObjectFactory().CreateObject(*cls, &owner));
+        }
+        for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(ItemsText(*made[i]), ItemsOfVariant(variants[i])) << i;
+        // one object's change stays its own; later objects get what they declare
+        auto* changed = static_cast<TStringCodeProperty*>(made[0]->PropertyByIndex(1));
+        changed->ClearItems();
+        changed->AddItem('Q', "Cambiado");
+        EXPECT_EQ(ItemsText(*made[0]), "Q=Cambiado");
+        for (size_t i = 1; i < made.size(); ++i) EXPECT_EQ(ItemsText(*made[i]), ItemsOfVariant(variants[i])) << i;
+        for (int v : {0, 1, 2, 3, 4}) {
+            owner.CallerParameter = v;
+            EXPECT_EQ(ItemsText(*SystemObjectFactory().CreateObject(*cls, &owner)), ItemsOfVariant(v)) << v;
+        }
+        // a copy takes the source's items and keeps them when the source changes
+        owner.CallerParameter = 1;
+        auto copy = SystemObjectFactory().CreateObject(*cls, &owner);
+        copy->AssignFrom(*made[0], false, false);
+        EXPECT_EQ(ItemsText(*copy), "Q=Cambiado");
+        changed->AddItem('R', "Otro más");
+        EXPECT_EQ(ItemsText(*copy), "Q=Cambiado");
+    }
 }
 
 TEST_F(Objects, EveryObjectReportsABadSearchPropertyAndGetsTheSameIndexes) {
