@@ -338,6 +338,39 @@ bool TFbTransaction::IsActive() const { return impl_->transaction != nullptr; }
 
 // ======================================================================= statement
 
+// The statement's own view of its messages (named, so that the statement's Impl may hold them).
+namespace fbmessage {
+
+// How one parameter travels in the input message we describe. `type` 0: not described by
+// us (the server's own description, for a NULL met before any value).
+struct TInSlot {
+    unsigned type = 0;  // without the nullable bit
+    int subType = 0;    // blobs: 1 text, 0 bytes
+    unsigned length = 0;  // VARYING: the most bytes the slot takes
+    unsigned charSet = 0;
+    int scale = 0;
+    unsigned offset = 0, nullOffset = 0, size = 0;  // size: the data's bytes in the message
+};
+
+// A column of the output message, taken once at prepare (the metadata's calls are virtual).
+struct TOutColumn {
+    unsigned type = 0;  // without the nullable bit
+    int subType = 0;
+    int scale = 0;
+    unsigned charSet = 0;
+    unsigned offset = 0, nullOffset = 0, length = 0;
+};
+
+// The engine takes a VARYING parameter of at most this many bytes; longer texts are
+// described for their one execution.
+constexpr unsigned kMaxVaryingLength = 32765;
+
+}  // namespace fbmessage
+
+using fbmessage::TInSlot;
+using fbmessage::TOutColumn;
+using fbmessage::kMaxVaryingLength;
+
 struct TFbStatement::Impl {
     IStatement* statement = nullptr;
     IMessageMetadata* input = nullptr;
@@ -346,7 +379,29 @@ struct TFbStatement::Impl {
     unsigned outputCount = 0;
     bool hasCursor = false;
 
+    // Input: the server's type of each parameter and the character set a text for it travels in.
+    std::vector<unsigned> serverTypes;
+    std::vector<unsigned> textCharSets;
+    // The input message last described, kept (with its buffer) while the values fit it.
+    IMessageMetadata* inMeta = nullptr;
+    std::vector<TInSlot> inSlots;
+    std::vector<unsigned char> inBuffer;
+    // Output: the columns, the text columns among them (by index) and the row buffers.
+    std::vector<TOutColumn> outColumns;
+    std::vector<unsigned> textColumns;
+    unsigned outLength = 0;
+    std::vector<unsigned char> outBuffer, previousRow;
+    bool running = false;  // a row handler that runs this statement again gets buffers of its own
+
+    void ForgetInput() {
+        if (inMeta) inMeta->release();
+        inMeta = nullptr;
+        inSlots.clear();
+        inBuffer.clear();
+    }
+
     void Release() {
+        ForgetInput();
         if (input) input->release();
         if (output) output->release();
         input = output = nullptr;
@@ -361,6 +416,11 @@ struct TFbStatement::Impl {
         }
         inputCount = outputCount = 0;
         hasCursor = false;
+        serverTypes.clear();
+        textCharSets.clear();
+        outColumns.clear();
+        textColumns.clear();
+        outLength = 0;
     }
 };
 
@@ -384,15 +444,36 @@ void TFbStatement::Prepare(TFbTransaction& transaction, const QString& sql) {
     const QByteArray text = attachment_.Encode(sql);
     Guarded([&] {
         TStatus st;
-        impl_->statement = attachment_.impl()->attachment->prepare(st.Get(), transaction.impl()->transaction, text.size(),
-                                                                  text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-        impl_->hasCursor = (impl_->statement->getFlags(st.Get()) & IStatement::FLAG_HAS_CURSOR) != 0;
-        impl_->input = impl_->statement->getInputMetadata(st.Get());
-        impl_->output = impl_->statement->getOutputMetadata(st.Get());
-        impl_->inputCount = impl_->input->getCount(st.Get());
-        impl_->outputCount = impl_->output->getCount(st.Get());
-        for (unsigned i = 0; i < impl_->outputCount; ++i)
-            columns_ << QString::fromUtf8(impl_->output->getAlias(st.Get(), i)).trimmed();
+        Impl& s = *impl_;
+        s.statement = attachment_.impl()->attachment->prepare(st.Get(), transaction.impl()->transaction, text.size(),
+                                                             text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        s.hasCursor = (s.statement->getFlags(st.Get()) & IStatement::FLAG_HAS_CURSOR) != 0;
+        s.input = s.statement->getInputMetadata(st.Get());
+        s.output = s.statement->getOutputMetadata(st.Get());
+        s.inputCount = s.input->getCount(st.Get());
+        s.outputCount = s.output->getCount(st.Get());
+        for (unsigned i = 0; i < s.inputCount; ++i) {
+            const unsigned type = s.input->getType(st.Get(), i) & ~1u;
+            unsigned cs = kCharsetIso8859_1;
+            if (type == SQL_TEXT || type == SQL_VARYING) cs = s.input->getCharSet(st.Get(), i);
+            if (cs == kCharsetUtf8 || cs == kCharsetUnicodeFss) cs = kCharsetIso8859_1;
+            s.serverTypes.push_back(type);
+            s.textCharSets.push_back(cs);
+        }
+        for (unsigned i = 0; i < s.outputCount; ++i) {
+            columns_ << QString::fromUtf8(s.output->getAlias(st.Get(), i)).trimmed();
+            TOutColumn c;
+            c.type = s.output->getType(st.Get(), i) & ~1u;
+            c.subType = s.output->getSubType(st.Get(), i);
+            c.scale = s.output->getScale(st.Get(), i);
+            c.charSet = s.output->getCharSet(st.Get(), i);
+            c.offset = s.output->getOffset(st.Get(), i);
+            c.nullOffset = s.output->getNullOffset(st.Get(), i);
+            c.length = s.output->getLength(st.Get(), i);
+            s.outColumns.push_back(c);
+            if (c.type == SQL_TEXT || c.type == SQL_VARYING) s.textColumns.push_back(i);
+        }
+        s.outLength = s.outputCount > 0 ? s.output->getMessageLength(st.Get()) : 0;
         return 0;
     });
 }
@@ -441,43 +522,39 @@ ISC_QUAD WriteBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, 
 }
 
 // A field of an output message as a value.
-TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, IMessageMetadata* meta, unsigned i,
-                   const unsigned char* buf) {
+TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, const TOutColumn& c, const unsigned char* buf) {
     TFbValue v;
-    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(st, i))) return v;
-    const unsigned char* p = buf + meta->getOffset(st, i);
-    const unsigned type = meta->getType(st, i) & ~1u;
-    const int scale = meta->getScale(st, i);
-    switch (type) {
+    if (*reinterpret_cast<const short*>(buf + c.nullOffset)) return v;
+    const unsigned char* p = buf + c.offset;
+    switch (c.type) {
         case SQL_TEXT: {
-            const unsigned len = meta->getLength(st, i);
-            int n = static_cast<int>(len);
+            int n = static_cast<int>(c.length);
             while (n > 0 && p[n - 1] == ' ') --n;  // CHAR values come blank-padded
             v.type = TFbValue::Text;
             v.fixedChar = true;
-            v.text = a.Decode(reinterpret_cast<const char*>(p), n, meta->getCharSet(st, i));
+            v.text = a.Decode(reinterpret_cast<const char*>(p), n, c.charSet);
             break;
         }
         case SQL_VARYING: {
             const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
             v.type = TFbValue::Text;
-            v.text = a.Decode(reinterpret_cast<const char*>(p + 2), len, meta->getCharSet(st, i));
+            v.text = a.Decode(reinterpret_cast<const char*>(p + 2), len, c.charSet);
             break;
         }
         case SQL_SHORT:
             v.type = TFbValue::Integer;
             v.integer = *reinterpret_cast<const ISC_SHORT*>(p);
-            v.scale = scale;
+            v.scale = c.scale;
             break;
         case SQL_LONG:
             v.type = TFbValue::Integer;
             v.integer = *reinterpret_cast<const ISC_LONG*>(p);
-            v.scale = scale;
+            v.scale = c.scale;
             break;
         case SQL_INT64:
             v.type = TFbValue::Integer;
             v.integer = *reinterpret_cast<const ISC_INT64*>(p);
-            v.scale = scale;
+            v.scale = c.scale;
             break;
         case SQL_FLOAT:
             v.type = TFbValue::Double;
@@ -510,9 +587,9 @@ TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, 
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
             const QByteArray bytes = ReadBlob(st, a.impl()->attachment, tra, &id);
-            if (meta->getSubType(st, i) == 1) {
+            if (c.subType == 1) {
                 v.type = TFbValue::Text;
-                v.text = a.Decode(bytes.constData(), static_cast<int>(bytes.size()), meta->getCharSet(st, i));
+                v.text = a.Decode(bytes.constData(), static_cast<int>(bytes.size()), c.charSet);
             } else {
                 v.type = TFbValue::Bytes;
                 v.bytes = bytes;
@@ -524,112 +601,144 @@ TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, 
     return v;
 }
 
-struct TInputMessage {
-    IMessageMetadata* meta = nullptr;
-    std::vector<unsigned char> buffer;
-    ~TInputMessage() {
-        if (meta) meta->release();
-    }
-};
+// The bytes a value's text takes in the message: Encode's, one per UTF-16 unit.
+qsizetype EncodedSize(const TFbValue& v) { return v.type == TFbValue::Text ? v.text.size() : v.bytes.size(); }
 
-// Describes every parameter as the value we hold; the server converts to the column.
-void BuildInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, IMessageMetadata* serverMeta,
-                unsigned count, const std::vector<TFbValue>& params, TInputMessage& msg) {
+// Writes what TFbAttachment::Encode gives (ISO 8859-1, '?' for what it lacks) without the copy.
+void EncodeInto(const TFbValue& v, unsigned char* dst) {
+    if (v.type != TFbValue::Text) {
+        std::memcpy(dst, v.bytes.constData(), static_cast<size_t>(v.bytes.size()));
+        return;
+    }
+    const char16_t* src = reinterpret_cast<const char16_t*>(v.text.utf16());
+    for (qsizetype i = 0, n = v.text.size(); i < n; ++i) dst[i] = src[i] > 0xff ? '?' : static_cast<unsigned char>(src[i]);
+}
+
+// How the value travels: its own type (the server converts to the column's). A NULL
+// fits whatever slot it meets, so it is left undescribed (type 0).
+TInSlot WantedSlot(const TFbValue& v, unsigned serverType, unsigned textCharSet) {
+    TInSlot s;
+    if (v.IsNull()) return s;
+    const bool text = v.type == TFbValue::Text || v.type == TFbValue::Bytes;
+    if (v.blob || (serverType == SQL_BLOB && text)) {
+        s.type = SQL_BLOB;
+        s.subType = v.type == TFbValue::Text ? 1 : 0;
+        s.length = sizeof(ISC_QUAD);
+        s.charSet = v.type == TFbValue::Text ? kCharsetIso8859_1 : kCharsetNone;
+        return s;
+    }
+    switch (v.type) {
+        case TFbValue::Text:
+        case TFbValue::Bytes:
+            s.type = SQL_VARYING;
+            s.length = std::max<unsigned>(1, static_cast<unsigned>(std::min<qsizetype>(EncodedSize(v), 0x7fffffff)));
+            s.charSet = v.type == TFbValue::Bytes ? kCharsetOctets : textCharSet;
+            break;
+        case TFbValue::Integer:
+            s.type = SQL_INT64;
+            s.length = sizeof(ISC_INT64);
+            s.scale = v.scale;
+            break;
+        case TFbValue::Double: s.type = SQL_DOUBLE; s.length = sizeof(double); break;
+        case TFbValue::Date: s.type = SQL_TYPE_DATE; s.length = sizeof(ISC_DATE); break;
+        case TFbValue::Time: s.type = SQL_TYPE_TIME; s.length = sizeof(ISC_TIME); break;
+        case TFbValue::Timestamp: s.type = SQL_TIMESTAMP; s.length = sizeof(ISC_TIMESTAMP); break;
+        case TFbValue::Boolean: s.type = SQL_BOOLEAN; s.length = 1; break;
+        case TFbValue::Null: break;
+    }
+    return s;
+}
+
+// A kept slot takes the wanted one when it is the same kind; a VARYING when it is long enough.
+bool Fits(const TInSlot& kept, const TInSlot& wanted) {
+    if (wanted.type == 0) return true;
+    if (kept.type != wanted.type || kept.charSet != wanted.charSet || kept.subType != wanted.subType || kept.scale != wanted.scale)
+        return false;
+    return kept.type == SQL_VARYING ? wanted.length <= kept.length : kept.length == wanted.length;
+}
+
+// The message for the slots, on the server's description; each slot learns its place.
+IMessageMetadata* DescribeInput(ThrowStatusWrapper* st, IMessageMetadata* serverMeta, const std::vector<unsigned>& serverTypes,
+                                std::vector<TInSlot>& slotList) {
     IMetadataBuilder* builder = serverMeta->getBuilder(st);
-    std::vector<QByteArray> encoded(count);
+    IMessageMetadata* meta = nullptr;
     try {
-        for (unsigned i = 0; i < count; ++i) {
-            const TFbValue empty;
-            const TFbValue& v = i < params.size() ? params[i] : empty;
-            const unsigned serverType = serverMeta->getType(st, i) & ~1u;
-            const bool asBlob = v.blob || (serverType == SQL_BLOB && (v.type == TFbValue::Text || v.type == TFbValue::Bytes));
-            if (v.IsNull()) {
-                builder->setType(st, i, serverType | 1u);
-                continue;
-            }
-            if (asBlob) {
-                builder->setType(st, i, SQL_BLOB | 1u);
-                builder->setSubType(st, i, v.type == TFbValue::Text ? 1 : 0);
-                builder->setLength(st, i, sizeof(ISC_QUAD));
-                builder->setCharSet(st, i, v.type == TFbValue::Text ? kCharsetIso8859_1 : kCharsetNone);
-                encoded[i] = v.type == TFbValue::Text ? a.Encode(v.text) : v.bytes;
-                continue;
-            }
-            switch (v.type) {
-                case TFbValue::Text:
-                case TFbValue::Bytes: {
-                    encoded[i] = v.type == TFbValue::Text ? a.Encode(v.text) : v.bytes;
-                    unsigned cs = kCharsetIso8859_1;
-                    if (v.type == TFbValue::Bytes)
-                        cs = kCharsetOctets;
-                    else if (serverType == SQL_TEXT || serverType == SQL_VARYING)
-                        cs = serverMeta->getCharSet(st, i);
-                    if (cs == kCharsetUtf8 || cs == kCharsetUnicodeFss) cs = kCharsetIso8859_1;
+        for (unsigned i = 0; i < slotList.size(); ++i) {
+            const TInSlot& s = slotList[i];
+            switch (s.type) {
+                case 0: builder->setType(st, i, serverTypes[i] | 1u); break;
+                case SQL_BLOB:
+                    builder->setType(st, i, SQL_BLOB | 1u);
+                    builder->setSubType(st, i, s.subType);
+                    builder->setLength(st, i, s.length);
+                    builder->setCharSet(st, i, s.charSet);
+                    break;
+                case SQL_VARYING:
                     builder->setType(st, i, SQL_VARYING | 1u);
-                    builder->setLength(st, i, std::max<unsigned>(1, static_cast<unsigned>(encoded[i].size())));
-                    builder->setCharSet(st, i, cs);
+                    builder->setLength(st, i, s.length);
+                    builder->setCharSet(st, i, s.charSet);
                     builder->setScale(st, i, 0);
                     break;
-                }
-                case TFbValue::Integer:
-                    builder->setType(st, i, SQL_INT64 | 1u);
-                    builder->setLength(st, i, sizeof(ISC_INT64));
-                    builder->setScale(st, i, v.scale);
+                case SQL_INT64:
+                case SQL_DOUBLE:
+                    builder->setType(st, i, s.type | 1u);
+                    builder->setLength(st, i, s.length);
+                    builder->setScale(st, i, s.scale);
                     break;
-                case TFbValue::Double:
-                    builder->setType(st, i, SQL_DOUBLE | 1u);
-                    builder->setLength(st, i, sizeof(double));
-                    builder->setScale(st, i, 0);
+                default:
+                    builder->setType(st, i, s.type | 1u);
+                    builder->setLength(st, i, s.length);
                     break;
-                case TFbValue::Date:
-                    builder->setType(st, i, SQL_TYPE_DATE | 1u);
-                    builder->setLength(st, i, sizeof(ISC_DATE));
-                    break;
-                case TFbValue::Time:
-                    builder->setType(st, i, SQL_TYPE_TIME | 1u);
-                    builder->setLength(st, i, sizeof(ISC_TIME));
-                    break;
-                case TFbValue::Timestamp:
-                    builder->setType(st, i, SQL_TIMESTAMP | 1u);
-                    builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
-                    break;
-                case TFbValue::Boolean:
-                    builder->setType(st, i, SQL_BOOLEAN | 1u);
-                    builder->setLength(st, i, 1);
-                    break;
-                case TFbValue::Null: break;
             }
         }
-        msg.meta = builder->getMetadata(st);
+        meta = builder->getMetadata(st);
     } catch (...) {
         builder->release();
         throw;
     }
     builder->release();
+    try {
+        for (unsigned i = 0; i < slotList.size(); ++i) {
+            TInSlot& s = slotList[i];
+            s.offset = meta->getOffset(st, i);
+            s.nullOffset = meta->getNullOffset(st, i);
+            const unsigned type = meta->getType(st, i) & ~1u;
+            s.size = meta->getLength(st, i) + (type == SQL_VARYING ? 2u : 0u);
+        }
+    } catch (...) {
+        meta->release();
+        throw;
+    }
+    return meta;
+}
 
-    msg.buffer.assign(msg.meta->getMessageLength(st), 0);
-    unsigned char* buf = msg.buffer.data();
-    for (unsigned i = 0; i < count; ++i) {
-        const TFbValue empty;
+// Writes every value into the message; what a value does not use is zero, as in a fresh
+// message, so the bytes depend only on the values and the slots.
+void FillInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, const std::vector<TInSlot>& slotList,
+               const std::vector<TFbValue>& params, unsigned char* buf) {
+    static const TFbValue empty;
+    for (unsigned i = 0; i < slotList.size(); ++i) {
+        const TInSlot& s = slotList[i];
         const TFbValue& v = i < params.size() ? params[i] : empty;
-        short* nullFlag = reinterpret_cast<short*>(buf + msg.meta->getNullOffset(st, i));
-        unsigned char* p = buf + msg.meta->getOffset(st, i);
+        short* nullFlag = reinterpret_cast<short*>(buf + s.nullOffset);
+        unsigned char* p = buf + s.offset;
         if (v.IsNull()) {
             *nullFlag = -1;
+            std::memset(p, 0, s.size);
             continue;
         }
         *nullFlag = 0;
-        const unsigned type = msg.meta->getType(st, i) & ~1u;
-        switch (type) {
+        switch (s.type) {
             case SQL_BLOB: {
-                const ISC_QUAD id = WriteBlob(st, a.impl()->attachment, tra, encoded[i]);
+                const ISC_QUAD id = WriteBlob(st, a.impl()->attachment, tra, v.type == TFbValue::Text ? a.Encode(v.text) : v.bytes);
                 std::memcpy(p, &id, sizeof id);
                 break;
             }
             case SQL_VARYING: {
-                const unsigned short len = static_cast<unsigned short>(encoded[i].size());
+                const unsigned short len = static_cast<unsigned short>(EncodedSize(v));
                 std::memcpy(p, &len, sizeof len);
-                std::memcpy(p + 2, encoded[i].constData(), len);
+                EncodeInto(v, p + 2);
+                std::memset(p + 2 + len, 0, s.size - 2u - len);
                 break;
             }
             case SQL_INT64: std::memcpy(p, &v.integer, sizeof(ISC_INT64)); break;
@@ -657,6 +766,13 @@ void BuildInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, IMe
     }
 }
 
+struct TOwnedMeta {
+    IMessageMetadata* meta = nullptr;
+    ~TOwnedMeta() {
+        if (meta) meta->release();
+    }
+};
+
 }  // namespace
 
 qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params, std::vector<TFbRow>* rows) {
@@ -672,40 +788,82 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
                          const std::function<void(TFbRow&)>* onRow) {
     if (!impl_->statement) throw TFbError(QStringLiteral("La sentencia no está preparada"));
     if (!transaction.IsActive()) transaction.Start();
+    Impl& s = *impl_;
+    // Buffers of our own while an outer run of this statement still reads its rows.
+    const bool nested = s.running;
+    std::vector<unsigned char> ownIn, ownOut, ownPrevious;
+    std::vector<unsigned char>& out = nested ? ownOut : s.outBuffer;
+    std::vector<unsigned char>& previous = nested ? ownPrevious : s.previousRow;
+    s.running = true;
+    struct TRunning {
+        Impl& s;
+        bool nested;
+        ~TRunning() {
+            if (!nested) s.running = false;
+        }
+    } running{s, nested};
     return Guarded([&]() -> qint64 {
         TStatus st;
         ITransaction* tra = transaction.impl()->transaction;
-        TInputMessage in;
-        if (impl_->inputCount > 0) BuildInput(st.Get(), attachment_, tra, impl_->input, impl_->inputCount, params, in);
-        void* inBuffer = in.meta ? in.buffer.data() : nullptr;
-        IMessageMetadata* outMeta = impl_->outputCount > 0 ? impl_->output : nullptr;
-        std::vector<unsigned char> out(outMeta ? outMeta->getMessageLength(st.Get()) : 0);
+
+        // The input message: the kept description while every value fits it; else described
+        // again, each VARYING as long as the longest text met so far, so that a statement run
+        // row after row soon stops describing.
+        IMessageMetadata* inMeta = nullptr;
+        void* inBuffer = nullptr;
+        TOwnedMeta once;
+        if (s.inputCount > 0) {
+            std::vector<TInSlot> wanted(s.inputCount);
+            bool fits = s.inMeta != nullptr && !nested;
+            bool keep = !nested;
+            for (unsigned i = 0; i < s.inputCount; ++i) {
+                static const TFbValue empty;
+                wanted[i] = WantedSlot(i < params.size() ? params[i] : empty, s.serverTypes[i], s.textCharSets[i]);
+                if (wanted[i].type == SQL_VARYING && wanted[i].length > kMaxVaryingLength) keep = false;
+                if (fits && !Fits(s.inSlots[i], wanted[i])) fits = false;
+            }
+            if (!fits && keep) {
+                for (unsigned i = 0; i < s.inputCount && !s.inSlots.empty(); ++i) {
+                    const TInSlot& kept = s.inSlots[i];
+                    if (wanted[i].type == 0)
+                        wanted[i] = kept;
+                    else if (wanted[i].type == SQL_VARYING && kept.type == SQL_VARYING && kept.charSet == wanted[i].charSet)
+                        wanted[i].length = std::max(wanted[i].length, kept.length);
+                }
+                IMessageMetadata* meta = DescribeInput(st.Get(), s.input, s.serverTypes, wanted);
+                s.ForgetInput();
+                s.inMeta = meta;
+                s.inSlots = std::move(wanted);
+                s.inBuffer.assign(s.inMeta->getMessageLength(st.Get()), 0);
+            }
+            if (keep) {
+                FillInput(st.Get(), attachment_, tra, s.inSlots, params, s.inBuffer.data());
+                inMeta = s.inMeta;
+                inBuffer = s.inBuffer.data();
+            } else {
+                once.meta = DescribeInput(st.Get(), s.input, s.serverTypes, wanted);
+                ownIn.assign(once.meta->getMessageLength(st.Get()), 0);
+                FillInput(st.Get(), attachment_, tra, wanted, params, ownIn.data());
+                inMeta = once.meta;
+                inBuffer = ownIn.data();
+            }
+        }
+        IMessageMetadata* outMeta = s.outputCount > 0 ? s.output : nullptr;
+        out.resize(s.outLength);
+        previous.clear();
 
         TFbRow streamed;  // the one row handed to onRow, again and again
         // A text column whose bytes repeat those of the row before keeps that row's text:
         // the rows of a list carry their owner's key, their state and such again and again,
         // and each copy would be one more block kept by whatever reads the row.
-        struct TTextColumn {
-            unsigned index, offset, nullOffset, length;
-            bool varying;
-        };
-        std::vector<TTextColumn> texts;
-        std::vector<unsigned char> previous;
-        if (onRow && outMeta) {
-            for (unsigned i = 0; i < impl_->outputCount; ++i) {
-                const unsigned type = outMeta->getType(st.Get(), i) & ~1u;
-                if (type == SQL_TEXT || type == SQL_VARYING)
-                    texts.push_back({i, outMeta->getOffset(st.Get(), i), outMeta->getNullOffset(st.Get(), i),
-                                     outMeta->getLength(st.Get(), i), type == SQL_VARYING});
-            }
-        }
-        auto repeats = [&](const TTextColumn& c) {
+        const bool compareTexts = onRow && !s.textColumns.empty();
+        auto repeats = [&](const TOutColumn& c) {
             if (previous.empty()) return false;
             const short null = *reinterpret_cast<const short*>(out.data() + c.nullOffset);
             if (null != *reinterpret_cast<const short*>(previous.data() + c.nullOffset)) return false;
             if (null) return true;
             unsigned length = c.length;
-            if (c.varying) {
+            if (c.type == SQL_VARYING) {
                 const unsigned short used = *reinterpret_cast<const unsigned short*>(out.data() + c.offset);
                 if (used != *reinterpret_cast<const unsigned short*>(previous.data() + c.offset)) return false;
                 length = 2u + used;
@@ -714,25 +872,29 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
         };
         auto readRow = [&] {
             if (onRow) {
-                streamed.resize(impl_->outputCount);
+                streamed.resize(s.outputCount);
                 size_t t = 0;
-                for (unsigned i = 0; i < impl_->outputCount; ++i) {
-                    if (t < texts.size() && texts[t].index == i && repeats(texts[t++])) continue;
-                    streamed[i] = ReadField(st.Get(), attachment_, tra, impl_->output, i, out.data());
+                for (unsigned i = 0; i < s.outputCount; ++i) {
+                    const TOutColumn& c = s.outColumns[i];
+                    if (compareTexts && t < s.textColumns.size() && s.textColumns[t] == i) {
+                        ++t;
+                        if (repeats(c)) continue;
+                    }
+                    streamed[i] = ReadField(st.Get(), attachment_, tra, c, out.data());
                 }
                 (*onRow)(streamed);
-                if (!texts.empty()) previous = out;
+                if (compareTexts) previous = out;
                 return;
             }
             TFbRow row;
-            row.reserve(impl_->outputCount);
-            for (unsigned i = 0; i < impl_->outputCount; ++i)
-                row.push_back(ReadField(st.Get(), attachment_, tra, impl_->output, i, out.data()));
+            row.reserve(s.outputCount);
+            for (unsigned i = 0; i < s.outputCount; ++i)
+                row.push_back(ReadField(st.Get(), attachment_, tra, s.outColumns[i], out.data()));
             rows->push_back(std::move(row));
         };
 
-        if (impl_->hasCursor) {
-            IResultSet* cursor = impl_->statement->openCursor(st.Get(), tra, in.meta, inBuffer, outMeta, 0);
+        if (s.hasCursor) {
+            IResultSet* cursor = s.statement->openCursor(st.Get(), tra, inMeta, inBuffer, outMeta, 0);
             try {
                 while (cursor->fetchNext(st.Get(), out.data()) == IStatus::RESULT_OK)
                     if (rows || onRow) readRow();
@@ -743,9 +905,9 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
             }
             return 0;
         }
-        impl_->statement->execute(st.Get(), tra, in.meta, inBuffer, outMeta, outMeta ? out.data() : nullptr);
+        s.statement->execute(st.Get(), tra, inMeta, inBuffer, outMeta, outMeta ? out.data() : nullptr);
         if (outMeta && (rows || onRow)) readRow();
-        return static_cast<qint64>(impl_->statement->getAffectedRecords(st.Get()));
+        return static_cast<qint64>(s.statement->getAffectedRecords(st.Get()));
     });
 }
 

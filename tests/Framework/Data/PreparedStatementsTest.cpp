@@ -3,6 +3,7 @@
 // by type store what the literal texts store, a change of the structure is seen at
 // once, each connection has its own statements, and the log still reads as literals.
 #include <cmath>
+#include <map>
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
@@ -483,5 +484,152 @@ TEST_F(PreparedStatements, TheLiteralOfAPropertyIsWhatTheSaveStores) {
     }
 }
 
+
+// One prepared statement keeps the description of its last values while new ones fit it;
+// whatever the order of shapes (NULL then a value, short, long, short texts, an integer then
+// a double, another scale, blobs), each row stores what a statement run once stores.
+TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
+    db.Exec(QStringLiteral("CREATE TABLE FORMAS (ID INTEGER, T VARCHAR(40), C CHAR(6), N NUMERIC(15,4), D DOUBLE PRECISION, "
+                           "F DATE, H TIME, M TIMESTAMP, B BOOLEAN, MEMO BLOB SUB_TYPE 1, IMG BLOB SUB_TYPE 0)"));
+    auto scaled = [](qint64 i, int scale) {
+        TFbValue v = TFbValue::FromInteger(i);
+        v.scale = scale;
+        return v;
+    };
+    auto moment = [](TFbValue::Type type, TDateTime m) {
+        TFbValue v;
+        v.type = type;
+        v.number = m;
+        return v;
+    };
+    auto flag = [](bool b) {
+        TFbValue v = TFbValue::FromInteger(b ? 1 : 0);
+        v.type = TFbValue::Boolean;
+        return v;
+    };
+    const TFbValue null;
+    const QString forty = QStringLiteral("Señora Núñez de la Peña, calle Ñandú 123");
+    ASSERT_EQ(forty.size(), 40);
+    QByteArray bytes("\x00\x01\xff\xfe\x00 imagen", 13);
+    QString memo;
+    while (memo.size() < 70000) memo += QStringLiteral("renglón ñ ");
+    const QString tooLong(40000, QChar('x'));  // more than a VARYING parameter takes
+    // ID is added in front; T, C, N, D, F, H, M, B, MEMO, IMG
+    const std::vector<std::vector<TFbValue>> rows = {
+        {null, null, null, null, null, null, null, null, null, null},
+        {TFbValue::FromText("a"), TFbValue::FromText("x"), scaled(12345, -4), TFbValue::FromDouble(0.1),
+         moment(TFbValue::Date, EncodeDate(2024, 2, 29)), moment(TFbValue::Time, EncodeTime(12, 34, 56, 789)),
+         moment(TFbValue::Timestamp, EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999)), flag(true),
+         TFbValue::FromBlobText(QStringLiteral("memo ñ")), TFbValue::FromBlobBytes(bytes)},
+        {TFbValue::FromText(forty), TFbValue::FromText(""), scaled(12345, -2), TFbValue::FromInteger(7), null, null, null,
+         flag(false), TFbValue::FromText(QStringLiteral("memo sin marca de blob")), null},
+        {TFbValue::FromText("b"), TFbValue::FromText("Ab"), TFbValue::FromDouble(2.5), TFbValue::FromDouble(-1e-3),
+         moment(TFbValue::Date, EncodeDate(1850, 6, 16)), moment(TFbValue::Time, 0),
+         moment(TFbValue::Timestamp, EncodeDate(1850, 6, 16) - EncodeTime(9, 30, 0, 1)), null, null,
+         TFbValue::FromBlobBytes(QByteArray())},
+        {TFbValue::FromText(""), null, scaled(-5, 0), scaled(-1, -2), null, moment(TFbValue::Time, EncodeTime(23, 59, 59, 999)),
+         null, flag(true), TFbValue::FromText(memo), TFbValue::FromBlobBytes(bytes)},
+        {TFbValue::FromText(QStringLiteral("€uro ñ")), TFbValue::FromText("ABCDEF"), scaled(999999999999999, -4),
+         TFbValue::FromText("3.25"), moment(TFbValue::Date, EncodeDate(1899, 12, 30)), null,
+         moment(TFbValue::Timestamp, EncodeDate(1899, 12, 30) + 0.75), null, TFbValue::FromBlobText(""), null},
+        {TFbValue::FromText(forty.left(39)), TFbValue::FromText("Z"), null, TFbValue::FromDouble(1e300), null, null, null,
+         flag(false), null, TFbValue::FromBlobBytes(bytes.left(1))},
+        {TFbValue::FromText(tooLong), null, null, null, null, null, null, null, null, null},  // refused alike
+        {TFbValue::FromText("c"), TFbValue::FromText("c"), scaled(1, -4), TFbValue::FromDouble(1), null, null, null, null,
+         TFbValue::FromText("fin"), null},
+    };
+    const QString insert = QStringLiteral("INSERT INTO FORMAS (ID, T, C, N, D, F, H, M, B, MEMO, IMG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    TFbAttachment& attachment = *db.Manager().Attachment();
+    TFbTransaction tx(attachment);
+    tx.Start();
+    TFbStatement shared(attachment);
+    shared.Prepare(tx, insert);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        std::vector<TFbValue> values{TFbValue::FromInteger(static_cast<qint64>(r))};
+        values.insert(values.end(), rows[r].begin(), rows[r].end());
+        bool sharedFailed = false, freshFailed = false;
+        try {
+            shared.Execute(tx, values, nullptr);
+        } catch (const TFbError&) {
+            sharedFailed = true;
+        }
+        values[0] = TFbValue::FromInteger(static_cast<qint64>(r) + 1000);
+        TFbStatement fresh(attachment);
+        fresh.Prepare(tx, insert);
+        try {
+            fresh.Execute(tx, values, nullptr);
+        } catch (const TFbError&) {
+            freshFailed = true;
+        }
+        EXPECT_EQ(sharedFailed, freshFailed);
+        EXPECT_EQ(sharedFailed, r == 7);
+    }
+    tx.Commit();
+    tx.Start();
+
+    std::vector<TFbRow> stored;
+    TFbStatement select(attachment);
+    select.Prepare(tx, QStringLiteral("SELECT ID, T, C, N, D, F, H, M, B, MEMO, IMG FROM FORMAS ORDER BY ID"));
+    select.Execute(tx, {}, &stored);
+    ASSERT_EQ(stored.size(), 2 * (rows.size() - 1));
+    const size_t half = stored.size() / 2;
+    auto same = [](const TFbValue& a, const TFbValue& b) {
+        return a.type == b.type && a.scale == b.scale && a.integer == b.integer && a.text == b.text && a.bytes == b.bytes &&
+               (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number)));
+    };
+    for (size_t r = 0; r < half; ++r) {
+        SCOPED_TRACE("row " + std::to_string(stored[r][0].integer));
+        EXPECT_EQ(stored[half + r][0].integer, stored[r][0].integer + 1000);
+        for (size_t c = 1; c < stored[r].size(); ++c)
+            EXPECT_TRUE(same(stored[r][c], stored[half + r][c])) << "column " << c << ": " << stored[r][c].text.toStdString()
+                                                                 << " / " << stored[half + r][c].text.toStdString();
+    }
+    // a few read back as written
+    EXPECT_EQ(stored[2][1].text, forty);
+    EXPECT_EQ(stored[3][1].text, QStringLiteral("b"));
+    EXPECT_EQ(stored[3][2].text, QStringLiteral("Ab"));
+    EXPECT_EQ(stored[3][3].integer, 25000);  // 2.5 in NUMERIC(15,4)
+    EXPECT_EQ(stored[2][3].integer, 1234500);  // 123.45
+    EXPECT_EQ(stored[4][1].text, QString());
+    EXPECT_FALSE(stored[4][1].IsNull());
+    EXPECT_EQ(stored[4][9].text, memo);
+    EXPECT_EQ(stored[5][1].text, QStringLiteral("?uro ñ"));
+    EXPECT_EQ(stored[1][10].bytes, bytes);
+    EXPECT_TRUE(stored[0][1].IsNull());
+    EXPECT_EQ(stored[7][0].integer, 8);
+    EXPECT_EQ(stored[7][1].text, QStringLiteral("c"));
+
+    // a condition's parameter, again on one statement: the shapes change, the rows found do not
+    const struct {
+        const char* column;
+        TFbValue value;
+        qint64 rows;  // of the statement's half
+    } conditions[] = {
+        {"T", TFbValue::FromText(forty), 1},  {"T", TFbValue::FromText("a"), 1}, {"T", null, 0},
+        {"T", TFbValue::FromText(""), 1},     {"T", TFbValue::FromText("b"), 1}, {"T", TFbValue::FromText(tooLong), -1},
+        {"T", TFbValue::FromText("c"), 1},    {"C", TFbValue::FromText("ABCDEF"), 1}, {"C", TFbValue::FromText("Ab"), 1},
+        {"C", TFbValue::FromText("Ab    "), 1}, {"N", scaled(25, -1), 1}, {"N", TFbValue::FromDouble(2.5), 1},
+        {"N", scaled(12345, -4), 1}, {"N", scaled(1, -4), 1}, {"N", TFbValue::FromText("123.45"), 1},
+    };
+    std::map<std::string, std::unique_ptr<TFbStatement>> counts;
+    for (const auto& c : conditions) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.value.text.left(10).toStdString());
+        auto& statement = counts[c.column];
+        if (!statement) {
+            statement = std::make_unique<TFbStatement>(attachment);
+            statement->Prepare(tx, QStringLiteral("SELECT COUNT(*) FROM FORMAS WHERE ID < 1000 AND %1 = ?").arg(QString::fromLatin1(c.column)));
+        }
+        std::vector<TFbRow> found;
+        try {
+            statement->Execute(tx, {c.value}, &found);
+        } catch (const TFbError&) {
+            EXPECT_EQ(c.rows, -1);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0][0].integer, c.rows);
+    }
+}
 }  // namespace
 }  // namespace tarvelo::test
