@@ -196,7 +196,7 @@ TAsistenciaCalculo HorasDelRecibo(TReciboSueldo& slip) {
     TAsistenciaCalculo horas{};
     for (int k = 0; k < 8; ++k)
         horas[static_cast<std::size_t>(k)] =
-            static_cast<int>(static_cast<TBasicProperty*>(slip.PropertyByName(HorasAsistencia()[k]))->GetAsInteger());
+            static_cast<int>(slip.GetHoras(k)->GetAsInteger());
     return horas;
 }
 
