@@ -1,6 +1,7 @@
 #include "Payroll/Calculation/CalculoRecibo.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -73,6 +74,12 @@ QString CausaScript(const TScriptError& error) {
 }
 
 void Set(TDoubleProperty* p, double value) { p->SetAsFloat(value); }
+
+// The amount as the computed-concept lists keep it: its written text read back.
+double ComoTextoLeido(double value) {
+    double back = 0;
+    return FloatTextValue(value, back) ? back : std::numeric_limits<double>::quiet_NaN();
+}
 double Get(TDoubleProperty* p) { return p->GetAsFloat(); }
 
 }  // namespace
@@ -179,7 +186,7 @@ void TCalculoRecibo::IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo
     e.fechaBaja = empleado.fechaBaja;
     e.horas = asistencia;
     for (int k = 0; k < 8; ++k)
-        static_cast<TBasicProperty*>(recibo.PropertyByName(HorasAsistencia()[k]))->SetAsInteger(asistencia[k]);
+        recibo.GetHoras(k)->SetAsInteger(asistencia[k]);
     e.diasVacaciones = DiasVacacionesPorSemanas(dias / 7);
     if (empleado.mni != 0) e.base[9] = -empleado.mni;
     if (liquidacion_.tipo == QLatin1String("S"))
@@ -242,10 +249,30 @@ void TCalculoRecibo::RunScript(const TConceptoCalculo& c) {
     }
 }
 
+const TCalculoRecibo::TConceptoPreparado& TCalculoRecibo::Preparado(const TConceptoCalculo& c) {
+    auto it = preparados_.find(&c);
+    if (it != preparados_.end() && it->second.id == c.id && it->second.codigoF931 == c.codigoF931) return it->second;
+    if (preparados_.size() >= 4096) preparados_.clear();
+    TConceptoPreparado& pc = preparados_[&c];
+    pc.id = c.id;
+    pc.codigoF931 = c.codigoF931;
+    pc.idMayusculas = c.id.toUpper();
+    const QString f931 = c.codigoF931.trimmed();
+    pc.f931Conocido = false;
+    pc.f931 = 0;
+    for (int k = 1; k <= 18 && !pc.f931Conocido; ++k)
+        if (f931 == QString::number(k)) {
+            pc.f931Conocido = true;
+            if (k <= 16) pc.f931 = k;
+        }
+    return pc;
+}
+
 void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle& linea, const TConceptoCalculo& c,
                                      bool ejecutarScript) {
     if (CheckCancel) CheckCancel();
     Report(TextoCalculo + c.descripcion);
+    const TConceptoPreparado& pc = Preparado(c);
     interpreter_.SetSource(c.calculo);
     TEstadoCalculo& e = estado_;
     TSumasRecibo& s = sumas_;
@@ -266,11 +293,11 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
     if (ejecutarScript && !c.calculo.isEmpty()) RunScript(c);
     Set(linea.GetCantidad(), e.cantidad);
     Set(linea.GetImporte(), e.importe);
-    const QString id = c.id.toUpper();
-    e.importesCalculados.emplace_back(id, FloatToStr(e.importe));
-    e.cantidadesCalculadas.emplace_back(id, FloatToStr(e.cantidad));
+    e.importesCalculados.emplace_back(pc.idMayusculas, ComoTextoLeido(e.importe));
+    e.cantidadesCalculadas.emplace_back(pc.idMayusculas, ComoTextoLeido(e.cantidad));
 
     // Posting: a = CANTIDAD x IMPORTE; a percentage concept takes a / 100 of its first base.
+    // Every amount of the line is worked out first and written once.
     const double a = e.cantidad * e.importe;
     double p = a;
     for (int k = 0; k < 10; ++k)
@@ -278,84 +305,84 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
             p = a / 100 * e.base[static_cast<std::size_t>(k)];
             break;
         }
-    auto amounts = [&](double h, double d, double as, double co) {
-        Set(linea.GetHaberes(), h);
-        Set(linea.GetDescuentos(), d);
-        Set(linea.GetAsignaciones(), as);
-        Set(linea.GetContribuciones(), co);
-    };
+    double haberes = 0, descuentos = 0, asignaciones = 0, contribuciones = 0;
+    bool montos = true;  // an unknown kind leaves the line's four amounts as they are
     switch (tipo.unicode()) {
         case 'R':
-            amounts(a, 0, 0, 0);
+            haberes = a;
             s.haberes += a;
             e.bruto += a;
             break;
         case 'N':
-            amounts(0, 0, a, 0);
+            asignaciones = a;
             s.asignaciones += a;
             break;
         case 'D':
-            amounts(0, p, 0, 0);
+            descuentos = p;
             s.descuentos += p;
             break;
         case 'C':
-            amounts(0, 0, 0, p);
+            contribuciones = p;
             s.contribuciones += p;
             break;
         case 'G':
-            amounts(0, e.ganancias, 0, 0);
+            descuentos = e.ganancias;
             s.descuentos += e.ganancias;
             break;
-        case 'Q': amounts(0, 0, 0, 0); break;
-        default: break;
+        case 'Q': break;
+        default: montos = false; break;
+    }
+    if (montos) {
+        Set(linea.GetHaberes(), haberes);
+        Set(linea.GetDescuentos(), descuentos);
+        Set(linea.GetAsignaciones(), asignaciones);
+        Set(linea.GetContribuciones(), contribuciones);
     }
     s.neto = s.haberes - s.descuentos + s.asignaciones;
 
-    for (int k = 1; k <= 16; ++k) Set(linea.GetImporteF931(k), 0);
-    for (int k = 1; k <= 10; ++k) Set(linea.GetBase(k), 0);
-    for (TDoubleProperty* q : {linea.GetMaternidadAnses(), linea.GetBaseSac(), linea.GetBasePlusVacacional(),
-                               linea.GetBaseGanancias()})
-        Set(q, 0);
-
-    const QString f931 = c.codigoF931.trimmed();
-    bool known = false;
-    for (int k = 1; k <= 18 && !known; ++k)
-        if (f931 == QString::number(k)) {
-            known = true;
-            if (k <= 16) Set(linea.GetImporteF931(k), a);
-        }
-    if (!known) {
+    std::array<double, 16> f931{};
+    if (pc.f931 >= 1) f931[static_cast<std::size_t>(pc.f931 - 1)] = a;
+    if (!pc.f931Conocido) {
         if (OnF931Desconocido)
             OnF931Desconocido(QStringLiteral("Concepto F931 Desconocido!"));
         else
             Report(QStringLiteral("Concepto F931 Desconocido!"));
     }
 
+    std::array<double, 10> bases{};
+    double maternidadAnses = 0, baseSac = 0, basePlusVacacional = 0, baseGanancias = 0;
     if (tipo == QChar('R')) {
         for (int k = 1; k <= 9; ++k)
-            if (c.base[static_cast<std::size_t>(k - 1)]) Set(linea.GetBase(k), a);
-        if (c.base[1] && empleado_.mni != 0) Set(linea.GetBase10(), a);
-        if (c.maternidadAnses) Set(linea.GetMaternidadAnses(), a);
-        if (c.sac) Set(linea.GetBaseSac(), a);
-        if (c.plusVacacional) Set(linea.GetBasePlusVacacional(), a);
+            if (c.base[static_cast<std::size_t>(k - 1)]) bases[static_cast<std::size_t>(k - 1)] = a;
+        if (c.base[1] && empleado_.mni != 0) bases[9] = a;
+        if (c.maternidadAnses) maternidadAnses = a;
+        if (c.sac) baseSac = a;
+        if (c.plusVacacional) basePlusVacacional = a;
     }
     if (c.ganancias) {
-        if (tipo == QChar('R')) Set(linea.GetBaseGanancias(), Get(linea.GetHaberes()));
-        if (tipo == QChar('N')) Set(linea.GetBaseGanancias(), Get(linea.GetAsignaciones()));
-        if (tipo == QChar('D')) Set(linea.GetBaseGanancias(), Get(linea.GetDescuentos()));
+        if (tipo == QChar('R')) baseGanancias = haberes;
+        if (tipo == QChar('N')) baseGanancias = asignaciones;
+        if (tipo == QChar('D')) baseGanancias = descuentos;
     }
+    for (int k = 1; k <= 16; ++k) Set(linea.GetImporteF931(k), f931[static_cast<std::size_t>(k - 1)]);
+    for (int k = 1; k <= 10; ++k) Set(linea.GetBase(k), bases[static_cast<std::size_t>(k - 1)]);
+    Set(linea.GetMaternidadAnses(), maternidadAnses);
+    Set(linea.GetBaseSac(), baseSac);
+    Set(linea.GetBasePlusVacacional(), basePlusVacacional);
+    Set(linea.GetBaseGanancias(), baseGanancias);
+
     for (int k = 0; k < 4; ++k)
         if (c.grupo[static_cast<std::size_t>(k)]) e.grupo[static_cast<std::size_t>(k)] += a;
 
-    for (int k = 1; k <= 16; ++k) s.f931[static_cast<std::size_t>(k - 1)] += Get(linea.GetImporteF931(k));
-    for (int k = 1; k <= 10; ++k) e.base[static_cast<std::size_t>(k - 1)] += Get(linea.GetBase(k));
-    s.maternidadAnses += Get(linea.GetMaternidadAnses());
-    s.baseSac += Get(linea.GetBaseSac());
-    s.basePlusVacacional += Get(linea.GetBasePlusVacacional());
+    for (int k = 0; k < 16; ++k) s.f931[static_cast<std::size_t>(k)] += f931[static_cast<std::size_t>(k)];
+    for (int k = 0; k < 10; ++k) e.base[static_cast<std::size_t>(k)] += bases[static_cast<std::size_t>(k)];
+    s.maternidadAnses += maternidadAnses;
+    s.baseSac += baseSac;
+    s.basePlusVacacional += basePlusVacacional;
     if (tipo == QChar('D'))
-        s.baseGanancias -= Get(linea.GetBaseGanancias());
+        s.baseGanancias -= baseGanancias;
     else
-        s.baseGanancias += Get(linea.GetBaseGanancias());
+        s.baseGanancias += baseGanancias;
     Set(recibo.GetBaseGanancias(), s.baseGanancias);
 }
 
@@ -447,11 +474,10 @@ void TCalculoRecibo::CalcularGanancias(TReciboSueldo& recibo) {
 
 // ======================================================================= identifiers
 
-double TCalculoRecibo::Calculado(const std::vector<std::pair<QString, QString>>& list, const QString& id) const {
-    for (const auto& [name, text] : list)
+double TCalculoRecibo::Calculado(const std::vector<std::pair<QString, double>>& list, const QString& id) const {
+    for (const auto& [name, value] : list)
         if (name == id) {
-            double value = 0;
-            if (!TryStrToFloat(text, value)) throw TConceptoNoCalculado(id);
+            if (std::isnan(value)) throw TConceptoNoCalculado(id);
             return value;
         }
     throw TConceptoNoCalculado(id);
@@ -475,11 +501,24 @@ bool TCalculoRecibo::InterpreterGetValue(const QString& identifier, TScriptValue
     }
 }
 
+const TCalculoRecibo::TNombre& TCalculoRecibo::Nombre(const QString& identifier) {
+    auto it = nombres_.constFind(identifier);
+    if (it != nombres_.cend()) return *it;
+    if (nombres_.size() >= 4096) nombres_.clear();
+    TNombre n;
+    n.mayusculas = identifier.toUpper();
+    n.predefinido = IndexOfIdentificadorPredefinido(n.mayusculas);
+    SepararTexto(QChar('_'), n.mayusculas, n.partes);
+    if (n.mayusculas == QLatin1String("CANTIDAD")) n.asignable = 1;
+    if (n.mayusculas == QLatin1String("IMPORTE")) n.asignable = 2;
+    return *nombres_.insert(identifier, std::move(n));
+}
+
 bool TCalculoRecibo::ResolverNombre(const QString& identifier, TScriptValue& value) {
-    const QString name = identifier.toUpper();
-    const int index = IndexOfIdentificadorPredefinido(name);
-    if (index >= 0) {
-        value = estado_.Identificador(index);
+    const TNombre& n = Nombre(identifier);
+    const QString& name = n.mayusculas;
+    if (n.predefinido >= 0) {
+        value = estado_.Identificador(n.predefinido);
         return true;
     }
     if (const std::optional<double> v = fuente_.VariableEmpleado(estado_.personal, name)) {
@@ -490,8 +529,7 @@ bool TCalculoRecibo::ResolverNombre(const QString& identifier, TScriptValue& val
         value = TScriptValue::FromDouble(*v);
         return true;
     }
-    QStringList parts;
-    SepararTexto(QChar('_'), name, parts);
+    const QStringList& parts = n.partes;
     if (parts.size() == 1) {
         const double cantidad = Calculado(estado_.cantidadesCalculadas, name);
         const double importe = Calculado(estado_.importesCalculados, name);
@@ -517,9 +555,9 @@ bool TCalculoRecibo::ResolverNombre(const QString& identifier, TScriptValue& val
 }
 
 bool TCalculoRecibo::InterpreterSetValue(const QString& identifier, const TScriptValue& value) {
-    const QString name = identifier.toUpper();
-    const bool cantidad = name == QLatin1String("CANTIDAD");
-    if (!cantidad && name != QLatin1String("IMPORTE")) return false;
+    const int asignable = Nombre(identifier).asignable;
+    if (asignable == 0) return false;
+    const bool cantidad = asignable == 1;
     double number = 0;
     switch (value.Type()) {
         case TScriptType::Boolean: number = value.AsBoolean() ? -1 : 0; break;

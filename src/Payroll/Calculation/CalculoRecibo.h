@@ -5,12 +5,14 @@
 // employee, family, deductions, concepts, attendance) so that the actions that
 // generate, regenerate and recalculate slips share it and differ only in where those
 // values come from. It asks the database only through IFuenteCalculo.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -178,9 +180,10 @@ struct TEstadoCalculo {
     double diasVacaciones = 0, sac = 0, ganancias = 0, redondeo = 0;
     TAsistenciaCalculo horas{};
     QString personal;
-    // Upper-case concept ID and its IMPORTE / CANTIDAD as written text (15 digits, the
-    // locale's decimal mark), in the order computed; a name twice reads its first entry.
-    std::vector<std::pair<QString, QString>> importesCalculados, cantidadesCalculadas;
+    // Upper-case concept ID and its IMPORTE / CANTIDAD as their written text (15 digits,
+    // the locale's decimal mark) reads back, NaN where it does not read back, in the order
+    // computed; a name twice reads its first entry.
+    std::vector<std::pair<QString, double>> importesCalculados, cantidadesCalculadas;
 
     // The value of built-in identifier `index` (the order of IdentificadoresPredefinidos).
     TScriptValue Identificador(int index) const;
@@ -248,10 +251,27 @@ public:
     TScriptInterpreter& Interpreter() { return interpreter_; }
 
 private:
+    // What a line of a concept needs of its texts, made once per concept.
+    struct TConceptoPreparado {
+        QString id, codigoF931;  // what it was made from
+        QString idMayusculas;
+        bool f931Conocido = false;
+        int f931 = 0;  // 1..16: the F.931 amount the line carries
+    };
+    // A name a script reads or assigns, taken apart once.
+    struct TNombre {
+        QString mayusculas;
+        int predefinido = -1;
+        QStringList partes;  // split at '_'
+        int asignable = 0;   // 1 CANTIDAD, 2 IMPORTE
+    };
+
     void Report(const QString& text);
     void RunScript(const TConceptoCalculo& concepto);
+    const TConceptoPreparado& Preparado(const TConceptoCalculo& concepto);
+    const TNombre& Nombre(const QString& identifier);
     bool ResolverNombre(const QString& identifier, TScriptValue& value);
-    double Calculado(const std::vector<std::pair<QString, QString>>& list, const QString& id) const;
+    double Calculado(const std::vector<std::pair<QString, double>>& list, const QString& id) const;
     bool EstaCalculado(const QString& id) const;
 
     TLiquidacionCalculo liquidacion_;
@@ -261,6 +281,8 @@ private:
     TSumasRecibo sumas_;
     TEmpleadoCalculo empleado_;
     std::optional<TErrorCalculo> hostError_;  // what of ours failed inside the last callback
+    std::unordered_map<const TConceptoCalculo*, TConceptoPreparado> preparados_;
+    QHash<QString, TNombre> nombres_;
 };
 
 // Whether the LEGAJO text is a whole number (blanks around and a sign allowed) within 32 bits.

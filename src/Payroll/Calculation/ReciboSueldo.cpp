@@ -26,6 +26,18 @@ enum : int {
     iEstado,
     iBaseSac,
     iBasePlusVacacional,
+    iBaseGanancias,
+    iGanancias,
+    iNetoGanancias,
+    iDeducciones,
+    iHorasNormales,  // the eight attendance hours from here
+    iPreEntHoras,
+    iPosSalHoras,
+    iPosEntHoras,
+    iPreSalHoras,
+    iAusencias,
+    iPresencias,
+    iHorasTotales,
 };
 
 // The columns a slip's list shows.
@@ -191,24 +203,23 @@ TDoubleProperty* TReciboSueldo::GetBasePlusVacacional() const {
     return DeclaredProperty<TDoubleProperty>(*this, iBasePlusVacacional);
 }
 
-namespace {
-template <class P>
-P* Named(const TSystemObject& object, const char* name) {
-    return static_cast<P*>(object.PropertyByName(QString::fromLatin1(name)));
+TDoubleProperty* TReciboSueldo::GetBaseGanancias() const { return DeclaredProperty<TDoubleProperty>(*this, iBaseGanancias); }
+TDoubleProperty* TReciboSueldo::GetNetoGanancias() const { return DeclaredProperty<TDoubleProperty>(*this, iNetoGanancias); }
+TDoubleProperty* TReciboSueldo::GetGanancias() const { return DeclaredProperty<TDoubleProperty>(*this, iGanancias); }
+TEmbededListProperty* TReciboSueldo::GetDeducciones() const {
+    return DeclaredProperty<TEmbededListProperty>(*this, iDeducciones);
 }
-}  // namespace
-
-TDoubleProperty* TReciboSueldo::GetBaseGanancias() const { return Named<TDoubleProperty>(*this, "BASE_GANANCIAS"); }
-TDoubleProperty* TReciboSueldo::GetNetoGanancias() const { return Named<TDoubleProperty>(*this, "NETO_GANANCIAS"); }
-TDoubleProperty* TReciboSueldo::GetGanancias() const { return Named<TDoubleProperty>(*this, "GANANCIAS"); }
-TEmbededListProperty* TReciboSueldo::GetDeducciones() const { return Named<TEmbededListProperty>(*this, "DEDUCCIONES"); }
-TIntegerProperty* TReciboSueldo::GetHorasNormales() const { return Named<TIntegerProperty>(*this, "HORAS_NORMALES"); }
-TIntegerProperty* TReciboSueldo::GetPreEntHoras() const { return Named<TIntegerProperty>(*this, "PRE_ENT_HORAS"); }
-TIntegerProperty* TReciboSueldo::GetPosSalHoras() const { return Named<TIntegerProperty>(*this, "POS_SAL_HORAS"); }
-TIntegerProperty* TReciboSueldo::GetPosEntHoras() const { return Named<TIntegerProperty>(*this, "POS_ENT_HORAS"); }
-TIntegerProperty* TReciboSueldo::GetPreSalHoras() const { return Named<TIntegerProperty>(*this, "PRE_SAL_HORAS"); }
-TIntegerProperty* TReciboSueldo::GetHorasTotales() const { return Named<TIntegerProperty>(*this, "HORAS_TOTALES"); }
-TIntegerProperty* TReciboSueldo::GetAusencias() const { return Named<TIntegerProperty>(*this, "AUSENCIAS"); }
-TIntegerProperty* TReciboSueldo::GetPresencias() const { return Named<TIntegerProperty>(*this, "PRESENCIAS"); }
+TIntegerProperty* TReciboSueldo::GetHoras(int k) const {
+    if (k < 0 || k >= 8) return nullptr;
+    return DeclaredProperty<TIntegerProperty>(*this, iHorasNormales + k);
+}
+TIntegerProperty* TReciboSueldo::GetHorasNormales() const { return GetHoras(0); }
+TIntegerProperty* TReciboSueldo::GetPreEntHoras() const { return GetHoras(1); }
+TIntegerProperty* TReciboSueldo::GetPosSalHoras() const { return GetHoras(2); }
+TIntegerProperty* TReciboSueldo::GetPosEntHoras() const { return GetHoras(3); }
+TIntegerProperty* TReciboSueldo::GetPreSalHoras() const { return GetHoras(4); }
+TIntegerProperty* TReciboSueldo::GetAusencias() const { return GetHoras(5); }
+TIntegerProperty* TReciboSueldo::GetPresencias() const { return GetHoras(6); }
+TIntegerProperty* TReciboSueldo::GetHorasTotales() const { return GetHoras(7); }
 
 }  // namespace tarvelo

@@ -72,6 +72,8 @@ public:
     TDoubleProperty* GetNetoGanancias() const;
     TDoubleProperty* GetGanancias() const;
     TEmbededListProperty* GetDeducciones() const;
+    // The attendance hours in the order of HorasAsistencia() (0..7).
+    TIntegerProperty* GetHoras(int k) const;
     TIntegerProperty* GetHorasNormales() const;
     TIntegerProperty* GetPreEntHoras() const;
     TIntegerProperty* GetPosSalHoras() const;

@@ -62,4 +62,47 @@ bool TryStrToFloat(const QString& text, double& result) {
     return TryStrToFloat(text, result, TFormatSettings::Current());
 }
 
+namespace {
+
+// A decimal mark that is a digit or an exponent letter changes how the text reads back.
+bool PlainDecimalMark(QChar mark) {
+    const char16_t c = mark.unicode();
+    return !(c >= u'0' && c <= u'9') && c != u'e' && c != u'E';
+}
+
+// FloatTextValue for a plain decimal mark: the same 15 significant digits FloatToStr
+// writes, read by the same conversion TryStrToFloat ends in.
+bool DigitsValue(double value, double& result) {
+    if (!std::isfinite(value)) return false;  // "NAN", "INF" do not read back
+    if (value == 0) {
+        result = 0;  // "0", also for -0
+        return true;
+    }
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value) {
+        result = value;  // a whole number of at most 15 digits is written exactly
+        return true;
+    }
+    char buf[40];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double v = 0;
+    const auto read = std::from_chars(buf, written.ptr, v);
+    if (read.ec != std::errc() || read.ptr != written.ptr || !std::isfinite(v)) return false;
+    result = v;
+    return true;
+}
+
+}  // namespace
+
+bool FloatTextValue(double value, double& result, const TFormatSettings& settings) {
+    if (!PlainDecimalMark(settings.decimalSeparator))
+        return TryStrToFloat(FloatToStr(value, settings), result, settings);
+    return DigitsValue(value, result);
+}
+
+bool FloatTextValue(double value, double& result) {
+    if (!PlainDecimalMark(TFormatSettings::CurrentDecimalSeparator()))
+        return FloatTextValue(value, result, TFormatSettings::Current());
+    return DigitsValue(value, result);
+}
+
 }  // namespace tarvelo

@@ -18,4 +18,10 @@ QString FloatToStr(double value);
 bool TryStrToFloat(const QString& text, double& result, const TFormatSettings& settings);
 bool TryStrToFloat(const QString& text, double& result);
 
+// The number FloatToStr's text reads back as through TryStrToFloat (same settings), bit
+// for bit, without making the text; false where that read fails (NAN, INF, a rounding
+// past the largest double).
+bool FloatTextValue(double value, double& result, const TFormatSettings& settings);
+bool FloatTextValue(double value, double& result);
+
 }  // namespace tarvelo

@@ -45,6 +45,11 @@ TFormatSettings TFormatSettings::Current() {
     return Storage();
 }
 
+QChar TFormatSettings::CurrentDecimalSeparator() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return Storage().decimalSeparator;
+}
+
 void TFormatSettings::SetCurrent(const TFormatSettings& settings) {
     std::lock_guard<std::mutex> lock(g_mutex);
     Storage() = settings;

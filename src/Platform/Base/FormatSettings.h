@@ -26,6 +26,8 @@ struct TFormatSettings {
     static TFormatSettings FromSystem();  // the workstation's locale
 
     static TFormatSettings Current();  // a copy: another thread may change the settings
+    // Current().decimalSeparator without copying the whole settings.
+    static QChar CurrentDecimalSeparator();
     static void SetCurrent(const TFormatSettings& settings);
 };
 

@@ -15,15 +15,32 @@ void TScriptInterpreter::SetSource(const QString& source) {
 
 std::shared_ptr<const TScriptProgram> TScriptInterpreter::Prepare() {
     if (program_) return program_;
+    // a literal's or a raw text's storage is not counted: it may be rewritten, so only by text
+    const bool counted = source_.data_ptr().d_ptr() != nullptr;
+    const std::pair<const QChar*, qsizetype> where(source_.constData(), source_.size());
+    if (counted) {
+        auto at = byStorage_.find(where);
+        if (at != byStorage_.end()) {
+            program_ = at->second.program;
+            return program_;
+        }
+    }
     auto it = cache_.find(source_);
     if (it != cache_.end()) {
         program_ = it->second;
-        return program_;
+    } else {
+        auto program = TScriptProgram::Compile(source_);
+        if (cache_.size() >= kCacheLimit) {
+            cache_.clear();
+            byStorage_.clear();
+        }
+        cache_.emplace(source_, program);
+        program_ = program;
     }
-    auto program = TScriptProgram::Compile(source_);
-    if (cache_.size() >= kCacheLimit) cache_.clear();
-    cache_.emplace(source_, program);
-    program_ = program;
+    if (counted) {
+        if (byStorage_.size() >= kCacheLimit) byStorage_.clear();
+        byStorage_.emplace(where, TByStorage{source_, program_});
+    }
     return program_;
 }
 

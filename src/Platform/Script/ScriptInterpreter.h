@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,19 @@ private:
     QString source_;
     std::shared_ptr<const TScriptProgram> program_;  // of source_, once compiled
     std::unordered_map<QString, std::shared_ptr<const TScriptProgram>> cache_;
+    // The same programs by where a text's counted storage lies and its length, found
+    // without reading the text. Each entry holds a copy of its text: while it is here that
+    // storage is neither freed nor written, so no other text can lie there.
+    struct TStorageHash {
+        std::size_t operator()(const std::pair<const QChar*, qsizetype>& key) const noexcept {
+            return std::hash<const QChar*>()(key.first) ^ static_cast<std::size_t>(key.second);
+        }
+    };
+    struct TByStorage {
+        QString text;
+        std::shared_ptr<const TScriptProgram> program;
+    };
+    std::unordered_map<std::pair<const QChar*, qsizetype>, TByStorage, TStorageHash> byStorage_;
     TGetValue getValue_;
     TSetValue setValue_;
     TClockFunction clock_;

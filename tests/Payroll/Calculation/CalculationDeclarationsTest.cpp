@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "Payroll/Calculation/AsistenciaPersonal.h"
+#include "Payroll/Calculation/CalculoRecibo.h"
 #include "Payroll/Calculation/EmpresaHorario.h"
 #include "Payroll/Calculation/Feriado.h"
 #include "Payroll/Calculation/Fichada.h"
@@ -345,6 +346,26 @@ TEST_F(CalculationDeclarations, EveryClassDeclaresWhatTheGenericWindowsShow) {
         EXPECT_EQ(FiltersText(*object), c.filters);
         EXPECT_EQ(ActionsText(*object), QString::fromLatin1(c.actions));
     }
+}
+
+// The slip's getters reach their properties by place: each must be the one of its name.
+TEST_F(CalculationDeclarations, TheSlipsGettersAreThePropertiesOfTheirNames) {
+    RegisterCalculationOnce();
+    TSystemObjectPtr object = SystemObjectFactory().CreateObject(TReciboSueldo::StaticClass());
+    const auto& slip = static_cast<const TReciboSueldo&>(*object);
+    const std::pair<TSystemProperty*, const char*> cases[] = {
+        {slip.GetBaseGanancias(), "BASE_GANANCIAS"}, {slip.GetGanancias(), "GANANCIAS"},
+        {slip.GetNetoGanancias(), "NETO_GANANCIAS"}, {slip.GetDeducciones(), "DEDUCCIONES"},
+        {slip.GetHorasNormales(), "HORAS_NORMALES"}, {slip.GetPreEntHoras(), "PRE_ENT_HORAS"},
+        {slip.GetPosSalHoras(), "POS_SAL_HORAS"},   {slip.GetPosEntHoras(), "POS_ENT_HORAS"},
+        {slip.GetPreSalHoras(), "PRE_SAL_HORAS"},   {slip.GetAusencias(), "AUSENCIAS"},
+        {slip.GetPresencias(), "PRESENCIAS"},       {slip.GetHorasTotales(), "HORAS_TOTALES"},
+    };
+    for (const auto& [property, name] : cases) {
+        ASSERT_NE(property, nullptr) << name;
+        EXPECT_EQ(property, object->PropertyByName(QString::fromLatin1(name))) << name;
+    }
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(slip.GetHoras(k)->Name, HorasAsistencia()[k]);
 }
 
 }  // namespace

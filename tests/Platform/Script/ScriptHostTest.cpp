@@ -144,6 +144,29 @@ TEST(ScriptHost, EachTextIsCompiledOnce) {
     EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(3));
 }
 
+// Texts are found again by their storage too: texts alternating, a text made from the
+// start of another's, each runs as written.
+TEST(ScriptHost, ATextRunsAsItIsNowWhereverItsStorageLies) {
+    TTestHost host;
+    const QString a = QStringLiteral("begin IMPORTE := 10; end;") + QString();  // counted storage
+    const QString b = QString(QStringLiteral("begin IMPORTE := 20; end;"));
+    for (int turn = 0; turn < 3; ++turn) {
+        host.Run(a);
+        EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(10));
+        host.Run(b);
+        EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(20));
+    }
+
+    // the start of a longer text's storage
+    QString longer = QStringLiteral("begin IMPORTE := 5; end;begin IMPORTE := 6; end;");
+    longer.detach();
+    const QString first = QStringView(longer).first(24).toString();
+    host.Run(longer.first(24));
+    EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(5));
+    host.Run(first);
+    EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(5));
+}
+
 TEST(ScriptHost, CompileChecksWithoutRunning) {
     TTestHost host;
     host.interp.SetSource(QStringLiteral("begin IMPORTE := PREMIO; end;"));
