@@ -3,6 +3,7 @@
 // TsoStringCode and TsoBoolean. The number controls can show an empty value (NULL):
 // their text is then painted in the background colour.
 #include <QStringList>
+#include <concepts>
 #include <vector>
 
 #include "Framework/Ui/Editors.h"
@@ -176,6 +177,12 @@ public:
     QStringList Items() const;
     void AddItem(const QString& caption, QChar code);
     void SetItems(const std::vector<TStringCodeItem>& items);
+    // a code property's items (a template: a braced list still means the vector)
+    template <class L>
+        requires std::same_as<L, QList<TStringCodeItem>>
+    void SetItems(const L& items) {
+        SetItems(std::vector<TStringCodeItem>(items.cbegin(), items.cend()));
+    }
     void ClearItems();
     int ItemIndex() const;
     void SetItemIndex(int index);
