@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Framework/Core/ModalProgress.h"
@@ -208,6 +209,7 @@ struct TTrabajo {
     TCalculoRecibo& worker;
     const QHash<QString, TEmpleadoCalculo>& empleados;
     std::function<void(const QString&)> report;
+    std::unordered_map<const TSystemObject*, const TConceptoCalculo*> conceptos{};
 
     TSumasRecibo Recibo(TReciboSueldo& slip) {
         const QString personal = slip.GetPersonal()->GetLinkedUuid().trimmed();
@@ -259,24 +261,29 @@ struct TTrabajo {
     TSumasRecibo Recalcular(TReciboSueldo& slip, const TEmpleadoCalculo& e, const TAsistenciaCalculo& horas) {
         worker.IniciarRecibo(slip, e, fuente.FamiliaDe(e.uuid), horas);
         TEmbededListProperty* detalle = slip.GetDetalle();
-        QHash<const TSystemObject*, const TConceptoCalculo*> conceptos;
+        conceptos.clear();  // kept from slip to slip: its buckets stay
         for (int i = 0; i < detalle->GetCount(); ++i) {
             auto* linea = static_cast<TReciboSueldoDetalle*>(detalle->GetItem(i));
             const TConceptoCalculo* c = fuente.Concepto(linea->GetConcepto()->GetLinkedUuid().trimmed());
             if (!c) throw TErrorCalculo(QStringLiteral("Una línea del recibo no tiene un concepto que exista."));
-            conceptos.insert(linea, c);
+            conceptos.emplace(linea, c);
         }
-        detalle->Sort([&](const TSystemObject* a, const TSystemObject* b) {
-            const TConceptoCalculo* x = conceptos.value(a);
-            const TConceptoCalculo* y = conceptos.value(b);
+        auto antes = [&](const TSystemObject* a, const TSystemObject* b) {
+            const TConceptoCalculo* x = conceptos.at(a);
+            const TConceptoCalculo* y = conceptos.at(b);
             if (x->ordenEjecucion != y->ordenEjecucion) return x->ordenEjecucion < y->ordenEjecucion;
             if (x->codigo != y->codigo) return x->codigo < y->codigo;
             return x->uuid < y->uuid;
-        });
+        };
+        // lines read in their order need no sort (a stable sort would leave them as they are)
+        bool enOrden = true;
+        for (int i = 1; i < detalle->GetCount() && enOrden; ++i)
+            enOrden = !antes(detalle->GetItem(i), detalle->GetItem(i - 1));
+        if (!enOrden) detalle->Sort(antes);
         const bool parcial = accion == TAccionRecibos::RecalcularParcialmente;
         for (int i = 0; i < detalle->GetCount(); ++i) {
             auto* linea = static_cast<TReciboSueldoDetalle*>(detalle->GetItem(i));
-            const TConceptoCalculo* c = conceptos.value(linea);
+            const TConceptoCalculo* c = conceptos.at(linea);
             worker.EvaluarConcepto(slip, *linea, *c, !(parcial && c->excluirRecalculoParcial));
         }
         return worker.TerminarRecibo(slip);

@@ -78,6 +78,10 @@ bool DigitsValue(double value, double& result) {
         result = 0;  // "0", also for -0
         return true;
     }
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value) {
+        result = value;  // a whole number of at most 15 digits is written exactly
+        return true;
+    }
     char buf[40];
     const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     double v = 0;
