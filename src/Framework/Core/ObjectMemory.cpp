@@ -2,10 +2,15 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace tarvelo::objectmemory {
 
@@ -24,6 +29,8 @@ constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kRegionBytes = size_t(64) << 20;  // address space; only touched steps count
 // A thread takes blocks from the shared lists in batches of about this many bytes.
 constexpr size_t kBatchBytes = 32 * 1024;
+// The steps of a region after the one being carved that are made ready beforehand.
+constexpr size_t kLeadSteps = 2;
 
 int ClassOf(size_t bytes) {
     if (bytes == 0) bytes = 1;
@@ -49,6 +56,61 @@ struct TFreeBlock {
     TFreeBlock* next;
 };
 
+// Makes the next steps of a region ready on a thread of its own: the system clears a
+// fresh huge page on its first touch, which costs the thread that makes objects as much
+// as making them (more on a virtual machine, whose host may have to back the page
+// first). Steps are only asked for once they are counted as taken from the system.
+class TPopulator {
+public:
+    void Ask(char* from, char* to) {
+        if (from >= to || off_.load(std::memory_order_relaxed)) return;
+        {
+            std::lock_guard lock(mutex_);
+            if (!started_) {
+                started_ = true;
+                try {
+                    std::thread([this] { Run(); }).detach();
+                } catch (...) {
+                    off_ = true;  // no thread: the steps fault on first touch as before
+                    return;
+                }
+            }
+            asked_.emplace_back(from, to);
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::pair<char*, char*> range;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !asked_.empty(); });
+                range = asked_.front();
+                asked_.pop_front();
+            }
+#ifdef MADV_POPULATE_WRITE
+            if (madvise(range.first, static_cast<size_t>(range.second - range.first), MADV_POPULATE_WRITE) != 0 &&
+                errno == EINVAL)
+                off_ = true;  // an older system: nothing to do
+#else
+            off_ = true;
+#endif
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<char*, char*>> asked_;
+    bool started_ = false;
+    std::atomic<bool> off_{false};
+};
+
+TPopulator& Populator() {
+    static auto* populator = new TPopulator;  // never destroyed: its thread may still run
+    return *populator;
+}
+
 // The blocks every thread shares: the free lists and the region being carved.
 struct TShared {
     std::mutex mutex;
@@ -73,16 +135,28 @@ struct TShared {
         end = next + kRegionBytes;
     }
 
-    // Up to `count` fresh blocks of `size`, linked; at least one.
-    TFreeBlock* Carve(size_t size, unsigned count, unsigned& carved) {
+    // Up to `count` fresh blocks of `size`, linked; at least one. `ready` is what the
+    // populator is to make ready now (after the lock).
+    TFreeBlock* Carve(size_t size, unsigned count, unsigned& carved, std::pair<char*, char*>& ready) {
         if (static_cast<size_t>(end - next) < size) NewRegion();
         const size_t room = static_cast<size_t>(end - next) / size;
         if (count > room) count = static_cast<unsigned>(room);
         char* first = next;
         next += size * count;
-        while (counted < next) {
-            counted += kHugePage;
-            fromSystem.fetch_add(kHugePage, std::memory_order_relaxed);
+        // the steps carved into, and those ahead of them
+        const size_t ahead = static_cast<size_t>(end - next) < kLeadSteps * kHugePage
+                                 ? static_cast<size_t>(end - next)
+                                 : kLeadSteps * kHugePage;
+        if (counted < next + ahead) {
+            char* const from = counted;
+            while (counted < next + ahead) {
+                counted += kHugePage;
+                fromSystem.fetch_add(kHugePage, std::memory_order_relaxed);
+            }
+            // the step being carved now is the carving thread's own to touch
+            char* const carvedStep = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(next) & ~(kHugePage - 1));
+            ready = {from > carvedStep + kHugePage ? from : carvedStep + kHugePage, counted};
+            if (ready.first >= ready.second) ready = {};
         }
         for (unsigned i = 0; i + 1 < count; ++i)
             reinterpret_cast<TFreeBlock*>(first + i * size)->next = reinterpret_cast<TFreeBlock*>(first + (i + 1) * size);
@@ -147,6 +221,7 @@ void* Refill(int c, TThreadCache* cache) {
     TShared& shared = Shared();
     TFreeBlock* first = nullptr;
     unsigned got = 0;
+    std::pair<char*, char*> ready{};
     {
         std::lock_guard lock(shared.mutex);
         TFreeBlock* list = shared.lists[c];
@@ -161,9 +236,10 @@ void* Refill(int c, TThreadCache* cache) {
             shared.lists[c] = last->next;
             last->next = nullptr;
         } else {
-            first = shared.Carve(size, want, got);
+            first = shared.Carve(size, want, got, ready);
         }
     }
+    if (ready.first) Populator().Ask(ready.first, ready.second);
     if (cache && got > 1) {
         cache->heads[c] = first->next;
         cache->counts[c] = got - 1;

@@ -22,8 +22,9 @@ void* Allocate(size_t bytes);
 void Free(void* block, size_t bytes) noexcept;
 // What a block asked with `bytes` can hold (its size class).
 size_t BlockSize(size_t bytes);
-// Bytes of the regions touched so far (in steps of a huge page): what the regions take
-// from the system, free blocks included. Blocks above kLargestBlock are malloc's.
+// Bytes of the regions touched so far or made ready ahead of use (in steps of a huge
+// page): what the regions take from the system, free blocks included. Blocks above
+// kLargestBlock are malloc's.
 size_t BytesFromSystem();
 
 }  // namespace objectmemory

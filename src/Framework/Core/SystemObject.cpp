@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <deque>
 #include <QMap>
 #include <QMutex>
 #include <QSize>
@@ -131,6 +133,8 @@ struct TClassDecls {
     // the most an object of the class declared: properties and their bytes
     std::atomic<size_t> propertyCount{0};
     std::atomic<size_t> propertyBytes{0};
+    // the sumaries the class's first object to finish declared (never freed)
+    std::atomic<const std::vector<TSystemObjectSumary>*> sumaries{nullptr};
 };
 struct TClassDeclTable {
     QMutex mutex;
@@ -165,14 +169,38 @@ struct TCreation {
     const TSystemObject* object;
     TClassDecls* cls;
     const TClassReplay* replay;               // the class's, when published
-    std::unique_ptr<TClassReplay> recording;  // the class's first object's
+    // the class's first object's; never freed, published or not: properties hold its
+    // nodes uncounted
+    TClassReplay* recording = nullptr;
     size_t matched = 0;                       // leading properties declared as the replay's
     TCreation* outer;
+    std::vector<TSystemObjectSumary>* sumaries = nullptr;  // those declared, when any
 };
 thread_local TCreation* creating = nullptr;
 
 bool SameText(const QString& a, const QString& b) {
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+// Where a declaration gathers its sumaries, one per creation under way on this thread
+// (a declaration may make other objects); kept for the next objects.
+std::vector<TSystemObjectSumary>& GatheredSumaries(const TCreation& creation) {
+    thread_local std::deque<std::vector<TSystemObjectSumary>> gathered;
+    size_t depth = 0;
+    for (const TCreation* c = creation.outer; c; c = c->outer) ++depth;
+    while (gathered.size() <= depth) gathered.emplace_back();
+    return gathered[depth];
+}
+
+bool SameSumaries(const std::vector<TSystemObjectSumary>& a, const std::vector<TSystemObjectSumary>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const TSystemObjectSumary &x = a[i], &y = b[i];
+        if (x.kind != y.kind || x.count != y.count || std::memcmp(&x.sum, &y.sum, sizeof x.sum) != 0 ||
+            !SameText(x.propertyName, y.propertyName) || !SameText(x.valuePropertyName, y.valuePropertyName))
+            return false;
+    }
+    return true;
 }
 
 bool SameSearch(const std::vector<TSystemSearchProperty>& a, const std::vector<TSystemSearchProperty>& b) {
@@ -192,17 +220,48 @@ void TSystemObject::Create(TSystemObject* owner) {
     freshUuid_ = Uuid;
     TClassDecls& cls = DeclsOf(GetClass());
     TCreation creation{this, &cls, cls.replay.load(std::memory_order_acquire), nullptr, 0, creating};
-    if (!creation.replay) creation.recording = std::make_unique<TClassReplay>();
+    if (!creation.replay) creation.recording = new TClassReplay;
     struct TScope {
-        TCreation* outer;
-        ~TScope() { creating = outer; }
-    } scope{creating};
+        TSystemObject* object;
+        TCreation& creation;
+        ~TScope() {
+            creating = creation.outer;
+            // a declaration that failed: what it gathered becomes its own
+            if (creation.sumaries && object->classSumaries_ == creation.sumaries) {
+                object->classSumaries_ = nullptr;
+                try {
+                    object->Rare().sumaries.swap(*creation.sumaries);
+                } catch (...) {
+                }
+            }
+            if (creation.sumaries) creation.sumaries->clear();
+        }
+    } scope{this, creation};
     creating = &creation;
     // room for what the class declared before: no growing property by property
     properties_.reserve(cls.propertyCount.load(std::memory_order_relaxed));
     propertyMemory_.Reserve(cls.propertyBytes.load(std::memory_order_relaxed));
     DeclareProperties(owner);
     properties_.shrink_to_fit();
+    if (creation.sumaries && classSumaries_ == creation.sumaries) {
+        // the class's sumaries when they are the same, else its own
+        const std::vector<TSystemObjectSumary>& mine = *creation.sumaries;
+        const std::vector<TSystemObjectSumary>* shared = cls.sumaries.load(std::memory_order_acquire);
+        if (!shared) {
+            auto* made = new std::vector<TSystemObjectSumary>(mine);
+            if (cls.sumaries.compare_exchange_strong(shared, made, std::memory_order_acq_rel))
+                shared = made;
+            else
+                delete made;  // another thread's object was first
+        }
+        if (SameSumaries(*shared, mine)) {
+            classSumaries_ = shared;
+        } else {
+            classSumaries_ = nullptr;
+            Rare().sumaries = mine;
+        }
+        creation.sumaries->clear();
+    }
     ShareDeclarations();
     AddNoFilterChoice();
     // the search properties' indexes: as the class's first object found them when this
@@ -233,14 +292,14 @@ void TSystemObject::Create(TSystemObject* owner) {
                 found << name;
             }
         }
-        if (TClassReplay* made = creation.recording.get()) {
+        if (TClassReplay* made = creation.recording) {
             made->complete = made->entries.size() == properties_.size();
             made->searchKnown = known;
             made->searched = searched;
             made->searchIndexes = found;
             const TClassReplay* none = nullptr;
             // the first to finish is the class's; objects keep their nodes either way
-            if (cls.replay.compare_exchange_strong(none, made, std::memory_order_acq_rel)) creation.recording.release();
+            cls.replay.compare_exchange_strong(none, made, std::memory_order_acq_rel);
         }
     }
     RemoveState(osCreating);
@@ -261,10 +320,10 @@ void TSystemObject::NameDeclared(TSystemProperty& property, const QString& name,
                     return;
                 }
             }
-        } else if (TClassReplay* made = c->recording.get(); made && k == made->entries.size()) {
+        } else if (TClassReplay* made = c->recording; made && k == made->entries.size()) {
             property.Name = name.toUpper();
             QExplicitlySharedDataPointer<TPropertyDecl> node(new TPropertyDecl);
-            node->node = true;
+            node->node = node->immortal = true;
             property.StartDecl(node);
             made->entries.push_back({name, property.Name, kind, std::move(node)});
             return;
@@ -478,9 +537,30 @@ void TSystemObject::AddUnicityConstraint(const QStringList& names, const QString
 }
 
 void TSystemObject::AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName) {
-    std::vector<TSystemObjectSumary>& sumaries = Rare().sumaries;
-    if (sumaries.empty()) sumaries.reserve(4);  // classes that sum declare a few: no growing one by one
-    sumaries.push_back({kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0});
+    TSystemObjectSumary sumary{kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0};
+    // declared: gathered, then the class's when the class's first object declared the same
+    if (TCreation* c = creating; c && c->object == this) {
+        if (!classSumaries_ && SumaryCount() == 0) {
+            c->sumaries = &GatheredSumaries(*c);
+            c->sumaries->clear();
+            classSumaries_ = c->sumaries;
+        }
+        if (c->sumaries && classSumaries_ == c->sumaries) {
+            c->sumaries->push_back(std::move(sumary));
+            return;
+        }
+    }
+    OwnSumaries().push_back(std::move(sumary));
+}
+
+std::vector<TSystemObjectSumary>& TSystemObject::OwnSumaries() {
+    std::vector<TSystemObjectSumary>& own = Rare().sumaries;
+    if (classSumaries_) {
+        own = *classSumaries_;
+        classSumaries_ = nullptr;
+    }
+    if (own.empty()) own.reserve(4);  // classes that sum declare a few: no growing one by one
+    return own;
 }
 
 void TSystemObject::AddContextualAction(TContextualActionFactory actionClass, const QString& caption, int number) {
@@ -534,7 +614,8 @@ const TSystemSearchProperty* TSystemObject::SearchPropertyByIndex(int index) con
 }
 
 TSystemObjectSumary* TSystemObject::SumaryByIndex(int index) {
-    return index >= 0 && index < SumaryCount() ? &rare_->sumaries[index] : nullptr;
+    // the accumulators are the object's own from the first use on
+    return index >= 0 && index < SumaryCount() ? &OwnSumaries()[index] : nullptr;
 }
 
 bool TSystemObject::IsModified() const {

@@ -205,7 +205,10 @@ public:
     int IndexOfProperty(const TSystemProperty* property) const;
     int SearchPropertyCount() const { return rare_ ? static_cast<int>(rare_->searchProperties.size()) : 0; }
     const TSystemSearchProperty* SearchPropertyByIndex(int index) const;
-    int SumaryCount() const { return rare_ ? static_cast<int>(rare_->sumaries.size()) : 0; }
+    int SumaryCount() const {
+        return classSumaries_ ? static_cast<int>(classSumaries_->size())
+                              : rare_ ? static_cast<int>(rare_->sumaries.size()) : 0;
+    }
     TSystemObjectSumary* SumaryByIndex(int index);
     int ContextualActionCount() const { return rare_ ? rare_->contextualActions.Count() : 0; }
     TSystemObjectContextualAction* GetContextualAction(int index) {
@@ -305,6 +308,7 @@ private:
     bool lateFilters_ = false;  // here, where a byte is free
 
 public:
+    int UuidColumn = -1;
     const TSystemObjectClass* ViewClass = nullptr;
     const TSystemObjectClass* UpdateClass = nullptr;
     const TSystemObjectClass* CreateClass = nullptr;
@@ -313,7 +317,6 @@ public:
     int FrameWidth = 0, FrameHeight = 0;
     int CallerParameter = 0;
     QString BrowseCondition;
-    int UuidColumn = -1;
 
     TEventSlot<void(TSystemObject*)> OnChange;
     TEventSlot<void(QObject*)> OnControlEnter;
@@ -361,8 +364,14 @@ private:
     // owned: in propertyMemory_ (declared) or on the heap (AddProperty)
     std::vector<TSystemProperty*, TObjectAllocator<TSystemProperty*>> properties_;
     TSystemObjectRare& Rare();
+    // The sumaries as this object's own, to change or add to.
+    std::vector<TSystemObjectSumary>& OwnSumaries();
     std::unique_ptr<TSystemObjectFilters> filters_;
     std::unique_ptr<TSystemObjectRare> rare_;
+    // The sumaries its class's objects declared, all at zero, while this object's are
+    // the same (a run declares them on tens of thousands of lines); null once it has
+    // its own in the rare part.
+    const std::vector<TSystemObjectSumary>* classSumaries_ = nullptr;
 };
 
 // A property by name, any letter case, without the debug line PropertyByName writes for

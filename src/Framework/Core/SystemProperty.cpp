@@ -29,7 +29,11 @@ QString JoinLines(QString text) {
 
 namespace {
 const QExplicitlySharedDataPointer<TPropertyDecl>& EmptyDecl() {
-    static const QExplicitlySharedDataPointer<TPropertyDecl> empty(new TPropertyDecl);
+    static const QExplicitlySharedDataPointer<TPropertyDecl> empty([] {
+        auto* decl = new TPropertyDecl;
+        decl->immortal = true;
+        return decl;
+    }());
     return empty;
 }
 
@@ -136,16 +140,13 @@ bool TPropertyExtra::IsEmpty() const {
 
 // ======================================================================= TSystemProperty
 
-TSystemProperty::TSystemProperty(TSystemObject* owner) : owner_(owner), decl_(EmptyDecl()) {}
+TSystemProperty::TSystemProperty(TSystemObject* owner) : owner_(owner), decl_(EmptyDecl().data()) {}
 
 TSystemProperty::~TSystemProperty() = default;
 
 TPropertyDecl& TSystemProperty::MutableDecl() {
     // a node is shared through its class's steps even when one property holds it
-    if (decl_->node)
-        decl_ = QExplicitlySharedDataPointer<TPropertyDecl>(new TPropertyDecl(*decl_));
-    else
-        decl_.detach();
+    if (decl_->immortal || decl_->ref.loadRelaxed() != 1) decl_.Reset(new TPropertyDecl(*decl_));
     return *decl_;
 }
 
@@ -157,7 +158,7 @@ TDeclStep* StepFrom(TPropertyDecl& from, bool record, quint8 field, const TValue
     TDeclStep* step = from.next.load(std::memory_order_acquire);
     if (step || !record) return step;
     auto* made = new TDeclStep{field, key, QExplicitlySharedDataPointer<TPropertyDecl>(new TPropertyDecl(changed))};
-    made->target->node = true;
+    made->target->node = made->target->immortal = true;
     TDeclStep* none = nullptr;
     if (from.next.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
     delete made;  // another thread's object took it first
@@ -166,7 +167,7 @@ TDeclStep* StepFrom(TPropertyDecl& from, bool record, quint8 field, const TValue
 }  // namespace
 
 void TSystemProperty::ChangeDecl(TDeclField field, const TValue& key, void (*apply)(TPropertyDecl&, const TValue&)) {
-    if (TPropertyDecl* from = decl_.data(); from->node) {
+    if (TPropertyDecl* from = decl_.get(); from->node) {
         TDeclStep* step = from->next.load(std::memory_order_acquire);
         if (!step && owner_ && owner_->HasState(osCreating)) {
             TPropertyDecl changed(*from);
@@ -174,7 +175,7 @@ void TSystemProperty::ChangeDecl(TDeclField field, const TValue& key, void (*app
             step = StepFrom(*from, true, field, key, changed);
         }
         if (step && step->field == field && SameKey(step->key, key)) {
-            decl_ = step->target;
+            decl_.Reset(step->target.data());
             return;
         }
     }
@@ -182,13 +183,13 @@ void TSystemProperty::ChangeDecl(TDeclField field, const TValue& key, void (*app
 }
 
 void TSystemProperty::StartDecl(const QExplicitlySharedDataPointer<TPropertyDecl>& node) {
-    if (decl_ == EmptyDecl()) {
-        decl_ = node;
+    if (decl_.get() == EmptyDecl().data()) {
+        decl_.Reset(node.data());
         return;
     }
     // what the constructor declared (a code's size): one step, compared whole
     TDeclStep* step = StepFrom(*node, owner_ && owner_->HasState(osCreating), dfWhole, TValue(), *decl_);
-    if (step && step->field == dfWhole && step->target->SameAs(*decl_)) decl_ = step->target;
+    if (step && step->field == dfWhole && step->target->SameAs(*decl_)) decl_.Reset(step->target.data());
 }
 
 TPropertyExtra& TSystemProperty::Extra() {
@@ -208,9 +209,9 @@ void TSystemProperty::SetControl(IPropertyControl* control) {
 
 void TSystemProperty::ShareDecl(QExplicitlySharedDataPointer<TPropertyDecl>& slot) {
     if (!slot)
-        slot = decl_;
-    else if (slot != decl_ && slot->SameAs(*decl_))
-        decl_ = slot;
+        slot = QExplicitlySharedDataPointer<TPropertyDecl>(decl_.get());
+    else if (slot.data() != decl_.get() && slot->SameAs(*decl_))
+        decl_.Reset(slot.data());
 }
 
 const QString& TSystemProperty::ErrorMessage() const {

@@ -135,6 +135,7 @@ struct TPropertyDecl : public QSharedData {
     bool incremental = false;
     bool flag = false;
     bool node = false;  // a step node: never changed in place
+    bool immortal = false;  // lives as long as the program: properties hold it uncounted
     std::atomic<TDeclStep*> next{nullptr};  // set once, by the class's first object
     TPropertyDecl() = default;
     TPropertyDecl(const TPropertyDecl& other);  // the declaration, not the node's part
@@ -145,6 +146,36 @@ struct TPropertyDecl : public QSharedData {
     // the blocks are kept for the next object instead of going back to the heap.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
+};
+
+// A property's hold on its declaration: counted, except on declarations that live as
+// long as the program (a class's nodes, the empty one), so that making and freeing the
+// properties of a class's objects does no atomic work on the declarations they share.
+class TDeclHandle {
+public:
+    explicit TDeclHandle(TPropertyDecl* decl) : decl_(decl) { Hold(decl_); }
+    TDeclHandle(const TDeclHandle&) = delete;
+    TDeclHandle& operator=(const TDeclHandle&) = delete;
+    ~TDeclHandle() { Drop(decl_); }
+    TPropertyDecl* get() const { return decl_; }
+    TPropertyDecl* operator->() const { return decl_; }
+    TPropertyDecl& operator*() const { return *decl_; }
+    void Reset(TPropertyDecl* decl) {
+        if (decl == decl_) return;
+        Hold(decl);
+        TPropertyDecl* old = decl_;
+        decl_ = decl;
+        Drop(old);
+    }
+
+private:
+    static void Hold(TPropertyDecl* decl) {
+        if (!decl->immortal) decl->ref.ref();
+    }
+    static void Drop(TPropertyDecl* decl) {
+        if (!decl->immortal && !decl->ref.deref()) delete decl;
+    }
+    TPropertyDecl* decl_;
 };
 
 // What few properties use (handlers, an error text, an old value that is neither the
@@ -292,7 +323,7 @@ protected:
     TSystemObject* owner_;
 
 private:
-    QExplicitlySharedDataPointer<TPropertyDecl> decl_;
+    TDeclHandle decl_;
     // The rare part also keeps the bound control (most properties show nowhere): in the
     // property itself, as a control may still let go of a property whose owner is gone.
     std::unique_ptr<TPropertyExtra> extra_;

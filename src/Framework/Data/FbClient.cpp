@@ -387,6 +387,7 @@ struct TFbStatement::Impl {
     // The input message last described, kept (with its buffer) while the values fit it.
     IMessageMetadata* inMeta = nullptr;
     std::vector<TInSlot> inSlots;
+    std::vector<TInSlot> wanted;  // what this execution's values ask for (kept for its storage)
     std::vector<unsigned char> inBuffer;
     // Output: the columns, the text columns among them (by index) and the row buffers.
     std::vector<TOutColumn> outColumns;
@@ -842,7 +843,9 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
         void* inBuffer = nullptr;
         TOwnedMeta once;
         if (s.inputCount > 0) {
-            std::vector<TInSlot> wanted(s.inputCount);
+            std::vector<TInSlot> ownWanted;
+            std::vector<TInSlot>& wanted = nested ? ownWanted : s.wanted;
+            wanted.assign(s.inputCount, TInSlot{});
             bool fits = s.inMeta != nullptr && !nested;
             bool keep = !nested;
             static const TFbValue empty;
@@ -867,7 +870,7 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
                 IMessageMetadata* meta = DescribeInput(st.Get(), s.input, s.serverTypes, wanted);
                 s.ForgetInput();
                 s.inMeta = meta;
-                s.inSlots = std::move(wanted);
+                s.inSlots.swap(wanted);
                 s.inBuffer.assign(s.inMeta->getMessageLength(st.Get()), 0);
             }
             if (keep) {

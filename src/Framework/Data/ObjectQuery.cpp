@@ -484,7 +484,14 @@ void TSystemObjectQuery::IndexColumns() const {
     for (int i = 1; i < static_cast<int>(fields_.size()); ++i) {
         const TQueryField& f = fields_[i];
         if (f.queryObj != 0 || !f.property) continue;
-        ownColumns_.emplace_back(i, object_->IndexOfProperty(f.property));
+        TOwnColumn c;
+        c.column = i;
+        c.index = object_->IndexOfProperty(f.property);
+        if (const TSystemProperty* p = object_->PropertyByIndex(c.index)) {
+            c.kind = p->Kind;
+            c.basic = dynamic_cast<const TBasicProperty*>(p) != nullptr;
+        }
+        ownColumns_.push_back(c);
     }
 }
 
@@ -518,8 +525,9 @@ void TSystemObjectQuery::ReadRow(const TSystemDataSet& row, TSystemObject& targe
 
     // bags last: a bag's old selector value is that of the row, whatever column holds it
     std::vector<std::pair<TLinkedObjectBagProperty*, int>> bags;
-    for (const auto& [column, index] : ownColumns_) {
-        TSystemProperty* p = target.PropertyByIndex(index);
+    for (const TOwnColumn& own : ownColumns_) {
+        const int column = own.column;
+        TSystemProperty* p = target.PropertyByIndex(own.index);
         if (!p) continue;
         const bool null = row.FieldIsNull(column);
         switch (p->Kind) {
@@ -549,7 +557,9 @@ void TSystemObjectQuery::ReadRow(const TSystemDataSet& row, TSystemObject& targe
             }
             default: break;
         }
-        auto* b = dynamic_cast<TBasicProperty*>(p);
+        // the item is of the query object's class: a property of the same kind at the same
+        // place is of the same type (no cast checked per property per row)
+        auto* b = own.basic && p->Kind == own.kind ? static_cast<TBasicProperty*>(p) : dynamic_cast<TBasicProperty*>(p);
         if (!b) continue;
         b->SetOldValue(TValue());
         if (null) {

@@ -122,7 +122,12 @@ private:
     void LoadRow(const Row& row);
     // The class's object's own column fields, each with its property's index (ReadRow).
     void IndexColumns() const;
-    mutable std::vector<std::pair<int, int>> ownColumns_;  // field, property index
+    struct TOwnColumn {
+        int column = 0, index = 0;  // field, property index
+        TSystemPropertyKind kind = pkString;  // the property's, in the query's object
+        bool basic = false;  // and whether it is a TBasicProperty there
+    };
+    mutable std::vector<TOwnColumn> ownColumns_;
     void SetLoadingState(bool on);
     void EnsureSelected(const QString& className, int depth);
 

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "CoreTestClasses.h"
@@ -182,6 +184,55 @@ void ExpectDeclaredAs(TSystemObject& o, int v) {
     EXPECT_EQ(o.Indexes(), indexes);
 }
 
+// Objects of one class whose sumaries differ by their owner's CallerParameter: 0 sums
+// IMPORTE and counts CODIGO, 1 averages CODIGO instead, 2 sums IMPORTE by CANTIDAD, 3
+// declares none, 4 sums IMPORTE and, in the middle of its declaration, makes an object
+// of another class that sums too; 5 fails after its first sumary.
+template <int Tag>
+class TSumaSegun : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TSumaSegun, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        const int v = owner ? owner->CallerParameter : 0;
+        AddStringProperty("CODIGO", 10);
+        AddDoubleProperty("IMPORTE", 5);
+        AddDoubleProperty("CANTIDAD", 6);
+        if (v == 3) return;
+        AddSumary("IMPORTE", skSum, v == 2 ? QString("CANTIDAD") : QString());
+        if (v == 5) throw std::runtime_error("declaración fallida");
+        if (v == 4) {
+            TSystemObject inner;
+            inner.CallerParameter = 1;
+            nested = SystemObjectFactory().CreateObject(TSumaSegun<(Tag < 100 ? Tag + 100 : Tag)>::StaticClass(), &inner);
+        }
+        if (v == 0 || v == 4) AddSumary("CODIGO", skCount);
+        if (v == 1) AddSumary("CODIGO", skAverage);
+    }
+    TSystemObjectPtr nested;
+};
+
+// What TSumaSegun declares by variant: property, kind and value property of each
+// sumary, and nothing accumulated.
+void ExpectSumariesOf(TSystemObject& o, int v) {
+    SCOPED_TRACE(testing::Message() << "variant " << v);
+    std::vector<std::tuple<QString, TSumaryKind, QString>> expected;
+    if (v != 3) expected.emplace_back("IMPORTE", skSum, v == 2 ? "CANTIDAD" : "IMPORTE");
+    if (v == 0 || v == 4) expected.emplace_back("CODIGO", skCount, "CODIGO");
+    if (v == 1) expected.emplace_back("CODIGO", skAverage, "CODIGO");
+    ASSERT_EQ(o.SumaryCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < o.SumaryCount(); ++i) {
+        const TSystemObjectSumary* s = o.SumaryByIndex(i);
+        EXPECT_EQ(s->propertyName, std::get<0>(expected[i])) << i;
+        EXPECT_EQ(s->kind, std::get<1>(expected[i])) << i;
+        EXPECT_EQ(s->valuePropertyName, std::get<2>(expected[i])) << i;
+        EXPECT_EQ(s->count, 0) << i;
+        EXPECT_EQ(s->sum, 0) << i;
+    }
+    EXPECT_EQ(o.SumaryByIndex(o.SumaryCount()), nullptr);
+    EXPECT_EQ(o.SumaryByIndex(-1), nullptr);
+}
+
 class TPruebaReporte : public TSystemObjectReport {
     TARVELO_SYSTEM_OBJECT(TPruebaReporte, TSystemObjectReport)
 };
@@ -294,6 +345,87 @@ TEST_F(Objects, ObjectsOfAClassFirstMadeOnSeveralThreadsAtOnceAreDeclaredAlike) 
     for (std::thread& t : threads) t.join();
     for (int t = 0; t < kThreads; ++t)
         for (int n = 0; n < kEach; ++n) ExpectDeclaredAs(*made[t][n], (n + t) % 3);
+}
+
+TEST_F(Objects, ObjectsOfAClassDeclareTheirSumariesAsTheyWereDeclaredAndAccumulateApart) {
+    // two classes, each first made in another variant; a failed declaration among them
+    const std::vector<std::pair<const TSystemObjectClass*, std::vector<int>>> cases = {
+        {&TSumaSegun<0>::StaticClass(), {0, 1, 5, 2, 3, 4, 0, 1, 4, 0}},
+        {&TSumaSegun<1>::StaticClass(), {2, 4, 0, 5, 3, 1, 2, 0, 4}},
+    };
+    for (const auto& [cls, variants] : cases) {
+        TSystemObject owner;
+        std::vector<TSystemObjectPtr> made;
+        std::vector<int> madeAs;
+        for (int v : variants) {
+            owner.CallerParameter = v;
+            if (v == 5) {
+                EXPECT_THROW(SystemObjectFactory().CreateObject(*cls, &owner), std::runtime_error);
+                continue;
+            }
+            made.push_back(SystemObjectFactory().CreateObject(*cls, &owner));
+            madeAs.push_back(v);
+        }
+        for (size_t i = 0; i < made.size(); ++i) {
+            ExpectSumariesOf(*made[i], madeAs[i]);
+            if (madeAs[i] == 4) {
+                auto* o = dynamic_cast<TSumaSegun<0>*>(made[i].get());
+                auto* o1 = dynamic_cast<TSumaSegun<1>*>(made[i].get());
+                TSystemObject* nested = o ? o->nested.get() : o1->nested.get();
+                ASSERT_NE(nested, nullptr);
+                ExpectSumariesOf(*nested, 1);
+            }
+        }
+        // two objects declared alike accumulate apart, and later objects start at zero
+        std::vector<TSystemObject*> alike;
+        for (size_t i = 0; i < made.size(); ++i)
+            if (madeAs[i] == 0) alike.push_back(made[i].get());
+        ASSERT_GE(alike.size(), 2u);
+        alike[0]->SumaryByIndex(0)->sum += 125.5;
+        alike[0]->SumaryByIndex(1)->count += 3;
+        EXPECT_EQ(alike[0]->SumaryByIndex(0)->sum, 125.5);
+        EXPECT_EQ(alike[0]->SumaryByIndex(1)->count, 3);
+        ExpectSumariesOf(*alike[1], 0);
+        alike[1]->SumaryByIndex(0)->sum -= 2;
+        EXPECT_EQ(alike[0]->SumaryByIndex(0)->sum, 125.5);
+        EXPECT_EQ(alike[1]->SumaryByIndex(0)->sum, -2);
+        // a sumary added after the declaration is the object's alone
+        alike[1]->AddSumary("CANTIDAD", skAverage);
+        ASSERT_EQ(alike[1]->SumaryCount(), 3);
+        EXPECT_EQ(alike[1]->SumaryByIndex(2)->propertyName, "CANTIDAD");
+        EXPECT_EQ(alike[1]->SumaryByIndex(0)->sum, -2);
+        EXPECT_EQ(alike[0]->SumaryCount(), 2);
+        for (int v : {0, 1, 2, 3, 4}) {
+            owner.CallerParameter = v;
+            ExpectSumariesOf(*SystemObjectFactory().CreateObject(*cls, &owner), v);
+        }
+    }
+}
+
+TEST_F(Objects, ObjectsWithSumariesFirstMadeOnSeveralThreadsAtOnceDeclareThemAlike) {
+    constexpr int kThreads = 4, kEach = 40;
+    std::vector<std::vector<TSystemObjectPtr>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            TSystemObject owner;
+            for (int n = 0; n < kEach; ++n) {
+                owner.CallerParameter = (n + t) % 5;
+                made[t].push_back(SystemObjectFactory().CreateObject(TSumaSegun<2>::StaticClass(), &owner));
+                made[t].back()->SumaryByIndex(0);  // accumulating while others are made
+                if (made[t].back()->SumaryCount() > 0) made[t].back()->SumaryByIndex(0)->count = n + 1;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int n = 0; n < kEach; ++n) {
+            TSystemObject& o = *made[t][n];
+            if (o.SumaryCount() > 0) {
+                EXPECT_EQ(o.SumaryByIndex(0)->count, n + 1);
+                o.SumaryByIndex(0)->count = 0;
+            }
+            ExpectSumariesOf(o, (n + t) % 5);
+        }
 }
 
 TEST_F(Objects, EveryObjectReportsABadSearchPropertyAndGetsTheSameIndexes) {
@@ -539,7 +671,7 @@ TEST(ObjectMemory, BlocksFreedOnOtherThreadsAreReusedAndNeverHandedOutTwice) {
     std::vector<std::vector<TBlock>> handed(kThreads);
     std::vector<std::mutex> handedMutex(kThreads);
     std::atomic<int> damaged{0};
-    auto work = [&](int t, unsigned seed) {
+    auto work = [&](int t, unsigned seed, int next) {
         std::mt19937 random(seed);
         std::vector<TBlock> mine;
         for (int round = 0; round < kRounds; ++round) {
@@ -559,8 +691,8 @@ TEST(ObjectMemory, BlocksFreedOnOtherThreadsAreReusedAndNeverHandedOutTwice) {
             }
             mine.clear();
             {
-                std::lock_guard lock(handedMutex[(t + 1) % kThreads]);
-                auto& to = handed[(t + 1) % kThreads];
+                std::lock_guard lock(handedMutex[next]);
+                auto& to = handed[next];
                 to.insert(to.end(), give.begin(), give.end());
             }
             std::vector<TBlock> received;
@@ -584,18 +716,45 @@ TEST(ObjectMemory, BlocksFreedOnOtherThreadsAreReusedAndNeverHandedOutTwice) {
             list.clear();
         }
     };
-    for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t, t);
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t, t, (t + 1) % kThreads);
     for (auto& th : threads) th.join();
     freeHanded();
     EXPECT_EQ(damaged.load(), 0);
 
     // the ended threads handed their free blocks back: a new thread takes them
     const size_t taken = objectmemory::BytesFromSystem();
-    std::thread again(work, 0, 7);
+    // alone, it frees what it hands on itself: it holds no more blocks than the others did
+    std::thread again(work, 0, 7, 0);
     again.join();
     freeHanded();
     EXPECT_EQ(objectmemory::BytesFromSystem(), taken);
     EXPECT_EQ(damaged.load(), 0);
+}
+
+TEST(ObjectMemory, BlocksOfStepsMadeReadyAheadKeepWhatIsWrittenAndCountAsTaken) {
+    // more than a region's worth: the steps ahead are made ready while blocks before
+    // them are written, and a new region starts on the way
+    constexpr size_t kSize = 3000, kCount = 24000;
+    const size_t taken = objectmemory::BytesFromSystem();
+    std::vector<TBlock> blocks;
+    blocks.reserve(kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+        blocks.push_back({static_cast<unsigned char*>(objectmemory::Allocate(kSize)), kSize,
+                          static_cast<unsigned char>(i % 251 + 1)});
+        Mark(blocks.back());
+    }
+    size_t damaged = 0;
+    for (const TBlock& b : blocks) damaged += Intact(b) ? 0 : 1;
+    EXPECT_EQ(damaged, 0u);
+    const size_t handed = kCount * objectmemory::BlockSize(kSize);
+    // counted as taken (the few steps made ready before the test were counted already)
+    EXPECT_GE(objectmemory::BytesFromSystem() - taken + (size_t(8) << 20), handed);
+    for (const TBlock& b : blocks) objectmemory::Free(b.data, kSize);
+    // freed blocks serve the next ones: nothing more is taken
+    const size_t after = objectmemory::BytesFromSystem();
+    for (TBlock& b : blocks) b.data = static_cast<unsigned char*>(objectmemory::Allocate(kSize));
+    EXPECT_EQ(objectmemory::BytesFromSystem(), after);
+    for (const TBlock& b : blocks) objectmemory::Free(b.data, kSize);
 }
 
 TEST_F(Objects, ObjectsMadeAfterOthersWereFreedTakeNoMoreMemoryFromTheSystem) {
