@@ -266,13 +266,17 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
         // ORDEN_EJECUCION, CODIGO and UUID of the concept (then the assignment's UUID, which
         // only orders two assignments of one concept: the same entry twice). The database only
         // joins them: sorting every assignment there cost more than the rest of the reads.
+        // The company's employees lead and each one's assignments come by their PERSONAL
+        // index: "|| ''" keeps the engine from instead reading every company's assignments and
+        // looking each employee up by key (what it chose with the statistics of a new base,
+        // twice the time). Equal texts compare alike either way (blanks at the end do not count).
         struct TAsignado {
             int lugar;
             const TConceptoCalculo* concepto;
         };
         QHash<QString, std::vector<TAsignado>> porEmpleado;
         d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
-                              "E.UUID = EC.PERSONAL WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
+                              "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
                {Text(empresa)});
         for (; !d.Set().Eof(); d.Set().Next()) {
             const QString concepto = Compared(d.data.FieldAsString(d.n, 1));

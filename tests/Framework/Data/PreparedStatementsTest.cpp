@@ -3,6 +3,7 @@
 // by type store what the literal texts store, a change of the structure is seen at
 // once, each connection has its own statements, and the log still reads as literals.
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "Framework/Core/ObjectFactory.h"
@@ -688,6 +689,42 @@ TEST_F(PreparedStatements, OneStatementStoresEachAmountAsAFreshOneDoes) {
                                                    << row[1].text.toStdString();
         EXPECT_GT(stored.size(), 5u) << column;
     }
+    tx.Rollback();
+}
+
+// A row handler may run the very statement that hands it the row (an INSERT ... RETURNING
+// run again from its handler): the inner run has messages of its own, the outer row is
+// read whole, and the statement goes on with what it kept.
+TEST_F(PreparedStatements, AStatementRunAgainFromItsOwnRowHandlerKeepsBothRows) {
+    db.Exec(QStringLiteral("CREATE TABLE DEVUELTOS (ID INTEGER, T VARCHAR(200))"));
+    TFbAttachment& attachment = *db.Manager().Attachment();
+    TFbTransaction tx(attachment);
+    tx.Start();
+    TFbStatement insert(attachment);
+    insert.Prepare(tx, QStringLiteral("INSERT INTO DEVUELTOS (ID, T) VALUES (?, ?) RETURNING ID, T"));
+    std::vector<std::pair<qint64, QString>> returned;
+    const QString longer(150, QChar('L'));
+    int depth = 0;
+    std::function<void(TFbRow&)> onRow = [&](TFbRow& row) {
+        ++depth;
+        if (depth == 1) insert.Execute(tx, {TFbValue::FromInteger(2), TFbValue::FromText(longer)}, onRow);
+        returned.emplace_back(row[0].integer, row[1].text);  // read after the inner run
+        --depth;
+    };
+    insert.Execute(tx, {TFbValue::FromInteger(1), TFbValue::FromText("corto")}, onRow);
+    insert.Execute(tx, {TFbValue::FromInteger(3), TFbValue::FromText("tercero")}, onRow);
+    const std::vector<std::pair<qint64, QString>> expected = {
+        {2, longer}, {1, QStringLiteral("corto")}, {2, longer}, {3, QStringLiteral("tercero")}};
+    EXPECT_EQ(returned, expected);
+    std::vector<TFbRow> stored;
+    TFbStatement select(attachment);
+    select.Prepare(tx, QStringLiteral("SELECT ID, T FROM DEVUELTOS ORDER BY ID, T"));
+    select.Execute(tx, {}, &stored);
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0][1].text, QStringLiteral("corto"));
+    EXPECT_EQ(stored[1][1].text, longer);
+    EXPECT_EQ(stored[2][1].text, longer);
+    EXPECT_EQ(stored[3][1].text, QStringLiteral("tercero"));
     tx.Rollback();
 }
 }  // namespace
