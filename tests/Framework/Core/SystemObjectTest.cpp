@@ -368,20 +368,30 @@ TEST_F(Objects, LaterObjectsOfAClassGetTheirOwnDeclarationsWhateverTheFirstDecla
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+// Objects of `cls` made on `threads` threads at once, `each` per thread, the n-th of thread t
+// in variant (n + t) % variants; `touch` runs on each one as soon as it is made.
+template <class F>
+std::vector<std::vector<TSystemObjectPtr>> MadeOnThreads(const TSystemObjectClass& cls, int threads, int each,
+                                                         int variants, F touch) {
+    std::vector<std::vector<TSystemObjectPtr>> made(threads);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&, t] {
+            TSystemObject owner;
+            for (int n = 0; n < each; ++n) {
+                owner.CallerParameter = (n + t) % variants;
+                made[t].push_back(SystemObjectFactory().CreateObject(cls, &owner));
+                touch(*made[t].back(), n);
+            }
+        });
+    for (std::thread& t : running) t.join();
+    return made;
+}
+
 TEST_F(Objects, ObjectsOfAClassFirstMadeOnSeveralThreadsAtOnceAreDeclaredAlike) {
     // no object of the class exists before: the threads race to be its first
     constexpr int kThreads = 4, kEach = 60;
-    std::vector<std::vector<TSystemObjectPtr>> made(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&made, t] {
-            TSystemObject owner;
-            for (int n = 0; n < kEach; ++n) {
-                owner.CallerParameter = (n + t) % 3;
-                made[t].push_back(SystemObjectFactory().CreateObject(TDeclaraSegun<2>::StaticClass(), &owner));
-            }
-        });
-    for (std::thread& t : threads) t.join();
+    const auto made = MadeOnThreads(TDeclaraSegun<2>::StaticClass(), kThreads, kEach, 3, [](TSystemObject&, int) {});
     for (int t = 0; t < kThreads; ++t)
         for (int n = 0; n < kEach; ++n) ExpectDeclaredAs(*made[t][n], (n + t) % 3);
 }
@@ -443,19 +453,11 @@ TEST_F(Objects, ObjectsOfAClassDeclareTheirSumariesAsTheyWereDeclaredAndAccumula
 
 TEST_F(Objects, ObjectsWithSumariesFirstMadeOnSeveralThreadsAtOnceDeclareThemAlike) {
     constexpr int kThreads = 4, kEach = 40;
-    std::vector<std::vector<TSystemObjectPtr>> made(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&made, t] {
-            TSystemObject owner;
-            for (int n = 0; n < kEach; ++n) {
-                owner.CallerParameter = (n + t) % 5;
-                made[t].push_back(SystemObjectFactory().CreateObject(TSumaSegun<2>::StaticClass(), &owner));
-                made[t].back()->SumaryByIndex(0);  // accumulating while others are made
-                if (made[t].back()->SumaryCount() > 0) made[t].back()->SumaryByIndex(0)->count = n + 1;
-            }
-        });
-    for (std::thread& t : threads) t.join();
+    // each accumulates while the others are made
+    const auto made = MadeOnThreads(TSumaSegun<2>::StaticClass(), kThreads, kEach, 5, [](TSystemObject& o, int n) {
+        o.SumaryByIndex(0);
+        if (o.SumaryCount() > 0) o.SumaryByIndex(0)->count = n + 1;
+    });
     for (int t = 0; t < kThreads; ++t)
         for (int n = 0; n < kEach; ++n) {
             TSystemObject& o = *made[t][n];
