@@ -207,7 +207,7 @@ bool TDataObjectStore::LoadBinary(TBinaryProperty& property, TSystemData* data, 
     if (!scope) return false;
     TSystemData& d = *scope;
     const int i = d.DataSetCount();
-    const QString select = QStringLiteral("SELECT") + QChar(' ') + QChar('"') + property.Name + QChar('"') + QChar(' ') +
+    const QString select = QStringLiteral("SELECT ") + SqlQuotedName(property.Name) + QChar(' ') +
                            QStringLiteral("FROM ") + owner->TableName + QChar(' ') + QStringLiteral("WHERE UUID=");
     d.OpenPrepared(i, select + QChar('?'), {TFbValue::FromText(owner->Uuid)},
                    [&] { return select + SqlQuoted(owner->Uuid); });

@@ -40,7 +40,7 @@ void TRowWrite::AddIncrement(const QString& column, double difference) {
 }
 
 QString TRowWrite::TItem::ShownValue() const {
-    if (increment) return QChar('"') + column + QStringLiteral("\" + (") + SqlFloat(difference) + QChar(')');
+    if (increment) return SqlQuotedName(column) + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')');
     if (shownAs) return shownAs->GetSqlValue();
     return shown;
 }

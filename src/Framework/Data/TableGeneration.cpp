@@ -69,7 +69,7 @@ void TTableGenerator::CreateTable() {
         TSystemProperty* p = object_.PropertyByIndex(i);
         TPropertyPersistence& handler = PropertyPersistence(p->Kind);
         const QString domain = handler.ColumnDomain(*p);
-        if (!domain.isEmpty()) sql += QChar('"') + p->Name + QStringLiteral("\" ") + domain + QChar(',');
+        if (!domain.isEmpty()) sql += SqlQuotedName(p->Name) + QChar(' ') + domain + QChar(',');
         handler.CreateExtras(*this, *p, i);
     }
     sql += QStringLiteral("ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)");
