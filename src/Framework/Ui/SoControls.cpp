@@ -595,7 +595,7 @@ void TsoStringCode::AddItem(const QString& caption, QChar code) {
     }
 }
 
-void TsoStringCode::SetItems(const std::vector<TStringCodeItem>& items) {
+void TsoStringCode::SetItems(const QList<TStringCodeItem>& items) {
     items_ = items;
     FillEditor();
 }

@@ -3,7 +3,6 @@
 // TsoStringCode and TsoBoolean. The number controls can show an empty value (NULL):
 // their text is then painted in the background colour.
 #include <QStringList>
-#include <concepts>
 #include <vector>
 
 #include "Framework/Ui/Editors.h"
@@ -176,13 +175,8 @@ public:
     void SetCode(QChar code);
     QStringList Items() const;
     void AddItem(const QString& caption, QChar code);
-    void SetItems(const std::vector<TStringCodeItem>& items);
-    // a code property's items (a template: a braced list still means the vector)
-    template <class L>
-        requires std::same_as<L, QList<TStringCodeItem>>
-    void SetItems(const L& items) {
-        SetItems(std::vector<TStringCodeItem>(items.cbegin(), items.cend()));
-    }
+    // as a code property keeps them: shared, not copied
+    void SetItems(const QList<TStringCodeItem>& items);
     void ClearItems();
     int ItemIndex() const;
     void SetItemIndex(int index);
@@ -205,7 +199,7 @@ private:
     void FillEditor();
     bool KeyHook(QKeyEvent* e, QString& text);
     TsoStringCodeMode mode_ = cemComboList;
-    std::vector<TStringCodeItem> items_;
+    QList<TStringCodeItem> items_;
     bool readOnly_ = false;
     bool tabStop_ = true;
 };
