@@ -10,6 +10,7 @@
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Core/ObjectSearch.h"
 #include "Framework/Core/ObjectStore.h"
+#include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/ObjectQuery.h"
 #include "Framework/Data/PropertyPersistence.h"
@@ -24,7 +25,7 @@ namespace {
 // Owners whose lists one SELECT reads at most (well under the engine's limit of an IN list).
 constexpr size_t kListsReadTogether = 250;
 // Owners whose lists one statement of those reads (one IN list).
-constexpr qsizetype kKeysPerStatement = 20;
+constexpr int kKeysPerStatement = 20;
 
 // A statement of the graph's persistence built twice at once: the '?' text the
 // connection keeps prepared, with its values, and the literal text the operator reads.
@@ -271,14 +272,14 @@ public:
         };
         std::vector<TRead> read;
         const auto onRow = [&](const TSystemDataSet& row) {
-                TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
-                if (!target) return;
-                TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
-                query.ReadRow(row, *item);
-                item->AcceptChanges();
-                const bool orderIsNull = orderColumn < 0 || row.FieldIsNull(orderColumn);
-                read.push_back({target, std::move(item), orderIsNull, orderIsNull ? 0 : row.FieldAsInteger(orderColumn),
-                                inStorageOrder ? TSystemObjectQuery::RecordNumber(row, query.RowKeyColumn()) : 0});
+            TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
+            if (!target) return;
+            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
+            query.ReadRow(row, *item);
+            item->AcceptChanges();
+            const bool orderIsNull = orderColumn < 0 || row.FieldIsNull(orderColumn);
+            read.push_back({target, std::move(item), orderIsNull, orderIsNull ? 0 : row.FieldAsInteger(orderColumn),
+                            inStorageOrder ? TSystemObjectQuery::RecordNumber(row, query.RowKeyColumn()) : 0});
         };
         for (const TItemCondition& c : conditions) {
             const bool ok = c.params.empty() ? query.ForEachRow(c.text, sqlOrder, d, onRow, inStorageOrder)
@@ -370,20 +371,19 @@ public:
         if (!inStorageOrder) order = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
         // a few owners per statement, kept prepared: the engine compares each row it reads
         // with every key of the IN list, which cost more than the rest of the read
+        const QString in = QStringLiteral("SELF.") + SqlQuotedName(first.BackLinkProperty) + QStringLiteral(" IN (");
+        const QString rest = QStringLiteral(") AND SELF.ESTADO<>'D' ");
+        const QStringList shownLists = SqlInLists(keys, kKeysPerStatement);
         std::vector<TItemCondition> conditions;
-        for (qsizetype k = 0; k < keys.size(); k += kKeysPerStatement) {
-            const QStringList chunk = keys.mid(k, kKeysPerStatement);
+        for (qsizetype k = 0, list = 0; k < keys.size(); k += kKeysPerStatement, ++list) {
             TItemCondition c;
-            const QString in = QStringLiteral("SELF.") + SqlQuotedName(first.BackLinkProperty) + QStringLiteral(" IN (");
-            const QString rest = QStringLiteral(") AND SELF.ESTADO<>'D' ");
             QStringList marks;
-            for (const QString& key : chunk) {
+            for (const QString& key : keys.mid(k, kKeysPerStatement)) {
                 marks << QStringLiteral("?");
                 c.params.push_back(TFbValue::FromText(key));
             }
             c.text = in + marks.join(QChar(',')) + rest;
-            for (const QString& key : chunk) c.shown += (c.shown.isEmpty() ? QString() : QStringLiteral(",")) + SqlQuoted(key);
-            c.shown = in + c.shown + rest;
+            c.shown = in + shownLists[list] + rest;
             conditions.push_back(std::move(c));
         }
         ReadItems(*first.ItemClass, std::move(conditions), order, *d, first.BackLinkProperty,
