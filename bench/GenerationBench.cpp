@@ -6,7 +6,6 @@
 // before the generation to after the save.
 #include <QFile>
 #include <QHash>
-#include <ctime>
 
 #include "PayrollBench.h"
 
@@ -26,14 +25,6 @@ double PeakMegabytes() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
-}
-
-// The processor time of the whole process (every thread, the embedded engine's too), in
-// ms: on a machine others share, the wall times swing with their load; this much less.
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct TConceptoBench {
@@ -214,7 +205,7 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
     }
     QElapsedTimer timer;
     timer.start();
-    cpu = CpuMs();
+    cpu = ProcessCpuMs();
     rowsInserted = 0;
     for (int k = 0; k < 3; ++k) {
         TTable& t = tables[k];
@@ -235,7 +226,7 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
         }
     }
     tx.Commit();
-    cpu = CpuMs() - cpu;
+    cpu = ProcessCpuMs() - cpu;
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -255,7 +246,7 @@ int main(int argc, char** argv) {
     if (!run->LoadObject(QStringLiteral("RUN"))) return 1;
     QElapsedTimer timer;
     timer.start();
-    double cpu = CpuMs();
+    double cpu = ProcessCpuMs();
     try {
         TCaRecibosGenerar::Generar(*run, nullptr, [](const QString&, int) {});
     } catch (const TErrorCalculo& e) {
@@ -263,15 +254,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double generation = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const double generationCpu = CpuMs() - cpu;
+    const double generationCpu = ProcessCpuMs() - cpu;
     const qint64 generationStatements = db.manager->StatementCount() - statementsBefore;
     TSystemData* d = db.manager->AcquireData(0);
     d->StartTransaction();
     timer.restart();
-    cpu = CpuMs();
+    cpu = ProcessCpuMs();
     const bool saved = run->SaveObject(d) && d->Commit();
     const double save = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const double saveCpu = CpuMs() - cpu;
+    const double saveCpu = ProcessCpuMs() - cpu;
     db.manager->ReleaseData(d);
     const qint64 saveStatements = db.manager->StatementCount() - statementsBefore - generationStatements;
     const double peakAfter = PeakMegabytes();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,14 @@
 #include "Framework/Data/TableGeneration.h"
 
 namespace tarvelo::bench {
+
+// The processor time of the whole process (every thread, the embedded engine's too), in
+// ms: on a machine others share, the wall times swing with their load; this much less.
+inline double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Twenty stored properties of the everyday kinds; gTable names its table.
 class TBenchObject : public TSystemObject {

@@ -115,21 +115,18 @@ struct TCost {
     long faults = 0;
     double heap = 0;
     double cpuMs = 0;
-    static double CpuMs(const rusage& u) {
-        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-    }
     void Start() {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         faults = usage.ru_minflt;
-        cpuMs = CpuMs(usage);
+        cpuMs = ProcessCpuMs();
         heap = static_cast<double>(mallinfo2().uordblks);
     }
     void Stop() {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         faults = usage.ru_minflt - faults;
-        cpuMs = CpuMs(usage) - cpuMs;
+        cpuMs = ProcessCpuMs() - cpuMs;
         heap = static_cast<double>(mallinfo2().uordblks) - heap;
     }
 };
