@@ -1,7 +1,9 @@
 // "Recalcular Recibos" against "Generar Recibos" on a stored run of 2,000 employees with
 // 30 concepts each (ten-line scripts reading hours, a variable and an earlier concept),
 // generated and saved once; then, in one execution, each action on the run loaded
-// afresh as in an edit window (nothing saved).
+// afresh as in an edit window (nothing saved). Also the database's own floor of what a
+// recalculation must read: the run's stored slips, lines and deduction lines fetched by
+// three prepared SELECTs, each row converted and dropped, no object made.
 #include <QElapsedTimer>
 
 #include "PayrollBench.h"
@@ -124,6 +126,37 @@ std::unique_ptr<TLiquidacion> RunInEditWindow() {
     return run;
 }
 
+// Milliseconds of fetching the run's stored slips, lines and deduction lines, one
+// prepared SELECT each; every row is converted and dropped (holding 60,000 rows of 45
+// columns would time the allocator instead). Ends the bench when rows are missing.
+double RawRead(TSystemDataManager& m, qint64 expectedSlips, qint64 expectedLines) {
+    TFbTransaction tx(*m.Attachment());
+    tx.Start();
+    std::vector<std::unique_ptr<TFbStatement>> selects;
+    for (const char* table : {"LIQ_RECIBOS_DETALLE", "LIQ_RECIBOS_DEDUCCIONES"}) {
+        selects.push_back(std::make_unique<TFbStatement>(*m.Attachment()));
+        selects.back()->Prepare(
+            tx, QStringLiteral("SELECT D.* FROM LIQ_RECIBOS R JOIN %1 D ON D.RECIBO = R.UUID "
+                               "WHERE R.LIQUIDACION = ? AND R.ESTADO<>'D' AND D.ESTADO<>'D'")
+                    .arg(QLatin1String(table)));
+    }
+    selects.push_back(std::make_unique<TFbStatement>(*m.Attachment()));
+    selects.back()->Prepare(tx, QStringLiteral("SELECT * FROM LIQ_RECIBOS WHERE LIQUIDACION = ? AND ESTADO<>'D'"));
+    const std::vector<TFbValue> key{TFbValue::FromText(QStringLiteral("RUN"))};
+    qint64 counts[3] = {0, 0, 0};
+    QElapsedTimer timer;
+    timer.start();
+    for (int s = 0; s < 3; ++s) selects[s]->Execute(tx, key, [&counts, s](TFbRow&) { ++counts[s]; });
+    const double ms = Ms(timer);
+    tx.Rollback();
+    if (counts[2] != expectedSlips || counts[0] < expectedLines) {
+        std::fprintf(stderr, "lectura directa: %lld recibos, %lld líneas\n", static_cast<long long>(counts[2]),
+                     static_cast<long long>(counts[0]));
+        std::exit(1);
+    }
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +222,7 @@ int main(int argc, char** argv) {
         }
         lectura = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
+    const double raw = RawRead(*db.manager, employees, static_cast<qint64>(employees) * (kConceptos - 1));
     if (neto <= 0) {
         std::fprintf(stderr, "neto %f\n", neto);
         return 1;
@@ -199,6 +233,8 @@ int main(int argc, char** argv) {
     Print("generate ms", generation);
     Print("recalculate ms", recalculation);
     Print("reading the stored slips and lines ms", lectura);
+    Print("raw read of the stored slips and lines ms", raw);
     Print("recalculate vs generate ratio", recalculation / generation);
+    Print("raw read vs generate ratio", raw / generation);
     return 0;
 }
