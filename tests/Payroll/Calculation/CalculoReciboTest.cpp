@@ -508,6 +508,91 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
     EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("CE,CG,C0,CC,CC,CD,CB,CB,CA"));
 }
 
+// Family and deductions are read unsorted and put in order here: each employee's lists
+// must be the ones the database's ORDER BY gives, over texts whose order is awkward
+// (blanks at the end, a tab, capitals before small letters, 'ñ', digits as text, NULL).
+TEST_F(CalculoReciboTest, EachEmployeesFamilyAndDeductionsComeInTheOrderTheDatabaseGivesThem) {
+    InsertEmpresa(db, QStringLiteral("OTRA"), QString());
+    for (const char* uuid : {"P1", "P2"}) Insert(db, TEmpleadoFila{QString::fromLatin1(uuid), QStringLiteral("1"), QStringLiteral("N")});
+    TEmpleadoFila otra{QStringLiteral("P3"), QStringLiteral("3"), QStringLiteral("Otra")};
+    otra.empresa = QStringLiteral("OTRA");
+    Insert(db, otra);
+
+    // family: the key orders them; ADICIONAL_OBRA_SOCIAL tells the rows apart
+    const struct {
+        const char* uuid;
+        const char* personal;
+        const char* estado;
+    } familia[] = {{"Fb", "P1", "A"},     {"FB", "P1", "A"},  {"F\t", "P1 ", "A"}, {"F", "P1", "A"},
+                   {"F\xf1", "P1", "A"},  {"F10", "P1", "A"}, {"F9", "P1 ", "A"},  {"F8", "P1", "D"},
+                   {"Fz", "P1", "A"},     {"G1", "P3", "A"},  {"G2", "NADIE", "A"}, {"F0", "P2", "A"}};
+    int n = 0;
+    for (const auto& f : familia) {
+        TFamiliarFila fila;
+        fila.uuid = QString::fromLatin1(f.uuid);
+        fila.personal = QString::fromLatin1(f.personal);
+        fila.parentezco = QStringLiteral("H");
+        fila.adicional = ++n;
+        fila.estado = QString::fromLatin1(f.estado);
+        Insert(db, fila);
+    }
+    // deductions: by code (NULL first), then key
+    const struct {
+        const char* uuid;
+        const char* codigo;  // nullptr: NULL
+        const char* estado;
+    } deducciones[] = {{"DA", "a", "A"},    {"DB", "B", "A"},   {"DC", "A ", "A"}, {"DD", "A", "A"},   {"DE", "A\t", "A"},
+                       {"DF", nullptr, "A"}, {"DG", "\xf1", "A"}, {"DH", "z", "A"}, {"DI", "10", "A"}, {"DJ", "9", "A"},
+                       {"DK", "", "A"},      {"DL", nullptr, "A"}, {"DM", "0", "D"}, {"D0", "A", "A"}};
+    for (const auto& d : deducciones) {
+        TDeduccionFila fila;
+        fila.uuid = QString::fromLatin1(d.uuid);
+        fila.codigo = QString::fromLatin1(d.codigo ? d.codigo : "x");
+        fila.estado = QString::fromLatin1(d.estado);
+        Insert(db, fila);
+        if (!d.codigo) db.Exec(QStringLiteral("UPDATE DEDUCCIONES SET CODIGO = NULL WHERE UUID = %1").arg(Q(fila.uuid)));
+        AsignarDeduccion(db, d.uuid[1] < 'H' ? QStringLiteral("P1") : QStringLiteral("P1 "), fila.uuid);
+    }
+    AsignarDeduccion(db, QStringLiteral("P3"), QStringLiteral("DA"));
+    AsignarDeduccion(db, QStringLiteral("P2"), QStringLiteral("DB"));
+    AsignarDeduccion(db, QStringLiteral("P2"), QStringLiteral("DF"));
+
+    TTrabajo t(liq);
+    t.fuente.LeerDatosDeEmpresa(QStringLiteral("EMP"));
+    for (const char* personal : {"P1", "P2", "P3", "NADIE"}) {
+        SCOPED_TRACE(personal);
+        const QString p = QString::fromLatin1(personal);
+        QStringList leidos;
+        for (const TFamiliarCalculo& f : t.fuente.FamiliaDe(p)) leidos << QString::number(f.adicionalObraSocial);
+        QStringList esperados;
+        for (const QString& v : db.Column(
+                 QStringLiteral("SELECT F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = "
+                                "F.PERSONAL WHERE E.EMPRESA = 'EMP' AND F.ESTADO = 'A' AND F.PERSONAL = %1 ORDER BY "
+                                "F.PERSONAL, F.UUID")
+                     .arg(Q(p))))
+            esperados << QString::number(v.toDouble());
+        EXPECT_EQ(leidos, esperados);
+
+        leidos.clear();
+        for (const TDeduccionCalculo& d : t.fuente.DeduccionesDe(p)) leidos << d.uuid;
+        esperados.clear();
+        for (const QString& v :
+             db.Column(QStringLiteral("SELECT D.UUID FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES D ON ED.DEDUCCION = "
+                                      "D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = 'EMP' AND "
+                                      "ED.ESTADO = 'A' AND D.ESTADO = 'A' AND ED.PERSONAL = %1 ORDER BY ED.PERSONAL, "
+                                      "D.CODIGO, D.UUID")
+                           .arg(Q(p))))
+            esperados << v.trimmed();
+        EXPECT_EQ(leidos, esperados);
+    }
+    QStringList p1;
+    for (const TDeduccionCalculo& d : t.fuente.DeduccionesDe(QStringLiteral("P1"))) p1 << d.uuid;
+    EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("DF,DL,DK,DI,DJ,D0,DC,DD,DE,DB,DA,DH,DG"));
+    QStringList familiaP1;
+    for (const TFamiliarCalculo& f : t.fuente.FamiliaDe(QStringLiteral("P1"))) familiaP1 << QString::number(f.adicionalObraSocial);
+    EXPECT_EQ(familiaP1.join(QChar(',')), QStringLiteral("4,3,6,7,2,1,9,5"));
+}
+
 class GananciasTest : public CalculoReciboTest {
 protected:
     // The tax of a slip whose net taxable amount is `neto`, in a run dated `fecha`.
