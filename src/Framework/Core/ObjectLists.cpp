@@ -83,7 +83,9 @@ TSystemObject* TBasicListProperty::AddNew() {
     TSystemObjectPtr item = SystemObjectFactory().CreateObject(*ItemClass, owner_);
     TSystemObject* raw = item.get();
     items_.push_back(std::move(item));
-    if (NumbersItems()) SetOrder(raw, OrderPropertyName, static_cast<int>(items_.size()));
+    // numbered by its own order property, as the list's item template would say: no
+    // template made for each list that only adds items (a run's slips)
+    SetOrder(raw, OrderPropertyName, static_cast<int>(items_.size()));
     return raw;
 }
 

@@ -22,9 +22,10 @@ namespace tarvelo {
 
 TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) {
     if (!object) return nullptr;
+    // names of another length never match, whatever their letter case
     for (int i = 0; i < object->PropertyCount(); ++i) {
         TSystemProperty* p = object->PropertyByIndex(i);
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
+        if (p->Name.size() == name.size() && p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
     }
     return nullptr;
 }

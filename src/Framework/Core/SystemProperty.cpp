@@ -312,8 +312,10 @@ bool TSystemProperty::OwnerHasState() const { return owner_ && owner_->HasAnySta
 void TSystemProperty::Changed() {
     if (OwnerHasState()) return;
     if (OnChange()) OnChange()(this);
-    if (owner_) {
-        for (const QString& name : QStringList(Dependants())) {
+    if (owner_ && !Dependants().isEmpty()) {
+        // a shared copy, read only: a dependant may change this declaration meanwhile
+        const QStringList dependants = Dependants();
+        for (const QString& name : dependants) {
             if (TSystemProperty* p = owner_->PropertyByName(name)) p->DependencyChanged();
         }
     }

@@ -288,6 +288,80 @@ TEST_F(ListFixture, NewItemsAreNumberedAndOwnedByTheListOwner) {
     EXPECT_EQ(familiares->GetItem(3), nullptr);
 }
 
+// Items whose order property is of each kind (or missing); each class counts the
+// objects it declared.
+enum TOrdenKind { okInteger, okAutoNumber, okDouble, okNone };
+template <int Kind>
+class TgRenglon : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgRenglon<Kind>, TSystemObject)
+public:
+    static inline int declared = 0;
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        ++declared;
+        TableName = QStringLiteral("G_RENGLONES");
+        AddStringProperty(QStringLiteral("TEXTO"), 20);
+        if (Kind == okInteger) AddIntegerProperty(QStringLiteral("ORDEN"));
+        if (Kind == okAutoNumber) AddAutoIncrementalProperty(QStringLiteral("ORDEN"), false, 0);
+        if (Kind == okDouble) AddDoubleProperty(QStringLiteral("ORDEN"), 2);
+        AddStringProperty(QStringLiteral("ORDENADO"), 5);
+    }
+};
+class TgRenglones : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TgRenglones, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        TableName = QStringLiteral("G_RENGLONES_DUENO");
+        AddEmbededListProperty(QStringLiteral("ENTEROS"), QStringLiteral("DUENO"), TgRenglon<okInteger>::StaticClass());
+        AddEmbededListProperty(QStringLiteral("AUTONUMERADOS"), QStringLiteral("DUENO"), TgRenglon<okAutoNumber>::StaticClass());
+        AddEmbededListProperty(QStringLiteral("DECIMALES"), QStringLiteral("DUENO"), TgRenglon<okDouble>::StaticClass());
+        AddEmbededListProperty(QStringLiteral("SIN_ORDEN"), QStringLiteral("DUENO"), TgRenglon<okNone>::StaticClass());
+    }
+};
+
+TEST_F(ListFixture, NewItemsAreNumberedByAnIntegerOrAutoNumberOrderWithoutAnItemTemplate) {
+    struct TCase {
+        const char* list;
+        const char* orderName;
+        int* declared;
+        bool numbered;
+    } cases[] = {
+        {"ENTEROS", "ORDEN", &TgRenglon<okInteger>::declared, true},
+        {"ENTEROS", "orden", &TgRenglon<okInteger>::declared, true},
+        {"AUTONUMERADOS", "ORDEN", &TgRenglon<okAutoNumber>::declared, true},
+        {"DECIMALES", "ORDEN", &TgRenglon<okDouble>::declared, false},
+        {"SIN_ORDEN", "ORDEN", &TgRenglon<okNone>::declared, false},
+        {"ENTEROS", "ORDENADO", &TgRenglon<okInteger>::declared, false},
+        {"ENTEROS", "OTRO", &TgRenglon<okInteger>::declared, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " by " + c.orderName);
+        auto owner = Make<TgRenglones>();
+        owner->InitNewObject();
+        auto* list = Prop<TEmbededListProperty>(*owner, c.list);
+        ASSERT_NE(list, nullptr);
+        list->OrderPropertyName = QString::fromLatin1(c.orderName);
+        const int before = *c.declared;
+        for (int i = 0; i < 3; ++i) list->AddNew();
+        EXPECT_EQ(*c.declared - before, 3) << "only the items are made";
+        EXPECT_EQ(list->NumbersItems(), c.numbered);
+        EXPECT_EQ(*c.declared - before, 4) << "the template once asked for";
+        for (int i = 0; i < 3; ++i) {
+            TSystemObject* item = list->GetItem(i);
+            EXPECT_EQ(item->Owner(), owner.get());
+            auto* order = dynamic_cast<TBasicProperty*>(FindProperty(item, QStringLiteral("ORDEN")));
+            if (c.numbered) {
+                ASSERT_NE(order, nullptr);
+                EXPECT_EQ(order->GetAsInteger(), i + 1);
+            } else if (order) {
+                EXPECT_TRUE(order->IsNull() || order->GetAsFloat() == 0) << "not numbered";
+            }
+            EXPECT_TRUE(item->BasicProperty(QStringLiteral("ORDENADO"))->IsNull());
+        }
+    }
+}
+
 TEST_F(ListFixture, ItemsAreReadOnFirstAccessOnly) {
     store.listRows[QStringLiteral("DEDUCCIONES")] = {QStringLiteral("D1"), QStringLiteral("D2")};
     auto persona = Make<TgPersona>();
