@@ -231,11 +231,27 @@ TFuenteCalculoBase::~TFuenteCalculoBase() { d_->Close(); }
 std::vector<TEmpleadoCalculo> TFuenteCalculoBase::Empleados(const QString& empresa, const QString& tipoEmpleados) {
     TDatos& d = *d_;
     std::vector<TEmpleadoCalculo> result;
+    // by NOMBRE (NULL first) and UUID as the database would sort them: its sort cost as much as the read
+    struct TLeido {
+        bool sinNombre;
+        TEmpleadoCalculo empleado;
+    };
+    std::vector<TLeido> leidos;
     d.Open(kEmpleadoColumnas + QStringLiteral("FROM EMPLEADOS WHERE EMPRESA = ? AND (TIPO_HORARIO = ? OR ? = 'T') AND "
-                                              "ESTADO = 'A' AND ACTIVO = 'T' ORDER BY NOMBRE, UUID"),
+                                              "ESTADO = 'A' AND ACTIVO = 'T'"),
            {Text(empresa), Text(tipoEmpleados), Text(tipoEmpleados)});
-    for (; !d.Set().Eof(); d.Set().Next()) result.push_back(d.EmpleadoDeFila());
+    for (; !d.Set().Eof(); d.Set().Next()) leidos.push_back({d.data.FieldIsNull(d.n, 6), d.EmpleadoDeFila()});
     d.Close();
+    std::stable_sort(leidos.begin(), leidos.end(), [](const TLeido& a, const TLeido& b) {
+        if (a.sinNombre != b.sinNombre) return a.sinNombre;
+        if (!a.sinNombre) {
+            const int c = CompararComoSql(a.empleado.nombre, b.empleado.nombre);
+            if (c != 0) return c < 0;
+        }
+        return CompararComoSql(a.empleado.uuid, b.empleado.uuid) < 0;
+    });
+    result.reserve(leidos.size());
+    for (TLeido& leido : leidos) result.push_back(std::move(leido.empleado));
     return result;
 }
 

@@ -13,6 +13,7 @@
 // Scripts have no access to files, processes, the network or the environment; what
 // they compute leaves only through the set-value callback.
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -85,6 +86,16 @@ private:
         std::shared_ptr<const TScriptProgram> program;
     };
     std::unordered_map<std::pair<const QChar*, qsizetype>, TByStorage, TStorageHash> byStorage_;
+    // The last programs found there, one slot per a few bits of the storage's address: a
+    // host that runs a few dozen scripts in turn finds each without the map. Every slot's
+    // storage is held by an entry of byStorage_ (both are emptied together).
+    struct TRecent {
+        const QChar* where = nullptr;
+        qsizetype size = 0;
+        std::shared_ptr<const TScriptProgram> program;
+    };
+    std::array<TRecent, 64> recent_;
+    static std::size_t RecentSlot(const QChar* where) { return (reinterpret_cast<std::uintptr_t>(where) >> 4) % 64; }
     TGetValue getValue_;
     TSetValue setValue_;
     TClockFunction clock_;
