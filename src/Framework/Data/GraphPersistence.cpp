@@ -595,6 +595,41 @@ bool Exec(TSystemData& d, const TBound& b, QString& error) {
     return !failed;
 }
 
+// The state and back-link properties of a list's items, found by name (FindProperty)
+// for each item in turn: an item whose properties bear the same names in the same order
+// as the one before has them at the same places.
+struct TItemProperties {
+    explicit TItemProperties(const QString& backLinkName) : backLinkName(backLinkName) {}
+
+    void Find(const TSystemObject& item) {
+        const int count = item.PropertyCount();
+        bool same = count == static_cast<int>(names.size());
+        for (int k = 0; k < count && same; ++k) same = &item.PropertyByIndex(k)->Name.Text() == names[k];
+        if (!same) {
+            names.resize(static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k) names[k] = &item.PropertyByIndex(k)->Name.Text();
+            estadoAt = IndexOf(item, FindProperty(item, QStringLiteral("ESTADO")));
+            backLinkAt = IndexOf(item, FindProperty(item, backLinkName));
+        }
+        estado = estadoAt < 0 ? nullptr : item.PropertyByIndex(estadoAt);
+        backLink = backLinkAt < 0 ? nullptr : item.PropertyByIndex(backLinkAt);
+    }
+
+    const QString& backLinkName;
+    TSystemProperty* estado = nullptr;
+    TSystemProperty* backLink = nullptr;
+
+private:
+    static int IndexOf(const TSystemObject& item, const TSystemProperty* p) {
+        for (int k = 0; p && k < item.PropertyCount(); ++k)
+            if (item.PropertyByIndex(k) == p) return k;
+        return -1;
+    }
+    std::vector<const QString*> names;  // the names of the last item looked at (names are never freed)
+    int estadoAt = -1;
+    int backLinkAt = -1;
+};
+
 }  // namespace
 
 // ======================================================================= saving a list
@@ -683,12 +718,13 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
             return false;
         }
     }
+    TItemProperties found(embedded.BackLinkProperty);
     for (int k = 0; k < list.GetCount(); ++k) {
         TSystemObject* item = list.GetItem(k);
-        if (auto* estado = dynamic_cast<TBasicProperty*>(FindProperty(*item, QStringLiteral("ESTADO")));
-            estado && estado->GetAsString().trimmed().isEmpty())
+        found.Find(*item);
+        if (auto* estado = dynamic_cast<TBasicProperty*>(found.estado); estado && estado->GetAsString().trimmed().isEmpty())
             estado->SetAsString(QStringLiteral("A"));
-        if (TSystemProperty* back = FindProperty(*item, embedded.BackLinkProperty)) {
+        if (TSystemProperty* back = found.backLink) {
             if (auto* link = dynamic_cast<TLinkedObjectProperty*>(back))
                 link->SetLinkedUuid(owner->Uuid);
             else if (auto* text = dynamic_cast<TBasicProperty*>(back))

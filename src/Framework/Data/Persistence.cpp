@@ -1,5 +1,7 @@
 #include "Framework/Data/Persistence.h"
 
+#include <algorithm>
+
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShortUuid.h"
@@ -21,11 +23,11 @@ constexpr int kMaxDrawAttempts = 50;
 namespace {
 
 // The INSERT or UPDATE of one object's row: the text with parameters, prepared once
-// per connection, and its values; the text the log shows is built only when asked.
+// per connection (its values are the write's); the text the log shows is built only
+// when asked.
 struct TRowStatement {
     bool insert = false;
     QString sql;
-    std::vector<TFbValue> params;
     QString Shown(const TRowWrite& write) const;
 };
 
@@ -35,7 +37,7 @@ QString TRowStatement::Shown(const TRowWrite& write) const {
     if (insert) {
         QStringList columns{QStringLiteral("UUID")}, values{SqlQuoted(object.Uuid)};
         for (const TRowWrite::TItem& item : write.items) {
-            columns << SqlQuotedName(item.column);
+            columns << SqlQuotedName(item.Column());
             values << item.ShownValue();
         }
         return QStringLiteral("INSERT INTO ") + object.TableName + QStringLiteral(" (") + columns.join(QChar(',')) +
@@ -44,17 +46,10 @@ QString TRowStatement::Shown(const TRowWrite& write) const {
     }
     QStringList assignments;
     for (const TRowWrite::TItem& item : write.items)
-        assignments << SqlQuotedName(item.column) + QStringLiteral(" = ") + item.ShownValue();
+        assignments << SqlQuotedName(item.Column()) + QStringLiteral(" = ") + item.ShownValue();
     return QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") + assignments.join(QChar(',')) +
            QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=") +
            session + QStringLiteral(" WHERE UUID = ") + SqlQuoted(object.Uuid);
-}
-
-// How an item takes its place in the statement's text: a plain parameter, or an
-// increment cast to the type of its difference.
-int ItemShape(const TRowWrite::TItem& item) {
-    if (!item.increment) return -1;
-    return item.value.type == TFbValue::Integer ? -item.value.scale : 1000;
 }
 
 bool SameText(const QString& a, const QString& b) {
@@ -66,7 +61,7 @@ QString BuildInsertText(const QString& table, const std::vector<TRowWrite::TItem
     QString marks = QStringLiteral("?");
     for (const TRowWrite::TItem& item : items) {
         columns += QChar(',');
-        columns += SqlQuotedName(item.column);
+        columns += SqlQuotedName(item.Column());
         marks += QStringLiteral(",?");
     }
     return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns +
@@ -78,16 +73,15 @@ QString BuildUpdateText(const QString& table, const std::vector<TRowWrite::TItem
     QString assignments;
     for (const TRowWrite::TItem& item : items) {
         if (!assignments.isEmpty()) assignments += QChar(',');
-        const QString column = SqlQuotedName(item.column);
+        const QString column = SqlQuotedName(item.Column());
         if (!item.increment) {
             assignments += column;
             assignments += QStringLiteral(" = ?");
         } else {
             // the difference is added at its own scale and the sum rounded once, as
             // the literal text does (a parameter would take the column's scale first)
-            const QString type = item.value.type == TFbValue::Integer
-                                     ? QStringLiteral("NUMERIC(18,%1)").arg(-item.value.scale)
-                                     : QStringLiteral("DOUBLE PRECISION");
+            const QString type = item.shape != 1000 ? QStringLiteral("NUMERIC(18,%1)").arg(item.shape)
+                                                    : QStringLiteral("DOUBLE PRECISION");
             assignments += column + QStringLiteral(" = ") + column + QStringLiteral(" + CAST(? AS ") + type + QChar(')');
         }
     }
@@ -109,12 +103,12 @@ QString RowText(bool insert, const QString& table, const std::vector<TRowWrite::
         if (e.insert != insert || e.columns.size() != items.size() || !SameText(e.table, table)) continue;
         bool same = true;
         for (std::size_t k = 0; k < items.size() && same; ++k)
-            same = e.columns[k].second == ItemShape(items[k]) && SameText(e.columns[k].first, items[k].column);
+            same = e.columns[k].second == items[k].shape && SameText(e.columns[k].first, items[k].Column());
         if (same) return e.sql;
     }
     TEntry e{insert, table, {}, insert ? BuildInsertText(table, items) : BuildUpdateText(table, items)};
     e.columns.reserve(items.size());
-    for (const TRowWrite::TItem& item : items) e.columns.emplace_back(item.column, ItemShape(item));
+    for (const TRowWrite::TItem& item : items) e.columns.emplace_back(item.Column(), item.shape);
     // the UPDATEs of changing column sets are many: a bound on what is kept
     constexpr std::size_t kMaxTexts = 256;
     if (texts.size() >= kMaxTexts) texts.erase(texts.begin());
@@ -122,15 +116,14 @@ QString RowText(bool insert, const QString& table, const std::vector<TRowWrite::
     return texts.back().sql;
 }
 
+// The parameters go where the write left them: the key first, then the items'.
 TRowStatement InsertStatement(TRowWrite& write) {
     TRowStatement s;
     s.insert = true;
     const TSystemObject& object = write.object;
     s.sql = RowText(true, object.TableName, write.items);
-    s.params.reserve(write.items.size() + 2);
-    s.params.push_back(TFbValue::FromText(object.Uuid));
-    for (TRowWrite::TItem& item : write.items) s.params.push_back(std::move(item.value));
-    s.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
+    write.params.front() = TFbValue::FromText(object.Uuid);
+    write.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
     return s;
 }
 
@@ -138,10 +131,10 @@ TRowStatement UpdateStatement(TRowWrite& write) {
     TRowStatement s;
     const TSystemObject& object = write.object;
     s.sql = RowText(false, object.TableName, write.items);
-    s.params.reserve(write.items.size() + 2);
-    for (TRowWrite::TItem& item : write.items) s.params.push_back(std::move(item.value));
-    s.params.push_back(TFbValue::FromText(write.data.Manager().SessionUuid));
-    s.params.push_back(TFbValue::FromText(object.Uuid));
+    // the items' values, then the stamp, then the key
+    std::rotate(write.params.begin(), write.params.begin() + 1, write.params.end());
+    write.params.back() = TFbValue::FromText(write.data.Manager().SessionUuid);
+    write.params.push_back(TFbValue::FromText(object.Uuid));
     return s;
 }
 
@@ -284,7 +277,7 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
             }
             if (!statement.sql.isEmpty()) {
                 const int i = d.DataSetCount();
-                d.ExecutePrepared(i, statement.sql, statement.params, [&] { return statement.Shown(write); });
+                d.ExecutePrepared(i, statement.sql, write.params, [&] { return statement.Shown(write); });
                 const bool failed = d.Failed(i);
                 const QString error = d.GetDataSet(i).ErrorMessage();
                 d.CloseDataSet(i);

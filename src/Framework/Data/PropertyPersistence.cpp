@@ -17,30 +17,72 @@ namespace tarvelo {
 
 // ======================================================================= row write
 
+namespace {
+
+// Storage of the rows being written on this thread, kept for the next rows: a save
+// writes thousands of rows of a few dozen columns, and nested saves (list items) each
+// hold their own while the owner's waits.
+struct TRowStorage {
+    std::vector<std::vector<TRowWrite::TItem>> items;
+    std::vector<std::vector<TFbValue>> params;
+};
+thread_local TRowStorage t_rowStorage;
+constexpr std::size_t kKeptRowStorage = 8;
+
+template <class T>
+std::vector<T> TakeStorage(std::vector<std::vector<T>>& kept) {
+    if (kept.empty()) return {};
+    std::vector<T> v = std::move(kept.back());
+    kept.pop_back();
+    return v;
+}
+
+template <class T>
+void GiveBackStorage(std::vector<std::vector<T>>& kept, std::vector<T>& v) {
+    v.clear();
+    if (kept.size() < kKeptRowStorage && v.capacity() > 0) kept.push_back(std::move(v));
+}
+
+}  // namespace
+
+TRowWrite::TRowWrite(TSystemObject& object, TSystemData& data)
+    : object(object), data(data), items(TakeStorage(t_rowStorage.items)), params(TakeStorage(t_rowStorage.params)) {
+    params.emplace_back();  // the key's place
+}
+
+TRowWrite::~TRowWrite() {
+    GiveBackStorage(t_rowStorage.items, items);
+    GiveBackStorage(t_rowStorage.params, params);
+}
+
 void TRowWrite::Add(const QString& column, TFbValue value, const TSystemProperty& shownAs) {
     TItem& item = items.emplace_back();
-    item.column = column;
-    item.value = std::move(value);
+    if (&column == &shownAs.Name.Text())
+        item.name = &column;
+    else
+        item.column = column;
+    params.push_back(std::move(value));
     item.shownAs = &shownAs;
 }
 
 void TRowWrite::AddShown(const QString& column, TFbValue value, const QString& shown) {
     TItem& item = items.emplace_back();
     item.column = column;
-    item.value = std::move(value);
+    params.push_back(std::move(value));
     item.shown = shown;
 }
 
 void TRowWrite::AddIncrement(const QString& column, double difference) {
     TItem& item = items.emplace_back();
     item.column = column;
-    item.value = DecimalValue(difference);
+    const TFbValue& value = params.emplace_back(DecimalValue(difference));
     item.increment = true;
     item.difference = difference;
+    item.shape = value.type == TFbValue::Integer ? -value.scale : 1000;
 }
 
 QString TRowWrite::TItem::ShownValue() const {
-    if (increment) return SqlQuotedName(column) + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')');
+    if (increment) return SqlQuotedName(Column()) + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')');
     if (shownAs) return shownAs->GetSqlValue();
     return shown;
 }
@@ -191,6 +233,19 @@ TFbValue DecimalValue(double value) {
     if (!std::isfinite(value) || value == 0) return TFbValue::FromInteger(0);
     if (std::fabs(value) >= 1e15) return TFbValue::FromDouble(value);  // written with an exponent
     if (value == std::trunc(value)) return TFbValue::FromInteger(static_cast<qint64>(value));
+    // An amount of at most four decimals: when the double nearest to n / 10^s is the value
+    // and n has at most 15 digits, the 15 significant digits SqlFloat writes are n's
+    // (a decimal of 15 digits comes back whole from its nearest double); the smallest
+    // such s is the literal's scale
+    static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4};
+    for (int s = 1; s <= 4; ++s) {
+        const double scaled = std::nearbyint(value * kScales[s]);
+        if (std::fabs(scaled) >= 1e15) break;
+        if (scaled / kScales[s] != value) continue;
+        TFbValue v = TFbValue::FromInteger(static_cast<qint64>(scaled));
+        v.scale = -s;
+        return v;
+    }
     char buf[64];
     const char* end = SqlFloatFixed(value, buf);
     qint64 digits = 0;
@@ -211,23 +266,35 @@ TFbValue DecimalValue(double value) {
     return v;
 }
 
+namespace {
+
+// The kind-specific getters' reading of a value (GetAsInteger, GetAsFloat): a number
+// only from a numeric value, else 0.
+bool NumericValue(const TValue& v) {
+    return v.Type() == TValueType::Integer || v.Type() == TValueType::Double || v.Type() == TValueType::Boolean;
+}
+
+}  // namespace
+
 TFbValue BoundValue(const TBasicProperty& b) {
-    const bool null = b.IsNull();
+    // the value read once (each getter reads it again, event included), then typed as the getters type it
+    const TValue value = b.GetValue();
+    const bool null = value.IsNull();
     TFbValue v;
     switch (b.Kind) {
         case pkInteger:
-        case pkColor: return null ? v : TFbValue::FromInteger(b.GetAsInteger());
+        case pkColor: return null ? v : TFbValue::FromInteger(NumericValue(value) ? value.AsInteger() : 0);
         case pkString: {
             if (null) return v;
-            const QString text = b.GetAsString();
+            const QString text = value.AsString();
             return TFbValue::FromText(b.Size() != 0 && text.size() > b.Size() ? text.left(b.Size()) : text);
         }
-        case pkMemo: return null ? v : TFbValue::FromBlobText(b.GetAsString());
-        case pkSet: return TFbValue::FromText(b.GetAsString());
-        case pkStringCode: return null ? v : TFbValue::FromText(b.GetAsString());
+        case pkMemo: return null ? v : TFbValue::FromBlobText(value.AsString());
+        case pkSet: return TFbValue::FromText(value.AsString());
+        case pkStringCode: return null ? v : TFbValue::FromText(value.AsString());
         case pkDouble:
-        case pkAutoIncremental: return null ? v : DecimalValue(b.GetAsFloat());
-        case pkBoolean: return TFbValue::FromText(b.GetAsBoolean() ? QStringLiteral("T") : QStringLiteral("F"));
+        case pkAutoIncremental: return null ? v : DecimalValue(NumericValue(value) ? value.AsDouble() : 0);
+        case pkBoolean: return TFbValue::FromText(value.AsBoolean() ? QStringLiteral("T") : QStringLiteral("F"));
         case pkDate:
             if (null || b.GetAsDate() == 0) return v;
             v.type = TFbValue::Date;
@@ -438,7 +505,7 @@ public:
                 if (number && !std::isfinite(v.AsDouble())) return QStringLiteral("no tiene un número válido");
                 // NUMERIC(15,4) for amounts, NUMERIC(12,0) for numbers drawn from a sequence
                 const bool amount = p.Kind == pkDouble;
-                if (!FitsNumeric(b.GetAsFloat(), amount ? 15 : 12, amount ? 4 : 0))
+                if (!FitsNumeric(NumericValue(v) ? v.AsDouble() : 0, amount ? 15 : 12, amount ? 4 : 0))
                     return OutOfRange(amount ? QStringLiteral("99.999.999.999,9999") : QStringLiteral("999.999.999.999"));
                 return QString();
             }

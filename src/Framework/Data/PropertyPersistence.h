@@ -24,9 +24,14 @@ class IStringGrid;
 // The row statement being built for one object: its columns and their values, every
 // value a parameter of the statement the connection keeps prepared. Each value also
 // knows how the operator reads it in the SQL log (the property's literal, or a text).
+// The values are kept as the statement's parameters: `params[0]` is left for the
+// row's key, then one per item in order; the save adds what follows them.
 class TRowWrite {
 public:
-    TRowWrite(TSystemObject& object, TSystemData& data) : object(object), data(data) {}
+    TRowWrite(TSystemObject& object, TSystemData& data);
+    ~TRowWrite();
+    TRowWrite(const TRowWrite&) = delete;
+    TRowWrite& operator=(const TRowWrite&) = delete;
 
     // INSERT: "COLUMN" and its value; UPDATE: "COLUMN" = value. The log shows the
     // property's literal (GetSqlValue).
@@ -38,18 +43,22 @@ public:
     void Fail(const QString& message);  // the save must not go on
 
     struct TItem {
-        QString column;       // the column's name, unquoted (the statement quotes it)
-        TFbValue value;
+        const QString& Column() const { return name ? *name : column; }  // unquoted (the statement quotes it)
+        const QString* name = nullptr;  // the property's own name (names are never freed)
+        QString column;                 // any other column name
         const TSystemProperty* shownAs = nullptr;
         QString shown;
         bool increment = false;
         double difference = 0;
+        int shape = -1;  // how the item takes its place in the statement's text
         QString ShownValue() const;  // the literal the log shows
     };
+    const TFbValue& Value(std::size_t item) const { return params[item + 1]; }
 
     TSystemObject& object;
     TSystemData& data;
     std::vector<TItem> items;
+    std::vector<TFbValue> params;
     bool failed = false;
     QString error;
 };

@@ -57,6 +57,20 @@ QString Compared(const QString& text) {
 
 bool Flag(TSystemData& data, int n, int index) { return data.FieldAsString(n, index) == QLatin1String("T"); }
 
+// -1, 0 or 1 as `a` sorts before, with or after `b` in the database's ORDER BY of a text
+// column (ISO8859_1, one byte a character read as the same code, binary order): blanks at
+// the end do not count, and a text comes before any longer one it begins ("A" = "A ",
+// "A" before "A\t").
+int CompararComoSql(const QString& a, const QString& b) {
+    qsizetype na = a.size(), nb = b.size();
+    while (na > 0 && a[na - 1] == QChar(' ')) --na;
+    while (nb > 0 && b[nb - 1] == QChar(' ')) --nb;
+    const qsizetype common = std::min(na, nb);
+    for (qsizetype k = 0; k < common; ++k)
+        if (a[k] != b[k]) return a[k].unicode() < b[k].unicode() ? -1 : 1;
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}
+
 const std::vector<const TConceptoCalculo*> kNingunConcepto;
 const std::vector<TFamiliarCalculo> kNingunFamiliar;
 const std::vector<TDeduccionCalculo> kNingunaDeduccion;
@@ -217,11 +231,27 @@ TFuenteCalculoBase::~TFuenteCalculoBase() { d_->Close(); }
 std::vector<TEmpleadoCalculo> TFuenteCalculoBase::Empleados(const QString& empresa, const QString& tipoEmpleados) {
     TDatos& d = *d_;
     std::vector<TEmpleadoCalculo> result;
+    // by NOMBRE (NULL first) and UUID as the database would sort them: its sort cost as much as the read
+    struct TLeido {
+        bool sinNombre;
+        TEmpleadoCalculo empleado;
+    };
+    std::vector<TLeido> leidos;
     d.Open(kEmpleadoColumnas + QStringLiteral("FROM EMPLEADOS WHERE EMPRESA = ? AND (TIPO_HORARIO = ? OR ? = 'T') AND "
-                                              "ESTADO = 'A' AND ACTIVO = 'T' ORDER BY NOMBRE, UUID"),
+                                              "ESTADO = 'A' AND ACTIVO = 'T'"),
            {Text(empresa), Text(tipoEmpleados), Text(tipoEmpleados)});
-    for (; !d.Set().Eof(); d.Set().Next()) result.push_back(d.EmpleadoDeFila());
+    for (; !d.Set().Eof(); d.Set().Next()) leidos.push_back({d.data.FieldIsNull(d.n, 6), d.EmpleadoDeFila()});
     d.Close();
+    std::stable_sort(leidos.begin(), leidos.end(), [](const TLeido& a, const TLeido& b) {
+        if (a.sinNombre != b.sinNombre) return a.sinNombre;
+        if (!a.sinNombre) {
+            const int c = CompararComoSql(a.empleado.nombre, b.empleado.nombre);
+            if (c != 0) return c < 0;
+        }
+        return CompararComoSql(a.empleado.uuid, b.empleado.uuid) < 0;
+    });
+    result.reserve(leidos.size());
+    for (TLeido& leido : leidos) result.push_back(std::move(leido.empleado));
     return result;
 }
 
@@ -251,13 +281,18 @@ qint64 TFuenteCalculoBase::CantidadEmpleados(const QString& empresa) {
 void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignaciones) {
     TDatos& d = *d_;
     // the active concepts in execution order: their place orders each employee's concepts
-    QHash<QString, int> lugar;
+    struct TAsignado {
+        int lugar;
+        const TConceptoCalculo* concepto;
+    };
+    QHash<QString, TAsignado> activos;  // by UUID
     d.Open(kConceptoColumnas + QStringLiteral("WHERE C.ESTADO = 'A' ORDER BY C.ORDEN_EJECUCION, C.CODIGO, C.UUID"), {});
     for (; !d.Set().Eof(); d.Set().Next()) {
         auto c = d.ConceptoDeFila();
         const QString key = c->uuid;
-        lugar.insert(key, static_cast<int>(lugar.size()));
-        d.conceptos[key] = std::move(c);
+        std::unique_ptr<TConceptoCalculo>& kept = d.conceptos[key];
+        kept = std::move(c);
+        activos.insert(key, {static_cast<int>(activos.size()), kept.get()});
     }
     d.Close();
 
@@ -270,19 +305,23 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
         // index: "|| ''" keeps the engine from instead reading every company's assignments and
         // looking each employee up by key (what it chose with the statistics of a new base,
         // twice the time). Equal texts compare alike either way (blanks at the end do not count).
-        struct TAsignado {
-            int lugar;
-            const TConceptoCalculo* concepto;
-        };
         QHash<QString, std::vector<TAsignado>> porEmpleado;
         d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
                               "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
                {Text(empresa)});
+        // an employee's assignments mostly come one after another: the list found for the
+        // previous row serves while the key read is the same (the hash only grows on a new key)
+        QString anterior;
+        std::vector<TAsignado>* delAnterior = nullptr;
         for (; !d.Set().Eof(); d.Set().Next()) {
-            const QString concepto = Compared(d.data.FieldAsString(d.n, 1));
-            const auto at = lugar.constFind(concepto);
-            if (at == lugar.cend()) continue;  // not an active concept
-            porEmpleado[Compared(d.data.FieldAsString(d.n, 0))].push_back({*at, d.conceptos[concepto].get()});
+            const auto at = activos.constFind(Compared(d.data.FieldAsString(d.n, 1)));
+            if (at == activos.cend()) continue;  // not an active concept
+            const QString personal = d.data.FieldAsString(d.n, 0);
+            if (!delAnterior || personal != anterior) {
+                delAnterior = &porEmpleado[Compared(personal)];
+                anterior = personal;
+            }
+            delAnterior->push_back(*at);
         }
         d.Close();
         for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
@@ -295,35 +334,79 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
         }
     }
 
-    d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
-                          "F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = F.PERSONAL "
-                          "WHERE E.EMPRESA = ? AND F.ESTADO = 'A' ORDER BY F.PERSONAL, F.UUID"),
-           {Text(empresa)});
-    for (; !d.Set().Eof(); d.Set().Next()) {
-        TFamiliarCalculo f;
-        f.parentezco = d.data.FieldAsString(d.n, 1);
-        f.escolarizado = Flag(d.data, d.n, 2);
-        f.discapacitado = Flag(d.data, d.n, 3);
-        f.adherente = Flag(d.data, d.n, 4);
-        f.aCargo = Flag(d.data, d.n, 5);
-        f.adicionalObraSocial = d.data.FieldAsFloat(d.n, 6);
-        d.familia[Compared(d.data.FieldAsString(d.n, 0))].push_back(f);
+    // Family and deductions come unsorted and are put in the order the database would give
+    // (each employee's family by F.UUID, deductions by D.CODIGO, NULL first, then D.UUID):
+    // its sort of a few thousand rows cost as much as reading them.
+    {
+        struct TFamiliarLeido {
+            QString uuid;
+            TFamiliarCalculo familiar;
+        };
+        QHash<QString, std::vector<TFamiliarLeido>> leidos;
+        d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
+                              "F.ADICIONAL_OBRA_SOCIAL, F.UUID FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = "
+                              "F.PERSONAL WHERE E.EMPRESA = ? AND F.ESTADO = 'A'"),
+               {Text(empresa)});
+        for (; !d.Set().Eof(); d.Set().Next()) {
+            TFamiliarLeido leido;
+            TFamiliarCalculo& f = leido.familiar;
+            f.parentezco = d.data.FieldAsString(d.n, 1);
+            f.escolarizado = Flag(d.data, d.n, 2);
+            f.discapacitado = Flag(d.data, d.n, 3);
+            f.adherente = Flag(d.data, d.n, 4);
+            f.aCargo = Flag(d.data, d.n, 5);
+            f.adicionalObraSocial = d.data.FieldAsFloat(d.n, 6);
+            leido.uuid = d.data.FieldAsString(d.n, 7);
+            leidos[Compared(d.data.FieldAsString(d.n, 0))].push_back(std::move(leido));
+        }
+        d.Close();
+        for (auto it = leidos.begin(); it != leidos.end(); ++it) {
+            std::vector<TFamiliarLeido>& v = *it;
+            std::stable_sort(v.begin(), v.end(), [](const TFamiliarLeido& a, const TFamiliarLeido& b) {
+                return CompararComoSql(a.uuid, b.uuid) < 0;
+            });
+            std::vector<TFamiliarCalculo>& lista = d.familia[it.key()];
+            lista.reserve(v.size());
+            for (TFamiliarLeido& leido : v) lista.push_back(std::move(leido.familiar));
+        }
     }
-    d.Close();
 
     if (!asignaciones) return;
-    d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
-                          "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
-                          "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
+    struct TDeduccionLeida {
+        bool sinCodigo;
+        QString codigo;
+        TDeduccionCalculo deduccion;
+    };
+    QHash<QString, std::vector<TDeduccionLeida>> leidas;
+    d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE, D.CODIGO FROM EMPLEADOS_DEDUCCIONES ED JOIN "
+                          "DEDUCCIONES D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE "
+                          "E.EMPRESA = ? AND ED.ESTADO = 'A' AND D.ESTADO = 'A'"),
            {Text(empresa)});
     for (; !d.Set().Eof(); d.Set().Next()) {
-        TDeduccionCalculo x;
+        TDeduccionLeida leida;
+        leida.sinCodigo = d.data.FieldIsNull(d.n, 4);
+        leida.codigo = d.data.FieldAsString(d.n, 4);
+        TDeduccionCalculo& x = leida.deduccion;
         x.uuid = Compared(d.data.FieldAsString(d.n, 1));
         x.tipo = d.data.FieldAsString(d.n, 2);
         x.importe = d.data.FieldAsFloat(d.n, 3);
-        d.deducciones[Compared(d.data.FieldAsString(d.n, 0))].push_back(x);
+        leidas[Compared(d.data.FieldAsString(d.n, 0))].push_back(std::move(leida));
     }
     d.Close();
+    for (auto it = leidas.begin(); it != leidas.end(); ++it) {
+        std::vector<TDeduccionLeida>& v = *it;
+        std::stable_sort(v.begin(), v.end(), [](const TDeduccionLeida& a, const TDeduccionLeida& b) {
+            if (a.sinCodigo != b.sinCodigo) return a.sinCodigo;
+            if (!a.sinCodigo) {
+                const int c = CompararComoSql(a.codigo, b.codigo);
+                if (c != 0) return c < 0;
+            }
+            return CompararComoSql(a.deduccion.uuid, b.deduccion.uuid) < 0;
+        });
+        std::vector<TDeduccionCalculo>& lista = d.deducciones[it.key()];
+        lista.reserve(v.size());
+        for (TDeduccionLeida& leida : v) lista.push_back(std::move(leida.deduccion));
+    }
 }
 
 const std::vector<const TConceptoCalculo*>& TFuenteCalculoBase::ConceptosDe(const QString& personal) const {

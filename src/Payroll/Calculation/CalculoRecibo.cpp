@@ -249,7 +249,7 @@ void TCalculoRecibo::RunScript(const TConceptoCalculo& c) {
     }
 }
 
-const TCalculoRecibo::TConceptoPreparado& TCalculoRecibo::Preparado(const TConceptoCalculo& c) {
+TCalculoRecibo::TConceptoPreparado& TCalculoRecibo::Preparado(const TConceptoCalculo& c) {
     auto it = preparados_.find(&c);
     if (it != preparados_.end() && it->second.id == c.id && it->second.codigoF931 == c.codigoF931) return it->second;
     if (preparados_.size() >= 4096) preparados_.clear();
@@ -271,8 +271,14 @@ const TCalculoRecibo::TConceptoPreparado& TCalculoRecibo::Preparado(const TConce
 void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle& linea, const TConceptoCalculo& c,
                                      bool ejecutarScript) {
     if (CheckCancel) CheckCancel();
-    Report(TextoCalculo + c.descripcion);
-    const TConceptoPreparado& pc = Preparado(c);
+    TConceptoPreparado& preparado = Preparado(c);
+    if (preparado.progreso.isNull() || preparado.descripcion != c.descripcion || preparado.textoCalculo != TextoCalculo) {
+        preparado.descripcion = c.descripcion;
+        preparado.textoCalculo = TextoCalculo;
+        preparado.progreso = TextoCalculo + c.descripcion;
+    }
+    Report(preparado.progreso);
+    const TConceptoPreparado& pc = preparado;
     interpreter_.SetSource(c.calculo);
     TEstadoCalculo& e = estado_;
     TSumasRecibo& s = sumas_;
@@ -293,8 +299,9 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
     if (ejecutarScript && !c.calculo.isEmpty()) RunScript(c);
     Set(linea.GetCantidad(), e.cantidad);
     Set(linea.GetImporte(), e.importe);
-    e.importesCalculados.emplace_back(pc.idMayusculas, ComoTextoLeido(e.importe));
-    e.cantidadesCalculadas.emplace_back(pc.idMayusculas, ComoTextoLeido(e.cantidad));
+    // kept as computed: few are read, and each as its text reads back when it is read
+    e.importesCalculados.emplace_back(pc.idMayusculas, e.importe);
+    e.cantidadesCalculadas.emplace_back(pc.idMayusculas, e.cantidad);
 
     // Posting: a = CANTIDAD x IMPORTE; a percentage concept takes a / 100 of its first base.
     // Every amount of the line is worked out first and written once.
@@ -475,8 +482,9 @@ void TCalculoRecibo::CalcularGanancias(TReciboSueldo& recibo) {
 // ======================================================================= identifiers
 
 double TCalculoRecibo::Calculado(const std::vector<std::pair<QString, double>>& list, const QString& id) const {
-    for (const auto& [name, value] : list)
+    for (const auto& [name, computed] : list)
         if (name == id) {
+            const double value = ComoTextoLeido(computed);
             if (std::isnan(value)) throw TConceptoNoCalculado(id);
             return value;
         }

@@ -180,9 +180,9 @@ struct TEstadoCalculo {
     double diasVacaciones = 0, sac = 0, ganancias = 0, redondeo = 0;
     TAsistenciaCalculo horas{};
     QString personal;
-    // Upper-case concept ID and its IMPORTE / CANTIDAD as their written text (15 digits,
-    // the locale's decimal mark) reads back, NaN where it does not read back, in the order
-    // computed; a name twice reads its first entry.
+    // Upper-case concept ID and its IMPORTE / CANTIDAD as computed, in the order computed; a
+    // script reads one as its written text (15 digits, the locale's decimal mark) reads back
+    // and not at all where it does not read back; a name twice reads its first entry.
     std::vector<std::pair<QString, double>> importesCalculados, cantidadesCalculadas;
 
     // The value of built-in identifier `index` (the order of IdentificadoresPredefinidos).
@@ -257,6 +257,8 @@ private:
         QString idMayusculas;
         bool f931Conocido = false;
         int f931 = 0;  // 1..16: the F.931 amount the line carries
+        QString textoCalculo, descripcion;  // what the progress text was made from
+        QString progreso;                   // TextoCalculo + DESCRIPCION
     };
     // A name a script reads or assigns, taken apart once.
     struct TNombre {
@@ -268,7 +270,7 @@ private:
 
     void Report(const QString& text);
     void RunScript(const TConceptoCalculo& concepto);
-    const TConceptoPreparado& Preparado(const TConceptoCalculo& concepto);
+    TConceptoPreparado& Preparado(const TConceptoCalculo& concepto);
     const TNombre& Nombre(const QString& identifier);
     bool ResolverNombre(const QString& identifier, TScriptValue& value);
     double Calculado(const std::vector<std::pair<QString, double>>& list, const QString& id) const;

@@ -13,6 +13,7 @@
 // Scripts have no access to files, processes, the network or the environment; what
 // they compute leaves only through the set-value callback.
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -85,6 +86,20 @@ private:
         std::shared_ptr<const TScriptProgram> program;
     };
     std::unordered_map<std::pair<const QChar*, qsizetype>, TByStorage, TStorageHash> byStorage_;
+    // The last programs found there, one slot per a hash of the storage's address (texts
+    // made one after another lie at steps of a power of two): a host that runs a few dozen
+    // scripts in turn finds each without the map. Every slot's storage is held by an entry
+    // of byStorage_ (both are emptied together).
+    struct TRecent {
+        const QChar* where = nullptr;
+        qsizetype size = 0;
+        std::shared_ptr<const TScriptProgram> program;
+    };
+    std::array<TRecent, 64> recent_;
+    static std::size_t RecentSlot(const QChar* where) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(where)) *
+                                         0x9E3779B97F4A7C15ULL) >> 58);
+    }
     TGetValue getValue_;
     TSetValue setValue_;
     TClockFunction clock_;

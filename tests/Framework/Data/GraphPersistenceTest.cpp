@@ -296,6 +296,102 @@ TEST_F(GraphPersistence, ANewListItemIsInsertedWithoutAskingWhetherItsRowExists)
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 }
 
+// Family members declared in another order, or with the back link as a plain text and
+// no list of their own: same table, other places for ESTADO and PERSONA.
+class TgFamiliarAlReves : public TgFamiliar {
+    TARVELO_SYSTEM_OBJECT(TgFamiliarAlReves, TgFamiliar)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Familiar");
+        TableName = QStringLiteral("G_FAMILIARES");
+        DeclareEstado(this);
+        AddIntegerProperty(QStringLiteral("ORDEN"));
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        AddEmbededListProperty(QStringLiteral("DOCUMENTOS"), QStringLiteral("FAMILIAR"), TgDocumento::StaticClass());
+        AddLinkedObjectProperty(QStringLiteral("PERSONA"), TgPersona::StaticClass());
+    }
+};
+
+class TgFamiliarPlano : public TgFamiliar {
+    TARVELO_SYSTEM_OBJECT(TgFamiliarPlano, TgFamiliar)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Familiar");
+        TableName = QStringLiteral("G_FAMILIARES");
+        AddStringProperty(QStringLiteral("PERSONA"), 22);
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        DeclareEstado(this);
+        AddIntegerProperty(QStringLiteral("ORDEN"));
+    }
+};
+
+TEST_F(GraphPersistence, EachItemOfAListIsStoredAsItselfWhateverItsLayoutAndAfterAFailedSave) {
+    db.Exec(QStringLiteral("ALTER TABLE G_DOCUMENTOS ADD CONSTRAINT G_DOCUMENTOS_BUENO CHECK (NUMERO <> 'MAL')"));
+    enum TLayout { kFamiliar, kAlReves, kPlano };
+    struct TMember {
+        TLayout layout;
+        const char* nombre;
+        const char* estado;  // as set before the save ("" is blank)
+        std::vector<const char*> documentos;
+    };
+    // who is saved, in order; a document "MAL" fails the whole save
+    const std::vector<std::vector<TMember>> saves = {
+        {{kFamiliar, "Juan", "", {"J1", "J2"}}, {kAlReves, "Ana", "", {"A1"}}, {kFamiliar, "Luz", "D", {}},
+         {kPlano, "Eva", "", {}}, {kAlReves, "Leo", "A", {"L1", "L2", "L3"}}, {kPlano, "Sol", "", {}}},
+        {{kAlReves, "Mal", "", {"M1", "MAL"}}, {kFamiliar, "Nunca", "", {"N1"}}},
+        {{kFamiliar, "Tomás", "", {"T1"}}, {kPlano, "Ema", "", {}}, {kAlReves, "Blas", "", {"B1"}}},
+    };
+    int person = 0;
+    for (const std::vector<TMember>& members : saves) {
+        const QString key = QStringLiteral("P%1").arg(++person);
+        SCOPED_TRACE(key.toStdString());
+        bool fails = false;
+        auto p = Make<TgPersona>();
+        p->InitNewObject();
+        p->Uuid = key;
+        p->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(key);
+        auto* familiares = Prop<TEmbededListProperty>(*p, "FAMILIARES");
+        for (const TMember& m : members) {
+            TSystemObjectPtr f;
+            if (m.layout == kFamiliar) f = SystemObjectFactory().Create<TgFamiliar>(p.get());
+            if (m.layout == kAlReves) f = SystemObjectFactory().Create<TgFamiliarAlReves>(p.get());
+            if (m.layout == kPlano) f = SystemObjectFactory().Create<TgFamiliarPlano>(p.get());
+            f->InitNewObject();
+            f->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromUtf8(m.nombre));
+            f->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(familiares->GetCount() + 1);
+            f->BasicProperty(QStringLiteral("ESTADO"))->SetAsString(QString::fromLatin1(m.estado));
+            for (const char* numero : m.documentos) {
+                auto* documentos = Prop<TEmbededListProperty>(*f, "DOCUMENTOS");
+                documentos->SetLoaded(true);
+                documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QString::fromLatin1(numero));
+                fails = fails || QByteArray(numero) == "MAL";
+            }
+            familiares->Add(std::move(f));
+        }
+        ASSERT_EQ(p->SaveObject(), !fails) << db.Manager().LastError().toStdString();
+
+        QStringList expected, documents;
+        for (int k = 0; k < static_cast<int>(members.size()) && !fails; ++k) {
+            const TMember& m = members[static_cast<std::size_t>(k)];
+            expected << QStringLiteral("%1|%2|%3|%4").arg(QString::fromUtf8(m.nombre)).arg(k + 1)
+                            .arg(*m.estado ? QString::fromLatin1(m.estado) : QStringLiteral("A"), key);
+            for (const char* numero : m.documentos) documents << QString::fromUtf8(m.nombre) + QChar('|') + QString::fromLatin1(numero);
+        }
+        EXPECT_EQ(Rows(QStringLiteral("SELECT NOMBRE || '|' || ORDEN || '|' || ESTADO || '|' || TRIM(PERSONA) FROM "
+                                      "G_FAMILIARES WHERE PERSONA = '%1' ORDER BY ORDEN").arg(key)),
+                  expected);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT F.NOMBRE || '|' || D.NUMERO FROM G_DOCUMENTOS D JOIN G_FAMILIARES F ON "
+                                      "F.UUID = D.FAMILIAR WHERE F.PERSONA = '%1' ORDER BY F.ORDEN, "
+                                      "D.NUMERO").arg(key)),
+                  documents);
+        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS WHERE UUID = '%1' AND NOMBRE = '%1'").arg(key)),
+                  fails ? 0 : 1);
+    }
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 9) << "nothing of the failed save is left";
+}
+
 TEST_F(GraphPersistence, LinkRowsGoToDAndBackToANeverDeleted) {
     auto p = NewPersona();
     ASSERT_TRUE(p->SaveObject());

@@ -255,11 +255,18 @@ TEST(PreparedAmounts, TheBoundAmountIsTheLiteralsDecimalNumber) {
                                   -99999999999.9999, 99999999999.99995, 999999999999999.0, 999999999999999.5,
                                   1e15, -1e15, 123456789012345678.0, 1e300, 5e-324, std::nan(""), INFINITY,
                                   -INFINITY, 12345.67895, 0.5, 1.5, 2.5, -0.125, 8.33, 12500.0 / 7};
+    // amounts of a few decimals, near the digits an amount literal keeps
+    for (double v : {0.07, 0.0001, -0.0001, 0.00015, 99.99, 100.01, 99999999999.99, 99999999999.9999,
+                     999999999999.9999, 99999999999999.95, 0.3, -2.675, 1e-4 * 3, 1234.5678, 1234.56789})
+        values.push_back(v);
     // and amounts as a run computes them: products and quotients of cents
     for (int i = 1; i < 2000; ++i) {
         values.push_back(i * 0.01 * 1.0833);
         values.push_back(-i * 123.45 / 7);
         values.push_back(i * 1e6 / 3);
+        values.push_back(i * 0.01);
+        values.push_back(-i * 0.0007 + i);
+        values.push_back(i * 1234567.0 + i * 0.0001);
     }
     for (double v : values) {
         SCOPED_TRACE(SqlFloat(v).toStdString());

@@ -13,6 +13,7 @@
 #include "Payroll/Calculation/ReciboSueldo.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
+#include "Platform/Base/FloatText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -214,6 +215,32 @@ TEST_F(CalculoReciboTest, AnUnknownF931CodeIsReportedAndTheLineGoesOn) {
     EXPECT_FALSE(t.progress.contains(QStringLiteral("Concepto F931 Desconocido!")));
 }
 
+// Each line reports "Calculo "/"Recalculo " and the concept's description as they are
+// when the line is worked out, also when the worker already saw that concept.
+TEST_F(CalculoReciboTest, EachLineReportsTheTextAndDescriptionOfItsMoment) {
+    TTrabajo t(liq);
+    TConceptoCalculo c = Concepto("R1", "R", Fija("1", "10"), {}, QStringLiteral("1"));
+    c.descripcion = QStringLiteral("Sueldo");
+    t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
+    const struct {
+        const char* texto;  // the worker's TextoCalculo
+        const char* descripcion;
+        const char* expected;
+    } cases[] = {{"Calculo ", "Sueldo", "Calculo Sueldo"},     {"Calculo ", "Sueldo", "Calculo Sueldo"},
+                 {"Recalculo ", "Sueldo", "Recalculo Sueldo"}, {"Recalculo ", "Sueldo b\xe1sico", "Recalculo Sueldo b\xe1sico"},
+                 {"", "", ""},                                 {"Calculo ", "Sueldo", "Calculo Sueldo"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.expected);
+        t.worker.TextoCalculo = QString::fromLatin1(k.texto);
+        c.descripcion = QString::fromLatin1(k.descripcion);
+        t.progress.clear();
+        auto* linea = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->AddNew());
+        t.worker.EvaluarConcepto(t.Slip(), *linea, c);
+        ASSERT_FALSE(t.progress.isEmpty());
+        EXPECT_EQ(t.progress.first(), QString::fromLatin1(k.expected));
+    }
+}
+
 TEST_F(CalculoReciboTest, ScriptsReadTheNamesOfTheSlipTheEmployeeAndTheVariables) {
     InsertVariable(db, QStringLiteral("V1"), QStringLiteral("TOPE"), 100);
     InsertValorEmpleado(db, QStringLiteral("EV1"), QStringLiteral("P1"), QStringLiteral("V1"), 150);
@@ -324,6 +351,42 @@ TEST_F(CalculoReciboTest, ComputedAmountsReachLaterScriptsThroughFifteenDigits) 
     auto* b = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(1));
     EXPECT_EQ(a->GetImporte()->GetAsFloat(), 1.0 / 3);
     EXPECT_EQ(b->GetImporte()->GetAsFloat(), 0.333333333333333 * 3) << "read back from 15 significant digits";
+}
+
+// Every way a later script reads an earlier amount (ID, ID_IMPORTE, ID_CANTIDAD) gets the
+// value its 15-digit text reads back as; one whose text does not read back is not there.
+TEST_F(CalculoReciboTest, EarlierAmountsAreReadAsTheirTextReadsBackWhicheverTheWay) {
+    const char* const importes[] = {"1/3",        "2/3",        "0.1 + 0.2", "123456789012.345678",    "1E15 + 0.5",
+                                    "-1/7 / 1E6", "5E-324",     "0",         "-0.0",                   "1E300 * 1E8",
+                                    "1.7976931348623157E308",  "-1.7976931348623157E308"};
+    int sinLectura = 0;
+    for (const char* importe : importes) {
+        SCOPED_TRACE(importe);
+        TTrabajo t(liq);
+        Calcular(t, {Concepto("A", "Q",
+                              QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe)))});
+        const double computed = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(0))->GetImporte()->GetAsFloat();
+        double back = 0;
+        const bool readsBack = TryStrToFloat(FloatToStr(computed), back);
+        if (!readsBack) ++sinLectura;
+        for (const char* lee : {"A", "A_IMPORTE", "a_importe * A_CANTIDAD"}) {
+            SCOPED_TRACE(lee);
+            TTrabajo u(liq);
+            try {
+                Calcular(u, {Concepto("A", "Q",
+                                      QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe))),
+                             Concepto("B", "Q",
+                                      QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(lee)))});
+                ASSERT_TRUE(readsBack) << "read although its text does not read back";
+                const double leido = static_cast<TReciboSueldoDetalle*>(u.Slip().GetDetalle()->GetItem(1))->GetImporte()->GetAsFloat();
+                EXPECT_EQ(leido, back);
+            } catch (const TErrorCalculo& e) {
+                EXPECT_FALSE(readsBack) << e.causa.toStdString();
+                EXPECT_EQ(e.causa, QStringLiteral("Concepto no calculado todavía en este recibo: A"));
+            }
+        }
+    }
+    EXPECT_EQ(sinLectura, 2) << "the largest amounts' texts do not read back";
 }
 
 TEST_F(CalculoReciboTest, WhatStopsASlipNamesTheConceptAndTheCause) {
@@ -506,6 +569,132 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
     QStringList p1;
     for (const TConceptoCalculo* c : t.fuente.ConceptosDe(QStringLiteral("P1"))) p1 << c->uuid;
     EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("CE,CG,C0,CC,CC,CD,CB,CB,CA"));
+}
+
+// Family and deductions are read unsorted and put in order here: each employee's lists
+// must be the ones the database's ORDER BY gives, over texts whose order is awkward
+// (blanks at the end, a tab, capitals before small letters, 'ñ', digits as text, NULL).
+TEST_F(CalculoReciboTest, EachEmployeesFamilyAndDeductionsComeInTheOrderTheDatabaseGivesThem) {
+    InsertEmpresa(db, QStringLiteral("OTRA"), QString());
+    for (const char* uuid : {"P1", "P2"}) Insert(db, TEmpleadoFila{QString::fromLatin1(uuid), QStringLiteral("1"), QStringLiteral("N")});
+    TEmpleadoFila otra{QStringLiteral("P3"), QStringLiteral("3"), QStringLiteral("Otra")};
+    otra.empresa = QStringLiteral("OTRA");
+    Insert(db, otra);
+
+    // family: the key orders them; ADICIONAL_OBRA_SOCIAL tells the rows apart
+    const struct {
+        const char* uuid;
+        const char* personal;
+        const char* estado;
+    } familia[] = {{"Fb", "P1", "A"},     {"FB", "P1", "A"},  {"F\t", "P1 ", "A"}, {"F", "P1", "A"},
+                   {"F\xf1", "P1", "A"},  {"F10", "P1", "A"}, {"F9", "P1 ", "A"},  {"F8", "P1", "D"},
+                   {"Fz", "P1", "A"},     {"G1", "P3", "A"},  {"G2", "NADIE", "A"}, {"F0", "P2", "A"}};
+    int n = 0;
+    for (const auto& f : familia) {
+        TFamiliarFila fila;
+        fila.uuid = QString::fromLatin1(f.uuid);
+        fila.personal = QString::fromLatin1(f.personal);
+        fila.parentezco = QStringLiteral("H");
+        fila.adicional = ++n;
+        fila.estado = QString::fromLatin1(f.estado);
+        Insert(db, fila);
+    }
+    // deductions: by code (NULL first), then key
+    const struct {
+        const char* uuid;
+        const char* codigo;  // nullptr: NULL
+        const char* estado;
+    } deducciones[] = {{"DA", "a", "A"},    {"DB", "B", "A"},   {"DC", "A ", "A"}, {"DD", "A", "A"},   {"DE", "A\t", "A"},
+                       {"DF", nullptr, "A"}, {"DG", "\xf1", "A"}, {"DH", "z", "A"}, {"DI", "10", "A"}, {"DJ", "9", "A"},
+                       {"DK", "", "A"},      {"DL", nullptr, "A"}, {"DM", "0", "D"}, {"D0", "A", "A"}};
+    for (const auto& d : deducciones) {
+        TDeduccionFila fila;
+        fila.uuid = QString::fromLatin1(d.uuid);
+        fila.codigo = QString::fromLatin1(d.codigo ? d.codigo : "x");
+        fila.estado = QString::fromLatin1(d.estado);
+        Insert(db, fila);
+        if (!d.codigo) db.Exec(QStringLiteral("UPDATE DEDUCCIONES SET CODIGO = NULL WHERE UUID = %1").arg(Q(fila.uuid)));
+        AsignarDeduccion(db, d.uuid[1] < 'H' ? QStringLiteral("P1") : QStringLiteral("P1 "), fila.uuid);
+    }
+    AsignarDeduccion(db, QStringLiteral("P3"), QStringLiteral("DA"));
+    AsignarDeduccion(db, QStringLiteral("P2"), QStringLiteral("DB"));
+    AsignarDeduccion(db, QStringLiteral("P2"), QStringLiteral("DF"));
+
+    TTrabajo t(liq);
+    t.fuente.LeerDatosDeEmpresa(QStringLiteral("EMP"));
+    for (const char* personal : {"P1", "P2", "P3", "NADIE"}) {
+        SCOPED_TRACE(personal);
+        const QString p = QString::fromLatin1(personal);
+        QStringList leidos;
+        for (const TFamiliarCalculo& f : t.fuente.FamiliaDe(p)) leidos << QString::number(f.adicionalObraSocial);
+        QStringList esperados;
+        for (const QString& v : db.Column(
+                 QStringLiteral("SELECT F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = "
+                                "F.PERSONAL WHERE E.EMPRESA = 'EMP' AND F.ESTADO = 'A' AND F.PERSONAL = %1 ORDER BY "
+                                "F.PERSONAL, F.UUID")
+                     .arg(Q(p))))
+            esperados << QString::number(v.toDouble());
+        EXPECT_EQ(leidos, esperados);
+
+        leidos.clear();
+        for (const TDeduccionCalculo& d : t.fuente.DeduccionesDe(p)) leidos << d.uuid;
+        esperados.clear();
+        for (const QString& v :
+             db.Column(QStringLiteral("SELECT D.UUID FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES D ON ED.DEDUCCION = "
+                                      "D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = 'EMP' AND "
+                                      "ED.ESTADO = 'A' AND D.ESTADO = 'A' AND ED.PERSONAL = %1 ORDER BY ED.PERSONAL, "
+                                      "D.CODIGO, D.UUID")
+                           .arg(Q(p))))
+            esperados << v.trimmed();
+        EXPECT_EQ(leidos, esperados);
+    }
+    QStringList p1;
+    for (const TDeduccionCalculo& d : t.fuente.DeduccionesDe(QStringLiteral("P1"))) p1 << d.uuid;
+    EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("DF,DL,DK,DI,DJ,D0,DC,DD,DE,DB,DA,DH,DG"));
+    QStringList familiaP1;
+    for (const TFamiliarCalculo& f : t.fuente.FamiliaDe(QStringLiteral("P1"))) familiaP1 << QString::number(f.adicionalObraSocial);
+    EXPECT_EQ(familiaP1.join(QChar(',')), QStringLiteral("4,3,6,7,2,1,9,5"));
+}
+
+// The company's employees are read unsorted and put in order here: by NOMBRE (NULL
+// first) and UUID, as the database's ORDER BY gives them, over awkward names.
+TEST_F(CalculoReciboTest, TheCompanysEmployeesComeInTheOrderTheDatabaseGivesThem) {
+    InsertEmpresa(db, QStringLiteral("OTRA"), QString());
+    const struct {
+        const char* uuid;
+        const char* nombre;  // nullptr: NULL
+        const char* horario;
+        const char* empresa;
+        bool activo;
+    } filas[] = {{"E01", "Perez", "D", "EMP", true},    {"E02", "perez", "H", "EMP", true},
+                 {"E03", "P\xe9rez", "D", "EMP", true}, {"E04", "Perez ", "D", "EMP", true},
+                 {"E05", "Perez\t", "H", "EMP", true},  {"E06", nullptr, "D", "EMP", true},
+                 {"E07", "", "D", "EMP", true},         {"E08", "Zeta", "D", "EMP", true},
+                 {"E09", "\xc1lvarez", "D", "EMP", true}, {"E00", "Perez", "D", "EMP", true},
+                 {"E10", "Abad", "D", "OTRA", true},    {"E11", "Abad", "D", "EMP", false},
+                 {"E12", nullptr, "H", "EMP", true},    {"E13", "Perez Ana", "H", "EMP", true}};
+    for (const auto& f : filas) {
+        TEmpleadoFila e{QString::fromLatin1(f.uuid), QStringLiteral("1"), QString::fromLatin1(f.nombre ? f.nombre : "x")};
+        e.tipoHorario = QString::fromLatin1(f.horario);
+        e.empresa = QString::fromLatin1(f.empresa);
+        e.activo = f.activo;
+        Insert(db, e);
+        if (!f.nombre) db.Exec(QStringLiteral("UPDATE EMPLEADOS SET NOMBRE = NULL WHERE UUID = %1").arg(Q(e.uuid)));
+    }
+    TTrabajo t(liq);
+    for (const char* tipo : {"T", "D", "H"}) {
+        SCOPED_TRACE(tipo);
+        QStringList leidos;
+        for (const TEmpleadoCalculo& e : t.fuente.Empleados(QStringLiteral("EMP"), QString::fromLatin1(tipo))) leidos << e.uuid;
+        const QStringList esperados =
+            db.Column(QStringLiteral("SELECT UUID FROM EMPLEADOS WHERE EMPRESA = 'EMP' AND (TIPO_HORARIO = '%1' OR '%1' = "
+                                     "'T') AND ESTADO = 'A' AND ACTIVO = 'T' ORDER BY NOMBRE, UUID")
+                          .arg(QString::fromLatin1(tipo)));
+        EXPECT_EQ(leidos, esperados);
+    }
+    QStringList todos;
+    for (const TEmpleadoCalculo& e : t.fuente.Empleados(QStringLiteral("EMP"), QStringLiteral("T"))) todos << e.uuid;
+    EXPECT_EQ(todos.join(QChar(',')), QStringLiteral("E06,E12,E07,E00,E01,E04,E05,E13,E03,E08,E02,E09"));
 }
 
 class GananciasTest : public CalculoReciboTest {

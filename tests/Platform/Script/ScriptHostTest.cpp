@@ -167,6 +167,32 @@ TEST(ScriptHost, ATextRunsAsItIsNowWhereverItsStorageLies) {
     EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(5));
 }
 
+// Dozens of scripts run in turn (more than the slots of the recent programs, so that
+// some share a slot), past the cache's limit and with texts made again after it: each
+// run is its own text's.
+TEST(ScriptHost, ManyTextsRunInTurnEachAsItIs) {
+    TTestHost host;
+    auto text = [](int k) { return QStringLiteral("begin IMPORTE := %1; end;").arg(k, 4, 10, QChar('0')); };  // one length
+    std::vector<QString> texts;
+    for (int k = 0; k < 150; ++k) texts.push_back(text(k));
+    for (int turn = 0; turn < 3; ++turn)
+        for (int k = 0; k < 150; ++k) {
+            host.Run(texts[static_cast<std::size_t>(k)]);
+            ASSERT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(k)) << turn;
+        }
+    for (int k = 150; k < 1200; ++k) {  // past the limit: the caches start over
+        host.Run(text(k));
+        ASSERT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(k));
+    }
+    texts.clear();  // their storage may now serve other texts
+    for (int turn = 0; turn < 2; ++turn)
+        for (int k = 0; k < 150; ++k) {
+            if (turn == 0) texts.push_back(text(1000 + k));
+            host.Run(texts[static_cast<std::size_t>(k)]);
+            ASSERT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(1000 + k)) << turn;
+        }
+}
+
 TEST(ScriptHost, CompileChecksWithoutRunning) {
     TTestHost host;
     host.interp.SetSource(QStringLiteral("begin IMPORTE := PREMIO; end;"));
