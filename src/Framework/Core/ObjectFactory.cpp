@@ -70,6 +70,12 @@ TSystemObjectPtr TSystemObjectFactory::CreateObject(const TSystemObjectClass& cl
     return object;
 }
 
+TSystemObjectPtr TSystemObjectFactory::CreateObjectForRow(const TSystemObjectClass& cls, TSystemObject* owner) {
+    TSystemObjectPtr object(cls.construct());
+    object->Create(owner, false);
+    return object;
+}
+
 void TSystemObjectFactory::FreeObject(TSystemObjectPtr& object) noexcept {
     try {
         object.reset();

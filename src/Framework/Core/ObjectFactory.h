@@ -30,6 +30,9 @@ public:
     // A declared object of the class with a fresh UUID; loaded by `uuid` when given.
     TSystemObjectPtr CreateObject(const TSystemObjectClass& cls, TSystemObject* owner = nullptr,
                                   const QString& uuid = QString(), TSystemData* data = nullptr);
+    // A declared object of the class without a UUID, for a stored row to fill: the row
+    // gives its key (a run's lines are read by the tens of thousands).
+    TSystemObjectPtr CreateObjectForRow(const TSystemObjectClass& cls, TSystemObject* owner = nullptr);
     template <class T>
     std::unique_ptr<T> Create(TSystemObject* owner = nullptr, const QString& uuid = QString(),
                               TSystemData* data = nullptr) {

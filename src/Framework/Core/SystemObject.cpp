@@ -217,13 +217,15 @@ bool SameSearch(const std::vector<TSystemSearchProperty>& a, const std::vector<T
 }
 }  // namespace
 
-void TSystemObject::Create(TSystemObject* owner) {
+void TSystemObject::Create(TSystemObject* owner, bool identity) {
     AddState(osCreating);
     filters_.reset();
     ViewClass = UpdateClass = CreateClass = nullptr;
     CanConfigBrowseGrid = true;
-    Uuid = NewShortUuid();
-    freshUuid_ = Uuid;
+    if (identity) {
+        Uuid = NewShortUuid();
+        freshUuid_ = Uuid;
+    }
     TClassDecls& cls = DeclsOf(GetClass());
     TCreation creation{this, &cls, cls.replay.load(std::memory_order_acquire), nullptr, 0, creating};
     if (!creation.replay) creation.recording = new TClassReplay;

@@ -115,8 +115,9 @@ public:
     bool InheritsFrom(const TSystemObjectClass& cls) const { return GetClass().InheritsFrom(&cls); }
 
     // Construction: state, lists, a new UUID, the declaration, the "Ninguno" filter,
-    // indexes for search properties. The factory calls it right after `new`.
-    void Create(TSystemObject* owner);
+    // indexes for search properties. The factory calls it right after `new`. Without
+    // `identity` the object gets no UUID: a stored row gives it its key right after.
+    void Create(TSystemObject* owner, bool identity = true);
 
     // ---- virtual operations
     virtual QString GetDisplayText();

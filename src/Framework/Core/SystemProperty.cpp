@@ -193,16 +193,15 @@ void TSystemProperty::StartDecl(const QExplicitlySharedDataPointer<TPropertyDecl
 }
 
 TPropertyExtra& TSystemProperty::Extra() {
-    if (!extra_) extra_ = std::make_unique<TPropertyExtra>();
-    return *extra_;
+    return decl_.MakeExtra();
 }
 
 void TSystemProperty::TrimExtra() {
-    if (extra_ && extra_->IsEmpty()) extra_.reset();
+    if (ExtraIfAny() && ExtraIfAny()->IsEmpty()) decl_.DropExtra();
 }
 
 void TSystemProperty::SetControl(IPropertyControl* control) {
-    if (!control && !extra_) return;
+    if (!control && !ExtraIfAny()) return;
     Extra().control = control;
     TrimExtra();
 }
@@ -216,24 +215,24 @@ void TSystemProperty::ShareDecl(QExplicitlySharedDataPointer<TPropertyDecl>& slo
 
 const QString& TSystemProperty::ErrorMessage() const {
     static const QString none;
-    return extra_ ? extra_->errorMessage : none;
+    return ExtraIfAny() ? ExtraIfAny()->errorMessage : none;
 }
 
 void TSystemProperty::SetErrorText(const QString& text) {
-    if (text.isEmpty() && !extra_) return;
+    if (text.isEmpty() && !ExtraIfAny()) return;
     Extra().errorMessage = text;
     TrimExtra();
 }
 
 const TEventSlot<void(TSystemProperty*, bool&)>& TSystemProperty::OnValidate() const {
-    return extra_ ? extra_->onValidate : EmptySlot<TEventSlot<void(TSystemProperty*, bool&)>>();
+    return ExtraIfAny() ? ExtraIfAny()->onValidate : EmptySlot<TEventSlot<void(TSystemProperty*, bool&)>>();
 }
 void TSystemProperty::SetOnValidate(TEventSlot<void(TSystemProperty*, bool&)> handler) {
     Extra().onValidate = std::move(handler);
     TrimExtra();
 }
 const TEventSlot<void(TSystemProperty*)>& TSystemProperty::OnChange() const {
-    return extra_ ? extra_->onChange : EmptySlot<TEventSlot<void(TSystemProperty*)>>();
+    return ExtraIfAny() ? ExtraIfAny()->onChange : EmptySlot<TEventSlot<void(TSystemProperty*)>>();
 }
 void TSystemProperty::SetOnChange(TEventSlot<void(TSystemProperty*)> handler) {
     Extra().onChange = std::move(handler);
@@ -241,21 +240,21 @@ void TSystemProperty::SetOnChange(TEventSlot<void(TSystemProperty*)> handler) {
 }
 
 const TEventSlot<void(TSystemProperty*)>& TSystemProperty::OnRefresh() const {
-    return extra_ ? extra_->onRefresh : EmptySlot<TEventSlot<void(TSystemProperty*)>>();
+    return ExtraIfAny() ? ExtraIfAny()->onRefresh : EmptySlot<TEventSlot<void(TSystemProperty*)>>();
 }
 void TSystemProperty::SetOnRefresh(TEventSlot<void(TSystemProperty*)> handler) {
     Extra().onRefresh = std::move(handler);
     TrimExtra();
 }
 const TEventSlot<void(const TValue&, QString&)>& TSystemProperty::OnGetDisplayText() const {
-    return extra_ ? extra_->onGetDisplayText : EmptySlot<TEventSlot<void(const TValue&, QString&)>>();
+    return ExtraIfAny() ? ExtraIfAny()->onGetDisplayText : EmptySlot<TEventSlot<void(const TValue&, QString&)>>();
 }
 void TSystemProperty::SetOnGetDisplayText(TEventSlot<void(const TValue&, QString&)> handler) {
     Extra().onGetDisplayText = std::move(handler);
     TrimExtra();
 }
 const TEventSlot<bool(const TSystemProperty*)>& TSystemProperty::OnIsModified() const {
-    return extra_ ? extra_->onIsModified : EmptySlot<TEventSlot<bool(const TSystemProperty*)>>();
+    return ExtraIfAny() ? ExtraIfAny()->onIsModified : EmptySlot<TEventSlot<bool(const TSystemProperty*)>>();
 }
 void TSystemProperty::SetOnIsModified(TEventSlot<bool(const TSystemProperty*)> handler) {
     Extra().onIsModified = std::move(handler);

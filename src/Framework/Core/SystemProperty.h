@@ -148,36 +148,6 @@ struct TPropertyDecl : public QSharedData {
     static void operator delete(void* block, size_t size);
 };
 
-// A property's hold on its declaration: counted, except on declarations that live as
-// long as the program (a class's nodes, the empty one), so that making and freeing the
-// properties of a class's objects does no atomic work on the declarations they share.
-class TDeclHandle {
-public:
-    explicit TDeclHandle(TPropertyDecl* decl) : decl_(decl) { Hold(decl_); }
-    TDeclHandle(const TDeclHandle&) = delete;
-    TDeclHandle& operator=(const TDeclHandle&) = delete;
-    ~TDeclHandle() { Drop(decl_); }
-    TPropertyDecl* get() const { return decl_; }
-    TPropertyDecl* operator->() const { return decl_; }
-    TPropertyDecl& operator*() const { return *decl_; }
-    void Reset(TPropertyDecl* decl) {
-        if (decl == decl_) return;
-        Hold(decl);
-        TPropertyDecl* old = decl_;
-        decl_ = decl;
-        Drop(old);
-    }
-
-private:
-    static void Hold(TPropertyDecl* decl) {
-        if (!decl->immortal) decl->ref.ref();
-    }
-    static void Drop(TPropertyDecl* decl) {
-        if (!decl->immortal && !decl->ref.deref()) delete decl;
-    }
-    TPropertyDecl* decl_;
-};
-
 // What few properties use (handlers, an error text, an old value that is neither the
 // value, NULL nor the default): allocated on first use.
 class TSystemProperty;
@@ -193,10 +163,71 @@ struct TPropertyExtra {
     TEventSlot<bool(const TSystemProperty*)> onIsModified;
     TEventSlot<void(const TValue& stored, TValue& result)> onGetValue;
     TEventSlot<void(const TValue& stored, TValue& result)> onGetOldValue;
+    // the property's declaration while the rare part exists (see TDeclHandle)
+    TPropertyDecl* decl = nullptr;
     bool IsEmpty() const;
     // Beside the objects' blocks: a recalculation keeps the old value of every line it changes.
     static void* operator new(size_t size) { return objectmemory::Allocate(size); }
     static void operator delete(void* block, size_t size) noexcept { objectmemory::Free(block, size); }
+};
+
+// A property's hold on its declaration, and its rare part, in one word (a run holds
+// millions of properties, few with a rare part): the declaration, or the rare part
+// (low bit set) that then holds it. The hold is counted, except on declarations that
+// live as long as the program (a class's nodes, the empty one), so that making and
+// freeing the properties of a class's objects does no atomic work on the declarations
+// they share.
+class TDeclHandle {
+public:
+    explicit TDeclHandle(TPropertyDecl* decl) : word_(reinterpret_cast<quintptr>(decl)) { Hold(decl); }
+    TDeclHandle(const TDeclHandle&) = delete;
+    TDeclHandle& operator=(const TDeclHandle&) = delete;
+    ~TDeclHandle() {
+        TPropertyDecl* decl = get();
+        DropExtra();
+        Drop(decl);
+    }
+    TPropertyDecl* get() const { return HasExtra() ? ExtraWord()->decl : reinterpret_cast<TPropertyDecl*>(word_); }
+    TPropertyDecl* operator->() const { return get(); }
+    TPropertyDecl& operator*() const { return *get(); }
+    void Reset(TPropertyDecl* decl) {
+        TPropertyDecl* old = get();
+        if (decl == old) return;
+        Hold(decl);
+        if (HasExtra())
+            ExtraWord()->decl = decl;
+        else
+            word_ = reinterpret_cast<quintptr>(decl);
+        Drop(old);
+    }
+
+    TPropertyExtra* Extra() const { return HasExtra() ? ExtraWord() : nullptr; }
+    TPropertyExtra& MakeExtra() {
+        if (!HasExtra()) {
+            auto* extra = new TPropertyExtra;
+            extra->decl = reinterpret_cast<TPropertyDecl*>(word_);
+            word_ = reinterpret_cast<quintptr>(extra) | 1;
+        }
+        return *ExtraWord();
+    }
+    // The rare part freed; the declaration stays.
+    void DropExtra() noexcept {
+        if (!HasExtra()) return;
+        TPropertyExtra* extra = ExtraWord();
+        word_ = reinterpret_cast<quintptr>(extra->decl);
+        delete extra;
+    }
+
+private:
+    bool HasExtra() const { return (word_ & 1) != 0; }
+    TPropertyExtra* ExtraWord() const { return reinterpret_cast<TPropertyExtra*>(word_ & ~quintptr(1)); }
+    static void Hold(TPropertyDecl* decl) {
+        if (!decl->immortal) decl->ref.ref();
+    }
+    static void Drop(TPropertyDecl* decl) {
+        if (!decl->immortal && !decl->ref.deref()) delete decl;
+    }
+    quintptr word_;
 };
 
 class TSystemProperty {
@@ -290,7 +321,7 @@ protected:
 
 public:
     // The bound edit-frame control (not owned); none when the property shows nowhere.
-    IPropertyControl* Control() const { return extra_ ? extra_->control : nullptr; }
+    IPropertyControl* Control() const { return ExtraIfAny() ? ExtraIfAny()->control : nullptr; }
     void SetControl(IPropertyControl* control);
     const TEventSlot<void(TSystemProperty*, bool&)>& OnValidate() const;
     void SetOnValidate(TEventSlot<void(TSystemProperty*, bool&)> handler);
@@ -319,14 +350,14 @@ protected:
     void ChangeDecl(TDeclField field, const TValue& key, void (*apply)(TPropertyDecl&, const TValue&));
     TPropertyExtra& Extra();
     void TrimExtra();  // frees the rare part once it holds nothing
-    const TPropertyExtra* ExtraIfAny() const { return extra_.get(); }
+    const TPropertyExtra* ExtraIfAny() const { return decl_.Extra(); }
     TSystemObject* owner_;
 
 private:
+    // The declaration and the rare part. The rare part also keeps the bound control (most
+    // properties show nowhere): in the property itself, as a control may still let go of
+    // a property whose owner is gone.
     TDeclHandle decl_;
-    // The rare part also keeps the bound control (most properties show nowhere): in the
-    // property itself, as a control may still let go of a property whose owner is gone.
-    std::unique_ptr<TPropertyExtra> extra_;
 };
 
 class TBasicProperty : public TSystemProperty {

@@ -274,7 +274,7 @@ public:
         const auto onRow = [&](const TSystemDataSet& row) {
             TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
             if (!target) return;
-            TSystemObjectPtr item = SystemObjectFactory().CreateObject(*target->ItemClass, target->Owner());
+            TSystemObjectPtr item = SystemObjectFactory().CreateObjectForRow(*target->ItemClass, target->Owner());
             query.ReadRow(row, *item);
             item->AcceptChanges();
             const bool orderIsNull = orderColumn < 0 || row.FieldIsNull(orderColumn);

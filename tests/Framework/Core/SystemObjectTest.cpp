@@ -300,6 +300,29 @@ TEST_F(Objects, ConstructionGivesAFreshKeyAndDeclaration) {
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+// An object made for a stored row is declared like any other but waits for the row's key.
+TEST_F(Objects, AnObjectMadeForARowIsDeclaredAlikeAndHasNoKeyOfItsOwn) {
+    auto owner = SystemObjectFactory().Create<TTodosLosTipos>();
+    auto made = SystemObjectFactory().Create<TTodosLosTipos>(owner.get());
+    TSystemObjectPtr forRow = SystemObjectFactory().CreateObjectForRow(TTodosLosTipos::StaticClass(), owner.get());
+    ASSERT_EQ(forRow->ClassName(), "TTodosLosTipos");
+    EXPECT_TRUE(forRow->Uuid.isEmpty());
+    EXPECT_FALSE(forRow->HasFreshIdentity()) << "no key that no row holds";
+    EXPECT_EQ(forRow->Owner(), owner.get());
+    EXPECT_FALSE(forRow->HasAnyState());
+    EXPECT_EQ(forRow->Indexes(), made->Indexes());
+    ASSERT_EQ(forRow->PropertyCount(), made->PropertyCount());
+    for (int i = 0; i < made->PropertyCount(); ++i) {
+        EXPECT_EQ(forRow->PropertyByIndex(i)->Name, made->PropertyByIndex(i)->Name);
+        EXPECT_EQ(&forRow->PropertyByIndex(i)->Decl(), &made->PropertyByIndex(i)->Decl());
+    }
+    forRow->Uuid = QStringLiteral("FILA-1");
+    EXPECT_FALSE(forRow->HasFreshIdentity()) << "the row's key is no fresh one";
+    EXPECT_EQ(made->Uuid.size(), 22);
+    EXPECT_TRUE(made->HasFreshIdentity());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
 TEST_F(Objects, ObjectsOfOneClassDeclaringMoreOrFewerPropertiesThanTheOthersKeepThemAll) {
     // the first object sizes the class's block; later ones declare fewer and many more
     TSystemObject owner;

@@ -123,6 +123,68 @@ TEST_F(Properties, ADeclarationChangedOnOneObjectLeavesTheOthersAsDeclared) {
     EXPECT_EQ(SqlTextOf(*theirs, "ABCDEFG"), QStringLiteral("'ABCDEFG'"));
 }
 
+// A property's rare part (handlers, an error text, a kept old value) and its declaration
+// share one word: each keeps what it was given whatever the other did meanwhile.
+TEST_F(Properties, ADeclarationChangedWhileTheRarePartComesAndGoesStaysThePropertys) {
+    const char* cases[] = {
+        // H handler set, h handler removed, E error text, e error text cleared, C new caption,
+        // Z new size, K an old value kept apart, A changes accepted
+        "HC", "CH", "HCh", "CHh", "HCZh", "EHCeZh", "CEHeCh", "KC", "CKA", "HKCZhA", "HhHhC", "C",
+    };
+    for (const char* steps : cases) {
+        SCOPED_TRACE(steps);
+        auto o = SystemObjectFactory().Create<TTodosLosTipos>();
+        auto* codigo = o->BasicProperty("CODIGO");
+        int changes = 0, captions = 0;
+        bool handler = false;
+        QString error;
+        int size = 10;
+        for (const char* step = steps; *step; ++step) {
+            switch (*step) {
+                case 'H':
+                    codigo->SetOnChange([&](TSystemProperty*) { ++changes; });
+                    handler = true;
+                    break;
+                case 'h':
+                    codigo->SetOnChange(nullptr);
+                    handler = false;
+                    break;
+                case 'E':
+                    error = QStringLiteral("Falta el código");
+                    codigo->SetErrorText(error);
+                    break;
+                case 'e':
+                    error.clear();
+                    codigo->SetErrorText(error);
+                    break;
+                case 'C': codigo->SetCaption(QStringLiteral("Código %1").arg(++captions)); break;
+                case 'Z': codigo->SetSize(size = 4); break;
+                case 'K':
+                    codigo->SetAsString(QStringLiteral("A1"));
+                    codigo->SetOldValue(TValue("Z9"));
+                    break;
+                case 'A': o->AcceptChanges(); break;
+            }
+        }
+        EXPECT_EQ(codigo->GetCaption(), captions ? QStringLiteral("Código %1").arg(captions) : QStringLiteral("CODIGO"));
+        EXPECT_EQ(codigo->Size(), size);
+        EXPECT_EQ(codigo->ErrorMessage(), error);
+        EXPECT_EQ(static_cast<bool>(codigo->OnChange()), handler);
+        const int before = changes;
+        codigo->SetAsString(QStringLiteral("B2"));
+        EXPECT_EQ(changes - before, handler ? 1 : 0);
+        EXPECT_TRUE(codigo->Required);
+        // a declaration of its own is held once, by this property alone
+        if (!codigo->Decl().immortal) EXPECT_EQ(codigo->Decl().ref.loadRelaxed(), 1);
+        // the class's objects still start from what the class declares
+        auto other = SystemObjectFactory().Create<TTodosLosTipos>();
+        EXPECT_EQ(other->BasicProperty("CODIGO")->GetCaption(), QStringLiteral("CODIGO"));
+        EXPECT_EQ(other->BasicProperty("CODIGO")->Size(), 10);
+        EXPECT_TRUE(other->BasicProperty("CODIGO")->ErrorMessage().isEmpty());
+        EXPECT_FALSE(other->BasicProperty("CODIGO")->OnChange());
+    }
+}
+
 TEST_F(Properties, TheOldValueStaysWhatItWasWhateverTheValueDoes) {
     const struct {
         const char* steps;  // N new object, A accept, S set value, D new default, O set old to NULL
