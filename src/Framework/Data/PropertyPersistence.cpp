@@ -233,6 +233,19 @@ TFbValue DecimalValue(double value) {
     if (!std::isfinite(value) || value == 0) return TFbValue::FromInteger(0);
     if (std::fabs(value) >= 1e15) return TFbValue::FromDouble(value);  // written with an exponent
     if (value == std::trunc(value)) return TFbValue::FromInteger(static_cast<qint64>(value));
+    // An amount of at most four decimals: when the double nearest to n / 10^s is the value
+    // and n has at most 15 digits, the 15 significant digits SqlFloat writes are n's
+    // (a decimal of 15 digits comes back whole from its nearest double); the smallest
+    // such s is the literal's scale
+    static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4};
+    for (int s = 1; s <= 4; ++s) {
+        const double scaled = std::nearbyint(value * kScales[s]);
+        if (std::fabs(scaled) >= 1e15) break;
+        if (scaled / kScales[s] != value) continue;
+        TFbValue v = TFbValue::FromInteger(static_cast<qint64>(scaled));
+        v.scale = -s;
+        return v;
+    }
     char buf[64];
     const char* end = SqlFloatFixed(value, buf);
     qint64 digits = 0;
