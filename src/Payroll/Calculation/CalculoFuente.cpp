@@ -71,6 +71,27 @@ int CompararComoSql(const QString& a, const QString& b) {
     return na < nb ? -1 : na > nb ? 1 : 0;
 }
 
+// Hands `clave` every key of a text written as length, ':' and key, one after another;
+// false when the text does not read so.
+template <class F>
+bool LeerClavesConLargo(const QString& text, F&& clave) {
+    const qsizetype n = text.size();
+    qsizetype k = 0;
+    while (k < n) {
+        qsizetype largo = 0;
+        const qsizetype desde = k;
+        for (; k < n && text[k] >= QChar('0') && text[k] <= QChar('9'); ++k) {
+            largo = largo * 10 + (text[k].unicode() - u'0');
+            if (largo > n) return false;
+        }
+        if (k == desde || k >= n || text[k] != QChar(':') || largo > n - k - 1) return false;
+        ++k;
+        clave(QStringView(text).mid(k, largo));
+        k += largo;
+    }
+    return true;
+}
+
 const std::vector<const TConceptoCalculo*> kNingunConcepto;
 const std::vector<TFamiliarCalculo> kNingunFamiliar;
 const std::vector<TDeduccionCalculo> kNingunaDeduccion;
@@ -145,6 +166,16 @@ struct TFuenteCalculoBase::TDatos {
     void LeerAnteriores(const QString& liquidacion, TDateTime fecha);
     const TEscalaLeida& Escala(int ano, int mes);
 
+    // As Open; false when the database refused the statement.
+    bool TryOpen(const QString& sql, const std::vector<TFbValue>& params) {
+        try {
+            data.OpenPreparedRaising(n, sql, params, [&] { return Shown(sql, params); });
+            return true;
+        } catch (const TFbError&) {
+            data.CloseDataSet(n);
+            return false;
+        }
+    }
     void Open(const QString& sql, const std::vector<TFbValue>& params) {
         try {
             data.OpenPreparedRaising(n, sql, params, [&] { return Shown(sql, params); });
@@ -306,24 +337,49 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
         // looking each employee up by key (what it chose with the statistics of a new base,
         // twice the time). Equal texts compare alike either way (blanks at the end do not count).
         QHash<QString, std::vector<TAsignado>> porEmpleado;
-        d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
-                              "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
-               {Text(empresa)});
-        // an employee's assignments mostly come one after another: the list found for the
-        // previous row serves while the key read is the same (the hash only grows on a new key)
-        QString anterior;
-        std::vector<TAsignado>* delAnterior = nullptr;
-        for (; !d.Set().Eof(); d.Set().Next()) {
-            const auto at = activos.constFind(Compared(d.data.FieldAsString(d.n, 1)));
-            if (at == activos.cend()) continue;  // not an active concept
-            const QString personal = d.data.FieldAsString(d.n, 0);
-            if (!delAnterior || personal != anterior) {
-                delAnterior = &porEmpleado[Compared(personal)];
-                anterior = personal;
+        // One row per employee, its assignments' concept keys in one text, each written as its
+        // length, ':' and the key (whatever characters a key holds): the engine sends 2,000
+        // rows instead of 60,000, at about half the time. A text longer than the column (some
+        // 1,300 assignments of one employee) fails the statement: then one row per assignment.
+        bool porLista = d.TryOpen(
+            QStringLiteral("SELECT E.UUID, CAST((SELECT LIST(CHAR_LENGTH(EC.CONCEPTO) || ':' || EC.CONCEPTO, '') FROM "
+                           "EMPLEADOS_CONCEPTOS EC WHERE EC.PERSONAL = E.UUID AND EC.ESTADO = 'A') AS VARCHAR(32765)) "
+                           "FROM EMPLEADOS E WHERE E.EMPRESA = ?"),
+            {Text(empresa)});
+        if (porLista) {
+            for (; porLista && !d.Set().Eof(); d.Set().Next()) {
+                std::vector<TAsignado>* suyas = nullptr;
+                porLista = LeerClavesConLargo(d.data.FieldAsString(d.n, 1), [&](QStringView clave) {
+                    while (clave.endsWith(QChar(' '))) clave.chop(1);
+                    const auto at = activos.constFind(clave.toString());
+                    if (at == activos.cend()) return;  // not an active concept
+                    if (!suyas) suyas = &porEmpleado[Compared(d.data.FieldAsString(d.n, 0))];
+                    suyas->push_back(*at);
+                });
             }
-            delAnterior->push_back(*at);
+            d.Close();
+            if (!porLista) porEmpleado.clear();
         }
-        d.Close();
+        if (!porLista) {
+            d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
+                                  "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
+                   {Text(empresa)});
+            // an employee's assignments mostly come one after another: the list found for the
+            // previous row serves while the key read is the same (the hash only grows on a new key)
+            QString anterior;
+            std::vector<TAsignado>* delAnterior = nullptr;
+            for (; !d.Set().Eof(); d.Set().Next()) {
+                const auto at = activos.constFind(Compared(d.data.FieldAsString(d.n, 1)));
+                if (at == activos.cend()) continue;  // not an active concept
+                const QString personal = d.data.FieldAsString(d.n, 0);
+                if (!delAnterior || personal != anterior) {
+                    delAnterior = &porEmpleado[Compared(personal)];
+                    anterior = personal;
+                }
+                delAnterior->push_back(*at);
+            }
+            d.Close();
+        }
         for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
             std::vector<TAsignado>& asignados = *it;
             std::stable_sort(asignados.begin(), asignados.end(),

@@ -528,8 +528,10 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
         int orden;  // -1: NULL
         const char* estado;
     };
+    // keys with ':', digits and a blank inside, as the one-text-per-employee read writes keys
     const Concepto conceptos[] = {{"CA", "20", 2, "A"}, {"CB", "30", 1, "A"}, {"CC", "10", 1, "A"}, {"CD", "10", 1, "A"},
-                                  {"CE", "5", -1, "A"}, {"CF", "1", 0, "D"},  {"CG", "1 ", 1, "A"}, {"C0", "10", 1, "A"}};
+                                  {"CE", "5", -1, "A"}, {"CF", "1", 0, "D"},  {"CG", "1 ", 1, "A"}, {"C0", "10", 1, "A"},
+                                  {"2:C", "40", 3, "A"}, {"C:9 X", "41", 3, "A"}, {"12", "42", 3, "A"}};
     for (const Concepto& c : conceptos) {
         TConceptoFila fila;
         fila.uuid = QString::fromLatin1(c.uuid);
@@ -546,7 +548,8 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
         {"A1", "P1", "CA", "A"}, {"A2", "P1", "CB", "A"}, {"A3", "P1", "CC", "A"},  {"A4", "P1", "CD", "A"},
         {"A5", "P1", "CE", "A"}, {"A6", "P1", "CF", "A"}, {"A7", "P1", "CA", "D"},  {"A8", "P1 ", "CC", "A"},
         {"A9", "P1", "CG", "A"}, {"B1", "P1", "C0", "A"}, {"B2", "P3", "CA", "A"},  {"B3", "P1", "CB ", "A"},
-        {"B4", "NADIE", "CA", "A"},
+        {"B4", "NADIE", "CA", "A"}, {"B5", "P1", "2:C", "A"}, {"B6", "P1", "C:9 X", "A"}, {"B7", "P1", "12", "A"},
+        {"B8", "P1", "2:C", "D"},   {"B9", "P1", "3:", "A"},
     };
     for (const auto& a : asignaciones)
         Asignar(db, QString::fromLatin1(a[0]), QString::fromLatin1(a[1]), QString::fromLatin1(a[2]), QString::fromLatin1(a[3]));
@@ -568,7 +571,25 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
     }
     QStringList p1;
     for (const TConceptoCalculo* c : t.fuente.ConceptosDe(QStringLiteral("P1"))) p1 << c->uuid;
-    EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("CE,CG,C0,CC,CC,CD,CB,CB,CA"));
+    EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("CE,CG,C0,CC,CC,CD,CB,CB,CA,2:C,C:9 X,12"));
+
+    // An employee with more assignments than one text holds: read one row per assignment.
+    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) SELECT 'M' || A.I || '_' || "
+                           "B.I, 'P2', IIF(MOD(A.I, 2) = 0, 'CA', 'CC'), 'A' FROM (WITH RECURSIVE N (I) AS (SELECT 1 FROM "
+                           "RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 40) SELECT I FROM N) A CROSS JOIN (WITH "
+                           "RECURSIVE N (I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 40) "
+                           "SELECT I FROM N) B"));
+    TTrabajo u(liq);
+    u.fuente.LeerDatosDeEmpresa(QStringLiteral("EMP"));
+    QStringList p2;
+    for (const TConceptoCalculo* c : u.fuente.ConceptosDe(QStringLiteral("P2"))) p2 << c->uuid;
+    EXPECT_EQ(p2.size(), 1600);
+    EXPECT_EQ(p2.count(QStringLiteral("CC")), 800);
+    EXPECT_EQ(p2.first(), QStringLiteral("CC"));
+    EXPECT_EQ(p2.last(), QStringLiteral("CA"));
+    p1.clear();
+    for (const TConceptoCalculo* c : u.fuente.ConceptosDe(QStringLiteral("P1"))) p1 << c->uuid;
+    EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("CE,CG,C0,CC,CC,CD,CB,CB,CA,2:C,C:9 X,12"));
 }
 
 // Family and deductions are read unsorted and put in order here: each employee's lists
