@@ -384,6 +384,7 @@ struct TFbStatement::Impl {
     std::vector<unsigned> serverTypes;
     std::vector<unsigned> textCharSets;
     std::vector<bool> exactNumeric;  // INTEGER, NUMERIC, DECIMAL
+    std::vector<int> serverScales;
     // The input message last described, kept (with its buffer) while the values fit it.
     IMessageMetadata* inMeta = nullptr;
     std::vector<TInSlot> inSlots;
@@ -422,6 +423,7 @@ struct TFbStatement::Impl {
         serverTypes.clear();
         textCharSets.clear();
         exactNumeric.clear();
+        serverScales.clear();
         outColumns.clear();
         textColumns.clear();
         outLength = 0;
@@ -464,6 +466,7 @@ void TFbStatement::Prepare(TFbTransaction& transaction, const QString& sql) {
             s.serverTypes.push_back(type);
             s.textCharSets.push_back(cs);
             s.exactNumeric.push_back(type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64);
+            s.serverScales.push_back(s.input->getScale(st.Get(), i));
         }
         for (unsigned i = 0; i < s.outputCount; ++i) {
             columns_ << QString::fromUtf8(s.output->getAlias(st.Get(), i)).trimmed();
@@ -671,6 +674,34 @@ qint64 Rescaled(qint64 integer, int scale, int finer) {
     return integer;
 }
 
+// What the engine makes of a scaled integer for a parameter of fewer decimals (`coarser` >
+// scale): the digits past them dropped, the first dropped one rounding half away from zero.
+qint64 RoundedToScale(qint64 integer, int scale, int coarser) {
+    qint64 fraction = 0;
+    for (int d = coarser - scale; d > 0; --d) {
+        if (d == 1) fraction = integer % 10;
+        integer /= 10;
+    }
+    if (fraction > 4)
+        ++integer;
+    else if (fraction < -4)
+        --integer;
+    return integer;
+}
+
+// An amount for a NUMERIC or BIGINT parameter travels at the parameter's own scale when it
+// can: the engine then takes it as it is instead of converting every value of every row.
+// Fewer decimals are written exactly (when they stay in 64 bits); more decimals are rounded
+// as the engine rounds them. Other exact numerics (INTEGER, SMALLINT) only take the exact form.
+void AtServerScale(TInSlot& wanted, const TFbValue& v, unsigned serverType, int serverScale) {
+    if (wanted.type != SQL_INT64 || wanted.scale == serverScale) return;
+    if (wanted.scale > serverScale) {
+        if (Rescales(v.integer, wanted.scale, serverScale)) wanted.scale = serverScale;
+    } else if (serverType == SQL_INT64) {
+        wanted.scale = serverScale;
+    }
+}
+
 // A kept slot takes the wanted one when it is the same kind; a VARYING when it is long enough.
 // An amount for an exact numeric (INTEGER, NUMERIC: the engine scales it in integers, so
 // 1.5 and 1.50 store alike) also fits a slot with more decimals when it stays in 64 bits;
@@ -679,7 +710,7 @@ bool Fits(const TInSlot& kept, const TInSlot& wanted, const TFbValue& v, bool ex
     if (wanted.type == 0) return true;
     if (kept.type != wanted.type || kept.charSet != wanted.charSet || kept.subType != wanted.subType) return false;
     if (kept.scale != wanted.scale)
-        return kept.type == SQL_INT64 && exactNumeric && Rescales(v.integer, wanted.scale, kept.scale);
+        return kept.type == SQL_INT64 && exactNumeric && Rescales(v.integer, v.scale, kept.scale);
     return kept.type == SQL_VARYING ? wanted.length <= kept.length : kept.length == wanted.length;
 }
 
@@ -768,7 +799,9 @@ void FillInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, cons
                 break;
             }
             case SQL_INT64: {
-                const ISC_INT64 i = v.scale == s.scale ? v.integer : Rescaled(v.integer, v.scale, s.scale);
+                const ISC_INT64 i = v.scale == s.scale  ? v.integer
+                                    : v.scale > s.scale ? Rescaled(v.integer, v.scale, s.scale)
+                                                        : RoundedToScale(v.integer, v.scale, s.scale);
                 std::memcpy(p, &i, sizeof i);
                 break;
             }
@@ -852,6 +885,7 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
             auto value = [&](unsigned i) -> const TFbValue& { return i < params.size() ? params[i] : empty; };
             for (unsigned i = 0; i < s.inputCount; ++i) {
                 wanted[i] = WantedSlot(value(i), s.serverTypes[i], s.textCharSets[i]);
+                if (s.exactNumeric[i]) AtServerScale(wanted[i], value(i), s.serverTypes[i], s.serverScales[i]);
                 if (wanted[i].type == SQL_VARYING && wanted[i].length > kMaxVaryingLength) keep = false;
                 if (fits && !Fits(s.inSlots[i], wanted[i], value(i), s.exactNumeric[i])) fits = false;
             }
@@ -864,7 +898,7 @@ qint64 TFbStatement::Run(TFbTransaction& transaction, const std::vector<TFbValue
                     else if (w.type == SQL_VARYING && kept.type == SQL_VARYING && kept.charSet == w.charSet)
                         w.length = std::max(w.length, kept.length);
                     else if (w.type == SQL_INT64 && kept.type == SQL_INT64 && s.exactNumeric[i] &&
-                             Rescales(value(i).integer, w.scale, kept.scale))
+                             Rescales(value(i).integer, value(i).scale, kept.scale))
                         w.scale = kept.scale;  // the most decimals met so far
                 }
                 IMessageMetadata* meta = DescribeInput(st.Get(), s.input, s.serverTypes, wanted);

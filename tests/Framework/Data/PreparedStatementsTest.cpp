@@ -699,6 +699,62 @@ TEST_F(PreparedStatements, OneStatementStoresEachAmountAsAFreshOneDoes) {
     tx.Rollback();
 }
 
+// An amount bound for a NUMERIC or BIGINT parameter travels at the parameter's scale,
+// rounded on the way as the engine rounds: every row stores what the amount's literal
+// text stores, or fails as it does.
+TEST_F(PreparedStatements, AnAmountStoresAsItsLiteralWhateverTheStatementMetBefore) {
+    db.Exec(QStringLiteral("CREATE TABLE IMPORTES (ID INTEGER, C VARCHAR(10), Q NUMERIC(15,4), M NUMERIC(15,2), "
+                           "R NUMERIC(12,0), B BIGINT, E INTEGER, S SMALLINT)"));
+    const double amounts[] = {1.5,       1.23455,   -1.23455,  0.00005,    -0.00005,   0.000049999, 2.67499999, 1.99995,
+                              -1.99995,  12.345,    -12.345,   0.125,      -0.125,     0.0049,      0.005,      -0.005,
+                              999.995,   1.0 / 3,   -2.0 / 3,  0.1 + 0.2,  123456.78912345, -98765.4321987, 1e-13, 0,
+                              7,         -7,        0.5,       -0.5,       2.5,        -2.5,        32767.5,    -32768.5,
+                              99999999999.99995, 99999999999.9999, 12345678901.23456, 1e15, 1.5e16, 922337203685.4775807};
+    TFbAttachment& attachment = *db.Manager().Attachment();
+    TFbTransaction tx(attachment);
+    tx.Start();
+    const int offset = 10000;
+    int id = 0;
+    for (const char* column : {"Q", "M", "R", "B", "E", "S"}) {
+        const QString name = QString::fromLatin1(column);
+        // one statement for every amount, in order and then backwards: each meets the slots the
+        // others left (other scales, values past 64 bits once rescaled)
+        TFbStatement shared(attachment);
+        shared.Prepare(tx, QStringLiteral("INSERT INTO IMPORTES (ID, C, %1) VALUES (?, ?, ?)").arg(name));
+        std::vector<double> order(std::begin(amounts), std::end(amounts));
+        order.insert(order.end(), std::rbegin(amounts), std::rend(amounts));
+        for (double a : order) {
+            ++id;
+            const QString literal = SqlFloat(a);
+            SCOPED_TRACE(std::string(column) + " " + literal.toStdString());
+            bool boundFailed = false, literalFailed = false;
+            try {
+                shared.Execute(tx, {TFbValue::FromInteger(id), TFbValue::FromText(name), DecimalValue(a)}, nullptr);
+            } catch (const TFbError&) {
+                boundFailed = true;
+            }
+            TFbStatement byText(attachment);
+            byText.Prepare(tx, QStringLiteral("INSERT INTO IMPORTES (ID, C, %1) VALUES (%2, 'L', %3)").arg(name).arg(id + offset).arg(literal));
+            try {
+                byText.Execute(tx, {}, nullptr);
+            } catch (const TFbError&) {
+                literalFailed = true;
+            }
+            ASSERT_EQ(boundFailed, literalFailed);
+            if (boundFailed) continue;
+            std::vector<TFbRow> stored;
+            TFbStatement select(attachment);
+            select.Prepare(tx, QStringLiteral("SELECT A.%1, B.%1 FROM IMPORTES A JOIN IMPORTES B ON B.ID = A.ID + %2 WHERE A.ID = %3")
+                                   .arg(name).arg(offset).arg(id));
+            select.Execute(tx, {}, &stored);
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_TRUE(SameValue(stored[0][0], stored[0][1]))
+                << stored[0][0].integer << "e" << stored[0][0].scale << " / " << stored[0][1].integer << "e" << stored[0][1].scale;
+        }
+    }
+    tx.Rollback();
+}
+
 // A row handler may run the very statement that hands it the row (an INSERT ... RETURNING
 // run again from its handler): the inner run has messages of its own, the outer row is
 // read whole, and the statement goes on with what it kept.
