@@ -29,8 +29,10 @@ constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kRegionBytes = size_t(64) << 20;  // address space; only touched steps count
 // A thread takes blocks from the shared lists in batches of about this many bytes.
 constexpr size_t kBatchBytes = 32 * 1024;
-// The steps of a region after the one being carved that are made ready beforehand.
-constexpr size_t kLeadSteps = 2;
+// The steps of a region after the one being carved that are made ready beforehand, and
+// the most threads that make them ready (one alone fell behind a run's generation).
+constexpr size_t kLeadSteps = 4;
+constexpr unsigned kPopulators = 2;
 
 int ClassOf(size_t bytes) {
     if (bytes == 0) bytes = 1;
@@ -56,28 +58,34 @@ struct TFreeBlock {
     TFreeBlock* next;
 };
 
-// Makes the next steps of a region ready on a thread of its own: the system clears a
+// Makes the next steps of a region ready on threads of their own: the system clears a
 // fresh huge page on its first touch, which costs the thread that makes objects as much
 // as making them (more on a virtual machine, whose host may have to back the page
-// first). Steps are only asked for once they are counted as taken from the system.
+// first, several times slower than clearing it; threads side by side do it faster).
+// Steps are only asked for once they are counted as taken from the system.
 class TPopulator {
 public:
     void Ask(char* from, char* to) {
         if (from >= to || off_.load(std::memory_order_relaxed)) return;
         {
             std::lock_guard lock(mutex_);
-            if (!started_) {
-                started_ = true;
+            for (char* step = from; step < to; step += kHugePage)
+                asked_.emplace_back(step, to - step < static_cast<std::ptrdiff_t>(kHugePage) ? to : step + kHugePage);
+            // one more thread while steps wait and fewer than the most run
+            if (threads_ < kPopulators && asked_.size() > idle_) {
                 try {
                     std::thread([this] { Run(); }).detach();
+                    ++threads_;
                 } catch (...) {
-                    off_ = true;  // no thread: the steps fault on first touch as before
-                    return;
+                    if (threads_ == 0) {
+                        off_ = true;  // no thread: the steps fault on first touch as before
+                        asked_.clear();
+                        return;
+                    }
                 }
             }
-            asked_.emplace_back(from, to);
         }
-        wake_.notify_one();
+        wake_.notify_all();
     }
 
 private:
@@ -86,7 +94,9 @@ private:
             std::pair<char*, char*> range;
             {
                 std::unique_lock lock(mutex_);
+                ++idle_;
                 wake_.wait(lock, [this] { return !asked_.empty(); });
+                --idle_;
                 range = asked_.front();
                 asked_.pop_front();
             }
@@ -102,7 +112,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::pair<char*, char*>> asked_;
-    bool started_ = false;
+    unsigned threads_ = 0;
+    size_t idle_ = 0;
     std::atomic<bool> off_{false};
 };
 
