@@ -92,6 +92,32 @@ bool LeerClavesConLargo(const QString& text, F&& clave) {
     return true;
 }
 
+// Whether a row sorts before another in the database's "ORDER BY T, UUID" of a text T that
+// may be NULL (NULL first).
+bool AntesComoSql(bool aNulo, const QString& a, const QString& aClave, bool bNulo, const QString& b,
+                  const QString& bClave) {
+    if (aNulo != bNulo) return aNulo;
+    if (!aNulo) {
+        const int c = CompararComoSql(a, b);
+        if (c != 0) return c < 0;
+    }
+    return CompararComoSql(aClave, bClave) < 0;
+}
+
+// Puts each employee's rows, read unsorted, into `destino` in the database's order
+// (`antes`; rows that tie keep the order read), each as `fila` makes it.
+template <class Leido, class Fila, class Antes, class Hacer>
+void OrdenarPorEmpleado(QHash<QString, std::vector<Leido>>& leidos, QHash<QString, std::vector<Fila>>& destino,
+                        Antes antes, Hacer fila) {
+    for (auto it = leidos.begin(); it != leidos.end(); ++it) {
+        std::vector<Leido>& v = *it;
+        std::stable_sort(v.begin(), v.end(), antes);
+        std::vector<Fila>& lista = destino[it.key()];
+        lista.reserve(v.size());
+        for (Leido& leido : v) lista.push_back(fila(leido));
+    }
+}
+
 const std::vector<const TConceptoCalculo*> kNingunConcepto;
 const std::vector<TFamiliarCalculo> kNingunFamiliar;
 const std::vector<TDeduccionCalculo> kNingunaDeduccion;
@@ -274,12 +300,8 @@ std::vector<TEmpleadoCalculo> TFuenteCalculoBase::Empleados(const QString& empre
     for (; !d.Set().Eof(); d.Set().Next()) leidos.push_back({d.data.FieldIsNull(d.n, 6), d.EmpleadoDeFila()});
     d.Close();
     std::stable_sort(leidos.begin(), leidos.end(), [](const TLeido& a, const TLeido& b) {
-        if (a.sinNombre != b.sinNombre) return a.sinNombre;
-        if (!a.sinNombre) {
-            const int c = CompararComoSql(a.empleado.nombre, b.empleado.nombre);
-            if (c != 0) return c < 0;
-        }
-        return CompararComoSql(a.empleado.uuid, b.empleado.uuid) < 0;
+        return AntesComoSql(a.sinNombre, a.empleado.nombre, a.empleado.uuid, b.sinNombre, b.empleado.nombre,
+                            b.empleado.uuid);
     });
     result.reserve(leidos.size());
     for (TLeido& leido : leidos) result.push_back(std::move(leido.empleado));
@@ -380,14 +402,9 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
             }
             d.Close();
         }
-        for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
-            std::vector<TAsignado>& asignados = *it;
-            std::stable_sort(asignados.begin(), asignados.end(),
-                             [](const TAsignado& a, const TAsignado& b) { return a.lugar < b.lugar; });
-            std::vector<const TConceptoCalculo*>& lista = d.asignados[it.key()];
-            lista.reserve(asignados.size());
-            for (const TAsignado& a : asignados) lista.push_back(a.concepto);
-        }
+        OrdenarPorEmpleado(
+            porEmpleado, d.asignados, [](const TAsignado& a, const TAsignado& b) { return a.lugar < b.lugar; },
+            [](const TAsignado& a) { return a.concepto; });
     }
 
     // Family and deductions come unsorted and are put in the order the database would give
@@ -416,15 +433,10 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
             leidos[Compared(d.data.FieldAsString(d.n, 0))].push_back(std::move(leido));
         }
         d.Close();
-        for (auto it = leidos.begin(); it != leidos.end(); ++it) {
-            std::vector<TFamiliarLeido>& v = *it;
-            std::stable_sort(v.begin(), v.end(), [](const TFamiliarLeido& a, const TFamiliarLeido& b) {
-                return CompararComoSql(a.uuid, b.uuid) < 0;
-            });
-            std::vector<TFamiliarCalculo>& lista = d.familia[it.key()];
-            lista.reserve(v.size());
-            for (TFamiliarLeido& leido : v) lista.push_back(std::move(leido.familiar));
-        }
+        OrdenarPorEmpleado(
+            leidos, d.familia,
+            [](const TFamiliarLeido& a, const TFamiliarLeido& b) { return CompararComoSql(a.uuid, b.uuid) < 0; },
+            [](TFamiliarLeido& leido) { return std::move(leido.familiar); });
     }
 
     if (!asignaciones) return;
@@ -449,20 +461,12 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
         leidas[Compared(d.data.FieldAsString(d.n, 0))].push_back(std::move(leida));
     }
     d.Close();
-    for (auto it = leidas.begin(); it != leidas.end(); ++it) {
-        std::vector<TDeduccionLeida>& v = *it;
-        std::stable_sort(v.begin(), v.end(), [](const TDeduccionLeida& a, const TDeduccionLeida& b) {
-            if (a.sinCodigo != b.sinCodigo) return a.sinCodigo;
-            if (!a.sinCodigo) {
-                const int c = CompararComoSql(a.codigo, b.codigo);
-                if (c != 0) return c < 0;
-            }
-            return CompararComoSql(a.deduccion.uuid, b.deduccion.uuid) < 0;
-        });
-        std::vector<TDeduccionCalculo>& lista = d.deducciones[it.key()];
-        lista.reserve(v.size());
-        for (TDeduccionLeida& leida : v) lista.push_back(std::move(leida.deduccion));
-    }
+    OrdenarPorEmpleado(
+        leidas, d.deducciones,
+        [](const TDeduccionLeida& a, const TDeduccionLeida& b) {
+            return AntesComoSql(a.sinCodigo, a.codigo, a.deduccion.uuid, b.sinCodigo, b.codigo, b.deduccion.uuid);
+        },
+        [](TDeduccionLeida& leida) { return std::move(leida.deduccion); });
 }
 
 const std::vector<const TConceptoCalculo*>& TFuenteCalculoBase::ConceptosDe(const QString& personal) const {
