@@ -118,18 +118,6 @@ bool TPropertyPersistence::HasRequiredValue(const TSystemProperty&) const { retu
 
 QString TPropertyPersistence::UnstorableReason(const TSystemProperty&) const { return QString(); }
 
-QString UnstorableValueError(const TSystemObject& object) {
-    for (int k = 0; k < object.PropertyCount(); ++k) {
-        const TSystemProperty* p = object.PropertyByIndex(k);
-        const QString reason = PropertyPersistence(p->Kind).UnstorableReason(*p);
-        if (reason.isEmpty()) continue;
-        const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
-        return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +
-               QChar(' ') + reason + QChar('.');
-    }
-    return QString();
-}
-
 // ======================================================================= helpers
 
 QString TextDomain(const QString& name, int size) {
@@ -502,10 +490,12 @@ public:
             }
             case pkDouble:
             case pkAutoIncremental: {
-                if (number && !std::isfinite(v.AsDouble())) return QStringLiteral("no tiene un número válido");
+                const bool numeric = NumericValue(v);
+                const double d = number || numeric ? v.AsDouble() : 0;
+                if (number && !std::isfinite(d)) return QStringLiteral("no tiene un número válido");
                 // NUMERIC(15,4) for amounts, NUMERIC(12,0) for numbers drawn from a sequence
                 const bool amount = p.Kind == pkDouble;
-                if (!FitsNumeric(NumericValue(v) ? v.AsDouble() : 0, amount ? 15 : 12, amount ? 4 : 0))
+                if (!FitsNumeric(numeric ? d : 0, amount ? 15 : 12, amount ? 4 : 0))
                     return OutOfRange(amount ? QStringLiteral("99.999.999.999,9999") : QStringLiteral("999.999.999.999"));
                 return QString();
             }
@@ -656,39 +646,55 @@ public:
     void Update(TSystemProperty&, TRowWrite&) override {}
 };
 
-std::array<std::shared_ptr<TPropertyPersistence>, 20>& Handlers() {
-    static std::array<std::shared_ptr<TPropertyPersistence>, 20> handlers = [] {
-        std::array<std::shared_ptr<TPropertyPersistence>, 20> h;
-        auto scalar = std::make_shared<TScalarPersistence>();
-        for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 17}) h[k] = scalar;
-        h[pkAutoIncremental] = std::make_shared<TAutoNumberPersistence>();
-        auto binary = std::make_shared<TBinaryPersistence>();
-        h[pkImage] = binary;
-        h[pkBinary] = binary;
-        h[pkCalculated] = std::make_shared<TCalculatedPersistence>();
-        auto reference = std::make_shared<TReferencePersistence>();
-        for (int k : {8, 9, 12}) h[k] = reference;
-        auto list = std::make_shared<TListPersistence>();
-        h[pkLinkedList] = list;
-        h[pkEmbededList] = list;
-        return h;
-    }();
-    return handlers;
-}
+// The built-in handlers live as long as the program; a kind's handler is found by one
+// load from a table with no guard to pass (a save asks once per property, twice).
+constinit TScalarPersistence g_scalar;
+constinit TAutoNumberPersistence g_autoNumber;
+constinit TBinaryPersistence g_binary;
+constinit TCalculatedPersistence g_calculated;
+constinit TReferencePersistence g_reference;
+constinit TListPersistence g_list;
+
+// The handlers installed in place of the built-in ones, kept alive while installed.
+std::array<std::shared_ptr<TPropertyPersistence>, kPropertyKinds> g_installed;
 
 }  // namespace
 
+namespace persistence_detail {
+constinit TPropertyPersistence* g_handlers[kPropertyKinds] = {
+    &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,
+    &g_scalar,     &g_reference,  &g_reference,  &g_list,       &g_list,       &g_reference,  &g_scalar,
+    &g_scalar,     &g_binary,     &g_binary,     &g_scalar,     &g_autoNumber, &g_calculated,
+};
+constinit TPropertyPersistence* g_none = &g_list;
+}  // namespace persistence_detail
+
 std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
                                                                   std::shared_ptr<TPropertyPersistence> handler) {
-    if (kind >= Handlers().size() || !handler) return nullptr;
-    std::shared_ptr<TPropertyPersistence> previous = std::move(Handlers()[kind]);
-    Handlers()[kind] = std::move(handler);
+    if (kind >= kPropertyKinds || !handler) return nullptr;
+    TPropertyPersistence*& slot = persistence_detail::g_handlers[kind];
+    // a built-in handler is handed back without an owner (it is never freed)
+    std::shared_ptr<TPropertyPersistence> previous =
+        g_installed[kind] ? std::move(g_installed[kind]) : std::shared_ptr<TPropertyPersistence>(std::shared_ptr<TPropertyPersistence>(), slot);
+    slot = handler.get();
+    g_installed[kind] = std::move(handler);
     return previous;
 }
 
-TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind) {
-    static TListPersistence none;
-    return kind < Handlers().size() ? *Handlers()[kind] : static_cast<TPropertyPersistence&>(none);
+QString UnstorableValueError(const TSystemObject& object) {
+    const int count = object.PropertyCount();
+    for (int k = 0; k < count; ++k) {
+        const TSystemProperty* p = object.PropertyByIndex(k);
+        TPropertyPersistence& handler = PropertyPersistence(p->Kind);
+        // most properties are plain values: their check is called directly
+        const QString reason = &handler == &g_scalar ? g_scalar.TScalarPersistence::UnstorableReason(*p)
+                                                     : handler.UnstorableReason(*p);
+        if (reason.isEmpty()) continue;
+        const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
+        return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +
+               QChar(' ') + reason + QChar('.');
+    }
+    return QString();
 }
 
 }  // namespace tarvelo

@@ -133,7 +133,16 @@ public:
 // Installs the handler of a kind and gives back the one it replaces.
 std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
                                                                   std::shared_ptr<TPropertyPersistence> handler);
-TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind);
+
+constexpr unsigned kPropertyKinds = pkCalculated + 1;
+namespace persistence_detail {
+extern TPropertyPersistence* g_handlers[kPropertyKinds];
+extern TPropertyPersistence* g_none;  // a kind past the known ones: no column, nothing stored
+}  // namespace persistence_detail
+
+inline TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind) {
+    return kind < kPropertyKinds ? *persistence_detail::g_handlers[kind] : *persistence_detail::g_none;
+}
 
 // The domain of a text column by declared size (and name: "EMAIL" of size 100).
 QString TextDomain(const QString& name, int size);
