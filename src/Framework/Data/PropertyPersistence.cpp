@@ -234,23 +234,37 @@ TFbValue DecimalValue(double value) {
         v.scale = -s;
         return v;
     }
-    char buf[64];
-    const char* end = SqlFloatFixed(value, buf);
-    qint64 digits = 0;
-    int count = 0, scale = 0;
-    bool fraction = false;
-    for (const char* c = buf; c < end; ++c) {
-        if (*c == '.') {
-            fraction = true;
-        } else if (*c >= '0' && *c <= '9') {
-            if (count < 18) digits = digits * 10 + (*c - '0');
-            ++count;
-            if (fraction) --scale;
-        }
+    // The text keeps 15 significant digits and at most 12 decimals: its decimals follow
+    // from the power of ten below the value (a carry into the next power only adds zeros
+    // that are dropped), and its digits are the exact binary value rounded there, half to
+    // even, as the conversion to text rounds it.
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    const double a = std::fabs(value);
+    int decimals = 12;
+    if (a >= 100) {
+        int power = 2;
+        while (power < 14 && a >= kPowers[power + 1]) ++power;
+        decimals = 14 - power;
     }
-    if (count > 18) return TFbValue::FromDouble(value);
-    TFbValue v = TFbValue::FromInteger(buf[0] == '-' ? -digits : digits);
-    v.scale = scale;
+    int exponent = 0;
+    const double fraction = std::frexp(a, &exponent);
+    const auto mantissa = static_cast<quint64>(std::ldexp(fraction, 53));  // a = mantissa * 2^(exponent - 53)
+    const int shift = 53 - exponent;  // at least 3: a is below 2^50
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * static_cast<quint64>(kPowers[decimals]);
+    quint64 digits = 0;
+    if (shift < 100) {  // a product below 2^93 shifted further is less than half
+        const unsigned __int128 one = 1;
+        digits = static_cast<quint64>(scaled >> shift);
+        const unsigned __int128 rest = scaled & ((one << shift) - 1);
+        const unsigned __int128 half = one << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+    }
+    while (decimals > 0 && digits % 10 == 0) {  // trailing zeros are not written
+        digits /= 10;
+        --decimals;
+    }
+    TFbValue v = TFbValue::FromInteger(value < 0 ? -static_cast<qint64>(digits) : static_cast<qint64>(digits));
+    v.scale = -decimals;
     return v;
 }
 
