@@ -57,24 +57,21 @@ TRowWrite::~TRowWrite() {
 
 void TRowWrite::Add(const QString& column, TFbValue value, const TSystemProperty& shownAs) {
     TItem& item = items.emplace_back();
-    if (&column == &shownAs.Name.Text())
-        item.name = &column;
-    else
-        item.column = column;
+    item.name = &column == &shownAs.Name.Text() ? &column : &texts.emplace_back(column);
     params.push_back(std::move(value));
     item.shownAs = &shownAs;
 }
 
 void TRowWrite::AddShown(const QString& column, TFbValue value, const QString& shown) {
     TItem& item = items.emplace_back();
-    item.column = column;
+    item.name = &texts.emplace_back(column);
     params.push_back(std::move(value));
-    item.shown = shown;
+    item.shown = &texts.emplace_back(shown);
 }
 
 void TRowWrite::AddIncrement(const QString& column, double difference) {
     TItem& item = items.emplace_back();
-    item.column = column;
+    item.name = &texts.emplace_back(column);
     const TFbValue& value = params.emplace_back(DecimalValue(difference));
     item.increment = true;
     item.difference = difference;
@@ -84,7 +81,7 @@ void TRowWrite::AddIncrement(const QString& column, double difference) {
 QString TRowWrite::TItem::ShownValue() const {
     if (increment) return SqlQuotedName(Column()) + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')');
     if (shownAs) return shownAs->GetSqlValue();
-    return shown;
+    return shown ? *shown : QString();
 }
 
 void TRowWrite::Fail(const QString& message) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -42,12 +43,12 @@ public:
     void AddIncrement(const QString& column, double difference);
     void Fail(const QString& message);  // the save must not go on
 
+    // Nothing of its own to free: a row's items are dropped at once.
     struct TItem {
-        const QString& Column() const { return name ? *name : column; }  // unquoted (the statement quotes it)
-        const QString* name = nullptr;  // the property's own name (names are never freed)
-        QString column;                 // any other column name
+        const QString& Column() const { return *name; }  // unquoted (the statement quotes it)
+        const QString* name = nullptr;  // the property's own name (names are never freed), or one of `texts`
         const TSystemProperty* shownAs = nullptr;
-        QString shown;
+        const QString* shown = nullptr;  // one of `texts`
         bool increment = false;
         double difference = 0;
         int shape = -1;  // how the item takes its place in the statement's text
@@ -59,6 +60,7 @@ public:
     TSystemData& data;
     std::vector<TItem> items;
     std::vector<TFbValue> params;
+    std::list<QString> texts;  // the columns and shown texts that are not a property's (they stay put)
     bool failed = false;
     QString error;
 };
