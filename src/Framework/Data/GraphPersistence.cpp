@@ -634,6 +634,16 @@ private:
 // of a run were made long before their save and their memory is no longer cached.
 void PrefetchProperties(const TSystemObject& item) {
     const int count = item.PropertyCount();
+    if (count == 0) return;
+    // the properties are made one after the other in one block: the range from the first
+    // to the last holds them all
+    const char* first = reinterpret_cast<const char*>(item.PropertyByIndex(0));
+    const char* last = reinterpret_cast<const char*>(item.PropertyByIndex(count - 1)) + sizeof(TBasicProperty);
+    if (first < last && last - first <= static_cast<std::ptrdiff_t>(count) * 256) {
+        for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(last - 1);
+        return;
+    }
     for (int k = 0; k < count; ++k) {
         const char* p = reinterpret_cast<const char*>(item.PropertyByIndex(k));
         __builtin_prefetch(p);
