@@ -630,6 +630,27 @@ private:
     int backLinkAt = -1;
 };
 
+// Asks for the properties of the item saved next while this one is written: the items
+// of a run were made long before their save and their memory is no longer cached.
+void PrefetchProperties(const TSystemObject& item) {
+    const int count = item.PropertyCount();
+    if (count == 0) return;
+    // the properties are made one after the other in one block: the range from the first
+    // to the last holds them all
+    const char* first = reinterpret_cast<const char*>(item.PropertyByIndex(0));
+    const char* last = reinterpret_cast<const char*>(item.PropertyByIndex(count - 1)) + sizeof(TBasicProperty);
+    if (first < last && last - first <= static_cast<std::ptrdiff_t>(count) * 256) {
+        for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(last - 1);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        const char* p = reinterpret_cast<const char*>(item.PropertyByIndex(k));
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + sizeof(TBasicProperty) - 1);
+    }
+}
+
 }  // namespace
 
 // ======================================================================= saving a list
@@ -721,6 +742,7 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
     TItemProperties found(embedded.BackLinkProperty);
     for (int k = 0; k < list.GetCount(); ++k) {
         TSystemObject* item = list.GetItem(k);
+        if (k + 1 < list.GetCount()) PrefetchProperties(*list.GetItem(k + 1));
         found.Find(*item);
         if (auto* estado = dynamic_cast<TBasicProperty*>(found.estado); estado && estado->GetAsString().trimmed().isEmpty())
             estado->SetAsString(QStringLiteral("A"));

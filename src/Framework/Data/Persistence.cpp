@@ -278,10 +278,12 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
             if (!statement.sql.isEmpty()) {
                 const int i = d.DataSetCount();
                 d.ExecutePrepared(i, statement.sql, write.params, [&] { return statement.Shown(write); });
-                const bool failed = d.Failed(i);
-                const QString error = d.GetDataSet(i).ErrorMessage();
+                if (d.Failed(i)) {
+                    const QString error = d.GetDataSet(i).ErrorMessage();
+                    d.CloseDataSet(i);
+                    return fail(error);
+                }
                 d.CloseDataSet(i);
-                if (failed) return fail(error);
             }
             object.AfterSave(&d);
             if (!object.IsNew) {

@@ -57,24 +57,21 @@ TRowWrite::~TRowWrite() {
 
 void TRowWrite::Add(const QString& column, TFbValue value, const TSystemProperty& shownAs) {
     TItem& item = items.emplace_back();
-    if (&column == &shownAs.Name.Text())
-        item.name = &column;
-    else
-        item.column = column;
+    item.name = &column == &shownAs.Name.Text() ? &column : &texts.emplace_back(column);
     params.push_back(std::move(value));
     item.shownAs = &shownAs;
 }
 
 void TRowWrite::AddShown(const QString& column, TFbValue value, const QString& shown) {
     TItem& item = items.emplace_back();
-    item.column = column;
+    item.name = &texts.emplace_back(column);
     params.push_back(std::move(value));
-    item.shown = shown;
+    item.shown = &texts.emplace_back(shown);
 }
 
 void TRowWrite::AddIncrement(const QString& column, double difference) {
     TItem& item = items.emplace_back();
-    item.column = column;
+    item.name = &texts.emplace_back(column);
     const TFbValue& value = params.emplace_back(DecimalValue(difference));
     item.increment = true;
     item.difference = difference;
@@ -84,7 +81,7 @@ void TRowWrite::AddIncrement(const QString& column, double difference) {
 QString TRowWrite::TItem::ShownValue() const {
     if (increment) return SqlQuotedName(Column()) + QStringLiteral(" + (") + SqlFloat(difference) + QChar(')');
     if (shownAs) return shownAs->GetSqlValue();
-    return shown;
+    return shown ? *shown : QString();
 }
 
 void TRowWrite::Fail(const QString& message) {
@@ -117,18 +114,6 @@ bool TPropertyPersistence::SumValue(const TSystemProperty&, double&) const { ret
 bool TPropertyPersistence::HasRequiredValue(const TSystemProperty&) const { return true; }
 
 QString TPropertyPersistence::UnstorableReason(const TSystemProperty&) const { return QString(); }
-
-QString UnstorableValueError(const TSystemObject& object) {
-    for (int k = 0; k < object.PropertyCount(); ++k) {
-        const TSystemProperty* p = object.PropertyByIndex(k);
-        const QString reason = PropertyPersistence(p->Kind).UnstorableReason(*p);
-        if (reason.isEmpty()) continue;
-        const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
-        return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +
-               QChar(' ') + reason + QChar('.');
-    }
-    return QString();
-}
 
 // ======================================================================= helpers
 
@@ -246,23 +231,37 @@ TFbValue DecimalValue(double value) {
         v.scale = -s;
         return v;
     }
-    char buf[64];
-    const char* end = SqlFloatFixed(value, buf);
-    qint64 digits = 0;
-    int count = 0, scale = 0;
-    bool fraction = false;
-    for (const char* c = buf; c < end; ++c) {
-        if (*c == '.') {
-            fraction = true;
-        } else if (*c >= '0' && *c <= '9') {
-            if (count < 18) digits = digits * 10 + (*c - '0');
-            ++count;
-            if (fraction) --scale;
-        }
+    // The text keeps 15 significant digits and at most 12 decimals: its decimals follow
+    // from the power of ten below the value (a carry into the next power only adds zeros
+    // that are dropped), and its digits are the exact binary value rounded there, half to
+    // even, as the conversion to text rounds it.
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    const double a = std::fabs(value);
+    int decimals = 12;
+    if (a >= 100) {
+        int power = 2;
+        while (power < 14 && a >= kPowers[power + 1]) ++power;
+        decimals = 14 - power;
     }
-    if (count > 18) return TFbValue::FromDouble(value);
-    TFbValue v = TFbValue::FromInteger(buf[0] == '-' ? -digits : digits);
-    v.scale = scale;
+    int exponent = 0;
+    const double fraction = std::frexp(a, &exponent);
+    const auto mantissa = static_cast<quint64>(std::ldexp(fraction, 53));  // a = mantissa * 2^(exponent - 53)
+    const int shift = 53 - exponent;  // at least 3: a is below 2^50
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * static_cast<quint64>(kPowers[decimals]);
+    quint64 digits = 0;
+    if (shift < 100) {  // a product below 2^93 shifted further is less than half
+        const unsigned __int128 one = 1;
+        digits = static_cast<quint64>(scaled >> shift);
+        const unsigned __int128 rest = scaled & ((one << shift) - 1);
+        const unsigned __int128 half = one << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+    }
+    while (decimals > 0 && digits % 10 == 0) {  // trailing zeros are not written
+        digits /= 10;
+        --decimals;
+    }
+    TFbValue v = TFbValue::FromInteger(value < 0 ? -static_cast<qint64>(digits) : static_cast<qint64>(digits));
+    v.scale = -decimals;
     return v;
 }
 
@@ -502,10 +501,12 @@ public:
             }
             case pkDouble:
             case pkAutoIncremental: {
-                if (number && !std::isfinite(v.AsDouble())) return QStringLiteral("no tiene un número válido");
+                const bool numeric = NumericValue(v);
+                const double d = number || numeric ? v.AsDouble() : 0;
+                if (number && !std::isfinite(d)) return QStringLiteral("no tiene un número válido");
                 // NUMERIC(15,4) for amounts, NUMERIC(12,0) for numbers drawn from a sequence
                 const bool amount = p.Kind == pkDouble;
-                if (!FitsNumeric(NumericValue(v) ? v.AsDouble() : 0, amount ? 15 : 12, amount ? 4 : 0))
+                if (!FitsNumeric(numeric ? d : 0, amount ? 15 : 12, amount ? 4 : 0))
                     return OutOfRange(amount ? QStringLiteral("99.999.999.999,9999") : QStringLiteral("999.999.999.999"));
                 return QString();
             }
@@ -656,39 +657,55 @@ public:
     void Update(TSystemProperty&, TRowWrite&) override {}
 };
 
-std::array<std::shared_ptr<TPropertyPersistence>, 20>& Handlers() {
-    static std::array<std::shared_ptr<TPropertyPersistence>, 20> handlers = [] {
-        std::array<std::shared_ptr<TPropertyPersistence>, 20> h;
-        auto scalar = std::make_shared<TScalarPersistence>();
-        for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 17}) h[k] = scalar;
-        h[pkAutoIncremental] = std::make_shared<TAutoNumberPersistence>();
-        auto binary = std::make_shared<TBinaryPersistence>();
-        h[pkImage] = binary;
-        h[pkBinary] = binary;
-        h[pkCalculated] = std::make_shared<TCalculatedPersistence>();
-        auto reference = std::make_shared<TReferencePersistence>();
-        for (int k : {8, 9, 12}) h[k] = reference;
-        auto list = std::make_shared<TListPersistence>();
-        h[pkLinkedList] = list;
-        h[pkEmbededList] = list;
-        return h;
-    }();
-    return handlers;
-}
+// The built-in handlers live as long as the program; a kind's handler is found by one
+// load from a table with no guard to pass (a save asks once per property, twice).
+constinit TScalarPersistence g_scalar;
+constinit TAutoNumberPersistence g_autoNumber;
+constinit TBinaryPersistence g_binary;
+constinit TCalculatedPersistence g_calculated;
+constinit TReferencePersistence g_reference;
+constinit TListPersistence g_list;
+
+// The handlers installed in place of the built-in ones, kept alive while installed.
+std::array<std::shared_ptr<TPropertyPersistence>, kPropertyKinds> g_installed;
 
 }  // namespace
 
+namespace persistence_detail {
+constinit TPropertyPersistence* g_handlers[kPropertyKinds] = {
+    &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,
+    &g_scalar,     &g_reference,  &g_reference,  &g_list,       &g_list,       &g_reference,  &g_scalar,
+    &g_scalar,     &g_binary,     &g_binary,     &g_scalar,     &g_autoNumber, &g_calculated,
+};
+constinit TPropertyPersistence* g_none = &g_list;
+}  // namespace persistence_detail
+
 std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
                                                                   std::shared_ptr<TPropertyPersistence> handler) {
-    if (kind >= Handlers().size() || !handler) return nullptr;
-    std::shared_ptr<TPropertyPersistence> previous = std::move(Handlers()[kind]);
-    Handlers()[kind] = std::move(handler);
+    if (kind >= kPropertyKinds || !handler) return nullptr;
+    TPropertyPersistence*& slot = persistence_detail::g_handlers[kind];
+    // a built-in handler is handed back without an owner (it is never freed)
+    std::shared_ptr<TPropertyPersistence> previous =
+        g_installed[kind] ? std::move(g_installed[kind]) : std::shared_ptr<TPropertyPersistence>(std::shared_ptr<TPropertyPersistence>(), slot);
+    slot = handler.get();
+    g_installed[kind] = std::move(handler);
     return previous;
 }
 
-TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind) {
-    static TListPersistence none;
-    return kind < Handlers().size() ? *Handlers()[kind] : static_cast<TPropertyPersistence&>(none);
+QString UnstorableValueError(const TSystemObject& object) {
+    const int count = object.PropertyCount();
+    for (int k = 0; k < count; ++k) {
+        const TSystemProperty* p = object.PropertyByIndex(k);
+        TPropertyPersistence& handler = PropertyPersistence(p->Kind);
+        // most properties are plain values: their check is called directly
+        const QString reason = &handler == &g_scalar ? g_scalar.TScalarPersistence::UnstorableReason(*p)
+                                                     : handler.UnstorableReason(*p);
+        if (reason.isEmpty()) continue;
+        const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
+        return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +
+               QChar(' ') + reason + QChar('.');
+    }
+    return QString();
 }
 
 }  // namespace tarvelo

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -42,12 +43,12 @@ public:
     void AddIncrement(const QString& column, double difference);
     void Fail(const QString& message);  // the save must not go on
 
+    // Nothing of its own to free: a row's items are dropped at once.
     struct TItem {
-        const QString& Column() const { return name ? *name : column; }  // unquoted (the statement quotes it)
-        const QString* name = nullptr;  // the property's own name (names are never freed)
-        QString column;                 // any other column name
+        const QString& Column() const { return *name; }  // unquoted (the statement quotes it)
+        const QString* name = nullptr;  // the property's own name (names are never freed), or one of `texts`
         const TSystemProperty* shownAs = nullptr;
-        QString shown;
+        const QString* shown = nullptr;  // one of `texts`
         bool increment = false;
         double difference = 0;
         int shape = -1;  // how the item takes its place in the statement's text
@@ -59,6 +60,7 @@ public:
     TSystemData& data;
     std::vector<TItem> items;
     std::vector<TFbValue> params;
+    std::list<QString> texts;  // the columns and shown texts that are not a property's (they stay put)
     bool failed = false;
     QString error;
 };
@@ -133,7 +135,16 @@ public:
 // Installs the handler of a kind and gives back the one it replaces.
 std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropertyKind kind,
                                                                   std::shared_ptr<TPropertyPersistence> handler);
-TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind);
+
+constexpr unsigned kPropertyKinds = pkCalculated + 1;
+namespace persistence_detail {
+extern TPropertyPersistence* g_handlers[kPropertyKinds];
+extern TPropertyPersistence* g_none;  // a kind past the known ones: no column, nothing stored
+}  // namespace persistence_detail
+
+inline TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind) {
+    return kind < kPropertyKinds ? *persistence_detail::g_handlers[kind] : *persistence_detail::g_none;
+}
 
 // The domain of a text column by declared size (and name: "EMAIL" of size 100).
 QString TextDomain(const QString& name, int size);

@@ -2,6 +2,7 @@
 // References and lists against a real database: a whole graph saved and read back,
 // order, soft deletion of items, link rows, lazy references and their candidates.
 #include <QBuffer>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -454,6 +455,53 @@ TEST_F(GraphPersistence, ATextOutsideIso88591IsRefusedNamingTheField) {
     EXPECT_TRUE(db.Manager().LastError().contains(QStringLiteral("NOMBRE")));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 0);
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS_DEDUCCIONES")), 0);
+}
+
+// A value no column holds, in any item of a list, refuses the whole save with the item's
+// message; a graph stored before stays as it was, changes of earlier items included.
+TEST_F(GraphPersistence, AnUnstorableValueInAnyItemRefusesTheWholeSaveAndLeavesTheRowsAsTheyWere) {
+    const struct {
+        int item;
+        const char* property;
+        TValue value;
+        QString reason;
+    } cases[] = {
+        {1, "NOMBRE", TValue(QStringLiteral("Zoë Σ")), QStringLiteral("tiene caracteres que la base de datos no admite (Σ)")},
+        {2, "NOMBRE", TValue(QStringLiteral("Łukasz")), QStringLiteral("tiene caracteres que la base de datos no admite (Ł)")},
+        {2, "ORDEN", TValue(qint64(3000000000)),
+         QStringLiteral("tiene un valor que la base de datos no admite (el mayor es 2.147.483.647 y el menor, su negativo)")},
+        {1, "ORDEN", TValue(std::nan("")), QStringLiteral("no tiene un número válido")},
+    };
+    const QString rows = QStringLiteral(
+        "SELECT TRIM(UUID) || '|' || NOMBRE FROM G_PERSONAS UNION ALL SELECT NOMBRE || '|' || ORDEN || '|' || ESTADO "
+        "FROM G_FAMILIARES UNION ALL SELECT NUMERO || '|' || ESTADO FROM G_DOCUMENTOS UNION ALL SELECT "
+        "TRIM(DEDUCCION) || '|' || ESTADO FROM G_PERSONAS_DEDUCCIONES ORDER BY 1");
+    for (const bool stored : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(stored ? "stored " : "new ") + std::to_string(c.item) + " " + c.property);
+            for (const char* table : {"G_DOCUMENTOS", "G_FAMILIARES", "G_PERSONAS_DEDUCCIONES", "G_PERSONAS"})
+                db.Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            auto p = NewPersona();
+            TSystemObject* third = Prop<TEmbededListProperty>(*p, "FAMILIARES")->AddNew();
+            third->InitNewObject();
+            third->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Eva"));
+            third->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(3);
+            if (stored) {
+                ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
+                p = Reload();
+                Prop<TEmbededListProperty>(*p, "FAMILIARES")->GetItem(0)->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Otro"));
+            }
+            const QStringList before = Rows(rows);
+            TSystemObject* item = Prop<TEmbededListProperty>(*p, "FAMILIARES")->GetItem(c.item);
+            item->BasicProperty(QString::fromLatin1(c.property))->SetValue(c.value);
+            EXPECT_FALSE(p->SaveObject());
+            EXPECT_EQ(db.Manager().LastError(), QStringLiteral("No se puede guardar Familiar: el campo ") +
+                                                    item->PropertyByName(QString::fromLatin1(c.property))->GetCaption() +
+                                                    QChar(' ') + c.reason + QChar('.'));
+            EXPECT_EQ(Rows(rows), before);
+        }
+    }
+    EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
 }
 
 TEST_F(GraphPersistence, ReferencesDescribeThemselvesAndOfferCandidates) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
@@ -268,6 +269,15 @@ TEST(PreparedAmounts, TheBoundAmountIsTheLiteralsDecimalNumber) {
         values.push_back(-i * 0.0007 + i);
         values.push_back(i * 1234567.0 + i * 0.0001);
     }
+    // halves at the last decimal the literal keeps (rounded to the even digit), and
+    // numbers of every size with all their binary digits
+    for (int j = 1; j <= 64; ++j)
+        for (double k : {1.0, 3.0, 5.0, 12345.0, 987654321.0, 4503599627370495.0})
+            if (std::ldexp(k, -j) < 1e15) values.insert(values.end(), {std::ldexp(k, -j), -std::ldexp(k, -j)});
+    std::mt19937_64 random(20251217);
+    std::uniform_real_distribution<double> mantissa(1, 2);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::ldexp(mantissa(random), static_cast<int>(random() % 100) - 60) * (i % 2 ? -1 : 1));
     for (double v : values) {
         SCOPED_TRACE(SqlFloat(v).toStdString());
         const TFbValue expected = fromText(v);
