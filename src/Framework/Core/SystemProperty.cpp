@@ -310,7 +310,7 @@ bool TSystemProperty::OwnerHasState() const { return owner_ && owner_->HasAnySta
 
 void TSystemProperty::Changed() {
     if (OwnerHasState()) return;
-    if (OnChange()) OnChange()(this);
+    if (const TPropertyExtra* extra = ExtraIfAny(); extra && extra->onChange) extra->onChange(this);
     if (owner_ && !Dependants().isEmpty()) {
         // a shared copy, read only: a dependant may change this declaration meanwhile
         const QStringList dependants = Dependants();
@@ -529,6 +529,14 @@ void TBasicProperty::SetRawValue(const TValue& value) {
 }
 
 void TBasicProperty::SetValue(const TValue& value) {
+    // a number over a number or NULL (a calculation's amounts): compared as they are
+    if (value.Type() == TValueType::Double &&
+        (StoredType() == TValueType::Double || StoredType() == TValueType::Null)) {
+        const bool same = StoredType() == TValueType::Double && stored_.double_ == value.AsDouble();
+        SetRawValue(value);
+        if (!same) Changed();
+        return;
+    }
     const TValue previous = Value();
     SetRawValue(value);
     const auto same = previous.Equals(value);
@@ -569,6 +577,40 @@ void TBasicProperty::SetDefaultValue(const TValue& value) {
         oldKind_ = okKept;
     }
     ChangeDecl(dfDefault, value, [](TPropertyDecl& d, const TValue& v) { d.defaultValue = v; });
+}
+
+bool TBasicProperty::KeepDeclared(TDeclaredState& into) const {
+    TPropertyDecl* decl = const_cast<TPropertyDecl*>(&Decl());
+    if (!decl->node || !decl->immortal || ExtraIfAny()) return false;
+    into.decl = decl;
+    into.value = Value();
+    into.bits = StoredType() == TValueType::Text ? 0 : static_cast<quint64>(stored_.int_);
+    into.kind = Kind;
+    into.visible = Visible;
+    into.required = Required;
+    into.readOnly = ReadOnly;
+    into.shownInGrid = ShownInGrid;
+    into.writingBack = WritingBack;
+    into.alignment = Alignment;
+    into.oldKind = oldKind_;
+    return true;
+}
+
+TBasicProperty::TBasicProperty(TSystemObject* owner, const TDeclaredState& from, const TPropertyName& name)
+    : TSystemProperty(owner, from.decl, name) {
+    Kind = from.kind;
+    Visible = from.visible;
+    Required = from.required;
+    ReadOnly = from.readOnly;
+    ShownInGrid = from.shownInGrid;
+    WritingBack = from.writingBack;
+    Alignment = from.alignment;
+    oldKind_ = static_cast<TOldKind>(from.oldKind);
+    valueType_ = static_cast<quint8>(from.value.Type());
+    if (from.value.IsText())
+        stored_.text_ = TextWord(from.value.AsString());
+    else
+        stored_.int_ = static_cast<qint64>(from.bits);
 }
 
 void TBasicProperty::SetSize(int size) {
