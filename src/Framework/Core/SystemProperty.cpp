@@ -309,7 +309,7 @@ bool TSystemProperty::IsStored() const {
 bool TSystemProperty::OwnerHasState() const { return owner_ && owner_->HasAnyState(); }
 
 void TSystemProperty::Changed() {
-    if (OwnerHasState()) return;
+    if (owner_ && owner_->HasAnyState()) return;
     if (const TPropertyExtra* extra = ExtraIfAny(); extra && extra->onChange) extra->onChange(this);
     if (owner_ && !Dependants().isEmpty()) {
         // a shared copy, read only: a dependant may change this declaration meanwhile
@@ -532,8 +532,14 @@ void TBasicProperty::SetValue(const TValue& value) {
     // a number over a number or NULL (a calculation's amounts): compared as they are
     if (value.Type() == TValueType::Double &&
         (StoredType() == TValueType::Double || StoredType() == TValueType::Null)) {
-        const bool same = StoredType() == TValueType::Double && stored_.double_ == value.AsDouble();
-        SetRawValue(value);
+        const double v = value.AsDouble();
+        const bool same = StoredType() == TValueType::Double && stored_.double_ == v;
+        // as SetRawValue: an equal number over the value it keeps as old changes nothing
+        if (oldKind_ != okSame || !same) {
+            KeepOldBeforeChange();
+            valueType_ = static_cast<quint8>(TValueType::Double);
+            stored_.double_ = v;
+        }
         if (!same) Changed();
         return;
     }
