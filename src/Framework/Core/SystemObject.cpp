@@ -125,13 +125,17 @@ const std::vector<TSystemObjectUnicityConstraint>& TSystemObject::UnicityConstra
 struct TDeclArgs {
     enum TAdder : quint8 { aInteger = 1, aString, aDouble, aBoolean, aDate, aDateTime, aMemo, aStringCode, aTime };
     TAdder adder;
-    qint64 number = 0;  // sizes, format codes, flags
-    double real = 0;    // a numeric default, compared bit for bit
-    TValue value;       // a default given as a value
+    qint64 number = 0;                // sizes, format codes, flags, an integer default
+    double real = 0;                  // a numeric default, compared bit for bit
+    const TValue* value = nullptr;    // a default given as a value
 };
 
 namespace {
+const TValue kNoValue;
+
+// The same value bit for bit (-0.0 is not 0.0).
 bool SameValueArg(const TValue& a, const TValue& b) {
+    if (a.Type() != b.Type()) return false;
     switch (a.Type()) {
         case TValueType::Null: return true;
         case TValueType::Text: return a.AsString() == b.AsString();
@@ -144,9 +148,12 @@ bool SameValueArg(const TValue& a, const TValue& b) {
     }
 }
 
-inline bool SameArgs(const TDeclArgs& a, const TDeclArgs& b) {
-    return a.adder == b.adder && a.number == b.number && std::memcmp(&a.real, &b.real, sizeof a.real) == 0 &&
-           a.value.Type() == b.value.Type() && (a.value.IsNull() || SameValueArg(a.value, b.value));
+// `kept` as the class's first object's call kept them, its value in `keptValue`.
+inline bool SameArgs(const TDeclArgs& kept, const TValue& keptValue, const TDeclArgs& given) {
+    const TValue& value = given.value ? *given.value : kNoValue;
+    return kept.adder == given.adder && kept.number == given.number &&
+           std::memcmp(&kept.real, &given.real, sizeof kept.real) == 0 &&
+           (keptValue.IsNull() && value.IsNull() ? true : SameValueArg(keptValue, value));
 }
 
 // What the class's first object declared, kept for the later ones: per property index
@@ -167,6 +174,7 @@ struct TClassReplay {
         // a scalar as its Add*Property call left it, and that call's arguments
         bool hasDeclared = false;
         TDeclArgs args{};
+        TValue argValue;  // what args.value pointed at
         TDeclaredState declared;
     };
     std::vector<TEntry> entries;
@@ -397,7 +405,7 @@ P* TSystemObject::Redeclared(const QString& name, TSystemPropertyKind kind, cons
     const TClassReplay& r = *c->replay;
     if (k != c->matched || k >= r.entries.size()) return nullptr;
     const TClassReplay::TEntry& e = r.entries[k];
-    if (!e.hasDeclared || e.kind != kind || !SameArgs(e.args, args) || !SameText(e.given, name)) return nullptr;
+    if (!e.hasDeclared || e.kind != kind || !SameArgs(e.args, e.argValue, args) || !SameText(e.given, name)) return nullptr;
     properties_.push_back(nullptr);
     P* p = nullptr;
     try {
@@ -419,6 +427,8 @@ void TSystemObject::KeepDeclared(const TBasicProperty& property, const TDeclArgs
     TClassReplay::TEntry& e = c->recording->entries[k];
     if (property.KeepDeclared(e.declared)) {
         e.args = args;
+        e.args.value = nullptr;
+        e.argValue = args.value ? *args.value : TValue();
         e.hasDeclared = true;
     }
 }
@@ -493,7 +503,7 @@ void TSystemObject::DeclareProperties(TSystemObject* owner) {
 // ======================================================================= declaration
 
 TIntegerProperty* TSystemObject::AddIntegerProperty(const QString& name, qint64 defaultValue, bool incremental) {
-    const TDeclArgs args{TDeclArgs::aInteger, incremental ? 1 : 0, 0, TValue(defaultValue)};
+    const TDeclArgs args{TDeclArgs::aInteger, defaultValue, incremental ? 1.0 : 0.0};
     if (auto* p = Redeclared<TIntegerProperty>(name, pkInteger, args)) return p;
     auto* p = Declare<TIntegerProperty>(name, pkInteger);
     p->SetIncremental(incremental);
@@ -505,7 +515,7 @@ TIntegerProperty* TSystemObject::AddIntegerProperty(const QString& name, qint64 
 }
 
 TBasicProperty* TSystemObject::AddStringProperty(const QString& name, int size, const TValue& defaultValue) {
-    const TDeclArgs args{TDeclArgs::aString, size, 0, defaultValue};
+    const TDeclArgs args{TDeclArgs::aString, size, 0, &defaultValue};
     if (auto* p = Redeclared<TBasicProperty>(name, pkString, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkString);
     p->SetSize(size);
@@ -517,7 +527,7 @@ TBasicProperty* TSystemObject::AddStringProperty(const QString& name, int size, 
 
 TDoubleProperty* TSystemObject::AddDoubleProperty(const QString& name, int formatCode, double defaultValue,
                                                   bool incremental) {
-    const TDeclArgs args{TDeclArgs::aDouble, (qint64(formatCode) << 1) | (incremental ? 1 : 0), defaultValue, TValue()};
+    const TDeclArgs args{TDeclArgs::aDouble, (qint64(formatCode) << 1) | (incremental ? 1 : 0), defaultValue};
     if (auto* p = Redeclared<TDoubleProperty>(name, pkDouble, args)) return p;
     auto* p = Declare<TDoubleProperty>(name, pkDouble);
     p->SetFormatCode(formatCode);
@@ -530,7 +540,7 @@ TDoubleProperty* TSystemObject::AddDoubleProperty(const QString& name, int forma
 }
 
 TBasicProperty* TSystemObject::AddBooleanProperty(const QString& name, const TValue& defaultValue) {
-    const TDeclArgs args{TDeclArgs::aBoolean, 0, 0, defaultValue};
+    const TDeclArgs args{TDeclArgs::aBoolean, 0, 0, &defaultValue};
     if (auto* p = Redeclared<TBasicProperty>(name, pkBoolean, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkBoolean);
     p->SetDefaultValue(defaultValue.IsNull() ? TValue() : TValue(defaultValue.AsBoolean()));
@@ -540,7 +550,7 @@ TBasicProperty* TSystemObject::AddBooleanProperty(const QString& name, const TVa
 }
 
 TDateProperty* TSystemObject::AddDateProperty(const QString& name, bool flag, TDateTime defaultValue) {
-    const TDeclArgs args{TDeclArgs::aDate, flag ? 1 : 0, static_cast<double>(defaultValue), TValue()};
+    const TDeclArgs args{TDeclArgs::aDate, flag ? 1 : 0, static_cast<double>(defaultValue)};
     if (auto* p = Redeclared<TDateProperty>(name, pkDate, args)) return p;
     auto* p = Declare<TDateProperty>(name, pkDate);
     p->SetFlag(flag);
@@ -551,7 +561,7 @@ TDateProperty* TSystemObject::AddDateProperty(const QString& name, bool flag, TD
 }
 
 TBasicProperty* TSystemObject::AddDateTimeProperty(const QString& name, TDateTime defaultValue) {
-    const TDeclArgs args{TDeclArgs::aDateTime, 0, static_cast<double>(defaultValue), TValue()};
+    const TDeclArgs args{TDeclArgs::aDateTime, 0, static_cast<double>(defaultValue)};
     if (auto* p = Redeclared<TBasicProperty>(name, pkDateTime, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkDateTime);
     p->SetDefaultValue(defaultValue == 0 ? TValue() : TValue::FromDateTime(defaultValue));
@@ -561,7 +571,7 @@ TBasicProperty* TSystemObject::AddDateTimeProperty(const QString& name, TDateTim
 }
 
 TBasicProperty* TSystemObject::AddMemoProperty(const QString& name, const TValue& defaultValue) {
-    const TDeclArgs args{TDeclArgs::aMemo, 0, 0, defaultValue};
+    const TDeclArgs args{TDeclArgs::aMemo, 0, 0, &defaultValue};
     if (auto* p = Redeclared<TBasicProperty>(name, pkMemo, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkMemo);
     p->SetDefaultValue(defaultValue);
@@ -576,7 +586,7 @@ TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, c
         return e.hasCodes && SameText(e.codes, codes) && e.captions.size() == captions.size() &&
                std::equal(captions.begin(), captions.end(), e.captions.begin(), SameText);
     };
-    const TDeclArgs args{TDeclArgs::aStringCode, 0, 0, defaultValue};
+    const TDeclArgs args{TDeclArgs::aStringCode, 0, 0, &defaultValue};
     if (TCreation* c = creating; c && c->object == this && c->replay && c->matched == properties_.size() &&
                                  c->matched < c->replay->entries.size()) {
         const TClassReplay::TEntry& e = c->replay->entries[c->matched];
@@ -618,7 +628,7 @@ TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, c
 }
 
 TBasicProperty* TSystemObject::AddTimeProperty(const QString& name, TDateTime defaultValue) {
-    const TDeclArgs args{TDeclArgs::aTime, 0, static_cast<double>(defaultValue), TValue()};
+    const TDeclArgs args{TDeclArgs::aTime, 0, static_cast<double>(defaultValue)};
     if (auto* p = Redeclared<TBasicProperty>(name, pkTime, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkTime);
     p->Alignment = TAlignment::Right;
