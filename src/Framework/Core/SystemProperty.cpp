@@ -528,21 +528,26 @@ void TBasicProperty::SetRawValue(const TValue& value) {
     Store(value);
 }
 
-void TBasicProperty::SetValue(const TValue& value) {
+bool TBasicProperty::SetNumber(double v) {
     // a number over a number or NULL (a calculation's amounts): compared as they are
-    if (value.Type() == TValueType::Double &&
-        (StoredType() == TValueType::Double || StoredType() == TValueType::Null)) {
-        const double v = value.AsDouble();
-        const bool same = StoredType() == TValueType::Double && stored_.double_ == v;
-        // as SetRawValue: an equal number over the value it keeps as old changes nothing
-        if (oldKind_ != okSame || !same) {
-            KeepOldBeforeChange();
-            valueType_ = static_cast<quint8>(TValueType::Double);
-            stored_.double_ = v;
-        }
-        if (!same) Changed();
-        return;
+    if (StoredType() != TValueType::Double && StoredType() != TValueType::Null) return false;
+    const bool same = StoredType() == TValueType::Double && stored_.double_ == v;
+    // as SetRawValue: an equal number over the value it keeps as old changes nothing
+    if (oldKind_ != okSame || !same) {
+        KeepOldBeforeChange();
+        valueType_ = static_cast<quint8>(TValueType::Double);
+        stored_.double_ = v;
     }
+    if (!same) Changed();
+    return true;
+}
+
+void TBasicProperty::SetAsFloat(double v) {
+    if (!SetNumber(v)) SetValue(TValue(v));
+}
+
+void TBasicProperty::SetValue(const TValue& value) {
+    if (value.Type() == TValueType::Double && SetNumber(value.AsDouble())) return;
     const TValue previous = Value();
     SetRawValue(value);
     const auto same = previous.Equals(value);
@@ -590,6 +595,11 @@ bool TBasicProperty::KeepDeclared(TDeclaredState& into) const {
     if (!decl->node || !decl->immortal || ExtraIfAny()) return false;
     into.decl = decl;
     into.value = Value();
+    if (into.value.IsText()) {
+        // a text of its own, which every later property shares (a literal's cannot be)
+        const QString text = into.value.AsString();
+        into.value = TValue(QString(text.constData(), text.size()));
+    }
     into.bits = StoredType() == TValueType::Text ? 0 : static_cast<quint64>(stored_.int_);
     into.kind = Kind;
     into.visible = Visible;

@@ -435,7 +435,7 @@ public:
 
     void SetAsString(const QString& v) { SetValue(TValue(v)); }
     void SetAsInteger(qint64 v) { SetValue(TValue(v)); }
-    void SetAsFloat(double v) { SetValue(TValue(v)); }
+    void SetAsFloat(double v);
     void SetAsBoolean(bool v) { SetValue(TValue(v)); }
     void SetAsChar(QChar v) { SetValue(TValue(QString(v))); }
     void SetAsDate(TDateTime v) { SetValue(TValue(static_cast<double>(v))); }
@@ -449,6 +449,8 @@ protected:
 private:
     // Before the stored value changes: an old value that was "the value" keeps what it was.
     void KeepOldBeforeChange();
+    // SetValue of a number when the stored value is a number or NULL; false otherwise.
+    bool SetNumber(double v);
     TValueType StoredType() const { return static_cast<TValueType>(valueType_); }
     bool StoredIs(const TValue& value) const;  // same type and contents as the stored value
     void Store(const TValue& value);
