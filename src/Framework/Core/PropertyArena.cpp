@@ -29,7 +29,7 @@ void TPropertyArena::Reserve(size_t bytes) {
     AddChunk(bytes);
 }
 
-void* TPropertyArena::Allocate(size_t size, size_t align) {
+void* TPropertyArena::AllocateInNewBlock(size_t size, size_t align) {
     // blocks start on the allocator's alignment; properties need no more than that
     if (align < 8) align = 8;
     if (align > alignof(TChunk)) throw std::bad_alloc();

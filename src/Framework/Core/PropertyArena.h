@@ -17,7 +17,17 @@ public:
 
     // Room for `bytes` more in one block (the class's usual need); nothing when there is.
     void Reserve(size_t bytes);
-    void* Allocate(size_t size, size_t align);
+    void* Allocate(size_t size, size_t align) {
+        // the usual case inline: room in the newest block, the allocator's alignment
+        if (head_ && align <= 8) {
+            const size_t start = (size_t(head_->used) + 7) & ~size_t(7);
+            if (start + size <= head_->size) {
+                head_->used = static_cast<unsigned>(start + size);
+                return head_->Data() + start;
+            }
+        }
+        return AllocateInNewBlock(size, align);
+    }
     bool Owns(const void* block) const;
     size_t Used() const;  // bytes handed out, alignment included
     // Frees every block; whatever lived there must be destroyed already.
@@ -32,6 +42,7 @@ private:
         const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
     };
     void AddChunk(size_t bytes);
+    void* AllocateInNewBlock(size_t size, size_t align);
     TChunk* head_ = nullptr;  // the newest block first
 };
 

@@ -20,12 +20,25 @@
 
 namespace tarvelo {
 
+namespace {
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+}  // namespace
+
 TSystemProperty* FindProperty(const TSystemObject* object, const QString& name) {
     if (!object) return nullptr;
-    // names of another length never match, whatever their letter case
+    const qsizetype size = name.size();
+    const char16_t first = size > 0 ? AsciiUpper(name.front().unicode()) : 0;
     for (int i = 0; i < object->PropertyCount(); ++i) {
         TSystemProperty* p = object->PropertyByIndex(i);
-        if (p->Name.size() == name.size() && p->Name.compare(name, Qt::CaseInsensitive) == 0) return p;
+        // names of another length never match, whatever their letter case; nor those
+        // whose first letters differ as plain ASCII (other letters may fold to them)
+        const QString& own = p->Name;
+        if (own.size() != size) continue;
+        if (size > 0) {
+            const char16_t c = AsciiUpper(own.front().unicode());
+            if (c != first && c < 128 && first < 128) continue;
+        }
+        if (own.compare(name, Qt::CaseInsensitive) == 0) return p;
     }
     return nullptr;
 }
@@ -108,7 +121,41 @@ const std::vector<TSystemObjectUnicityConstraint>& TSystemObject::UnicityConstra
     return rare_ ? rare_->unicity : none;
 }
 
+// The arguments of one Add*Property call: which call, and what it was given.
+struct TDeclArgs {
+    enum TAdder : quint8 { aInteger = 1, aString, aDouble, aBoolean, aDate, aDateTime, aMemo, aStringCode, aTime };
+    TAdder adder;
+    qint64 number = 0;                // sizes, format codes, flags, an integer default
+    double real = 0;                  // a numeric default, compared bit for bit
+    const TValue* value = nullptr;    // a default given as a value
+};
+
 namespace {
+const TValue kNoValue;
+
+// The same value bit for bit (-0.0 is not 0.0).
+bool SameValueArg(const TValue& a, const TValue& b) {
+    if (a.Type() != b.Type()) return false;
+    switch (a.Type()) {
+        case TValueType::Null: return true;
+        case TValueType::Text: return a.AsString() == b.AsString();
+        case TValueType::Double:
+        case TValueType::DateTime: {
+            const double x = a.AsDouble(), y = b.AsDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        default: return a.AsInteger() == b.AsInteger();
+    }
+}
+
+// `kept` as the class's first object's call kept them, its value in `keptValue`.
+inline bool SameArgs(const TDeclArgs& kept, const TValue& keptValue, const TDeclArgs& given) {
+    const TValue& value = given.value ? *given.value : kNoValue;
+    return kept.adder == given.adder && kept.number == given.number &&
+           std::memcmp(&kept.real, &given.real, sizeof kept.real) == 0 &&
+           (keptValue.IsNull() && value.IsNull() ? true : SameValueArg(keptValue, value));
+}
+
 // What the class's first object declared, kept for the later ones: per property index
 // the text it was named with, the name made of it, its kind and the node its
 // declaration starts from (see TPropertyDecl); and the indexes its search properties
@@ -124,6 +171,11 @@ struct TClassReplay {
         QStringList captions;
         QList<TStringCodeItem> codeItems;
         bool hasCodes = false;
+        // a scalar as its Add*Property call left it, and that call's arguments
+        bool hasDeclared = false;
+        TDeclArgs args{};
+        TValue argValue;  // what args.value pointed at
+        TDeclaredState declared;
     };
     std::vector<TEntry> entries;
     bool complete = false;  // every property of that object is an entry
@@ -333,11 +385,52 @@ void TSystemObject::NameDeclared(TSystemProperty& property, const QString& name,
             QExplicitlySharedDataPointer<TPropertyDecl> node(new TPropertyDecl);
             node->node = node->immortal = true;
             property.StartDecl(node);
-            made->entries.push_back({name, property.Name, kind, std::move(node), {}, {}, {}, false});
+            made->entries.emplace_back();
+            TClassReplay::TEntry& e = made->entries.back();
+            e.given = name;
+            e.name = property.Name;
+            e.kind = kind;
+            e.node = std::move(node);
             return;
         }
     }
     property.Name = name.toUpper();
+}
+
+template <class P>
+P* TSystemObject::Redeclared(const QString& name, TSystemPropertyKind kind, const TDeclArgs& args) {
+    TCreation* c = creating;
+    if (!c || c->object != this || !c->replay) return nullptr;
+    const size_t k = properties_.size();
+    const TClassReplay& r = *c->replay;
+    if (k != c->matched || k >= r.entries.size()) return nullptr;
+    const TClassReplay::TEntry& e = r.entries[k];
+    if (!e.hasDeclared || e.kind != kind || !SameArgs(e.args, e.argValue, args) || !SameText(e.given, name)) return nullptr;
+    properties_.push_back(nullptr);
+    P* p = nullptr;
+    try {
+        p = new (propertyMemory_.Allocate(sizeof(P), alignof(P))) P(this, e.declared, e.name);
+    } catch (...) {
+        properties_.pop_back();
+        throw;
+    }
+    properties_.back() = p;
+    ++c->matched;
+    return p;
+}
+
+void TSystemObject::KeepDeclared(const TBasicProperty& property, const TDeclArgs& args) {
+    TCreation* c = creating;
+    if (!c || c->object != this || !c->recording) return;
+    const size_t k = properties_.size() - 1;
+    if (properties_[k] != &property || c->recording->entries.size() != k + 1) return;
+    TClassReplay::TEntry& e = c->recording->entries[k];
+    if (property.KeepDeclared(e.declared)) {
+        e.args = args;
+        e.args.value = nullptr;
+        e.argValue = args.value ? *args.value : TValue();
+        e.hasDeclared = true;
+    }
 }
 
 // The objects of a class hold equal declarations of their properties once. Those that
@@ -410,64 +503,100 @@ void TSystemObject::DeclareProperties(TSystemObject* owner) {
 // ======================================================================= declaration
 
 TIntegerProperty* TSystemObject::AddIntegerProperty(const QString& name, qint64 defaultValue, bool incremental) {
+    const TDeclArgs args{TDeclArgs::aInteger, defaultValue, incremental ? 1.0 : 0.0};
+    if (auto* p = Redeclared<TIntegerProperty>(name, pkInteger, args)) return p;
     auto* p = Declare<TIntegerProperty>(name, pkInteger);
     p->SetIncremental(incremental);
     p->Alignment = TAlignment::Right;
     p->SetDefaultValue(defaultValue == 2147483647 ? TValue() : TValue(defaultValue));
     p->SetRawValue(p->DefaultValue());
+    KeepDeclared(*p, args);
     return p;
 }
 
 TBasicProperty* TSystemObject::AddStringProperty(const QString& name, int size, const TValue& defaultValue) {
+    const TDeclArgs args{TDeclArgs::aString, size, 0, &defaultValue};
+    if (auto* p = Redeclared<TBasicProperty>(name, pkString, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkString);
     p->SetSize(size);
     p->SetDefaultValue(defaultValue);
     p->SetRawValue(defaultValue);
+    KeepDeclared(*p, args);
     return p;
 }
 
 TDoubleProperty* TSystemObject::AddDoubleProperty(const QString& name, int formatCode, double defaultValue,
                                                   bool incremental) {
+    const TDeclArgs args{TDeclArgs::aDouble, (qint64(formatCode) << 1) | (incremental ? 1 : 0), defaultValue};
+    if (auto* p = Redeclared<TDoubleProperty>(name, pkDouble, args)) return p;
     auto* p = Declare<TDoubleProperty>(name, pkDouble);
     p->SetFormatCode(formatCode);
     p->SetIncremental(incremental);
     p->Alignment = TAlignment::Right;
     p->SetDefaultValue(defaultValue == 2147483647 ? TValue() : TValue(defaultValue));
     p->SetRawValue(p->DefaultValue());
+    KeepDeclared(*p, args);
     return p;
 }
 
 TBasicProperty* TSystemObject::AddBooleanProperty(const QString& name, const TValue& defaultValue) {
+    const TDeclArgs args{TDeclArgs::aBoolean, 0, 0, &defaultValue};
+    if (auto* p = Redeclared<TBasicProperty>(name, pkBoolean, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkBoolean);
     p->SetDefaultValue(defaultValue.IsNull() ? TValue() : TValue(defaultValue.AsBoolean()));
     p->SetRawValue(p->DefaultValue());
+    KeepDeclared(*p, args);
     return p;
 }
 
 TDateProperty* TSystemObject::AddDateProperty(const QString& name, bool flag, TDateTime defaultValue) {
+    const TDeclArgs args{TDeclArgs::aDate, flag ? 1 : 0, static_cast<double>(defaultValue)};
+    if (auto* p = Redeclared<TDateProperty>(name, pkDate, args)) return p;
     auto* p = Declare<TDateProperty>(name, pkDate);
     p->SetFlag(flag);
     p->SetDefaultValue(defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue)));
     p->SetRawValue(p->DefaultValue());
+    KeepDeclared(*p, args);
     return p;
 }
 
 TBasicProperty* TSystemObject::AddDateTimeProperty(const QString& name, TDateTime defaultValue) {
+    const TDeclArgs args{TDeclArgs::aDateTime, 0, static_cast<double>(defaultValue)};
+    if (auto* p = Redeclared<TBasicProperty>(name, pkDateTime, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkDateTime);
     p->SetDefaultValue(defaultValue == 0 ? TValue() : TValue::FromDateTime(defaultValue));
     p->SetRawValue(p->DefaultValue());
+    KeepDeclared(*p, args);
     return p;
 }
 
 TBasicProperty* TSystemObject::AddMemoProperty(const QString& name, const TValue& defaultValue) {
+    const TDeclArgs args{TDeclArgs::aMemo, 0, 0, &defaultValue};
+    if (auto* p = Redeclared<TBasicProperty>(name, pkMemo, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkMemo);
     p->SetDefaultValue(defaultValue);
     p->SetRawValue(defaultValue);
+    KeepDeclared(*p, args);
     return p;
 }
 
 TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, const QString& codes,
                                                           const QStringList& captions, const TValue& defaultValue) {
+    auto sameCodes = [&](const TClassReplay::TEntry& e) {
+        return e.hasCodes && SameText(e.codes, codes) && e.captions.size() == captions.size() &&
+               std::equal(captions.begin(), captions.end(), e.captions.begin(), SameText);
+    };
+    const TDeclArgs args{TDeclArgs::aStringCode, 0, 0, &defaultValue};
+    if (TCreation* c = creating; c && c->object == this && c->replay && c->matched == properties_.size() &&
+                                 c->matched < c->replay->entries.size()) {
+        const TClassReplay::TEntry& e = c->replay->entries[c->matched];
+        if (sameCodes(e)) {
+            if (auto* p = Redeclared<TStringCodeProperty>(name, pkStringCode, args)) {
+                p->Items = e.codeItems;
+                return p;
+            }
+        }
+    }
     auto* p = Declare<TStringCodeProperty>(name, pkStringCode);
     // the items the class's first object made of the same codes and captions
     const TClassReplay::TEntry* made = nullptr;
@@ -479,8 +608,7 @@ TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, c
         else if (c->recording && c->recording->entries.size() == k + 1)
             making = &c->recording->entries[k];
     }
-    if (made && made->hasCodes && SameText(made->codes, codes) && made->captions.size() == captions.size() &&
-        std::equal(captions.begin(), captions.end(), made->captions.begin(), SameText)) {
+    if (made && sameCodes(*made)) {
         p->Items = made->codeItems;
     } else {
         p->Items.reserve(codes.size());
@@ -495,14 +623,18 @@ TStringCodeProperty* TSystemObject::AddStringCodeProperty(const QString& name, c
     p->SetSize(1);
     p->SetDefaultValue(defaultValue);
     p->SetRawValue(defaultValue);
+    KeepDeclared(*p, args);
     return p;
 }
 
 TBasicProperty* TSystemObject::AddTimeProperty(const QString& name, TDateTime defaultValue) {
+    const TDeclArgs args{TDeclArgs::aTime, 0, static_cast<double>(defaultValue)};
+    if (auto* p = Redeclared<TBasicProperty>(name, pkTime, args)) return p;
     auto* p = Declare<TBasicProperty>(name, pkTime);
     p->Alignment = TAlignment::Right;
     p->SetDefaultValue(defaultValue == 0 ? TValue() : TValue(static_cast<double>(defaultValue)));
     p->SetRawValue(p->DefaultValue());
+    KeepDeclared(*p, args);
     return p;
 }
 
@@ -597,10 +729,6 @@ void TSystemObject::AddContextualAction(TContextualActionFactory actionClass, co
 }
 
 // ======================================================================= property access
-
-TSystemProperty* TSystemObject::PropertyByIndex(int index) const {
-    return index >= 0 && index < PropertyCount() ? properties_[index] : nullptr;
-}
 
 TSystemProperty* TSystemObject::PropertyByName(const QString& name) const {
     if (TSystemProperty* p = FindProperty(this, name)) return p;

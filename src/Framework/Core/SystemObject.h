@@ -24,6 +24,7 @@ class TLinkedObjectBagProperty;
 class TLinkedListProperty;
 class TEmbededListProperty;
 class IStringGrid;
+struct TDeclArgs;
 using TSystemObjectPtr = std::unique_ptr<TSystemObject>;
 
 // A business class as a value: its name, how to make one, and its base class.
@@ -198,7 +199,9 @@ public:
 
     // ---- property access
     int PropertyCount() const { return static_cast<int>(properties_.size()); }
-    TSystemProperty* PropertyByIndex(int index) const;
+    TSystemProperty* PropertyByIndex(int index) const {
+        return index >= 0 && index < PropertyCount() ? properties_[static_cast<size_t>(index)] : nullptr;
+    }
     TSystemProperty* PropertyByName(const QString& name) const;
     TBasicProperty* BasicProperty(const QString& name) const;  // PropertyByName as a scalar, or none
     TSystemProperty* PropertyByCaption(const QString& text) const;
@@ -355,6 +358,12 @@ private:
     // Names and kinds the k-th declared property; a class's later objects take the name
     // their class's first object made from the same text.
     void NameDeclared(TSystemProperty& property, const QString& name, TSystemPropertyKind kind);
+    // The k-th property made again from what the class's first object's declaration of it
+    // left, when this one is the same call with the same arguments; none otherwise.
+    template <class P>
+    P* Redeclared(const QString& name, TSystemPropertyKind kind, const TDeclArgs& args);
+    // What the declaration just made left, kept for the class's later objects (first object only).
+    void KeepDeclared(const TBasicProperty& property, const TDeclArgs& args);
     void ShareDeclarations();
     void AddNoFilterChoice();  // "Ninguno" first when filters were declared and none chosen
     TSystemObject* owner_ = nullptr;

@@ -309,8 +309,8 @@ bool TSystemProperty::IsStored() const {
 bool TSystemProperty::OwnerHasState() const { return owner_ && owner_->HasAnyState(); }
 
 void TSystemProperty::Changed() {
-    if (OwnerHasState()) return;
-    if (OnChange()) OnChange()(this);
+    if (owner_ && owner_->HasAnyState()) return;
+    if (const TPropertyExtra* extra = ExtraIfAny(); extra && extra->onChange) extra->onChange(this);
     if (owner_ && !Dependants().isEmpty()) {
         // a shared copy, read only: a dependant may change this declaration meanwhile
         const QStringList dependants = Dependants();
@@ -528,7 +528,26 @@ void TBasicProperty::SetRawValue(const TValue& value) {
     Store(value);
 }
 
+bool TBasicProperty::SetNumber(double v) {
+    // a number over a number or NULL (a calculation's amounts): compared as they are
+    if (StoredType() != TValueType::Double && StoredType() != TValueType::Null) return false;
+    const bool same = StoredType() == TValueType::Double && stored_.double_ == v;
+    // as SetRawValue: an equal number over the value it keeps as old changes nothing
+    if (oldKind_ != okSame || !same) {
+        KeepOldBeforeChange();
+        valueType_ = static_cast<quint8>(TValueType::Double);
+        stored_.double_ = v;
+    }
+    if (!same) Changed();
+    return true;
+}
+
+void TBasicProperty::SetAsFloat(double v) {
+    if (!SetNumber(v)) SetValue(TValue(v));
+}
+
 void TBasicProperty::SetValue(const TValue& value) {
+    if (value.Type() == TValueType::Double && SetNumber(value.AsDouble())) return;
     const TValue previous = Value();
     SetRawValue(value);
     const auto same = previous.Equals(value);
@@ -569,6 +588,45 @@ void TBasicProperty::SetDefaultValue(const TValue& value) {
         oldKind_ = okKept;
     }
     ChangeDecl(dfDefault, value, [](TPropertyDecl& d, const TValue& v) { d.defaultValue = v; });
+}
+
+bool TBasicProperty::KeepDeclared(TDeclaredState& into) const {
+    TPropertyDecl* decl = const_cast<TPropertyDecl*>(&Decl());
+    if (!decl->node || !decl->immortal || ExtraIfAny()) return false;
+    into.decl = decl;
+    into.value = Value();
+    if (into.value.IsText()) {
+        // a text of its own, which every later property shares (a literal's cannot be)
+        const QString text = into.value.AsString();
+        into.value = TValue(QString(text.constData(), text.size()));
+    }
+    into.bits = StoredType() == TValueType::Text ? 0 : static_cast<quint64>(stored_.int_);
+    into.kind = Kind;
+    into.visible = Visible;
+    into.required = Required;
+    into.readOnly = ReadOnly;
+    into.shownInGrid = ShownInGrid;
+    into.writingBack = WritingBack;
+    into.alignment = Alignment;
+    into.oldKind = oldKind_;
+    return true;
+}
+
+TBasicProperty::TBasicProperty(TSystemObject* owner, const TDeclaredState& from, const TPropertyName& name)
+    : TSystemProperty(owner, from.decl, name) {
+    Kind = from.kind;
+    Visible = from.visible;
+    Required = from.required;
+    ReadOnly = from.readOnly;
+    ShownInGrid = from.shownInGrid;
+    WritingBack = from.writingBack;
+    Alignment = from.alignment;
+    oldKind_ = static_cast<TOldKind>(from.oldKind);
+    valueType_ = static_cast<quint8>(from.value.Type());
+    if (from.value.IsText())
+        stored_.text_ = TextWord(from.value.AsString());
+    else
+        stored_.int_ = static_cast<qint64>(from.bits);
 }
 
 void TBasicProperty::SetSize(int size) {

@@ -233,6 +233,9 @@ private:
 class TSystemProperty {
 public:
     explicit TSystemProperty(TSystemObject* owner);
+    // Starting from a class's node declaration (TBasicProperty's declared state).
+    TSystemProperty(TSystemObject* owner, TPropertyDecl* node, const TPropertyName& name)
+        : Name(name), owner_(owner), decl_(node) {}
     virtual ~TSystemProperty();
     TSystemProperty(const TSystemProperty&) = delete;
     TSystemProperty& operator=(const TSystemProperty&) = delete;
@@ -360,9 +363,24 @@ private:
     TDeclHandle decl_;
 };
 
+// What a scalar's declaration (an Add*Property call) left it with: a later object of its
+// class that declares it alike starts from it (TSystemObject::Create) instead of taking
+// the declaration's steps again.
+struct TDeclaredState {
+    TPropertyDecl* decl = nullptr;  // a class's node: lives as long as the program
+    TValue value;
+    quint64 bits = 0;  // a value that is no text, as the property holds it
+    TSystemPropertyKind kind = pkString;
+    bool visible = true, required = false, readOnly = false, shownInGrid = true, writingBack = false;
+    TAlignment alignment = TAlignment::Left;
+    quint8 oldKind = 0;
+};
+
 class TBasicProperty : public TSystemProperty {
 public:
     explicit TBasicProperty(TSystemObject* owner) : TSystemProperty(owner) { stored_.int_ = 0; }
+    // Named `name` and as another property was declared (see TDeclaredState).
+    TBasicProperty(TSystemObject* owner, const TDeclaredState& from, const TPropertyName& name);
     ~TBasicProperty() override;
 
     bool IsModified() const override;
@@ -393,6 +411,10 @@ public:
     int Size() const { return Decl().size; }
     void SetSize(int size);
 
+    // The state as declared, when another property can take it (a node declaration, no
+    // rare part); TakeDeclared gives a fresh property of the same class that state.
+    bool KeepDeclared(TDeclaredState& into) const;
+
     const TEventSlot<void(const TValue& stored, TValue& result)>& OnGetValue() const;
     void SetOnGetValue(TEventSlot<void(const TValue& stored, TValue& result)> handler);
     const TEventSlot<void(const TValue& stored, TValue& result)>& OnGetOldValue() const;
@@ -413,7 +435,7 @@ public:
 
     void SetAsString(const QString& v) { SetValue(TValue(v)); }
     void SetAsInteger(qint64 v) { SetValue(TValue(v)); }
-    void SetAsFloat(double v) { SetValue(TValue(v)); }
+    void SetAsFloat(double v);
     void SetAsBoolean(bool v) { SetValue(TValue(v)); }
     void SetAsChar(QChar v) { SetValue(TValue(QString(v))); }
     void SetAsDate(TDateTime v) { SetValue(TValue(static_cast<double>(v))); }
@@ -427,6 +449,8 @@ protected:
 private:
     // Before the stored value changes: an old value that was "the value" keeps what it was.
     void KeepOldBeforeChange();
+    // SetValue of a number when the stored value is a number or NULL; false otherwise.
+    bool SetNumber(double v);
     TValueType StoredType() const { return static_cast<TValueType>(valueType_); }
     bool StoredIs(const TValue& value) const;  // same type and contents as the stored value
     void Store(const TValue& value);
@@ -505,6 +529,8 @@ struct TStringCodeItem {
 class TStringCodeProperty : public TBasicProperty {
 public:
     explicit TStringCodeProperty(TSystemObject* owner);
+    TStringCodeProperty(TSystemObject* owner, const TDeclaredState& from, const TPropertyName& name)
+        : TBasicProperty(owner, from, name) {}
     QString GetDisplayText() const override;
     void CopyFrom(const TSystemProperty& source, bool withOldValue, bool withIdentity) override;
     std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const override;

@@ -9,8 +9,12 @@ namespace tarvelo {
 
 TStringCodeProperty* AddEstadoProperty(TSystemObject& object, const QString& activeCaption,
                                        const QString& deletedCaption) {
-    TStringCodeProperty* p = object.AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
-                                                          {activeCaption, deletedCaption}, TValue(QStringLiteral("A")));
+    // the usual captions as one list made once: every line of a run declares them
+    static const QStringList usual = {QStringLiteral("Activo"), QStringLiteral("Borrado")};
+    const bool isUsual = activeCaption == usual[0] && deletedCaption == usual[1];
+    TStringCodeProperty* p =
+        object.AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                                     isUsual ? usual : QStringList{activeCaption, deletedCaption}, TValue(QStringLiteral("A")));
     p->Visible = false;
     return p;
 }

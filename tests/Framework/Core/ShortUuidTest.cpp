@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "Framework/Core/ShortUuid.h"
 
@@ -49,5 +54,65 @@ TEST(ShortUuid, NewKeysAreWellFormedAndDistinct) {
             ASSERT_NE(std::string("!*01").find(s[0]), std::string::npos) << s;
         }
         ASSERT_TRUE(seen.insert(s).second) << "duplicate " << s;
+    }
+}
+
+namespace {
+// The 128 bits a short key stands for.
+unsigned __int128 KeyBits(const QString& key) {
+    const std::string alphabet(kShortUuidAlphabet);
+    unsigned __int128 n = 0;
+    for (QChar c : key) n = (n << 6) | static_cast<unsigned>(alphabet.find(static_cast<char>(c.unicode())));
+    return n;
+}
+}  // namespace
+
+TEST(ShortUuid, NewKeysAreRandomGuidsOfVersionFourAndTheStandardVariant) {
+    for (int i = 0; i < 5000; ++i) {
+        const unsigned __int128 n = KeyBits(NewShortUuid());
+        ASSERT_EQ(static_cast<unsigned>(n >> 60) & 0xF, 4u) << i;  // the third group's first digit
+        ASSERT_EQ(static_cast<unsigned>(n >> 70) & 0x3, 2u) << i;  // the fourth group's top bits
+    }
+}
+
+TEST(ShortUuid, KeysMadeOnSeveralThreadsAndInAForkedChildAreAllDistinct) {
+    std::mutex mutex;
+    std::unordered_set<std::string> seen;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            std::vector<std::string> made;
+            for (int i = 0; i < 20000; ++i) made.push_back(NewShortUuid().toStdString());
+            std::lock_guard lock(mutex);
+            for (const std::string& k : made) EXPECT_TRUE(seen.insert(k).second) << "duplicate " << k;
+        });
+    for (std::thread& t : threads) t.join();
+    // the child's next keys are not the parent's next ones
+    NewShortUuid();
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string keys;
+        for (int i = 0; i < 8; ++i) keys += NewShortUuid().toStdString();
+        const ssize_t written = write(pipeEnds[1], keys.data(), keys.size());
+        _exit(written == static_cast<ssize_t>(keys.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string childKeys(8 * 22, '\0');
+    size_t got = 0;
+    while (got < childKeys.size()) {
+        const ssize_t n = read(pipeEnds[0], childKeys.data() + got, childKeys.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, childKeys.size());
+    for (int i = 0; i < 8; ++i) {
+        const std::string own = NewShortUuid().toStdString();
+        for (int k = 0; k < 8; ++k) EXPECT_NE(childKeys.substr(static_cast<size_t>(k) * 22, 22), own);
     }
 }

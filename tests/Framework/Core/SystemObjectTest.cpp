@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CoreTestClasses.h"
+#include "support/DeclaredAlike.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectMemory.h"
@@ -19,6 +20,8 @@
 
 using namespace tarvelo;
 using tarvelo::test::TTodosLosTipos;
+using tarvelo::test::ExpectDeclaredAlike;
+using tarvelo::test::ExpectPropertiesAlike;
 
 namespace {
 
@@ -272,6 +275,42 @@ QString ItemsOfVariant(int v) {
     }
 }
 
+// Every kind of property, with declared defaults (-0.0 besides 0.0, texts, dates), and
+// declarations changed after they were added. Each tag is a class of its own.
+template <int Tag>
+class TDeclaraTodo : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TDeclaraTodo, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        AddIntegerProperty("CANTIDAD");
+        AddIntegerProperty("ORDEN", 1, true);
+        AddStringProperty("CODIGO", 10, TValue("A-1"))->SetCaption("Código");
+        AddDoubleProperty("IMPORTE", 5, 0.0);
+        AddDoubleProperty("SALDO", 5, -0.0, true);
+        AddDoubleProperty("TASA", 6)->SetColumnIndex(3);
+        AddBooleanProperty("ACTIVO", TValue(true));
+        AddBooleanProperty("BAJA");
+        AddDateProperty("FECHA", true, 45000);
+        AddDateTimeProperty("MOMENTO", 45000.5);
+        AddMemoProperty("NOTAS", TValue("sin notas"))->SetLabel("Notas:");
+        AddStringCodeProperty("ESTADO", "AD", {"Activo", "Borrado"}, TValue("A"))->Visible = false;
+        AddTimeProperty("HORA", 0.25);
+        AddAutoIncrementalProperty("NUMERO", true, 3);
+        AddLinkedObjectProperty("OTRO", TTodosLosTipos::StaticClass());
+        AddImageProperty("FOTO");
+        AddCalculatedProperty("LARGO", "CODIGO.LARGO", 1, 0);
+        PropertyByName("IMPORTE")->SetRequired(true);
+        static_cast<TBasicProperty*>(PropertyByName("BAJA"))->SetDefaultValue(TValue(false));
+    }
+};
+
+// A class already in use, as a class of its own: its first object is made here.
+template <int Tag>
+class TTodosAparte : public TTodosLosTipos {
+    TARVELO_SYSTEM_OBJECT(TTodosAparte, TTodosLosTipos)
+};
+
 class TPruebaReporte : public TSystemObjectReport {
     TARVELO_SYSTEM_OBJECT(TPruebaReporte, TSystemObjectReport)
 };
@@ -388,6 +427,38 @@ TEST_F(Objects, LaterObjectsOfAClassGetTheirOwnDeclarationsWhateverTheFirstDecla
         EXPECT_EQ(a.PropertyByIndex(1)->ColumnIndex(), 4);
         EXPECT_EQ(static_cast<TBasicProperty*>(a.PropertyByIndex(3))->DefaultValue().AsString(), "D");
     }
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// A class's later objects take what its first object's declarations left: every
+// property as the first has it, and alike after the same changes.
+TEST_F(Objects, LaterObjectsOfAClassAreDeclaredAsItsFirstPropertyByProperty) {
+    TSystemObject owner;  // variant 0 of the classes that ask their owner
+    const std::vector<std::pair<const char*, const TSystemObjectClass*>> classes = {
+        {"every kind", &TDeclaraTodo<0>::StaticClass()},
+        {"all types", &TTodosAparte<0>::StaticClass()},
+        {"by variant", &TDeclaraSegun<10>::StaticClass()},
+        {"code items", &TCodigosSegun<10>::StaticClass()},
+        {"sumaries", &TSumaSegun<10>::StaticClass()},
+    };
+    for (const auto& [label, cls] : classes) {
+        SCOPED_TRACE(label);
+        TSystemObjectPtr first = SystemObjectFactory().CreateObject(*cls, &owner);
+        TSystemObjectPtr second = SystemObjectFactory().CreateObject(*cls, &owner);
+        TSystemObjectPtr third = SystemObjectFactory().CreateObject(*cls, &owner);
+        ExpectPropertiesAlike(*third, *second);
+        ExpectDeclaredAlike(*second, *first);
+        EXPECT_EQ(third->Indexes(), first->Indexes());
+        EXPECT_EQ(third->SumaryCount(), first->SumaryCount());
+    }
+    // an object declared otherwise in between changes nothing for the next ones
+    TSystemObjectPtr first = SystemObjectFactory().CreateObject(TDeclaraSegun<11>::StaticClass(), &owner);
+    owner.CallerParameter = 1;
+    TSystemObjectPtr other = SystemObjectFactory().CreateObject(TDeclaraSegun<11>::StaticClass(), &owner);
+    ExpectDeclaredAs(*other, 1);
+    owner.CallerParameter = 0;
+    TSystemObjectPtr later = SystemObjectFactory().CreateObject(TDeclaraSegun<11>::StaticClass(), &owner);
+    ExpectDeclaredAlike(*later, *first);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 

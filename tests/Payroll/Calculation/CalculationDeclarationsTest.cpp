@@ -17,6 +17,7 @@
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 #include "Payroll/Calculation/CalculationSupport.h"
+#include "support/DeclaredAlike.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -320,6 +321,38 @@ std::vector<TDeclarationCase> DeclarationCases() {
 }
 
 class CalculationDeclarations : public TDatabaseTest {};
+
+// The calculation's classes as classes of their own: their first objects are made here.
+class TLineaAparte : public TReciboSueldoDetalle {
+    TARVELO_SYSTEM_OBJECT(TLineaAparte, TReciboSueldoDetalle)
+};
+class TReciboAparte : public TReciboSueldo {
+    TARVELO_SYSTEM_OBJECT(TReciboAparte, TReciboSueldo)
+};
+class TLiquidacionAparte : public TLiquidacion {
+    TARVELO_SYSTEM_OBJECT(TLiquidacionAparte, TLiquidacion)
+};
+
+// A run makes tens of thousands of lines and slips from what their class's first object
+// declared: each must be what that first one is, property by property.
+TEST_F(CalculationDeclarations, LaterLinesSlipsAndRunsAreDeclaredAsTheFirstOfTheirClass) {
+    RegisterCalculationOnce();
+    TSystemObjectPtr run = SystemObjectFactory().CreateObject(TLiquidacion::StaticClass());
+    TSystemObjectPtr slip = SystemObjectFactory().CreateObject(TReciboSueldo::StaticClass(), run.get());
+    const std::pair<const TSystemObjectClass*, TSystemObject*> cases[] = {
+        {&TLineaAparte::StaticClass(), slip.get()},
+        {&TReciboAparte::StaticClass(), run.get()},
+        {&TLiquidacionAparte::StaticClass(), nullptr},
+    };
+    for (const auto& [cls, owner] : cases) {
+        SCOPED_TRACE(cls->name.toStdString());
+        TSystemObjectPtr first = SystemObjectFactory().CreateObject(*cls, owner);
+        TSystemObjectPtr later = SystemObjectFactory().CreateObject(*cls, owner);
+        ExpectDeclaredAlike(*later, *first);
+        EXPECT_EQ(later->SumaryCount(), first->SumaryCount());
+        EXPECT_EQ(later->Indexes(), first->Indexes());
+    }
+}
 
 TEST_F(CalculationDeclarations, EveryClassDeclaresWhatTheGenericWindowsShow) {
     RegisterCalculationOnce();
