@@ -17,7 +17,7 @@ inline bool SameBits(const TValue& a, const TValue& b) {
     if (a.Type() != b.Type()) return false;
     switch (a.Type()) {
         case TValueType::Null: return true;
-        case TValueType::Text: return a.AsString() == b.AsString();
+        case TValueType::Text: return a.AsString() == b.AsString() && a.AsString().isNull() == b.AsString().isNull();
         case TValueType::Double:
         case TValueType::DateTime: {
             const double x = a.AsDouble(), y = b.AsDouble();

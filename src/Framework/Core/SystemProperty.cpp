@@ -596,9 +596,10 @@ bool TBasicProperty::KeepDeclared(TDeclaredState& into) const {
     into.decl = decl;
     into.value = Value();
     if (into.value.IsText()) {
-        // a text of its own, which every later property shares (a literal's cannot be)
+        // a text of its own, which every later property shares (a literal's cannot be);
+        // an empty one stays as it is, NULL text or not
         const QString text = into.value.AsString();
-        into.value = TValue(QString(text.constData(), text.size()));
+        if (!text.isEmpty()) into.value = TValue(QString(text.constData(), text.size()));
     }
     into.bits = StoredType() == TValueType::Text ? 0 : static_cast<quint64>(stored_.int_);
     into.kind = Kind;

@@ -286,6 +286,8 @@ public:
         AddIntegerProperty("CANTIDAD");
         AddIntegerProperty("ORDEN", 1, true);
         AddStringProperty("CODIGO", 10, TValue("A-1"))->SetCaption("Código");
+        AddStringProperty("NULO", 5, TValue(QString()));
+        AddStringProperty("VACIO", 5, TValue(QStringLiteral("")));
         AddDoubleProperty("IMPORTE", 5, 0.0);
         AddDoubleProperty("SALDO", 5, -0.0, true);
         AddDoubleProperty("TASA", 6)->SetColumnIndex(3);
