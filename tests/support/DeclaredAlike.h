@@ -75,10 +75,12 @@ inline void ExpectPropertiesAlike(const TSystemObject& made, const TSystemObject
             EXPECT_EQ(d->FormatCode(), static_cast<const TDoubleProperty*>(y)->FormatCode());
             EXPECT_EQ(d->Incremental(), static_cast<const TDoubleProperty*>(y)->Incremental());
         }
-        if (const auto* n = dynamic_cast<const TIntegerProperty*>(x))
+        if (const auto* n = dynamic_cast<const TIntegerProperty*>(x)) {
             EXPECT_EQ(n->Incremental(), static_cast<const TIntegerProperty*>(y)->Incremental());
-        if (const auto* d = dynamic_cast<const TDateProperty*>(x))
+        }
+        if (const auto* d = dynamic_cast<const TDateProperty*>(x)) {
             EXPECT_EQ(d->Flag(), static_cast<const TDateProperty*>(y)->Flag());
+        }
         if (const auto* c = dynamic_cast<const TStringCodeProperty*>(x)) {
             const auto* o = static_cast<const TStringCodeProperty*>(y);
             ASSERT_EQ(c->ItemCount(), o->ItemCount());

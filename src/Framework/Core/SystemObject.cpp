@@ -133,27 +133,12 @@ struct TDeclArgs {
 namespace {
 const TValue kNoValue;
 
-// The same value bit for bit (-0.0 is not 0.0).
-bool SameValueArg(const TValue& a, const TValue& b) {
-    if (a.Type() != b.Type()) return false;
-    switch (a.Type()) {
-        case TValueType::Null: return true;
-        case TValueType::Text: return a.AsString() == b.AsString();
-        case TValueType::Double:
-        case TValueType::DateTime: {
-            const double x = a.AsDouble(), y = b.AsDouble();
-            return std::memcmp(&x, &y, sizeof x) == 0;
-        }
-        default: return a.AsInteger() == b.AsInteger();
-    }
-}
-
 // `kept` as the class's first object's call kept them, its value in `keptValue`.
 inline bool SameArgs(const TDeclArgs& kept, const TValue& keptValue, const TDeclArgs& given) {
     const TValue& value = given.value ? *given.value : kNoValue;
     return kept.adder == given.adder && kept.number == given.number &&
            std::memcmp(&kept.real, &given.real, sizeof kept.real) == 0 &&
-           (keptValue.IsNull() && value.IsNull() ? true : SameValueArg(keptValue, value));
+           (keptValue.IsNull() && value.IsNull() ? true : keptValue.SameBits(value));
 }
 
 // What the class's first object declared, kept for the later ones: per property index

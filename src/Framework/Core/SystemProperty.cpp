@@ -42,21 +42,9 @@ bool Identical(const TValue& a, const TValue& b) {
     return a.Type() == b.Type() && (a.IsNull() || a.Equals(b).value_or(false));
 }
 
-// The same value bit for bit (-0.0 is not 0.0): a step is followed, and a declaration
-// shared, only where it gives exactly what the object declared.
-bool SameKey(const TValue& a, const TValue& b) {
-    if (a.Type() != b.Type()) return false;
-    switch (a.Type()) {
-        case TValueType::Null: return true;
-        case TValueType::Text: return a.AsString() == b.AsString();
-        case TValueType::Double:
-        case TValueType::DateTime: {
-            const double x = a.AsDouble(), y = b.AsDouble();
-            return std::memcmp(&x, &y, sizeof x) == 0;
-        }
-        default: return a.AsInteger() == b.AsInteger();
-    }
-}
+// The same value bit for bit: a step is followed, and a declaration shared, only where
+// it gives exactly what the object declared.
+bool SameKey(const TValue& a, const TValue& b) { return a.SameBits(b); }
 
 template <class Slot>
 const Slot& EmptySlot() {

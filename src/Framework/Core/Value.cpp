@@ -1,6 +1,7 @@
 #include "Framework/Core/Value.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/NumberText.h"
@@ -87,6 +88,20 @@ QString TValue::AsString() const {
         case TValueType::Text: return text_;
     }
     return QString();
+}
+
+bool TValue::SameBits(const TValue& other) const {
+    if (type_ != other.type_) return false;
+    switch (type_) {
+        case TValueType::Null: return true;
+        case TValueType::Text: return AsString() == other.AsString();
+        case TValueType::Double:
+        case TValueType::DateTime: {
+            const double x = AsDouble(), y = other.AsDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        default: return AsInteger() == other.AsInteger();
+    }
 }
 
 std::optional<bool> TValue::Equals(const TValue& other) const {

@@ -89,6 +89,8 @@ public:
     std::optional<bool> Equals(const TValue& other) const;
     bool operator==(const TValue& other) const { return Equals(other).value_or(false); }
     bool operator!=(const TValue& other) const { return !(*this == other); }
+    // The same type and the same value bit for bit (-0.0 is not 0.0; 1 is not 1.0).
+    bool SameBits(const TValue& other) const;
 
 private:
     void Reset() {
