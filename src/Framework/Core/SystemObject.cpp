@@ -138,7 +138,7 @@ inline bool SameArgs(const TDeclArgs& kept, const TValue& keptValue, const TDecl
     const TValue& value = given.value ? *given.value : kNoValue;
     return kept.adder == given.adder && kept.number == given.number &&
            std::memcmp(&kept.real, &given.real, sizeof kept.real) == 0 &&
-           (keptValue.IsNull() && value.IsNull() ? true : keptValue.SameBits(value));
+           keptValue.SameBits(value);
 }
 
 // What the class's first object declared, kept for the later ones: per property index

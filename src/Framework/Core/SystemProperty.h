@@ -412,7 +412,8 @@ public:
     void SetSize(int size);
 
     // The state as declared, when another property can take it (a node declaration, no
-    // rare part); TakeDeclared gives a fresh property of the same class that state.
+    // rare part); the constructor from a TDeclaredState gives a fresh property of the same
+    // class that state.
     bool KeepDeclared(TDeclaredState& into) const;
 
     const TEventSlot<void(const TValue& stored, TValue& result)>& OnGetValue() const;

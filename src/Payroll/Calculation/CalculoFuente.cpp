@@ -192,23 +192,22 @@ struct TFuenteCalculoBase::TDatos {
     void LeerAnteriores(const QString& liquidacion, TDateTime fecha);
     const TEscalaLeida& Escala(int ano, int mes);
 
-    // As Open; false when the database refused the statement.
-    bool TryOpen(const QString& sql, const std::vector<TFbValue>& params) {
+    // As Open; false (with the database's message in `refused` when given) when the
+    // database refused the statement.
+    bool TryOpen(const QString& sql, const std::vector<TFbValue>& params, QString* refused = nullptr) {
         try {
             data.OpenPreparedRaising(n, sql, params, [&] { return Shown(sql, params); });
             return true;
-        } catch (const TFbError&) {
+        } catch (const TFbError& e) {
             data.CloseDataSet(n);
+            if (refused) *refused = e.Message();
             return false;
         }
     }
     void Open(const QString& sql, const std::vector<TFbValue>& params) {
-        try {
-            data.OpenPreparedRaising(n, sql, params, [&] { return Shown(sql, params); });
-        } catch (const TFbError& e) {
-            data.CloseDataSet(n);
-            throw TErrorCalculo(QStringLiteral("No se pudo leer la base de datos: ") + e.Message());
-        }
+        QString refused;
+        if (!TryOpen(sql, params, &refused))
+            throw TErrorCalculo(QStringLiteral("No se pudo leer la base de datos: ") + refused);
     }
     TSystemDataSet& Set() { return data.GetDataSet(n); }
     void Close() { data.CloseDataSet(n); }
