@@ -46,6 +46,8 @@
 #include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
+#include "Vouchers/ComprobantesDisenio.h"
+#include "Vouchers/ComprobantesDisenioFrame.h"
 
 namespace tarvelo {
 
@@ -139,6 +141,8 @@ void RegisterProgramClasses() {
     RegisterAgendaFrames();
     RegisterChatClasses();
     RegisterRegistryClasses();
+    RegisterComprobanteClasses();
+    RegisterComprobanteFrames();
 }
 
 namespace {
