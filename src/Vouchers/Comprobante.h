@@ -141,8 +141,12 @@ protected:
     void PrintFreeItems(TQmPrinter& job) const;
 
 private:
+    friend class TComprobanteBand;
+    // PrintVariableAt with the item already found.
+    void WriteAt(const TComprobanteItem& Item, const QString& Text, int Row, int Col);
     void Invalidate() { indexed_ = false; }
     void BuildIndex() const;
+    void Index(TComprobanteItem* item) const;  // after the items before it
     TComprobanteItem* Append(std::unique_ptr<TComprobanteItem> item);
 
     std::vector<std::unique_ptr<TComprobanteItem>> items_;
@@ -174,7 +178,8 @@ public:
 
     struct TColumn {
         const TComprobanteItem* item;
-        int col;  // running column + 1
+        int col;                          // running column + 1
+        const TComprobanteItem* written;  // the first item of the column's key
     };
     const std::vector<TColumn>& Columns() const { return columns_; }
 

@@ -90,7 +90,7 @@ TValue ReadItemValue(QChar letter, const QString& text) {
 TComprobanteItem::TComprobanteItem(TTipoItemComprobante kind, const QString& key, const QString& caption)
     : Caption(caption), kind_(kind), key_(key) {}
 
-int TComprobanteItem::Find(const QString& name) const {
+int TComprobanteItem::Find(QStringView name) const {
     for (size_t i = 0; i < properties_.size(); ++i)
         if (properties_[i].name == name) return int(i);
     return -1;
@@ -102,12 +102,14 @@ void TComprobanteItem::SetProperty(const QString& Name, QChar TypeLetter, const 
     const int i = Find(Name);
     if (i < 0) {
         properties_.push_back(TProperty{Name, TypeLetter, text, std::move(read)});
+        Noted(properties_.back());
         return;
     }
     TProperty& p = properties_[size_t(i)];
     p.letter = TypeLetter;
     p.text = text;
     p.value = std::move(read);
+    Noted(p);
 }
 
 void TComprobanteItem::SetPropertyValue(const QString& Name, const TValue& Value) {
@@ -116,6 +118,7 @@ void TComprobanteItem::SetPropertyValue(const QString& Name, const TValue& Value
     TProperty& p = properties_[size_t(i)];
     p.text = ItemValueText(Value);
     p.value = ReadItemValue(p.letter, p.text);
+    Noted(p);
 }
 
 TValue TComprobanteItem::GetProperty(const QString& Name) const {
@@ -129,9 +132,15 @@ int TComprobanteItem::IntProperty(const QString& Name) const {
     return int(properties_[size_t(i)].value.AsInteger());
 }
 
-TFuente TComprobanteItem::Font() const {
-    const int i = Find(kFont);
-    return i < 0 ? TFuente() : FontLettersToFuente(properties_[size_t(i)].text);
+void TComprobanteItem::Noted(const TProperty& p) {
+    // one- and four-letter names: a glance at the size rules most names out
+    if (p.name.size() == 1) {
+        const char16_t c = p.name.front().unicode();
+        int* field = c == u'X' ? &place_.x : c == u'Y' ? &place_.y : c == u'W' ? &place_.w : c == u'A' ? &place_.a : nullptr;
+        if (field) *field = int(p.value.AsInteger());
+    } else if (p.name == kFont) {
+        place_.font = FontLettersToFuente(p.text);
+    }
 }
 
 QString TComprobanteItem::PropertyName(int Index) const {
@@ -180,12 +189,13 @@ void TComprobanteItem::DecodeProperties(const QString& Text) {
         rest = rest.mid(end + 1);
         const qsizetype equal = token.indexOf(u'=');
         if (equal >= 0) {
-            const int i = Find(token.left(equal).toString());
+            const int i = Find(token.left(equal));
             if (i < 0) continue;
             // the stored letter gives way to the declared one
             TProperty& p = properties_[size_t(i)];
             p.text = token.mid(equal + 1).mid(1).toString();
             p.value = ReadItemValue(p.letter, p.text);
+            Noted(p);
         } else if (token == QLatin1String("Visible")) {
             Visible = true;
         }

@@ -73,7 +73,16 @@ public:
     // A whole-number property as an int (0 when missing or not a whole number).
     int IntProperty(const QString& Name) const;
     // The FONT letters as font attributes.
-    TFuente Font() const;
+    TFuente Font() const { return place_.font; }
+
+    // What writing a value reads: X, Y, W, A and FONT, kept as they are set (0 and the
+    // normal font for a property the item lacks). Reading them by name for every cell made
+    // a printed voucher take about 40% more time.
+    struct TPlace {
+        int x = 0, y = 0, w = 0, a = 0;
+        TFuente font;
+    };
+    const TPlace& Place() const { return place_; }
     bool HasProperty(const QString& Name) const { return Find(Name) >= 0; }
 
     int PropertyCount() const { return int(properties_.size()); }
@@ -96,11 +105,14 @@ private:
         QString text;
         TValue value;  // the text read by the letter, kept so printing reads no text
     };
-    int Find(const QString& name) const;
+    int Find(QStringView name) const;
+    // Keeps the place in step with a property just set.
+    void Noted(const TProperty& property);
 
     TTipoItemComprobante kind_;
     QString key_;
     std::vector<TProperty> properties_;
+    TPlace place_;
 };
 
 // The nine kinds, each with the properties its constructor creates in this order.
