@@ -7,6 +7,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/DateTime.h"
+#include "Vouchers/ComprobantesDisenioFrame.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -410,4 +411,40 @@ TEST_F(ComprobanteStorage, FindItemIgnoresLetterCaseAndGivesTheFirst) {
               QStringLiteral("B;X1=I0;X2=I30;Y1=I0;Y2=I1;FONT=F;"));
     EXPECT_EQ(voucher.AddVariableMemo("M2", QString(), 10, 50)->EncodeProperties(),
               QStringLiteral("B;X1=I0;X2=I50;Y1=I0;Y2=I10;FONT=F;"));
+}
+
+TEST_F(ComprobanteStorage, TheTableIsMadeAsEveryOtherTableAndHasAnEmptyFrame) {
+    auto object = SystemObjectFactory().Create<TComprobantesDisenio>();
+    EXPECT_EQ(object->Caption, QStringLiteral("Registro de Diseño de Comprobante"));
+    EXPECT_EQ(object->TableName, QStringLiteral("COMPROBANTES_DISENIO"));
+    EXPECT_EQ(object->ClassVersion, 1);
+    EXPECT_TRUE(object->DisplayFields.isEmpty());
+    EXPECT_EQ(db.Column("SELECT TRIM(RDB$FIELD_NAME) || ':' || TRIM(RDB$FIELD_SOURCE) FROM RDB$RELATION_FIELDS WHERE "
+                        "RDB$RELATION_NAME = 'COMPROBANTES_DISENIO' AND RDB$FIELD_NAME IN ('RECEIPT_KIND_UUID', 'ITEM_KEY', "
+                        "'ITEM_PROPERTIES', 'ESTADO', 'ULTIMO_CAMBIO_SESION', 'ULTIMO_CAMBIO_FECHA') ORDER BY 1"),
+              QStringList({"ESTADO:DM_CHAR", "ITEM_KEY:DM_DESCRIPTION", "ITEM_PROPERTIES:DM_VARCHAR_2000",
+                           "RECEIPT_KIND_UUID:DM_UUID", "ULTIMO_CAMBIO_FECHA:DM_DATETIME", "ULTIMO_CAMBIO_SESION:DM_UUID"}));
+    // the ascending index on the kind, beside the key's
+    EXPECT_TRUE(db.Column("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                          "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'COMPROBANTES_DISENIO' AND "
+                          "COALESCE(I.RDB$INDEX_TYPE, 0) = 0")
+                    .contains(QStringLiteral("RECEIPT_KIND_UUID")));
+    RegisterComprobanteFrames();
+    std::unique_ptr<QObject> frame(FindFrameClass(QStringLiteral("TComprobantesDisenio_frm"))(object.get()));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->objectName(), QStringLiteral("ComprobantesDisenio"));
+    EXPECT_EQ(frame->property("size").toSize(), QSize(320, 240));
+}
+
+TEST_F(ComprobanteStorage, AFieldOfAnOpenQueryIsPrintedAsText) {
+    TComprobantePrueba voucher(1);
+    voucher.Loaded = true;
+    voucher.FindItem("TOTAL_NETO")->Visible = true;
+    voucher.FindItem("TOTAL_NETO")->SetPropertyValue("X", TValue(qint64(4)));
+    TDataScope d(nullptr, 0);
+    ASSERT_TRUE(d->OpenDts(0, "SELECT 'uno', CAST(1234.5 AS DOUBLE PRECISION) FROM RDB$DATABASE"));
+    ComprobantePrinter().NewDocument();
+    voucher.PrintFieldVariable("TOTAL_NETO", d->GetDataSet(0), 0);
+    voucher.PrintFieldVariable("EMPLEADO_LEGAJO", d->GetDataSet(0), 0);  // hidden
+    EXPECT_EQ(PageWrites(), QStringList{"4,0,:       uno"});
 }
