@@ -448,3 +448,26 @@ TEST_F(ComprobanteStorage, AFieldOfAnOpenQueryIsPrintedAsText) {
     voucher.PrintFieldVariable("EMPLEADO_LEGAJO", d->GetDataSet(0), 0);  // hidden
     EXPECT_EQ(PageWrites(), QStringList{"4,0,:       uno"});
 }
+
+TEST_F(ComprobanteStorage, TheSqlLogShowsTheStatementsWithTheirValues) {
+    TClock::SetFixed(EncodeDate(2026, 5, 14) + EncodeTime(10, 30, 0));
+    db.EnableSqlLog();
+    TComprobantePrueba voucher(1, QStringLiteral("O'NEIL"));
+    ASSERT_TRUE(voucher.LoadDesign());
+    std::vector<TComprobanteDesignRow> rows;
+    ASSERT_TRUE(voucher.SaveDesign(rows, {QStringLiteral("BORRADA00000000000001")}));
+    const QString log = db.SqlLogLines().join(u'\n');
+    for (const QString& shown : {
+             QStringLiteral("OpenDts: SELECT UUID, ITEM_KEY, ITEM_PROPERTIES FROM COMPROBANTES_DISENIO WHERE "
+                            "RECEIPT_KIND_UUID = 'O''NEIL' AND ESTADO='A' "),
+             QStringLiteral("UPDATE COMPROBANTES_DISENIO SET ESTADO='D', ULTIMO_CAMBIO_SESION='SESIONSESIONSESIONSES1', "
+                            "ULTIMO_CAMBIO_FECHA='05/14/2026 10:30:00.000' WHERE UUID = 'BORRADA00000000000001'"),
+             QStringLiteral("OpenDts: SELECT UUID FROM COMPROBANTES_DISENIO WHERE RECEIPT_KIND_UUID = 'O''NEIL' AND "
+                            "ITEM_KEY = 'MAIN_COPIES' AND ESTADO='A' "),
+             QStringLiteral("'O''NEIL','MAIN_COPIES','1','A','SESIONSESIONSESIONSES1','05/14/2026 10:30:00.000')"),
+         }) {
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_TRUE(log.contains(shown)) << log.toStdString();
+    }
+    TClock::Reset();
+}
