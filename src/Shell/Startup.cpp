@@ -46,6 +46,8 @@
 #include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
+#include "Vouchers/PrinterRoleFrames.h"
+#include "Vouchers/PrinterRoles.h"
 
 namespace tarvelo {
 
@@ -133,6 +135,8 @@ void RegisterProgramClasses() {
     RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
+    RegisterPrinterRoleClasses();
+    RegisterPrinterRoleFrames();
     RegisterEmailClasses();
     RegisterEmailFrames();
     RegisterAgendaClasses();
