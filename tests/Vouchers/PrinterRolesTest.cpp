@@ -53,6 +53,16 @@ TEST_F(PrinterRoles, ANewDatabaseHasTheFifteenRolesOnceAndBothTasks) {
     EXPECT_FALSE(RoleKeys().contains("LIQUIDACION"));
     // no workstation is made by the start
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 0);
+    // the roles and assignments are lists without creation or deletion
+    auto role = SystemObjectFactory().Create<TImpresoraDelSistema>();
+    auto assignment = SystemObjectFactory().Create<TImpresoraDelEquipo>();
+    for (const TSystemObject* o : {static_cast<TSystemObject*>(role.get()), static_cast<TSystemObject*>(assignment.get())}) {
+        SCOPED_TRACE(o->ClassName().toStdString());
+        EXPECT_FALSE(o->CanAddItems);
+        EXPECT_FALSE(o->CanDelItems);
+        EXPECT_TRUE(o->CanEditItems);
+    }
+    EXPECT_TRUE(assignment->GetImpresora()->ReadOnly);
 }
 
 TEST_F(PrinterRoles, UpgradesAddOnlyWhatTheStoredVersionLacks) {
