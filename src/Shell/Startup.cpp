@@ -48,6 +48,8 @@
 #include "Statutory/Payments/PaymentsFrames.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/ComprobantesDisenioFrame.h"
+#include "Vouchers/PrinterRoleFrames.h"
+#include "Vouchers/PrinterRoles.h"
 
 namespace tarvelo {
 
@@ -135,6 +137,8 @@ void RegisterProgramClasses() {
     RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
+    RegisterPrinterRoleClasses();
+    RegisterPrinterRoleFrames();
     RegisterEmailClasses();
     RegisterEmailFrames();
     RegisterAgendaClasses();
