@@ -28,7 +28,9 @@ protected:
         if (!report) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        for (int i = 0; i < int(owner_.rects_.size()); ++i) {
+        // pages prepared since the last showing wait for the next one
+        const int count = std::min(int(owner_.rects_.size()), report->PageCount());
+        for (int i = 0; i < count; ++i) {
             const QRect r = owner_.rects_[size_t(i)];
             if (!r.intersects(event->rect())) continue;
             painter.fillRect(r.translated(2, 2), Qt::black);
@@ -57,13 +59,12 @@ void TReportPreview::SetReport(TReport* report) {
 }
 
 void TReportPreview::ShowReport() {
+    shown_ = report_ ? report_->PageCount() : 0;
     current_ = PageCount() > 0 ? 0 : -1;
     lastFind_.clear();
     Relayout();
     verticalScrollBar()->setValue(0);
 }
-
-int TReportPreview::PageCount() const { return report_ ? report_->PageCount() : 0; }
 
 void TReportPreview::SetZoom(TPreviewZoom mode, int percent) {
     mode_ = mode;
@@ -80,7 +81,7 @@ void TReportPreview::resizeEvent(QResizeEvent* event) {
 
 void TReportPreview::Relayout() {
     rects_.clear();
-    const int count = PageCount();
+    const int count = std::min(PageCount(), report_ ? report_->PageCount() : 0);
     QSize first = count > 0 ? report_->PreparedPages().Page(0).size : QSize(794, 1123);
     if (first.isEmpty()) first = QSize(794, 1123);
     const QSize view = viewport()->size();

@@ -26,7 +26,7 @@ public:
     TPreviewZoom ZoomMode() const { return mode_; }
     double Scale() const { return scale_; }  // screen pixels per report unit
 
-    int PageCount() const;
+    int PageCount() const { return shown_; }  // the pages shown (prepared before the last showing)
     int CurrentPage() const { return current_; }  // from 0; -1 without pages
     // Scrolls the page's top into view and makes it the current page.
     void ShowPage(int index);
@@ -48,6 +48,7 @@ private:
     int percent_ = 100;
     double scale_ = 1;
     int current_ = -1;
+    int shown_ = 0;
     QString lastFind_;
     std::vector<QRect> rects_;
 };
