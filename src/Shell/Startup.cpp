@@ -50,6 +50,7 @@
 #include "Vouchers/ComprobantesDisenioFrame.h"
 #include "Vouchers/PrinterRoleFrames.h"
 #include "Vouchers/PrinterRoles.h"
+#include "Vouchers/RepPersonalFrame.h"
 
 namespace tarvelo {
 
@@ -147,6 +148,7 @@ void RegisterProgramClasses() {
     RegisterRegistryClasses();
     RegisterComprobanteClasses();
     RegisterComprobanteFrames();
+    RegisterCarnetActions();
 }
 
 namespace {
