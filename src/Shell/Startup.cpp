@@ -46,6 +46,7 @@
 #include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
+#include "Vouchers/CaImpresionTarvelo.h"
 
 namespace tarvelo {
 
@@ -139,6 +140,7 @@ void RegisterProgramClasses() {
     RegisterAgendaFrames();
     RegisterChatClasses();
     RegisterRegistryClasses();
+    RegisterPayrollPrintActions();
 }
 
 namespace {
