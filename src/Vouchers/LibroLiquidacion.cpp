@@ -23,40 +23,40 @@ const QString kTituloResumenConceptos = QStringLiteral("RESUMEN POR CONCEPTO");
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-constexpr int kPluma = 3;
-constexpr double kSaltoDePagina = 250;  // a running Y past it starts a new page
-constexpr double kFondoDePagina = 287;  // no block is drawn below it
-constexpr double kAlto = 4;             // one line of a block or of the summary
+const QColor kAzulMarinoLibro(0, 0, 128);
+constexpr int kPlumaLibro = 3;
+constexpr double kSaltoDePaginaLibro = 250;  // a running Y past it starts a new page
+constexpr double kFondoDePaginaLibro = 287;  // no block is drawn below it
+constexpr double kAltoRenglonLibro = 4;             // one line of a block or of the summary
 
 // ---- reading
 
-QString ConValor(const QString& sql, const QString& uuid) {
+QString ConUuidLibro(const QString& sql, const QString& uuid) {
     QString shown = sql;
     return shown.replace(QChar('?'), SqlQuoted(uuid));
 }
 
 // Runs `sql` with the run's UUID as its one parameter, each row to `onRow`.
-bool Leer(TSystemData& d, const QString& sql, const QString& uuid, const std::function<void(TSystemDataSet&)>& onRow) {
+bool LeerFilasLibro(TSystemData& d, const QString& sql, const QString& uuid, const std::function<void(TSystemDataSet&)>& onRow) {
     const int n = d.DataSetCount();
-    const bool ok = d.OpenPreparedEach(n, sql, {TFbValue::FromText(uuid)}, [&] { return ConValor(sql, uuid); }, onRow);
+    const bool ok = d.OpenPreparedEach(n, sql, {TFbValue::FromText(uuid)}, [&] { return ConUuidLibro(sql, uuid); }, onRow);
     const bool failed = !ok || d.Failed(n);
     d.CloseDataSet(n);
     return !failed;
 }
 
-TDateTime Fecha(const TSystemDataSet& row, int column) {
+TDateTime FechaLibroDeFila(const TSystemDataSet& row, int column) {
     return row.FieldIsNull(column) ? 0 : DateOf(row.FieldAsDateTime(column));
 }
 
-const QString kCabeceraSql = QStringLiteral(
+const QString kLibroCabeceraSql = QStringLiteral(
     "SELECT L.PERIODO_MES, L.PERIODO_ANO, L.TIPO, E.NOMBRE, E.DIRECCION, C.NOMBRE, E.NUMERO_INSCRIPCION, E.CUIT, "
     "A.DESCRIPCION FROM LIQUIDACIONES L LEFT JOIN EMPRESAS E ON E.UUID = L.EMPRESA LEFT JOIN CIUDADES C ON "
     "C.UUID = E.CIUDAD LEFT JOIN ACTIVIDADES A ON A.UUID = E.ACTIVIDAD WHERE L.UUID = ?");
 
-bool LeerCabecera(TSystemData& d, const QString& uuid, TLibroCabecera& c, bool& encontrada) {
+bool LeerCabeceraLibro(TSystemData& d, const QString& uuid, TLibroCabecera& c, bool& encontrada) {
     encontrada = false;
-    return Leer(d, kCabeceraSql, uuid, [&](TSystemDataSet& row) {
+    return LeerFilasLibro(d, kLibroCabeceraSql, uuid, [&](TSystemDataSet& row) {
         encontrada = true;
         c.periodoMes = int(row.FieldAsInteger(0));
         c.periodoAno = int(row.FieldAsInteger(1));
@@ -72,7 +72,7 @@ bool LeerCabecera(TSystemData& d, const QString& uuid, TLibroCabecera& c, bool& 
 
 // The run's slips as its slip list holds them (every one not deleted), with their
 // employees; sector and task as their links show them (name, description).
-const QString kRecibosSql = QStringLiteral(
+const QString kLibroRecibosSql = QStringLiteral(
     "SELECT LR.UUID, LR.HABERES, LR.ASIGNACIONES, LR.DESCUENTOS, LR.A_PERCIBIR, P.NOMBRE, P.LEGAJO, P.CUIL, "
     "P.FECHA_INGRESO, P.SUELDO_BASICO, S.NOMBRE, ET.DESCRIPCION FROM LIQ_RECIBOS LR LEFT JOIN EMPLEADOS P ON "
     "P.UUID = LR.PERSONAL LEFT JOIN SECTORES S ON S.UUID = P.SECTOR LEFT JOIN EMPLEADOS_TAREAS ET ON ET.UUID = "
@@ -80,12 +80,12 @@ const QString kRecibosSql = QStringLiteral(
 
 // Every line of those slips. The lists have no order column: their items go in the
 // order their rows were stored, which the record keys give.
-const QString kLineasSql = QStringLiteral(
+const QString kLibroLineasSql = QStringLiteral(
     "SELECT LRD.RECIBO, C.CODIGO, C.DESCRIPCION, C.TIPO, LRD.CANTIDAD, LRD.IMPORTE, LRD.HABERES, LRD.ASIGNACIONES, "
     "LRD.DESCUENTOS, LRD.RDB$DB_KEY FROM LIQ_RECIBOS LR JOIN LIQ_RECIBOS_DETALLE LRD ON LRD.RECIBO = LR.UUID LEFT "
     "JOIN CONCEPTOS C ON C.UUID = LRD.CONCEPTO WHERE LR.LIQUIDACION = ? AND LR.ESTADO <> 'D' AND LRD.ESTADO <> 'D'");
 
-const QString kFamiliaSql = QStringLiteral(
+const QString kLibroFamiliaSql = QStringLiteral(
     "SELECT LR.UUID, F.NOMBRE, F.COMIENZO_VINCULO, F.PARENTEZCO, F.RDB$DB_KEY FROM LIQ_RECIBOS LR JOIN "
     "EMPLEADOS_FAMILIARES F ON F.PERSONAL = LR.PERSONAL WHERE LR.LIQUIDACION = ? AND LR.ESTADO <> 'D' AND "
     "F.ESTADO <> 'D'");
@@ -99,30 +99,30 @@ void EnOrdenDeAlta(std::vector<std::pair<quint64, T>>& rows, std::vector<T>& int
 
 // ---- drawing
 
-void Linea(TMWPrintObject& p, double x1, double y1, double x2, double y2) { p.DrawLine(kPluma, x1, y1, x2, y2); }
+void RayaLibro(TMWPrintObject& p, double x1, double y1, double x2, double y2) { p.DrawLine(kPlumaLibro, x1, y1, x2, y2); }
 
-void Fuente(TMWPrintObject& p, int size, bool bold) {
+void FuenteLibro(TMWPrintObject& p, int size, bool bold) {
     p.SetFontSize(size);
     p.SetFontStyle(bold ? fsBold : 0);
 }
 
-QString FechaTexto(TDateTime date, const QString& format) { return date == 0 ? QString() : FormatDateTime(format, date); }
+QString FechaTextoLibro(TDateTime date, const QString& format) { return date == 0 ? QString() : FormatDateTime(format, date); }
 
-void Encabezado(TMWPrintObject& p, const TLibroCabecera& c, double y, const QString& titulo) {
-    p.SetPenColor(kNavy);
+void EncabezadoLibro(TMWPrintObject& p, const TLibroCabecera& c, double y, const QString& titulo) {
+    p.SetPenColor(kAzulMarinoLibro);
     p.SetFontColor(Qt::black);
-    Linea(p, 3, y + 15, 205, y + 15);
-    Linea(p, 3, y + 21, 205, y + 21);
-    Linea(p, 3, y + 15, 3, y + 21);
-    Linea(p, 205, y + 15, 205, y + 21);
-    Fuente(p, 10, true);
+    RayaLibro(p, 3, y + 15, 205, y + 15);
+    RayaLibro(p, 3, y + 21, 205, y + 21);
+    RayaLibro(p, 3, y + 15, 3, y + 21);
+    RayaLibro(p, 205, y + 15, 205, y + 21);
+    FuenteLibro(p, 10, true);
     p.WriteAt(titulo, 3, y + 3);
-    Fuente(p, 8, false);
+    FuenteLibro(p, 8, false);
     p.WriteAt(QStringList{c.empresaNombre, c.empresaDireccion, c.empresaCiudad}.join(QStringLiteral(", ")) +
                   QStringLiteral(", Nro. Inscripción:") + c.empresaInscripcion + QStringLiteral(", CUIT:") + c.empresaCuit,
               3, y + 7);
     p.WriteAt(QStringLiteral("Actividad:") + c.actividad, 3, y + 10);
-    Fuente(p, 10, true);
+    FuenteLibro(p, 10, true);
     p.WriteCenteredAt(TextoLiquidacion(c), 100, y + 16);
 }
 
@@ -134,7 +134,7 @@ struct TLadoLinea {
 
 // The printable lines of a slip split by side: deductions and income tax withheld on
 // the right, everything else on the left, each with the amount its side holds.
-void Lados(const TLibroRecibo& recibo, std::vector<TLadoLinea>& izquierda, std::vector<TLadoLinea>& derecha) {
+void LadosLibro(const TLibroRecibo& recibo, std::vector<TLadoLinea>& izquierda, std::vector<TLadoLinea>& derecha) {
     for (const TLibroLinea& l : recibo.lineas) {
         if (l.tipo == QLatin1String("C") || l.tipo == QLatin1String("Q")) continue;
         if (l.cantidad == 0 || l.importe == 0) continue;
@@ -171,9 +171,9 @@ private:
 
     // The frame of the part of a block drawn on this page, from `top` down to `bottom`.
     void Marco(double top, double bottom) {
-        Linea(p_, 3, top + 3, 3, bottom);
-        Linea(p_, 205, top + 3, 205, bottom);
-        Linea(p_, 3, bottom, 205, bottom);
+        RayaLibro(p_, 3, top + 3, 3, bottom);
+        RayaLibro(p_, 205, top + 3, 205, bottom);
+        RayaLibro(p_, 3, bottom, 205, bottom);
     }
 
     // A block too high for what is left of a page goes on after the heading of the next
@@ -182,15 +182,15 @@ private:
         Marco(top, bottom);
         NuevaPagina();
         top = y_;
-        Linea(p_, 3, top + 3, 205, top + 3);
+        RayaLibro(p_, 3, top + 3, 205, top + 3);
         Nombre(recibo, top);
         return top + 9;
     }
 
     void Nombre(const TLibroRecibo& recibo, double y) {
-        Fuente(p_, 8, true);
+        FuenteLibro(p_, 8, true);
         p_.WriteAt(recibo.nombre, 6, y + 4);
-        Fuente(p_, 8, false);
+        FuenteLibro(p_, 8, false);
         p_.WriteCenteredAt(QStringLiteral("Legajo: ") + recibo.legajo, 104, y + 4);
     }
 
@@ -206,21 +206,21 @@ private:
     void Bloque(const TLibroRecibo& recibo) {
         if (saltoPendiente_) NuevaPagina();
         std::vector<TLadoLinea> izquierda, derecha;
-        Lados(recibo, izquierda, derecha);
+        LadosLibro(recibo, izquierda, derecha);
         const int r = int(std::max(izquierda.size(), derecha.size()));
         // A block that would end below the page's foot starts on a new page, unless it
         // would not fit on a whole page either.
-        if (y_ + 30 + kAlto * r > kFondoDePagina && !paginaVacia_) NuevaPagina();
+        if (y_ + 30 + kAltoRenglonLibro * r > kFondoDePaginaLibro && !paginaVacia_) NuevaPagina();
         paginaVacia_ = false;
 
         double top = y_;
         const double y = y_;
-        Linea(p_, 3, y + 3, 205, y + 3);
-        Linea(p_, 3, y + 19, 205, y + 19);
+        RayaLibro(p_, 3, y + 3, 205, y + 3);
+        RayaLibro(p_, 3, y + 19, 205, y + 19);
         Nombre(recibo, y);
         p_.WriteRightAt(QStringLiteral("Neto a cobrar: ") + MontoLibro(recibo.aPercibir), 202, y + 4);
         p_.WriteAt(QStringLiteral("CUIL: ") + recibo.cuil + QStringLiteral(" - Ingreso: ") +
-                       FechaTexto(recibo.fechaIngreso, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - Sector: ") +
+                       FechaTextoLibro(recibo.fechaIngreso, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - Sector: ") +
                        recibo.sector + QStringLiteral(" - Tarea: ") + recibo.tarea + QStringLiteral(" - Básico: ") +
                        MontoLibro(recibo.sueldoBasico),
                    6, y + 8);
@@ -228,7 +228,7 @@ private:
             const QString formato = TFormatSettings::Current().shortDateFormat;
             QStringList miembros;
             for (const TLibroFamiliar& f : recibo.familia)
-                miembros << f.nombre + QChar('(') + FechaTexto(f.comienzoVinculo, formato) + QChar(',') + f.parentezco +
+                miembros << f.nombre + QChar('(') + FechaTextoLibro(f.comienzoVinculo, formato) + QChar(',') + f.parentezco +
                                 QChar(')');
             p_.WriteAt(QStringLiteral("Familiares: ") + miembros.join(QStringLiteral(", ")), 6, y + 11);
         }
@@ -237,15 +237,15 @@ private:
 
         double renglon = y + 25;
         for (int i = 0; i < r; ++i) {
-            if (renglon + kAlto > kFondoDePagina) renglon = Continuar(top, renglon, recibo);
+            if (renglon + kAltoRenglonLibro > kFondoDePaginaLibro) renglon = Continuar(top, renglon, recibo);
             if (i < int(izquierda.size())) Renglon(izquierda[size_t(i)], renglon, false);
             if (i < int(derecha.size())) Renglon(derecha[size_t(i)], renglon, true);
-            renglon += kAlto;
+            renglon += kAltoRenglonLibro;
         }
         double t = renglon;
-        if (t + 5 > kFondoDePagina) t = Continuar(top, t, recibo);
-        Linea(p_, 76, t, 95, t);
-        Linea(p_, 170, t, 189, t);
+        if (t + 5 > kFondoDePaginaLibro) t = Continuar(top, t, recibo);
+        RayaLibro(p_, 76, t, 95, t);
+        RayaLibro(p_, 170, t, 189, t);
         p_.WriteAt(QStringLiteral("R: ") + MontoLibro(recibo.haberes) + QStringLiteral("     N: ") +
                        MontoLibro(recibo.asignaciones),
                    20, t + 1);
@@ -254,7 +254,7 @@ private:
         Marco(top, t + 5);
         y_ = t + 5;
         // the next page only when a block follows: no sheet of the ledger with a heading alone
-        saltoPendiente_ = y_ > kSaltoDePagina;
+        saltoPendiente_ = y_ > kSaltoDePaginaLibro;
     }
 
     TMWPrintObject& p_;
@@ -265,7 +265,7 @@ private:
     bool saltoPendiente_ = false;
 };
 
-void Iniciar(TMWPrintObject& p, const QString& titulo) {
+void IniciarLibro(TMWPrintObject& p, const QString& titulo) {
     p.Title = titulo;
     p.Measurement = mtMM;
     p.Orientation = poPortrait;
@@ -300,11 +300,11 @@ TLecturaLibro LeerLibroLiquidacion(const QString& liquidacion, TLibroLiquidacion
     TReadScope d(nullptr);
     if (!d) return TLecturaLibro::Fallida;
     bool found = false;
-    if (!LeerCabecera(*d, uuid, libro.cabecera, found)) return TLecturaLibro::Fallida;
+    if (!LeerCabeceraLibro(*d, uuid, libro.cabecera, found)) return TLecturaLibro::Fallida;
     if (!found) return TLecturaLibro::NoEncontrada;
 
     QHash<QString, size_t> indice;  // slip UUID -> place in libro.recibos
-    const bool recibos = Leer(*d, kRecibosSql, uuid, [&](TSystemDataSet& row) {
+    const bool recibos = LeerFilasLibro(*d, kLibroRecibosSql, uuid, [&](TSystemDataSet& row) {
         TLibroRecibo r;
         r.uuid = row.FieldAsString(0).trimmed();
         r.haberes = row.FieldAsFloat(1);
@@ -314,7 +314,7 @@ TLecturaLibro LeerLibroLiquidacion(const QString& liquidacion, TLibroLiquidacion
         r.nombre = row.FieldAsString(5);
         r.legajo = row.FieldAsString(6);
         r.cuil = row.FieldAsString(7);
-        r.fechaIngreso = Fecha(row, 8);
+        r.fechaIngreso = FechaLibroDeFila(row, 8);
         r.sueldoBasico = row.FieldAsFloat(9);
         r.sector = row.FieldAsString(10);
         r.tarea = row.FieldAsString(11);
@@ -326,7 +326,7 @@ TLecturaLibro LeerLibroLiquidacion(const QString& liquidacion, TLibroLiquidacion
     for (size_t k = 0; k < libro.recibos.size(); ++k) indice.insert(libro.recibos[k].uuid, k);
 
     std::vector<std::vector<std::pair<quint64, TLibroLinea>>> lineas(libro.recibos.size());
-    const bool okLineas = Leer(*d, kLineasSql, uuid, [&](TSystemDataSet& row) {
+    const bool okLineas = LeerFilasLibro(*d, kLibroLineasSql, uuid, [&](TSystemDataSet& row) {
         const auto it = indice.constFind(row.FieldAsString(0).trimmed());
         if (it == indice.constEnd()) return;
         TLibroLinea l;
@@ -343,12 +343,12 @@ TLecturaLibro LeerLibroLiquidacion(const QString& liquidacion, TLibroLiquidacion
     if (!okLineas) return TLecturaLibro::Fallida;
 
     std::vector<std::vector<std::pair<quint64, TLibroFamiliar>>> familia(libro.recibos.size());
-    const bool okFamilia = Leer(*d, kFamiliaSql, uuid, [&](TSystemDataSet& row) {
+    const bool okFamilia = LeerFilasLibro(*d, kLibroFamiliaSql, uuid, [&](TSystemDataSet& row) {
         const auto it = indice.constFind(row.FieldAsString(0).trimmed());
         if (it == indice.constEnd()) return;
         TLibroFamiliar f;
         f.nombre = row.FieldAsString(1);
-        f.comienzoVinculo = Fecha(row, 2);
+        f.comienzoVinculo = FechaLibroDeFila(row, 2);
         f.parentezco = row.FieldAsString(3).trimmed();
         familia[*it].emplace_back(TSystemObjectQuery::RecordNumber(row, 4), std::move(f));
     });
@@ -369,14 +369,14 @@ TLecturaLibro LeerResumenConceptos(const QString& liquidacion, TLibroCabecera& c
     TReadScope d(nullptr);
     if (!d) return TLecturaLibro::Fallida;
     bool found = false;
-    if (!LeerCabecera(*d, uuid, cabecera, found)) return TLecturaLibro::Fallida;
+    if (!LeerCabeceraLibro(*d, uuid, cabecera, found)) return TLecturaLibro::Fallida;
     if (!found) return TLecturaLibro::NoEncontrada;
     static const QString sql = QStringLiteral(
         "SELECT C.CODIGO, C.DESCRIPCION, SUM(LRD.HABERES), SUM(LRD.ASIGNACIONES), SUM(LRD.DESCUENTOS), "
         "SUM(LRD.CONTRIBUCIONES) FROM LIQ_RECIBOS_DETALLE LRD JOIN CONCEPTOS C ON LRD.CONCEPTO = C.UUID JOIN "
         "LIQ_RECIBOS LR ON LRD.RECIBO = LR.UUID WHERE LR.LIQUIDACION = ? AND LRD.ESTADO = 'A' AND C.ESTADO = 'A' AND "
         "LR.ESTADO = 'A' GROUP BY C.CODIGO, C.DESCRIPCION ORDER BY C.CODIGO");
-    const bool ok = Leer(*d, sql, uuid, [&](TSystemDataSet& row) {
+    const bool ok = LeerFilasLibro(*d, sql, uuid, [&](TSystemDataSet& row) {
         TResumenConcepto f;
         f.codigo = row.FieldAsString(0);
         f.descripcion = row.FieldAsString(1);
@@ -390,12 +390,12 @@ TLecturaLibro LeerResumenConceptos(const QString& liquidacion, TLibroCabecera& c
 }
 
 void EncabezadoLibroLiquidacion(TMWPrintObject& p, const TLibroCabecera& cabecera, double& y) {
-    Encabezado(p, cabecera, y, kTituloLibroLiquidacion);
+    EncabezadoLibro(p, cabecera, y, kTituloLibroLiquidacion);
     y += 23;
 }
 
 void EncabezadoResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera, double& y) {
-    Encabezado(p, cabecera, y, kTituloResumenConceptos);
+    EncabezadoLibro(p, cabecera, y, kTituloResumenConceptos);
     p.WriteAt(QStringLiteral("Código"), 4, y + 23);
     p.WriteAt(QStringLiteral("Concepto"), 33, y + 23);
     p.WriteAt(QStringLiteral("H. Remunerativos"), 65, y + 23);
@@ -416,13 +416,13 @@ void DibujarResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera,
     double y = 0;
     EncabezadoResumenConceptos(p, cabecera, y);
     for (const TResumenConcepto& f : filas) {
-        if (y > kSaltoDePagina) {  // the next page only when a row follows
+        if (y > kSaltoDePaginaLibro) {  // the next page only when a row follows
             y = 0;
             p.NewPage();
             EncabezadoResumenConceptos(p, cabecera, y);
         }
         // the heading leaves 10 bold behind
-        Fuente(p, 8, false);
+        FuenteLibro(p, 8, false);
         p.SetFontColor(Qt::black);
         p.WriteRightAt(f.codigo, 15, y);
         p.WriteAt(f.descripcion, 20, y);
@@ -430,21 +430,21 @@ void DibujarResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera,
         p.WriteRightAt(MontoLibro(f.asignaciones), 140, y);
         p.WriteRightAt(MontoLibro(f.descuentos), 166, y);
         p.WriteRightAt(MontoLibro(f.contribuciones), 200, y);
-        y += kAlto;
+        y += kAltoRenglonLibro;
     }
 }
 
 namespace {
-const QString kLiquidacionNoGuardada = QStringLiteral("La liquidación no está guardada: no hay nada que imprimir.");
+const QString kLibroSinLiquidacion = QStringLiteral("La liquidación no está guardada: no hay nada que imprimir.");
 }  // namespace
 
 void ImprimirLibroLiquidacion(TLiquidacion& liquidacion) {
     TLibroLiquidacion libro;
     const TLecturaLibro lectura = LeerLibroLiquidacion(liquidacion.Uuid, libro);
-    if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLiquidacionNoGuardada);
+    if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLibroSinLiquidacion);
     if (lectura != TLecturaLibro::Leida) return;
     TMWPrintObject p;
-    Iniciar(p, kTituloLibroLiquidacion);
+    IniciarLibro(p, kTituloLibroLiquidacion);
     if (!p.BeginJob()) return;
     DibujarLibroLiquidacion(p, libro);
     p.EndJob();
@@ -454,10 +454,10 @@ void ImprimirResumenConceptos(TLiquidacion& liquidacion) {
     TLibroCabecera cabecera;
     std::vector<TResumenConcepto> filas;
     const TLecturaLibro lectura = LeerResumenConceptos(liquidacion.Uuid, cabecera, filas);
-    if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLiquidacionNoGuardada);
+    if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLibroSinLiquidacion);
     if (lectura != TLecturaLibro::Leida) return;
     TMWPrintObject p;
-    Iniciar(p, kTituloResumenConceptos);
+    IniciarLibro(p, kTituloResumenConceptos);
     if (!p.BeginJob()) return;
     DibujarResumenConceptos(p, cabecera, filas);
     p.EndJob();

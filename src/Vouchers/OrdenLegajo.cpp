@@ -5,11 +5,11 @@ namespace tarvelo {
 namespace {
 
 // 18 digits always fit in a qint64.
-constexpr int kMaxDigitos = 18;
+constexpr int kMaxDigitosLegajo = 18;
 
-bool SoloDigitos(const QString& text) {
+bool LegajoSoloDigitos(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > kMaxDigitos) return false;
+    if (t.isEmpty() || t.size() > kMaxDigitosLegajo) return false;
     for (QChar c : t)
         if (c < QChar('0') || c > QChar('9')) return false;
     return true;
@@ -18,7 +18,7 @@ bool SoloDigitos(const QString& text) {
 }  // namespace
 
 bool LegajosNumericos(const std::vector<QString>& legajos) {
-    return std::all_of(legajos.begin(), legajos.end(), SoloDigitos);
+    return std::all_of(legajos.begin(), legajos.end(), LegajoSoloDigitos);
 }
 
 bool LegajoAntes(const QString& a, const QString& b, bool numericos) {
