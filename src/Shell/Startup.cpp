@@ -51,6 +51,7 @@
 #include "Vouchers/PrinterRoleFrames.h"
 #include "Vouchers/PrinterRoles.h"
 #include "Vouchers/RepPersonalFrame.h"
+#include "Vouchers/CaImpresionTarvelo.h"
 
 namespace tarvelo {
 
@@ -149,6 +150,7 @@ void RegisterProgramClasses() {
     RegisterComprobanteClasses();
     RegisterComprobanteFrames();
     RegisterCarnetActions();
+    RegisterPayrollPrintActions();
 }
 
 namespace {
