@@ -345,7 +345,11 @@ public:
         const bool isText = column.fieldType == 14 || column.fieldType == 37;
         if (p.Kind == pkString) {
             const int size = static_cast<TBasicProperty&>(p).Size();
-            if (isText && column.characterLength < size) generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
+            if (isText && column.characterLength < size) {
+                generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
+                // a fixed-width column's values keep their padding in a varying one
+                if (column.fieldType == 14) generator.TrimTrailingBlanks(p.Name);
+            }
         } else if (p.Kind == pkMemo) {
             if (isText) generator.ConvertColumnToMemo(p.Name);
         }
