@@ -553,7 +553,10 @@ public:
 
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         auto& a = static_cast<TAutoIncrementalProperty&>(p);
-        if (!a.IsModified()) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
+        // a value still the declared start is no number (numbers are drawn from start + 1):
+        // an item made without InitNewObject, as a run's generated slips, is numbered here too
+        const bool unnumbered = a.Value().Equals(a.DefaultValue()).value_or(false);
+        if (!a.IsModified() || unnumbered) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
         write.Add(p.Name, BoundValue(a), a);
     }
 };
