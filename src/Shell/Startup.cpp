@@ -94,7 +94,9 @@ bool ConnectProgramDatabase(TSystemDataManager& manager) {
     manager.DatabasePath = settings.databasePath;
     manager.Connect(true);
     if (manager.IsConnected()) return true;
-    ErrorMessage(kStartupErrorText);
+    // what is known of the cause (another program holds the file...) follows the four lines
+    const QString advice = manager.ConnectionAdvice();
+    ErrorMessage(advice.isEmpty() ? kStartupErrorText : kStartupErrorText + QChar('\r') + advice);
     return false;
 }
 
