@@ -226,12 +226,19 @@ public:
             LoadEmbeddedLists(lists, d.get());
             return;
         }
-        const QString order = list.HasOrderProperty() ? QStringLiteral("SELF.") + list.OrderPropertyName : QString();
+        // the owner's key a parameter: one statement kept prepared for every owner, not
+        // one compiled per read (2,000 employees with four lists each: 3.3-3.5 s -> 0.7-1.1 s);
+        // an integer order (or none) put in place here, ties in stored order, as above
+        const QString back = QStringLiteral("SELF.") + SqlQuotedName(embedded.BackLinkProperty);
+        const QString rest = QStringLiteral(" AND SELF.ESTADO<>'D' ");
+        const TSystemProperty* orderProperty = list.HasOrderProperty() ? FindProperty(itemTemplate, list.OrderPropertyName) : nullptr;
+        const bool inStorageOrder = !orderProperty || orderProperty->Kind == pkInteger;
+        QString order = orderProperty ? list.OrderPropertyName : QString();
+        if (!inStorageOrder) order = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
         ReadItems(*list.ItemClass,
-                  {TItemCondition{QStringLiteral("SELF.") + SqlQuotedName(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
-                                      QStringLiteral(" AND SELF.ESTADO<>'D' "),
-                                  {}, {}}},
-                  order, *d.get(), QString(), [&](const QString&) { return &embedded; });
+                  {TItemCondition{back + QStringLiteral(" = ?") + rest, {TFbValue::FromText(owner->Uuid)},
+                                  back + QStringLiteral(" = ") + u + rest}},
+                  order, *d.get(), QString(), [&](const QString&) { return &embedded; }, inStorageOrder);
     }
 
     // Reads the rows of a SELECT of the item class straight into new items, each appended
