@@ -3,7 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+#include <map>
 #include <xlsxwriter.h>
 
 #include "Framework/Core/LinkedObjects.h"
@@ -198,6 +204,28 @@ void WriteCell(TSheet& sheet, int row, int col, TSystemProperty& p, const TSyste
     }
 }
 
+// The writer prints numbers into the sheet's XML with the C library, which follows the
+// process's locale: under es_AR 1234.5 would be written "1234,5", which no reader takes.
+// This thread writes with the C locale's numbers while the workbook is built.
+class TCNumbers {
+public:
+    TCNumbers() {
+        c_ = newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE));
+        if (c_) previous_ = uselocale(c_);
+    }
+    ~TCNumbers() {
+        if (!c_) return;
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    TCNumbers(const TCNumbers&) = delete;
+    TCNumbers& operator=(const TCNumbers&) = delete;
+
+private:
+    locale_t c_ = nullptr;
+    locale_t previous_ = nullptr;
+};
+
 bool Fail(QString* error, const QString& reason) {
     if (error) *error = reason;
     return false;
@@ -219,6 +247,7 @@ bool WriteBrowseWorkbook(TSystemObject& browse, TSystemObject& rowObject, const 
         temporary = probe.fileName() + QStringLiteral(".part");
     }
     const QByteArray name = QFile::encodeName(temporary);
+    const TCNumbers numbers;
     lxw_workbook* book = workbook_new(name.constData());
     if (!book) return Fail(error, QStringLiteral("no se pudo crear el libro"));
     lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
