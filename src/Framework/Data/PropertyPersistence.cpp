@@ -344,7 +344,11 @@ public:
         const bool isText = column.fieldType == 14 || column.fieldType == 37;
         if (p.Kind == pkString) {
             const int size = static_cast<TBasicProperty&>(p).Size();
-            if (isText && column.characterLength < size) generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
+            if (isText && column.characterLength < size) {
+                generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
+                // a fixed-width column's values keep their padding in a varying one
+                if (column.fieldType == 14) generator.TrimTrailingBlanks(p.Name);
+            }
         } else if (p.Kind == pkMemo) {
             if (isText) generator.ConvertColumnToMemo(p.Name);
         }
@@ -548,7 +552,10 @@ public:
 
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         auto& a = static_cast<TAutoIncrementalProperty&>(p);
-        if (!a.IsModified()) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
+        // a value still the declared start is no number (numbers are drawn from start + 1):
+        // an item made without InitNewObject, as a run's generated slips, is numbered here too
+        const bool unnumbered = a.Value().Equals(a.DefaultValue()).value_or(false);
+        if (!a.IsModified() || unnumbered) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
         write.Add(p.Name, BoundValue(a), a);
     }
 };

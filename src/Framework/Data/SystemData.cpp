@@ -870,6 +870,7 @@ bool TSystemDataManager::Connect(bool value) {
             if (attachment_) attachment_->Detach();
             attachment_.reset();
             connected_ = false;
+            connectionAdvice_.clear();
             if (value) {
                 databaseName_ = name;
                 TFbConnectionParams params;
@@ -880,6 +881,7 @@ bool TSystemDataManager::Connect(bool value) {
             }
         } catch (const TFbError& e) {
             attachment_.reset();
+            connectionAdvice_ = e.Advice();
             SetLastError(e.Message());
             DebugLog(QStringLiteral("Error al conectar a la base del sistema: ") + e.Message(), true);
         }

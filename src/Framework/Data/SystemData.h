@@ -285,6 +285,9 @@ public:
 
     // The message of the last failed query, statement or commit (for the caller's box).
     QString LastError() const;
+    // What the operator is told of the last failed connection (the database held by
+    // another program, ...); empty when nothing more than the failure is known.
+    const QString& ConnectionAdvice() const { return connectionAdvice_; }
     // How many queries, statements and commits failed on this connection so far.
     qint64 FailureCount() const { return failures_; }
     void NoteFailure(const QString& message) { SetLastError(message); }
@@ -379,6 +382,7 @@ private:
     QString password_;
     mutable std::mutex errorLock_;
     QString lastError_;
+    QString connectionAdvice_;
     std::atomic<qint64> failures_{0};
     std::recursive_mutex unitLock_;
 };
