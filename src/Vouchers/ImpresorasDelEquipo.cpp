@@ -32,7 +32,7 @@ const QString kMissingRolesSql = QStringLiteral(
 
 // The first column of every row of `sql` with its one '?' bound to `value`; false when
 // the query failed (the data layer told it).
-bool ReadKeys(TSystemData& data, const QString& sql, const QString& value, QStringList& keys) {
+bool ReadWorkstationKeys(TSystemData& data, const QString& sql, const QString& value, QStringList& keys) {
     const int n = data.DataSetCount();
     const bool ok = data.OpenPrepared(n, sql, {TFbValue::FromText(value)}, [&] {
         QString shown = sql;
@@ -86,8 +86,8 @@ QString PrepareWorkstationPrinters(TSystemDataManager& manager, const QString& c
     {
         TReadScope data(nullptr, 0, &manager);
         if (!data) return QString();
-        if (!ReadKeys(*data, kWorkstationSql, name, workstations)) return QString();
-        if (!ReadKeys(*data, kMissingRolesSql, workstations.value(0), missing)) return workstations.value(0);
+        if (!ReadWorkstationKeys(*data, kWorkstationSql, name, workstations)) return QString();
+        if (!ReadWorkstationKeys(*data, kMissingRolesSql, workstations.value(0), missing)) return workstations.value(0);
     }
     if ((!workstations.isEmpty() && missing.isEmpty()) || otherWorkPending) return workstations.value(0);
 
