@@ -474,7 +474,7 @@ void TSystemObject::DeclareProperties(TSystemObject* owner) {
     CanAddItems = CanEditItems = CanDelItems = CanViewItems = CanSearchItems = true;
     CanChangeFilter = CanAddMassItems = CanConfigBrowseGrid = true;
     CanPrintReport = CanExportReport = CanRunProcess = true;
-    HideToolbar = RunOnBackground = false;
+    HideToolbar = RunOnBackground = SoftDeletedBySet = false;
     AutoCloseAfterRunSeconds = 0;
     CreateItemImageIndex = -1;
     ReportAutoRun = true;

@@ -250,7 +250,9 @@ void BindListControl(TSystemObject& owner, TBasicListProperty& list, TjvObjectLi
         if (list.CanView) control.SetOnView(guarded(ViewEmbededListItem));
         if (list.CanDelete) control.SetOnDel(guarded(DeleteEmbededListItem));
         control.OnDblClick = guarded(ListItemDblClick);
-        control.SetCanChangeOrder(editing && list.HasOrderProperty());
+        // moving only lasts where the list numbers its items; a list kept in the order of a
+        // key (a role, a date) shows that order
+        control.SetCanChangeOrder(editing && list.NumbersItems());
         control.OnUp = [](QObject* sender) {
             RunGuarded([&] {
                 if (TBasicListProperty* l = ListOf(sender)) l->MoveItemUp(*ListControl(sender));
