@@ -118,7 +118,9 @@ void TReciboTarvelo::DefineItems() {
     DefinirItemsReciboTarvelo(*this);
 }
 
-bool TReciboTarvelo::Print(const QString& Uuid) {
+bool TReciboTarvelo::Print(const QString& Uuid) { return Preparar(Uuid) && ComprobantePrinter().Execute() == 1; }
+
+bool TReciboTarvelo::Preparar(const QString& Uuid) {
     TQmPrinter& job = ComprobantePrinter();
     job.NewDocument();
     TComprobante::Print(Uuid);
@@ -129,7 +131,7 @@ bool TReciboTarvelo::Print(const QString& Uuid) {
     const QString periodo = recibo.uuid.isEmpty() ? QString()
                                                   : QString::number(recibo.periodoMes) + QString::number(recibo.periodoAno);
     EscribirReciboTarvelo(*this, recibo, periodo);
-    return job.Execute() == 1;
+    return true;
 }
 
 TLiquidacionTarvelo::TLiquidacionTarvelo(quint8 DbIndex) : TComprobante(DbIndex) {
@@ -144,7 +146,9 @@ void TLiquidacionTarvelo::DefineItems() {
     DefinirItemsReciboTarvelo(*this);
 }
 
-bool TLiquidacionTarvelo::Print(const QString& Uuid) {
+bool TLiquidacionTarvelo::Print(const QString& Uuid) { return Preparar(Uuid) && ComprobantePrinter().Execute() == 1; }
+
+bool TLiquidacionTarvelo::Preparar(const QString& Uuid) {
     if (!Loaded && !LoadDesign()) return false;
     std::vector<TReciboTarveloDatos> recibos;
     if (!LeerRecibosLiquidacion(Uuid, ConceptosVisibles(*this), recibos)) return false;
@@ -164,7 +168,7 @@ bool TLiquidacionTarvelo::Print(const QString& Uuid) {
         TComprobante::Print(Uuid);  // every slip's first page carries the free items
         EscribirReciboTarvelo(*this, recibo, QString::number(recibo.periodoMes));
     }
-    return job.Execute() == 1;
+    return true;
 }
 
 }  // namespace tarvelo

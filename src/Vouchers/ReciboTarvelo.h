@@ -22,6 +22,9 @@ public:
     // Prints the slip `Uuid`; true when the job answered 1. A slip that is not active
     // prints its layout with empty values. Nothing is printed when the layout cannot be read.
     bool Print(const QString& Uuid) override;
+    // The same document written on the shared job, which is not run; false when there
+    // is nothing to run (the layout or the slip could not be read).
+    bool Preparar(const QString& Uuid);
 };
 
 class TLiquidacionTarvelo : public TComprobante {
@@ -31,6 +34,9 @@ public:
     // Prints every active slip of the run `Uuid` in employee-number order; true when the
     // job answered 1. A run without active slips prints nothing: it is told and answers false.
     bool Print(const QString& Uuid) override;
+    // The same document written on the shared job, which is not run; false when there
+    // is nothing to run.
+    bool Preparar(const QString& Uuid);
 };
 
 // The catalogue both declare: the header variables, the remarks, the band and its columns.
