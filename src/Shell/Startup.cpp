@@ -46,6 +46,12 @@
 #include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
+#include "Vouchers/ComprobantesDisenio.h"
+#include "Vouchers/ComprobantesDisenioFrame.h"
+#include "Vouchers/PrinterRoleFrames.h"
+#include "Vouchers/PrinterRoles.h"
+#include "Vouchers/RepPersonalFrame.h"
+#include "Vouchers/CaImpresionTarvelo.h"
 
 namespace tarvelo {
 
@@ -135,12 +141,18 @@ void RegisterProgramClasses() {
     RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
+    RegisterPrinterRoleClasses();
+    RegisterPrinterRoleFrames();
     RegisterEmailClasses();
     RegisterEmailFrames();
     RegisterAgendaClasses();
     RegisterAgendaFrames();
     RegisterChatClasses();
     RegisterRegistryClasses();
+    RegisterComprobanteClasses();
+    RegisterComprobanteFrames();
+    RegisterCarnetActions();
+    RegisterPayrollPrintActions();
 }
 
 namespace {

@@ -133,6 +133,13 @@ QString TextDomain(const QString& name, int size) {
     return size > 150 ? QStringLiteral("DM_VARCHAR_2000") : QStringLiteral("DM_VARCHAR_0150");
 }
 
+QString CharactersOutsideLatin1(const QString& text) {
+    QString outside;
+    for (QChar c : text)
+        if (c.unicode() > 0xFF && !outside.contains(c)) outside += c;
+    return outside;
+}
+
 namespace {
 
 QString LineBreaksAsSlashes(QString text) {
@@ -140,14 +147,6 @@ QString LineBreaksAsSlashes(QString text) {
     text.replace(QChar('\n'), QStringLiteral(" / "));
     text.replace(QChar('\r'), QStringLiteral(" / "));
     return text;
-}
-
-// The characters of a text that ISO8859_1, the database's character set, lacks.
-QString CharactersOutsideLatin1(const QString& text) {
-    QString outside;
-    for (QChar c : text)
-        if (c.unicode() > 0xFF && !outside.contains(c)) outside += c;
-    return outside;
 }
 
 // What a NUMERIC column of a precision and scale holds: every number of at most
