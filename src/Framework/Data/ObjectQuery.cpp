@@ -71,6 +71,7 @@ void TSystemObjectQuery::RegisterFields(TSystemObject* object, int parent, int j
             case pkBinary: break;
             case pkLinkedObject: {
                 fields_.push_back({p, self, nullptr, depth, {}});
+                if (depth == kOwnColumns) break;  // no target made only to name its table
                 const int field = static_cast<int>(fields_.size()) - 1;
                 TSystemObject* target = static_cast<TLinkedObjectProperty*>(p)->GetLinkedObject();
                 if (!target) break;
@@ -82,6 +83,7 @@ void TSystemObjectQuery::RegisterFields(TSystemObject* object, int parent, int j
             case pkLinkedObjectBag: {
                 auto* bag = static_cast<TLinkedObjectBagProperty*>(p);
                 fields_.push_back({p, self, FindProperty(object, bag->SelectorName), depth, {}});
+                if (depth == kOwnColumns) break;
                 const int field = static_cast<int>(fields_.size()) - 1;
                 for (int e = 0; e < bag->ItemCount(); ++e) {
                     TLinkedBagItem* entry = bag->GetItem(e);
