@@ -286,8 +286,7 @@ public:
             TBasicListProperty* target = listOf(column < 0 ? QString() : row.FieldAsString(column).trimmed());
             if (!target) return;
             TSystemObjectPtr item = SystemObjectFactory().CreateObjectForRow(*target->ItemClass, target->Owner());
-            query.ReadRow(row, *item);
-            item->AcceptChanges();
+            query.ReadRow(row, *item);  // its changes accepted
             const bool orderIsNull = orderColumn < 0 || row.FieldIsNull(orderColumn);
             read.push_back({target, std::move(item), orderIsNull, orderIsNull ? 0 : row.FieldAsInteger(orderColumn),
                             inStorageOrder ? TSystemObjectQuery::RecordNumber(row, query.RowKeyColumn()) : 0});

@@ -83,7 +83,8 @@ public:
     static quint64 RecordNumber(const TSystemDataSet& row, int column);
     // The data set's current row into `target`, a new object of the class, as Open loads a
     // row: every value is its own old value; references, bags, lists and blobs are read on
-    // demand. Events do not fire meanwhile.
+    // demand; what the row does not hold has its changes accepted. Events do not fire
+    // meanwhile.
     void ReadRow(const TSystemDataSet& row, TSystemObject& target) const;
     // The result column of a property of the class; -1 when it is not selected.
     int ColumnOf(const QString& propertyName) const;
@@ -132,6 +133,7 @@ private:
         bool basic = false;  // and whether it is a TBasicProperty there
     };
     mutable std::vector<TOwnColumn> ownColumns_;
+    mutable std::vector<int> otherProperties_;  // the rest that may change (IndexColumns)
     void SetLoadingState(bool on);
     void EnsureSelected(const QString& className, int depth);
 
