@@ -57,13 +57,20 @@ private:
     IObjectListControl& control_;
 };
 
-void SetOrder(TSystemObject* item, const QString& orderName, int position) {
+void SetOrder(TSystemObject* item, const QString& orderName, qint64 position) {
     auto* order = dynamic_cast<TBasicProperty*>(FindProperty(item, orderName));
     if (!order) return;
     if (order->Kind == pkInteger)
         order->SetAsInteger(position);
     else if (order->Kind == pkAutoIncremental)
-        order->SetAsFloat(position);
+        order->SetAsFloat(static_cast<double>(position));
+}
+
+// An item's number; 0 when it has none.
+qint64 OrderOf(TSystemObject* item, const QString& orderName) {
+    auto* order = dynamic_cast<TBasicProperty*>(FindProperty(item, orderName));
+    if (!order || order->IsNull()) return 0;
+    return order->Kind == pkAutoIncremental ? static_cast<qint64>(order->GetAsFloat()) : order->GetAsInteger();
 }
 }  // namespace
 
@@ -111,7 +118,10 @@ TSystemObject* TBasicListProperty::AddNew() {
     items_.push_back(std::move(item));
     // numbered by its own order property, as the list's item template would say: no
     // template made for each list that only adds items (a run's slips)
-    SetOrder(raw, OrderPropertyName, static_cast<int>(items_.size()));
+    // after a removal the count may be a number the last item already has
+    qint64 position = static_cast<qint64>(items_.size());
+    if (items_.size() > 1) position = std::max(position, OrderOf(items_[items_.size() - 2].get(), OrderPropertyName) + 1);
+    SetOrder(raw, OrderPropertyName, position);
     return raw;
 }
 
@@ -225,7 +235,15 @@ void TBasicListProperty::SwapItems(int a, int b) {
     const int n = static_cast<int>(items_.size());
     if (a < 0 || b < 0 || a >= n || b >= n || a == b) return;
     std::swap(items_[a], items_[b]);
-    if (NumbersItems()) {
+    if (!NumbersItems()) return;
+    const int first = std::min(a, b), second = std::max(a, b);
+    const qint64 x = OrderOf(items_[first].get(), OrderPropertyName);
+    const qint64 y = OrderOf(items_[second].get(), OrderPropertyName);
+    if (x > 0 && y > 0 && x != y) {
+        // the earlier place takes the lower number: unique numbers stay unique
+        SetOrder(items_[first].get(), OrderPropertyName, std::min(x, y));
+        SetOrder(items_[second].get(), OrderPropertyName, std::max(x, y));
+    } else {
         SetOrder(items_[a].get(), OrderPropertyName, a + 1);
         SetOrder(items_[b].get(), OrderPropertyName, b + 1);
     }

@@ -970,6 +970,9 @@ void TSystemObjectReport::DeclareProperties(TSystemObject* owner) {
     CanAddItems = CanDelItems = CanEditItems = CanViewItems = false;
 }
 
-void TSystemObjectReport::BuildReport() {}
+void TSystemObjectReport::BuildReport() {
+    // the report engine sits above this layer: it is reached by name
+    if (Report) QMetaObject::invokeMethod(Report, "PrepareReport", Qt::DirectConnection);
+}
 
 }  // namespace tarvelo
