@@ -28,6 +28,27 @@ std::unique_ptr<QPrinter> NewJobPrinter(const QString& printerName, const QPageS
 void RetargetJobPrinter(QPrinter& printer, const QString& printerName);
 bool IsPdfFilePrinter(const QPrinter& printer);
 
+// A PDF file printed from a job: the printer writes a private temporary file, and the
+// finished document reaches the file the operator named through the program's file
+// writer (checked whole, the earlier file kept on failure).
+class TPdfPrintTarget {
+public:
+    TPdfPrintTarget();
+    ~TPdfPrintTarget();
+    // When the printer writes a PDF file: remembers its name and points the printer at the
+    // temporary file. False, with the reason, when that cannot be made.
+    bool Redirect(QPrinter& printer, QString* error);
+    bool Active() const { return !target_.isEmpty(); }
+    const QString& Target() const { return target_; }
+    // After the painter ended: the document, when it was written whole, replaces the
+    // target. False with a Spanish message when it could not.
+    bool Finish(QString* error);
+
+private:
+    QString target_;
+    QString temporary_;
+};
+
 // What a painter on the printer sees, in its dots.
 TDeviceMetrics JobPrinterMetrics(const QPrinter& printer);
 
