@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -113,6 +114,34 @@ TEST_F(PageCmdTool, APdfThatCannotBeWrittenEndsWithOneAndTheReason) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList({QStringLiteral("guion.txt"), QStringLiteral("muestra.pdf")}));
     }
+}
+
+// The PDF file printer keeps a laser printer's edges: a right-aligned page number ends
+// a sixth of an inch (12 points) before the sheet's edge, not on it.
+TEST_F(PageCmdTool, APdfKeepsALaserPrintersEdges) {
+    const QString pdf = dir.filePath(QStringLiteral("bordes.pdf"));
+    const TPageCmdRun run = Run(QStringLiteral("Measurement mtMM\nPaperSize PAPER_A4\nPrintPageNumbers True\nBeginJob\n"
+                                               "SetFontName \"DejaVu Sans\"\nSetPageNumberInformation \"Página %d de %d\" 280 2 font True\n"
+                                               "WriteAt \"Arriba\" 0 0\nEndJob\n"),
+                                {QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(-1));
+    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QStringList words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << m.captured(5);
+        SCOPED_TRACE(m.captured(5).toStdString());
+        EXPECT_GE(m.captured(1).toDouble(), 11.9);
+        EXPECT_GE(m.captured(2).toDouble(), 11.9);
+        EXPECT_LE(m.captured(3).toDouble(), 595.0 - 11.9);
+        EXPECT_LE(m.captured(4).toDouble(), 842.0 - 11.9);
+    }
+    EXPECT_EQ(words, QStringList({QStringLiteral("Arriba"), QStringLiteral("Página"), QStringLiteral("1"), QStringLiteral("de"),
+                                  QStringLiteral("1")}));
 }
 
 TEST_F(PageCmdTool, SavesAPreviewPage) {

@@ -26,8 +26,10 @@ void PointAt(QPrinter& printer, const QString& name) {
     if (IsPdfName(name)) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(kPdfPrinterDpi);
-        printer.setFullPage(true);
-        printer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(), QPageLayout::Millimeter));
+        // a laser printer's edges, so the file prints later without losing its borders
+        const double m = kPdfPrinterMarginMm;
+        printer.setFullPage(false);
+        printer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(m, m, m, m), QPageLayout::Millimeter));
         return;
     }
     printer.setOutputFormat(QPrinter::NativeFormat);

@@ -20,8 +20,8 @@ namespace tarvelo {
 inline constexpr int kPdfPrinterDpi = 1200;
 
 // A high-resolution printer for `printerName` (a queue or the PDF file printer): its
-// origin is the corner of the printable area (the queue's unprintable edges; none in a
-// PDF). Copies below 1 print one.
+// origin is the corner of the printable area (the queue's unprintable edges; a laser
+// printer's in a PDF file). Copies below 1 print one.
 std::unique_ptr<QPrinter> NewJobPrinter(const QString& printerName, const QPageSize& size,
                                         QPageLayout::Orientation orientation, int copies);
 // Points a job printer at another printer of the list, keeping sheet, orientation and copies.
