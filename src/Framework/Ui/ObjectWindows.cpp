@@ -14,7 +14,6 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +31,7 @@
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/WindowHelpers.h"
+#include "Platform/Base/FileWriter.h"
 
 namespace tarvelo {
 
@@ -74,17 +74,8 @@ void WriteSnapshot(TSystemObject& object, TItemWindowKind kind) {
         QDir().mkpath(folder);
         SetFolderOwnerOnly(folder);
     }
-    QTemporaryFile file(folder + QStringLiteral("/BrisolXXXXXX"));  // made for the owner only
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(buffer.data()) != buffer.size() || !file.flush()) {
-        file.remove();
+    if (!WriteFileReplacing(target, buffer.data(), nullptr, QFile::ReadOwner | QFile::WriteOwner))
         throw std::runtime_error("No se pudo escribir la copia de resguardo del registro.");
-    }
-    file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        file.remove();
-        throw std::runtime_error("No se pudo escribir la copia de resguardo del registro.");
-    }
 }
 
 // A command's glyph in both sizes of the bars.
