@@ -15,7 +15,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/DateTime.h"
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/LiquidacionF931.h"

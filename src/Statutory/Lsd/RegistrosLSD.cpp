@@ -2,7 +2,7 @@
 
 #include "Payroll/Calculation/RutinasLiquidacion.h"
 #include "Statutory/Cbu.h"
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 #include "Statutory/Lsd/RecalculoLSD.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
 #include "Statutory/Lsd/ReciboSueldoLSD.h"
