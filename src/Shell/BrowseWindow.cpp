@@ -30,6 +30,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/AuditarObjeto.h"
 #include "Framework/Ui/GridExportDialog.h"
+#include "Shell/BrowseWorkbook.h"
 #include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/StyleManager.h"
 
@@ -565,6 +566,23 @@ void TfrmBrowseClass::PrintClick() { ShowNotAvailable(kPrint); }
 
 void TfrmBrowseClass::ExportClick() {
     SetCommandsEnabled(false);
+    TExportChoice choice;
+    choice.format = exportFormat_;
+    choice.viewOnly = exportViewOnly_;
+    if (ChooseExport(choice)) {
+        exportFormat_ = choice.format;
+        exportViewOnly_ = choice.viewOnly;
+        if (choice.format == TExportFormat::Excel)
+            ExportWorkbook(choice);
+        else
+            ExportPlain(choice);
+    }
+    SetCommandsEnabled(true);
+    PostFocusControl(view_);
+}
+
+void TfrmBrowseClass::ExportPlain(const TExportChoice& choice) {
+    // every column of the configuration, the hidden ones too, and every row with the totals
     TExportTable table;
     table.title = windowTitle();
     const int columns = config_.Count();
@@ -580,9 +598,53 @@ void TfrmBrowseClass::ExportClick() {
         for (int c = 0; c < columns; ++c) row << grid_->Cell(c, r);
         table.rows.push_back(row);
     }
-    ExportGridTable(table);
-    SetCommandsEnabled(true);
-    PostFocusControl(view_);
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = WriteExport(choice.format, table, choice.fileName, &error);
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+        ErrorMessage(error);
+        return;
+    }
+    if (choice.viewOnly) OpenExportedFile(choice.fileName);
+}
+
+void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
+    const TSystemDataManager* manager = TSystemDataManager::Global();
+    TBrowseWorkbookTitles titles;
+    titles.caption = windowTitle();
+    titles.filter = browse_->Filters().GetDescription();
+    if (manager) {
+        titles.systemTitle = manager->TitleText;
+        titles.user = manager->OperatorName;
+        titles.version = manager->VersionText;
+        titles.now = manager->GetNow();
+    }
+    BeginBusy();
+    ShowProgressDialog(QStringLiteral("Exportación a Excel"), QStringLiteral("Preparando..."));
+    QString error;
+    bool written = false;
+    TSystemObjectPtr row = SystemObjectFactory().CreateObject(*class_);
+    if (row) {
+        row->UuidColumn = browse_->UuidColumn;
+        written = WriteBrowseWorkbook(*browse_, *row, *grid_, config_, titles, choice.fileName, &error,
+                                      [](int percent) { UpdateProgressDialog(QStringLiteral("Exportando..."), percent); });
+        SystemObjectFactory().FreeObject(row);
+    } else {
+        error = QStringLiteral("no se pudo crear el objeto de la clase");
+    }
+    CloseProgressDialog();
+    EndBusy();
+    // An operator is never told of a file that was not written.
+    if (!written) {
+        ErrorMessage(QStringLiteral("No se pudo exportar a Excel: ") + error);
+        return;
+    }
+    if (choice.viewOnly) {
+        OpenExportedFile(choice.fileName);
+    } else if (ConfirmMessage(QStringLiteral("Se completó la exportación.\r¿Desea abrir el archivo generado ahora?"), true)) {
+        OpenExportedFile(choice.fileName);
+    }
 }
 
 void TfrmBrowseClass::ConfigureClick() {

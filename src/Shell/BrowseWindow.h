@@ -12,6 +12,7 @@
 
 #include "Framework/Ui/FilterFields.h"
 #include "Framework/Ui/FormBase.h"
+#include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/GridConfig.h"
 #include "Shell/BrowseGrid.h"
 
@@ -105,6 +106,8 @@ protected:
 
 private:
     void BuildContextualActions();
+    void ExportPlain(const TExportChoice& choice);
+    void ExportWorkbook(const TExportChoice& choice);
     // Adds the items to the menu, each action's pictures to the lists first.
     void AddMenuItems(QMenu* menu, std::vector<TContextMenuItem>& items);
     // Appends an action's pictures to the lists; the index of the ones added.
@@ -148,6 +151,9 @@ private:
     std::map<QString, QAction*> commands_;
     std::map<QString, QAction*> menuItems_;
     TFilterMetrics metrics_;
+    // the export's choices, kept between exports
+    TExportFormat exportFormat_ = TExportFormat::Excel;
+    bool exportViewOnly_ = false;
 };
 
 // Opens a browse window as the module asks: an open one of the same class and tag

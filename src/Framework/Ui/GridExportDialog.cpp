@@ -17,7 +17,7 @@
 
 namespace tarvelo {
 
-TGridExportDialog::TGridExportDialog(QWidget* parent) : QDialog(parent) {
+TGridExportDialog::TGridExportDialog(QWidget* parent, bool offerPdf) : QDialog(parent) {
     setWindowTitle(TExportSettings::kCaption);
     setMinimumSize(TExportSettings::kDialogWidth, TExportSettings::kDialogHeight);
     auto* layout = new QVBoxLayout(this);
@@ -25,7 +25,8 @@ TGridExportDialog::TGridExportDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(label);
     formats_ = new QListWidget(this);
     formats_->setObjectName(QStringLiteral("lstFormats"));
-    for (int f = 0; f < kExportFormatCount; ++f) formats_->addItem(ExportFormatName(static_cast<TExportFormat>(f)));
+    const int count = offerPdf ? kExportFormatCountWithPdf : kExportFormatCount;
+    for (int f = 0; f < count; ++f) formats_->addItem(ExportFormatName(static_cast<TExportFormat>(f)));
     label->setBuddy(formats_);
     layout->addWidget(formats_);
     toFile_ = new QRadioButton(TExportSettings::kExportToFile, this);
@@ -45,7 +46,7 @@ TGridExportDialog::TGridExportDialog(QWidget* parent) : QDialog(parent) {
 
 TExportFormat TGridExportDialog::Format() const {
     const int row = formats_->currentRow();
-    return row >= 0 && row < kExportFormatCount ? static_cast<TExportFormat>(row) : TExportFormat::Excel;
+    return row >= 0 && row < formats_->count() ? static_cast<TExportFormat>(row) : TExportFormat::Excel;
 }
 
 void TGridExportDialog::SetFormat(TExportFormat format) { formats_->setCurrentRow(static_cast<int>(format)); }
@@ -60,7 +61,7 @@ TExportChooser& Chooser() {
 }
 
 bool DialogChoice(TExportChoice& choice) {
-    TGridExportDialog dialog(QApplication::activeWindow());
+    TGridExportDialog dialog(QApplication::activeWindow(), choice.offerPdf);
     dialog.SetFormat(choice.format);
     if (dialog.exec() != QDialog::Accepted) return false;
     choice.format = dialog.Format();
@@ -82,6 +83,22 @@ bool DialogChoice(TExportChoice& choice) {
 
 }  // namespace
 
+namespace {
+TFileOpener& Opener() {
+    static TFileOpener opener;
+    return opener;
+}
+}  // namespace
+
+void SetFileOpener(TFileOpener opener) { Opener() = std::move(opener); }
+
+void OpenExportedFile(const QString& path) {
+    if (Opener())
+        Opener()(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 void SetExportChooser(TExportChooser chooser) { Chooser() = std::move(chooser); }
 
 bool ChooseExport(TExportChoice& choice) { return Chooser() ? Chooser()(choice) : DialogChoice(choice); }
@@ -97,7 +114,7 @@ bool ExportGridTable(const TExportTable& table) {
         ErrorMessage(error);
         return false;
     }
-    if (choice.viewOnly) QDesktopServices::openUrl(QUrl::fromLocalFile(choice.fileName));
+    if (choice.viewOnly) OpenExportedFile(choice.fileName);
     return true;
 }
 

@@ -16,12 +16,13 @@ struct TExportChoice {
     TExportFormat format = TExportFormat::Excel;
     bool viewOnly = false;  // written to a temporary file and opened
     QString fileName;       // the file to write
+    bool offerPdf = false;  // the list is also a report: PDF is offered last
 };
 
 class TGridExportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TGridExportDialog(QWidget* parent = nullptr);
+    explicit TGridExportDialog(QWidget* parent = nullptr, bool offerPdf = false);
     TExportFormat Format() const;
     void SetFormat(TExportFormat format);
     bool ViewOnly() const;
@@ -38,6 +39,12 @@ private:
 using TExportChooser = std::function<bool(TExportChoice& choice)>;
 void SetExportChooser(TExportChooser chooser);
 bool ChooseExport(TExportChoice& choice);
+
+// Opens a written file with the desktop's viewer for its type. Tests may replace the
+// opener (nullptr restores the desktop's).
+using TFileOpener = std::function<void(const QString& path)>;
+void SetFileOpener(TFileOpener opener);
+void OpenExportedFile(const QString& path);
 
 // The whole export of a grid: the choice, the file written, the viewer opened when
 // only viewing; a file that cannot be written is told in an error box. True when a

@@ -58,6 +58,7 @@ QString ExportFormatName(TExportFormat format) {
         case TExportFormat::Csv: return QStringLiteral("CSV (delimitado con Coma)");
         case TExportFormat::Tab: return QStringLiteral("Texto (delimitado por Tabulador)");
         case TExportFormat::Rtf: return QStringLiteral("Formato de Texto Enriquecido");
+        case TExportFormat::Pdf: return QStringLiteral("Adobe Acrobat PDF");
     }
     return QString();
 }
@@ -71,6 +72,7 @@ QString ExportFormatExtension(TExportFormat format) {
         case TExportFormat::Csv: return QStringLiteral("csv");
         case TExportFormat::Tab: return QStringLiteral("txt");
         case TExportFormat::Rtf: return QStringLiteral("rtf");
+        case TExportFormat::Pdf: return QStringLiteral("pdf");
     }
     return QString();
 }
@@ -520,6 +522,7 @@ bool WriteExport(TExportFormat format, const TExportTable& table, const QString&
         case TExportFormat::Csv: return WriteBytes(ExportCsv(table), path, error);
         case TExportFormat::Tab: return WriteBytes(ExportTab(table), path, error);
         case TExportFormat::Rtf: return WriteBytes(ExportRtf(table), path, error);
+        case TExportFormat::Pdf: break;  // a report, written by its exporter
     }
     return Fail(error, path, QStringLiteral("formato desconocido"));
 }

@@ -10,9 +10,12 @@
 
 namespace tarvelo {
 
-// The formats in the order the export dialog offers them; Excel is preselected.
-enum class TExportFormat { Html = 0, Excel, Word, Text, Csv, Tab, Rtf };
+// The formats in the order the export dialog offers them; Excel is preselected. The
+// plain formats come first; PDF is offered where the list is also printed as a report
+// (the browse window), which writes it.
+enum class TExportFormat { Html = 0, Excel, Word, Text, Csv, Tab, Rtf, Pdf };
 inline constexpr int kExportFormatCount = 7;
+inline constexpr int kExportFormatCountWithPdf = 8;
 
 enum class TExportAlignment { Left, Right, Center };
 

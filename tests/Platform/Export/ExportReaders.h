@@ -142,6 +142,79 @@ inline TXlsxFont XlsxCellFont(const QString& path, const QString& cellRef) {
     return {};
 }
 
+// How a written cell of the first sheet is kept: its type ("n" number, "s" shared
+// text, "inlineStr"), its raw value and its style's number format and boldness.
+struct TXlsxCell {
+    QString type;
+    QString value;
+    QString numberFormat;  // "General" for the default
+    bool bold = false;
+};
+inline TXlsxCell XlsxCell(const QString& path, const QString& cellRef) {
+    // the built-in formats a writer may use instead of its own
+    static const QMap<int, QString> builtIn = {{0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
+                                              {9, "0%"}, {10, "0.00%"}, {14, "m/d/yy"}, {49, "@"}};
+    QMap<int, QString> custom;
+    std::vector<bool> fontBold;
+    std::vector<std::pair<int, int>> xfs;  // numFmtId, fontId
+    {
+        QXmlStreamReader x(ZipEntry(path, "xl/styles.xml"));
+        QString section;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement()) {
+                const auto n = x.name();
+                const auto a = x.attributes();
+                if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") ||
+                    n == QLatin1String("numFmts"))
+                    section = n.toString();
+                else if (n == QLatin1String("numFmt"))
+                    custom[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
+                else if (n == QLatin1String("font") && section == QLatin1String("fonts")) fontBold.push_back(false);
+                else if (n == QLatin1String("b") && section == QLatin1String("fonts")) fontBold.back() = true;
+                else if (n == QLatin1String("xf") && section == QLatin1String("cellXfs"))
+                    xfs.emplace_back(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt());
+            } else if (x.isEndElement() && x.name().toString() == section) {
+                section.clear();
+            }
+        }
+    }
+    QStringList shared;
+    {
+        QXmlStreamReader x(ZipEntry(path, "xl/sharedStrings.xml"));
+        QString current;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si")) current.clear();
+            else if (x.isStartElement() && x.name() == QLatin1String("t")) current += x.readElementText();
+            else if (x.isEndElement() && x.name() == QLatin1String("si")) shared << current;
+        }
+    }
+    TXlsxCell cell;
+    QXmlStreamReader x(ZipEntry(path, "xl/worksheets/sheet1.xml"));
+    bool inCell = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            inCell = x.attributes().value(QLatin1String("r")) == cellRef;
+            if (!inCell) continue;
+            cell.type = x.attributes().value(QLatin1String("t")).toString();
+            if (cell.type.isEmpty()) cell.type = QStringLiteral("n");
+            const int xf = x.attributes().value(QLatin1String("s")).toInt();
+            const auto [fmt, font] = xf >= 0 && xf < static_cast<int>(xfs.size()) ? xfs[xf] : std::pair<int, int>{0, 0};
+            cell.numberFormat = custom.contains(fmt) ? custom[fmt] : builtIn.value(fmt, QString::number(fmt));
+            cell.bold = font >= 0 && font < static_cast<int>(fontBold.size()) && fontBold[font];
+        } else if (inCell && x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
+            cell.value = x.readElementText();
+            if (cell.type == QLatin1String("s")) cell.value = shared.value(cell.value.toInt());
+            return cell;
+        } else if (inCell && x.isEndElement() && x.name() == QLatin1String("c")) {
+            return cell;
+        }
+    }
+    return cell;
+}
+
 // The rows of the tables of a .docx body; a line break inside a cell reads as "\n".
 inline TRows ReadDocxTable(const QString& path) {
     TRows rows;
