@@ -11,7 +11,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/DateTime.h"
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/ExportacionAfip.h"
 #include "Statutory/F931/CaRecibosF931.h"
