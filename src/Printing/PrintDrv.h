@@ -224,6 +224,8 @@ public:
     double GetTextWidth(const QString& text) const;  // dots, inches or millimetres
     // A text's width on paper, measured at 1200 dots per inch.
     static double TextWidthInches(const TMWFontData& font, const QString& text);
+    // Texts are measured once per font; this drops what was measured (a benchmark's cold start).
+    static void ForgetTextWidths();
 
     // ---- fonts and colours
     void SetFontName(const QString& name);

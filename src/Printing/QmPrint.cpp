@@ -250,6 +250,13 @@ bool TQmPrinter::PrintPage(int Number) {
     return true;
 }
 
+namespace {
+// The spooler's error and, on a line of its own, what the operator can do about it.
+QString WithReason(const QString& error, const QString& reason) {
+    return reason.isEmpty() ? error : error + QChar('\r') + reason;
+}
+}  // namespace
+
 void TQmPrinter::SpoolJob(std::unique_ptr<TPrintJob> job) {
     // The remembered printer, or the current one when it is not installed.
     const QString printer = Printers().IsInstalled(printerName_) ? printerName_ : Printers().CurrentName();
@@ -266,8 +273,9 @@ void TQmPrinter::SpoolJob(std::unique_ptr<TPrintJob> job) {
             if (out.Size() == 0) return;
             if (!document->Write(out.Data(), out.Size())) {
                 // Half a pay slip on a pre-printed form is worse than none.
+                const QString reason = document->FailureReason();
                 document->Cancel();
-                throw TQmPrinterError(SpoolerErrorText(1));
+                throw TQmPrinterError(WithReason(SpoolerErrorText(1), reason));
             }
             out.Clear();
         };
@@ -279,7 +287,7 @@ void TQmPrinter::SpoolJob(std::unique_ptr<TPrintJob> job) {
             if (out.Size() >= kChunk) flush();
         }
         flush();
-        if (!document->Finish()) throw TQmPrinterError(SpoolerErrorText(7));
+        if (!document->Finish()) throw TQmPrinterError(WithReason(SpoolerErrorText(7), document->FailureReason()));
     }
 }
 

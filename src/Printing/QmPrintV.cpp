@@ -53,27 +53,6 @@ int ScreenWidth() {
 }
 
 
-class TQtPrinterSetupDialogs : public IPrinterSetupDialogs {
-public:
-    bool PrinterSetup() override {
-        QPrinter printer;
-        Printers().ConfigureQPrinter(printer, Printers().CurrentName());
-        QPrintDialog dialog(&printer);
-        if (dialog.exec() != QDialog::Accepted) return false;
-        Printers().SetCurrent(printer.printerName());
-        return true;
-    }
-    bool DocumentProperties(const QString& name) override {
-        QPrinter printer;
-        Printers().ConfigureQPrinter(printer, name);
-        QPageSetupDialog dialog(&printer);
-        return dialog.exec() == QDialog::Accepted;
-    }
-};
-
-TQtPrinterSetupDialogs g_qtSetup;
-IPrinterSetupDialogs* g_setup = &g_qtSetup;
-
 // Fastest deflate of a page picture, and its way back.
 QByteArray Deflate(const QByteArray& data) {
     uLongf size = compressBound(uLong(data.size()));
@@ -105,9 +84,6 @@ QByteArray Inflate(const QByteArray& stored) {
 }
 
 }  // namespace
-
-IPrinterSetupDialogs& PrinterSetupDialogs() { return *g_setup; }
-void SetPrinterSetupDialogs(IPrinterSetupDialogs* dialogs) { g_setup = dialogs ? dialogs : &g_qtSetup; }
 
 QString PaperSizeText(double widthInches, double heightInches) {
     const auto hundredths = [](double v) { return std::round(v * 100) / 100; };

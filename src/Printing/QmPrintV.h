@@ -9,6 +9,7 @@
 #include <QPicture>
 #include <functional>
 
+#include "Platform/Print/PrinterSetupDialogs.h"
 #include "Printing/QmPrint.h"
 
 class QButtonGroup;
@@ -25,16 +26,6 @@ class QToolButton;
 
 namespace tarvelo {
 
-// The printer setup and the driver's document properties, answered by tests.
-class IPrinterSetupDialogs {
-public:
-    virtual ~IPrinterSetupDialogs() = default;
-    // The operator may choose another printer (made current) and its sheet; false: cancelled.
-    virtual bool PrinterSetup() = 0;
-    virtual bool DocumentProperties(const QString& printer) = 0;
-};
-IPrinterSetupDialogs& PrinterSetupDialogs();
-void SetPrinterSetupDialogs(IPrinterSetupDialogs* dialogs);  // nullptr restores Qt's dialogs
 
 // The paper name of a sheet of that size in inches ("Carta (8,5" x 11")").
 QString PaperSizeText(double widthInches, double heightInches);

@@ -307,7 +307,8 @@ QString BrowseConditionPart(TSystemObject& object) {
     QString condition = object.GetBrowseCondition();
     if (condition.isEmpty()) return QString();
     condition.replace(QStringLiteral("SELF."), QStringLiteral("A_."));
-    return QStringLiteral(" AND ") + condition + QChar(' ');
+    // in parentheses: a class's condition holding OR must not re-admit deleted rows
+    return QStringLiteral(" AND (") + condition + QStringLiteral(") ");
 }
 
 void WriteTotals(TBrowseGrid& grid, TSystemObject& object, int row) {

@@ -1,6 +1,7 @@
 #include "Shell/DesktopWindows.h"
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Ui/ObjectReport.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/RunProcess.h"
 #include "Shell/BrowseWindow.h"
@@ -93,8 +94,17 @@ void TDesktopWindows::RunProcessObject(TSystemModule* module, const TSystemObjec
     window->Open(cls, tag);
 }
 
-void TDesktopWindows::ShowObjectReport(TSystemModule* module, const TSystemObjectClass& cls, int, int) {
-    ShowNotAvailable(EntryCaption(module, cls));
+void TDesktopWindows::ShowObjectReport(TSystemModule* module, const TSystemObjectClass& cls, int imageIndex, int) {
+    if (TfrmReport* open = FindReportWindow(cls)) {
+        ActivateForm(open);
+        return;
+    }
+    auto* window = NewModuleWindow<TfrmReport>(module, true);
+    const TSystemObjectPtr object = SystemObjectFactory().CreateObject(cls);
+    window->setWindowTitle(QStringLiteral("Impresión de ") + (object ? object->Caption : cls.name));
+    if (object) window->setProperty("HelpContext", object->HelpContext);
+    DockForm(window, imageIndex, true, false);
+    window->Open(cls);
 }
 
 }  // namespace tarvelo

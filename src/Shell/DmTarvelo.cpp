@@ -4,9 +4,12 @@
 
 #include "Collaboration/Chat/ChatForm.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Ui/DocumentPrinter.h"
 #include "Framework/Ui/FormBase.h"
 #include "Shell/Principal.h"
 #include "Shell/SessionServices.h"
+#include "Vouchers/ImpresorasDelEquipo.h"
 
 namespace tarvelo {
 
@@ -73,6 +76,7 @@ const TEntry kEntries[] = {
     {TEntryKind::Toolbar, "Estandar", "Liquidaciones LSD", "Liquidaciones LSD", "@BrowseClass:TLiquidacionLSD", 45},
     {TEntryKind::Toolbar, "Estandar", "Ordenes de Pago de Haberes", "Ordenes de Pago de Haberes",
      "@BrowseClass:TOrdenDePagoDeHaberes", 48},
+    {TEntryKind::Menu, "Archivo\\Configuración", "Impresoras del Equipo", "", "ImpresorasDelEquipo", -1},
     {TEntryKind::Menu, "Archivo\\Configuración\\Diseño de Comprobantes", "Recibo de Sueldo", "", "DisenioReciboTarvelo",
      28},
     {TEntryKind::Menu, "Archivo\\Correcciones", "Eliminar Numeradores Duplicados", "", "EliminarNumeradoresDuplicados",
@@ -164,6 +168,7 @@ TdmTarvelo::TdmTarvelo(TSystemModuleItem* item) : TSystemModule(item) {
     PublishMethod(QStringLiteral("EliminarOrdenesDePagoDeHaberesBorradas"),
                   [this] { EliminarOrdenesDePagoDeHaberesBorradas(); });
     PublishMethod(QStringLiteral("IrAChat"), [this] { IrAChat(); });
+    PublishMethod(QStringLiteral("ImpresorasDelEquipo"), [this] { ImpresorasDelEquipo(); });
 }
 
 void TdmTarvelo::InitializeModule() {
@@ -278,5 +283,19 @@ void TdmTarvelo::EliminarOrdenesDePagoDeHaberesBorradas() {
 }
 
 void TdmTarvelo::IrAChat() { TfrmChat::Open(); }
+
+void TdmTarvelo::ImpresorasDelEquipo() {
+    if (!OperatorMayConfigurePrinters()) {
+        ErrorMessage(kSinPermisoImpresorasDelEquipo);
+        return;
+    }
+    TSystemDataManager* manager = TSystemDataManager::Global();
+    const QString uuid = manager ? PrepareWorkstationPrinters(*manager, PrinterWorkstationName()) : QString();
+    if (uuid.isEmpty()) {
+        ErrorMessage(kImpresorasDelEquipoNoPreparadas);
+        return;
+    }
+    UpdateObject(TImpresorasDelEquipo::StaticClass(), uuid, -1, false, 0);
+}
 
 }  // namespace tarvelo

@@ -29,6 +29,9 @@ public:
     void EliminarLiquidacionesLSDBorradas();
     void EliminarOrdenesDePagoDeHaberesBorradas();
     void IrAChat();
+    // This computer's printer for each document role, in the edit window (its rows are
+    // made on first use); for the holders of task 22 and the administrators.
+    void ImpresorasDelEquipo();
 
     // The voucher designers reachable by name: method, voucher class, text.
     struct TDesigner {

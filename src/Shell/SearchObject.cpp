@@ -131,7 +131,7 @@ QString LookupKeyCondition(TSystemObject& object, TSystemObjectQuery& query, con
         case pkString:
         case pkMemo:
             return QStringLiteral(" AND UPPER(") + column + QStringLiteral(") LIKE ") +
-                   SqlQuoted(QChar('%') + key.toUpper() + QChar('%')) + QChar(' ');
+                   SqlLikePattern(key.toUpper(), true, true) + QChar(' ');
         case pkDouble:
         case pkAutoIncremental: {
             bool ok = false;
@@ -257,12 +257,18 @@ void TfrmSearchObject::Prepare() {
         TSystemObjectQuery query(object_);
         query.SelectClass(object_->ClassName(), 1);
         QString condition = QStringLiteral("SELF.ESTADO <> 'D' ");
-        if (!extraCondition_.isEmpty()) condition += QStringLiteral(" AND ") + extraCondition_ + QChar(' ');
+        condition += ExtraConditionPart();
         condition += BrowseConditionPart(*object_);
         const int rows = query.CountRows(object_->ClassName(), condition, 1);
         atOnce = rows >= 0 && rows < kLookupSearchAtOnce;
     }
     if (atOnce) Search();
+}
+
+QString TfrmSearchObject::ExtraConditionPart() const {
+    // in parentheses: a condition holding OR must not re-admit deleted rows
+    return extraCondition_.trimmed().isEmpty() ? QString()
+                                               : QStringLiteral(" AND (") + extraCondition_ + QStringLiteral(") ");
 }
 
 void TfrmSearchObject::LayoutColumns() {
@@ -290,7 +296,7 @@ void TfrmSearchObject::Search() {
         key = LookupKeyCondition(*object_, query, searchFields_[field], key_->text());
     }
     QString extra = key;
-    if (!extraCondition_.isEmpty()) extra += QStringLiteral(" AND ") + extraCondition_ + QChar(' ');
+    extra += ExtraConditionPart();
     LoadRows(*grid_, *object_, config_, columnsInUse_, extra, true);
     grid_->Refresh();
     AutoFit(true, 20);

@@ -83,6 +83,7 @@ private:
     void LayoutColumns();
     void SaveLayout();
     QString Group() const;
+    QString ExtraConditionPart() const;
 
     TSystemObject* object_ = nullptr;
     QString extraCondition_;

@@ -46,6 +46,12 @@
 #include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
 #include "Statutory/Payments/Payments.h"
 #include "Statutory/Payments/PaymentsFrames.h"
+#include "Vouchers/ComprobantesDisenio.h"
+#include "Vouchers/ComprobantesDisenioFrame.h"
+#include "Vouchers/PrinterRoleFrames.h"
+#include "Vouchers/PrinterRoles.h"
+#include "Vouchers/RepPersonalFrame.h"
+#include "Vouchers/CaImpresionTarvelo.h"
 
 namespace tarvelo {
 
@@ -88,7 +94,9 @@ bool ConnectProgramDatabase(TSystemDataManager& manager) {
     manager.DatabasePath = settings.databasePath;
     manager.Connect(true);
     if (manager.IsConnected()) return true;
-    ErrorMessage(kStartupErrorText);
+    // what is known of the cause (another program holds the file...) follows the four lines
+    const QString advice = manager.ConnectionAdvice();
+    ErrorMessage(advice.isEmpty() ? kStartupErrorText : kStartupErrorText + QChar('\r') + advice);
     return false;
 }
 
@@ -133,12 +141,18 @@ void RegisterProgramClasses() {
     RegisterPaymentsFrames();
     RegisterPayrollCalculationClasses();
     RegisterPayrollCalculationFrames();
+    RegisterPrinterRoleClasses();
+    RegisterPrinterRoleFrames();
     RegisterEmailClasses();
     RegisterEmailFrames();
     RegisterAgendaClasses();
     RegisterAgendaFrames();
     RegisterChatClasses();
     RegisterRegistryClasses();
+    RegisterComprobanteClasses();
+    RegisterComprobanteFrames();
+    RegisterCarnetActions();
+    RegisterPayrollPrintActions();
 }
 
 namespace {

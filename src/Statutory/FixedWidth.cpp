@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Framework/Core/SqlText.h"
+#include "Platform/Base/NumberText.h"
 
 namespace tarvelo {
 
@@ -31,13 +32,6 @@ bool StoredAmountToCents(qint64 stored, qint64& cents) {
     return true;
 }
 
-namespace {
-bool AllDigits(const QString& text) {
-    for (QChar c : text)
-        if (c < QChar('0') || c > QChar('9')) return false;
-    return true;
-}
-}  // namespace
 
 void TFixedWidthRecord::Fault(int field, const QString& reason) { faults_.push_back({field, reason}); }
 

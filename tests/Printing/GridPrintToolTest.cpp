@@ -1,4 +1,5 @@
 // The developer tool prints a described document to files, as the print job would.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -92,6 +93,24 @@ TEST_F(GridPrintToolTest, AQueueThatDoesNotExist) {
                           QStringLiteral("--queue"), QStringLiteral("ninguna")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.trimmed(), QStringLiteral("No existe la cola de impresión 'ninguna'"));
+}
+
+// A full disk (a process whose files may not grow, SIGXFSZ ignored): the spooler's error
+// says why in Spanish, and no half document is left.
+TEST_F(GridPrintToolTest, AFullDiskIsToldWithTheSpoolersError) {
+    const QString out = dir_.filePath(QStringLiteral("recibo"));
+    QProcess tool;
+    tool.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\""),
+                                      QStringLiteral(TARVELO_GRIDPRINT_TOOL), test::GoldenPath(QStringLiteral("tool.desc")), out});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(QStringLiteral("System Spooler Error ("))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("\nNo queda espacio en el disco para el archivo de impresión ") + out +
+                             QStringLiteral(".1 (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
+                                            "nuevamente.\n")))
+        << err.toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList()) << "nothing left behind";
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ TEST_F(MenuTree, TheWholeTreeInTheModulesOrder) {
         "      Amarillo\n"
         "      Marron\n"
         "      Gris\n"
+        "    Impresoras del Equipo\n"
         "    Diseño de Comprobantes\n"
         "      Recibo de Sueldo\n"
         "  Backup del Sistema\n"
@@ -444,7 +445,7 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         EXPECT_TRUE(window->menuBar()->isEnabled());
         ++checked;
     }
-    EXPECT_EQ(checked, 61);
+    EXPECT_EQ(checked, 62);
     EXPECT_GT(browses, 0);
     EXPECT_EQ(aboutShown, 1);
     ASSERT_NE(FindDockedForm<TfrmConfiguracionAccesosRapidos>(), nullptr);

@@ -93,6 +93,9 @@ TEST_F(Lookup, SearchFieldsAndTheKeyConditionOfEachKind) {
         {4, "ros", QStringLiteral(" AND UPPER(") + city + QStringLiteral(".\"NOMBRE\") LIKE '%ROS%' ")},
         {5, "2", QStringLiteral(" AND ") + city + QStringLiteral(".\"CODIGO\" = 2 ")},
         {0, "\u20AC", QStringLiteral(" AND 1=0 ")},
+        // what the operator types is matched as typed
+        {0, "50%", QStringLiteral(" AND UPPER(SELF.\"NOMBRE\") LIKE '%50\\%%' ESCAPE '\\' ")},
+        {0, "a_b\\", QStringLiteral(" AND UPPER(SELF.\"NOMBRE\") LIKE '%A\\_B\\\\%' ESCAPE '\\' ")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.key));
@@ -115,6 +118,42 @@ TEST_F(Lookup, FewRowsAreSearchedAtOnceAndALinkFieldSearchesTheReferencedRows) {
     w->View()->setColumnHidden(1, true);
     w->Search();
     EXPECT_FALSE(w->View()->isColumnHidden(1));
+}
+
+TEST_F(Lookup, TheCallersConditionKeepsItsOrAndTheKeyItsPercentSign) {
+    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('BORRADO', 'Borrado 50%', 900, 'D')"));
+    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('CINCUENTA', 'Descuento 50%', 901, 'A')"));
+    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('QUINIENTOS', 'Descuento 500', 902, 'A')"));
+    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('GUION', 'Tasa_1', 903, 'A')"));
+    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('SINGUION', 'TasaX1', 904, 'A')"));
+    struct Case {
+        const char* condition;
+        const char* key;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"SELF.LEGAJO = 900 OR SELF.LEGAJO = 901", "", {"Descuento 50%"}},
+        {"SELF.LEGAJO >= 900 OR SELF.LEGAJO < 0", "50%", {"Descuento 50%"}},
+        {"", "sa_1", {"Tasa_1"}},
+        {"", "50", {"Descuento 50%", "Descuento 500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.condition) + " / " + c.key);
+        object = SystemObjectFactory().Create<TbEmpleado>();
+        TfrmSearchObject w;
+        w.SetObject(object.get());
+        w.SetExtraCondition(QString::fromLatin1(c.condition));
+        w.resize(900, 500);
+        w.show();
+        w.Prepare();
+        w.KeyEdit()->setText(QString::fromLatin1(c.key));
+        w.Search();
+        QStringList names;
+        for (int r = 1; r < w.Grid()->RowCount(); ++r)
+            if (!w.Grid()->Cell(object->UuidColumn, r).isEmpty()) names << w.Grid()->Cell(0, r);
+        names.sort();
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 TEST_F(Lookup, TwoHundredRowsWaitForTheOperator) {

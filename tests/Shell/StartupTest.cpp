@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "Framework/Core/Settings.h"
 #include "Shell/Startup.h"
+#include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
+#include "support/TestDatabase.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
 
@@ -79,4 +82,40 @@ TEST_F(Startup, ADatabaseThatCannotBeReachedEndsTheStartWithTheFourLineBox) {
     ASSERT_EQ(lines.size(), 4) << shell.Errors().last().toStdString();
     EXPECT_EQ(lines[0], "Se ha producido un error grave y el sistema no se puede iniciar.");
     EXPECT_EQ(lines[1], "No se pudo conectar con la fuente de datos del sistema.");
+}
+
+// Another program holds the database file (a second copy on the embedded engine, the
+// server...): the box says so and what to do, after its four lines.
+TEST_F(Startup, ADatabaseHeldByAnotherProgramIsToldAfterTheFourLines) {
+    if (test::TTestDatabase::UseServer()) GTEST_SKIP() << "the embedded engine's own lock";
+    const QString path = dir.filePath("BASE.FDB");
+    {
+        TFbConnectionParams params;
+        params.database = path;
+        params.user = QStringLiteral("SYSDBA");
+        TFbAttachment::CreateDatabase(params, false)->Detach();
+    }
+    QProcess holder;
+    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("SELECT 'ABIERTA' FROM RDB$DATABASE;\n");
+    QByteArray seen;
+    for (int i = 0; i < 100 && !seen.contains("ABIERTA"); ++i) {
+        holder.waitForReadyRead(200);
+        seen += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(seen.contains("ABIERTA")) << "the other program has the file open";
+
+    test::TRecordingShell shell;
+    WriteIni(QByteArray("DB=") + path.toUtf8() + "\n");
+    std::unique_ptr<TSystemDataManager> manager;
+    EXPECT_EQ(StartProgram(manager), 1);
+    holder.closeWriteChannel();
+    holder.waitForFinished(30000);
+    ASSERT_FALSE(shell.Errors().isEmpty());
+    const QStringList lines = shell.Errors().last().split('\r');
+    ASSERT_EQ(lines.size(), 5) << shell.Errors().last().toStdString();
+    EXPECT_EQ(lines[0], "Se ha producido un error grave y el sistema no se puede iniciar.");
+    EXPECT_EQ(lines[1], "No se pudo conectar con la fuente de datos del sistema.");
+    EXPECT_EQ(lines[4], kFbBaseEnUso);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Base/FormatSettings.h"
-#include "Statutory/Cbu.h"
+#include "Payroll/Model/Cbu.h"
 #include "Statutory/Cuit.h"
 #include "Statutory/FixedWidth.h"
 
@@ -158,9 +158,17 @@ TEST(Cbu, TwentyTwoDigitsWithBothCheckDigits) {
         {"2850590940090418135210", false},  // two digits swapped in the account
         {"285059094009041813520", false},   {"28505909400904181352011", false},
         {"28505909-40090418135201", false}, {"2850590940090418135 01", false},
-        {"", false},                        {"0000000000000000000000", true},
+        {"", false},
+        // a block of zeros has a check digit that fits, yet names no bank or no account
+        {"0000000000000000000000", false},  {"0000000040090418135201", false},
+        {"2850590900000000000000", false},
     };
     for (const Case& c : cases) EXPECT_EQ(CbuValido(QString::fromLatin1(c.text)), c.valid) << c.text;
+    const Case zeros[] = {{"0000000000000000000000", true}, {"0000000040090418135201", true},
+                          {"2850590900000000000000", true}, {"2850590940090418135201", false},
+                          {"0110000000000000000001", false}, {"000000000000000000000", false},
+                          {"", false}};
+    for (const Case& c : zeros) EXPECT_EQ(CbuConBloqueEnCeros(QString::fromLatin1(c.text)), c.valid) << c.text;
     static const int kWeights[3] = {7, 1, 3};
     EXPECT_EQ(CbuCheckDigit(QStringLiteral("111"), kWeights, 3), 9);  // 11: 10-1
     EXPECT_EQ(CbuCheckDigit(QStringLiteral("1A1"), kWeights, 3), -1);

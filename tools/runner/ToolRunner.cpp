@@ -8,6 +8,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Shell/Startup.h"
+#include "Statutory/Cuit.h"
 
 namespace tarvelo::tools {
 
@@ -87,6 +88,19 @@ bool OpenDatabase(const QString& file, TMissingDatabase missing, TSystemDataMana
 }
 
 }  // namespace
+
+QString ActiveCompanyOfCuit(const QString& cuit) {
+    TReadScope scope(nullptr);
+    if (!scope) return QString();
+    TSystemData& d = *scope;
+    const int n = d.DataSetCount();
+    QString found;
+    if (d.OpenDts(n, QStringLiteral("SELECT UUID, CUIT FROM EMPRESAS WHERE ESTADO = 'A' ORDER BY UUID")))
+        for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof() && found.isEmpty(); ds.Next())
+            if (CuitDigits(d.FieldAsString(n, 1).trimmed()) == CuitDigits(cuit.trimmed())) found = d.FieldAsString(n, 0).trimmed();
+    d.CloseDataSet(n);
+    return found;
+}
 
 int RunOnDatabase(const QString& file, TMissingDatabase missing, TConsoleDialogs& dialogs,
                   const std::function<int()>& work) {

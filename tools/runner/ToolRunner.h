@@ -42,6 +42,9 @@ private:
 // The first row's first column of a query on the open database, trimmed; empty when none.
 QString ScalarOf(const QString& sql);
 
+// The active company of that CUIT, with or without its hyphens; empty when none.
+QString ActiveCompanyOfCuit(const QString& cuit);
+
 enum class TMissingDatabase {
     Create,  // an empty database is made; the structure check makes the tables
     Fail,    // the connection failure box is printed

@@ -3,11 +3,11 @@
 // sent it) as the registry window does on "Guardar", and prints what it would copy, one
 // NAME=value per line in UTF-8: CUIT, NOMBRE, DIRECCION, POSTAL, CIUDAD (the last three
 // empty with the general regime's layout, which has none).
-// Exit codes: 0 read; 1 not read (the window's message printed) or PAGE unreadable.
+// Exit codes: 0 read; 1 not read (the window's message printed), PAGE unreadable or over 32 MB.
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 
+#include "Platform/Base/BoundedRead.h"
 #include "Statutory/Registry/ConstanciaAfip.h"
 
 using namespace tarvelo;
@@ -26,12 +26,13 @@ int main(int argc, char** argv) {
         std::fputs("Uso: tarvelo-constancia PAGINA\n", stderr);
         return 1;
     }
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Print(QStringLiteral("No se pudo abrir el archivo ") + args[0] + QStringLiteral(": ") + file.errorString());
+    QByteArray page;
+    QString error;
+    if (!ReadBoundedFile(args[0], kLimiteDeEntrada, page, error)) {
+        Print(error);
         return 1;
     }
-    const TConstanciaAfip c = CortarConstancia(LineasDePagina(file.readAll()));
+    const TConstanciaAfip c = CortarConstancia(LineasDePagina(page));
     if (!c.leida) {
         Print(kConstanciaNoLeida);
         return 1;

@@ -15,7 +15,6 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/DateTime.h"
-#include "Statutory/Cuit.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/LiquidacionF931.h"
@@ -42,20 +41,6 @@ bool ReadDate(const char* text, TDateTime& value) {
     return true;
 }
 
-// The active company of that CUIT, with or without its hyphens.
-QString CompanyOfCuit(const QString& cuit) {
-    TReadScope scope(nullptr);
-    if (!scope) return QString();
-    TSystemData& d = *scope;
-    const int n = d.DataSetCount();
-    QString found;
-    if (d.OpenDts(n, QStringLiteral("SELECT UUID, CUIT FROM EMPRESAS WHERE ESTADO = 'A' ORDER BY UUID")))
-        for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof() && found.isEmpty(); ds.Next())
-            if (CuitDigits(d.FieldAsString(n, 1).trimmed()) == CuitDigits(cuit.trimmed())) found = d.FieldAsString(n, 0).trimmed();
-    d.CloseDataSet(n);
-    return found;
-}
-
 std::unique_ptr<TLiquidacionF931> RunNumbered(const QString& numero) {
     qint64 n = 0;
     bool ok = false;
@@ -76,7 +61,7 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     auto run = SystemObjectFactory().Create<TLiquidacionF931>();
     run->InitNewObject();
     if (argc == 6) {
-        const QString empresa = CompanyOfCuit(QString::fromLocal8Bit(argv[5]));
+        const QString empresa = ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[5]));
         if (empresa.isEmpty()) {
             dialogs.Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[5]) + QChar('.'));
             return 2;

@@ -66,6 +66,7 @@ private:
             return ok;
         }
         void Cancel() override { inner_->Cancel(); }
+        QString FailureReason() const override { return inner_->FailureReason(); }
 
     private:
         std::unique_ptr<IRawDocument> inner_;

@@ -3,7 +3,7 @@
 // empty database is created when the file is missing; the structure check makes the
 // tables): a new LSD run on the active payroll run numbered NUMERO, with FORMA_PAGO
 // ('1' cash, '2' cheque, '3' credit to an account, the default), generated, saved and
-// exported to OUT as from the list window.
+// exported to OUT as from the list window. A run the export would refuse is not saved.
 // Progress reports are printed as percentage, tab, text; message boxes as their text.
 // Exit codes: 0 done; 1 failed or refused (no file written); 2 no such payroll run.
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
+#include "Statutory/ExportacionAfip.h"
 #include "Statutory/Lsd/CaExportacionLSD.h"
 #include "Statutory/Lsd/CaRecibosLSD.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"
@@ -36,6 +37,14 @@ int Lsd(const QString& liquidacion, const QString& formaPago, const QString& out
     run->WindowMode = wmNew;
     TCaRecibosLSDGenerar().Execute(run.get());
     if (dialogs.errors > 0) return 1;
+    // what the export would refuse is refused before the save: a refused try leaves no
+    // run, no slips and no number used
+    TArchivoLSD archivo;
+    if (!ArmarArchivoLSD(*run, archivo)) return 1;
+    if (!archivo.faults.isEmpty()) {
+        ExportarArchivoAfip(kExportacionLSDRechazada, archivo.faults, archivo.nombreArchivo, archivo.lines);
+        return 1;
+    }
     if (!run->SaveObject()) {
         dialogs.Print(QStringLiteral("No se pudo guardar la liquidación LSD: ") + TSystemDataManager::Global()->LastError());
         return 1;

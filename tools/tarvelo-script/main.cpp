@@ -2,11 +2,11 @@
 // with the given names answered by the host (numbers as doubles, d:YYYY-MM-DD as a
 // date) and CANTIDAD and IMPORTE as the only names a script may assign.
 #include <QDate>
-#include <QFile>
 #include <QString>
 #include <cstdio>
 #include <map>
 
+#include "Platform/Base/BoundedRead.h"
 #include "Platform/Base/FloatText.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Platform/Script/ScriptInterpreter.h"
@@ -37,9 +37,11 @@ bool ParseValue(const QString& text, TScriptValue& value) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage("Falta el archivo del script.");
-    QFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::ReadOnly)) return Usage("No se puede leer el archivo.");
-    const QString source = QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    QString error;
+    if (!ReadBoundedFile(QString::fromLocal8Bit(argv[1]), kLimiteDeEntrada, bytes, error))
+        return Usage(error.toUtf8().constData());
+    const QString source = QString::fromUtf8(bytes);
 
     // The host upper-cases names before comparing them, as the payroll does.
     std::map<QString, TScriptValue> names;

@@ -159,7 +159,8 @@ QString TSystemObjectFilterParam::GetWhere() const {
         const QString fragment = ValueFragment(n);
         const QString valueCondition = FilterValueCondition(*this);
         if (IsLatin1(fragment) && !valueCondition.isEmpty()) {
-            where += QStringLiteral(" AND ") + QString(valueCondition).replace(QStringLiteral("%1"), fragment);
+            // in parentheses, so an OR inside stays inside
+            where += QStringLiteral(" AND (") + QString(valueCondition).replace(QStringLiteral("%1"), fragment) + QChar(')');
         } else if (!valueCondition.isEmpty()) {
             where += QStringLiteral(" AND 1=0");
         } else if (IsLatin1(fragment)) {

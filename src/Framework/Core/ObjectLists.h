@@ -59,7 +59,9 @@ public:
     // The item class declares the order property (any kind) / numbers it (integer or auto-number).
     bool HasOrderProperty();
     bool NumbersItems();
-    void SwapItems(int a, int b);  // and renumber both when the list numbers its items
+    // And, when the list numbers its items, the two exchange their numbers (after a
+    // removal positions would repeat a number another item holds).
+    void SwapItems(int a, int b);
     void MoveItemUp(IObjectListControl& control);
     void MoveItemDown(IObjectListControl& control);
 

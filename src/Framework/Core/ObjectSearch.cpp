@@ -30,10 +30,9 @@ QString QuickSearchCondition(const TSystemObject& object, const TSystemSearchPro
             break;
         case smStartsWith:
         case smContains: {
-            const QString pattern = searchProperty.mode == smStartsWith ? upper + QChar('%') : QChar('%') + upper + QChar('%');
             condition = (isText ? QStringLiteral("UPPER(SELF.") + name + QStringLiteral(") LIKE ")
                                 : QStringLiteral("SELF.") + name + QStringLiteral(" LIKE ")) +
-                        SqlQuoted(pattern);
+                        SqlLikePattern(upper, searchProperty.mode == smContains, true);
             break;
         }
         case smSectioned:

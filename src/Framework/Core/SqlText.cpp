@@ -21,6 +21,22 @@ QString SqlCompare(const QString& column, const QString& value, bool equal) {
     return column + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + SqlQuoted(value);
 }
 
+QString SqlLikePattern(const QString& text, bool anyBefore, bool anyAfter) {
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    bool special = false;
+    for (const QChar c : text) {
+        if (c == QChar('%') || c == QChar('_') || c == QChar('\\')) {
+            escaped += QChar('\\');
+            special = true;
+        }
+        escaped += c;
+    }
+    const QString pattern = (anyBefore ? QStringLiteral("%") : QString()) + escaped +
+                            (anyAfter ? QStringLiteral("%") : QString());
+    return SqlQuoted(pattern) + (special ? QStringLiteral(" ESCAPE '\\'") : QString());
+}
+
 QString SqlQuotedName(const QString& name) { return QChar('"') + name + QChar('"'); }
 
 QString SqlCurrentTimestamp() { return QStringLiteral("CURRENT_TIMESTAMP"); }

@@ -10,6 +10,10 @@ QString SqlQuoted(const QString& text, int maxLen = 0);
 // A column or table name in double quotes, as the engine takes a name kept as written.
 QString SqlQuotedName(const QString& name);
 QString SqlCompare(const QString& column, const QString& value, bool equal);
+// The quoted pattern of a LIKE that finds `text` as typed, with any characters before
+// and/or after it: a '%' or '_' the operator typed is matched as itself, escaped with '\',
+// and only then is the ESCAPE clause added ("'%50\%%' ESCAPE '\'").
+QString SqlLikePattern(const QString& text, bool anyBefore, bool anyAfter);
 QString SqlCurrentTimestamp();
 // At most 15 significant digits and 12 decimals, '.' as the decimal point, no
 // trailing zeros; 15 or more integer digits in exponent form ("1.5E20").

@@ -474,7 +474,7 @@ void TSystemObject::DeclareProperties(TSystemObject* owner) {
     CanAddItems = CanEditItems = CanDelItems = CanViewItems = CanSearchItems = true;
     CanChangeFilter = CanAddMassItems = CanConfigBrowseGrid = true;
     CanPrintReport = CanExportReport = CanRunProcess = true;
-    HideToolbar = RunOnBackground = false;
+    HideToolbar = RunOnBackground = SoftDeletedBySet = false;
     AutoCloseAfterRunSeconds = 0;
     CreateItemImageIndex = -1;
     ReportAutoRun = true;
@@ -970,6 +970,9 @@ void TSystemObjectReport::DeclareProperties(TSystemObject* owner) {
     CanAddItems = CanDelItems = CanEditItems = CanViewItems = false;
 }
 
-void TSystemObjectReport::BuildReport() {}
+void TSystemObjectReport::BuildReport() {
+    // the report engine sits above this layer: it is reached by name
+    if (Report) QMetaObject::invokeMethod(Report, "PrepareReport", Qt::DirectConnection);
+}
 
 }  // namespace tarvelo

@@ -300,6 +300,11 @@ public:
     bool CanRunProcess = true;
     bool HideToolbar = false;
     bool RunOnBackground = false;
+    // Deleting one of its objects only marks rows 'D': the class has no save hooks of its
+    // own (CustomSave, AfterSave, AfterSoftDelete) and no embedded objects, and its lists'
+    // items are of such classes and own no lists. The items a list removes are then
+    // marked by a few statements for many keys instead of being read and saved one by one.
+    bool SoftDeletedBySet = false;
     int AutoCloseAfterRunSeconds = 0;
     int CreateItemImageIndex = -1;
     bool ReportAutoRun = true;

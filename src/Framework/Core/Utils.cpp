@@ -5,7 +5,9 @@
 #include <QSysInfo>
 #include <QtEndian>
 #include <cstring>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <resolv.h>
 #include <unistd.h>
 
 namespace tarvelo {
@@ -105,13 +107,20 @@ bool PointInRect(const QPoint& point, const QRect& rect) {
 
 QString ProgramVersion() { return QStringLiteral(TARVELO_VERSION); }
 
-QString LocalComputerName() { return QSysInfo::machineHostName().left(20); }
+// Uncut: workstations whose names share a long beginning must stay apart (their printers).
+QString LocalComputerName() { return QSysInfo::machineHostName().trimmed(); }
 
+// The resolver's own domain (its configuration, else the host name after its first dot):
+// read without asking any name server.
 QString LocalDomainName() {
-    QFile f(QStringLiteral("/proc/sys/kernel/domainname"));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QString d = QString::fromLocal8Bit(f.readAll()).trimmed();
-    return d == QStringLiteral("(none)") ? QString() : d;
+    struct __res_state state;
+    std::memset(&state, 0, sizeof state);
+    if (res_ninit(&state) != 0) return QString();
+    QString domain = QString::fromLatin1(state.defdname).trimmed();
+    if (domain.isEmpty() && state.dnsrch[0]) domain = QString::fromLatin1(state.dnsrch[0]).trimmed();
+    res_nclose(&state);
+    while (domain.endsWith(QChar('.'))) domain.chop(1);
+    return domain;
 }
 
 QString OsUserName() {

@@ -77,6 +77,7 @@ bool PointInRect(const QPoint& point, const QRect& rect);
 // The program's version, compiled in ("0.1").
 QString ProgramVersion();
 
+// The host name, trimmed; the host's DNS domain, empty when it has none.
 QString LocalComputerName();
 QString LocalDomainName();
 QString OsUserName();

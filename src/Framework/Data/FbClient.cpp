@@ -2,6 +2,8 @@
 
 #include <firebird/Interface.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,14 +33,15 @@ IMaster* Master() {
 TFbError ToError(const FbException& e) {
     char buffer[2048];
     Master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, e.getStatus());
-    std::vector<long> codes;
+    std::vector<long> codes, osErrors;
     const intptr_t* v = e.getStatus()->getErrors();
     while (v && *v != isc_arg_end) {
         const intptr_t kind = v[0];
         if (kind == isc_arg_gds) codes.push_back(static_cast<long>(v[1]));
+        if (kind == isc_arg_unix) osErrors.push_back(static_cast<long>(v[1]));
         v += kind == isc_arg_cstring ? 3 : 2;
     }
-    return TFbError(QString::fromLatin1(buffer).trimmed(), std::move(codes));
+    return TFbError(QString::fromLatin1(buffer).trimmed(), std::move(codes), std::move(osErrors));
 }
 
 // One status object per call site; disposed when it goes out of scope.
@@ -116,8 +119,36 @@ void KeepProvidersLoadedFor(const QString& database) {
 
 // ======================================================================= errors
 
-TFbError::TFbError(const QString& message, std::vector<long> codes)
-    : std::runtime_error(message.toStdString()), message_(message), codes_(std::move(codes)) {}
+const QString kFbConflictoDeActualizacion = QStringLiteral(
+    "Otro usuario modificó estos mismos datos, o los está modificando ahora, desde otra computadora. "
+    "Sus cambios no se guardaron: cierre la ventana, vuelva a abrir el registro para ver los datos actuales "
+    "y repita sus cambios.");
+const QString kFbBaseEnUso = QStringLiteral(
+    "La base de datos está abierta por otro programa en esta computadora (otra copia del sistema o el servidor "
+    "Firebird). Cierre ese programa, o conéctese a la base a través del servidor (SERVER en el archivo de "
+    "configuración), e intente nuevamente.");
+const QString kFbDiscoLleno = QStringLiteral(
+    "No queda espacio en el disco de la base de datos (o el archivo llegó al tamaño máximo permitido). "
+    "Lo último que hizo no se guardó: libere espacio en ese disco e intente nuevamente.");
+
+namespace {
+QString FbAdvice(const std::vector<long>& codes, const std::vector<long>& osErrors) {
+    const auto has = [](const std::vector<long>& list, long code) {
+        return std::find(list.begin(), list.end(), code) != list.end();
+    };
+    if (has(osErrors, ENOSPC) || has(osErrors, EDQUOT) || has(osErrors, EFBIG)) return kFbDiscoLleno;
+    if (has(codes, isc_already_opened)) return kFbBaseEnUso;
+    if (has(codes, isc_update_conflict) || has(codes, isc_deadlock) || has(codes, isc_lock_conflict) ||
+        has(codes, isc_lock_timeout))
+        return kFbConflictoDeActualizacion;
+    return QString();
+}
+}  // namespace
+
+TFbError::TFbError(const QString& message, std::vector<long> codes, std::vector<long> osErrors)
+    : std::runtime_error(message.toStdString()), advice_(FbAdvice(codes, osErrors)), codes_(std::move(codes)) {
+    message_ = advice_.isEmpty() ? message : advice_ + QChar('\r') + message;
+}
 
 bool TFbError::HasCode(long code) const {
     for (long c : codes_)

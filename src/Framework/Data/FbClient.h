@@ -16,10 +16,21 @@ namespace tarvelo {
 
 // An error reported by the Firebird client or server: the formatted text and the
 // status codes, so that callers can tell a lock conflict from any other failure.
+// The operator's explanations of the failures an office meets (Spanish, what happened
+// and what to do); the engine's own text follows them in the message.
+extern const QString kFbConflictoDeActualizacion;  // another workstation changed or is changing the same row
+extern const QString kFbBaseEnUso;                 // the file is held by another process
+extern const QString kFbDiscoLleno;                // no room left for the database file
+
 class TFbError : public std::runtime_error {
 public:
-    explicit TFbError(const QString& message, std::vector<long> codes = {});
+    // `osErrors`: the system's error numbers the status carried (ENOSPC, ...).
+    explicit TFbError(const QString& message, std::vector<long> codes = {}, std::vector<long> osErrors = {});
+    // The explanation, a line break and the engine's text; the engine's text alone for
+    // any other failure.
     const QString& Message() const { return message_; }
+    // The explanation alone; empty for any other failure.
+    const QString& Advice() const { return advice_; }
     const std::vector<long>& Codes() const { return codes_; }
     bool HasCode(long code) const;
     // A concurrent transaction changed the row first; reading it again may succeed.
@@ -30,6 +41,7 @@ public:
 
 private:
     QString message_;
+    QString advice_;
     std::vector<long> codes_;
 };
 

@@ -1,6 +1,7 @@
 #include "Framework/Data/GraphPersistence.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "Framework/Core/ConditionText.h"
@@ -225,12 +226,19 @@ public:
             LoadEmbeddedLists(lists, d.get());
             return;
         }
-        const QString order = list.HasOrderProperty() ? QStringLiteral("SELF.") + list.OrderPropertyName : QString();
+        // the owner's key a parameter: one statement kept prepared for every owner, not
+        // one compiled per read (2,000 employees with four lists each: 3.3-3.5 s -> 0.7-1.1 s);
+        // an integer order (or none) put in place here, ties in stored order, as above
+        const QString back = QStringLiteral("SELF.") + SqlQuotedName(embedded.BackLinkProperty);
+        const QString rest = QStringLiteral(" AND SELF.ESTADO<>'D' ");
+        const TSystemProperty* orderProperty = list.HasOrderProperty() ? FindProperty(itemTemplate, list.OrderPropertyName) : nullptr;
+        const bool inStorageOrder = !orderProperty || orderProperty->Kind == pkInteger;
+        QString order = orderProperty ? list.OrderPropertyName : QString();
+        if (!inStorageOrder) order = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
         ReadItems(*list.ItemClass,
-                  {TItemCondition{QStringLiteral("SELF.") + SqlQuotedName(embedded.BackLinkProperty) + QStringLiteral(" = ") + u +
-                                      QStringLiteral(" AND SELF.ESTADO<>'D' "),
-                                  {}, {}}},
-                  order, *d.get(), QString(), [&](const QString&) { return &embedded; });
+                  {TItemCondition{back + QStringLiteral(" = ?") + rest, {TFbValue::FromText(owner->Uuid)},
+                                  back + QStringLiteral(" = ") + u + rest}},
+                  order, *d.get(), QString(), [&](const QString&) { return &embedded; }, inStorageOrder);
     }
 
     // Reads the rows of a SELECT of the item class straight into new items, each appended
@@ -651,6 +659,110 @@ void PrefetchProperties(const TSystemObject& item) {
     }
 }
 
+// How the stored items of a class that is soft-deleted by set statements are marked:
+// the tables of its lists' items with their back-link columns, then its own table.
+struct TSetDeletion {
+    struct TOwned {
+        QString table, backLink;
+    };
+    std::vector<TOwned> owned;
+    QString table;
+};
+
+bool HasColumnProperty(TSystemObject& o, const QString& name) {
+    TSystemProperty* p = FindProperty(o, name);
+    return p && (dynamic_cast<TLinkedObjectProperty*>(p) || dynamic_cast<TBasicProperty*>(p));
+}
+
+// False when `item` (an object of the list's item class) does not allow it; then each
+// removed item is read and deleted as an object.
+bool SetDeletionOf(TSystemObject& item, TSetDeletion& deletion) {
+    if (!item.SoftDeletedBySet || item.TableName.isEmpty() || !HasColumnProperty(item, QStringLiteral("ESTADO")))
+        return false;
+    for (int k = 0; k < item.PropertyCount(); ++k) {
+        TSystemProperty* p = item.PropertyByIndex(k);
+        if (p->Kind == pkEmbededObject) return false;
+        if (p->Kind != pkEmbededList) continue;
+        auto* list = static_cast<TEmbededListProperty*>(p);
+        TSystemObject* owned = list->GetItemTemplate();
+        if (!owned || !owned->SoftDeletedBySet || owned->TableName.isEmpty() ||
+            !HasColumnProperty(*owned, QStringLiteral("ESTADO")) || !HasColumnProperty(*owned, list->BackLinkProperty))
+            return false;
+        for (int j = 0; j < owned->PropertyCount(); ++j)
+            if (owned->PropertyByIndex(j)->Kind == pkEmbededObject || owned->PropertyByIndex(j)->Kind == pkEmbededList)
+                return false;
+        deletion.owned.push_back({owned->TableName, list->BackLinkProperty});
+    }
+    deletion.table = item.TableName;
+    return true;
+}
+
+// Marks the stored items of `keys` 'D' as deleting each would (its lists' items not yet
+// 'D', then its own row, unless already 'D'), kKeysPerStatement keys per statement (the
+// save of a 500-employee regeneration: 66,000 statements of deletion in 4.1-4.3 s, now 75
+// and the whole save 0.7-1.1 s).
+bool SoftDeleteByKeys(const TSetDeletion& deletion, const QStringList& keys, TSystemData& d, QString& error) {
+    const QString& session = d.Manager().SessionUuid;
+    for (qsizetype k = 0; k < keys.size(); k += kKeysPerStatement) {
+        const QStringList some = keys.mid(k, kKeysPerStatement);
+        auto statement = [&](const QString& table, const QString& column, const QString& notDeleted) {
+            TBound b;
+            b << QStringLiteral("UPDATE ") + table +
+                     QStringLiteral(" SET ESTADO = 'D', ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() +
+                     QStringLiteral(", ULTIMO_CAMBIO_SESION=");
+            b.Value(session);
+            b << QStringLiteral(" WHERE ") + SqlQuotedName(column) + QStringLiteral(" IN (");
+            for (qsizetype i = 0; i < some.size(); ++i) {
+                if (i > 0) b << QStringLiteral(",");
+                b.Value(some[i].trimmed());
+            }
+            b << QStringLiteral(") AND ") + notDeleted;
+            return b;
+        };
+        // as reading a list skips its 'D' rows, and saving an object whose ESTADO is
+        // already 'D' writes nothing
+        for (const TSetDeletion::TOwned& owned : deletion.owned)
+            if (!Exec(d, statement(owned.table, owned.backLink, QStringLiteral("ESTADO<>'D'")), error)) return false;
+        if (!Exec(d, statement(deletion.table, QStringLiteral("UUID"), QStringLiteral("ESTADO IS DISTINCT FROM 'D'")),
+                  error))
+            return false;
+    }
+    return true;
+}
+
+// The items of an embedded list, in order: each gets its state and back link, and is
+// saved when new or changed.
+bool SaveItems(TBasicListProperty& list, TEmbededListProperty& embedded, TSystemData& d, QString& error) {
+    TSystemObject* owner = list.Owner();
+    // the items read with the list or accepted since: a run holds thousands
+    QSet<QString> known;
+    for (const QString& uuid : list.LoadedUuids) known.insert(uuid.trimmed());
+    TItemProperties found(embedded.BackLinkProperty);
+    for (int k = 0; k < list.GetCount(); ++k) {
+        TSystemObject* item = list.GetItem(k);
+        if (k + 1 < list.GetCount()) PrefetchProperties(*list.GetItem(k + 1));
+        found.Find(*item);
+        if (auto* estado = dynamic_cast<TBasicProperty*>(found.estado); estado && estado->GetAsString().trimmed().isEmpty())
+            estado->SetAsString(QStringLiteral("A"));
+        if (TSystemProperty* back = found.backLink) {
+            if (auto* link = dynamic_cast<TLinkedObjectProperty*>(back))
+                link->SetLinkedUuid(owner->Uuid);
+            else if (auto* text = dynamic_cast<TBasicProperty*>(back))
+                text->SetAsString(owner->Uuid);
+        }
+        if (item->IsNew || item->IsModified()) {
+            // an item neither read with the list nor stored before needs no existence test
+            const bool fresh = !known.contains(item->Uuid.trimmed()) && item->HasFreshIdentity();
+            TStateScope scope(item, fresh ? unsigned(osNewListItem) : 0u);
+            if (!item->SaveObject(&d)) {
+                error = d.Manager().LastError();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // ======================================================================= saving a list
@@ -729,42 +841,21 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
             list.Load(&d);
     }
     // removed items: deleted logically with what they own
-    for (const QString& uuid : list.RemovedUuids()) {
-        TSystemObjectPtr removed = SystemObjectFactory().CreateObject(*list.ItemClass, owner, uuid.trimmed(), &d);
-        removed->Uuid = uuid.trimmed();
-        const bool ok = removed->IsNew || removed->DeleteObject(&d);
-        SystemObjectFactory().FreeObject(removed);
+    const QStringList removed = list.RemovedUuids();
+    TSetDeletion deletion;
+    if (!removed.isEmpty() && list.GetItemTemplate() && SetDeletionOf(*list.GetItemTemplate(), deletion))
+        return SoftDeleteByKeys(deletion, removed, d, error) && SaveItems(list, embedded, d, error);
+    for (const QString& uuid : removed) {
+        TSystemObjectPtr item = SystemObjectFactory().CreateObject(*list.ItemClass, owner, uuid.trimmed(), &d);
+        item->Uuid = uuid.trimmed();
+        const bool ok = item->IsNew || item->DeleteObject(&d);
+        SystemObjectFactory().FreeObject(item);
         if (!ok) {
             error = d.Manager().LastError();
             return false;
         }
     }
-    TItemProperties found(embedded.BackLinkProperty);
-    for (int k = 0; k < list.GetCount(); ++k) {
-        TSystemObject* item = list.GetItem(k);
-        if (k + 1 < list.GetCount()) PrefetchProperties(*list.GetItem(k + 1));
-        found.Find(*item);
-        if (auto* estado = dynamic_cast<TBasicProperty*>(found.estado); estado && estado->GetAsString().trimmed().isEmpty())
-            estado->SetAsString(QStringLiteral("A"));
-        if (TSystemProperty* back = found.backLink) {
-            if (auto* link = dynamic_cast<TLinkedObjectProperty*>(back))
-                link->SetLinkedUuid(owner->Uuid);
-            else if (auto* text = dynamic_cast<TBasicProperty*>(back))
-                text->SetAsString(owner->Uuid);
-        }
-        if (item->IsNew || item->IsModified()) {
-            // an item neither read with the list nor stored before needs no existence test
-            const bool known = std::any_of(list.LoadedUuids.cbegin(), list.LoadedUuids.cend(), [&](const QString& uuid) {
-                return uuid.trimmed() == item->Uuid.trimmed();
-            });
-            TStateScope fresh(item, known || !item->HasFreshIdentity() ? 0u : unsigned(osNewListItem));
-            if (!item->SaveObject(&d)) {
-                error = d.Manager().LastError();
-                return false;
-            }
-        }
-    }
-    return true;
+    return SaveItems(list, embedded, d, error);
 }
 
 // ======================================================================= installation

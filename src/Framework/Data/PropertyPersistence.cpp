@@ -133,6 +133,13 @@ QString TextDomain(const QString& name, int size) {
     return size > 150 ? QStringLiteral("DM_VARCHAR_2000") : QStringLiteral("DM_VARCHAR_0150");
 }
 
+QString CharactersOutsideLatin1(const QString& text) {
+    QString outside;
+    for (QChar c : text)
+        if (c.unicode() > 0xFF && !outside.contains(c)) outside += c;
+    return outside;
+}
+
 namespace {
 
 QString LineBreaksAsSlashes(QString text) {
@@ -140,14 +147,6 @@ QString LineBreaksAsSlashes(QString text) {
     text.replace(QChar('\n'), QStringLiteral(" / "));
     text.replace(QChar('\r'), QStringLiteral(" / "));
     return text;
-}
-
-// The characters of a text that ISO8859_1, the database's character set, lacks.
-QString CharactersOutsideLatin1(const QString& text) {
-    QString outside;
-    for (QChar c : text)
-        if (c.unicode() > 0xFF && !outside.contains(c)) outside += c;
-    return outside;
 }
 
 // What a NUMERIC column of a precision and scale holds: every number of at most
@@ -345,7 +344,11 @@ public:
         const bool isText = column.fieldType == 14 || column.fieldType == 37;
         if (p.Kind == pkString) {
             const int size = static_cast<TBasicProperty&>(p).Size();
-            if (isText && column.characterLength < size) generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
+            if (isText && column.characterLength < size) {
+                generator.ChangeColumnDomain(p.Name, TextDomain(p.Name, size));
+                // a fixed-width column's values keep their padding in a varying one
+                if (column.fieldType == 14) generator.TrimTrailingBlanks(p.Name);
+            }
         } else if (p.Kind == pkMemo) {
             if (isText) generator.ConvertColumnToMemo(p.Name);
         }
@@ -549,7 +552,10 @@ public:
 
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         auto& a = static_cast<TAutoIncrementalProperty&>(p);
-        if (!a.IsModified()) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
+        // a value still the declared start is no number (numbers are drawn from start + 1):
+        // an item made without InitNewObject, as a run's generated slips, is numbered here too
+        const bool unnumbered = a.Value().Equals(a.DefaultValue()).value_or(false);
+        if (!a.IsModified() || unnumbered) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
         write.Add(p.Name, BoundValue(a), a);
     }
 };

@@ -149,6 +149,10 @@ inline TPropertyPersistence& PropertyPersistence(TSystemPropertyKind kind) {
 // The domain of a text column by declared size (and name: "EMAIL" of size 100).
 QString TextDomain(const QString& name, int size);
 
+// The characters of a text that ISO8859_1, the database's character set, lacks (each
+// once, in order); empty when it has them all.
+QString CharactersOutsideLatin1(const QString& text);
+
 // The message of a save refused because a value cannot be stored as it is (a text
 // outside ISO8859_1, a number that is not one or that its column cannot hold);
 // empty when every value of the object fits.

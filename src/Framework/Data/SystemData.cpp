@@ -159,8 +159,7 @@ void TSystemDataSet::Run(bool open, const std::function<void()>& onRow) {
     Close();
     if (!manager.attachment_ || !manager.attachment_->IsAttached())
         throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
-    owner_.EnsureTransaction();
-    TFbTransaction& tx = *manager.transaction_;
+    TFbTransaction& tx = owner_.ActiveTransaction();
     manager.NoteStatementText(positionalSql_);
     if (!statement_ || !statement_->IsPrepared() || preparedSql_ != positionalSql_) {
         statement_ = std::make_unique<TFbStatement>(*manager.attachment_);
@@ -228,9 +227,8 @@ void TSystemDataSet::RunPrepared(bool open, const QString& sql, const std::vecto
     columnIndex_.clear();
     if (!manager.attachment_ || !manager.attachment_->IsAttached())
         throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
-    owner_.EnsureTransaction();
-    TFbTransaction& tx = *manager.transaction_;
-    const std::shared_ptr<TSystemDataManager::TPrepared> prepared = manager.Prepared(sql);
+    TFbTransaction& tx = owner_.ActiveTransaction();
+    const std::shared_ptr<TSystemDataManager::TPrepared> prepared = manager.Prepared(sql, &tx);
     columns_ = prepared->columns;
     columnIndex_ = prepared->columnIndex;
     manager.statements_.fetch_add(1, std::memory_order_relaxed);
@@ -342,12 +340,21 @@ QByteArray TSystemDataSet::FieldAsBytes(int index) const {
 
 // ======================================================================= unit of work
 
-TSystemData::TSystemData(TSystemDataManager& manager, quint8 kind) : manager_(manager), kind_(kind) {
+TSystemData::TSystemData(TSystemDataManager& manager, quint8 kind, TTransactionUse use)
+    : manager_(manager), kind_(kind) {
+    if (use == TTransactionUse::OwnReadOnly) {
+        if (manager_.attachment_) own_ = std::make_unique<TFbTransaction>(*manager_.attachment_, TFbAccess::ReadOnly);
+        return;
+    }
     manager_.UnitCreated();
 }
 
 TSystemData::~TSystemData() {
     dataSets_.clear();
+    if (own_) {
+        own_.reset();  // rolled back when still active
+        return;
+    }
     manager_.UnitDestroyed();
 }
 
@@ -366,9 +373,13 @@ void TSystemData::CloseDataSet(int n) {
         dataSets_[n]->Close();
 }
 
-void TSystemData::EnsureTransaction() {
-    if (!manager_.transaction_) throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
-    if (!manager_.transaction_->IsActive()) manager_.transaction_->Start();
+void TSystemData::EnsureTransaction() { ActiveTransaction(); }
+
+TFbTransaction& TSystemData::ActiveTransaction() {
+    TFbTransaction* tx = own_ ? own_.get() : manager_.transaction_.get();
+    if (!tx) throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
+    if (!tx->IsActive()) tx->Start();
+    return *tx;
 }
 
 template <class Run>
@@ -579,6 +590,20 @@ void TSystemData::StartTransaction() {
 }
 
 bool TSystemData::TryCommit(QString* error) {
+    if (own_) {
+        if (!own_->IsActive()) return true;
+        try {
+            own_->Commit();
+            return true;
+        } catch (const TFbError& e) {
+            if (error) *error = e.Message();
+        }
+        try {
+            own_->Rollback();
+        } catch (const TFbError&) {
+        }
+        return false;
+    }
     TFbTransaction* tx = manager_.transaction_.get();
     if (!tx || !tx->IsActive()) return true;
     try {
@@ -606,9 +631,21 @@ bool TSystemData::Commit() {
     return false;
 }
 
-void TSystemData::Rollback() { manager_.RollbackTransaction(); }
+void TSystemData::Rollback() {
+    if (!own_) {
+        manager_.RollbackTransaction();
+        return;
+    }
+    if (!own_->IsActive()) return;
+    try {
+        own_->Rollback();
+    } catch (const TFbError& e) {
+        DebugLog(QStringLiteral("Error al deshacer la transacción: ") + e.Message(), true);
+    }
+}
 
 bool TSystemData::InTransaction() const {
+    if (own_) return own_->IsActive();
     return manager_.transaction_ && manager_.transaction_->IsActive();
 }
 
@@ -833,6 +870,7 @@ bool TSystemDataManager::Connect(bool value) {
             if (attachment_) attachment_->Detach();
             attachment_.reset();
             connected_ = false;
+            connectionAdvice_.clear();
             if (value) {
                 databaseName_ = name;
                 TFbConnectionParams params;
@@ -843,6 +881,7 @@ bool TSystemDataManager::Connect(bool value) {
             }
         } catch (const TFbError& e) {
             attachment_.reset();
+            connectionAdvice_ = e.Advice();
             SetLastError(e.Message());
             DebugLog(QStringLiteral("Error al conectar a la base del sistema: ") + e.Message(), true);
         }
@@ -920,7 +959,8 @@ void TSystemDataManager::NoteStatementText(const QString& sql) {
     schemaChanged_ = true;
 }
 
-std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(const QString& sql) {
+std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(const QString& sql,
+                                                                            TFbTransaction* transaction) {
     // the same storage, held here, cannot have changed: the same text
     for (const TRecentPrepared& r : recent_)
         if (r.prepared && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.prepared;
@@ -929,12 +969,13 @@ std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(cons
         Remember(sql, *it);
         return *it;
     }
-    if (!attachment_ || !attachment_->IsAttached() || !transaction_)
+    if (!attachment_ || !attachment_->IsAttached() || (!transaction && !transaction_))
         throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
-    if (!transaction_->IsActive()) transaction_->Start();
+    TFbTransaction& tx = transaction ? *transaction : *transaction_;
+    if (!tx.IsActive()) tx.Start();
     auto prepared = std::make_shared<TPrepared>();
     prepared->statement = std::make_unique<TFbStatement>(*attachment_);
-    prepared->statement->Prepare(*transaction_, sql);  // a failure caches nothing
+    prepared->statement->Prepare(tx, sql);  // a failure caches nothing
     prepared->columns = prepared->statement->ColumnNames();
     for (int i = 0; i < prepared->columns.size(); ++i) {
         const QString key = prepared->columns[i].toUpper();
@@ -983,6 +1024,14 @@ TSystemData* TSystemDataManager::AcquireData(quint8 kind) {
     if (kind > 1) return nullptr;
     std::lock_guard<std::mutex> guard(lock_);
     auto* d = new TSystemData(*this, kind);
+    live_.push_back(d);
+    return d;
+}
+
+TSystemData* TSystemDataManager::AcquireReadOnlyData(quint8 kind) {
+    if (kind > 1 || !IsConnected()) return nullptr;
+    std::lock_guard<std::mutex> guard(lock_);
+    auto* d = new TSystemData(*this, kind, TSystemData::TTransactionUse::OwnReadOnly);
     live_.push_back(d);
     return d;
 }
@@ -1096,6 +1145,8 @@ TReadScope::TReadScope(TSystemData* given, quint8 kind, TSystemDataManager* mana
 TReadScope::~TReadScope() {
     if (started_ && scope_->InTransaction()) scope_->Rollback();
 }
+
+void ShowDatabaseError(const QString& message) { ErrorMessage(kOpenErrorBox + message); }
 
 void SetAfterCommitHook(std::function<void()> hook) { g_afterCommit = std::move(hook); }
 

@@ -107,8 +107,15 @@ private:
 // of them ends the work of all of them.
 class TSystemData {
 public:
-    TSystemData(TSystemDataManager& manager, quint8 kind);
-    ~TSystemData();  // when it was the last live unit, rolls back what is pending
+    // Which transaction the unit's statements run in.
+    enum class TTransactionUse : quint8 {
+        Shared,        // the connection's one transaction, with every other unit
+        OwnReadOnly,   // one of its own that only reads: it neither sees nor ends the shared work
+    };
+    TSystemData(TSystemDataManager& manager, quint8 kind, TTransactionUse use = TTransactionUse::Shared);
+    // When it was the last live unit of the shared transaction, rolls back what is pending;
+    // a unit of its own rolls back its own transaction only.
+    ~TSystemData();
     TSystemData(const TSystemData&) = delete;
     TSystemData& operator=(const TSystemData&) = delete;
 
@@ -202,6 +209,8 @@ private:
     void FillConfigCache(const QString& owner, const QString& group);
     int ConfigIndex(const QString& key) const;
     void EnsureTransaction();
+    // The transaction the unit's statements run in, started when it was not.
+    TFbTransaction& ActiveTransaction();
     bool TryCommit(QString* error);
     // How a statement's database error is recorded: an open (box and error line), an open
     // that raises to its caller, an execution, or the transaction and text before one
@@ -215,6 +224,7 @@ private:
 
     TSystemDataManager& manager_;
     quint8 kind_;
+    std::unique_ptr<TFbTransaction> own_;  // a read-only unit's own transaction
     std::vector<std::unique_ptr<TSystemDataSet>> dataSets_;
     bool configFilled_ = false;
     QString configOwner_, configGroup_;
@@ -252,6 +262,10 @@ public:
 
     // ---- units of work
     TSystemData* AcquireData(quint8 kind = 0);  // nullptr for a kind other than 0 or 1
+    // A unit that reads in a read-only transaction of its own (released as any other):
+    // what it reads leaves another window's pending work in the shared transaction alone.
+    // nullptr for a kind other than 0 or 1 or without a connection.
+    TSystemData* AcquireReadOnlyData(quint8 kind = 0);
     void ReleaseData(TSystemData* data);
     int LiveDataCount() const;
     void AddDelayedQuery(quint8 kind, const QString& sql);
@@ -271,6 +285,9 @@ public:
 
     // The message of the last failed query, statement or commit (for the caller's box).
     QString LastError() const;
+    // What the operator is told of the last failed connection (the database held by
+    // another program, ...); empty when nothing more than the failure is known.
+    const QString& ConnectionAdvice() const { return connectionAdvice_; }
     // How many queries, statements and commits failed on this connection so far.
     qint64 FailureCount() const { return failures_; }
     void NoteFailure(const QString& message) { SetLastError(message); }
@@ -309,8 +326,9 @@ public:
         QStringList columns;
         QHash<QString, int> columnIndex;  // upper-case name -> first column of that name
     };
-    // Prepares on first use; a failure raises TFbError and caches nothing.
-    std::shared_ptr<TPrepared> Prepared(const QString& sql);
+    // Prepares on first use (in `transaction`, else in the shared one); a failure raises
+    // TFbError and caches nothing.
+    std::shared_ptr<TPrepared> Prepared(const QString& sql, TFbTransaction* transaction = nullptr);
     void ForgetPreparedStatements();
     int PreparedStatementCount() const { return static_cast<int>(prepared_.size()); }
     static constexpr int kMaxPreparedStatements = 1000;
@@ -364,6 +382,7 @@ private:
     QString password_;
     mutable std::mutex errorLock_;
     QString lastError_;
+    QString connectionAdvice_;
     std::atomic<qint64> failures_{0};
     std::recursive_mutex unitLock_;
 };
@@ -409,6 +428,10 @@ private:
 // identifiers and comments is left alone. `positions` gets, for every '?', the index
 // of its name in `names` (distinct names in order of first appearance).
 void ParseNamedParameters(const QString& sql, QString& positional, QStringList& names, std::vector<int>& positions);
+
+// The data layer's error box for a database failure the caller reports itself
+// ("Ha ocurrido un problema en el acceso a la base de datos." ... and the message).
+void ShowDatabaseError(const QString& message);
 
 // Called after every commit of a shared transaction; tests interrupt the work of a
 // process there (nothing of the program sets it).

@@ -107,18 +107,6 @@ void TTableGenerator::CreateLinkTable(const QString& linkTable, const QString& o
               ownerColumn + QChar(')'));
 }
 
-bool TTableGenerator::ColumnIndexed(const QString& table, const QString& column) {
-    const int i = data_.DataSetCount();
-    data_.OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME=") + SqlQuoted(table) +
-                         QStringLiteral(" AND I.RDB$SEGMENT_COUNT=1 AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE "
-                                        "S.RDB$INDEX_NAME=I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME=") +
-                         SqlQuoted(column) + QChar(')'));
-    if (data_.Failed(i)) ++failures_;
-    const bool indexed = data_.FieldAsInteger(i, 0) > 0;
-    data_.CloseDataSet(i);
-    return indexed;
-}
-
 bool TTableGenerator::IndexExists(const QString& name) {
     const int i = data_.DataSetCount();
     data_.OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME=") + SqlQuoted(name));
@@ -128,18 +116,22 @@ bool TTableGenerator::IndexExists(const QString& name) {
     return exists;
 }
 
+QString TTableGenerator::EmbeddedListIndexName(const QString& ownerTable, int propertyIndex) {
+    return ownerTable.left(28) + QStringLiteral("_E") + QString::number(propertyIndex);
+}
+
 void TTableGenerator::QueueEmbeddedListIndex(const QString& itemTable, const QString& foreignKeyColumn,
                                              int propertyIndex) {
+    const QString name = EmbeddedListIndexName(table_, propertyIndex);
     if (upgrading_) {
-        // an index made with the owner's table (under the owner's name) already serves:
-        // a second one under the item table's name would duplicate it
-        if (!ColumnIndexed(itemTable, foreignKeyColumn))
-            Queue(QStringLiteral("CREATE INDEX ") + itemTable.left(28) + QStringLiteral("_E_") +
-                  QString::number(propertyIndex) + QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") +
-                  foreignKeyColumn + QChar(')'));
-    } else
-        Queue(QStringLiteral("CREATE INDEX ") + table_.left(28) + QStringLiteral("_E") + QString::number(propertyIndex) +
-              QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") + foreignKeyColumn + QChar(')'));
+        // a start interrupted before its queued statements ran makes the index now, under
+        // the name a whole start gives it; one an earlier upgrade made under the item
+        // table's name already serves
+        const QString earlier = itemTable.left(28) + QStringLiteral("_E_") + QString::number(propertyIndex);
+        if (IndexExists(name) || (earlier.size() <= 31 && IndexExists(earlier))) return;
+    }
+    Queue(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") +
+          foreignKeyColumn + QChar(')'));
 }
 
 // ======================================================================= upgrade
@@ -196,6 +188,15 @@ void TTableGenerator::ChangeColumnDomain(const QString& column, const QString& d
     // the catalog is read-only in this engine: the column takes the domain as its type
     Exec(QStringLiteral("ALTER TABLE ") + table_ + QStringLiteral(" ALTER COLUMN \"") + column +
          QStringLiteral("\" TYPE ") + domain);
+    Commit();
+}
+
+void TTableGenerator::TrimTrailingBlanks(const QString& column) {
+    // text comparison ignores trailing blanks: only the lengths tell the padded rows
+    const QString c = QChar('"') + column + QChar('"');
+    Exec(QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + c + QStringLiteral(" = TRIM(TRAILING FROM ") + c +
+         QStringLiteral(") WHERE CHAR_LENGTH(") + c + QStringLiteral(") <> CHAR_LENGTH(TRIM(TRAILING FROM ") + c +
+         QStringLiteral("))"));
     Commit();
 }
 

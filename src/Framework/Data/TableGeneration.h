@@ -44,14 +44,16 @@ public:
     void AddColumn(TSystemProperty& property, const QString& domain, bool commitAtOnce, const QString& fillLiteral);
     void ChangeColumnDomain(const QString& column, const QString& domain);
     void ConvertColumnToMemo(const QString& column);
+    // The values of a column that was fixed-width without the blanks that filled them.
+    void TrimTrailingBlanks(const QString& column);
     // The link table of a linked list. While the owner's table is created the trigger
     // statement always runs and the owner-column index is queued; during an upgrade
     // only a link table created here gets its trigger, and the index is queued only
     // when it is missing.
     void CreateLinkTable(const QString& linkTable, const QString& ownerColumn, const QString& itemColumn,
                          int propertyIndex);
-    // The index on an embedded list's column: queued with the owner's table; on an
-    // upgrade only when no index of that column alone exists.
+    // The index on an embedded list's column, named after the owner's table: queued with
+    // the owner's table; on an upgrade only when it is missing.
     void QueueEmbeddedListIndex(const QString& itemTable, const QString& foreignKeyColumn, int propertyIndex);
     void MaintainNumbering(TAutoIncrementalProperty& property);
 
@@ -60,12 +62,13 @@ public:
     static QString TriggerName(const QString& table);      // first 26 characters + "_BIU0"
     static QString TriggerStatement(const QString& table);
     static QString DeclaredIndexStatement(const QString& table, int number, const QString& declaration);
+    // first 28 characters of the owner's table + "_E" + the list's property index
+    static QString EmbeddedListIndexName(const QString& ownerTable, int propertyIndex);
 
 private:
     void SyncIndexes();
     void CheckTrigger();
     bool IndexExists(const QString& name);
-    bool ColumnIndexed(const QString& table, const QString& column);  // by an index of that column alone
     bool ReadColumn(const QString& column, TColumnInfo& info);
 
     TSystemObject& object_;

@@ -111,6 +111,16 @@ bool VerifyPassword(const QString& clear, const QString& stored) {
     return VerifyBytes(stored.toLatin1(), clear);
 }
 
+QString RandomFiller(int length) {
+    static const char kSymbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    EnsureSodium();
+    QString filler;
+    filler.reserve(length);
+    for (int i = 0; i < length; ++i)
+        filler += QChar(QLatin1Char(kSymbols[randombytes_uniform(sizeof kSymbols - 1)]));
+    return filler;
+}
+
 void VerifyAgainstNothing(const QString& clear) { (void)VerifyBytes(HashOfNothing(), clear); }
 
 void WipeText(QString& text) {

@@ -38,6 +38,10 @@ bool VerifyPassword(const QString& clear, const QString& stored);
 // Spends the time of one check and matches nothing (an unknown login code).
 void VerifyAgainstNothing(const QString& clear);
 
+// `length` random letters and digits: what overwrites a password kept in clear before
+// its hash replaces it.
+QString RandomFiller(int length);
+
 // Overwrites and empties a text that held a password.
 void WipeText(QString& text);
 

@@ -257,6 +257,25 @@ void TUsuarios::UpgradeData(int storedVersion) {
     if (storedVersion <= 41) RunRepairs({QStringLiteral("ALTER DOMAIN DM_LOGIC DROP DEFAULT")});
 }
 
+namespace {
+
+// The engine leaves the bytes of a record version it dropped where they were until it
+// compacts the page. Rows written and removed again in one transaction (never seen by
+// anyone) fill the users' pages so that the engine compacts them, writing over the old
+// places of the clear texts.
+void WipeFreedUserSpace(TSystemData& data, int users) {
+    const int rows = 200 + 4 * users;
+    const QString prefix = QStringLiteral("~") + RandomFiller(6) + QChar('_');
+    for (int i = 0; i < rows; ++i)
+        if (RunParameterized(data, QStringLiteral("INSERT INTO USUARIOS (UUID, NOMBRE, PASSWORD) VALUES (:UUID, :NOMBRE, :PASSWORD)"),
+                             {prefix + QString::number(i), RandomFiller(50), RandomFiller(50)}) < 0)
+            break;
+    RunParameterized(data, QStringLiteral("DELETE FROM USUARIOS WHERE UUID STARTING WITH :PREFIX"), {prefix});
+    data.Commit();
+}
+
+}  // namespace
+
 void TUsuarios::ClassStartHook() {
     TSystemObject::ClassStartHook();
     TSystemDataManager* manager = TSystemDataManager::Global();
@@ -275,17 +294,37 @@ void TUsuarios::ClassStartHook() {
         QString password = text;
         while (!password.isEmpty() && password.back() == QChar(' ')) password.chop(1);
         try {
-            if (RunParameterized(*data, QStringLiteral("UPDATE USUARIOS SET PASSWORD=:HASH WHERE UUID=:UUID AND PASSWORD=:OLD"),
-                                 {HashPassword(password), uuid, text}) > 0)
-                ++converted;
+            const QString hash = HashPassword(password);
+            // The clear text is first overwritten where it lies by random symbols of its own
+            // length, and that change committed and read again (which lets the engine drop
+            // the version holding the clear text): the hash, longer, would be written
+            // elsewhere and leave the clear row readable in the file.
+            const QString filler = RandomFiller(static_cast<int>(text.size()));
+            if (RunParameterized(*data, QStringLiteral("UPDATE USUARIOS SET PASSWORD=:FILL WHERE UUID=:UUID AND PASSWORD=:OLD"),
+                                 {filler, uuid, text}) > 0 &&
+                data->Commit()) {
+                RunParameterized(*data, QStringLiteral("SELECT PASSWORD FROM USUARIOS WHERE UUID=:UUID"), {uuid});
+                data->Commit();
+                if (RunParameterized(*data,
+                                     QStringLiteral("UPDATE USUARIOS SET PASSWORD=:HASH WHERE UUID=:UUID AND PASSWORD=:FILL"),
+                                     {hash, uuid, filler}) > 0 &&
+                    data->Commit())
+                    ++converted;
+                else
+                    DebugLog(QStringLiteral("No se pudo guardar la contraseña cifrada del usuario ") + uuid.trimmed() +
+                                 QStringLiteral("; un administrador debe asignarle una nueva."),
+                             true);
+            }
         } catch (const std::exception& e) {
             DebugLog(QString::fromUtf8(e.what()), true);
         }
         WipeText(password);
         WipeText(text);
     }
-    if (converted > 0)
+    if (converted > 0) {
+        WipeFreedUserSpace(*data, static_cast<int>(clear.size()));
         DebugLog(QStringLiteral("Contraseñas guardadas sin cifrar convertidas: ") + QString::number(converted), true);
+    }
 
     const qint64 withoutPassword = CountParameterized(
         *data, QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE UUID=:UUID AND PASSWORD IS NULL"), {kAdminUser});

@@ -262,8 +262,8 @@ QWidget* CreateFilterField(TSystemProperty& value, int firstOperator, QWidget* p
         }
         case TFilterFieldKind::Linked: {
             auto* c = new TsoLinkedObject(parent);
-            c->SetEditMode(lemComboEdit);
             TLinkedObjectProperty* link = LinkOf(&value);
+            c->SetEditMode(options.listWithoutSearch && link && !link->CanSearch ? lemComboList : lemComboEdit);
             if (link) {
                 link->Items.SetStrings(c->ItemsList());
                 if (link->CandidateCount() <= kMaxLoadedCandidates) {
@@ -312,6 +312,8 @@ QWidget* CreateFilterField(TSystemProperty& value, int firstOperator, QWidget* p
     }
     if (kind == TFilterFieldKind::MonthYear)
         field->resize(metrics.fieldWidth + 5 + YearSpin(field)->sizeHint().width(), metrics.fieldHeight);
+    else if (kind == TFilterFieldKind::Linked && options.linkedWidth > 0)
+        field->resize(options.linkedWidth, metrics.fieldHeight);
     else
         field->resize(metrics.fieldWidth, metrics.fieldHeight);
     WatchEnter(field, onEnter);
@@ -407,7 +409,7 @@ int BuildFilterLines(TSystemObjectFilters& filters, TSystemObjectFilter& filter,
                     param->AddCheckBox(0, box);
                 }
             }
-            if (placed) ++line;
+            if (placed || options.everyParamTakesRow) ++line;
             continue;
         }
         for (int k = 0; k < param->PropertyCount(); ++k) {
@@ -433,7 +435,7 @@ int BuildFilterLines(TSystemObjectFilters& filters, TSystemObjectFilter& filter,
                 }
             }
         }
-        if (placed) ++line;
+        if (placed || options.everyParamTakesRow) ++line;
     }
     return line;
 }

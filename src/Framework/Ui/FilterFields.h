@@ -46,6 +46,9 @@ struct TFilterFieldOptions {
     bool colour = false;              // a colour value gets a colour list
     bool conditionControls = true;    // a fixed-condition parameter gets its label or tick box
     bool placeHiddenParams = false;   // an invisible parameter's fields are made, unplaced
+    bool everyParamTakesRow = false;  // parameter i sits on row i, visible or not
+    int linkedWidth = 0;              // a reference's field; 0: the metrics' field width
+    bool listWithoutSearch = false;   // a reference without a search window: a list of its candidates
 };
 
 // The field a value gets; `firstOperator` is the operator of the parameter's first value.

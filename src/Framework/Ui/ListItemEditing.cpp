@@ -14,7 +14,9 @@
 #include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/ItemWindows.h"
 #include "Framework/Ui/ObjectList.h"
+#include "Framework/Ui/PrintPreview.h"
 #include "Framework/Ui/WindowHelpers.h"
+#include "Platform/Report/Report.h"
 
 namespace tarvelo {
 
@@ -248,7 +250,9 @@ void BindListControl(TSystemObject& owner, TBasicListProperty& list, TjvObjectLi
         if (list.CanView) control.SetOnView(guarded(ViewEmbededListItem));
         if (list.CanDelete) control.SetOnDel(guarded(DeleteEmbededListItem));
         control.OnDblClick = guarded(ListItemDblClick);
-        control.SetCanChangeOrder(editing && list.HasOrderProperty());
+        // moving only lasts where the list numbers its items; a list kept in the order of a
+        // key (a role, a date) shows that order
+        control.SetCanChangeOrder(editing && list.NumbersItems());
         control.OnUp = [](QObject* sender) {
             RunGuarded([&] {
                 if (TBasicListProperty* l = ListOf(sender)) l->MoveItemUp(*ListControl(sender));
@@ -659,6 +663,40 @@ std::shared_ptr<TListPrintout> MakeListPrintout(TjvObjectList& control) {
 
 void SetListPrintHandler(TListPrintHandler handler) { PrintHandler() = std::move(handler); }
 
+namespace {
+// The report of a list printout, owned by its preview window: the rows and values are
+// the printout's copy of the grid.
+class TListPrintReport : public TReport {
+public:
+    TListPrintReport(std::shared_ptr<TListPrintout> printout, QObject* owner)
+        : TReport(owner), printout_(std::move(printout)) {
+        data_.OnFirst = [this] { printout_->First(); };
+        data_.OnNext = [this] { printout_->Next(); };
+        data_.OnCheckEof = [this] { return printout_->Eof(); };
+        SetDataSet(QStringLiteral("frUserDataset"), &data_);
+        OnGetValue = [this](const QString& name) { return printout_->Value(name); };
+        Page = printout_->page;
+        Page.SetPaper(kPaperA4, true);
+        Title = printout_->title;
+    }
+
+private:
+    std::shared_ptr<TListPrintout> printout_;
+    TUserDataSet data_;
+};
+}  // namespace
+
+TfrmPrintPreview* ShowListPrintout(std::shared_ptr<TListPrintout> printout) {
+    auto* window = new TfrmPrintPreview();
+    auto* report = new TListPrintReport(printout, window);
+    if (!report->PrepareReport()) ErrorMessage(report->LastError());
+    window->SetReport(report);
+    window->cmbZoomChange();
+    window->setWindowTitle(printout->windowCaption);
+    DockForm(window, -1, true, false);
+    return window;
+}
+
 void PrintList(QObject* sender) {
     TjvObjectList* control = ListControl(sender);
     if (!control) return;
@@ -666,7 +704,7 @@ void PrintList(QObject* sender) {
     if (PrintHandler())
         PrintHandler()(printout);
     else
-        InfoMessage(QStringLiteral("La impresión de listas todavía no está disponible en este equipo."));
+        ShowListPrintout(printout);
 }
 
 }  // namespace tarvelo

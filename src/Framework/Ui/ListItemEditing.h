@@ -77,8 +77,11 @@ private:
 
 std::shared_ptr<TListPrintout> MakeListPrintout(TjvObjectList& control);
 
-// The report engine shows a printout in its preview window; until one is installed
-// the operator is told that printing is not available yet.
+// The printout prepared on A4 landscape and shown in a preview window docked as a tab
+// ("Impresión de detalle de ..."); the window owns the report.
+class TfrmPrintPreview;
+TfrmPrintPreview* ShowListPrintout(std::shared_ptr<TListPrintout> printout);
+// Tests may take the printout instead; an empty handler shows it.
 using TListPrintHandler = std::function<void(std::shared_ptr<TListPrintout>)>;
 void SetListPrintHandler(TListPrintHandler handler);
 

@@ -82,6 +82,8 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     TableName = QStringLiteral("LIQ_RECIBOS");
     DisplayFields = QStringLiteral("LIQUIDACION;PERSONAL");
     ClassVersion = 13;
+    // no save hooks: a regeneration marks the stored slips and their lines 'D' by set statements
+    SoftDeletedBySet = true;
 
     AddAutoIncrementalProperty(QStringLiteral("NUMERO"), true, 0);
     AddLinkedObjectProperty(QStringLiteral("LIQUIDACION"), TLiquidacion::StaticClass());

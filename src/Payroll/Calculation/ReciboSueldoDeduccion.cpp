@@ -12,6 +12,7 @@ void TReciboSueldoDeduccion::DeclareProperties(TSystemObject* owner) {
     TableName = QStringLiteral("LIQ_RECIBOS_DEDUCCIONES");
     DisplayFields = QStringLiteral("RECIBO;DEDUCCION");
     ClassVersion = 3;
+    SoftDeletedBySet = true;
 
     AddLinkedObjectProperty(QStringLiteral("RECIBO"), TReciboSueldo::StaticClass())->Visible = false;
     AddLinkedObjectProperty(QStringLiteral("DEDUCCION"), TDeduccion::StaticClass());

@@ -32,6 +32,7 @@ void TReciboSueldoDetalle::DeclareProperties(TSystemObject* owner) {
     TableName = QStringLiteral("LIQ_RECIBOS_DETALLE");
     DisplayFields = QStringLiteral("RECIBO;CONCEPTO");
     ClassVersion = 12;
+    SoftDeletedBySet = true;
 
     AddLinkedObjectProperty(QStringLiteral("RECIBO"), TReciboSueldo::StaticClass());
     AddLinkedObjectProperty(QStringLiteral("CONCEPTO"), TConcepto::StaticClass());

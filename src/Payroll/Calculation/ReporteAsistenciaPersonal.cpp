@@ -72,7 +72,8 @@ void TReporteAsistenciaPersonal::DeclareProperties(TSystemObject* owner) {
 
 void TReporteAsistenciaPersonal::AfterFrameCreated() {
     TSystemObjectReport::AfterFrameCreated();
-    Report = Frame();
+    // the frame's component named "Report"
+    Report = Frame() ? Frame()->findChild<QObject*>(QStringLiteral("Report")) : nullptr;
 }
 
 TDateProperty* TReporteAsistenciaPersonal::GetFecha() const { return DeclaredProperty<TDateProperty>(*this, iFecha); }
@@ -172,6 +173,7 @@ void TReporteAsistenciaPersonal::BuildReport() {
         return a.Empresa < b.Empresa;
     });
     if (auto* vista = dynamic_cast<IReporteAsistenciaVista*>(Frame())) vista->MostrarDatos();
+    TSystemObjectReport::BuildReport();  // the report prepared over the rows
 }
 
 void TReporteAsistenciaPersonal::AgregarDiasSinFichadas(TSystemData& data, const QString& empresa,

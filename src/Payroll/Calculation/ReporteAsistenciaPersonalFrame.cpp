@@ -47,7 +47,30 @@ void TAsistenciaModel::Reset() {
     endResetModel();
 }
 
-TReporteAsistenciaPersonal_Frm::TReporteAsistenciaPersonal_Frm(TReporteAsistenciaPersonal& report) : report_(report) {
+bool TAsistenciaDatos::FieldByName(const QString& name, QString& value) const {
+    const TAsistenciaFila* fila = Current();
+    if (!fila) return false;
+    if (name == QLatin1String("Fecha"))
+        value = FormatDateTime(TFormatSettings::Current().shortDateFormat, fila->Fecha);
+    else if (name == QLatin1String("Personal"))
+        value = fila->Personal;
+    else if (name.startsWith(QLatin1String("Fichada_")) && name.size() == 9 && name[8] >= u'1' && name[8] <= u'4')
+        value = fila->Fichada[name[8].unicode() - u'1'];
+    else if (name == QLatin1String("Horas_Dia"))
+        value = fila->Horas_Dia;
+    else if (name == QLatin1String("Empresa"))
+        value = fila->Empresa;
+    else if (name == QLatin1String("PersonalUuid"))
+        value = fila->PersonalUuid;
+    else if (name == QLatin1String("EmpresaUuid"))
+        value = fila->EmpresaUuid;
+    else
+        return false;
+    return true;
+}
+
+TReporteAsistenciaPersonal_Frm::TReporteAsistenciaPersonal_Frm(TReporteAsistenciaPersonal& report)
+    : frDatos(report), report_(report) {
     setObjectName(QStringLiteral("TReporteAsistenciaPersonal_Frm"));
     resize(752, 420);
     auto* layout = new QVBoxLayout(this);
@@ -68,6 +91,12 @@ TReporteAsistenciaPersonal_Frm::TReporteAsistenciaPersonal_Frm(TReporteAsistenci
     layout->addWidget(lblTitulo);
     layout->addWidget(lblSubtitulo);
     layout->addWidget(grdDatos, 1);
+
+    Report = new TReport(this);
+    Report->Page = TReporteAsistenciaPersonal::Layout();
+    Report->Title = QStringLiteral("Reporte");
+    Report->SetDataSet(QStringLiteral("frDatos"), &frDatos);
+    Report->OnGetValue = [this](const QString& name) { return report_.ReportGetValue(name, frDatos.Current()); };
 }
 
 void TReporteAsistenciaPersonal_Frm::MostrarDatos() {

@@ -1,11 +1,12 @@
 #pragma once
-// The attendance report's frame: until the report engine draws it, a plain preview of
-// the gathered rows in a read-only grid under the title and the subtitle, with the
-// captions of the printed layout.
+// The attendance report's frame: the report "Report" drawn from the printed layout over
+// the gathered rows (data set "frDatos"), and a plain preview of the rows in a read-only
+// grid under the title and the subtitle, with the captions of the printed layout.
 #include <QAbstractTableModel>
 #include <QWidget>
 
 #include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
+#include "Platform/Report/Report.h"
 
 class QLabel;
 class QTableView;
@@ -27,6 +28,22 @@ private:
     QStringList captions_;
 };
 
+// The rows of the last build as the report's data set: "Fecha" in the short date format,
+// the other fields as gathered.
+class TAsistenciaDatos : public IReportDataSet {
+public:
+    explicit TAsistenciaDatos(const TReporteAsistenciaPersonal& report) : report_(report) {}
+    void First() override { row_ = 0; }
+    void Next() override { ++row_; }
+    bool Eof() const override { return row_ >= report_.Datos().size(); }
+    bool FieldByName(const QString& name, QString& value) const override;
+    const TAsistenciaFila* Current() const { return Eof() ? nullptr : &report_.Datos()[row_]; }
+
+private:
+    const TReporteAsistenciaPersonal& report_;
+    size_t row_ = 0;
+};
+
 class TReporteAsistenciaPersonal_Frm : public QWidget, public IReporteAsistenciaVista {
     Q_OBJECT
 public:
@@ -37,6 +54,8 @@ public:
     QLabel* lblSubtitulo = nullptr;
     QTableView* grdDatos = nullptr;
     TAsistenciaModel* Datos = nullptr;
+    TAsistenciaDatos frDatos;
+    TReport* Report = nullptr;
 
 private:
     TReporteAsistenciaPersonal& report_;

@@ -3,6 +3,7 @@
 // bound to its properties, the pages shown, an editor's caret. The frames of the
 // widgets library implement it; without a frame the rules have nothing to act on.
 #include <QString>
+#include <QStringList>
 
 #include "Framework/Core/SystemObject.h"
 
@@ -21,6 +22,9 @@ public:
     // The caret of the property's text editor, at a position of the editor's own text,
     // with nothing selected.
     virtual void SetCaret(const QString& propertyName, int position) = 0;
+    // The entries of the property's drop-down list and the one shown selected; the
+    // property keeps its value until the operator picks an entry.
+    virtual void SetControlItems(const QString& propertyName, const QStringList& items, int selected) = 0;
 };
 
 // A rule's new value of a property, shown at once by its control, also when that

@@ -61,8 +61,8 @@ bool TSeededRows::Save(const QString& key, const std::function<void(TSystemObjec
     return saved;
 }
 
-bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed) {
-    TSystemDataManager* manager = TSystemDataManager::Global();
+bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed, TSystemDataManager* given) {
+    TSystemDataManager* manager = given ? given : TSystemDataManager::Global();
     if (!manager) return false;
     TDataScope data(nullptr, 0, manager);
     if (!data) return false;

@@ -10,6 +10,7 @@
 namespace tarvelo {
 
 class TSystemData;
+class TSystemDataManager;
 
 // The property at a declaration index, as the kind the class declared there.
 template <class P = TBasicProperty>
@@ -48,8 +49,9 @@ private:
 };
 
 // Runs `seed` in one transaction of its own, committed after the last row: a failing
-// row rolls back every row of it. False when any row or the commit failed.
-bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed);
+// row rolls back every row of it. False when any row or the commit failed. On the
+// program's data manager unless another is given.
+bool SeedInOneTransaction(const std::function<bool(TSystemData&)>& seed, TSystemDataManager* manager = nullptr);
 
 // One seeded row of an agency code table: its code (also its key), its text (UTF-8
 // here, ISO 8859-1 in the database) and the two contribution flags.

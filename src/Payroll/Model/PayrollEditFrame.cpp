@@ -5,6 +5,7 @@
 
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/ScriptEditor.h"
+#include "Framework/Ui/SoControls.h"
 
 namespace tarvelo {
 
@@ -86,6 +87,13 @@ void TPayrollEditFrame::SetCaret(const QString& propertyName, int position) {
         QTextCursor cursor = plain->textCursor();
         cursor.setPosition(std::clamp(position, 0, std::max(plain->document()->characterCount() - 1, 0)));
         plain->setTextCursor(cursor);
+    }
+}
+
+void TPayrollEditFrame::SetControlItems(const QString& propertyName, const QStringList& items, int selected) {
+    if (auto* text = qobject_cast<TsoString*>(Control(propertyName))) {
+        text->SetItems(items);
+        text->SetItemIndex(selected);
     }
 }
 

@@ -30,6 +30,7 @@ public:
     void SetControlVisible(const QString& propertyName, bool visible) override;
     void SetPageVisible(const QString& pageName, bool visible) override;
     void SetCaret(const QString& propertyName, int position) override;
+    void SetControlItems(const QString& propertyName, const QStringList& items, int selected) override;
 
     // ---- builders (controls are created in tab order)
     // A bound control "edt" + property on `parent` at `geometry`, its caption on the

@@ -2,6 +2,7 @@
 
 #include "Framework/Core/SqlText.h"
 #include "Framework/Modules/TareasDePermisos.h"
+#include "Payroll/Model/Cbu.h"
 #include "Payroll/Model/Banco.h"
 #include "Payroll/Model/BancoSucursal.h"
 #include "Payroll/Model/BancoTipoCuenta.h"
@@ -54,6 +55,12 @@ void TPersonalCuentaBancaria::DeclareProperties(TSystemObject* owner) {
     AddCalculatedProperty(QStringLiteral("EMPLEADO"), QString(), 1, 16)
         ->SetOnCalculate([this](TCalculatedProperty* p, TValue& result) { CalculateEmpleado(p, result); });
     DeclareBankAccount(*this, QStringLiteral("PERSONAL"));
+    // zeros stand for a key nobody asked for: the LSD and the bank file would refuse them
+    GetCBU()->SetOnValidate([](TSystemProperty* p, bool& valid) {
+        if (!CbuConBloqueEnCeros(static_cast<TBasicProperty*>(p)->GetAsString().trimmed())) return;
+        valid = false;
+        p->SetErrorMessage(kCbuBloqueEnCeros);
+    });
 }
 
 void TPersonalCuentaBancaria::UpgradeData(int storedVersion) {

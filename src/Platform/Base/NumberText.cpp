@@ -11,12 +11,6 @@ namespace {
 bool AsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 bool Blank(QChar c) { return c.unicode() <= ' ' || c.isSpace(); }
 
-bool AllDigits(const QString& text) {
-    for (const QChar c : text)
-        if (!AsciiDigit(c)) return false;
-    return true;
-}
-
 // "[-]digits[.digits][e[-]digits]" as from_chars reads it; never the process's C locale.
 bool Convert(const std::string& ascii, double& value) {
     double v = 0;
@@ -167,6 +161,12 @@ bool ReadWrittenInteger(const QString& text, qint64& value) {
     const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
     if (res.ec != std::errc() || res.ptr != ascii.data() + ascii.size()) return false;
     value = v;
+    return true;
+}
+
+bool AllDigits(const QString& text) {
+    for (const QChar c : text)
+        if (!AsciiDigit(c)) return false;
     return true;
 }
 

@@ -38,5 +38,7 @@ bool ReadWrittenNumber(const QString& text, QChar decimalMark, double& value);
 bool ReadWrittenNumber(const QString& text, double& value);  // '.' as the decimal mark
 // Blanks around, an optional sign and digits only, within `qint64`.
 bool ReadWrittenInteger(const QString& text, qint64& value);
+// Only the digits 0 to 9 (an empty text too): codes, legajos, account keys.
+bool AllDigits(const QString& text);
 
 }  // namespace tarvelo

@@ -4,18 +4,6 @@
 
 namespace tarvelo {
 
-const TReportMemo* TReportPage::FindMemo(const QString& name) const {
-    for (const TReportMemo& m : memos)
-        if (m.name == name) return &m;
-    return nullptr;
-}
-
-TReportMemo* TReportPage::FindMemo(const QString& name) {
-    for (TReportMemo& m : memos)
-        if (m.name == name) return &m;
-    return nullptr;
-}
-
 namespace {
 
 const QString kTahoma = QStringLiteral("Tahoma");

@@ -6,49 +6,9 @@
 #include <QString>
 #include <vector>
 
+#include "Platform/Report/ReportModel.h"
+
 namespace tarvelo {
-
-enum class TReportBandKind { PageHeader, MasterHeader, MasterData, PageFooter, ReportTitle, MasterFooter };
-enum class TReportAlign { Left, Right, Center };
-
-struct TReportBand {
-    QString name;
-    TReportBandKind kind = TReportBandKind::MasterData;
-    int top = 0;
-    int height = 0;
-    QString dataSet;  // master data bands
-};
-
-struct TReportMemo {
-    QString name;
-    int left = 0, top = 0, width = 0, height = 0;
-    QString text;        // "[NAME]" asks the printout for the value NAME
-    QString fontName;    // empty: the report's default font
-    int fontSize = 0;    // 0: the report's default size
-    bool bold = false;
-    TReportAlign align = TReportAlign::Left;
-};
-
-// A horizontal line of a band.
-struct TReportLine {
-    QString name;
-    int left = 0, top = 0, width = 0;
-};
-
-// One page of a report in report units.
-struct TReportPage {
-    static constexpr int kA4LandscapeWidth = 1123;   // 297 mm at 96 units per inch
-    static constexpr int kA4LandscapeHeight = 794;   // 210 mm
-    int width = kA4LandscapeWidth;
-    int height = kA4LandscapeHeight;
-    bool landscape = true;
-    std::vector<TReportBand> bands;
-    std::vector<TReportMemo> memos;
-    std::vector<TReportLine> lines;
-    bool IsEmpty() const { return bands.empty() && memos.empty() && lines.empty(); }
-    const TReportMemo* FindMemo(const QString& name) const;
-    TReportMemo* FindMemo(const QString& name);
-};
 
 // A grid column that shows a property of the list's items.
 struct TListPrintColumn {

@@ -5,6 +5,8 @@
 #include <curl/curl.h>
 #include <mutex>
 
+#include "Platform/Base/ThisComputer.h"
+
 namespace tarvelo {
 
 namespace {
@@ -205,6 +207,12 @@ TSmtpSession::TSmtpSession(const TSmtpServer& server) : state_(std::make_unique<
         throw std::runtime_error(
             (QStringLiteral("El servidor de mail \"") + server.host + QStringLiteral("\" no es un nombre de servidor válido."))
                 .toStdString());
+    // without security the password and the messages would cross the network in clear
+    if (server.security == TSmtpSecurity::None && !IsThisComputer(server.host))
+        throw std::runtime_error(QStringLiteral("La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: "
+                                                "sólo se admite con un servidor de correo en esta computadora. Elija "
+                                                "STARTTLS o SSL en la Configuración de Envío de Mails.")
+                                     .toStdString());
     state_->user = server.user.toUtf8();
     state_->password = server.password.toUtf8();
     state_->caFile = server.caFile.toLocal8Bit();

@@ -1,6 +1,7 @@
 #include "Platform/Print/RawSpooler.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cups/cups.h>
 
 namespace tarvelo {
@@ -109,11 +110,21 @@ public:
         : owner_(owner), path_(path), file_(path + QStringLiteral(".part")), name_(std::move(name)), copies_(copies) {}
     ~TFileRawDocument() override { Cancel(); }
     bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
-    bool Write(const char* data, qint64 size) override { return file_.isOpen() && file_.write(data, size) == size; }
+    bool Write(const char* data, qint64 size) override {
+        if (!file_.isOpen()) return false;
+        errno = 0;
+        if (file_.write(data, size) == size) return true;
+        NoteFailure(errno);
+        return false;
+    }
     bool Finish() override {
         if (!file_.isOpen()) return false;
+        errno = 0;
+        const bool flushed = file_.flush();
+        const int error = errno;
         file_.close();
-        if (file_.error() != QFileDevice::NoError) {
+        if (!flushed || file_.error() != QFileDevice::NoError) {
+            NoteFailure(error);
             file_.remove();
             return false;
         }
@@ -132,8 +143,21 @@ public:
         file_.close();
         file_.remove();
     }
+    QString FailureReason() const override { return reason_; }
 
 private:
+    void NoteFailure(int error) {
+        if (!reason_.isEmpty()) return;
+        // the one failure an office meets: a full disk (or a file at its size limit)
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+            reason_ = QStringLiteral("No queda espacio en el disco para el archivo de impresión ") + path_ +
+                      QStringLiteral(" (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
+                                     "nuevamente.");
+        else
+            reason_ = QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") +
+                      file_.errorString();
+    }
+    QString reason_;
     TFileRawSpooler& owner_;
     QString path_;
     QFile file_;

@@ -24,6 +24,8 @@ public:
     virtual bool Write(const char* data, qint64 size) = 0;  // false: the bytes did not go
     virtual bool Finish() = 0;                             // false: the document was not completed
     virtual void Cancel() = 0;
+    // Why Write or Finish failed, for the operator (Spanish); empty when nothing more is known.
+    virtual QString FailureReason() const { return QString(); }
 };
 
 enum class TDocumentFormat { Raw, Pdf };

@@ -1,7 +1,8 @@
 #include "Statutory/Lsd/RegistrosLSD.h"
 
 #include "Payroll/Calculation/RutinasLiquidacion.h"
-#include "Statutory/Cbu.h"
+#include "Payroll/Model/Cbu.h"
+#include "Platform/Base/NumberText.h"
 #include "Statutory/Cuit.h"
 #include "Statutory/Lsd/RecalculoLSD.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
@@ -18,6 +19,8 @@ const QString kCuitInvalido = QStringLiteral("no es un número válido de 11 dí
 const QString kCbuInvalido = QStringLiteral("no es una CBU válida de 22 dígitos");
 const QString kSinCuenta = QStringLiteral("el empleado no tiene cuenta principal");
 const QString kVacio = QStringLiteral("vacío");
+const QString kMesInvalido = QStringLiteral("no es un mes de 1 a 12");
+
 
 const char* const kCampos01[] = {"", "constante", "CUIT", "constante", "PERIODO_ANO", "PERIODO_MES", "TIPO",
                                  "NUMERO_LSD", "constante", "cantidad de recibos"};
@@ -79,7 +82,11 @@ TFixedWidthRecord Registro01LSD(const TCabeceraLSD& c) {
         r.Code(4, ano, 4);
     else
         r.Raw(4, QString(), 4, ano.isEmpty() ? kVacio : ExceedsWidthReason(4));
-    r.Number(5, c.periodoMes, 2);
+    // a month the run never had (NULL reads as 0) or no month at all is refused like the year
+    if (c.periodoMes >= 1 && c.periodoMes <= 12)
+        r.Number(5, c.periodoMes, 2);
+    else
+        r.Raw(5, QString(), 2, kMesInvalido);
     r.Text(6, c.tipo, 1);
     r.Number(7, c.numeroLsd, 5);
     r.Constant(8, QStringLiteral("30"));
@@ -92,7 +99,15 @@ TFixedWidthRecord Registro02LSD(const TReciboSueldoLSD& slip, const TEmpleadoExp
     TFixedWidthRecord r;
     r.Constant(1, QStringLiteral("02"));
     Cuit(r, 2, Cuil(slip));
-    r.Code(3, e.legajo.trimmed(), 10);
+    // the layout takes the legajo as alphanumeric: digits keep their zero fill, any other
+    // legajo goes as written, left-aligned
+    const QString legajo = e.legajo.trimmed();
+    if (AllDigits(legajo))
+        r.Code(3, legajo, 10);
+    else if (legajo.size() > 10)
+        r.Raw(3, QString(), 10, ExceedsWidthReason(10));
+    else
+        r.Text(3, legajo, 10);
     r.Text(4, e.sector, 50);
     if (formaPago == QLatin1String("3")) {
         const QString cbu = e.cbu.trimmed();

@@ -10,7 +10,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
 #include "Platform/Base/Clock.h"
-#include "Statutory/Cbu.h"
+#include "Payroll/Model/Cbu.h"
 #include "Statutory/Cuit.h"
 #include "Statutory/FixedWidth.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
@@ -167,7 +167,13 @@ void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoH
     header.Text(5, order.GetPrestacion()->GetAsString(), 10);
     header.Constant(6, FormatDateTime(QStringLiteral("yyyymmdd"), now));
     header.Constant(7, FormatDateTime(QStringLiteral("hhnn"), now));
-    header.Constant(8, FormatDateTime(QStringLiteral("yyyymmdd"), order.GetFechaAcreditacion()->GetAsDate()));
+    // no date is no day 0 (30/12/1899): the bank needs the day to credit
+    if (order.GetFechaAcreditacion()->IsNull()) {
+        archivo.faults << QStringLiteral("La orden no tiene fecha de acreditación.");
+        header.Raw(8, QString(), 8);
+    } else {
+        header.Constant(8, FormatDateTime(QStringLiteral("yyyymmdd"), order.GetFechaAcreditacion()->GetAsDate()));
+    }
     header.Raw(9, cuit.right(11), 11);
     header.Constant(10, QStringLiteral("TR"));
     header.Text(11, QString(), 8);

@@ -71,6 +71,14 @@ bool CuitConGuiones(const QString& text) {
 
 }  // namespace
 
+namespace {
+bool ValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    static_cast<void>(QString(decoder(bytes)));
+    return !decoder.hasError();
+}
+}  // namespace
+
 QStringList LineasDePagina(const QByteArray& bytes, const QByteArray& contentType) {
     QByteArray charset = Charset(contentType);
     if (charset.isEmpty()) {
@@ -83,6 +91,9 @@ QStringList LineasDePagina(const QByteArray& bytes, const QByteArray& contentTyp
     if (charset == "utf-8" || charset == "utf8") {
         QStringDecoder decoder(QStringDecoder::Utf8);
         text = decoder(bytes);
+    } else if (charset.isEmpty() && ValidUtf8(bytes)) {
+        // undeclared: bytes that are valid UTF-8 are hardly ever meant as ISO 8859-1
+        text = QString::fromUtf8(bytes);
     } else {
         text = QString::fromLatin1(bytes);  // the agency's pages are ISO 8859-1
     }

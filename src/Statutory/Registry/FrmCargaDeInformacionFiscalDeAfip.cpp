@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -22,6 +21,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
+#include "Platform/Base/ThisComputer.h"
 
 namespace tarvelo {
 
@@ -120,9 +120,7 @@ QUrl TFrmCargaDeInformacionFiscalDeAfip::Endpoint(QString* error) {
     if (setting.isEmpty()) setting = kHostPorOmision;
     const QUrl host(setting, QUrl::StrictMode);
     const QString scheme = host.scheme().toLower();
-    const QHostAddress address(host.host());
-    const bool local = host.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-                       (!address.isNull() && address.isLoopback());
+    const bool local = IsThisComputer(host.host());
     const bool sound = host.isValid() && !host.host().isEmpty() && host.userInfo().isEmpty() &&
                        (host.path().isEmpty() || host.path() == QLatin1String("/")) && !host.hasQuery() &&
                        !host.hasFragment() && (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && local));

@@ -347,6 +347,13 @@ TEST_F(EmailSending, WhatCannotBeSentSafelyIsRefusedBeforeConnecting) {
          "entre 1 y 65535"},
         {"host with an at sign", [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("yo@127.0.0.1:25")); }, {},
          "no es un nombre de servidor válido"},
+        // without security the password would cross the network in clear
+        {"no security to another computer",
+         [&](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("192.0.2.10:") + QString::number(server.Port())); },
+         {}, "La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: sólo se admite con un servidor de correo "
+             "en esta computadora."},
+        {"no security to a named server", [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("smtp.example.com")); },
+         {}, "Elija STARTTLS o SSL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

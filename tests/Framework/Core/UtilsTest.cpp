@@ -1,3 +1,4 @@
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -71,7 +72,9 @@ TEST(TextHelpers, PointInRectIncludesEdges) {
 
 TEST(Workstation, IdentityIsReadable) {
     EXPECT_FALSE(LocalComputerName().isEmpty());
-    EXPECT_LE(LocalComputerName().size(), 20);
+    EXPECT_EQ(LocalComputerName(), QSysInfo::machineHostName().trimmed());
+    EXPECT_EQ(LocalDomainName(), LocalDomainName().trimmed());
+    EXPECT_FALSE(LocalDomainName().endsWith(QChar('.')));
     EXPECT_FALSE(OsUserName().isEmpty());
     EXPECT_EQ(OsUserName(), OsUserName().trimmed());
 }

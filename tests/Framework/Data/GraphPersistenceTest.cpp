@@ -147,6 +147,56 @@ TEST_F(GraphPersistence, OrderSurvivesMoves) {
     EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "ORDEN"), (QStringList{"1", "2", "3"}));
 }
 
+TEST_F(GraphPersistence, AfterARemovalAddedAndMovedItemsKeepTheirNumbersUniqueAndTheirOrder) {
+    auto p = NewPersona();
+    Prop<TEmbededListProperty>(*p, "FAMILIARES")->AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString("Luz");
+    ASSERT_TRUE(p->SaveObject());
+    p->AcceptChanges();
+
+    struct Step {
+        const char* what;
+        std::function<void(TEmbededListProperty&)> change;
+        QStringList names, numbers;  // as read back
+    };
+    TFakeListControl control;
+    const Step steps[] = {
+        {"the first removed, one added",
+         [](TEmbededListProperty& l) {
+             l.Delete(0);
+             l.AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Eva"));
+         },
+         {"Ana", "Luz", "Eva"}, {"2", "3", "4"}},
+        {"the last two exchanged",
+         [&](TEmbededListProperty& l) {
+             control.SetCurrentRow(2);
+             l.MoveItemDown(control);
+         },
+         {"Ana", "Eva", "Luz"}, {"2", "3", "4"}},
+        {"the middle one removed, two added, the first moved down",
+         [&](TEmbededListProperty& l) {
+             l.Delete(1);
+             l.AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Sol"));
+             l.AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Teo"));
+             control.SetCurrentRow(1);
+             l.MoveItemDown(control);
+         },
+         {"Luz", "Ana", "Sol", "Teo"}, {"2", "4", "5", "6"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto copy = Reload();
+        auto* list = Prop<TEmbededListProperty>(*copy, "FAMILIARES");
+        step.change(*list);
+        ASSERT_TRUE(copy->SaveObject()) << db.Manager().LastError().toStdString();
+        auto again = Reload();
+        EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "NOMBRE"), step.names);
+        EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "ORDEN"), step.numbers);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ORDEN FROM G_FAMILIARES WHERE PERSONA='P1' AND ESTADO<>'D' GROUP BY ORDEN "
+                                      "HAVING COUNT(*) > 1")),
+                  QStringList()) << "no number twice";
+    }
+}
+
 TEST_F(GraphPersistence, RemovingAnItemSoftDeletesItAndItsOwnItems) {
     auto p = NewPersona();
     ASSERT_TRUE(p->SaveObject());

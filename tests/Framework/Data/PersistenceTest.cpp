@@ -3,10 +3,14 @@
 // INSERT and UPDATE texts, increments, logical deletion, a failed save, grid rows and
 // column totals.
 #include <QMap>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <QRandomGenerator>
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectStore.h"
+#include "Framework/Data/FbClient.h"
 #include "Framework/Data/Persistence.h"
 #include "Framework/Data/TableGeneration.h"
 #include "TestClasses.h"
@@ -425,6 +429,42 @@ TEST_F(PersistenceTest, ColumnTotalsCountAndSum) {
     EXPECT_DOUBLE_EQ(o->SumaryByIndex(1)->sum, 110.75);
     EXPECT_DOUBLE_EQ(o->SumaryByIndex(2)->sum, 4);
     EXPECT_DOUBLE_EQ(o->SumaryByIndex(3)->sum, 0.75);
+}
+
+}  // namespace
+}  // namespace tarvelo::test
+
+namespace tarvelo::test {
+namespace {
+
+// Two workstations change the same row: the second save waits for the first and then
+// tells the operator, in Spanish, what happened and what to do; nothing of it is stored.
+TEST_F(PersistenceTest, AnUpdateConflictWithAnotherWorkstationIsToldInSpanish) {
+    auto o = New();
+    o->InitNewObject();
+    o->P("CODIGO")->SetAsString(QStringLiteral("C-01"));
+    o->P("NOMBRE")->SetAsString(QStringLiteral("Original"));
+    ASSERT_TRUE(o->SaveObject());
+    const QString uuid = o->Uuid;
+    auto mine = Load(uuid);
+    mine->P("NOMBRE")->SetAsString(QStringLiteral("Mío"));
+
+    std::unique_ptr<TSystemDataManager> other = db.Connect();
+    std::promise<void> changed;
+    std::thread workstation([&] {
+        TDataScope d(nullptr, 0, other.get());
+        d->ExecDts(0, QStringLiteral("UPDATE PRUEBAS SET NOMBRE = 'Del otro' WHERE UUID = '%1'").arg(uuid));
+        changed.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        d->Commit();
+    });
+    changed.get_future().wait();
+    const bool saved = mine->SaveObject();
+    workstation.join();
+    EXPECT_FALSE(saved);
+    const QString error = db.Manager().LastError();
+    EXPECT_TRUE(error.startsWith(kFbConflictoDeActualizacion + QChar('\r'))) << error.toStdString();
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM PRUEBAS WHERE UUID = '%1'").arg(uuid)), QStringLiteral("Del otro"));
 }
 
 }  // namespace

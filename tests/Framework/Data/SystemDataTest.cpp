@@ -51,6 +51,33 @@ TEST_F(SystemDataTest, ReleasingTheLastLiveUnitRollsBackWhatIsPending) {
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM T")), 0);
 }
 
+TEST_F(SystemDataTest, AReadOnlyUnitReadsInATransactionOfItsOwn) {
+    TSystemData* writer = m().AcquireData(0);
+    writer->ExecDts(0, QStringLiteral("INSERT INTO T VALUES (1, 'a')"));
+    TSystemData* reader = m().AcquireReadOnlyData(0);
+    ASSERT_NE(reader, nullptr);
+    // the shared transaction's pending row is not seen, with a literal or a prepared query
+    reader->OpenDts(0, QStringLiteral("SELECT COUNT(*) FROM T"));
+    EXPECT_EQ(reader->FieldAsInteger(0, 0), 0);
+    reader->OpenPrepared(1, QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = ?"), {TFbValue::FromInteger(1)},
+                         [] { return QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 1"); });
+    EXPECT_EQ(reader->FieldAsInteger(1, 0), 0);
+    // the engine refuses its changes
+    EXPECT_EQ(reader->ExecDts(2, QStringLiteral("INSERT INTO T VALUES (2, 'b')")), 0);
+    EXPECT_TRUE(reader->Failed(2));
+    // ending it ends only its own transaction
+    EXPECT_TRUE(reader->InTransaction());
+    reader->Rollback();
+    EXPECT_FALSE(reader->InTransaction());
+    EXPECT_TRUE(writer->InTransaction());
+    m().ReleaseData(reader);
+    EXPECT_TRUE(writer->InTransaction());
+    EXPECT_TRUE(writer->Commit());
+    m().ReleaseData(writer);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM T")), 1);
+    EXPECT_EQ(m().AcquireReadOnlyData(2), nullptr);
+}
+
 TEST_F(SystemDataTest, UnitsOfAnUnknownKindAreRefused) {
     EXPECT_EQ(m().AcquireData(2), nullptr);
     TSystemData* one = m().AcquireData(1);

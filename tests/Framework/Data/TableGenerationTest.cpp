@@ -245,14 +245,18 @@ TEST_F(TableGenerationTest, ListsGetTheirLinkTableAndTheirIndexes) {
     EXPECT_EQ(Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
               (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
     EXPECT_EQ(StoredVersion(QStringLiteral("TCONLISTAS")), 1);
-    // missing indexes are made by an upgrade: the item table's under its own name, the
-    // link table's under the name it gets with the owner's table
+    // missing indexes are made by an upgrade under the names they get with the owner's table
     db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_E2"));
     db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_L1"));
     EXPECT_TRUE(Upgrade(TConListas::StaticClass(), 1));
-    EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("RENGLONES_E_2 AUUID_DUENO")});
+    EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("CON_LISTAS_E2 AUUID_DUENO")});
     EXPECT_EQ(Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
               (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
+    // one an earlier upgrade made under the item table's name serves: no second one
+    db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_E2"));
+    db.Exec(QStringLiteral("CREATE INDEX RENGLONES_E_2 ON RENGLONES (UUID_DUENO)"));
+    EXPECT_TRUE(Upgrade(TConListas::StaticClass(), 1));
+    EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("RENGLONES_E_2 AUUID_DUENO")});
     RegisterPropertyPersistence(pkLinkedList, previousLinked);
     RegisterPropertyPersistence(pkEmbededList, previousEmbedded);
 }
@@ -318,6 +322,23 @@ TEST_F(TableGenerationTest, RaisingTheVersionAddsFillsWidensAndTurnsTextIntoMemo
     EXPECT_TRUE(Upgrade(TEvolutiva::StaticClass(), 2));
     EXPECT_EQ(Domain(QStringLiteral("EVOLUTIVAS"), QStringLiteral("CODIGO")), QStringLiteral("DM_VARCHAR_0100"));
     EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVA")), 3);
+    EXPECT_FALSE(db.AllLogText().contains(QStringLiteral("Error"))) << db.AllLogText().toStdString();
+}
+
+TEST_F(TableGenerationTest, AFixedWidthColumnWidenedToAVaryingOneLosesItsPadding) {
+    // a key column of an earlier version, fixed at 22 characters
+    db.Exec(QStringLiteral("CREATE TABLE EVOLUTIVAS (UUID DM_UUID NOT NULL, CODIGO DM_UUID, ENVIADO DM_LOGIC, "
+                           "ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
+    db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO) VALUES ('R1', 'ADMINS')"));
+    db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO) VALUES ('R2', NULL)"));
+    db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO) VALUES ('R3', '  DOS PALABRAS')"));
+    db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO) VALUES ('R4', '1234567890123456789012')"));
+    TEvolutiva::gVersion = 2;
+    EXPECT_TRUE(Upgrade(TEvolutiva::StaticClass(), -1));
+    EXPECT_EQ(Domain(QStringLiteral("EVOLUTIVAS"), QStringLiteral("CODIGO")), QStringLiteral("DM_VARCHAR_0100"));
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(UUID) || ':' || COALESCE(CODIGO || '|', '<null>') FROM EVOLUTIVAS ORDER BY UUID")),
+              (QStringList{"R1:ADMINS|", "R2:<null>", "R3:  DOS PALABRAS|", "R4:1234567890123456789012|"}))
+        << "blanks before a value are the value's";
     EXPECT_FALSE(db.AllLogText().contains(QStringLiteral("Error"))) << db.AllLogText().toStdString();
 }
 

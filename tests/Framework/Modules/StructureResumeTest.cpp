@@ -51,7 +51,14 @@ public:
     }
 };
 
-// Declared indexes, a link table, an embedded list and an auto-number.
+// An item table of 28 characters: an index named after it ("_E_5") would pass the engine's 31.
+class TReAdjunto : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TReAdjunto, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override;
+};
+
+// Declared indexes, a link table, two embedded lists and an auto-number.
 class TReLegajo : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReLegajo, TSystemObject)
 public:
@@ -66,6 +73,7 @@ public:
         AddAutoIncrementalProperty("NUMERO", true, 0);
         AddEmbededListProperty("DOCUMENTOS", "LEGAJO", TReDocumento::StaticClass());
         AddLinkedListProperty("ETIQUETAS", "RE_LEGAJOS_ETIQUETAS", "LEGAJO", "ETIQUETA", TReEtiqueta::StaticClass());
+        AddEmbededListProperty("ADJUNTOS", "LEGAJO", TReAdjunto::StaticClass());
         DeclareEstado(this);
         AddIndex("CODIGO", true);
         AddIndex("NOMBRE,CODIGO", false);
@@ -80,6 +88,18 @@ void TReDocumento::DeclareProperties(TSystemObject* owner) {
     ClassVersion = 1;
     AddLinkedObjectProperty("LEGAJO", TReLegajo::StaticClass());
     AddStringProperty("DETALLE", 50);
+    AddIntegerProperty("ORDEN");
+    DeclareEstado(this);
+}
+
+void TReAdjunto::DeclareProperties(TSystemObject* owner) {
+    TSystemObject::DeclareProperties(owner);
+    Caption = "Adjunto";
+    TableName = "RE_LEGAJOS_ADJUNTOS_ESCANEAD";
+    DisplayFields = "ARCHIVO";
+    ClassVersion = 1;
+    AddLinkedObjectProperty("LEGAJO", TReLegajo::StaticClass());
+    AddStringProperty("ARCHIVO", 50);
     AddIntegerProperty("ORDEN");
     DeclareEstado(this);
 }
@@ -117,6 +137,7 @@ void RegisterOnce() {
     RegisterSystemObjectClass<TReEtiqueta>();
     RegisterSystemObjectClass<TReLegajo>();
     RegisterSystemObjectClass<TReDocumento>();
+    RegisterSystemObjectClass<TReAdjunto>();
     RegisterSystemObjectClass<TRePais>();
 }
 
@@ -203,8 +224,8 @@ std::map<QString, std::multiset<QString>> Snapshot(const QString& path) {
     read("disparadores", "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     read("funciones", "SELECT UPPER(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     read("procedimientos", "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
-    // an index by what it covers: the one on an embedded list's column is named after
-    // the owner when the owner's table is made, after the item table on an upgrade
+    // an index by its name and what it covers: a start that completes an interrupted one
+    // names each as a whole start does
     {
         TFbStatement s(*attachment);
         s.Prepare(tx, "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
@@ -221,7 +242,7 @@ std::map<QString, std::multiset<QString>> Snapshot(const QString& path) {
             else
                 signature += QChar(',') + row[4].text;
         }
-        for (const auto& [name, signature] : indexes) snapshot["indices"].insert(signature);
+        for (const auto& [name, signature] : indexes) snapshot["indices"].insert(name + QChar('|') + signature);
     }
     read("versiones", "SELECT CLASSNAME, CURRENT_VERSION FROM REGISTERED_CLASSES");
     read("perfiles", "SELECT UUID, NOMBRE, ENVIADO, ESTADO FROM PERFILES_DE_USUARIOS");
@@ -271,7 +292,8 @@ TEST(StructureResume, AFirstStartKilledAtAnyCommitIsCompletedByTheNextStart) {
     EXPECT_TRUE(whole.errors.isEmpty()) << whole.errors.join('\n').toStdString();
     ASSERT_GT(whole.commits, 40);
     const auto expected = Snapshot(reference);
-    ASSERT_EQ(expected.at("tablas").size(), 13u) << "eight system tables, four of the classes and a link table";
+    ASSERT_EQ(expected.at("tablas").size(), 14u) << "eight system tables, five of the classes and a link table";
+    EXPECT_EQ(expected.at("indices").count("RE_LEGAJOS_E5|RE_LEGAJOS_ADJUNTOS_ESCANEAD|0|0|LEGAJO"), 1u);
     ASSERT_EQ(expected.at("paises").size(), 4u);
 
     // kills spread over the whole start, the 30th commit (a system table) among them

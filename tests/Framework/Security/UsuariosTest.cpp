@@ -8,6 +8,7 @@
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Framework/Security/PermisosYUsuarios.h"
 #include "SecurityFixture.h"
+#include "support/TestFiles.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -250,7 +251,20 @@ TEST_F(Usuarios, ClearPasswordsOfEarlierVersionsBecomeHashes) {
             "('U1', 'Pedro', 'P', 'Peña ', 'A', 'T')");
     db.Exec("INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
             "('U2', 'Juana', 'J', NULL, 'A', 'T')");
+    db.Exec("INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
+            "('U3', 'Rita', 'R', 'ClaveLegadaXq7Zw', 'A', 'T')");
     StartWithAdminPassword("no-se-usa");
+    // no version of the row keeps the clear text readable in the file (a server keeps
+    // its pages to itself: the file is read when this process holds it alone)
+    if (!TTestDatabase::UseServer()) {
+        db.Manager().Connect(false);
+        const QByteArray file = ReadFileBytes(db.DatabasePath());
+        ASSERT_GT(file.size(), 0);
+        EXPECT_FALSE(file.contains("ClaveLegadaXq7Zw"));
+        EXPECT_FALSE(file.contains("maestro"));
+        db.Reconnect();
+    }
+    EXPECT_TRUE(VerifyPassword("clavelegadaxq7zw", StoredPassword("U3")));
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
                        "F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME='USUARIOS' AND "
                        "RF.RDB$FIELD_NAME='PASSWORD' AND F.RDB$CHARACTER_LENGTH=150"),

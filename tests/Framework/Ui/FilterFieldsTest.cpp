@@ -323,4 +323,39 @@ TEST_F(FilterFields, PastTwoHundredCandidatesNoListIsLoaded) {
         << "typing still resolves";
 }
 
+// The report window's rows: every parameter on its own row, visible or not; references
+// 300 wide, as a list of their candidates when they offer no search window.
+TEST_F(FilterFields, EveryParameterOnItsRowAndWideReferences) {
+    TSystemObjectFilter* f = object->Filters().AddFilter(QStringLiteral("Reporte"));
+    f->AddEqualParam(Prop("NOMBRE"), QStringLiteral("Oculto"), true)->Visible = false;
+    TSystemObjectFilterParam* searched = f->AddEqualParam(Prop("CIUDAD"), QStringLiteral("Ciudad"), true);
+    TSystemObjectFilterParam* listed = f->AddEqualParam(Prop("CIUDAD"), QStringLiteral("Otra"), true);
+    dynamic_cast<TLinkedObjectProperty*>(listed->GetProperty(0))->CanSearch = false;
+    object->Filters().Select(0);
+    QWidget panel(&host);
+    TFilterMetrics m;
+    m.lineHeight = 22;
+    m.fieldWidth = 180;
+    m.captionWidth = 120;
+    TFilterFieldOptions options;
+    options.placeHiddenParams = true;
+    options.conditionControls = false;
+    options.everyParamTakesRow = true;
+    options.linkedWidth = 300;
+    options.listWithoutSearch = true;
+    EXPECT_EQ(BuildFilterLines(object->Filters(), *f, &panel, m, options, 6, nullptr), 3);
+    QList<TsoLinkedObject*> links;
+    for (QWidget* w : panel.findChildren<QWidget*>())
+        if (auto* l = qobject_cast<TsoLinkedObject*>(w); l && FilterFieldProperty(l)) links << l;
+    ASSERT_EQ(links.size(), 2);
+    for (TsoLinkedObject* l : links) {
+        const bool isListed = FilterFieldProperty(l) == listed->GetProperty(0);
+        SCOPED_TRACE(isListed ? "listed" : "searched");
+        EXPECT_EQ(l->width(), 300);
+        EXPECT_EQ(l->y(), 6 + (isListed ? 2 : 1) * 22 - 2) << "row i for parameter i";
+        EXPECT_EQ(l->EditMode(), isListed ? lemComboList : lemComboEdit);
+    }
+    (void)searched;
+}
+
 }  // namespace

@@ -11,6 +11,9 @@
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/ListItemEditing.h"
+#include "Framework/Ui/PrintPreview.h"
+#include "Platform/Report/Report.h"
+#include <QComboBox>
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "ItemWindowsFake.h"
@@ -506,10 +509,36 @@ TEST_P(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
         rows << printed->Value(QStringLiteral("fldValNOMBRE")) + QChar('|') + printed->Value(QStringLiteral("fldValCUOTA"));
     EXPECT_EQ(rows, QStringList({"Ana|10,50", "Luis|1.234,00"}));
     EXPECT_EQ(printed->Value(QStringLiteral("TITULO")), printed->title);
-    // without a report engine the operator is told
+}
+
+// Printed, the grid is a report on A4 landscape in a docked preview: the captions on the
+// page header, a row per item, the page number and count.
+TEST_P(ListEditing, ThePrintoutIsPreparedAndDockedInAPreview) {
+    ShowPersona();
     SetListPrintHandler(nullptr);
     Click(familiares, olbPrint);
-    EXPECT_EQ(shell.Infos().size(), 1);
+    TfrmPrintPreview* window = nullptr;
+    for (QWidget* w : DockedForms())
+        if (auto* p = qobject_cast<TfrmPrintPreview*>(w)) window = p;
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(shell.FormCalls().join("|").contains("closable=1"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Impresión de detalle de Juan Pérez - FAMILIARES"));
+    TReport* report = window->Report();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->PageCount(), 1);
+    const TPreparedPage& page = report->PreparedPages().Page(0);
+    EXPECT_EQ(page.paper, int(kPaperA4));
+    EXPECT_TRUE(page.landscape);
+    EXPECT_EQ(page.size, QSize(1123, 794));
+    QStringList texts;
+    for (const TPreparedText& t : page.texts) texts << t.text;
+    for (const char* expected : {"Juan Pérez - FAMILIARES", "NOMBRE", "CUOTA", "Ana", "10,50", "Luis", "1.234,00", "1 de 1"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected)));
+    }
+    EXPECT_EQ(window->cmbPaper->currentText(), QStringLiteral("A4"));
+    EXPECT_EQ(window->cmbOrientation->currentText(), QStringLiteral("Apaisado"));
+    window->ForceClose();
 }
 
 TEST_P(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {

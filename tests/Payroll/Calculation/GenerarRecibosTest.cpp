@@ -569,6 +569,25 @@ TEST_F(GenerarDosEmpleadosTest, ASaveStoresEverySlipWithItsLinesOrNothing) {
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE")), 5);
 }
 
+// A slip's number is an auto-number: generated slips get theirs when the run saves them,
+// as any other object does, and a second generation draws new ones.
+TEST_F(GenerarRecibosTest, GeneratedSlipsAreNumberedWhenTheRunSavesThem) {
+    InsertGoldenCompany(db);
+    InsertRun(QStringLiteral("MAR"), 5, EncodeDate(2025, 3, 31));
+    auto run = LoadRun(QStringLiteral("MAR"));
+    Generate(*run);
+    ASSERT_EQ(run->GetRecibos()->GetCount(), 2);
+    ASSERT_TRUE(run->SaveObject());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'A' ORDER BY NUMERO")),
+              QStringList({"1", "2"}));
+    EXPECT_EQ(static_cast<TReciboSueldo*>(run->GetRecibos()->GetItem(1))->GetNumero()->GetAsInteger(), 2);
+    auto again = LoadRun(QStringLiteral("MAR"));
+    Generate(*again);
+    ASSERT_TRUE(again->SaveObject());
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'A' ORDER BY NUMERO")),
+              QStringList({"3", "4"}));
+}
+
 TEST_F(GenerarRecibosTest, ARunWithoutCompanyOrEmployeesGetsNoSlipsAndZeroTotals) {
     InsertRun(QStringLiteral("SIN"), 1, EncodeDate(2025, 3, 31));
     db.Exec(QStringLiteral("UPDATE LIQUIDACIONES SET EMPRESA = NULL, TOTAL_HABERES = 5 WHERE UUID = 'SIN'"));

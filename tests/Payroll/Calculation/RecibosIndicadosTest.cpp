@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "Framework/Core/ObjectFactory.h"
@@ -676,6 +678,132 @@ TEST_F(CienRecibosTest, InAnEditWindowNothingIsSavedAndRecalculatingTwiceStoresT
               Cents(Value(QStringLiteral("SELECT TOTAL_A_PERCIBIR FROM LIQUIDACIONES"))));
     EXPECT_EQ(Cents(Value(QStringLiteral("SELECT TOTAL_A_PERCIBIR FROM LIQUIDACIONES"))),
               Cents(first->GetTotalAPercibir()->GetAsFloat()));
+}
+
+// ------------------------------------------------------------------ soft deletion
+
+// A statement's kind, for the writes and the reads of one row: its verb and table, the
+// existence test and the read by key apart; empty for other reads.
+QString KindOf(const QString& sql) {
+    const QStringList words = sql.simplified().split(QChar(' '));
+    const QString verb = words.value(0).toUpper();
+    if (verb == QLatin1String("INSERT")) return QStringLiteral("INSERT ") + words.value(2);
+    if (verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE")) return verb + QChar(' ') + words.value(1);
+    if (verb != QLatin1String("SELECT")) return QString();
+    const QString table = words.value(words.indexOf(QStringLiteral("FROM")) + 1);
+    if (words.value(1) == QLatin1String("FIRST")) return QStringLiteral("SELECT FIRST ") + table;
+    if (sql.contains(QLatin1String(" WHERE UUID = "))) return QStringLiteral("SELECT BY KEY ") + table;
+    return QString();
+}
+
+// What each way of replacing stored slips or lines sends to the database when saved: every
+// stored slip, line and deduction line it replaces marked 'D' and stamped once, by a few
+// statements for many rows, none read again or asked for first; a row already 'D' keeps
+// its stamp; no row removed.
+TEST_F(CienRecibosTest, ReplacedSlipsAndLinesAreMarkedOnceBySetStatements) {
+    struct TCase {
+        const char* name;
+        std::function<void()> act;  // acts and saves
+        // the writes and reads by key of the run's four tables, by kind
+        std::map<QString, int> kinds;
+        bool slipsReplaced;  // else only their lines
+        int slips;           // the slips whose rows or lines it replaces (the 40th when 1)
+    };
+    auto load = [&] { return LoadRun(QStringLiteral("RUN")); };
+    auto save = [&](TLiquidacion& run) { ASSERT_TRUE(run.SaveObject()) << db.Manager().LastError().toStdString(); };
+    const std::vector<TCase> cases = {
+        {"Generar Recibos on the stored run",
+         [&] {
+             auto run = load();
+             TCaRecibosGenerar().Execute(run.get());
+             save(*run);
+         },
+         {{"UPDATE LIQ_RECIBOS_DETALLE", 5},
+          {"UPDATE LIQ_RECIBOS_DEDUCCIONES", 5},
+          {"UPDATE LIQ_RECIBOS", 5},
+          {"INSERT LIQ_RECIBOS", 100},
+          {"INSERT LIQ_RECIBOS_DETALLE", 400},
+          {"INSERT LIQ_RECIBOS_DEDUCCIONES", 100},
+          {"SELECT BY KEY LIQUIDACIONES", 1},
+          {"SELECT FIRST LIQUIDACIONES", 1},
+          {"UPDATE LIQUIDACIONES", 1}},
+         true,
+         100},
+        {"Generar Recibos Indicados",
+         [&] {
+             db.Exec(QStringLiteral("UPDATE EMPLEADOS SET SUELDO_BASICO = SUELDO_BASICO + 100"));  // every slip changes
+             TCaRecibosIndicadosGenerar().Execute(load().get());
+         },
+         {{"UPDATE LIQ_RECIBOS_DETALLE", 100},
+          {"UPDATE LIQ_RECIBOS_DEDUCCIONES", 100},
+          {"SELECT FIRST LIQ_RECIBOS", 100},
+          {"UPDATE LIQ_RECIBOS", 100},
+          {"INSERT LIQ_RECIBOS_DETALLE", 400},
+          {"INSERT LIQ_RECIBOS_DEDUCCIONES", 100},
+          {"SELECT BY KEY LIQUIDACIONES", 1},
+          {"SELECT FIRST LIQUIDACIONES", 1},
+          {"UPDATE LIQUIDACIONES", 1}},
+         false,
+         100},
+        {"one slip removed in the run's window",
+         [&] {
+             auto run = load();
+             run->GetRecibos()->Delete(39);
+             save(*run);
+         },
+         {{"UPDATE LIQ_RECIBOS_DETALLE", 1},
+          {"UPDATE LIQ_RECIBOS_DEDUCCIONES", 1},
+          {"UPDATE LIQ_RECIBOS", 1},
+          {"SELECT BY KEY LIQUIDACIONES", 1},
+          {"SELECT FIRST LIQUIDACIONES", 1}},
+         true,
+         1},
+    };
+    const QStringList tables = {QStringLiteral("LIQ_RECIBOS"), QStringLiteral("LIQ_RECIBOS_DETALLE"),
+                                QStringLiteral("LIQ_RECIBOS_DEDUCCIONES")};
+    auto rows = [&](const QString& where) {
+        qint64 n = 0;
+        for (const QString& table : tables) n += db.Count(QStringLiteral("SELECT COUNT(*) FROM ") + table + where);
+        return n;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // everything stored so far stamped by an earlier session; one active line already 'D'
+        const QString slips = c.slips == 1 ? QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE PERSONAL = '%1' AND ESTADO = 'A'")
+                                                 .arg(Cuadragesimo())
+                                           : QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A'");
+        const QString deleted =
+            db.Scalar(QStringLiteral("SELECT MIN(UUID) FROM LIQ_RECIBOS_DETALLE WHERE ESTADO = 'A' AND RECIBO IN (%1)").arg(slips));
+        db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS_DETALLE SET ESTADO = 'D' WHERE UUID = '%1'").arg(deleted));
+        for (const QString& table : tables) db.Exec(QStringLiteral("UPDATE %1 SET ULTIMO_CAMBIO_SESION = 'ANTES'").arg(table));
+        const qint64 replaced =
+            (c.slipsReplaced ? db.Count(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(slips)) : 0) +
+            db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE WHERE ESTADO = 'A' AND RECIBO IN (%1)").arg(slips)) +
+            db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DEDUCCIONES WHERE ESTADO = 'A' AND RECIBO IN (%1)").arg(slips));
+        const qint64 before = rows(QString());
+
+        db.ForgetStatements();
+        c.act();
+        ASSERT_EQ(shell.Errors(), QStringList());
+        std::map<QString, int> kinds;
+        for (const auto& statement : db.Statements()) {
+            const QString kind = KindOf(statement.sql);
+            if (kind.contains(QLatin1String(" LIQ"))) ++kinds[kind];
+        }
+        EXPECT_EQ(kinds, c.kinds);
+
+        const QString session = db.Manager().SessionUuid;
+        EXPECT_EQ(rows(QStringLiteral(" WHERE ESTADO = 'D' AND ULTIMO_CAMBIO_SESION = '%1'").arg(session)), replaced)
+            << "each row replaced marked by this session";
+        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ULTIMO_CAMBIO_SESION FROM LIQ_RECIBOS_DETALLE WHERE UUID = '%1'").arg(deleted)),
+                  QStringLiteral("ANTES"))
+            << "a row already 'D' is not written again";
+        const qint64 inserted = c.slips == 1 ? 0 : (c.slipsReplaced ? 100 : 0) + 400 + 100;
+        EXPECT_EQ(rows(QString()), before + inserted) << "no row removed";
+        EXPECT_EQ(rows(QStringLiteral(" WHERE ESTADO = 'A'")), c.slips == 1 ? 99 * 6 : 600);
+        shell.Clear();
+    }
+    EXPECT_EQ(db.Manager().FailureCount(), 0) << db.Manager().LastError().toStdString();
 }
 
 }  // namespace

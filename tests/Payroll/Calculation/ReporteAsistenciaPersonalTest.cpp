@@ -14,6 +14,8 @@
 #include "Payroll/Calculation/PayrollCalculationFrames.h"
 #include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Payroll/Calculation/ReporteAsistenciaPersonalFrame.h"
+#include "Platform/Base/Clock.h"
+#include "Platform/Report/Report.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -248,7 +250,7 @@ TEST_F(ReporteAsistencia, ThePreviewShowsTheRowsUnderTitleAndSubtitle) {
     auto report = Report("E1", EncodeDate(2025, 3, 3), EncodeDate(2025, 3, 3));
     auto* frame = dynamic_cast<TReporteAsistenciaPersonal_Frm*>(report->GetFrame());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(report->Report, frame);
+    EXPECT_EQ(report->Report, frame->Report);  // the frame's component named "Report"
     report->BuildReport();
     EXPECT_EQ(frame->lblTitulo->text(), "REPORTE DE ASISTENCIA DEL PERSONAL");
     EXPECT_EQ(frame->lblSubtitulo->text(), "de Uno SA - Entre el 03/03/2025 y el 03/03/2025");
@@ -264,6 +266,61 @@ TEST_F(ReporteAsistencia, ThePreviewShowsTheRowsUnderTitleAndSubtitle) {
     }
     EXPECT_EQ(cells, QStringList({"03/03/2025|Ana|08:00|12:15|||04:15", "03/03/2025|Bruno|||||"}));
     EXPECT_EQ(frame->grdDatos->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// Printed: two employees over four weeks (a week of punches) make 54 rows (the holiday has
+// none), 50 on the first page under the title and 4 on the second; headings, the column header line, the rows and
+// the footer on each page.
+TEST_F(ReporteAsistencia, ThePrintedPages) {
+    TClock::SetFixed(EncodeDate(2025, 3, 31) + EncodeTime(9, 30, 0, 0));
+    for (int day = 10; day <= 14; ++day)
+        for (const char* who : {"P1", "P2"})
+            for (int hour : {8, 12, 13, 17}) Fichada(who, "E1", At(day, 3, hour, day == 14 && hour == 17 ? 45 : 0));
+    auto report = Report("E1", EncodeDate(2025, 3, 3), EncodeDate(2025, 3, 30));
+    auto* frame = dynamic_cast<TReporteAsistenciaPersonal_Frm*>(report->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    report->BuildReport();
+    TClock::Reset();
+    ASSERT_EQ(report->Datos().size(), 54u);  // 28 days each but the holiday
+    TReport& printed = *frame->Report;
+    ASSERT_EQ(printed.PageCount(), 2) << printed.LastError().toStdString();
+    auto texts = [&](int page) {
+        QStringList list;
+        for (const TPreparedText& t : printed.PreparedPages().Page(page).texts) list << t.text;
+        return list;
+    };
+    const QStringList first = texts(0), second = texts(1);
+    for (const char* heading : {"Uno SA", "Calle 1 - (2000) Rosario", "REPORTE DE ASISTENCIA DEL PERSONAL",
+                                "de Uno SA - Entre el 03/03/2025 y el 30/03/2025"}) {
+        SCOPED_TRACE(heading);
+        EXPECT_TRUE(first.contains(QString::fromUtf8(heading)));
+        EXPECT_FALSE(second.contains(QString::fromUtf8(heading))) << "the title prints once";
+    }
+    for (const QStringList& page : {first, second}) {
+        EXPECT_EQ(page.count("INGRESO"), 2);
+        EXPECT_EQ(page.count("EGRESO"), 2);
+        EXPECT_TRUE(page.contains("TOTAL DIA"));
+    }
+    EXPECT_TRUE(first.contains("Pág. 1 de 2"));
+    EXPECT_TRUE(second.contains("Pág. 2 de 2"));
+    EXPECT_TRUE(first.contains("lunes 31 de marzo de 2025, 09:30"));
+    // the rows: 50 on the first page, the rest on the second, in the report's order
+    int dates = 0;
+    for (const QString& t : first) dates += t.endsWith("/03/2025") && t.size() == 10;
+    EXPECT_EQ(dates, 50);
+    dates = 0;
+    for (const QString& t : second) dates += t.endsWith("/03/2025") && t.size() == 10;
+    EXPECT_EQ(dates, 4);
+    EXPECT_TRUE(first.contains("08:00"));  // 8 to 12 and 13 to 17
+    EXPECT_TRUE(first.contains("08:45"));
+    // the header line under the column titles, on each page
+    for (int p = 0; p < 2; ++p) {
+        const TPreparedPage& page = printed.PreparedPages().Page(p);
+        ASSERT_EQ(page.lines.size(), 1u);
+        EXPECT_EQ(page.lines[0].x1(), 21);
+        EXPECT_EQ(page.lines[0].x2(), 728);
+        EXPECT_EQ(page.lines[0].y1(), p == 0 ? 152 + 26 : 24 + 26);
+    }
 }
 
 }  // namespace

@@ -241,6 +241,37 @@ TEST_F(BankAccounts, AnOwnerHoldsAnAccountOnce) {
     EXPECT_EQ(missing.join(QChar(' ')), QStringLiteral("PERSONAL BANCO SUCURSAL TIPO_CUENTA NUMERO_CUENTA CBU"));
 }
 
+TEST_F(BankAccounts, AnEmployeesAccountRefusesACbuWithABlockOfZeros) {
+    struct Case {
+        const char* cbu;
+        bool valid;
+    };
+    const Case cases[] = {{"0000000000000000000000", false},
+                          {"0000000040090418135201", false},
+                          {"2850590900000000000000", false},
+                          {"2850590940090418135201", true},
+                          {"0110000000000000000001", true}};
+    auto juan = SystemObjectFactory().Create<TPersonal>();
+    juan->InitNewObject();
+    juan->GetNombre()->SetAsString(QStringLiteral("Juan Pérez"));
+    auto* account = AddAccount<TPersonalCuentaBancaria>(juan->GetCuentaBancaria(), "1");
+    account->GetPersonal()->SetLinkedUuid(juan->Uuid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cbu);
+        account->GetCBU()->SetAsString(QString::fromLatin1(c.cbu));
+        EXPECT_EQ(account->Validate(), c.valid);
+        EXPECT_EQ(account->GetCBU()->ErrorMessage(),
+                  c.valid ? QString() : QStringLiteral("La CBU no puede tener el bloque del banco o el de la cuenta en ceros"));
+    }
+    // nor is it saved with its employee
+    account->GetCBU()->SetAsString(QStringLiteral("0000000000000000000000"));
+    EXPECT_FALSE(juan->SaveObject());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM EMPLEADOS_CUENTAS_BANCARIAS")), QStringLiteral("0"));
+    account->GetCBU()->SetAsString(QStringLiteral("2850590940090418135201"));
+    EXPECT_TRUE(juan->SaveObject());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CBU FROM EMPLEADOS_CUENTAS_BANCARIAS")), QStringLiteral("2850590940090418135201"));
+}
+
 TEST_F(BankAccounts, TheBranchesOfferedAreThoseOfTheChosenBank) {
     for (bool employee : {true, false}) {
         SCOPED_TRACE(employee ? "employee" : "company");

@@ -255,6 +255,33 @@ TEST(SmtpClient, AHostOrPortThatIsNoneIsRefusedBeforeConnecting) {
     EXPECT_EQ(server.Connections(), 0);
 }
 
+// Without security the password crosses the wire in clear: only to this computer.
+TEST(SmtpClient, NoSecurityIsRefusedToAnotherComputer) {
+    TSmtpTestServer server(Script(TSmtpSecurity::None));
+    for (const char* host : {"192.0.2.10", "smtp.example.com", "10.0.0.1"}) {
+        SCOPED_TRACE(host);
+        TSmtpServer settings = Server(server, TSmtpSecurity::None);
+        settings.host = QString::fromLatin1(host);
+        try {
+            TSmtpSession session(settings);
+            session.Login();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: sólo se admite "
+                                     "con un servidor de correo en esta computadora. Elija STARTTLS o SSL en la Configuración "
+                                     "de Envío de Mails."));
+        }
+    }
+    // the same settings to this computer log in
+    {
+        TSmtpSession session(Server(server, TSmtpSecurity::None));
+        session.Login();
+    }
+    server.WaitIdle();
+    EXPECT_EQ(server.Connections(), 1);
+}
+
 TEST(SmtpClient, TlsIsRefusedWithoutTheCertificatesCaAndAcceptedWithIt) {
     struct Case {
         TSmtpSecurity security;

@@ -64,3 +64,23 @@ TEST(ScriptTool, ReportsErrorsWithCodeAndPosition) {
     EXPECT_EQ(RunTool(QStringLiteral("begin end;"), {QStringLiteral("BASICO")}).exitCode, 2);
     EXPECT_EQ(RunTool(QStringLiteral("begin end;"), {QStringLiteral("F=d:2024-02-30")}).exitCode, 2);
 }
+
+TEST(ScriptTool, AnInputBeyondThirtyTwoMegabytesIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("grande.pas"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(32 * 1024 * 1024 + 1));
+    }
+    for (const QString& input : {QStringLiteral("/dev/zero"), big}) {
+        SCOPED_TRACE(input.toStdString());
+        QProcess p;
+        p.start(QStringLiteral(TARVELO_SCRIPT_TOOL), QStringList{input});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
+                        .startsWith(QStringLiteral("El archivo ") + input +
+                                    QStringLiteral(" supera el tamaño máximo de 32 MB; no se leyó.\n")));
+    }
+}

@@ -159,6 +159,19 @@ TEST_F(LsdExport, TwoSlipsTheFirstWithThreeLinesWriteTheFileByteForByte) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"salida.txt"})) << "no temporary left";
 }
 
+TEST_F(LsdExport, ALegajoWithLettersIsWrittenLeftAlignedAndBlocksNothing) {
+    db.Exec("UPDATE EMPLEADOS SET LEGAJO = 'A-9' WHERE UUID = 'P9'");
+    auto run = SavedRun("L1", "3", FillTwoSlips);
+    EXPECT_EQ(Export(*run), 0);
+    EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+    EXPECT_EQ(shell.Infos(), QStringList({"Se completó la exportación con éxito."}));
+    // the golden file but for GOMEZ JUAN's legajo "0000000009"
+    QList<QByteArray> expected = Golden("lsd_dos_recibos.txt").split('\n');
+    ASSERT_EQ(expected[2].mid(13, 10), QByteArray("0000000009"));
+    expected[2].replace(13, 10, "A-9       ");
+    EXPECT_EQ(Written(), expected.join('\n'));
+}
+
 TEST_F(LsdExport, ARunWithoutSlipsIsItsFirstRegisterAlone) {
     auto run = SavedRun("L1", "3", nullptr);
     EXPECT_EQ(Export(*run), 0);
@@ -234,6 +247,16 @@ const Refusal kRefusals[] = {
     {"an account key that fails its check digit",
      {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '2850590994009004181357' WHERE UUID = 'CB9'"}, nullptr, "3",
      {"Empleado: 9 - GOMEZ JUAN: CBU (no es una CBU válida de 22 dígitos)"}},
+    {"an account key of zeros (its check digits fit)",
+     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '0000000000000000000000' WHERE UUID = 'CB9'"}, nullptr, "3",
+     {"Empleado: 9 - GOMEZ JUAN: CBU (no es una CBU válida de 22 dígitos)"}},
+    {"an account key whose account block is zeros",
+     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '2850590900000000000000' WHERE UUID = 'CB9'"}, nullptr, "3",
+     {"Empleado: 9 - GOMEZ JUAN: CBU (no es una CBU válida de 22 dígitos)"}},
+    {"no month", {"UPDATE LIQUIDACIONES SET PERIODO_MES = NULL WHERE UUID = 'L1'"}, nullptr, "3",
+     {"Liquidación: 1 - ENERO: PERIODO_MES (no es un mes de 1 a 12)"}},
+    {"month 13", {"UPDATE LIQUIDACIONES SET PERIODO_MES = 13 WHERE UUID = 'L1'"}, nullptr, "1",
+     {"Liquidación: 1 - ENERO: PERIODO_MES (no es un mes de 1 a 12)"}},
     {"no principal account", {"UPDATE EMPLEADOS SET CUENTA_PRINCIPAL = NULL WHERE UUID = 'P9'"}, nullptr, "3",
      {"Empleado: 9 - GOMEZ JUAN: CBU (el empleado no tiene cuenta principal)"}},
     {"a CUIL with a wrong check digit", {},
@@ -265,10 +288,10 @@ const Refusal kRefusals[] = {
      "3",
      {"Liquidación: 1 - ENERO: NUMERO_LSD (excede el ancho de 5)", "Empleado: 10 - PEÑA MARIA: HIJOS (excede el ancho de 2)",
       "Empleado: 9 - GOMEZ JUAN: HORAS (excede el ancho de 3)"}},
-    {"codes that are no numbers",
+    {"codes that are no numbers (a legajo with letters is no fault)",
      {"UPDATE EMPLEADOS SET LEGAJO = '9A' WHERE UUID = 'P9'", "UPDATE MODALIDADES SET CODIGO = 'AB' WHERE UUID = 'MOD'"},
      nullptr, "3",
-     {"Empleado: 10 - PEÑA MARIA: MODALIDAD (código no numérico)", "Empleado: 9A - GOMEZ JUAN: LEGAJO (código no numérico)"}},
+     {"Empleado: 10 - PEÑA MARIA: MODALIDAD (código no numérico)"}},
     {"a year of five digits and an unknown run letter",
      {"UPDATE LIQUIDACIONES SET PERIODO_ANO = 20201, TIPO = 'X' WHERE UUID = 'L1'"}, nullptr, "3",
      {"Liquidación: 1 - ENERO: El tipo de liquidación \"X\" no tiene equivalente en el LSD (M, Q o S).",

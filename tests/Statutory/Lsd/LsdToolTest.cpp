@@ -102,6 +102,15 @@ TEST_F(LsdTool, ARefusalOrAnErrorEndsWithItsCodeAndNoFile) {
     EXPECT_TRUE(refused.lines.contains("Empleado: 1 - Peña Ana: CBU (el empleado no tiene cuenta principal)"))
         << refused.lines.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(out));
+    // checked before the save: no run, no slips, no number used
+    for (int again = 0; again < 2; ++again) EXPECT_EQ(Tool({file, "7", out, "3"}).exitCode, 1);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD"), QStringList({"0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE_LSD"), QStringList({"0"}));
+    const TRun cash = Tool({file, "7", out, "1"});
+    EXPECT_EQ(cash.exitCode, 0) << cash.lines.join('\n').toStdString();
+    EXPECT_EQ(Rows("SELECT NUMERO_LSD FROM LIQUIDACIONES_LSD"), QStringList({"1"})) << "the first number";
+    ASSERT_TRUE(QFile::remove(out));
 
     const TRun missing = Tool({file, "8", out});
     EXPECT_EQ(missing.exitCode, 2);

@@ -77,6 +77,56 @@ TEST_F(LsdRegisters, RegisterTwo) {
     EXPECT_EQ(r.Latin1().size(), 115) << "one byte a character";
 }
 
+TEST_F(LsdRegisters, TheLegajoIsAlphanumericAndTheMonthOneOfTwelve) {
+    auto slip = SystemObjectFactory().Create<R>();
+    slip->InitNewObject();
+    slip->Basic(R::iCuil)->SetAsString(QStringLiteral("20-44444444-5"));
+    struct Legajo {
+        const char* legajo;
+        const char* field;  // as written; empty when refused
+    };
+    // digits keep the zero fill; any other legajo goes as written, left-aligned and blank-filled
+    const Legajo legajos[] = {{"12345", "0000012345"}, {"9A", "9A        "},     {"A-12/B", "A-12/B    "},
+                              {"  77 ", "0000000077"}, {"ABCDEFGHIJ", "ABCDEFGHIJ"}, {"ABCDEFGHIJK", ""},
+                              {"12345678901", ""},     {"", "0000000000"}};
+    for (const Legajo& c : legajos) {
+        SCOPED_TRACE(c.legajo);
+        TEmpleadoExportLSD e;
+        e.legajo = QString::fromUtf8(c.legajo);
+        const TFixedWidthRecord r = Registro02LSD(*slip, e, false, EncodeDate(2021, 11, 5), QStringLiteral("1"));
+        EXPECT_EQ(r.Line().size(), 115);
+        if (*c.field) {
+            EXPECT_TRUE(r.Ok());
+            EXPECT_EQ(r.Line().mid(13, 10), QString::fromUtf8(c.field));
+        } else {
+            ASSERT_EQ(r.Faults().size(), 1u);
+            EXPECT_EQ(r.Faults()[0].field, 3);
+            EXPECT_EQ(r.Faults()[0].reason, QStringLiteral("excede el ancho de 10"));
+        }
+    }
+
+    // a month outside 1 to 12 (a NULL month reads as 0) is refused as the year is
+    TCabeceraLSD h;
+    h.cuit = QStringLiteral("30-70000000-8");
+    h.periodoAno = QStringLiteral("2024");
+    h.tipo = QStringLiteral("M");
+    for (qint64 mes : {qint64(0), qint64(13), qint64(-1), qint64(100)}) {
+        SCOPED_TRACE(mes);
+        h.periodoMes = mes;
+        const TFixedWidthRecord r = Registro01LSD(h);
+        ASSERT_EQ(r.Faults().size(), 1u);
+        EXPECT_EQ(r.Faults()[0].field, 5);
+        EXPECT_EQ(r.Faults()[0].reason, QStringLiteral("no es un mes de 1 a 12"));
+        EXPECT_EQ(r.Line().size(), 35);
+    }
+    for (qint64 mes : {qint64(1), qint64(12)}) {
+        h.periodoMes = mes;
+        const TFixedWidthRecord r = Registro01LSD(h);
+        EXPECT_TRUE(r.Ok());
+        EXPECT_EQ(r.Line().mid(15, 6), QStringLiteral("2024%1").arg(mes, 2, 10, QChar('0')));
+    }
+}
+
 TEST_F(LsdRegisters, RegisterThree) {
     auto slip = SystemObjectFactory().Create<R>();
     slip->InitNewObject();

@@ -1,6 +1,7 @@
 // The certificate tool as a new user runs it: a saved page gives the values the
 // window would copy, a page it cannot read the window's message and exit 1.
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,6 +35,9 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
     TPaginaSimplificada simple;
     simple.nombre = QStringLiteral("PE&Ntilde;A HNOS");
     simple.lugar = QStringLiteral("5000 O'Higgins");
+    TPaginaSimplificada utf8;
+    utf8.nombre = QStringLiteral("MUÑOZ ÚRSULA");
+    utf8.lugar = QStringLiteral("5000 Córdoba");
     QStringList changed = simple.Lineas();
     changed[FindHtmlLine(changed, kMarcaCuit)] = QStringLiteral("CUIT:");
     struct Case {
@@ -48,6 +52,10 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
         {"general regime", TPaginaGeneral().Lineas().join("\n").toLatin1(), 0,
          {"CUIT=30-71234567-1", "NOMBRE=TARVELO S.A.", "DIRECCION=", "POSTAL=", "CIUDAD="}},
         {"a page laid out otherwise", changed.join("\r\n").toLatin1(), 1, {kConstanciaNoLeida}},
+        {"no charset declared, valid UTF-8", utf8.Lineas().join("\n").toUtf8(), 0,
+         {"CUIT=20-12345678-6", "NOMBRE=MUÑOZ ÚRSULA", "DIRECCION=AV RIVADAVIA 1234", "POSTAL=5000", "CIUDAD=Córdoba"}},
+        {"no charset declared, ISO 8859-1", utf8.Lineas().join("\n").toLatin1(), 0,
+         {"CUIT=20-12345678-6", "NOMBRE=MUÑOZ ÚRSULA", "DIRECCION=AV RIVADAVIA 1234", "POSTAL=5000", "CIUDAD=Córdoba"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,6 +69,21 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
     EXPECT_EQ(missing.exitCode, 1);
     ASSERT_EQ(missing.lines.size(), 1);
     EXPECT_TRUE(missing.lines[0].startsWith(QStringLiteral("No se pudo abrir el archivo "))) << missing.lines[0].toStdString();
+
+    // an input without end, or beyond 32 MB, is refused before it fills the memory
+    const QString big = dir.filePath(QStringLiteral("grande.html"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(32 * 1024 * 1024 + 1));
+    }
+    for (const QString& input : {QStringLiteral("/dev/zero"), big}) {
+        SCOPED_TRACE(input.toStdString());
+        const TRun endless = Tool({input});
+        EXPECT_EQ(endless.exitCode, 1);
+        EXPECT_EQ(endless.lines, QStringList({QStringLiteral("El archivo ") + input +
+                                              QStringLiteral(" supera el tamaño máximo de 32 MB; no se leyó.")}));
+    }
 }
 
 }  // namespace

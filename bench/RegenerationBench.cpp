@@ -1,0 +1,232 @@
+// What a payroll office does with a run after its first generation, on the company of
+// GenerationBench (500 employees by default, 30 concepts each): "Generar Recibos" and
+// the run's save, then the same again on the saved run (the regeneration: every stored
+// slip, line and deduction line soft-deleted, new ones inserted), then "Recalcular
+// Recibos" outside a window (the slips saved at once), each on the run read afresh.
+// Prints each step's time per employee and the resident memory it peaks at (above what
+// the process held before the first step), the regenerate vs generate ratio, and the
+// statements of one more regeneration counted by kind (untimed: counting builds texts).
+//
+// The longer run, to see that time per employee stays flat and memory per employee
+// bounded (about 25 minutes on a quiet machine):
+//   build/bench/RegenerationBench --employees=10000
+// --dump=FILE writes the run's four tables after the three steps, keys and change
+// stamps aside, each row as one sorted line: two builds must write the same file.
+#include <QFile>
+#include <QMap>
+#include <algorithm>
+
+#include "GenerationCompany.h"
+
+#include "Framework/Core/ObjectLists.h"
+#include "Payroll/Calculation/CaRecibosGenerar.h"
+#include "Payroll/Calculation/CaRecibosIndicados.h"
+#include "Payroll/Calculation/CalculoRecibo.h"
+#include "Payroll/Calculation/Liquidacion.h"
+
+using namespace tarvelo;
+using namespace tarvelo::bench;
+
+namespace {
+
+double StatusMegabytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The peak resident memory starts again from what is resident now.
+void ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+std::unique_ptr<TLiquidacion> LoadRun() {
+    auto run = SystemObjectFactory().Create<TLiquidacion>();
+    if (!run->LoadObject(QStringLiteral("RUN"))) {
+        std::fprintf(stderr, "no se leyó la liquidación\n");
+        std::exit(1);
+    }
+    return run;
+}
+
+void Generate(TLiquidacion& run) {
+    try {
+        TCaRecibosGenerar::Generar(run, nullptr, [](const QString&, int) {});
+    } catch (const TErrorCalculo& e) {
+        std::fprintf(stderr, "%s\n", TextoErrorCalculo(kRecibosNoGenerados, e).toUtf8().constData());
+        std::exit(1);
+    }
+}
+
+void Save(TSystemDataManager& m, TLiquidacion& run) {
+    TSystemData* d = m.AcquireData(0);
+    d->StartTransaction();
+    const bool saved = run.SaveObject(d) && d->Commit();
+    m.ReleaseData(d);
+    if (!saved) {
+        std::fprintf(stderr, "falló el guardado: %s\n", m.LastError().toUtf8().constData());
+        std::exit(1);
+    }
+}
+
+struct TStep {
+    double ms = 0;
+    double peakMb = 0;
+};
+
+// Generation (or regeneration) and save of the stored run; `saveMs` gets the save's part.
+TStep GenerateAndSave(TSystemDataManager& m, double baseline, double& saveMs) {
+    ResetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    auto run = LoadRun();
+    Generate(*run);
+    const double generated = Ms(timer);
+    Save(m, *run);
+    TStep step{Ms(timer), 0};
+    saveMs = step.ms - generated;
+    run.reset();
+    step.peakMb = StatusMegabytes("VmHWM") - baseline;
+    return step;
+}
+
+TStep Recalculate(double baseline) {
+    ResetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    auto run = LoadRun();
+    try {
+        TCaRecibosIndicados::Procesar(TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {}, nullptr);
+    } catch (const TErrorCalculo& e) {
+        std::fprintf(stderr, "%s\n", TextoErrorCalculo(kNingunReciboModificado, e).toUtf8().constData());
+        std::exit(1);
+    }
+    TStep step{Ms(timer), 0};
+    run.reset();
+    step.peakMb = StatusMegabytes("VmHWM") - baseline;
+    return step;
+}
+
+// The kind of a statement: its verb and table ("UPDATE LIQ_RECIBOS_DETALLE"), the
+// existence test named apart.
+QString KindOf(const QString& sql) {
+    const QStringList words = sql.simplified().split(QChar(' '));
+    if (words.size() >= 4 && words[0] == QLatin1String("SELECT") && words[1] == QLatin1String("FIRST"))
+        return QStringLiteral("SELECT FIRST 1 ") + words.value(words.indexOf(QStringLiteral("FROM")) + 1);
+    const QString verb = words.value(0).toUpper();
+    qsizetype table = -1;
+    if (verb == QLatin1String("SELECT")) table = words.indexOf(QStringLiteral("FROM")) + 1;
+    if (verb == QLatin1String("INSERT")) table = 2;
+    if (verb == QLatin1String("UPDATE")) table = 1;
+    return table > 0 ? verb + QChar(' ') + words.value(table) : verb;
+}
+
+// One value as exact text: NUMERIC as its integer and scale, doubles to 17 digits.
+QString ExactText(const TFbValue& v) {
+    switch (v.type) {
+        case TFbValue::Null: return QStringLiteral("NULL");
+        case TFbValue::Integer:
+        case TFbValue::Boolean: return QString::number(v.integer) + QStringLiteral("e") + QString::number(v.scale);
+        case TFbValue::Text: return QChar('\'') + v.text + QChar('\'');
+        case TFbValue::Bytes: return QString::fromLatin1(v.bytes.toHex());
+        default: return QString::number(v.number, 'g', 17);
+    }
+}
+
+// The run's four tables, every row (deleted ones too) as "TABLE COLUMN=value ...",
+// sorted; a line's slip is named by its employee and number instead of its key.
+void Dump(TSystemDataManager& m, const QString& path) {
+    const QMap<QString, QString> selects = {
+        {QStringLiteral("LIQUIDACIONES"), QStringLiteral("SELECT * FROM LIQUIDACIONES")},
+        {QStringLiteral("LIQ_RECIBOS"), QStringLiteral("SELECT * FROM LIQ_RECIBOS")},
+        {QStringLiteral("LIQ_RECIBOS_DETALLE"),
+         QStringLiteral("SELECT R.PERSONAL AS RECIBO_PERSONAL, R.NUMERO AS RECIBO_NUMERO, D.* FROM "
+                        "LIQ_RECIBOS_DETALLE D LEFT JOIN LIQ_RECIBOS R ON R.UUID = D.RECIBO")},
+        {QStringLiteral("LIQ_RECIBOS_DEDUCCIONES"),
+         QStringLiteral("SELECT R.PERSONAL AS RECIBO_PERSONAL, R.NUMERO AS RECIBO_NUMERO, D.* FROM "
+                        "LIQ_RECIBOS_DEDUCCIONES D LEFT JOIN LIQ_RECIBOS R ON R.UUID = D.RECIBO")},
+    };
+    const QStringList aside = {QStringLiteral("UUID"), QStringLiteral("RECIBO"), QStringLiteral("ULTIMO_CAMBIO_FECHA"),
+                               QStringLiteral("ULTIMO_CAMBIO_SESION")};
+    QStringList lines;
+    TFbTransaction tx(*m.Attachment());
+    tx.Start();
+    for (auto at = selects.cbegin(); at != selects.cend(); ++at) {
+        TFbStatement select(*m.Attachment());
+        select.Prepare(tx, at.value());
+        std::vector<TFbRow> rows;
+        select.Execute(tx, {}, &rows);
+        const QStringList columns = select.ColumnNames();
+        for (const TFbRow& row : rows) {
+            QString line = at.key();
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                if (!aside.contains(columns[c])) line += QChar(' ') + columns[c] + QChar('=') + ExactText(row[static_cast<size_t>(c)]);
+            lines << line;
+        }
+    }
+    tx.Rollback();
+    std::sort(lines.begin(), lines.end());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "no se pudo escribir %s\n", path.toUtf8().constData());
+        std::exit(1);
+    }
+    file.write(lines.join(QChar('\n')).toUtf8() + '\n');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int employees = EmployeesArgument(argc, argv, 40, 500);
+    QString dump;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--dump=", 7) == 0) dump = QString::fromLocal8Bit(argv[i] + 7);
+    TBenchDatabase db;
+    CreatePayrollStructure();
+    InsertCompany(*db.manager, employees);
+    TSystemDataManager& m = *db.manager;
+
+    const double baseline = StatusMegabytes("VmRSS");
+    double saveMs = 0, resaveMs = 0;
+    const TStep generate = GenerateAndSave(m, baseline, saveMs);
+    const qint64 before = m.StatementCount();
+    const TStep regenerate = GenerateAndSave(m, baseline, resaveMs);
+    const qint64 regenerationStatements = m.StatementCount() - before;
+    const TStep recalculate = Recalculate(baseline);
+    if (!dump.isEmpty()) Dump(m, dump);
+
+    // one more regeneration, its save's statements counted by kind
+    QMap<QString, qint64> kinds;
+    {
+        auto run = LoadRun();
+        Generate(*run);
+        m.OnStatement = [&](const QString& sql, bool) { ++kinds[KindOf(sql)]; };
+        Save(m, *run);
+        m.OnStatement = nullptr;
+    }
+
+    const double n = employees;
+    Print("employees", employees);
+    Print("generate ms", generate.ms);
+    Print("generate save ms", saveMs);
+    Print("regenerate ms", regenerate.ms);
+    Print("regenerate save ms", resaveMs);
+    Print("recalculate ms", recalculate.ms);
+    Print("generate ms per employee", generate.ms / n);
+    Print("regenerate ms per employee", regenerate.ms / n);
+    Print("recalculate ms per employee", recalculate.ms / n);
+    Print("generate peak memory KB per employee", generate.peakMb * 1024 / n);
+    Print("regenerate peak memory KB per employee", regenerate.peakMb * 1024 / n);
+    Print("recalculate peak memory KB per employee", recalculate.peakMb * 1024 / n);
+    Print("regeneration statements", static_cast<double>(regenerationStatements));
+    for (auto at = kinds.cbegin(); at != kinds.cend(); ++at)
+        std::printf("regeneration save statements %s: %lld\n", at.key().toUtf8().constData(),
+                    static_cast<long long>(at.value()));
+    Print("regenerate vs generate ratio", regenerate.ms / generate.ms);
+    return 0;
+}

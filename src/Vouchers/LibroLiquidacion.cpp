@@ -1,0 +1,466 @@
+#include "Vouchers/LibroLiquidacion.h"
+
+#include <QColor>
+#include <QHash>
+#include <algorithm>
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Core/SqlText.h"
+#include "Framework/Data/ObjectQuery.h"
+#include "Framework/Data/SystemData.h"
+#include "Payroll/Calculation/Liquidacion.h"
+#include "Payroll/Calculation/ReciboSueldoDetalle.h"
+#include "Payroll/Calculation/RutinasLiquidacion.h"
+#include "Platform/Base/FormatSettings.h"
+#include "Printing/PrintDrv.h"
+#include "Vouchers/OrdenLegajo.h"
+
+namespace tarvelo {
+
+const QString kTituloLibroLiquidacion = QStringLiteral("LIBRO TARVELO Y JORNALES Ley Nro. 20.744");
+const QString kTituloResumenConceptos = QStringLiteral("RESUMEN POR CONCEPTO");
+
+namespace {
+
+const QColor kAzulMarinoLibro(0, 0, 128);
+constexpr int kPlumaLibro = 3;
+constexpr double kSaltoDePaginaLibro = 250;  // a running Y past it starts a new page
+constexpr double kFondoDePaginaLibro = 287;  // no block is drawn below it
+constexpr double kAltoRenglonLibro = 4;             // one line of a block or of the summary
+
+// ---- reading
+
+QString ConUuidLibro(const QString& sql, const QString& uuid) {
+    QString shown = sql;
+    return shown.replace(QChar('?'), SqlQuoted(uuid));
+}
+
+// Runs `sql` with the run's UUID as its one parameter, each row to `onRow`.
+bool LeerFilasLibro(TSystemData& d, const QString& sql, const QString& uuid, const std::function<void(TSystemDataSet&)>& onRow) {
+    const int n = d.DataSetCount();
+    const bool ok = d.OpenPreparedEach(n, sql, {TFbValue::FromText(uuid)}, [&] { return ConUuidLibro(sql, uuid); }, onRow);
+    const bool failed = !ok || d.Failed(n);
+    d.CloseDataSet(n);
+    return !failed;
+}
+
+TDateTime FechaLibroDeFila(const TSystemDataSet& row, int column) {
+    return row.FieldIsNull(column) ? 0 : DateOf(row.FieldAsDateTime(column));
+}
+
+const QString kLibroCabeceraSql = QStringLiteral(
+    "SELECT L.PERIODO_MES, L.PERIODO_ANO, L.TIPO, E.NOMBRE, E.DIRECCION, C.NOMBRE, E.NUMERO_INSCRIPCION, E.CUIT, "
+    "A.DESCRIPCION FROM LIQUIDACIONES L LEFT JOIN EMPRESAS E ON E.UUID = L.EMPRESA LEFT JOIN CIUDADES C ON "
+    "C.UUID = E.CIUDAD LEFT JOIN ACTIVIDADES A ON A.UUID = E.ACTIVIDAD WHERE L.UUID = ?");
+
+bool LeerCabeceraLibro(TSystemData& d, const QString& uuid, TLibroCabecera& c, bool& encontrada) {
+    encontrada = false;
+    return LeerFilasLibro(d, kLibroCabeceraSql, uuid, [&](TSystemDataSet& row) {
+        encontrada = true;
+        c.periodoMes = int(row.FieldAsInteger(0));
+        c.periodoAno = int(row.FieldAsInteger(1));
+        c.tipo = row.FieldAsString(2).trimmed();
+        c.empresaNombre = row.FieldAsString(3);
+        c.empresaDireccion = row.FieldAsString(4);
+        c.empresaCiudad = row.FieldAsString(5);
+        c.empresaInscripcion = row.FieldAsString(6);
+        c.empresaCuit = row.FieldAsString(7);
+        c.actividad = row.FieldAsString(8);
+    });
+}
+
+// The run's slips as its slip list holds them (every one not deleted), with their
+// employees; sector and task as their links show them (name, description).
+const QString kLibroRecibosSql = QStringLiteral(
+    "SELECT LR.UUID, LR.HABERES, LR.ASIGNACIONES, LR.DESCUENTOS, LR.A_PERCIBIR, P.NOMBRE, P.LEGAJO, P.CUIL, "
+    "P.FECHA_INGRESO, P.SUELDO_BASICO, S.NOMBRE, ET.DESCRIPCION FROM LIQ_RECIBOS LR LEFT JOIN EMPLEADOS P ON "
+    "P.UUID = LR.PERSONAL LEFT JOIN SECTORES S ON S.UUID = P.SECTOR LEFT JOIN EMPLEADOS_TAREAS ET ON ET.UUID = "
+    "P.TAREA WHERE LR.LIQUIDACION = ? AND LR.ESTADO <> 'D' ORDER BY P.LEGAJO, LR.UUID");
+
+// Every line of those slips. The lists have no order column: their items go in the
+// order their rows were stored, which the record keys give.
+const QString kLibroLineasSql = QStringLiteral(
+    "SELECT LRD.RECIBO, C.CODIGO, C.DESCRIPCION, C.TIPO, LRD.CANTIDAD, LRD.IMPORTE, LRD.HABERES, LRD.ASIGNACIONES, "
+    "LRD.DESCUENTOS, LRD.RDB$DB_KEY FROM LIQ_RECIBOS LR JOIN LIQ_RECIBOS_DETALLE LRD ON LRD.RECIBO = LR.UUID LEFT "
+    "JOIN CONCEPTOS C ON C.UUID = LRD.CONCEPTO WHERE LR.LIQUIDACION = ? AND LR.ESTADO <> 'D' AND LRD.ESTADO <> 'D'");
+
+const QString kLibroFamiliaSql = QStringLiteral(
+    "SELECT LR.UUID, F.NOMBRE, F.COMIENZO_VINCULO, F.PARENTEZCO, F.RDB$DB_KEY FROM LIQ_RECIBOS LR JOIN "
+    "EMPLEADOS_FAMILIARES F ON F.PERSONAL = LR.PERSONAL WHERE LR.LIQUIDACION = ? AND LR.ESTADO <> 'D' AND "
+    "F.ESTADO <> 'D'");
+
+template <class T>
+void EnOrdenDeAlta(std::vector<std::pair<quint64, T>>& rows, std::vector<T>& into) {
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    into.reserve(rows.size());
+    for (auto& row : rows) into.push_back(std::move(row.second));
+}
+
+// ---- drawing
+
+void RayaLibro(TMWPrintObject& p, double x1, double y1, double x2, double y2) { p.DrawLine(kPlumaLibro, x1, y1, x2, y2); }
+
+void FuenteLibro(TMWPrintObject& p, int size, bool bold) {
+    p.SetFontSize(size);
+    p.SetFontStyle(bold ? fsBold : 0);
+}
+
+QString FechaTextoLibro(TDateTime date, const QString& format) { return date == 0 ? QString() : FormatDateTime(format, date); }
+
+void EncabezadoLibro(TMWPrintObject& p, const TLibroCabecera& c, double y, const QString& titulo) {
+    p.SetPenColor(kAzulMarinoLibro);
+    p.SetFontColor(Qt::black);
+    RayaLibro(p, 3, y + 15, 205, y + 15);
+    RayaLibro(p, 3, y + 21, 205, y + 21);
+    RayaLibro(p, 3, y + 15, 3, y + 21);
+    RayaLibro(p, 205, y + 15, 205, y + 21);
+    FuenteLibro(p, 10, true);
+    p.WriteAt(titulo, 3, y + 3);
+    FuenteLibro(p, 8, false);
+    p.WriteAt(QStringList{c.empresaNombre, c.empresaDireccion, c.empresaCiudad}.join(QStringLiteral(", ")) +
+                  QStringLiteral(", Nro. Inscripción:") + c.empresaInscripcion + QStringLiteral(", CUIT:") + c.empresaCuit,
+              3, y + 7);
+    p.WriteAt(QStringLiteral("Actividad:") + c.actividad, 3, y + 10);
+    FuenteLibro(p, 10, true);
+    p.WriteCenteredAt(TextoLiquidacion(c), 100, y + 16);
+}
+
+// Where a ledger line goes and what it shows.
+struct TLadoLinea {
+    const TLibroLinea* linea;
+    double monto;
+};
+
+// The printable lines of a slip split by side: deductions and income tax withheld on
+// the right, everything else on the left, each with the amount its side holds.
+void LadosLibro(const TLibroRecibo& recibo, std::vector<TLadoLinea>& izquierda, std::vector<TLadoLinea>& derecha) {
+    for (const TLibroLinea& l : recibo.lineas) {
+        if (l.tipo == QLatin1String("C") || l.tipo == QLatin1String("Q")) continue;
+        if (l.cantidad == 0 || l.importe == 0) continue;
+        if (l.tipo == QLatin1String("D") || l.tipo == QLatin1String("G"))
+            derecha.push_back({&l, l.descuentos});
+        else
+            izquierda.push_back({&l, l.tipo == QLatin1String("R") ? l.haberes : l.asignaciones});
+    }
+}
+
+class TDibujoLibro {
+public:
+    TDibujoLibro(TMWPrintObject& p, const TLibroLiquidacion& libro) : p_(p), libro_(libro) {
+        // the quantity as the slip line's property shows it
+        TSystemObjectPtr linea = SystemObjectFactory().CreateObject(TReciboSueldoDetalle::StaticClass());
+        formatoCantidad_ = static_cast<TReciboSueldoDetalle*>(linea.get())->GetCantidad()->GetDisplayFormat();
+    }
+
+    void Dibujar() {
+        y_ = 0;
+        EncabezadoLibroLiquidacion(p_, libro_.cabecera, y_);
+        paginaVacia_ = true;
+        for (const TLibroRecibo& recibo : libro_.recibos) Bloque(recibo);
+    }
+
+private:
+    void NuevaPagina() {
+        saltoPendiente_ = false;
+        y_ = 0;
+        p_.NewPage();
+        EncabezadoLibroLiquidacion(p_, libro_.cabecera, y_);
+        paginaVacia_ = true;
+    }
+
+    // The frame of the part of a block drawn on this page, from `top` down to `bottom`.
+    void Marco(double top, double bottom) {
+        RayaLibro(p_, 3, top + 3, 3, bottom);
+        RayaLibro(p_, 205, top + 3, 205, bottom);
+        RayaLibro(p_, 3, bottom, 205, bottom);
+    }
+
+    // A block too high for what is left of a page goes on after the heading of the next
+    // one, under its employee's name and number; answers where its lines go on.
+    double Continuar(double& top, double bottom, const TLibroRecibo& recibo) {
+        Marco(top, bottom);
+        NuevaPagina();
+        top = y_;
+        RayaLibro(p_, 3, top + 3, 205, top + 3);
+        Nombre(recibo, top);
+        return top + 9;
+    }
+
+    void Nombre(const TLibroRecibo& recibo, double y) {
+        FuenteLibro(p_, 8, true);
+        p_.WriteAt(recibo.nombre, 6, y + 4);
+        FuenteLibro(p_, 8, false);
+        p_.WriteCenteredAt(QStringLiteral("Legajo: ") + recibo.legajo, 104, y + 4);
+    }
+
+    void Renglon(const TLadoLinea& l, double y, bool derecha) {
+        const double x = derecha ? 94 : 0;  // the right side is the left one 94 mm on
+        p_.WriteRightAt(l.linea->codigo, 10 + x, y);
+        p_.WriteAt(l.linea->descripcion, 12 + x, y);
+        p_.WriteAt(l.linea->tipo, 62 + x, y);
+        p_.WriteRightAt(FormatFloat(formatoCantidad_, l.linea->cantidad), 74 + x, y);
+        p_.WriteRightAt(MontoLibro(l.monto), 95 + x, y);
+    }
+
+    void Bloque(const TLibroRecibo& recibo) {
+        if (saltoPendiente_) NuevaPagina();
+        std::vector<TLadoLinea> izquierda, derecha;
+        LadosLibro(recibo, izquierda, derecha);
+        const int r = int(std::max(izquierda.size(), derecha.size()));
+        // A block that would end below the page's foot starts on a new page, unless it
+        // would not fit on a whole page either.
+        if (y_ + 30 + kAltoRenglonLibro * r > kFondoDePaginaLibro && !paginaVacia_) NuevaPagina();
+        paginaVacia_ = false;
+
+        double top = y_;
+        const double y = y_;
+        RayaLibro(p_, 3, y + 3, 205, y + 3);
+        RayaLibro(p_, 3, y + 19, 205, y + 19);
+        Nombre(recibo, y);
+        p_.WriteRightAt(QStringLiteral("Neto a cobrar: ") + MontoLibro(recibo.aPercibir), 202, y + 4);
+        p_.WriteAt(QStringLiteral("CUIL: ") + recibo.cuil + QStringLiteral(" - Ingreso: ") +
+                       FechaTextoLibro(recibo.fechaIngreso, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - Sector: ") +
+                       recibo.sector + QStringLiteral(" - Tarea: ") + recibo.tarea + QStringLiteral(" - Básico: ") +
+                       MontoLibro(recibo.sueldoBasico),
+                   6, y + 8);
+        if (!recibo.familia.empty()) {
+            const QString formato = TFormatSettings::Current().shortDateFormat;
+            QStringList miembros;
+            for (const TLibroFamiliar& f : recibo.familia)
+                miembros << f.nombre + QChar('(') + FechaTextoLibro(f.comienzoVinculo, formato) + QChar(',') + f.parentezco +
+                                QChar(')');
+            p_.WriteAt(QStringLiteral("Familiares: ") + miembros.join(QStringLiteral(", ")), 6, y + 11);
+        }
+        p_.WriteAt(QStringLiteral("Haberes"), 6, y + 21);
+        p_.WriteAt(QStringLiteral("Deducciones"), 100, y + 21);
+
+        double renglon = y + 25;
+        for (int i = 0; i < r; ++i) {
+            if (renglon + kAltoRenglonLibro > kFondoDePaginaLibro) renglon = Continuar(top, renglon, recibo);
+            if (i < int(izquierda.size())) Renglon(izquierda[size_t(i)], renglon, false);
+            if (i < int(derecha.size())) Renglon(derecha[size_t(i)], renglon, true);
+            renglon += kAltoRenglonLibro;
+        }
+        double t = renglon;
+        if (t + 5 > kFondoDePaginaLibro) t = Continuar(top, t, recibo);
+        RayaLibro(p_, 76, t, 95, t);
+        RayaLibro(p_, 170, t, 189, t);
+        p_.WriteAt(QStringLiteral("R: ") + MontoLibro(recibo.haberes) + QStringLiteral("     N: ") +
+                       MontoLibro(recibo.asignaciones),
+                   20, t + 1);
+        p_.WriteRightAt(MontoLibro(recibo.haberes + recibo.asignaciones), 95, t + 1);
+        p_.WriteRightAt(MontoLibro(recibo.descuentos), 189, t + 1);
+        Marco(top, t + 5);
+        y_ = t + 5;
+        // the next page only when a block follows: no sheet of the ledger with a heading alone
+        saltoPendiente_ = y_ > kSaltoDePaginaLibro;
+    }
+
+    TMWPrintObject& p_;
+    const TLibroLiquidacion& libro_;
+    QString formatoCantidad_;
+    double y_ = 0;
+    bool paginaVacia_ = true;  // no block was drawn under this page's heading yet
+    bool saltoPendiente_ = false;
+};
+
+void IniciarLibro(TMWPrintObject& p, const QString& titulo) {
+    p.Title = titulo;
+    p.Measurement = mtMM;
+    p.Orientation = poPortrait;
+    p.PaperSize = PAPER_A4;
+    p.Preview = true;
+}
+
+}  // namespace
+
+QString NombreTipoLiquidacion(const QString& tipo) {
+    static const QHash<QString, QString> nombres = {
+        {QStringLiteral("Z"), QStringLiteral("Semanal")},
+        {QStringLiteral("Q"), QStringLiteral("Primera quincena")},
+        {QStringLiteral("M"), QStringLiteral("Segunda quincena/Mes")},
+        {QStringLiteral("S"), QStringLiteral("SAC/Vacaciones")},
+        {QStringLiteral("V"), QStringLiteral("Vacaciones")},
+        {QStringLiteral("O"), QStringLiteral("Otras Liquidaciones")},
+    };
+    return nombres.value(tipo.trimmed());
+}
+
+QString TextoLiquidacion(const TLibroCabecera& c) {
+    return QStringLiteral("Liquidación: ") + CompletarConCeros(QString::number(c.periodoMes), 2) + QChar(' ') +
+           QString::number(c.periodoAno) + QChar(' ') + NombreTipoLiquidacion(c.tipo);
+}
+
+QString MontoLibro(double amount) { return FormatFloat(QStringLiteral("$,0.00"), amount); }
+
+TLecturaLibro LeerLibroLiquidacion(const QString& liquidacion, TLibroLiquidacion& libro) {
+    libro = TLibroLiquidacion();
+    const QString uuid = liquidacion.trimmed();
+    TReadScope d(nullptr);
+    if (!d) return TLecturaLibro::Fallida;
+    bool found = false;
+    if (!LeerCabeceraLibro(*d, uuid, libro.cabecera, found)) return TLecturaLibro::Fallida;
+    if (!found) return TLecturaLibro::NoEncontrada;
+
+    QHash<QString, size_t> indice;  // slip UUID -> place in libro.recibos
+    const bool recibos = LeerFilasLibro(*d, kLibroRecibosSql, uuid, [&](TSystemDataSet& row) {
+        TLibroRecibo r;
+        r.uuid = row.FieldAsString(0).trimmed();
+        r.haberes = row.FieldAsFloat(1);
+        r.asignaciones = row.FieldAsFloat(2);
+        r.descuentos = row.FieldAsFloat(3);
+        r.aPercibir = row.FieldAsFloat(4);
+        r.nombre = row.FieldAsString(5);
+        r.legajo = row.FieldAsString(6);
+        r.cuil = row.FieldAsString(7);
+        r.fechaIngreso = FechaLibroDeFila(row, 8);
+        r.sueldoBasico = row.FieldAsFloat(9);
+        r.sector = row.FieldAsString(10);
+        r.tarea = row.FieldAsString(11);
+        libro.recibos.push_back(std::move(r));
+    });
+    if (!recibos) return TLecturaLibro::Fallida;
+    OrdenarPorLegajo(libro.recibos, [](const TLibroRecibo& r) { return r.legajo; });
+    indice.reserve(qsizetype(libro.recibos.size()));
+    for (size_t k = 0; k < libro.recibos.size(); ++k) indice.insert(libro.recibos[k].uuid, k);
+
+    std::vector<std::vector<std::pair<quint64, TLibroLinea>>> lineas(libro.recibos.size());
+    const bool okLineas = LeerFilasLibro(*d, kLibroLineasSql, uuid, [&](TSystemDataSet& row) {
+        const auto it = indice.constFind(row.FieldAsString(0).trimmed());
+        if (it == indice.constEnd()) return;
+        TLibroLinea l;
+        l.codigo = row.FieldAsString(1);
+        l.descripcion = row.FieldAsString(2);
+        l.tipo = row.FieldAsString(3).trimmed();
+        l.cantidad = row.FieldAsFloat(4);
+        l.importe = row.FieldAsFloat(5);
+        l.haberes = row.FieldAsFloat(6);
+        l.asignaciones = row.FieldAsFloat(7);
+        l.descuentos = row.FieldAsFloat(8);
+        lineas[*it].emplace_back(TSystemObjectQuery::RecordNumber(row, 9), std::move(l));
+    });
+    if (!okLineas) return TLecturaLibro::Fallida;
+
+    std::vector<std::vector<std::pair<quint64, TLibroFamiliar>>> familia(libro.recibos.size());
+    const bool okFamilia = LeerFilasLibro(*d, kLibroFamiliaSql, uuid, [&](TSystemDataSet& row) {
+        const auto it = indice.constFind(row.FieldAsString(0).trimmed());
+        if (it == indice.constEnd()) return;
+        TLibroFamiliar f;
+        f.nombre = row.FieldAsString(1);
+        f.comienzoVinculo = FechaLibroDeFila(row, 2);
+        f.parentezco = row.FieldAsString(3).trimmed();
+        familia[*it].emplace_back(TSystemObjectQuery::RecordNumber(row, 4), std::move(f));
+    });
+    if (!okFamilia) return TLecturaLibro::Fallida;
+
+    for (size_t k = 0; k < libro.recibos.size(); ++k) {
+        EnOrdenDeAlta(lineas[k], libro.recibos[k].lineas);
+        EnOrdenDeAlta(familia[k], libro.recibos[k].familia);
+    }
+    return TLecturaLibro::Leida;
+}
+
+TLecturaLibro LeerResumenConceptos(const QString& liquidacion, TLibroCabecera& cabecera,
+                                   std::vector<TResumenConcepto>& filas) {
+    cabecera = TLibroCabecera();
+    filas.clear();
+    const QString uuid = liquidacion.trimmed();
+    TReadScope d(nullptr);
+    if (!d) return TLecturaLibro::Fallida;
+    bool found = false;
+    if (!LeerCabeceraLibro(*d, uuid, cabecera, found)) return TLecturaLibro::Fallida;
+    if (!found) return TLecturaLibro::NoEncontrada;
+    static const QString sql = QStringLiteral(
+        "SELECT C.CODIGO, C.DESCRIPCION, SUM(LRD.HABERES), SUM(LRD.ASIGNACIONES), SUM(LRD.DESCUENTOS), "
+        "SUM(LRD.CONTRIBUCIONES) FROM LIQ_RECIBOS_DETALLE LRD JOIN CONCEPTOS C ON LRD.CONCEPTO = C.UUID JOIN "
+        "LIQ_RECIBOS LR ON LRD.RECIBO = LR.UUID WHERE LR.LIQUIDACION = ? AND LRD.ESTADO = 'A' AND C.ESTADO = 'A' AND "
+        "LR.ESTADO = 'A' GROUP BY C.CODIGO, C.DESCRIPCION ORDER BY C.CODIGO");
+    const bool ok = LeerFilasLibro(*d, sql, uuid, [&](TSystemDataSet& row) {
+        TResumenConcepto f;
+        f.codigo = row.FieldAsString(0);
+        f.descripcion = row.FieldAsString(1);
+        f.haberes = row.FieldAsFloat(2);
+        f.asignaciones = row.FieldAsFloat(3);
+        f.descuentos = row.FieldAsFloat(4);
+        f.contribuciones = row.FieldAsFloat(5);
+        filas.push_back(std::move(f));
+    });
+    return ok ? TLecturaLibro::Leida : TLecturaLibro::Fallida;
+}
+
+void EncabezadoLibroLiquidacion(TMWPrintObject& p, const TLibroCabecera& cabecera, double& y) {
+    EncabezadoLibro(p, cabecera, y, kTituloLibroLiquidacion);
+    y += 23;
+}
+
+void EncabezadoResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera, double& y) {
+    EncabezadoLibro(p, cabecera, y, kTituloResumenConceptos);
+    p.WriteAt(QStringLiteral("Código"), 4, y + 23);
+    p.WriteAt(QStringLiteral("Concepto"), 33, y + 23);
+    p.WriteAt(QStringLiteral("H. Remunerativos"), 65, y + 23);
+    p.WriteAt(QStringLiteral("H. No Remunerativos"), 105, y + 23);
+    p.WriteAt(QStringLiteral("Deducciones"), 145, y + 23);
+    p.WriteAt(QStringLiteral("Contribuciones"), 175, y + 23);
+    y += 27;
+}
+
+void DibujarLibroLiquidacion(TMWPrintObject& p, const TLibroLiquidacion& libro) {
+    p.SetFontName(QStringLiteral("Tahoma"));
+    TDibujoLibro(p, libro).Dibujar();
+}
+
+void DibujarResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera,
+                             const std::vector<TResumenConcepto>& filas) {
+    p.SetFontName(QStringLiteral("Tahoma"));
+    double y = 0;
+    EncabezadoResumenConceptos(p, cabecera, y);
+    for (const TResumenConcepto& f : filas) {
+        if (y > kSaltoDePaginaLibro) {  // the next page only when a row follows
+            y = 0;
+            p.NewPage();
+            EncabezadoResumenConceptos(p, cabecera, y);
+        }
+        // the heading leaves 10 bold behind
+        FuenteLibro(p, 8, false);
+        p.SetFontColor(Qt::black);
+        p.WriteRightAt(f.codigo, 15, y);
+        p.WriteAt(f.descripcion, 20, y);
+        p.WriteRightAt(MontoLibro(f.haberes), 95, y);
+        p.WriteRightAt(MontoLibro(f.asignaciones), 140, y);
+        p.WriteRightAt(MontoLibro(f.descuentos), 166, y);
+        p.WriteRightAt(MontoLibro(f.contribuciones), 200, y);
+        y += kAltoRenglonLibro;
+    }
+}
+
+namespace {
+const QString kLibroSinLiquidacion = QStringLiteral("La liquidación no está guardada: no hay nada que imprimir.");
+}  // namespace
+
+void ImprimirLibroLiquidacion(TLiquidacion& liquidacion) {
+    TLibroLiquidacion libro;
+    const TLecturaLibro lectura = LeerLibroLiquidacion(liquidacion.Uuid, libro);
+    if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLibroSinLiquidacion);
+    if (lectura != TLecturaLibro::Leida) return;
+    TMWPrintObject p;
+    IniciarLibro(p, kTituloLibroLiquidacion);
+    if (!p.BeginJob()) return;
+    DibujarLibroLiquidacion(p, libro);
+    p.EndJob();
+}
+
+void ImprimirResumenConceptos(TLiquidacion& liquidacion) {
+    TLibroCabecera cabecera;
+    std::vector<TResumenConcepto> filas;
+    const TLecturaLibro lectura = LeerResumenConceptos(liquidacion.Uuid, cabecera, filas);
+    if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLibroSinLiquidacion);
+    if (lectura != TLecturaLibro::Leida) return;
+    TMWPrintObject p;
+    IniciarLibro(p, kTituloResumenConceptos);
+    if (!p.BeginJob()) return;
+    DibujarResumenConceptos(p, cabecera, filas);
+    p.EndJob();
+}
+
+}  // namespace tarvelo

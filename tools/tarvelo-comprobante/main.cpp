@@ -1,0 +1,190 @@
+// tarvelo-comprobante FILE KIND --vista-previa OUT
+// Loads the stored layout of the voucher kind KIND from the database FILE, opened as the
+// program opens it (an empty database is created when the file is missing; the structure
+// check makes the tables), and prints its layout print (the designer's "Vista Previa")
+// with the layout's settings:
+//   OUT ending in ".pdf": the pages as Windows mode draws them, one copy, into OUT;
+//   any other OUT:        the bytes fast mode sends to the printer, one file per document
+//                         (per copy) as OUT.1, OUT.2...
+// No printer of this machine is used. Message boxes are printed to the standard error.
+// Exit codes: 0 done; 1 refused or failed (its text on standard error, nothing written);
+// 2 no such voucher kind.
+#include <QApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "Platform/Print/Printers.h"
+#include "Platform/Print/RawSpooler.h"
+#include "Printing/QmPrint.h"
+#include "Vouchers/Comprobante.h"
+#include "runner/ToolRunner.h"
+
+using namespace tarvelo;
+using namespace tarvelo::tools;
+
+namespace {
+
+int Refuse(const QString& text) {
+    PrintLine(stderr, text);
+    return 1;
+}
+
+int Usage(const QString& text) {
+    return Refuse(text + QStringLiteral("\nUso: tarvelo-comprobante ARCHIVO TIPO --vista-previa SALIDA"));
+}
+
+// A voucher kind without a class of its own yet: its stored free items print, and the
+// rows of kinds A to D wait for the class that declares them.
+class TComprobanteSinClase : public TComprobante {
+public:
+    TComprobanteSinClase(quint8 dbIndex, const QString& kind) : TComprobante(dbIndex) {
+        ReceiptKind = kind;
+        Title = kind;
+        DefineItems();
+    }
+};
+
+// The voucher kinds, each with the class that prints it. The kinds whose class is built
+// later make a voucher without a catalogue until then.
+using TMaker = std::function<std::unique_ptr<TComprobante>(const QString& kind)>;
+const std::map<QString, TMaker>& Kinds() {
+    static const std::map<QString, TMaker> kinds = [] {
+        std::map<QString, TMaker> m;
+        const auto bare = [](const QString& kind) { return std::make_unique<TComprobanteSinClase>(1, kind); };
+        for (const char* kind :
+             {"FACTURA_A", "FACTURA_B", "FACTURA_P", "PRESPUESTO_A", "PRESPUESTO_B", "NOTA_DE_CREDITO_A",
+              "NOTA_DE_CREDITO_B", "NOTA_DE_CREDITO_X", "NOTA_DE_DEBITO_A", "NOTA_DE_DEBITO_B", "NOTA_DE_DEBITO_X",
+              "REMITO", "PEDIDO", "RECIBO", "PAGO", "FONDOS", "RETIBBA", "RETGAN", "ENVATALLER", "ENVACLIENTE",
+              "RECDESUELDO"})
+            m.emplace(QString::fromLatin1(kind), bare);
+        return m;
+    }();
+    return kinds;
+}
+
+// No queues: the output never depends on this machine's printers.
+class TNoQueues : public IPrinterSource {
+public:
+    QList<TPrinterInfo> Queues() override { return {}; }
+    TPrinterPage PageOf(const QString&) override { return {}; }
+};
+
+// Documents kept in memory until the print succeeded: a failure writes nothing.
+class TMemorySpooler : public IRawSpooler {
+public:
+    std::deque<QByteArray> documents;  // an open document keeps its place
+    std::unique_ptr<IRawDocument> StartDocument(const QString&, const QString&, TSpoolerFailure*) override {
+        documents.emplace_back();
+        return std::make_unique<TDocument>(documents.back());
+    }
+    std::unique_ptr<IRawDocument> StartJob(const QString& printer, const QString& name, const TDocumentOptions&,
+                                           TSpoolerFailure* failure) override {
+        return StartDocument(printer, name, failure);
+    }
+
+private:
+    class TDocument : public IRawDocument {
+    public:
+        explicit TDocument(QByteArray& bytes) : bytes_(bytes) {}
+        bool Write(const char* data, qint64 size) override {
+            bytes_.append(data, size);
+            return true;
+        }
+        bool Finish() override { return true; }
+        void Cancel() override { bytes_.clear(); }
+
+    private:
+        QByteArray& bytes_;
+    };
+};
+
+// Every file whole or none: written beside, then moved into place.
+bool WriteFiles(const std::vector<std::pair<QString, QByteArray>>& files, QString& error) {
+    std::vector<std::unique_ptr<QSaveFile>> open;
+    for (const auto& [path, bytes] : files) {
+        auto file = std::make_unique<QSaveFile>(path);
+        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
+            error = QStringLiteral("No se pudo escribir ") + path + QStringLiteral(": ") + file->errorString();
+            for (auto& f : open) f->cancelWriting();
+            return false;
+        }
+        open.push_back(std::move(file));
+    }
+    for (auto& f : open) {
+        if (!f->commit()) {
+            error = QStringLiteral("No se pudo escribir ") + f->fileName() + QStringLiteral(": ") + f->errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+int Preview(const TMaker& make, const QString& kind, const QString& out, TConsoleDialogs& dialogs) {
+    std::unique_ptr<TComprobante> voucher = make(kind);
+    if (!voucher->LoadDesign() || dialogs.errors > 0) return 1;
+
+    const bool pdf = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    TMemorySpooler spooler;
+    SetRawSpooler(&spooler);
+    int answer = 0;
+    try {
+        // the job set up from the layout's settings, as every print of the voucher does
+        voucher->Print(QString());
+        TQmPrinter& job = ComprobantePrinter();
+        job.SetPreview(ppNo);
+        job.SetSpooler(psSystem);
+        job.SetMode(pdf ? pmWindows : pmFast);
+        if (pdf) {
+            job.SetCopies(1);
+            job.SetUsePrinterCopies(false);
+        }
+        answer = voucher->PrintPreview();
+    } catch (const TQmPrinterError& e) {
+        SetRawSpooler(nullptr);
+        return Refuse(QString(e.Message()).replace(u'\r', u'\n'));
+    }
+    SetRawSpooler(nullptr);
+    if (answer != 1 || dialogs.errors > 0) return Refuse(QStringLiteral("No se pudo imprimir el diseño."));
+    if (spooler.documents.empty()) return Refuse(QStringLiteral("El diseño no imprime ninguna copia."));
+
+    std::vector<std::pair<QString, QByteArray>> files;
+    if (pdf) {
+        files.emplace_back(out, spooler.documents.front());
+    } else {
+        int n = 0;
+        for (const QByteArray& document : spooler.documents)
+            files.emplace_back(out + QChar(u'.') + QString::number(++n), document);
+    }
+    QString error;
+    if (!WriteFiles(files, error)) return Refuse(error);
+    for (const auto& file : files) PrintLine(stdout, file.first);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // pages are drawn with fonts: a windowless platform where none was chosen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 4 || args[2] != QLatin1String("--vista-previa"))
+        return Usage(QStringLiteral("Argumentos incorrectos."));
+    if (args[3].isEmpty()) return Usage(QStringLiteral("Falta la salida."));
+    const QString kind = args[1].trimmed();
+    const auto found = Kinds().find(kind);
+    if (found == Kinds().end()) {
+        PrintLine(stderr, QStringLiteral("No existe el tipo de comprobante '") + kind + QStringLiteral("'."));
+        return 2;
+    }
+    static TNoQueues noQueues;
+    Printers().SetSource(&noQueues);
+    TConsoleDialogs dialogs(stderr);  // boxes go to the standard error
+    return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs,
+                         [&] { return Preview(found->second, kind, args[3], dialogs); });
+}

@@ -1,0 +1,133 @@
+// tarvelo-reporte FILE asistencia DESDE HASTA OUT.pdf [EMPRESA_CUIT] | FILE carnet LEGAJO OUT.pdf
+// Reports of the database FILE prepared by the report engine and exported as the preview
+// exports them (a PDF of page pictures):
+//   asistencia: the attendance report of the company with that CUIT (else the only
+//               active one) from DESDE to HASTA (AAAA-MM-DD);
+//   carnet:     the ID card of the active employee with that number.
+// Exit codes: 0 done; 1 failed (nothing written, an earlier OUT kept); 2 no such company
+// or employee.
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <cstdio>
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/ObjectFilters.h"
+#include "Framework/Core/SqlText.h"
+#include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
+#include "Platform/Base/DateTime.h"
+#include "Platform/Report/ExportPack.h"
+#include "Platform/Report/Report.h"
+#include "Vouchers/RepPersonalFrame.h"
+#include "runner/ToolRunner.h"
+
+using namespace tarvelo;
+using namespace tarvelo::tools;
+
+namespace {
+
+int Usage(const char* message) {
+    std::fprintf(stderr,
+                 "%s\nUso: tarvelo-reporte ARCHIVO asistencia DESDE HASTA SALIDA.pdf [CUIT_EMPRESA]\n"
+                 "     tarvelo-reporte ARCHIVO carnet LEGAJO SALIDA.pdf\n",
+                 message);
+    return 2;
+}
+
+bool ReadDate(const char* text, TDateTime& value) {
+    const QDate d = QDate::fromString(QString::fromLocal8Bit(text), Qt::ISODate);
+    if (!d.isValid()) return false;
+    value = EncodeDate(d.year(), d.month(), d.day());
+    return true;
+}
+
+// The prepared report written to `out`: exported beside it under a name of its own and
+// moved over it once complete, so a failure leaves an earlier file as it was.
+int Export(TReport& report, const QString& out, TConsoleDialogs& dialogs) {
+    if (!report.PrepareReport()) {
+        dialogs.Print(report.LastError());
+        return 1;
+    }
+    const QString base = out + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
+    TExportFR exporter;
+    exporter.SetReport(&report.PreparedPages());
+    const QString written = exporter.ExportToPDF(base, true, report.Title);
+    if (written.isEmpty()) return 1;
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(out).constData()) != 0) {
+        QFile::remove(written);
+        dialogs.Print(QStringLiteral("No se pudo escribir el archivo ") + out + QChar('.'));
+        return 1;
+    }
+    dialogs.Print(out);
+    return 0;
+}
+
+int Asistencia(int argc, char** argv, TConsoleDialogs& dialogs) {
+    TDateTime desde = 0, hasta = 0;
+    if (!ReadDate(argv[3], desde) || !ReadDate(argv[4], hasta)) return Usage("Fechas no válidas: use AAAA-MM-DD.");
+    QString empresa;
+    if (argc == 7) {
+        empresa = ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[6]));
+        if (empresa.isEmpty()) {
+            dialogs.Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[6]) +
+                          QChar('.'));
+            return 2;
+        }
+    } else {
+        if (ScalarOf(QStringLiteral("SELECT COUNT(*) FROM EMPRESAS WHERE ESTADO = 'A'")) != QLatin1String("1")) {
+            dialogs.Print(QStringLiteral("No hay una única empresa activa: indique su CUIT."));
+            return 2;
+        }
+        empresa = ScalarOf(QStringLiteral("SELECT UUID FROM EMPRESAS WHERE ESTADO = 'A'"));
+    }
+    auto object = SystemObjectFactory().Create<TReporteAsistenciaPersonal>();
+    static_cast<TLinkedObjectProperty*>(object->ParametroEmpresa()->GetProperty(0))->SetLinkedUuid(empresa);
+    static_cast<TBasicProperty*>(object->ParametroFechas()->GetProperty(0))->SetAsDate(desde);
+    static_cast<TBasicProperty*>(object->ParametroFechas()->GetProperty(1))->SetAsDate(hasta);
+    object->GetFrame();
+    auto* report = qobject_cast<TReport*>(object->Report);
+    if (!report) {
+        dialogs.Print(QStringLiteral("El reporte de asistencia no está disponible."));
+        return 1;
+    }
+    object->BuildReport();
+    report->Title = QStringLiteral("Impresion de ") + object->Caption;
+    return Export(*report, QString::fromLocal8Bit(argv[5]), dialogs);
+}
+
+int Carnet(char** argv, TConsoleDialogs& dialogs) {
+    const QString legajo = QString::fromLocal8Bit(argv[3]);
+    const QString uuid = ScalarOf(QStringLiteral("SELECT UUID FROM EMPLEADOS WHERE LEGAJO = ") + SqlQuoted(legajo) +
+                                  QStringLiteral(" AND ESTADO = 'A' ORDER BY UUID"));
+    TRepPersonal_frm frame;
+    if (uuid.isEmpty() || !frame.SetPersonal(uuid)) {
+        dialogs.Print(QStringLiteral("No hay un empleado activo con el legajo ") + legajo + QChar('.'));
+        return 2;
+    }
+    frame.Report->Title = QStringLiteral("Carnet de ") + frame.Valores().nombre;
+    return Export(*frame.Report, QString::fromLocal8Bit(argv[4]), dialogs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // pages are drawn without a screen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 3) return Usage("Faltan argumentos.");
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    const QString command = QString::fromLocal8Bit(argv[2]);
+    if (command == QLatin1String("asistencia")) {
+        if (argc != 6 && argc != 7) return Usage("Faltan las fechas o el archivo de salida.");
+    } else if (command == QLatin1String("carnet")) {
+        if (argc != 5) return Usage("Faltan el legajo o el archivo de salida.");
+    } else {
+        return Usage("Orden desconocida.");
+    }
+    TConsoleDialogs dialogs;
+    return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
+        return command == QLatin1String("asistencia") ? Asistencia(argc, argv, dialogs) : Carnet(argv, dialogs);
+    });
+}
