@@ -127,9 +127,9 @@ int main(int argc, char** argv) {
         pictures.push_back(bitmap.convertToFormat(QImage::Format_Indexed8));
         converting += Ms(part);
     }
-    // where the export's time goes besides the writer
+    // what drawing and a plain 8-bit conversion of the pages cost, beside the writer
     std::printf("export page drawing ms: %.2f\n", drawing);
-    std::printf("export 8-bit conversion ms: %.2f\n", converting);
+    std::printf("qt 8-bit conversion ms: %.2f\n", converting);
     std::vector<double> exported, written;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;

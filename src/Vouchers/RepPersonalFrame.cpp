@@ -2,6 +2,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/DocumentPrinter.h"
 #include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/PrintPreview.h"
 #include "Payroll/Model/Personal.h"
@@ -104,6 +105,7 @@ TCaImprimirCarnet::TCaImprimirCarnet() {
 int TCaImprimirCarnet::Execute(TSystemObject* object) {
     auto* personal = dynamic_cast<TPersonal*>(object);
     if (!personal) return 0;
+    SelectDocumentPrinter();  // no role of its own: "PREDETERMINADA" decides
     ShowCarnet(personal->Uuid);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/ControlEvents.h"
 #include "Framework/Ui/ControlRules.h"
+#include "Framework/Ui/DocumentPrinter.h"
 #include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/ItemWindows.h"
 #include "Framework/Ui/ObjectList.h"
@@ -701,10 +702,12 @@ void PrintList(QObject* sender) {
     TjvObjectList* control = ListControl(sender);
     if (!control) return;
     std::shared_ptr<TListPrintout> printout = MakeListPrintout(*control);
-    if (PrintHandler())
+    if (PrintHandler()) {
         PrintHandler()(printout);
-    else
-        ShowListPrintout(printout);
+        return;
+    }
+    SelectDocumentPrinter();  // the workstation's printer for documents without a role
+    ShowListPrintout(printout);
 }
 
 }  // namespace tarvelo
