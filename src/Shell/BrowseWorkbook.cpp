@@ -135,7 +135,9 @@ void WriteCell(TSheet& sheet, int row, int col, TSystemProperty& p, const TSyste
     const bool scalar = b && p.Kind != pkLinkedObject && p.Kind != pkLinkedObjectBag && p.Kind != pkEmbededObject;
     if ((scalar || p.Kind == pkCalculated) && layout.ColumnIndex() < 0) return;
     if (scalar && b->IsNull()) return;
-    const QString shown = p.GetDisplayText();
+    // the width a number needs is that of the row's own cell text, already formatted
+    const int shownColumn = DisplayedColumn(layout);
+    const QString shown = shownColumn >= 0 ? grid.Cell(shownColumn, gridRow) : QString();
     switch (p.Kind) {
         case pkInteger: sheet.Number(row, col, static_cast<double>(b->GetAsInteger()), fmInteger, shown); return;
         case pkString: sheet.Text(row, col, b->GetAsString(), fmGeneral); return;
@@ -186,7 +188,7 @@ void WriteCell(TSheet& sheet, int row, int col, TSystemProperty& p, const TSyste
         case pkCalculated: {
             auto& c = static_cast<TCalculatedProperty&>(p);
             if (c.AsText) {
-                sheet.Text(row, col, shown, fmGeneral);
+                sheet.Text(row, col, c.GetDisplayText(), fmGeneral);
                 return;
             }
             const TValue v = c.GetValue();

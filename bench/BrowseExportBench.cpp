@@ -1,0 +1,194 @@
+// The browse window's Excel export of a 20,000-row, 8-column list already loaded in the
+// grid, against the same cells written with the same formats straight through the
+// workbook writer from rows held in memory. Rounds alternate; the medians are printed.
+//   excel export vs xlsxwriter ratio
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#include <xlsxwriter.h>
+
+#include "BenchSmoke.h"
+#include "Framework/Core/LinkedObjects.h"
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Data/TableGeneration.h"
+#include "Platform/Base/FormatSettings.h"
+#include "Shell/BrowseWindow.h"
+#include "Shell/BrowseWorkbook.h"
+#include "support/RecordingShell.h"
+#include "support/TestDatabase.h"
+
+using namespace tarvelo;
+
+namespace {
+
+void DeclareEstado(TSystemObject* o) {
+    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
+                             TValue(QStringLiteral("A")))
+        ->Visible = false;
+}
+
+class TbSucursal : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TbSucursal, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Sucursal");
+        TableName = QStringLiteral("B_SUCURSALES");
+        DisplayFields = QStringLiteral("NOMBRE");
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        DeclareEstado(this);
+    }
+};
+
+class TbMovimiento : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TbMovimiento, TSystemObject)
+public:
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Movimiento");
+        TableName = QStringLiteral("B_MOVIMIENTOS");
+        DisplayFields = QStringLiteral("DETALLE");
+        AddStringProperty(QStringLiteral("DETALLE"), 50);
+        AddIntegerProperty(QStringLiteral("NUMERO"));
+        AddDoubleProperty(QStringLiteral("IMPORTE"), 0);
+        AddDoubleProperty(QStringLiteral("COMPROBANTE"), 8);
+        AddDateProperty(QStringLiteral("FECHA"));
+        AddBooleanProperty(QStringLiteral("CONCILIADO"));
+        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("DC"), {QStringLiteral("Débito"), QStringLiteral("Crédito")});
+        AddLinkedObjectProperty(QStringLiteral("SUCURSAL"), TbSucursal::StaticClass());
+        DeclareEstado(this);
+        AddSumary(QStringLiteral("IMPORTE"), skSum);
+        AddSumary(QStringLiteral("DETALLE"), skCount);
+    }
+};
+
+void Fill(TSystemDataManager& m, int rows) {
+    TSystemData* d = m.AcquireData(0);
+    for (int i = 0; i < 50; ++i)
+        d->ExecDts(0, QStringLiteral("INSERT INTO B_SUCURSALES (UUID, NOMBRE, ESTADO) VALUES ('S%1', 'Sucursal %1', 'A')").arg(i));
+    d->SetSQL(1, QStringLiteral("INSERT INTO B_MOVIMIENTOS (UUID, DETALLE, NUMERO, IMPORTE, COMPROBANTE, FECHA, CONCILIADO, "
+                                "TIPO, SUCURSAL, ESTADO) VALUES (:U, :D, :N, :I, :C, '2024-03-01', 'F', 'D', :S, 'A')"));
+    for (int i = 0; i < rows; ++i) {
+        d->SetParamString(1, 0, QStringLiteral("M%1").arg(i));
+        d->SetParamString(1, 1, QStringLiteral("Movimiento número %1").arg(i));
+        d->SetParamFloat(1, 2, i);
+        d->SetParamFloat(1, 3, ((i * 7919) % 100000) / 7.0 - 5000);
+        d->SetParamFloat(1, 4, 100000000.0 + i);
+        d->SetParamString(1, 5, QStringLiteral("S%1").arg(i % 50));
+        d->ExecuteDts(1);
+    }
+    d->Commit();
+    m.ReleaseData(d);
+}
+
+// One cell as the floor keeps it: a text or a number, and its format's index.
+struct TCell {
+    QByteArray text;  // empty: a number
+    double number = 0;
+    int format = 0;
+};
+
+// The floor: the same cells, already typed, written with the same formats.
+double WriteDirect(const std::vector<std::vector<TCell>>& rows, const QString& path) {
+    static const char* const numberFormats[] = {nullptr,  "dd/MM/yyyy", "dd/MM/yyyy hh:mm", "hh:mm", "#,##0",
+                                                "#,##0.00", nullptr,      "0000-00000000",    "$ #,##0.00;[Red]$ -#,##0.00",
+                                                "0.00%",  "0%",       "#,##0",            "#,##0.00"};
+    QElapsedTimer t;
+    t.start();
+    const QByteArray name = path.toLocal8Bit();
+    lxw_workbook* book = workbook_new(name.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* formats[13] = {nullptr};
+    for (int i = 1; i < 13; ++i) {
+        formats[i] = workbook_add_format(book);
+        if (numberFormats[i]) format_set_num_format(formats[i], numberFormats[i]);
+        if (i == 6 || i == 11 || i == 12) format_set_bold(formats[i]);
+    }
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const TCell& cell = rows[r][c];
+            if (!cell.text.isEmpty())
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 4), static_cast<lxw_col_t>(c), cell.text.constData(),
+                                       formats[cell.format]);
+            else
+                worksheet_write_number(sheet, static_cast<lxw_row_t>(r + 4), static_cast<lxw_col_t>(c), cell.number,
+                                       formats[cell.format]);
+        }
+    workbook_close(book);
+    return t.nsecsElapsed() / 1e9;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TFormatSettings::SetCurrent(TFormatSettings::Argentine());
+    const bool smoke = bench::IsSmoke(argc, argv);
+    const int count = smoke ? 500 : 20000;
+    const int rounds = smoke ? 1 : 5;
+    RegisterSystemObjectClass(TbSucursal::StaticClass());
+    RegisterSystemObjectClass(TbMovimiento::StaticClass());
+    test::TRecordingShell shell;
+    test::TTestDatabase db;
+    TSystemDataManager& m = db.Manager();
+    UpdateClassStructure(TbSucursal::StaticClass(), -1, &m);
+    UpdateClassStructure(TbMovimiento::StaticClass(), -1, &m);
+    m.RunDelayedQueries();
+    Fill(m, count);
+
+    auto* window = new TfrmBrowseClass;
+    window->resize(1000, 700);
+    window->Open(TbMovimiento::StaticClass(), 0, 0);
+    const TBrowseGrid& grid = *window->Grid();
+    if (grid.RowCount() != count + 2) {
+        std::fprintf(stderr, "filas: %d en la grilla, %d esperadas\n", grid.RowCount() - 2, count);
+        return 1;
+    }
+    // The floor's rows: the cells the export writes, typed once, out of the timing.
+    std::vector<std::vector<TCell>> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto& row = rows[static_cast<size_t>(i)];
+        row.push_back({QStringLiteral("Movimiento número %1").arg(i).toUtf8(), 0, 0});
+        row.push_back({{}, static_cast<double>(i), 4});
+        row.push_back({{}, ((i * 7919) % 100000) / 7.0 - 5000, 5});
+        row.push_back({{}, 100000000.0 + i, 7});
+        row.push_back({{}, 45352, 1});
+        row.push_back({QByteArray("NO"), 0, 0});
+        row.push_back({QStringLiteral("Débito").toUtf8(), 0, 0});
+        row.push_back({QStringLiteral("Sucursal %1").arg(i % 50).toUtf8(), 0, 0});
+    }
+
+    QTemporaryDir dir;
+    const QString exported = dir.filePath(QStringLiteral("lista.xlsx"));
+    const QString direct = dir.filePath(QStringLiteral("directo.xlsx"));
+    TSystemObjectPtr row = SystemObjectFactory().CreateObject(TbMovimiento::StaticClass());
+    row->UuidColumn = window->BrowseObject()->UuidColumn;
+    std::vector<double> ratios;
+    for (int r = 0; r < rounds; ++r) {
+        const double floor = WriteDirect(rows, direct);
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!WriteBrowseWorkbook(*window->BrowseObject(), *row, grid, window->Config(), TBrowseWorkbookTitles{}, exported,
+                                 &error)) {
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        const double took = t.nsecsElapsed() / 1e9;
+        ratios.push_back(took / floor);
+        std::printf("round %d: export %.3f s, xlsxwriter %.3f s\n", r + 1, took, floor);
+    }
+    SystemObjectFactory().FreeObject(row);
+    delete window;
+    std::printf("excel export vs xlsxwriter ratio: %.2f\n", Median(ratios));
+    return 0;
+}
