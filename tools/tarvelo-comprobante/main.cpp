@@ -14,13 +14,13 @@
 // 2 no such voucher kind, slip or run.
 #include <QApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
 
+#include "Platform/Base/FileWriter.h"
 #include "Platform/Print/Printers.h"
 #include "Framework/Core/SqlText.h"
 #include "Platform/Print/RawSpooler.h"
@@ -112,19 +112,18 @@ private:
 
 // Every file whole or none: written beside, then moved into place.
 bool WriteFiles(const std::vector<std::pair<QString, QByteArray>>& files, QString& error) {
-    std::vector<std::unique_ptr<QSaveFile>> open;
+    std::vector<std::unique_ptr<TFileWriter>> open;
     for (const auto& [path, bytes] : files) {
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
-            error = QStringLiteral("No se pudo escribir ") + path + QStringLiteral(": ") + file->errorString();
-            for (auto& f : open) f->cancelWriting();
+        auto file = std::make_unique<TFileWriter>(path);
+        if (!file->Open() || !file->Write(bytes)) {
+            error = QStringLiteral("No se pudo escribir ") + path + QStringLiteral(": ") + file->ErrorString();
             return false;
         }
         open.push_back(std::move(file));
     }
     for (auto& f : open) {
-        if (!f->commit()) {
-            error = QStringLiteral("No se pudo escribir ") + f->fileName() + QStringLiteral(": ") + f->errorString();
+        if (!f->Commit()) {
+            error = QStringLiteral("No se pudo escribir ") + f->Path() + QStringLiteral(": ") + f->ErrorString();
             return false;
         }
     }

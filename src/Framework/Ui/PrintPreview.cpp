@@ -295,8 +295,19 @@ void TfrmPrintPreview::btPrintClick() {
         if (!AskSaveFileName(QStringLiteral("Imprimir en archivo PDF"), QStringLiteral("pdf"), file)) return;
         printer.setOutputFileName(file);
     }
+    // a PDF file reaches its name whole, through the program's file writer
+    TPdfPrintTarget pdfFile;
+    QString failure;
+    if (!pdfFile.Redirect(printer, &failure)) {
+        ErrorMessage(failure);
+        return;
+    }
     if (!report_->Print(printer, from, to)) {
         ErrorMessage(QStringLiteral("No se pudo imprimir el reporte en \"%1\".").arg(name));
+        return;
+    }
+    if (!pdfFile.Finish(&failure)) {
+        ErrorMessage(failure);
         return;
     }
     if (OnPrint) OnPrint(*this);
