@@ -14,15 +14,15 @@ using namespace tarvelo::test;
 
 namespace {
 
-struct TToolRun {
+struct TComprobanteToolRun {
     int exitCode = -1;
     QStringList out, err;
 };
 
-TToolRun RunTool(const QStringList& arguments) {
+TComprobanteToolRun RunComprobanteTool(const QStringList& arguments) {
     QProcess tool;
     tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-comprobante"), arguments);
-    TToolRun run;
+    TComprobanteToolRun run;
     if (!tool.waitForFinished(300000)) return run;
     run.exitCode = tool.exitCode();
     run.out = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(ComprobanteTool, FastModeWritesTheBytesThePrinterGetsOneFilePerCopy) {
-    const TToolRun run = RunTool({file, "RECIBO", "--vista-previa", Out("recibo.prn")});
+    const TComprobanteToolRun run = RunComprobanteTool({file, "RECIBO", "--vista-previa", Out("recibo.prn")});
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out, QStringList({Out("recibo.prn.1"), Out("recibo.prn.2")}));
     EXPECT_EQ(Files(), QStringList({"recibo.prn.1", "recibo.prn.2"}));
@@ -85,7 +85,7 @@ TEST_F(ComprobanteTool, FastModeWritesTheBytesThePrinterGetsOneFilePerCopy) {
 }
 
 TEST_F(ComprobanteTool, APdfPathGetsThePagesAsWindowsModeDrawsThem) {
-    const TToolRun run = RunTool({file, "RECIBO", "--vista-previa", Out("recibo.pdf")});
+    const TComprobanteToolRun run = RunComprobanteTool({file, "RECIBO", "--vista-previa", Out("recibo.pdf")});
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out, QStringList{Out("recibo.pdf")});
     EXPECT_EQ(Files(), QStringList{"recibo.pdf"});
@@ -111,7 +111,7 @@ TEST_F(ComprobanteTool, RefusalsWriteNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TToolRun run = RunTool(c.arguments);
+        const TComprobanteToolRun run = RunComprobanteTool(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         ASSERT_FALSE(run.err.isEmpty());
         EXPECT_TRUE(run.err.first().startsWith(c.error)) << run.err.join('\n').toStdString();
@@ -122,14 +122,14 @@ TEST_F(ComprobanteTool, RefusalsWriteNothing) {
     db.Reconnect();
     db.Exec("UPDATE COMPROBANTES_DISENIO SET ITEM_PROPERTIES = '0' WHERE ITEM_KEY = 'MAIN_COPIES'");
     db.Manager().Connect(false);
-    const TToolRun none = RunTool({file, "RECIBO", "--vista-previa", Out("x.prn")});
+    const TComprobanteToolRun none = RunComprobanteTool({file, "RECIBO", "--vista-previa", Out("x.prn")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.err, QStringList{"El diseño no imprime ninguna copia."});
     EXPECT_TRUE(Files().isEmpty());
 }
 
 TEST_F(ComprobanteTool, AKindWithoutRowsPrintsItsPresets) {
-    const TToolRun run = RunTool({file, "FACTURA_A", "--vista-previa", Out("factura.prn")});
+    const TComprobanteToolRun run = RunComprobanteTool({file, "FACTURA_A", "--vista-previa", Out("factura.prn")});
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out, QStringList{Out("factura.prn.1")});
     EXPECT_FALSE(Read(Out("factura.prn.1")).isEmpty());
