@@ -689,8 +689,20 @@ void OnTerminationSignal(int) {
 }
 }  // namespace
 
+bool TerminationHandled() { return g_termination[0] >= 0; }
+
 void CloseMainWindowOnTermination() {
-    if (g_termination[0] >= 0) return;
+    if (g_termination[0] >= 0) {
+        // again after the database is open: the client library installs handlers of its
+        // own at its first attach, which would act on the signals before the program
+        struct sigaction action = {};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+        return;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termination) != 0) return;
     auto* notifier = new QSocketNotifier(g_termination[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {

@@ -250,6 +250,7 @@ int RunProgram(const TProgramHooks& hooks) {
         manager.reset();
         return 1;
     }
+    if (TerminationHandled()) CloseMainWindowOnTermination();
 
     std::unique_ptr<IProgramLogin> login = hooks.createLogin ? hooks.createLogin() : nullptr;
     if (login) manager->VersionText = login->VersionText();

@@ -69,5 +69,8 @@ int RunProgram(const TProgramHooks& hooks);
 // SIGTERM and SIGINT close the main window as its close box does; before it shows, the
 // login window. Called before the first attach to a database.
 void CloseMainWindowOnTermination();
+// Whether CloseMainWindowOnTermination was called; the start calls it again once the
+// database is open.
+bool TerminationHandled();
 
 }  // namespace tarvelo

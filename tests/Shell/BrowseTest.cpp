@@ -166,7 +166,10 @@ TEST_F(Browse, AnEmptyTableShowsOneRowAndOnlyNewWorks) {
     EXPECT_EQ(window->Grid()->RowCount(), 3) << "the empty row and the totals row";
     EXPECT_EQ(window->Grid()->Cell(0, 2), QStringLiteral("Cant: 0"));
     EXPECT_EQ(window->Grid()->Cell(1, 2), QString()) << "no average over no rows";
+    // the empty row is no row: never highlighted, not even when selected
+    EXPECT_FALSE(window->Grid()->flags(window->Grid()->index(0, 0)) & Qt::ItemIsSelectable);
     window->SelectRow(1);
+    EXPECT_FALSE(window->View()->selectionModel()->hasSelection());
     window->ModifyClick();
     window->ViewClick();
     window->DeleteClick();

@@ -20,6 +20,7 @@
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/SoControls.h"
+#include "Framework/Ui/SoProperty.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Shell/Startup.h"
 #include "support/TestDatabase.h"
@@ -58,6 +59,25 @@ const QHash<QString, int> kAsDrawn = {
 bool OwnWidget(const QWidget* w) { return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")); }
 
 void CheckLabels(QWidget* frame, TWalk& walk) {
+    // a bound control's caption: the whole caption, which the label would cut with "…"
+    for (TsoLabel* label : frame->findChildren<TsoLabel*>()) {
+        QString caption = label->Caption();
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QChar('&')).replace(QChar(1), QChar('&'));
+        while (caption.endsWith(QChar(' '))) caption.chop(1);  // a control's caption's blank is no ink
+        walk.seen.insert(label->InnerLabel());
+        if (!label->isVisibleTo(frame) || caption.trimmed().isEmpty() || walk.seen.contains(label)) continue;
+        walk.seen.insert(label);
+        ++walk.labels;
+        if (label->InnerLabel()->wordWrap()) {  // a wrapped caption: all its lines in its height
+            const int lines = label->InnerLabel()->heightForWidth(label->width());
+            if (lines > label->height())
+                walk.faults << QStringLiteral("rótulo \"%1\": %2 de %3 px de alto").arg(caption).arg(lines).arg(label->height());
+            continue;
+        }
+        const int needed = label->InnerLabel()->fontMetrics().horizontalAdvance(caption);
+        if (needed > label->width())
+            walk.faults << QStringLiteral("rótulo \"%1\": %2 de %3 px").arg(caption).arg(needed).arg(label->width());
+    }
     for (QLabel* label : frame->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(frame) || label->text().trimmed().isEmpty() || label->wordWrap() ||
             label->textFormat() == Qt::RichText || walk.seen.contains(label))

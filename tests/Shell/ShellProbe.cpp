@@ -59,7 +59,9 @@ public:
         if (wait_) {
             QDialog dialog;
             QTimer::singleShot(0, &dialog, [] { Say("RUNNING"); });
-            return dialog.exec() == QDialog::Accepted;
+            const bool accepted = dialog.exec() == QDialog::Accepted;
+            Say("LOGIN CLOSED");
+            return accepted;
         }
         tarvelo::TSystemDataManager* m = tarvelo::TSystemDataManager::Global();
         m->OperatorUuid = QStringLiteral("ADMIN");

@@ -79,7 +79,9 @@ QWidget* CreateAgendaNovedadFrame(TSystemObject*) {
     TFramePlacer right(frame, 316, 6, 0);
     auto* nota = right.AddTop<TsoMemo>(QStringLiteral("edtNOTA"), QStringLiteral("&Nota:"), 316, 72);
     nota->SetReadOnly(true);
-    right.Add<TsoDateTime>(QStringLiteral("edtCIERRE_FECHA_HORA"), QStringLiteral("Cierre:"), 260)->SetReadOnly(true);
+    auto* cierre = right.Add<TsoDateTime>(QStringLiteral("edtCIERRE_FECHA_HORA"), QStringLiteral("Cierre:"), 260);
+    cierre->SetReadOnly(true);
+    cierre->SetLabelWidth(60);  // the column's captions are on top; this one beside, never hidden
     auto* separator = new QWidget(frame);
     separator->setObjectName(QStringLiteral("Separador"));
     separator->setAutoFillBackground(true);

@@ -151,7 +151,7 @@ QWidget* CreateEmailConfigFrame(TSystemObject* object) {
     mailing.Add<TsoString>(QStringLiteral("edtEMAIL_RESUMEN"), QStringLiteral("&Email de Resumen:"), 450);
     mailing.Add<TsoMemo>(QStringLiteral("edtNOTA"), QStringLiteral("&Nota:"), 450, 90);
     auto* check = mailing.Add<TsoBoolean>(QStringLiteral("edtLECTURA"), QStringLiteral("Solicitar confirmación de lectura"), 450);
-    (void)check;
+    check->SetLabelWidth(190);  // its whole caption
     auto* translations = new TQmLangForm(frame);
     translations->setObjectName(QStringLiteral("QmLangForm"));
     translations->SetLanguage(QStringLiteral("Español"));

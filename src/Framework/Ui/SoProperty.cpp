@@ -37,9 +37,14 @@ void TsoLabel::ShowCaption() {
     // A caption wider than the label shows its start and ends in "…": a right-aligned
     // text cut at its left edge would hide what a failed field's message begins with.
     QString shown = caption_;
-    if (!autoSize_) {
+    if (!autoSize_ && !label_->wordWrap()) {  // a wrapped caption takes more lines instead
         const QFontMetrics fm(label_->font());
-        shown = fm.elidedText(caption_, Qt::ElideRight, qMax(0, width()), Qt::TextShowMnemonic);
+        // the trailing blank of a control's caption is no ink: it may be cut; two pixels
+        // kept clear, so the first letter's ink is never on the label's edge
+        QString ink = QString(caption_).remove(QChar('&'));
+        while (ink.endsWith(QChar(' '))) ink.chop(1);
+        if (fm.horizontalAdvance(ink) > width())
+            shown = fm.elidedText(caption_, Qt::ElideRight, qMax(0, width() - 2), Qt::TextShowMnemonic);
     }
     if (label_->text() != shown) label_->setText(shown);
 }

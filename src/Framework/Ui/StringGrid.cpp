@@ -102,6 +102,10 @@ QVariant TBrowseGrid::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags TBrowseGrid::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (index.row() + 1 == totalsRow_) return Qt::ItemIsEnabled;
+    // the empty row an empty list keeps holds no object: it is never highlighted
+    const std::vector<QString>& cells = rows_[static_cast<size_t>(index.row()) + 1];
+    if (std::all_of(cells.begin(), cells.end(), [](const QString& cell) { return cell.isEmpty(); }))
+        return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <mutex>
 
@@ -28,7 +29,12 @@ TFormatSettings TFormatSettings::C() {
     return s;
 }
 
-void UseArgentineLocale() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina)); }
+void UseArgentineLocale() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    // the C library's numbers (the workbook writer's widths and margins, any printf) are
+    // file formats: never "20,71" because the machine speaks Spanish
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 TFormatSettings TFormatSettings::Current() {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -91,10 +91,15 @@ QObject* CreateReciboSueldoF931Frame(TSystemObject*) {
                       QStringLiteral("Ajuste aporte Dec. 561/19:"), 200);
     f->Add<TsoDouble>(remuneraciones, QStringLiteral("INCREMENTO_SALARIAL_DECRETO_14"), QRect(10, 254, 380, 21),
                       QStringLiteral("Increm. Salarial Dec. 14/20:"), 200);
-    TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA1"), QRect(410, 200, 180, 30),
-             QStringLiteral("Rem#4 y Rem#8 no representan haberes, sino la base"));
-    TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA2"), QRect(410, 230, 180, 30),
-             QStringLiteral("de calculo a la que se aplico el % de O. Social"));
+    // each note is two lines of its 30 pixels: wrapped, not cut
+    for (TsoLabel* note :
+         {TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA1"), QRect(410, 200, 180, 30),
+                                      QStringLiteral("Rem#4 y Rem#8 no representan haberes, sino la base")),
+          TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA2"), QRect(410, 230, 180, 30),
+                                      QStringLiteral("de calculo a la que se aplico el % de O. Social"))}) {
+        note->InnerLabel()->setWordWrap(true);
+        note->SetCaption(note->Caption());
+    }
 
     QWidget* obra = f->AddPage(QStringLiteral("pgObraSocial"), QStringLiteral("ObraSocial"), 3);
     f->Add<TsoLinkedObject>(obra, QStringLiteral("OBRA_SOCIAL"), QRect(10, 10, 560, 21), QStringLiteral("Obra Social:"), 220);

@@ -106,7 +106,7 @@ TEST_F(ItemWindows, AFailedFieldOnAnInactiveNestedTabIsBroughtForwardAndNamed) {
     EXPECT_EQ(outer->currentIndex(), 1);
     EXPECT_EQ(inner->currentIndex(), 1);
     EXPECT_EQ(entered, nombre);
-    EXPECT_EQ(shell.Errors(), QStringList({QStringLiteral("Error de validación de NOMBRE: ") + kRequiredMessage}));
+    EXPECT_EQ(shell.Errors(), QStringList({QStringLiteral("Error de validación de Nombre: ") + kRequiredMessage}));
     EXPECT_EQ(nombre->Color(), QColor(Qt::red));
     EXPECT_EQ(nombre->FontColor(), QColor(Qt::white));
     EXPECT_EQ(nombre->Label()->Caption(), QStringLiteral("Nombre: - ") + kRequiredMessage + QChar(' '));

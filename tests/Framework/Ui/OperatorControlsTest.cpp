@@ -551,12 +551,13 @@ TEST_F(OperatorControls, AnAmountTypedOnTheMainKeyboardIsStoredAsItReads) {
         {"-12.5", false, TValue(-12.5), "-12,50"},
         {"12.5", true, TValue(12.5), "12,50"},  // the keypad's decimal key gives ','
         // what cannot be read whole is refused: the text stays for the operator to correct,
-        // the property keeps its value (the last one stored) and the field says why
-        {"-", false, TValue(12.5), "-"},  // a lone sign is no number, never 0 or nothing
+        // the property keeps what the field last read whole (after the emptying, nothing;
+        // typed digit by digit, the eleven digits that fitted) and the save is refused
+        {"-", false, TValue(), "-"},  // a lone sign is no number, never 0
         {"99999999999,99", false, TValue(99999999999.99), "99.999.999.999,99"},
         // a twelfth integer digit does not fit an amount column: never cut to eleven
-        {"999999999999", false, TValue(99999999999.99), "999999999999"},
-        {"999999999999999999999", false, TValue(99999999999.99), "999999999999999999999"},
+        {"999999999999", false, TValue(99999999999.0), "999999999999"},
+        {"999999999999999999999", false, TValue(99999999999.0), "999999999999999999999"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.keypadDot ? " keypad" : ""));
@@ -578,6 +579,11 @@ TEST_F(OperatorControls, AnAmountTypedOnTheMainKeyboardIsStoredAsItReads) {
                              !QString::fromLatin1(c.typed).contains(QChar(','));
         // the save's validation refuses the field with this message
         EXPECT_EQ(f.sueldo->InputError(), refused ? QStringLiteral("El número ingresado no es válido.") : QString());
+        if (refused) {
+            legajo->P("NOMBRE")->SetAsString(QStringLiteral("Pérez"));
+            EXPECT_FALSE(legajo->Validate());
+            EXPECT_EQ(legajo->P("SUELDO")->ErrorMessage(), QStringLiteral("El número ingresado no es válido."));
+        }
     }
 }
 
