@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <cstdio>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -30,7 +34,11 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/AuditarObjeto.h"
 #include "Framework/Ui/GridExportDialog.h"
+#include "Shell/BrowsePrintout.h"
 #include "Shell/BrowseWorkbook.h"
+#include "Framework/Ui/DocumentPrinter.h"
+#include "Framework/Ui/PrintPreview.h"
+#include "Platform/Report/ExportPack.h"
 #include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/StyleManager.h"
 
@@ -562,18 +570,54 @@ void TfrmBrowseClass::FilterKeyPress() {
     RefreshRows();
 }
 
-void TfrmBrowseClass::PrintClick() { ShowNotAvailable(kPrint); }
+TBrowsePrintSource TfrmBrowseClass::PrintSource() const {
+    TBrowsePrintSource source;
+    source.grid = grid_;
+    source.browse = browse_.get();
+    source.caption = windowTitle();
+    source.filter = browse_ ? browse_->Filters().GetDescription() : QString();
+    source.columnWidth = [view = view_](int column) { return view->isColumnHidden(column) ? 0 : view->columnWidth(column); };
+    return source;
+}
+
+void TfrmBrowseClass::PrintClick() {
+    if (!browse_) return;
+    SetCommandsEnabled(false);
+    SelectDocumentPrinter();
+    auto* preview = new TfrmPrintPreview();
+    auto* report = new TBrowsePrintReport(preview);
+    report->BuildLayout(PrintSource());
+    // The preview outlives this window when the operator closes the list first: it then
+    // lays out again the rows it took.
+    QPointer<TfrmBrowseClass> self(this);
+    preview->OnRebuild = [self, report](TfrmPrintPreview&) {
+        if (self)
+            report->BuildLayout(self->PrintSource());
+        else
+            report->Relayout();
+    };
+    if (!report->PrepareReport()) ErrorMessage(report->LastError());
+    preview->SetReport(report);
+    preview->cmbZoomChange();
+    preview->setWindowTitle(QStringLiteral("Impresión de ") + windowTitle());
+    DockForm(preview, -1, true, false);
+    SetCommandsEnabled(true);
+    PostFocusControl(view_);
+}
 
 void TfrmBrowseClass::ExportClick() {
     SetCommandsEnabled(false);
     TExportChoice choice;
     choice.format = exportFormat_;
     choice.viewOnly = exportViewOnly_;
+    choice.offerPdf = true;
     if (ChooseExport(choice)) {
         exportFormat_ = choice.format;
         exportViewOnly_ = choice.viewOnly;
         if (choice.format == TExportFormat::Excel)
             ExportWorkbook(choice);
+        else if (choice.format == TExportFormat::Pdf)
+            ExportReportPdf(choice);
         else
             ExportPlain(choice);
     }
@@ -604,6 +648,35 @@ void TfrmBrowseClass::ExportPlain(const TExportChoice& choice) {
     QApplication::restoreOverrideCursor();
     if (!written) {
         ErrorMessage(error);
+        return;
+    }
+    if (choice.viewOnly) OpenExportedFile(choice.fileName);
+}
+
+void TfrmBrowseClass::ExportReportPdf(const TExportChoice& choice) {
+    const TSystemDataManager* manager = TSystemDataManager::Global();
+    TBrowsePrintReport report;
+    const TBrowsePrintSource source = PrintSource();
+    report.BuildLayout(source);
+    if (!report.PrepareReport()) {
+        ErrorMessage(report.LastError());
+        return;
+    }
+    TExportFR exporter;
+    exporter.SetReport(&report.PreparedPages());
+    // the exporter adds the extension itself
+    const QString suffix = QFileInfo(choice.fileName).suffix();
+    const QString base = suffix.isEmpty() ? choice.fileName : choice.fileName.left(choice.fileName.size() - suffix.size() - 1);
+    const QString written =
+        exporter.ExportToPDF(base, false, source.caption + QStringLiteral(" - ") + source.filter,
+                             QStringLiteral("Brisol ERP - ") + (manager ? manager->VersionText : QString()),
+                             manager ? manager->OperatorName : QString());
+    if (written.isEmpty()) return;  // the exporter told why
+    // The exporter names the file ".PDF": it goes under the name the operator chose, which
+    // on this system is another file. rename(2) replaces an earlier one in one step.
+    if (written != choice.fileName &&
+        ::rename(QFile::encodeName(written).constData(), QFile::encodeName(choice.fileName).constData()) != 0) {
+        ErrorMessage(QStringLiteral("No se pudo exportar a PDF: el archivo quedó como ") + written);
         return;
     }
     if (choice.viewOnly) OpenExportedFile(choice.fileName);

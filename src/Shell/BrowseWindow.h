@@ -15,6 +15,7 @@
 #include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/GridConfig.h"
 #include "Shell/BrowseGrid.h"
+#include "Shell/BrowsePrintout.h"
 
 class QAction;
 class QComboBox;
@@ -59,6 +60,8 @@ public:
     void FilterClick();
     void ExportClick();
     void PrintClick();
+    // What the printout takes from the list as it stands.
+    TBrowsePrintSource PrintSource() const;
     void ConfigureClick();
     void AutoFitAll();
     void RestoreDefaultColumns();
@@ -108,6 +111,7 @@ private:
     void BuildContextualActions();
     void ExportPlain(const TExportChoice& choice);
     void ExportWorkbook(const TExportChoice& choice);
+    void ExportReportPdf(const TExportChoice& choice);
     // Adds the items to the menu, each action's pictures to the lists first.
     void AddMenuItems(QMenu* menu, std::vector<TContextMenuItem>& items);
     // Appends an action's pictures to the lists; the index of the ones added.
