@@ -653,36 +653,47 @@ void TfrmBrowseClass::ExportPlain(const TExportChoice& choice) {
     if (choice.viewOnly) OpenExportedFile(choice.fileName);
 }
 
-void TfrmBrowseClass::ExportReportPdf(const TExportChoice& choice) {
+bool TfrmBrowseClass::WritePdf(const QString& path, QString* error) {
     const TSystemDataManager* manager = TSystemDataManager::Global();
     TBrowsePrintReport report;
     const TBrowsePrintSource source = PrintSource();
     report.BuildLayout(source);
     if (!report.PrepareReport()) {
-        ErrorMessage(report.LastError());
-        return;
+        if (error) *error = report.LastError();
+        return false;
     }
     TExportFR exporter;
     exporter.SetReport(&report.PreparedPages());
     // the exporter adds the extension itself
-    const QString suffix = QFileInfo(choice.fileName).suffix();
-    const QString base = suffix.isEmpty() ? choice.fileName : choice.fileName.left(choice.fileName.size() - suffix.size() - 1);
+    const QString suffix = QFileInfo(path).suffix();
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
     const QString written =
         exporter.ExportToPDF(base, false, source.caption + QStringLiteral(" - ") + source.filter,
                              QStringLiteral("Brisol ERP - ") + (manager ? manager->VersionText : QString()),
                              manager ? manager->OperatorName : QString());
-    if (written.isEmpty()) return;  // the exporter told why
+    if (written.isEmpty()) {
+        if (error) error->clear();  // the exporter told why
+        return false;
+    }
     // The exporter names the file ".PDF": it goes under the name the operator chose, which
     // on this system is another file. rename(2) replaces an earlier one in one step.
-    if (written != choice.fileName &&
-        ::rename(QFile::encodeName(written).constData(), QFile::encodeName(choice.fileName).constData()) != 0) {
-        ErrorMessage(QStringLiteral("No se pudo exportar a PDF: el archivo quedó como ") + written);
+    if (written != path && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error) *error = QStringLiteral("No se pudo exportar a PDF: el archivo quedó como ") + written;
+        return false;
+    }
+    return true;
+}
+
+void TfrmBrowseClass::ExportReportPdf(const TExportChoice& choice) {
+    QString error;
+    if (!WritePdf(choice.fileName, &error)) {
+        if (!error.isEmpty()) ErrorMessage(error);
         return;
     }
     if (choice.viewOnly) OpenExportedFile(choice.fileName);
 }
 
-void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
+bool TfrmBrowseClass::WriteWorkbook(const QString& path, QString* error, const std::function<void(int)>& progress) {
     const TSystemDataManager* manager = TSystemDataManager::Global();
     TBrowseWorkbookTitles titles;
     titles.caption = windowTitle();
@@ -693,19 +704,23 @@ void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
         titles.version = manager->VersionText;
         titles.now = manager->GetNow();
     }
+    TSystemObjectPtr row = SystemObjectFactory().CreateObject(*class_);
+    if (!row) {
+        if (error) *error = QStringLiteral("no se pudo crear el objeto de la clase");
+        return false;
+    }
+    row->UuidColumn = browse_->UuidColumn;
+    const bool written = WriteBrowseWorkbook(*browse_, *row, *grid_, config_, titles, path, error, progress);
+    SystemObjectFactory().FreeObject(row);
+    return written;
+}
+
+void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
     BeginBusy();
     ShowProgressDialog(QStringLiteral("Exportación a Excel"), QStringLiteral("Preparando..."));
     QString error;
-    bool written = false;
-    TSystemObjectPtr row = SystemObjectFactory().CreateObject(*class_);
-    if (row) {
-        row->UuidColumn = browse_->UuidColumn;
-        written = WriteBrowseWorkbook(*browse_, *row, *grid_, config_, titles, choice.fileName, &error,
-                                      [](int percent) { UpdateProgressDialog(QStringLiteral("Exportando..."), percent); });
-        SystemObjectFactory().FreeObject(row);
-    } else {
-        error = QStringLiteral("no se pudo crear el objeto de la clase");
-    }
+    const bool written = WriteWorkbook(choice.fileName, &error,
+                                       [](int percent) { UpdateProgressDialog(QStringLiteral("Exportando..."), percent); });
     CloseProgressDialog();
     EndBusy();
     // An operator is never told of a file that was not written.

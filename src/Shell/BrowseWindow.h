@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -62,6 +63,10 @@ public:
     void PrintClick();
     // What the printout takes from the list as it stands.
     TBrowsePrintSource PrintSource() const;
+    // The list as "Exportar" writes it to a PDF or a workbook, without asking anything;
+    // false with the reason (empty when it was already told).
+    bool WritePdf(const QString& path, QString* error);
+    bool WriteWorkbook(const QString& path, QString* error, const std::function<void(int)>& progress = {});
     void ConfigureClick();
     void AutoFitAll();
     void RestoreDefaultColumns();
