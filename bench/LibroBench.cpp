@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
-#include "PayrollBench.h"
+#include "DocumentosBench.h"
 
 #include "Framework/Data/FbValues.h"
 #include "Payroll/Calculation/Liquidacion.h"
@@ -20,65 +20,7 @@ using namespace tarvelo::bench;
 
 namespace {
 
-constexpr int kLineas = 25;
 constexpr int kRepeticiones = 3;
-
-void Populate(TSystemDataManager& m, int employees) {
-    InTransaction(m, [&](TSystemData& d) {
-        auto t = [](const QString& s) { return TFbValue::FromText(s); };
-        auto f = [](double v) { return TFbValue::FromDouble(v); };
-        Exec(d, "INSERT INTO ACTIVIDADES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_ACT', '1', 'Metalurgia', 'A')", {});
-        Exec(d, "INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, ESTADO) VALUES ('B_CIU', '1', 'Avellaneda', 'A')", {});
-        Exec(d, "INSERT INTO SECTORES (UUID, NOMBRE, ESTADO) VALUES ('B_SECTOR', 'Taller', 'A')", {});
-        Exec(d, "INSERT INTO EMPLEADOS_TAREAS (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_TAREA', '1', 'Tornero', 'A')", {});
-        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CIUDAD, CUIT, NUMERO_INSCRIPCION, ACTIVIDAD, ESTADO) "
-                "VALUES ('B_EMPRESA', 'Metalúrgica Sur', 'Mitre 100', '1870', 'B_CIU', '30-70000000-8', '4455', 'B_ACT', 'A')",
-             {});
-        Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, FECHA_PAGO, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, "
-                "PERIODO_MES, NUMERO, ESTADO) VALUES ('B_LIQ', 'B_EMPRESA', '2024-03-31', '2024-04-04', 'M', 'T', 2024, 3, 1, 'A')",
-             {});
-        // R, N, D, G and C concepts; C lines are read and left out of the ledger
-        const char* tipos = "RRRRRRRRNNNDDDDDDDDGCRRRR";
-        for (int c = 0; c < kLineas; ++c)
-            Exec(d, "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, TIPO, ESTADO) VALUES (?, ?, ?, ?, ?, 'A')",
-                 {t(QStringLiteral("B_CON_%1").arg(c)), t(QString::number(c + 1)), t(QStringLiteral("C%1").arg(c)),
-                  t(QStringLiteral("Concepto de liquidación %1").arg(c + 1)), t(QString(QChar(tipos[c])))});
-        const QString empleado = QStringLiteral(
-            "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, FECHA_INGRESO, SUELDO_BASICO, SECTOR, TAREA, ESTADO_CIVIL, "
-            "TIPO_HORARIO, ESTADO) VALUES (?, ?, ?, ?, '2019-02-01', ?, 'B_SECTOR', 'B_TAREA', 'S', 'D', 'A')");
-        const QString familiar = QStringLiteral(
-            "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, COMIENZO_VINCULO, ESTADO) VALUES (?, ?, "
-            "?, ?, '2015-05-10', 'A')");
-        const QString recibo = QStringLiteral(
-            "INSERT INTO LIQ_RECIBOS (UUID, LIQUIDACION, PERSONAL, HABERES, ASIGNACIONES, DESCUENTOS, A_PERCIBIR, ESTADO) "
-            "VALUES (?, 'B_LIQ', ?, ?, ?, ?, ?, 'A')");
-        const QString detalle = QStringLiteral(
-            "INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, CANTIDAD, IMPORTE, HABERES, ASIGNACIONES, DESCUENTOS, "
-            "CONTRIBUCIONES, ESTADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'A')");
-        for (int e = 0; e < employees; ++e) {
-            const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
-            Exec(d, empleado,
-                 {t(uuid), t(QString::number(employees - e)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)),
-                  t(BenchCuil(e)), f(500000 + e)});
-            for (int k = 0; k < e % 3; ++k)
-                Exec(d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(QStringLiteral("Familiar %1").arg(k)),
-                                   t(k == 0 ? "C" : "H")});
-            const QString slip = uuid + QStringLiteral("_R");
-            double haberes = 0, asignaciones = 0, descuentos = 0;
-            for (int c = 0; c < kLineas; ++c) {
-                const double importe = 1000.0 + c * 10.5 + e;
-                const char tipo = tipos[c];
-                const double h = tipo == 'R' ? importe : 0, a = tipo == 'N' ? importe : 0,
-                             x = tipo == 'D' || tipo == 'G' ? importe : 0, k = tipo == 'C' ? importe : 0;
-                haberes += h, asignaciones += a, descuentos += x;
-                Exec(d, detalle,
-                     {t(slip + QStringLiteral("_%1").arg(c)), t(slip), t(QStringLiteral("B_CON_%1").arg(c)), f(1), f(importe),
-                      f(h), f(a), f(x), f(k)});
-            }
-            Exec(d, recibo, {t(slip), t(uuid), f(haberes), f(asignaciones), f(descuentos), f(haberes + asignaciones - descuentos)});
-        }
-    });
-}
 
 // One prepared SELECT run with the run's key, every row fetched and each value
 // converted as a reader takes it; milliseconds, the rows counted into `rows`.
@@ -142,7 +84,7 @@ int main(int argc, char** argv) {
     TBenchDialogs dialogs;
     SetDialogs(&dialogs);
     CreatePayrollStructure();
-    Populate(*db.manager, employees);
+    PopulateDocumentos(*db.manager, employees);
 
     auto run = SystemObjectFactory().Create<TLiquidacion>();
     run->Uuid = QStringLiteral("B_LIQ");

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Statutory/Cbu.h"
+#include "Payroll/Model/Cbu.h"
 #include "Statutory/Lsd/CaExportacionLSD.h"
 #include "Statutory/Lsd/CaRecibosLSD.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"

@@ -1,9 +1,10 @@
 // "Recalcular Recibos" against "Generar Recibos" on a stored run of 2,000 employees with
 // 30 concepts each (ten-line scripts reading hours, a variable and an earlier concept),
 // generated and saved once; then, in one execution, each action on the run loaded
-// afresh as in an edit window (nothing saved). Also the database's own floor of what a
-// recalculation must read: the run's stored slips, lines and deduction lines fetched by
-// three prepared SELECTs, each row converted and dropped, no object made.
+// afresh as in an edit window (nothing saved), the partial recalculation too. Also the
+// database's own floor of what a recalculation must read: the run's stored slips, lines
+// and deduction lines fetched by three prepared SELECTs, each row converted and dropped,
+// no object made; the same rows read as objects are measured against it.
 #include <QElapsedTimer>
 
 #include "PayrollBench.h"
@@ -199,13 +200,18 @@ int main(int argc, char** argv) {
     } catch (const TErrorCalculo& e) {
         return fail(e);
     }
-    double neto = 0;
+    double neto = 0, partial = 0;
     try {
         auto run = RunInEditWindow();
         timer.restart();
         TCaRecibosIndicados::Procesar(TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {}, nullptr);
         recalculation = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         neto = run->GetTotalAPercibir()->GetAsFloat();
+        run = RunInEditWindow();
+        timer.restart();
+        TCaRecibosIndicados::Procesar(TAccionRecibos::RecalcularParcialmente, *run, nullptr, [](const QString&, int) {},
+                                      nullptr);
+        partial = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     } catch (const TErrorCalculo& e) {
         return fail(e);
     }
@@ -232,9 +238,14 @@ int main(int argc, char** argv) {
     Print("lines", static_cast<double>(employees) * kConceptos);
     Print("generate ms", generation);
     Print("recalculate ms", recalculation);
+    Print("partial recalculate ms", partial);
     Print("reading the stored slips and lines ms", lectura);
     Print("raw read of the stored slips and lines ms", raw);
     Print("recalculate vs generate ratio", recalculation / generation);
     Print("raw read vs generate ratio", raw / generation);
+    // what a recalculation cannot do without: read what is stored and compute it again
+    Print("run objects load vs raw read ratio", lectura / raw);
+    Print("recalculate vs raw read plus generate ratio", recalculation / (raw + generation));
+    Print("partial recalculate vs raw read plus generate ratio", partial / (raw + generation));
     return 0;
 }

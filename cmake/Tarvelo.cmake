@@ -130,7 +130,7 @@ function(tarvelo_pch target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# tarvelo_tests(DIR LIBS ... LABELS ...): the *Test.cpp files of DIR, built into one
+# tarvelo_tests(DIR LIBS ... LABELS ... [LOCALES ...]): the *Test.cpp files of DIR, built into one
 # test executable per set of labels (the folder's LABELS, plus those a file adds with a
 # first line "// ctest-labels: data server"): the folder Framework/Ui gives
 # FrameworkUiTests, and its files labelled "data" FrameworkUiDataTests. Every test of an
@@ -154,8 +154,13 @@ function(tarvelo_marker_words file marker out)
   set(${out} ${words} PARENT_SCOPE)
 endfunction()
 
+# LOCALES names the machine languages (LANG) each test runs under, each a test of its own
+# (the first keeps the suite's name, the others end in "@LANG"); by default C.UTF-8 alone.
 function(tarvelo_tests dir)
-  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;LABELS;LOCALES" ${ARGN})
+  if(NOT T_LOCALES)
+    set(T_LOCALES C.UTF-8)
+  endif()
   get_filename_component(absdir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB srcs CONFIGURE_DEPENDS ${absdir}/*Test.cpp)
   if(NOT srcs)
@@ -223,6 +228,7 @@ function(tarvelo_tests dir)
       "set(TARVELO_PER_CASE \"${per_case}\")\n"
       "set(TARVELO_START_FIRST \"${first}\")\n"
       "set(TARVELO_TIMEOUT 1200)\n"
+      "set(TARVELO_LOCALES \"${T_LOCALES}\")\n"
       "include(\"${CMAKE_SOURCE_DIR}/cmake/TarveloSuites.cmake\")\n")
     file(GENERATE OUTPUT ${props_file} CONTENT "${content}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})

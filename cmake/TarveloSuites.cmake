@@ -3,7 +3,8 @@
 # share one process, so the engine's start, the libraries' loading and the first
 # database template are paid once per suite rather than once per case. The suite list
 # is read from the executable (--gtest_list_tests) and kept until it is rebuilt.
-# In: TARVELO_EXE, TARVELO_LIST, TARVELO_LABELS, TARVELO_TIMEOUT, TARVELO_PER_CASE (suites
+# In: TARVELO_EXE, TARVELO_LIST, TARVELO_LABELS, TARVELO_TIMEOUT, TARVELO_LOCALES (the LANG of
+# each run of a suite), TARVELO_PER_CASE (suites
 # whose cases each get a process of their own), TARVELO_START_FIRST (suites that mostly wait:
 # a high cost makes ctest start them before the others when it has no durations yet).
 cmake_policy(PUSH)
@@ -46,12 +47,24 @@ foreach(entry IN LISTS entries)
   else()
     set(filter "${entry}.*")
   endif()
-  add_test("${entry}" "${TARVELO_EXE}" "--gtest_filter=${filter}")
-  set_tests_properties("${entry}" PROPERTIES LABELS "${TARVELO_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT ${TARVELO_TIMEOUT})
-  string(REGEX REPLACE "\\..*" "" entry_suite "${entry}")
-  if(entry_suite IN_LIST TARVELO_START_FIRST)
-    set_tests_properties("${entry}" PROPERTIES COST 1000)
+  if(NOT TARVELO_LOCALES)
+    set(TARVELO_LOCALES C.UTF-8)
   endif()
+  list(GET TARVELO_LOCALES 0 first_locale)
+  string(REGEX REPLACE "\\..*" "" entry_suite "${entry}")
+  foreach(locale IN LISTS TARVELO_LOCALES)
+    if(locale STREQUAL first_locale)
+      set(name "${entry}")
+    else()
+      set(name "${entry}@${locale}")
+    endif()
+    add_test("${name}" "${TARVELO_EXE}" "--gtest_filter=${filter}")
+    # the machine's language must never decide a result: LC_ALL too, which outranks LANG
+    set_tests_properties("${name}" PROPERTIES LABELS "${TARVELO_LABELS}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=${locale};LC_ALL=${locale}" TIMEOUT ${TARVELO_TIMEOUT})
+    if(entry_suite IN_LIST TARVELO_START_FIRST)
+      set_tests_properties("${name}" PROPERTIES COST 1000)
+    endif()
+  endforeach()
 endforeach()
 cmake_policy(POP)

@@ -1500,6 +1500,12 @@ bool TMWPrintObject::PrintRecordedPages() {
         if (!AskSaveFileName(QStringLiteral("Imprimir en archivo PDF"), QStringLiteral("pdf"), file)) return false;
         printer_->setOutputFileName(file);
     }
+    TPdfPrintTarget pdfFile;
+    QString failure;
+    if (!pdfFile.Redirect(*printer_, &failure)) {
+        ErrorMessage(failure);
+        return false;
+    }
 
     printing_ = true;
     printAborted_ = false;
@@ -1557,12 +1563,18 @@ bool TMWPrintObject::PrintRecordedPages() {
     UpdateProgressBar(100);
     s_.fontAngle = 0;
     painter.end();
-    Fire(AfterPrint);
+    const bool written = pdfFile.Finish(&failure);
+    if (pdfFile.Active()) printer_->setOutputFileName(pdfFile.Target());
+    if (written) Fire(AfterPrint);
     zoom_ = savedZoom;
     dev_ = previewDevice;  // the preview page is the output again
     RefreshMetrics();
     CloseProgress();
     printing_ = false;
+    if (!written) {
+        ErrorMessage(failure);
+        return false;
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/Validation.h"
 #include "Framework/Security/Usuarios.h"
+#include "Platform/Base/FileWriter.h"
 #include "Shell/SessionServices.h"
 #include "Shell/Startup.h"
 
@@ -74,21 +75,20 @@ void ShowStatusLabel(TSystemObject& object, bool visible) {
 // The backup streamed from a server into a file of this workstation.
 class TBackupFileSink {
 public:
-    explicit TBackupFileSink(const QString& path) : file_(path) {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile))
-            Fail(QStringLiteral("No se pudo crear el archivo del backup: ") + file_.errorString());
+    explicit TBackupFileSink(const QString& path) : file_(path, kOwnerOnlyFile) {
+        if (!file_.Open()) Fail(QStringLiteral("No se pudo crear el archivo del backup: ") + file_.ErrorString() + QChar('.'));
     }
     void Write(const char* data, qsizetype size) {
-        if (file_.write(data, size) != size)
-            Fail(QStringLiteral("No se pudo escribir el archivo del backup: ") + file_.errorString());
+        if (!file_.Write(data, size))
+            Fail(QStringLiteral("No se pudo escribir el archivo del backup: ") + file_.ErrorString() + QChar('.'));
     }
     void Close() {
-        if (!file_.flush()) Fail(QStringLiteral("No se pudo escribir el archivo del backup: ") + file_.errorString());
-        file_.close();
+        if (!file_.Commit())
+            Fail(QStringLiteral("No se pudo escribir el archivo del backup: ") + file_.ErrorString() + QChar('.'));
     }
 
 private:
-    QFile file_;
+    TFileWriter file_;
 };
 
 void BackupDatabase(const QString& backupFile) {
@@ -121,6 +121,65 @@ void BackupDatabase(const QString& backupFile) {
 }
 
 QString ZipError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
+
+// The zip goes to its file through the program's file writer: every write checked, the
+// copy on the disk before it takes its name, the reason in Spanish.
+struct TZipTarget {
+    explicit TZipTarget(const QString& path) : file(path, kOwnerOnlyFile) { zip_error_init(&error); }
+    ~TZipTarget() { zip_error_fini(&error); }
+    TFileWriter file;
+    zip_uint64_t position = 0;
+    zip_error_t error;
+    QString reason;  // set when the writer failed
+};
+
+zip_int64_t ZipTargetCommand(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* t = static_cast<TZipTarget*>(state);
+    const auto failed = [t] {
+        t->reason = t->file.ErrorString();
+        zip_error_set(&t->error, ZIP_ER_WRITE, EIO);
+        return zip_int64_t(-1);
+    };
+    switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+                ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+        case ZIP_SOURCE_STAT:
+            // a new archive: there is nothing to read
+            zip_error_set(&t->error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&t->error, data, length);
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_REMOVE: return 0;
+        case ZIP_SOURCE_READ: return 0;
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_TELL: return 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            t->position = 0;
+            return t->file.Open() ? 0 : failed();
+        case ZIP_SOURCE_WRITE:
+            if (!t->file.WriteAt(qint64(t->position), static_cast<const char*>(data), qint64(length))) return failed();
+            t->position += length;
+            return zip_int64_t(length);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t at =
+                zip_source_seek_compute_offset(t->position, zip_uint64_t(t->file.Size()), data, length, &t->error);
+            if (at < 0) return -1;
+            t->position = zip_uint64_t(at);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: return zip_int64_t(t->position);
+        case ZIP_SOURCE_COMMIT_WRITE: return t->file.Commit() ? 0 : failed();
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            t->file.Cancel();
+            return 0;
+        default: zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
 
 }  // namespace
 
@@ -157,16 +216,20 @@ void RotateBackupCopies(const QString& folder, qint64 keep) {
 }
 
 void ZipBackupFile(const QString& backupFile, const QString& entryName, const QString& zipFile) {
-    int error = 0;
-    const QByteArray zipName = QFile::encodeName(zipFile);
-    zip_t* archive = zip_open(zipName.constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (QFileInfo::exists(zipFile)) Fail(QStringLiteral("No se pudo comprimir el backup: el archivo ya existe."));
+    TZipTarget target(zipFile);
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* output = zip_source_function_create(ZipTargetCommand, &target, &openError);
+    zip_t* archive = output ? zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &openError) : nullptr;
     if (!archive) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&openError));
+        zip_error_fini(&openError);
+        if (output) zip_source_free(output);
         Fail(QStringLiteral("No se pudo comprimir el backup: ") + text);
     }
+    zip_error_fini(&openError);
+    const auto reason = [&] { return target.reason.isEmpty() ? ZipError(archive) : target.reason + QChar('.'); };
     const QByteArray sourceName = QFile::encodeName(backupFile);
     zip_source_t* source = zip_source_file(archive, sourceName.constData(), 0, -1);
     const QByteArray entry = entryName.toUtf8();
@@ -179,12 +242,10 @@ void ZipBackupFile(const QString& backupFile, const QString& entryName, const QS
     }
     if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0 ||
         zip_close(archive) < 0) {
-        const QString text = ZipError(archive);
+        const QString text = reason();
         zip_discard(archive);
-        QFile::remove(zipFile);
         Fail(QStringLiteral("No se pudo comprimir el backup: ") + text);
     }
-    QFile::setPermissions(zipFile, kOwnerOnlyFile);
 }
 
 void CheckBackupZip(const QString& zipFile, const QString& entryName, qint64 expectedSize) {

@@ -44,7 +44,46 @@ Qt::Alignment QtAlignment(int alignment) {
 
 }  // namespace
 
+namespace {
+// A cell's room for a text in the lists' font: the text and the cell's margins.
+int CellWidthFor(const QString& text) { return QFontMetrics(QFont()).horizontalAdvance(text) + 12; }
+
+// A date or time format with every place a zero: as wide as any value it writes.
+QString ZeroedFormat(QString format) {
+    for (QChar& c : format)
+        if (c.isLetter()) c = QChar('0');
+    return format;
+}
+
+// The widest text a column of the kind shows: an amount of the column's whole precision
+// (NUMERIC(15,4): eleven integer digits, negative) in its format, a full date and time.
+QString WidestText(const TSystemProperty& p) {
+    const TFormatSettings settings = TFormatSettings::Current();
+    switch (p.Kind) {
+        case pkDouble: {
+            const auto* d = dynamic_cast<const TDoubleProperty*>(&p);
+            return FormatFloat(d ? d->GetDisplayFormat() : QStringLiteral(",0.00"), -99999999999.0, settings);
+        }
+        case pkDate: return ZeroedFormat(settings.shortDateFormat);
+        case pkDateTime: return ZeroedFormat(settings.shortDateFormat + QChar(' ') + settings.longTimeFormat);
+        case pkTime: return ZeroedFormat(settings.longTimeFormat);
+        default: return QString();
+    }
+}
+}  // namespace
+
 int DefaultColumnWidth(const TSystemProperty& p, bool lookup) {
+    // amounts and dates are never cut ("$ ...", "17/12/2..."): at least their widest text
+    if (const QString widest = WidestText(p); !widest.isEmpty()) {
+        int base = 60;
+        switch (p.Kind) {
+            case pkDate: base = 66; break;
+            case pkDateTime: base = 70; break;
+            case pkTime: base = 50; break;
+            default: break;
+        }
+        return std::max(base, CellWidthFor(widest));
+    }
     switch (p.Kind) {
         case pkInteger: return 60;
         case pkString: {

@@ -22,7 +22,8 @@ class TSystemProperty;
 
 // ---- columns
 
-// A new entry's width by the property's kind; the lookup gives calculated ones 80.
+// A new entry's width by the property's kind; the lookup gives calculated ones 80. An
+// amount, date or time column is at least as wide as its widest text in its format.
 int DefaultColumnWidth(const TSystemProperty& property, bool lookup);
 // The layout against the class: entries take the property's alignment, a property
 // shown and without an entry gets one at the end, one not shown loses its entry,

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "Framework/Ui/ProgramFont.h"
 #include "Platform/Base/Clock.h"
 #include "Shell/Principal.h"
 
@@ -16,8 +17,7 @@ TfrmMarca::TfrmMarca(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* maker = new QLabel(QStringLiteral("Corvanel"), this);
     maker->setObjectName(QStringLiteral("lblMarca"));
-    QFont f = maker->font();
-    f.setPointSize(f.pointSize() + 4);
+    QFont f = ScaledFont(maker->font(), 1.5);
     f.setBold(true);
     maker->setFont(f);
     maker->setAlignment(Qt::AlignCenter);
@@ -36,8 +36,7 @@ TFrmSplash::TFrmSplash(const QString& version, QWidget* parent)
     layout->setContentsMargins(24, 24, 24, 24);
     product_ = new QLabel(kProductTitle, this);
     product_->setObjectName(QStringLiteral("lblProducto"));
-    QFont f = product_->font();
-    f.setPointSize(f.pointSize() * 2);
+    QFont f = ScaledFont(product_->font(), 2);
     f.setBold(true);
     product_->setFont(f);
     product_->setAlignment(Qt::AlignCenter);

@@ -18,6 +18,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Data/FbClient.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/QmLang.h"
@@ -704,11 +705,15 @@ void CloseMainWindowOnTermination() {
         // Before the desktop shows (the login window): its close box, so the start-up ends.
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
+    // The program alone decides what these signals do: the database client library
+    // would otherwise shut the engine down under the open windows.
+    RefuseSignalShutdown();
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace tarvelo

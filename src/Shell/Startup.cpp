@@ -77,10 +77,14 @@ QString DefaultDatabaseFile() {
 TStartupSettings ReadStartupSettings() {
     TStartupSettings s;
     TSettingsFile file(TAppEnvironment::Instance().SettingsFilePath());
+    QString configured;
     if (file.Exists()) {
         s.server = file.Value(QStringLiteral("SERVER")).trimmed();
-        s.databasePath = GetParamValue(QStringLiteral("D"), file.Value(QStringLiteral("DB")).trimmed());
+        configured = file.Value(QStringLiteral("DB")).trimmed();
     }
+    // the command line names the database whether or not a settings file exists: without
+    // one, falling back to the default file would open another company's payroll
+    s.databasePath = GetParamValue(QStringLiteral("D"), configured);
     if (s.databasePath.isEmpty()) s.databasePath = DefaultDatabaseFile();
     return s;
 }

@@ -66,7 +66,8 @@ struct TProgramHooks {
 // ends at once), 1 when the database could not be reached.
 int RunProgram(const TProgramHooks& hooks);
 
-// SIGTERM closes the main window as its close box does; before it shows, the login window.
+// SIGTERM and SIGINT close the main window as its close box does; before it shows, the
+// login window. Called before the first attach to a database.
 void CloseMainWindowOnTermination();
 
 }  // namespace tarvelo

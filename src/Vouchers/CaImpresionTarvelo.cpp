@@ -5,16 +5,76 @@
 #include <vector>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/DocumentPrinter.h"
+#include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Calculation/Liquidacion.h"
+#include "Payroll/Calculation/ReciboSueldo.h"
 #include "Vouchers/LibroLiquidacion.h"
 #include "Vouchers/OrdenLegajo.h"
+#include "Vouchers/ReciboTarvelo.h"
 
 namespace tarvelo {
 
 const QString kDireccionesCopiadas = QStringLiteral("Se copiaron las direcciones de email al portapapeles.");
 const QString kDireccionesNoCopiadas = QStringLiteral("No se copiaron las direcciones de email al portapapeles.");
+const QString kRolReciboSueldo = QStringLiteral("RECIBO_SUELDO");
+const QString kRolLiquidacion = QStringLiteral("LIQUIDACION");
+
+QString GuardarParaImprimir(TSystemObject& object) {
+    if (object.WindowMode != wmNew) return object.Uuid;
+    if (!object.IsModified() || !object.Validate()) return QString();
+    const QString uuid = object.Uuid;
+    for (QObject* o = object.Frame(); o; o = o->parent())
+        if (auto* window = qobject_cast<TfrmCreateObject*>(o)) {
+            window->btSaveClick();
+            break;
+        }
+    // not stored (no window saved it, or its save failed): printing would give an empty slip
+    if (object.IsNew) return QString();
+    return uuid;
+}
+
+bool ImprimirRecibos(TImpresionRecibos what, const QString& uuid) {
+    const bool run = what == TImpresionRecibos::Liquidacion;
+    SelectDocumentPrinter(run ? kRolLiquidacion : kRolReciboSueldo);
+    try {
+        if (run) return TLiquidacionTarvelo(1).Print(uuid);
+        return TReciboTarvelo(1).Print(uuid);
+    } catch (const TQmPrinterError& e) {
+        ErrorMessage(e.Message());
+        return false;
+    }
+}
+
+TCaImprimirRecibo::TCaImprimirRecibo() {
+    Caption = QStringLiteral("Imprimir Recibo de Sueldo");
+    ShortCaption = QStringLiteral("Imprimir Recibo");
+    Modes = amBrowse | amView;
+}
+
+int TCaImprimirRecibo::Execute(TSystemObject* object) {
+    auto* recibo = dynamic_cast<TReciboSueldo*>(object);
+    if (!recibo) return 0;
+    const QString uuid = GuardarParaImprimir(*recibo);
+    if (!uuid.isEmpty()) ImprimirRecibos(TImpresionRecibos::Recibo, uuid);
+    return 0;
+}
+
+TCaImprimirLiquidacion::TCaImprimirLiquidacion() {
+    Caption = QStringLiteral("Imprimir Recibos de Sueldo");
+    ShortCaption = QStringLiteral("Imprimir Recibos");
+    Modes = amBrowse | amView;
+}
+
+int TCaImprimirLiquidacion::Execute(TSystemObject* object) {
+    auto* liquidacion = dynamic_cast<TLiquidacion*>(object);
+    if (!liquidacion) return 0;
+    const QString uuid = GuardarParaImprimir(*liquidacion);
+    if (!uuid.isEmpty()) ImprimirRecibos(TImpresionRecibos::Liquidacion, uuid);
+    return 0;
+}
 
 TCaImprimirLibroTarvelo::TCaImprimirLibroTarvelo() {
     Caption = QStringLiteral("Imprimir Libro de Tarvelo y Jornales");
@@ -101,6 +161,8 @@ void RegisterPayrollPrintActions() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterActionClassByName(QStringLiteral("TCaImprimirRecibo"), ActionClass<TCaImprimirRecibo>());
+    RegisterActionClassByName(QStringLiteral("TCaImprimirLiquidacion"), ActionClass<TCaImprimirLiquidacion>());
     RegisterActionClassByName(QStringLiteral("TCaImprimirLibroTarvelo"), ActionClass<TCaImprimirLibroTarvelo>());
     RegisterActionClassByName(QStringLiteral("TCaImprimirReporteConceptos"), ActionClass<TCaImprimirReporteConceptos>());
     RegisterActionClassByName(QStringLiteral("TCaCopiarDireccionesEmail"), ActionClass<TCaCopiarDireccionesEmail>());

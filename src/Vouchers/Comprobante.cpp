@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/ShortUuid.h"
 #include "Framework/Core/SqlText.h"

@@ -10,14 +10,14 @@ const QString kTareaImpresorasDelEquipo = QStringLiteral("CONFIG_PRN_CMP");
 
 namespace {
 
-struct TSeededRole {
+struct TSeededPrinterRole {
     const char* key;
     const char* name;
     const char* description;  // the name when null
 };
 
 // Version 1: the roles of every installation, in this order.
-const TSeededRole kFirstRoles[] = {
+const TSeededPrinterRole kFirstPrinterRoles[] = {
     {"FACTURA_A", "Factura A", nullptr},
     {"FACTURA_B", "Factura B", nullptr},
     {"NOTA_CRED_A", "Nota de Crédito A", nullptr},
@@ -34,8 +34,8 @@ const TSeededRole kFirstRoles[] = {
      "Impresora Predeterminada. Se usará cuando no haya determinada una impresora específica para la tarea "
      "requerida."},
 };
-const TSeededRole kVersion3Role = {"FONDOS", "Movimiento de Fondos", nullptr};
-const TSeededRole kVersion4Role = {"FACTURA_P", "Factura Proforma", nullptr};
+const TSeededPrinterRole kPrinterRoleOfVersion3 = {"FONDOS", "Movimiento de Fondos", nullptr};
+const TSeededPrinterRole kPrinterRoleOfVersion4 = {"FACTURA_P", "Factura Proforma", nullptr};
 
 }  // namespace
 
@@ -54,18 +54,18 @@ void TImpresoraDelSistema::DeclareProperties(TSystemObject* owner) {
 
 void TImpresoraDelSistema::UpgradeData(int storedVersion) {
     TSystemObject::UpgradeData(storedVersion);
-    std::vector<const TSeededRole*> roles;
+    std::vector<const TSeededPrinterRole*> roles;
     if (storedVersion <= 0) {
         RegistrarTareaDePermiso(21, kTareaImpresorasDelSistema, 21, QStringLiteral("Impresoras del Sistema"));
         RegistrarTareaDePermiso(22, kTareaImpresorasDelEquipo, 22, QStringLiteral("Impresoras del Equipo"));
-        for (const TSeededRole& role : kFirstRoles) roles.push_back(&role);
+        for (const TSeededPrinterRole& role : kFirstPrinterRoles) roles.push_back(&role);
     }
-    if (storedVersion < 3) roles.push_back(&kVersion3Role);
-    if (storedVersion < 4) roles.push_back(&kVersion4Role);
+    if (storedVersion < 3) roles.push_back(&kPrinterRoleOfVersion3);
+    if (storedVersion < 4) roles.push_back(&kPrinterRoleOfVersion4);
     if (roles.empty()) return;
     SeedInOneTransaction([&](TSystemData& data) {
         TSeededRows rows(StaticClass(), data);
-        for (const TSeededRole* role : roles) {
+        for (const TSeededPrinterRole* role : roles) {
             const QString name = QString::fromUtf8(role->name);
             const QString description = role->description ? QString::fromUtf8(role->description) : name;
             const bool saved = rows.Save(QString::fromLatin1(role->key), [&](TSystemObject& row) {

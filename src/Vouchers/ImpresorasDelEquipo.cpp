@@ -30,12 +30,13 @@ const QString kMissingRolesSql = QStringLiteral(
     "SELECT S.UUID FROM CONFIGURACION_PRN_SYS S WHERE S.ESTADO='A' AND NOT EXISTS (SELECT 1 FROM "
     "CONFIGURACION_PRN_CMP C WHERE C.EQUIPO=? AND C.IMPRESORA=S.UUID AND C.ESTADO='A') ORDER BY S.UUID");
 
-// The first column of every row; false when the query failed.
-bool ReadKeys(TSystemData& data, const QString& sql, const QString& value, const QString& shownSql, QStringList& keys) {
+// The first column of every row of `sql` with its one '?' bound to `value`; false when
+// the query failed (the data layer told it).
+bool ReadWorkstationKeys(TSystemData& data, const QString& sql, const QString& value, QStringList& keys) {
     const int n = data.DataSetCount();
     const bool ok = data.OpenPrepared(n, sql, {TFbValue::FromText(value)}, [&] {
-        QString shown = shownSql;
-        return shown.replace(QStringLiteral("?"), SqlQuoted(value));
+        QString shown = sql;
+        return shown.replace(QChar('?'), SqlQuoted(value));
     });
     if (ok)
         for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next()) keys << rows.FieldAsString(0).trimmed();
@@ -85,17 +86,8 @@ QString PrepareWorkstationPrinters(TSystemDataManager& manager, const QString& c
     {
         TReadScope data(nullptr, 0, &manager);
         if (!data) return QString();
-        if (!ReadKeys(*data, kWorkstationSql, name,
-                      QStringLiteral("SELECT UUID FROM CONFIGURACION_PRN_EQP WHERE COMPUTADORA_NOMBRE=? AND "
-                                     "ESTADO='A' ORDER BY UUID "),
-                      workstations))
-            return QString();
-        if (!ReadKeys(*data, kMissingRolesSql, workstations.value(0),
-                      QStringLiteral("SELECT S.UUID FROM CONFIGURACION_PRN_SYS S WHERE S.ESTADO='A' AND NOT EXISTS "
-                                     "(SELECT 1 FROM CONFIGURACION_PRN_CMP C WHERE C.EQUIPO=? AND "
-                                     "C.IMPRESORA=S.UUID AND C.ESTADO='A') ORDER BY S.UUID "),
-                      missing))
-            return workstations.value(0);
+        if (!ReadWorkstationKeys(*data, kWorkstationSql, name, workstations)) return QString();
+        if (!ReadWorkstationKeys(*data, kMissingRolesSql, workstations.value(0), missing)) return workstations.value(0);
     }
     if ((!workstations.isEmpty() && missing.isEmpty()) || otherWorkPending) return workstations.value(0);
 

@@ -77,6 +77,10 @@ TEST_F(GridPrintToolTest, ErrorsAreToldAndEndTheRun) {
         {"set PageSize pzOficio\n", "Tamaño de página desconocido: 'pzOficio'"},
         {"box 1 1 5\n", "Faltan datos en la línea: '1 1 5'"},
         {"write 1 1 - x\npage 4\n", "El documento no tiene la página 4"},
+        // a printer table that is not there prints with no printer at all: refused
+        {"table /no-existe-tarvelo/impresoras.txt\nwrite 1 1 - x\n",
+         "No se pudo leer la tabla de impresoras '/no-existe-tarvelo/impresoras.txt': el archivo no existe."},
+        {"table /tmp\nwrite 1 1 - x\n", "No se pudo leer la tabla de impresoras '/tmp': el nombre corresponde a una carpeta."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desc.toStdString());

@@ -1,11 +1,15 @@
 // The drawn-report tool run as a person would: a script of calls, its commands listed
 // page by page, printed into a PDF file, one preview page saved as a picture, returned
 // values on standard output and faults on standard error.
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace tarvelo::test {
@@ -18,13 +22,15 @@ struct TPageCmdRun {
 
 class PageCmdTool : public ::testing::Test {
 protected:
-    TPageCmdRun Run(const QString& script, const QStringList& options) {
+    // limit: the most bytes a file of the tool may reach (0: no limit).
+    TPageCmdRun Run(const QString& script, const QStringList& options, qint64 limit = 0) {
         const QString path = dir.filePath(QStringLiteral("guion.txt"));
         EXPECT_TRUE(WriteFileBytes(path, script.toUtf8()));
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         tool.setProcessEnvironment(env);
+        if (limit > 0) LimitFileSize(tool, limit);
         tool.start(QStringLiteral(TARVELO_PAGECMD_TOOL), QStringList{path} + options);
         TPageCmdRun run;
         if (!tool.waitForFinished(-1)) return run;
@@ -77,6 +83,65 @@ TEST_F(PageCmdTool, PrintsIntoAPdfFile) {
     EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
     EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Muestra"));
     EXPECT_TRUE(PdfInfo(pdf, QStringLiteral("Page size")).startsWith(QLatin1String("595 x 842 pts (A4)")));
+}
+
+// A PDF that cannot be written ends the tool with 1 and the reason, and leaves an
+// earlier file byte for byte: a full disk, a folder in the file's place, a missing folder.
+TEST_F(PageCmdTool, APdfThatCannotBeWrittenEndsWithOneAndTheReason) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("carpeta")));
+    struct TCase {
+        const char* what;
+        QString target;
+        qint64 limit;
+        QString reason;
+    };
+    const std::vector<TCase> cases = {
+        {"full disk", dir.filePath(QStringLiteral("muestra.pdf")), 3000, QString()},
+        {"a folder", dir.filePath(QStringLiteral("carpeta")), 0, QStringLiteral("el nombre corresponde a una carpeta.")},
+        {"a missing folder", dir.filePath(QStringLiteral("no-existe/muestra.pdf")), 0, QStringLiteral("la carpeta no existe.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray earlier("%PDF anterior");
+        const QString earlierFile = dir.filePath(QStringLiteral("muestra.pdf"));
+        ASSERT_TRUE(WriteFileBytes(earlierFile, earlier));
+        const TPageCmdRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--pdf"), c.target}, c.limit);
+        EXPECT_EQ(run.status, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("No se pudo grabar el archivo ") + c.target + QStringLiteral(": ") + c.reason))
+            << run.err.toStdString();
+        EXPECT_EQ(ReadFileBytes(earlierFile), earlier);
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("carpeta"))).isDir());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("guion.txt"), QStringLiteral("muestra.pdf")}));
+    }
+}
+
+// The PDF file printer keeps a laser printer's edges: a right-aligned page number ends
+// a sixth of an inch (12 points) before the sheet's edge, not on it.
+TEST_F(PageCmdTool, APdfKeepsALaserPrintersEdges) {
+    const QString pdf = dir.filePath(QStringLiteral("bordes.pdf"));
+    const TPageCmdRun run = Run(QStringLiteral("Measurement mtMM\nPaperSize PAPER_A4\nPrintPageNumbers True\nBeginJob\n"
+                                               "SetFontName \"DejaVu Sans\"\nSetPageNumberInformation \"Página %d de %d\" 280 2 font True\n"
+                                               "WriteAt \"Arriba\" 0 0\nEndJob\n"),
+                                {QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(-1));
+    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QStringList words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << m.captured(5);
+        SCOPED_TRACE(m.captured(5).toStdString());
+        EXPECT_GE(m.captured(1).toDouble(), 11.9);
+        EXPECT_GE(m.captured(2).toDouble(), 11.9);
+        EXPECT_LE(m.captured(3).toDouble(), 595.0 - 11.9);
+        EXPECT_LE(m.captured(4).toDouble(), 842.0 - 11.9);
+    }
+    EXPECT_EQ(words, QStringList({QStringLiteral("Arriba"), QStringLiteral("Página"), QStringLiteral("1"), QStringLiteral("de"),
+                                  QStringLiteral("1")}));
 }
 
 TEST_F(PageCmdTool, SavesAPreviewPage) {

@@ -746,9 +746,10 @@ TEST_F(PageCommands, TheJobPrinterIsTheJobsOwn) {
         EXPECT_EQ(printer->copyCount(), c.expected);
         const TDeviceMetrics m = JobPrinterMetrics(*printer);
         EXPECT_EQ(m.dpiX, 1200);
-        EXPECT_EQ(m.physicalOffset, QPoint(0, 0));  // a PDF has no unprintable edges
+        // a PDF file keeps a laser printer's edges: a sixth of an inch a side
+        EXPECT_EQ(m.physicalOffset, QPoint(200, 200));
         EXPECT_GT(m.physicalSize.width(), m.physicalSize.height());
-        EXPECT_EQ(m.printableSize, m.physicalSize);
+        EXPECT_EQ(m.printableSize, m.physicalSize - QSize(400, 400));
     }
     // A queue's unprintable edges are the printer's origin.
     TFixedPrinters queue({TPrinterInfo{QStringLiteral("Oficina"), true, false}});

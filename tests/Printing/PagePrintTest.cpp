@@ -283,7 +283,8 @@ TEST_F(PagePrint, LedgerHeading) {
         const char* word;
         double x, y;  // millimetres: left edge (or right edge when negative) and top
     } places[] = {
-        {"LIBRO", 3, 3}, {"ACME", 3, 7}, {"Actividad:Servicios", 3, 10}, {"Liquidación:", -1, 16}, {"Neto", -202, 24},
+        // drawn at 3 mm, kept inside the PDF file printer's laser-printer edges (4.2 mm)
+        {"LIBRO", 4.2, 4.2}, {"ACME", 4.2, 7}, {"Actividad:Servicios", 4.2, 10}, {"Liquidación:", -1, 16}, {"Neto", -202, 24},
     };
     for (const TPlace& place : places) {
         SCOPED_TRACE(place.word);

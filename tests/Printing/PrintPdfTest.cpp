@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/DateTime.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
 
@@ -124,20 +126,27 @@ TEST_F(PrintPdfTest, PicturesPlacedOnThePage) {
         int pageWidth, pageHeight, x, y, width, height;
         QSize placed;
     };
+    // One factor for both sides, the largest that fits right of X and below Y; the other
+    // side to the nearest point.
     const std::vector<Case> cases = {
-        {612, 792, 10, 0, 794, 1123, {506, 778}},  // the screen-sized A4 page
-        {612, 792, 10, 0, 800, 1123, {510, 778}},  // 612 x 800 / 960 is whole
-        {792, 612, 10, 0, 624, 384, {396, 306}},   // landscape factors: 13 and 8 inches
-        {792, 612, 10, 0, 1303, 794, {782, 598}},  // too wide: shrunk to the width left
-        {792, 612, 10, 0, 794, 1123, {344, 612}},  // too high: shrunk to the height
-        {612, 792, 10, 0, 3, 2, {1, 1}},
+        {612, 792, 10, 0, 794, 1123, {560, 792}},  // the screen-sized A4 page: as high as the page
+        {612, 792, 10, 0, 800, 1123, {564, 792}},
+        {792, 612, 10, 0, 624, 384, {782, 481}},   // landscape: as wide as the room right of X
+        {792, 612, 10, 0, 1303, 794, {782, 477}},  // a landscape first page, 180 pixels wider
+        {792, 612, 10, 0, 794, 1123, {433, 612}},  // a portrait page on a landscape sheet
+        {612, 792, 10, 0, 3, 2, {602, 401}},       // small pictures grow
+        {612, 792, 0, 0, 612, 792, {612, 792}},    // a picture of the page's shape fills it
+        {612, 792, 100, 200, 794, 1123, {419, 592}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pageWidth << "x" << c.pageHeight << " " << c.width << "x" << c.height);
         TPrintPDF pdf;
         pdf.SetPageWidth(c.pageWidth);
         pdf.SetPageHeight(c.pageHeight);
-        EXPECT_EQ(pdf.PlacedSize(c.x, c.y, c.width, c.height), c.placed);
+        const QSize placed = pdf.PlacedSize(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(placed, c.placed);
+        // the page is not condensed: both sides keep their proportion within half a point
+        EXPECT_NEAR(double(placed.width()) / c.width * c.height, placed.height(), 0.5 * c.height / c.width + 0.5);
     }
     // The placement line as written.
     TPrintPDF pdf;
@@ -145,7 +154,7 @@ TEST_F(PrintPdfTest, PicturesPlacedOnThePage) {
     pdf.DrawPaletteImage(10, 0, QImage(794, 1123, QImage::Format_Indexed8));
     QBuffer buffer;
     pdf.EndDoc(&buffer);
-    EXPECT_TRUE(buffer.data().contains("\r\nq\r\n506 0 0 778 10 14 cm\r\n/Im1 Do\r\nQ\r\n"));
+    EXPECT_TRUE(buffer.data().contains("\r\nq\r\n560 0 0 792 10 0 cm\r\n/Im1 Do\r\nQ\r\n"));
 }
 
 TEST_F(PrintPdfTest, IndexedPicturesComeBackPixelForPixel) {
@@ -320,32 +329,91 @@ TEST_F(PrintPdfTest, AFailureLeavesNothingBehind) {
 TEST_F(PrintPdfTest, AnEarlierFileStaysWhenTheNewOneCannotBeWritten) {
     const QString file = Out(QStringLiteral("informe.PDF"));
     const QByteArray earlier("an earlier document");
-    ASSERT_TRUE(test::WriteFileBytes(file, earlier));
-    // A child process may write no more than 4 KB: the new document cannot be saved.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 2;
-        try {
-            TPrintPDF pdf;
-            pdf.SetFileName(file);
-            pdf.BeginDoc();
-            pdf.DrawPaletteImage(10, 0, QImage(794, 100, QImage::Format_Indexed8));
-            pdf.EndDoc();
-        } catch (const TPdfError&) {
-            code = 0;
-        }
-        _exit(code);
+    struct TCase {
+        const char* what;
+        qint64 limit;  // the most a file of the child process may hold
+        std::function<void(TPrintPDF&)> draw;
+        QString reason;
+    };
+    const std::vector<TCase> cases = {
+        {"a large picture", 4096,
+         [](TPrintPDF& pdf) { pdf.DrawPaletteImage(10, 0, QImage(794, 100, QImage::Format_Indexed8)); },
+         QStringLiteral("No se pudo guardar una imagen del PDF en el archivo temporal.")},
+        // its pictures fit; the document, smaller than any write buffer, does not
+        {"a small document", 8000,
+         [](TPrintPDF& pdf) {
+             for (int i = 0; i < 3; ++i) pdf.DrawPaletteImage(10, 0, ThreeColours());
+         },
+         QStringLiteral("No se pudo escribir el archivo '%1': el archivo supera el tamaño que el sistema permite").arg(file)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::WriteFileBytes(file, earlier));
+        const test::TLimitedChild child = test::RunInLimitedTestProcess(c.limit, file, [&](const QString& target, QString& report) {
+            try {
+                TPrintPDF pdf;
+                pdf.SetFileName(target);
+                pdf.BeginDoc();
+                c.draw(pdf);
+                pdf.EndDoc();
+            } catch (const TPdfError& e) {
+                report = e.Message();
+                return 0;
+            }
+            return 1;
+        }, QString::fromLatin1(c.what));
+        EXPECT_EQ(child.exitCode, 0) << "the failure was not reported";
+        EXPECT_EQ(child.text, c.reason);
+        EXPECT_EQ(ReadFileBytes(file), earlier);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.PDF")});
+        EXPECT_TRUE(LeftInTmp().isEmpty()) << LeftInTmp().join(u' ').toStdString();
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported";
-    EXPECT_EQ(ReadFileBytes(file), earlier);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.PDF")});
+}
+
+// Pages in 8 bits without dithering: the page's own colours when they are 256 or fewer,
+// else its 256 most used, every other colour taking the nearest; white stays white.
+TEST_F(PrintPdfTest, PalettePicturesKeepBlankPaperBlank) {
+    // colour fills and thin slanted lines whose smoothed edges blend into many colours
+    QImage page(400, 300, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    const QList<QColor> fills = {QColor(0, 90, 200), QColor(240, 200, 10), QColor(30, 160, 60)};
+    {
+        QPainter painter(&page);
+        for (int i = 0; i < fills.size(); ++i) painter.fillRect(QRect(10 + 120 * i, 10, 100, 60), fills[i]);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 40; ++i) {
+            painter.setPen(QPen(QColor::fromHsv((i * 37) % 360, 200, 180), 1.3));
+            painter.drawLine(QPointF(5 + i * 9.7, 90), QPointF(60 + i * 8.3, 290));
+        }
+    }
+    const QImage indexed = ToPaletteImage(page);
+    ASSERT_EQ(indexed.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(indexed.colorCount(), 256) << "more colours than a palette holds";
+    EXPECT_EQ(indexed.size(), page.size());
+    int specks = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) == qRgb(255, 255, 255)) specks += indexed.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(specks, 0);
+    for (int i = 0; i < fills.size(); ++i) EXPECT_EQ(indexed.pixelColor(60 + 120 * i, 40), fills[i]);
+    // the 8-bit conversion it replaces scattered dots over the blank paper
+    const QImage dithered = page.convertToFormat(QImage::Format_Indexed8);
+    int ditherSpecks = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) == qRgb(255, 255, 255)) ditherSpecks += dithered.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ditherSpecks, 0);
+
+    // few colours: exactly those
+    QImage three(30, 10, QImage::Format_RGB32);
+    three.fill(Qt::white);
+    for (int x = 0; x < 10; ++x) three.setPixel(x, 5, qRgb(10, 20, 30));
+    three.setPixel(20, 2, qRgb(200, 0, 0));
+    const QImage exact = ToPaletteImage(three);
+    EXPECT_EQ(exact.colorCount(), 3);
+    EXPECT_EQ(exact.convertToFormat(QImage::Format_RGB32), three);
+    // an indexed picture stays as it is
+    EXPECT_EQ(ToPaletteImage(ThreeColours()), ThreeColours());
 }
 
 }  // namespace

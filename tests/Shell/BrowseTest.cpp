@@ -120,7 +120,11 @@ TEST_F(Browse, ColumnsInDeclarationOrderWithTheirDefaultWidthsAndHiddenKeys) {
     EXPECT_EQ(headers, QStringList({"NOMBRE", "LEGAJO", "SUELDO", "ACTIVO", "INGRESO", "MODALIDAD", "CIUDAD", "REFERENCIA"}));
     QStringList widths;
     for (int c = 0; c < window->Config().Count(); ++c) widths << QString::number(window->Config().GetColumn(c)->Width);
-    EXPECT_EQ(widths, QStringList({"210", "60", "60", "40", "66", "63", "120", "120"}));
+    // the amount and the date as wide as their widest text in the lists' font
+    const auto fitted = [this](const char* name) {
+        return QString::number(DefaultColumnWidth(*window->BrowseObject()->PropertyByName(QString::fromLatin1(name)), false));
+    };
+    EXPECT_EQ(widths, QStringList({"210", "60", fitted("SUELDO"), "40", fitted("INGRESO"), "63", "120", "120"}));
     // ORDEN order; the deleted row is not there; the key and the references' keys hidden
     TSystemObject* browse = window->BrowseObject();
     EXPECT_EQ(browse->UuidColumn, 8);
@@ -548,9 +552,9 @@ TEST(BrowseColumns, DefaultWidthsByKind) {
     struct Case {
         const char* property;
         int browse, lookup;
-    } cases[] = {{"NOMBRE", 210, 210}, {"LEGAJO", 60, 60}, {"SUELDO", 60, 60}, {"ACTIVO", 40, 40},
-                 {"INGRESO", 66, 66},  {"ALTA", 70, 70},     {"NOTAS", 100, 100}, {"MODALIDAD", 63, 63},
-                 {"HORA", 50, 50},     {"CIUDAD", 120, 120}, {"REFERENCIA", 120, 120}, {"CALC", 120, 80}};
+    } cases[] = {{"NOMBRE", 210, 210},   {"LEGAJO", 60, 60},   {"ACTIVO", 40, 40},
+                 {"NOTAS", 100, 100},    {"MODALIDAD", 63, 63}, {"CIUDAD", 120, 120},
+                 {"REFERENCIA", 120, 120}, {"CALC", 120, 80}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.property);
         const TSystemProperty& p = *o->PropertyByName(QString::fromLatin1(k.property));
@@ -558,6 +562,23 @@ TEST(BrowseColumns, DefaultWidthsByKind) {
         EXPECT_EQ(DefaultColumnWidth(p, true), k.lookup);
     }
     (void)calc;
+    // amounts, dates and times: never narrower than the kind's width, and wide enough
+    // for their widest text in the lists' font (an amount of eleven integer digits)
+    const QFontMetrics metrics{QFont()};
+    const struct {
+        const char* property;
+        int least;
+        QString widest;
+    } fitted[] = {{"SUELDO", 60, QStringLiteral("-$ 99.999.999.999,00")},
+                  {"INGRESO", 66, QStringLiteral("00/00/0000")},
+                  {"ALTA", 70, QStringLiteral("00/00/0000 00:00:00")},
+                  {"HORA", 50, QStringLiteral("00:00:00")}};
+    for (const auto& k : fitted) {
+        SCOPED_TRACE(k.property);
+        const int width = DefaultColumnWidth(*o->PropertyByName(QString::fromLatin1(k.property)), false);
+        EXPECT_GE(width, k.least);
+        EXPECT_GE(width, metrics.horizontalAdvance(k.widest) + 8) << k.widest.toStdString();
+    }
 }
 
 TEST_F(Browse, PathsAndObjectsRebuiltFromARow) {

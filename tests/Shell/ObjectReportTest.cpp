@@ -180,7 +180,10 @@ TEST_F(ObjectReport, TheFilterPanelsRowsAndFiltrar) {
         if (FilterFieldKindOf(w) == TFilterFieldKind::Date && !date) date = w;
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->y(), 30 + 2 * 22 - 2);
-    EXPECT_EQ(shell.CountMessages(WM_SYSTEM_FOCUS_CONTROL, 0, 0) + int(shell.Messages().size()) > 0, true);
+    // the focus asked for on the first parameter's field
+    int focus = 0;
+    for (const TPostedMessage& m : shell.Messages()) focus += m.message == WM_SYSTEM_FOCUS_CONTROL;
+    EXPECT_GE(focus, 1);
 
     // "Filtros" hides and shows the panel
     window->btFiltros->trigger();

@@ -324,8 +324,9 @@ TEST_F(ObjectWindows, SaveWritesOnceBroadcastsAndCloses) {
     ASSERT_NE(create, nullptr);
     db.ForgetStatements();
 
-    create->btSaveClick();  // untouched
+    create->btSaveClick();  // untouched: nothing saved, and the operator is told why
     EXPECT_TRUE(db.Writes().isEmpty());
+    EXPECT_EQ(shell.Infos(), QStringList{"No se guardó nada: todavía no ingresó ningún dato."});
     Flush();
     EXPECT_EQ(Docked<TfrmCreateObject>().size(), 1);
 

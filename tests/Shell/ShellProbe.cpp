@@ -1,14 +1,25 @@
 // A small program for the tests that need real processes: the single running copy
 // ("single"), the main window closed by SIGTERM ("term") and SIGTERM while the login
-// window is shown, the main window built but hidden as at start-up ("login"). It prints
-// RUNNING once it is ready, RAISED when a later copy asks it forward, CLOSED when its
-// window closed, REFUSED or ACCEPTED when the login ended.
+// window is shown, the main window built but hidden as at start-up ("login"); and the
+// whole program on a real database ("program login|desktop|edit FOLDER DATABASE"). It
+// prints RUNNING once it is ready, RAISED when a later copy asks it forward, CLOSED when
+// its window closed, REFUSED or ACCEPTED when the login ended; the program prints each
+// box as "ERROR text" or "QUESTION text", SAVED after the edit's save, and ENDED with
+// the main routine's code.
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 
+#include "Framework/Core/Settings.h"
+#include "Framework/Core/ShellServices.h"
+#include "Framework/Data/SystemData.h"
+#include "Framework/Modules/SystemModule.h"
 #include "Framework/Security/LoginForm.h"
+#include "Framework/Security/SesionDeUsuario.h"
+#include "Framework/Ui/ObjectWindows.h"
+#include "Payroll/Model/Sector.h"
 #include "Shell/Principal.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"
@@ -18,6 +29,87 @@ void Say(const char* text) {
     std::printf("%s\n", text);
     std::fflush(stdout);
 }
+// The boxes the program shows, written out; questions are answered No (the default).
+class TProbeDialogs : public tarvelo::IDialogs {
+public:
+    std::function<void(const QString&)> OnError;
+    bool ConfirmMessage(const QString& text, bool) override {
+        Say(("QUESTION " + text).toUtf8().constData());
+        return false;
+    }
+    void InfoMessage(const QString& text) override { Say(("INFO " + text).toUtf8().constData()); }
+    void ErrorMessage(const QString& text) override {
+        Say(("ERROR " + text).toUtf8().constData());
+        if (OnError) OnError(text);
+    }
+    bool AskSaveFileName(const QString&, const QString&, QString&) override { return false; }
+    void ShowProgressDialog(const QString&, const QString&, std::function<void()>) override {}
+    void ShowModalProgressDialog(const QString&, const QString&, std::function<void()>) override {}
+    void UpdateProgressDialog(const QString&, double) override {}
+    void CloseProgressDialog() override {}
+};
+
+// "login": a modal window waits as the login window does; "desktop" and "edit": the
+// administrator logs in at once, with a session row as a real login opens it.
+class TProbeLogin : public tarvelo::IProgramLogin {
+public:
+    explicit TProbeLogin(bool wait) : wait_(wait) {}
+    QString VersionText() override { return QStringLiteral("1.0"); }
+    bool Execute() override {
+        if (wait_) {
+            QDialog dialog;
+            QTimer::singleShot(0, &dialog, [] { Say("RUNNING"); });
+            return dialog.exec() == QDialog::Accepted;
+        }
+        tarvelo::TSystemDataManager* m = tarvelo::TSystemDataManager::Global();
+        m->OperatorUuid = QStringLiteral("ADMIN");
+        m->OperatorLogin = QStringLiteral("A");
+        m->SessionUuid = QStringLiteral("SESIONPROBE00000000001");
+        tarvelo::TDataScope data(nullptr, 0, m);
+        return data && tarvelo::OpenUserSession(*data) && data->Commit();
+    }
+
+private:
+    bool wait_;
+};
+
+int RunProgramProbe(const QString& mode, const QString& folder, const QString& database) {
+    tarvelo::TAppEnvironment::Instance().SetExecutablePath(folder + QStringLiteral("/tarvelo"));
+    tarvelo::TAppEnvironment::Instance().SetArguments({QStringLiteral("D=") + database});
+    TProbeDialogs dialogs;
+    tarvelo::SetDialogs(&dialogs);
+    tarvelo::CloseMainWindowOnTermination();
+    tarvelo::TProgramHooks hooks;
+    hooks.executablePath = folder + QStringLiteral("/tarvelo");
+    hooks.presenceListenAddress = QStringLiteral("127.0.0.1");
+    hooks.createLogin = [mode] { return std::make_unique<TProbeLogin>(mode == QLatin1String("login")); };
+    hooks.step = [mode, &dialogs](const QString& step) {
+        if (step != QLatin1String("loop")) return;
+        QTimer::singleShot(0, qApp, [mode, &dialogs] {
+            if (mode == QLatin1String("edit")) {
+                // a new sector typed and not saved; when the close is refused, the
+                // operator saves it
+                tarvelo::TSystemObject* sector = tarvelo::ModuleWindows()->CreateObject(
+                    nullptr, tarvelo::TSector::StaticClass(), 0, nullptr, false, nullptr, 0);
+                sector->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Depósito"));
+                dialogs.OnError = [](const QString&) {
+                    QTimer::singleShot(0, qApp, [] {
+                        for (QWidget* w : QApplication::allWidgets())
+                            if (auto* window = qobject_cast<tarvelo::TfrmCreateObject*>(w)) {
+                                window->btSaveClick();
+                                Say("SAVED");
+                            }
+                    });
+                };
+            }
+            Say("RUNNING");
+        });
+    };
+    const int code = tarvelo::RunProgram(hooks);
+    Say(("ENDED " + QString::number(code)).toUtf8().constData());
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,5 +141,8 @@ int main(int argc, char** argv) {
         Say(login.Execute() ? "ACCEPTED" : "REFUSED");
         return 0;
     }
+    if (std::strcmp(mode, "program") == 0 && argc == 5)
+        return RunProgramProbe(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               QString::fromLocal8Bit(argv[4]));
     return 2;
 }

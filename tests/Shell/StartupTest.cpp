@@ -54,7 +54,9 @@ TEST_F(Startup, DatabaseNameResolution) {
         const char* server;
         QString path;
     } cases[] = {
-        {nullptr, {"-D=/otra/BASE.FDB"}, "", fallback},  // "D" only counts with a settings file
+        {nullptr, {"-D=/otra/BASE.FDB"}, "", "/otra/BASE.FDB"},  // "D" holds without a settings file
+        {nullptr, {}, "", fallback},
+        {nullptr, {"DEBUGGING=T"}, "", fallback},
         {"DB=\n", {}, "", fallback},
         {"DB=\n", {"D=/otra/BASE.FDB"}, "", "/otra/BASE.FDB"},
         {"SERVER= central \nDB= /datos/BASE.FDB \n", {}, "central", "/datos/BASE.FDB"},

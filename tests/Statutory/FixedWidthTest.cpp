@@ -1,4 +1,4 @@
-// The fixed-width field writer every statutory file uses, and the CUIT/CUIL and CBU checks.
+// The fixed-width field writer every statutory file uses, and the CBU check.
 #include <QLocale>
 #include <clocale>
 #include <functional>
@@ -6,7 +6,6 @@
 
 #include "Platform/Base/FormatSettings.h"
 #include "Payroll/Model/Cbu.h"
-#include "Statutory/Cuit.h"
 #include "Statutory/FixedWidth.h"
 
 using namespace tarvelo;
@@ -115,33 +114,6 @@ TEST(FixedWidth, NumbersCodesTextsAndFlagsKeepTheirWidthAndRefuseWhatDoesNotFit)
     TFixedWidthRecord r;
     r.Text(1, QStringLiteral("Ñandú"), 6);
     EXPECT_EQ(r.Latin1(), QByteArray("\xD1" "and\xFA" " "));
-}
-
-TEST(Cuit, ElevenDigitsWithTheRightCheckDigit) {
-    struct Digit {
-        const char* ten;
-        int check;
-    };
-    // weights 5,4,3,2,7,6,5,4,3,2; 11 minus the sum mod 11; 11 gives 0; 10 is never issued
-    const Digit digits[] = {
-        {"2012345678", 6},  // 148 mod 11 = 5
-        {"3000000000", 7},  // 15 mod 11 = 4
-        {"2300000000", 0},  // 22 mod 11 = 0: 11 gives 0
-        {"2000000001", -1}, // 12 mod 11 = 1: 10
-        {"20000000A0", -1}, {"201234567", -1},
-    };
-    for (const Digit& d : digits) EXPECT_EQ(CuitCheckDigit(QString::fromLatin1(d.ten)), d.check) << d.ten;
-    struct Case {
-        const char* text;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"20-12345678-6", true}, {"20123456786", true},    {"23-00000000-0", true},  {"20123456785", false},
-        {"20-12345678", false},  {"201234567860", false},  {"20 12345678 6", false}, {"2O123456786", false},
-        {"", false},             {"20-00000001-0", false}, {"--", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CuitValido(QString::fromLatin1(c.text)), c.valid) << c.text;
-    EXPECT_EQ(CuitDigits(QStringLiteral("20-12345678-6")), QStringLiteral("20123456786"));
 }
 
 TEST(Cbu, TwentyTwoDigitsWithBothCheckDigits) {

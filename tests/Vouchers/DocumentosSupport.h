@@ -6,11 +6,15 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <tuple>
 #include <vector>
 
 #include "Payroll/Calculation/CalculationSupport.h"
 #include "Printing/PrintDrv.h"
 #include "Vouchers/CaImpresionTarvelo.h"
+#include "Vouchers/ComprobantesDisenio.h"
+#include "Vouchers/PrinterRoles.h"
+#include "Vouchers/ReciboTarvelo.h"
 #include "support/PayrollRows.h"
 #include "support/TestDatabase.h"
 
@@ -18,8 +22,58 @@ namespace tarvelo::test {
 
 inline void RunDocumentosStructureCheck() {
     RegisterCalculationOnce();
+    RegisterComprobanteClasses();
+    RegisterPrinterRoleClasses();
     RegisterPayrollPrintActions();
     RunStructureCheck();
+}
+
+// A pay-slip layout stored through the model: each variable of the catalogue, in its
+// order, at column 1 of row 1, 2, 3... (the company's name bold); the remarks in columns
+// 40 to 59 of rows 1 and 2; the band "CONCEPTOS" at column 0, row 30, its columns 5, 20
+// (then one blank), 4, 10 and 10 wide; a free text "RECIBO" at column 70, row 1; fast
+// mode, no preview, one copy, 66 lines. `bandVisible` false hides the band.
+inline void GuardarDisenioRecibo(bool bandVisible = true) {
+    TReciboTarvelo voucher(1);
+    int row = 0;
+    for (int i = 0; i < voucher.ItemCount(); ++i) {
+        TComprobanteItem* item = voucher.GetItem(i);
+        if (item->Kind() != tiVariable) continue;
+        item->SetPropertyValue(QStringLiteral("X"), TValue(qint64(1)));
+        item->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(++row)));
+        if (item->Key() == QLatin1String("EMPRESA_NOMBRE")) item->SetPropertyValue(QStringLiteral("FONT"), TValue(QStringLiteral("N")));
+        item->Visible = true;
+    }
+    TComprobanteItem* memo = voucher.FindItem(QStringLiteral("OBSERVACIONES"));
+    for (auto [name, value] : {std::pair{"X1", 40}, {"X2", 60}, {"Y1", 1}, {"Y2", 3}})
+        memo->SetPropertyValue(QString::fromLatin1(name), TValue(qint64(value)));
+    memo->Visible = true;
+    TComprobanteItem* band = voucher.FindItem(QStringLiteral("CONCEPTOS"));
+    band->SetPropertyValue(QStringLiteral("X"), TValue(qint64(0)));
+    band->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(30)));
+    band->Visible = bandVisible;
+    const std::vector<std::tuple<const char*, int, int, int>> columns = {
+        {"COL_CODIGO", 0, 5, 0}, {"COL_CONCEPTOS", 1, 20, 1}, {"COL_CANTIDAD", 2, 4, 0}, {"COL_HABERES", 3, 10, 0},
+        {"COL_DEDUCCIONES", 4, 10, 0}};
+    for (const auto& [key, position, width, blanks] : columns) {
+        TComprobanteItem* column = voucher.FindItem(QString::fromLatin1(key));
+        column->SetPropertyValue(QStringLiteral("I"), TValue(qint64(position)));
+        column->SetPropertyValue(QStringLiteral("W"), TValue(qint64(width)));
+        column->SetPropertyValue(QStringLiteral("S"), TValue(qint64(blanks)));
+        column->Visible = true;
+    }
+    TComprobanteItem* text = voucher.AddItem(tiText, QStringLiteral("TITULO"), TAlignment::Left, 6, QString());
+    text->SetPropertyValue(QStringLiteral("X"), TValue(qint64(70)));
+    text->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(1)));
+    text->SetPropertyValue(QStringLiteral("TEXT"), TValue(QStringLiteral("RECIBO")));
+    text->Visible = true;
+    voucher.ShowDialog = false;
+    voucher.PrintMode = QStringLiteral("Rapido");
+    voucher.Copies = 1;
+    voucher.SetLines(66);
+    voucher.SetColumns(132);
+    std::vector<TComprobanteDesignRow> rows;
+    ASSERT_TRUE(voucher.SaveDesign(rows, {}));
 }
 
 // The fixture: company "Metalúrgica Sur" with city, activity and registration number;

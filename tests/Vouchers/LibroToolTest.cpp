@@ -16,14 +16,19 @@ using namespace tarvelo::test;
 namespace {
 
 // Amounts follow the workstation's regional settings: the tool runs as on an Argentine one.
-TToolRun RunLibroTool(const QStringList& arguments) {
+struct TLibroToolRun {
+    int exitCode = -1;
+    QString out;
+};
+
+TLibroToolRun RunLibroTool(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_AR.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("es_AR.UTF-8"));
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-libro"), arguments);
-    TToolRun run;
+    TLibroToolRun run;
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) return run;
     run.exitCode = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
@@ -32,7 +37,7 @@ TToolRun RunLibroTool(const QStringList& arguments) {
 
 // The text of the PDF as pdftotext -layout lays it out, lines with their blanks folded.
 QStringList PdfLines(const QString& pdf) {
-    const TToolRun run = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const auto run = tarvelo::test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QStringList lines;
     for (const QString& line : run.out.split(QChar('\n')))
         if (!line.trimmed().isEmpty()) lines << line.simplified();
@@ -62,7 +67,7 @@ protected:
 
 TEST_F(LibroTool, PrintsTheLedgerOfARunIntoAPdf) {
     const QString out = dir.filePath("libro.pdf");
-    const TToolRun run = RunLibroTool({file, "4", out});
+    const TLibroToolRun run = RunLibroTool({file, "4", out});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     ASSERT_TRUE(PdfReadsClean(out));
     EXPECT_EQ(PdfInfoField(out, "Title"), "LIBRO TARVELO Y JORNALES Ley Nro. 20.744");
@@ -81,7 +86,7 @@ TEST_F(LibroTool, PrintsTheLedgerOfARunIntoAPdf) {
 
 TEST_F(LibroTool, PrintsTheSummaryOfARunIntoAPdf) {
     const QString out = dir.filePath("resumen.pdf");
-    const TToolRun run = RunLibroTool({file, "4", out, "--resumen"});
+    const TLibroToolRun run = RunLibroTool({file, "4", out, "--resumen"});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     ASSERT_TRUE(PdfReadsClean(out));
     EXPECT_EQ(PdfInfoField(out, "Title"), "RESUMEN POR CONCEPTO");
@@ -110,7 +115,7 @@ TEST_F(LibroTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TToolRun run = RunLibroTool(c.arguments);
+        const TLibroToolRun run = RunLibroTool(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_FALSE(QFile::exists(dir.filePath("libro.txt")));

@@ -95,7 +95,9 @@ TEST_F(PrinterRoleFrames, TheListOffersTheInstalledPrintersAfterTheFirstEntry) {
         EXPECT_EQ(item->GetAsignada()->GetAsString(), c.stored);
         EXPECT_FALSE(item->IsModified());
         EXPECT_EQ(item->Validate(), c.shown > 0);
-        if (c.shown == 0) EXPECT_EQ(item->GetAsignada()->ErrorMessage(), "Debe seleccionar una impresora");
+        if (c.shown == 0) {
+            EXPECT_EQ(item->GetAsignada()->ErrorMessage(), "Debe seleccionar una impresora");
+        }
 
         // the operator picks the laser printer: now it can be saved
         printer->List()->setCurrentIndex(2);

@@ -33,6 +33,9 @@ public:
     std::unique_ptr<TSystemDataManager> Connect() const;
     // Replaces the program's data manager by a new one (a restart).
     void Reconnect();
+    // Lets the database go, so another process opens it through the embedded engine
+    // (which holds a file for one process at a time); Reconnect takes it back.
+    void Disconnect() { manager_.reset(); }
 
     // ---- helpers for assertions; each runs in a unit of work of its own
     QString Scalar(const QString& sql);

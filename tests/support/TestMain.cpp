@@ -1,11 +1,11 @@
-// Test entry point: a QApplication on the offscreen platform, the clock and the
-// regional settings pinned to es_AR so every formatted text is deterministic.
+// Test entry point: a QApplication on the offscreen platform, the regional settings
+// es_AR and the program's font, as the program sets them.
 #include <QApplication>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "Framework/Core/Settings.h"
+#include "Framework/Ui/ProgramFont.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/Translations.h"
 
@@ -14,13 +14,16 @@ int main(int argc, char** argv) {
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-    tarvelo::TFormatSettings::SetCurrent(tarvelo::TFormatSettings::Argentine());
+    // what the program does at start; the formats themselves are es_AR from the first
+    // use, whatever LANG says (ctest runs the controls' and exports' tests under two)
+    tarvelo::UseArgentineLocale();
     // Qt's own dialogs in Spanish, as the program shows them
     tarvelo::InstallQtTranslations();
     // Settings file and logs of tests that set no folder of their own go to a
     // throw-away folder, never next to the test executable.
     QTemporaryDir home;
     tarvelo::TAppEnvironment::Instance().SetExecutablePath(home.filePath(QStringLiteral("tarvelo")));
+    // the program's font, so no measured width depends on the machine's fonts
+    tarvelo::UseProgramFont();
     return RUN_ALL_TESTS();
 }

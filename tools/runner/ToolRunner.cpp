@@ -7,8 +7,8 @@
 #include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Payroll/Model/Cuit.h"
 #include "Shell/Startup.h"
-#include "Statutory/Cuit.h"
 
 namespace tarvelo::tools {
 

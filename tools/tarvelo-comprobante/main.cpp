@@ -1,14 +1,17 @@
 // tarvelo-comprobante FILE KIND --vista-previa OUT
+// tarvelo-comprobante FILE RECDESUELDO SLIP_UUID OUT
+// tarvelo-comprobante FILE LIQUIDACION RUN_NUMBER OUT
 // Loads the stored layout of the voucher kind KIND from the database FILE, opened as the
 // program opens it (an empty database is created when the file is missing; the structure
 // check makes the tables), and prints its layout print (the designer's "Vista Previa")
-// with the layout's settings:
+// with the layout's settings; or prints, through the pay-slip layout, the active slip
+// SLIP_UUID, or every active slip of the active payroll run numbered RUN_NUMBER:
 //   OUT ending in ".pdf": the pages as Windows mode draws them, one copy, into OUT;
 //   any other OUT:        the bytes fast mode sends to the printer, one file per document
 //                         (per copy) as OUT.1, OUT.2...
 // No printer of this machine is used. Message boxes are printed to the standard error.
 // Exit codes: 0 done; 1 refused or failed (its text on standard error, nothing written);
-// 2 no such voucher kind.
+// 2 no such voucher kind, slip or run.
 #include <QApplication>
 #include <QFile>
 #include <QSaveFile>
@@ -19,9 +22,11 @@
 #include <memory>
 
 #include "Platform/Print/Printers.h"
+#include "Framework/Core/SqlText.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/QmPrint.h"
 #include "Vouchers/Comprobante.h"
+#include "Vouchers/ReciboTarvelo.h"
 #include "runner/ToolRunner.h"
 
 using namespace tarvelo;
@@ -35,7 +40,9 @@ int Refuse(const QString& text) {
 }
 
 int Usage(const QString& text) {
-    return Refuse(text + QStringLiteral("\nUso: tarvelo-comprobante ARCHIVO TIPO --vista-previa SALIDA"));
+    return Refuse(text + QStringLiteral("\nUso: tarvelo-comprobante ARCHIVO TIPO --vista-previa SALIDA\n"
+                                        "     tarvelo-comprobante ARCHIVO RECDESUELDO CLAVE_RECIBO SALIDA\n"
+                                        "     tarvelo-comprobante ARCHIVO LIQUIDACION NUMERO SALIDA"));
 }
 
 // A voucher kind without a class of its own yet: its stored free items print, and the
@@ -59,9 +66,9 @@ const std::map<QString, TMaker>& Kinds() {
         for (const char* kind :
              {"FACTURA_A", "FACTURA_B", "FACTURA_P", "PRESPUESTO_A", "PRESPUESTO_B", "NOTA_DE_CREDITO_A",
               "NOTA_DE_CREDITO_B", "NOTA_DE_CREDITO_X", "NOTA_DE_DEBITO_A", "NOTA_DE_DEBITO_B", "NOTA_DE_DEBITO_X",
-              "REMITO", "PEDIDO", "RECIBO", "PAGO", "FONDOS", "RETIBBA", "RETGAN", "ENVATALLER", "ENVACLIENTE",
-              "RECDESUELDO"})
+              "REMITO", "PEDIDO", "RECIBO", "PAGO", "FONDOS", "RETIBBA", "RETGAN", "ENVATALLER", "ENVACLIENTE"})
             m.emplace(QString::fromLatin1(kind), bare);
+        m.emplace(kReciboSueldoKind, [](const QString&) { return std::make_unique<TReciboTarvelo>(1); });
         return m;
     }();
     return kinds;
@@ -124,6 +131,20 @@ bool WriteFiles(const std::vector<std::pair<QString, QByteArray>>& files, QStrin
     return true;
 }
 
+// The shared job's output in place of a printer: no preview, the PDF of the pages or the
+// fast-mode bytes.
+void ToOutput(TQmPrinter& job, bool pdf) {
+    job.SetPreview(ppNo);
+    job.SetSpooler(psSystem);
+    job.SetMode(pdf ? pmWindows : pmFast);
+    if (pdf) {
+        job.SetCopies(1);
+        job.SetUsePrinterCopies(false);
+    }
+}
+
+int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out);
+
 int Preview(const TMaker& make, const QString& kind, const QString& out, TConsoleDialogs& dialogs) {
     std::unique_ptr<TComprobante> voucher = make(kind);
     if (!voucher->LoadDesign() || dialogs.errors > 0) return 1;
@@ -135,14 +156,7 @@ int Preview(const TMaker& make, const QString& kind, const QString& out, TConsol
     try {
         // the job set up from the layout's settings, as every print of the voucher does
         voucher->Print(QString());
-        TQmPrinter& job = ComprobantePrinter();
-        job.SetPreview(ppNo);
-        job.SetSpooler(psSystem);
-        job.SetMode(pdf ? pmWindows : pmFast);
-        if (pdf) {
-            job.SetCopies(1);
-            job.SetUsePrinterCopies(false);
-        }
+        ToOutput(ComprobantePrinter(), pdf);
         answer = voucher->PrintPreview();
     } catch (const TQmPrinterError& e) {
         SetRawSpooler(nullptr);
@@ -150,6 +164,59 @@ int Preview(const TMaker& make, const QString& kind, const QString& out, TConsol
     }
     SetRawSpooler(nullptr);
     if (answer != 1 || dialogs.errors > 0) return Refuse(QStringLiteral("No se pudo imprimir el diseño."));
+    return WriteOutput(spooler, pdf, out);
+}
+
+// The pay slip `key` (RECDESUELDO) or the slips of the run numbered `key` (LIQUIDACION)
+// through the pay-slip layout.
+int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs& dialogs) {
+    QString uuid;
+    if (run) {
+        bool ok = false;
+        const qint64 numero = key.toLongLong(&ok);
+        if (ok)
+            uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
+                                           "ULTIMO_CAMBIO_FECHA DESC, UUID")
+                                .arg(numero));
+        if (uuid.isEmpty()) {
+            PrintLine(stderr, QStringLiteral("No hay una liquidación activa con el número ") + key + QChar('.'));
+            return 2;
+        }
+    } else {
+        // the key travels quoted: it is the operator's text
+        uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") + SqlQuoted(key.trimmed()));
+        if (uuid.isEmpty()) {
+            PrintLine(stderr, QStringLiteral("No hay un recibo activo con la clave '") + key + QStringLiteral("'."));
+            return 2;
+        }
+    }
+    const bool pdf = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    TMemorySpooler spooler;
+    SetRawSpooler(&spooler);
+    int answer = 0;
+    try {
+        bool written = false;
+        if (run) {
+            TLiquidacionTarvelo voucher(1);
+            written = voucher.Preparar(uuid);
+        } else {
+            TReciboTarvelo voucher(1);
+            written = voucher.Preparar(uuid);
+        }
+        if (written) {
+            ToOutput(ComprobantePrinter(), pdf);
+            answer = ComprobantePrinter().Execute();
+        }
+    } catch (const TQmPrinterError& e) {
+        SetRawSpooler(nullptr);
+        return Refuse(QString(e.Message()).replace(u'\r', u'\n'));
+    }
+    SetRawSpooler(nullptr);
+    if (answer != 1 || dialogs.errors > 0 || dialogs.infos > 0) return Refuse(QStringLiteral("No se imprimió ningún recibo."));
+    return WriteOutput(spooler, pdf, out);
+}
+
+int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out) {
     if (spooler.documents.empty()) return Refuse(QStringLiteral("El diseño no imprime ninguna copia."));
 
     std::vector<std::pair<QString, QByteArray>> files;
@@ -173,10 +240,20 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() != 4 || args[2] != QLatin1String("--vista-previa"))
-        return Usage(QStringLiteral("Argumentos incorrectos."));
+    if (args.size() != 4) return Usage(QStringLiteral("Argumentos incorrectos."));
     if (args[3].isEmpty()) return Usage(QStringLiteral("Falta la salida."));
     const QString kind = args[1].trimmed();
+    const bool slips = args[2] != QLatin1String("--vista-previa");
+    if (slips && kind != kReciboSueldoKind && kind != QLatin1String("LIQUIDACION"))
+        return Usage(QStringLiteral("Argumentos incorrectos."));
+    if (slips) {
+        static TNoQueues noQueues;
+        Printers().SetSource(&noQueues);
+        TConsoleDialogs dialogs(stderr);
+        return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs, [&] {
+            return PrintSlips(kind == QLatin1String("LIQUIDACION"), args[2], args[3], dialogs);
+        });
+    }
     const auto found = Kinds().find(kind);
     if (found == Kinds().end()) {
         PrintLine(stderr, QStringLiteral("No existe el tipo de comprobante '") + kind + QStringLiteral("'."));

@@ -101,6 +101,10 @@ int main(int argc, char** argv) {
         return Usage("Orden desconocida.");
 
     TConsoleDialogs dialogs;
+    if (command == QLatin1String("exportar") && QString::fromLocal8Bit(argv[4]).isEmpty()) {
+        dialogs.Print(QStringLiteral("No se indicó el archivo de salida."));
+        return 1;
+    }
     return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
         if (command == QLatin1String("generar")) return Generar(argc, argv, dialogs);
         auto run = RunNumbered(QString::fromLocal8Bit(argv[3]));

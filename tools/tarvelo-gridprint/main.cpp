@@ -17,6 +17,7 @@
 // prints its text and exits 1.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -171,6 +172,14 @@ void Run(const QString& descPath, TQmPrinter& printer, int* onlyPage) {
         } else if (verb == QLatin1String("newpage") && args.isEmpty()) {
             printer.NewPage();
         } else if (verb == QLatin1String("table")) {
+            // a table that is not there would print with no printer at all
+            const QFileInfo table(args);
+            const QString why = !table.exists() ? QStringLiteral("el archivo no existe")
+                                : table.isDir() ? QStringLiteral("el nombre corresponde a una carpeta")
+                                : !table.isReadable() ? QStringLiteral("no tiene permiso para leerlo")
+                                                      : QString();
+            if (!why.isEmpty())
+                throw TUsageError(QStringLiteral("No se pudo leer la tabla de impresoras '%1': %2.").arg(args, why));
             printer.SetPrintersSaveMode(smFile);
             printer.SetPrintersSaveTo(args);
             printer.LoadPrinters();

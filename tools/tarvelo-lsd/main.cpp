@@ -71,6 +71,11 @@ int main(int argc, char** argv) {
         return Usage("La forma de pago es 1 (efectivo), 2 (cheque) o 3 (acreditación en cuenta).");
 
     TConsoleDialogs dialogs;
+    // before anything is generated or saved
+    if (out.isEmpty()) {
+        dialogs.Print(QStringLiteral("No se indicó el archivo de salida."));
+        return 1;
+    }
     return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
         const QString liquidacion = ScalarOf(
             QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "

@@ -16,7 +16,8 @@
 // bold,italic,underline,strikeout or '-'. Lines starting with '#' are comments. Values
 // calls return go to standard output; messages to standard error.
 //
-//   --pdf FILE   prints into FILE without dialogs
+//   --pdf FILE   prints into FILE without dialogs; exits 1 with the reason when the
+//                file cannot be written
 //   --png FILE   previews offscreen at zoom item K (0 is "60 %"), types N in the page
 //                edit and saves the page shown
 //   --dump       writes "page N:" and the kinds of its commands for every page
@@ -53,12 +54,16 @@ void Err(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().const
 class TToolDialogs : public IDialogs {
 public:
     QString pdfFile;
+    int errors = 0;  // an error box ends the tool with 1
     bool ConfirmMessage(const QString& text, bool defaultNo) override {
         Err(text);
         return !defaultNo;
     }
     void InfoMessage(const QString& text) override { Err(text); }
-    void ErrorMessage(const QString& text) override { Err(text); }
+    void ErrorMessage(const QString& text) override {
+        ++errors;
+        Err(text);
+    }
     bool AskSaveFileName(const QString&, const QString&, QString& fileName) override {
         if (pdfFile.isEmpty()) return false;
         fileName = pdfFile;
@@ -395,6 +400,7 @@ int main(int argc, char** argv) {
         }
     }
     if (p.Running()) p.EndJob();
+    if (dialogs.errors > 0) status = 1;
     SetPreviewPresenter({});
     SetDialogs(nullptr);
     return status;

@@ -25,6 +25,7 @@
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/ProgramFont.h"
 #include "Payroll/Model/Personal.h"
 #include "Platform/Base/Clock.h"
 
@@ -145,8 +146,7 @@ TfrmCompletadoTareaAgenda::TfrmCompletadoTareaAgenda(const QString& taskUuid, co
     grdAdjuntos_->verticalHeader()->hide();
     grdAdjuntos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAdjuntos_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QFont small = grdAdjuntos_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    const QFont small = ScaledFont(grdAdjuntos_->font(), 0.85);
     grdAdjuntos_->setFont(small);
     header->addWidget(grdAdjuntos_, 1);
     btVerAdjunto_ = new QToolButton(grdAdjuntos_);

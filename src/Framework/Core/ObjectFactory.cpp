@@ -52,9 +52,8 @@ void UnregisterSystemObjectClass(const TSystemObjectClass& cls) {
 }
 
 const TSystemObjectClass* FindSystemObjectClass(const QString& name) {
-    const QString lower = name.toLower();
     for (const TSystemObjectClass* c : Registry())
-        if (c->name.toLower() == lower) return c;
+        if (c->name.compare(name, Qt::CaseInsensitive) == 0) return c;
     return nullptr;
 }
 

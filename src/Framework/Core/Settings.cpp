@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <mutex>
 
 #include "Platform/Base/Clock.h"
@@ -50,7 +51,9 @@ TSettingsFile::TSettingsFile(const QString& path) : path_(path) {
     exists_ = true;
     const QByteArray data = f.readAll();
     crlf_ = data.contains("\r\n");
-    QString text = QString::fromLatin1(data);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (utf8.hasError()) text = QString::fromLatin1(data);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     lines_ = text.split(QChar('\n'));
@@ -97,7 +100,7 @@ bool TSettingsFile::Save() {
     const QString nl = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text = lines_.join(nl);
     if (!lines_.isEmpty()) text += nl;
-    const bool ok = f.write(text.toLatin1()) >= 0;
+    const bool ok = f.write(text.toUtf8()) >= 0;
     f.close();
     if (ok) exists_ = true;
     return ok;

@@ -7,8 +7,9 @@
 
 namespace tarvelo {
 
-// Lines of name=value in the settings file (read and written as Latin-1, the
-// code page the file has always had). Names compare without regard to case.
+// Lines of name=value in the settings file, written as UTF-8; read as UTF-8, or as
+// Latin-1 (the code page older files have) when the bytes are not UTF-8. Names compare
+// without regard to case.
 class TSettingsFile {
 public:
     explicit TSettingsFile(const QString& path);

@@ -115,7 +115,18 @@ void KeepProvidersLoadedFor(const QString& database) {
     if (!IsRemoteDatabaseName(database)) KeepProvidersLoaded();
 }
 
+// The library asks before its shutdown; a signal's shutdown is refused, any other let go.
+int RefuseShutdownOnSignal(const int reason, const int, void*) { return reason == fb_shutrsn_signal ? 1 : 0; }
+
 }  // namespace
+
+void RefuseSignalShutdown() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, RefuseShutdownOnSignal, fb_shut_confirmation, nullptr);
+    });
+}
 
 // ======================================================================= errors
 

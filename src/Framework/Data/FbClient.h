@@ -78,6 +78,11 @@ struct TFbConnectionParams {
 // True when the name reaches a server ("host:path", "inet://..."), false for a local file.
 bool IsRemoteDatabaseName(const QString& name);
 
+// The client library handles SIGTERM and SIGINT itself by shutting every attachment
+// down under the running program. A program that decides what those signals do calls
+// this before its first attach: the library's shutdown on a signal is then refused.
+void RefuseSignalShutdown();
+
 class TFbAttachment {
 public:
     // Both raise TFbError.

@@ -71,6 +71,7 @@ void TSystemObjectQuery::RegisterFields(TSystemObject* object, int parent, int j
             case pkBinary: break;
             case pkLinkedObject: {
                 fields_.push_back({p, self, nullptr, depth, {}});
+                if (depth == kOwnColumns) break;  // no target made only to name its table
                 const int field = static_cast<int>(fields_.size()) - 1;
                 TSystemObject* target = static_cast<TLinkedObjectProperty*>(p)->GetLinkedObject();
                 if (!target) break;
@@ -82,6 +83,7 @@ void TSystemObjectQuery::RegisterFields(TSystemObject* object, int parent, int j
             case pkLinkedObjectBag: {
                 auto* bag = static_cast<TLinkedObjectBagProperty*>(p);
                 fields_.push_back({p, self, FindProperty(object, bag->SelectorName), depth, {}});
+                if (depth == kOwnColumns) break;
                 const int field = static_cast<int>(fields_.size()) - 1;
                 for (int e = 0; e < bag->ItemCount(); ++e) {
                     TLinkedBagItem* entry = bag->GetItem(e);
@@ -493,6 +495,22 @@ void TSystemObjectQuery::IndexColumns() const {
         }
         ownColumns_.push_back(c);
     }
+    std::vector<bool> own(static_cast<std::size_t>(object_->PropertyCount()), false);
+    for (const TOwnColumn& c : ownColumns_)
+        if (c.index >= 0 && c.index < object_->PropertyCount()) own[static_cast<std::size_t>(c.index)] = true;
+    otherProperties_.clear();
+    for (int k = 0; k < object_->PropertyCount(); ++k) {
+        switch (object_->PropertyByIndex(k)->Kind) {
+            case pkCalculated:
+            case pkLinkedList:
+            case pkEmbededList:
+            case pkLinkedObjectBag:
+            case pkImage:
+            case pkBinary: continue;  // ReadRow leaves these as read
+            default:
+                if (!own[static_cast<std::size_t>(k)]) otherProperties_.push_back(k);
+        }
+    }
 }
 
 void TSystemObjectQuery::ReadRow(const TSystemDataSet& row, TSystemObject& target) const {
@@ -586,6 +604,10 @@ void TSystemObjectQuery::ReadRow(const TSystemDataSet& row, TSystemObject& targe
     for (const auto& [bag, column] : bags)
         bag->SetStoredUuid(row.FieldIsNull(column) || row.FieldAsString(column).trimmed().isEmpty() ? QString()
                                                                                                     : row.FieldAsString(column));
+    // the rest as AcceptChanges leaves it; the row's own are as read (asking each of those
+    // whether it changed: a tenth of a run's read, 2.22 G -> 2.02 G instructions)
+    for (int k : otherProperties_)
+        if (TSystemProperty* p = target.PropertyByIndex(k); p && p->IsModified()) p->AcceptChange();
 }
 
 }  // namespace tarvelo

@@ -33,7 +33,10 @@ public:
     TSystemObjectQuery(const TSystemObjectQuery&) = delete;
     TSystemObjectQuery& operator=(const TSystemObjectQuery&) = delete;
 
+    // Depth 1 joins the tables of the class's references and selects their columns too,
+    // depth 0 joins them for conditions on them, kOwnColumns joins none.
     void SelectClass(const QString& className, int depth);
+    static constexpr int kOwnColumns = -1;
     // Runs the SELECT and loads the first row. Never throws: a failure leaves the query at
     // its end (a failed SELECT) or as it was (anything else). `fields` is not used.
     bool Open(const QString& className, const QString& condition, const QString& fields, const QString& order,
@@ -61,7 +64,8 @@ public:
     // Puts a result in place and loads its first row (Open does it with what it read).
     void SetResult(TQueryResult result);
 
-    // ---- rows read straight into objects of the class, for a query selected at depth 0:
+    // ---- rows read straight into objects of the class, for a query selected at depth 0
+    // or kOwnColumns:
     // no copy of the result and no object of the query's own in between.
     // Runs the SELECT on a data set of `data` of its own and hands each row to `onRow` as it
     // is fetched, keeping none; false when it failed (part way: after some rows).
@@ -79,7 +83,8 @@ public:
     static quint64 RecordNumber(const TSystemDataSet& row, int column);
     // The data set's current row into `target`, a new object of the class, as Open loads a
     // row: every value is its own old value; references, bags, lists and blobs are read on
-    // demand. Events do not fire meanwhile.
+    // demand; what the row does not hold has its changes accepted. Events do not fire
+    // meanwhile.
     void ReadRow(const TSystemDataSet& row, TSystemObject& target) const;
     // The result column of a property of the class; -1 when it is not selected.
     int ColumnOf(const QString& propertyName) const;
@@ -128,6 +133,7 @@ private:
         bool basic = false;  // and whether it is a TBasicProperty there
     };
     mutable std::vector<TOwnColumn> ownColumns_;
+    mutable std::vector<int> otherProperties_;  // the rest that may change (IndexColumns)
     void SetLoadingState(bool on);
     void EnsureSelected(const QString& className, int depth);
 

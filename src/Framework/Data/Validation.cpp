@@ -65,7 +65,68 @@ void RequiredColors(TSystemProperty* p) {
     p->SetFontColor(colors::Blue);
 }
 
+// The field as the operator knows it: the caption of its control in the window
+// ("&Domicilio:" names DIRECCION "Domicilio"), else the property's own caption.
+QString FieldCaption(TSystemProperty* p) {
+    if (p->Control())
+        if (QObject* control = p->Control()->ControlObject()) {
+            QString caption = control->property("fieldCaption").toString();
+            caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            caption.remove(QChar('&'));
+            caption.replace(QChar(1), QChar('&'));
+            caption = caption.trimmed();
+            if (caption.endsWith(QChar(':'))) caption.chop(1);
+            caption = caption.trimmed();
+            if (!caption.isEmpty()) return caption;
+        }
+    return p->GetCaption();
+}
+
+// One property's own checks (the typed text, the required value, what its column holds,
+// its validator): false when one failed, its message and colours then set.
+bool CheckProperty(TSystemProperty* p) {
+    p->SetErrorText(QString());
+    if (p->Control()) p->Control()->RefreshLabel();
+    NormalColors(p);
+    // a typed text that is no value fails whether the property is required or not
+    if (const QString unread = p->Control() ? p->Control()->InputError() : QString(); !unread.isEmpty()) {
+        p->SetErrorMessage(unread);
+        return false;
+    }
+    if (p->Required) {
+        if (!PropertyPersistence(p->Kind).HasRequiredValue(*p)) {
+            p->SetErrorMessage(kRequiredMessage);
+            return false;
+        }
+        RequiredColors(p);
+    }
+    // a value its column cannot hold (an amount of 21 digits) is told here, not by the database
+    if (const QString refused = PropertyPersistence(p->Kind).UnstorableReason(*p); !refused.isEmpty()) {
+        p->SetErrorMessage(refused.left(1).toUpper() + refused.mid(1));
+        return false;
+    }
+    if (p->OnValidate()) {
+        bool valid = true;
+        p->OnValidate()(p, valid);
+        if (!valid) {
+            p->SetColor(colors::Red);
+            p->SetFontColor(colors::White);
+            return false;
+        }
+        if (p->Required)
+            RequiredColors(p);
+        else
+            NormalColors(p);
+    }
+    return true;
+}
+
 }  // namespace
+
+void RecheckMarkedProperty(TSystemProperty& property) {
+    if (property.ErrorMessage().isEmpty()) return;
+    CheckProperty(&property);
+}
 
 void SetValidationRevealHandler(std::function<void(QObject*)> handler) { RevealHandler() = std::move(handler); }
 
@@ -91,47 +152,7 @@ bool ValidateObject(TSystemObject& object) {
 
     for (int k = 0; k < object.PropertyCount(); ++k) {
         TSystemProperty* p = object.PropertyByIndex(k);
-        p->SetErrorText(QString());
-        if (p->Control()) p->Control()->RefreshLabel();
-        NormalColors(p);
-        // a typed text that is no value fails whether the property is required or not
-        if (const QString unread = p->Control() ? p->Control()->InputError() : QString(); !unread.isEmpty()) {
-            p->SetErrorMessage(unread);
-            record(p);
-            continue;
-        }
-        bool failedRequired = false;
-        if (p->Required) {
-            if (!PropertyPersistence(p->Kind).HasRequiredValue(*p)) {
-                p->SetErrorMessage(kRequiredMessage);
-                record(p);
-                failedRequired = true;
-            } else {
-                RequiredColors(p);
-            }
-        }
-        if (!failedRequired) {
-            // a value its column cannot hold (an amount of 21 digits) is told here, not by the database
-            if (const QString refused = PropertyPersistence(p->Kind).UnstorableReason(*p); !refused.isEmpty()) {
-                p->SetErrorMessage(refused.left(1).toUpper() + refused.mid(1));
-                record(p);
-                continue;
-            }
-        }
-        if (!failedRequired && p->OnValidate()) {
-            bool valid = true;
-            p->OnValidate()(p, valid);
-            if (valid) {
-                if (p->Required)
-                    RequiredColors(p);
-                else
-                    NormalColors(p);
-            } else {
-                record(p);
-                p->SetColor(colors::Red);
-                p->SetFontColor(colors::White);
-            }
-        }
+        if (!CheckProperty(p)) record(p);
     }
 
     for (const TSystemObjectUnicityConstraint& c : object.UnicityConstraints()) {
@@ -146,7 +167,7 @@ bool ValidateObject(TSystemObject& object) {
             std::vector<TSystemProperty*> members;
             for (const QString& name : c.propertyNames)
                 if (TSystemProperty* p = FindProperty(object, name)) {
-                    captions << p->GetCaption();
+                    captions << FieldCaption(p);
                     members.push_back(p);
                 }
             if (!failingControl && !members.empty()) failingControl = WindowControl(members.front());
@@ -198,7 +219,7 @@ bool ValidateObject(TSystemObject& object) {
         boxProperty = failingProperty;
     }
     if (boxProperty)
-        ErrorMessage(QStringLiteral("Error de validación de ") + boxProperty->GetCaption() + QStringLiteral(": ") +
+        ErrorMessage(QStringLiteral("Error de validación de ") + FieldCaption(boxProperty) + QStringLiteral(": ") +
                      boxProperty->ErrorMessage());
     return result;
 }

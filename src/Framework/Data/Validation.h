@@ -19,6 +19,10 @@ extern const QString kDuplicateMessageStart;  // "Ya existe otro registro con es
 // and an error box names the first failure.
 bool ValidateObject(TSystemObject& object);
 
+// A property a failed save marked, checked again on its own once the operator changed
+// it: corrected, it shows as normal at once; nothing for an unmarked property.
+void RecheckMarkedProperty(TSystemProperty& property);
+
 // Brings a control into view (the tab pages that hold it); set by the edit frames.
 void SetValidationRevealHandler(std::function<void(QObject* control)> handler);
 

@@ -1,6 +1,7 @@
 #include "Framework/Security/Usuarios.h"
 
 #include <QObject>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -263,10 +264,12 @@ namespace {
 // compacts the page. Rows written and removed again in one transaction (never seen by
 // anyone) fill the users' pages so that the engine compacts them, writing over the old
 // places of the clear texts.
-void WipeFreedUserSpace(TSystemData& data, int users) {
-    const int rows = 200 + 4 * users;
+void WipeFreedUserSpace(TSystemData& data) {
+    // about four times the table's own rows, and at least a few pages
+    const qint64 users = CountParameterized(data, QStringLiteral("SELECT COUNT(*) FROM USUARIOS"), {});
+    const qint64 rows = 200 + 4 * std::max<qint64>(users, 0);
     const QString prefix = QStringLiteral("~") + RandomFiller(6) + QChar('_');
-    for (int i = 0; i < rows; ++i)
+    for (qint64 i = 0; i < rows; ++i)
         if (RunParameterized(data, QStringLiteral("INSERT INTO USUARIOS (UUID, NOMBRE, PASSWORD) VALUES (:UUID, :NOMBRE, :PASSWORD)"),
                              {prefix + QString::number(i), RandomFiller(50), RandomFiller(50)}) < 0)
             break;
@@ -322,7 +325,7 @@ void TUsuarios::ClassStartHook() {
         WipeText(text);
     }
     if (converted > 0) {
-        WipeFreedUserSpace(*data, static_cast<int>(clear.size()));
+        WipeFreedUserSpace(*data);
         DebugLog(QStringLiteral("Contraseñas guardadas sin cifrar convertidas: ") + QString::number(converted), true);
     }
 

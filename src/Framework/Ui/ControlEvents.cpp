@@ -20,6 +20,7 @@
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SystemObject.h"
+#include "Framework/Data/Validation.h"
 #include "Framework/Ui/ControlRules.h"
 #include "Framework/Ui/Editors.h"
 #include "Framework/Ui/ObjectList.h"
@@ -153,6 +154,8 @@ void WriteBack(TSystemProperty* property, const std::function<void()>& write) {
     property->WritingBack = true;
     RunGuarded(write);
     property->WritingBack = false;
+    // a field the last save refused turns normal as soon as it is corrected
+    RunGuarded([property] { RecheckMarkedProperty(*property); });
 }
 
 // ======================================================================= plain-control events

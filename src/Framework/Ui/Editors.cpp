@@ -184,18 +184,10 @@ namespace {
 class TNumberValidator : public QRegularExpressionValidator {
 public:
     TNumberValidator(TNumberEdit* edit, bool integer)
-        : QRegularExpressionValidator(QRegularExpression(NumberInputPattern(integer, TFormatSettings::Current())), edit),
-          edit_(edit) {}
-    State validate(QString& input, int& pos) const override {
-        const State state = QRegularExpressionValidator::validate(input, pos);
-        if (state == Invalid || edit_->IntegerDigits() == 0) return state;
-        const TTypedNumber typed = ReadTypedNumber(input);
-        if (typed.IsNumber() && !edit_->Fits(typed.value)) return Invalid;
-        return state;
-    }
-
-private:
-    TNumberEdit* edit_;
+        : QRegularExpressionValidator(QRegularExpression(NumberInputPattern(integer, TFormatSettings::Current())), edit) {}
+    // Digits past the integer places are not dropped as typed: the whole text stays and
+    // reads as no value, so the field refuses it rather than keep a cut number.
+    State validate(QString& input, int& pos) const override { return QRegularExpressionValidator::validate(input, pos); }
 };
 
 class TSpinArrows : public QWidget {
@@ -269,6 +261,8 @@ QString TNumberEdit::FormattedText() const {
 }
 
 void TNumberEdit::ShowText() {
+    // a text that cannot be read stays as typed, for the operator to correct
+    if (unreadable_) return;
     QString t;
     if (!blank_) t = hasFocus() ? (integer_ || RoundValue ? NumberEditingText(Value(), decimals_, TFormatSettings::Current())
                                                           : TCalculatorPopup::ResultText(Value(), decimals_))
@@ -306,10 +300,12 @@ void TNumberEdit::ClearSilently() {
 
 void TNumberEdit::TextEdited() {
     const TTypedNumber typed = ReadTypedNumber(text());
-    // a lone sign is no number: it stores nothing, never 0
-    blank_ = typed.IsEmpty();
-    unreadable_ = typed.kind == TTypedNumberKind::Invalid;
-    value_ = typed.IsNumber() ? typed.value : 0;
+    blank_ = text().trimmed().isEmpty();
+    // what cannot be read whole is no value: a lone sign, more integer digits than the
+    // field holds; it is refused, never stored as 0 or cut
+    unreadable_ = typed.kind == TTypedNumberKind::Invalid || (typed.IsEmpty() && !blank_) ||
+                  (typed.IsNumber() && !Fits(typed.value));
+    value_ = typed.IsNumber() && !unreadable_ ? typed.value : 0;
     if (OnValueChanged) OnValueChanged();
 }
 

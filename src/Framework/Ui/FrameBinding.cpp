@@ -383,6 +383,7 @@ void ShowCalculatedPanel(const TBindingContext& c) {
 
 void HookSoInteger(const TBindingContext& c) {
     OnSoChange<TsoInteger>(c, [](TsoInteger* s, TBasicProperty* b) {
+        if (!s->InputError().isEmpty()) return;  // refused: the property keeps its value
         if (s->HoldsNoValue())
             b->Clear();
         else
@@ -407,6 +408,7 @@ void HookEditText(const TBindingContext& c) {
 }
 void HookSoDouble(const TBindingContext& c) {
     OnSoChange<TsoDouble>(c, [](TsoDouble* s, TBasicProperty* b) {
+        if (!s->InputError().isEmpty()) return;  // refused: the property keeps its value
         if (s->HoldsNoValue())
             b->Clear();
         else
@@ -434,6 +436,7 @@ void HookEditOfBoolean(const TBindingContext& c) {
 }
 void HookSoDate(const TBindingContext& c) {
     OnSoChange<TsoDate>(c, [](TsoDate* s, TBasicProperty* b) {
+        if (!s->InputError().isEmpty()) return;  // refused: the property keeps its value
         if (s->IsEmpty())
             b->Clear();
         else
@@ -442,6 +445,7 @@ void HookSoDate(const TBindingContext& c) {
 }
 void HookSoDateTime(const TBindingContext& c) {
     OnSoChange<TsoDateTime>(c, [](TsoDateTime* s, TBasicProperty* b) {
+        if (!s->InputError().isEmpty()) return;  // refused: the property keeps its value
         // a time without a readable date is no moment: never 30/12/1899
         if (s->IsEmpty() || s->DateEdit()->Date() < 1)
             b->Clear();
@@ -557,6 +561,7 @@ void HookColorCombo(const TBindingContext& c) {
 }
 void HookSoIntegerAsFloat(const TBindingContext& c) {
     OnSoChange<TsoInteger>(c, [](TsoInteger* s, TBasicProperty* b) {
+        if (!s->InputError().isEmpty()) return;  // refused: the property keeps its value
         if (s->HoldsNoValue())
             b->Clear();
         else

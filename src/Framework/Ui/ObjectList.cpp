@@ -9,6 +9,7 @@
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Ui/ControlRules.h"
 #include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/ProgramFont.h"
 
 namespace tarvelo {
 
@@ -260,11 +261,13 @@ TjvObjectList::TjvObjectList(QWidget* parent) : QFrame(parent) {
         buttons_[i] = b;
     }
     // The three check buttons share one font in which each text fits beside its glyph.
-    QFont checkFont = buttons_[olbCheckAll]->font();
+    const QFont buttonFont = buttons_[olbCheckAll]->font();
+    QFont checkFont = buttonFont;
     for (TObjectListButton b : {olbCheckAll, olbUncheckAll, olbInvert})
-        while (checkFont.pointSizeF() > 6 &&
-               QFontMetrics(checkFont).horizontalAdvance(buttons_[b]->text()) > ObjectListButtonWidth(b) - 16 - 14)
-            checkFont.setPointSizeF(checkFont.pointSizeF() - 0.5);
+        for (double factor = 0.95; factor > 0.5 && QFontMetrics(checkFont).horizontalAdvance(buttons_[b]->text()) >
+                                                       ObjectListButtonWidth(b) - 16 - 14;
+             factor -= 0.05)
+            checkFont = ScaledFont(buttonFont, factor);
     for (TObjectListButton b : {olbCheckAll, olbUncheckAll, olbInvert}) buttons_[b]->setFont(checkFont);
     MakeGrid();
     ShowButtonsOfStyle();

@@ -107,7 +107,12 @@ TfrmReport::TfrmReport(QWidget* parent) : TfrmPrintPreview(parent) {
     connect(cmbFiltroActivo, &QComboBox::activated, this, guarded(&TfrmReport::cmbFiltroActivoChange));
 }
 
-TfrmReport::~TfrmReport() { OpenReportWindows().erase(this); }
+TfrmReport::~TfrmReport() {
+    OpenReportWindows().erase(this);
+    // the report belongs to the object's frame, which goes before the preview does
+    frPreview->SetReport(nullptr);
+    report_ = nullptr;
+}
 
 TSystemObject* TfrmReport::Open(const TSystemObjectClass& cls) {
     requested_ = &cls;

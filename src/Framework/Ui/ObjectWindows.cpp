@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +33,7 @@
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/WindowHelpers.h"
+#include "Platform/Base/FileWriter.h"
 
 namespace tarvelo {
 
@@ -43,6 +45,47 @@ const QString kSaveErrorText = QStringLiteral("Ocurrió en error durante la grab
 namespace {
 
 const QString kNotAddedText = QStringLiteral("No se puede agregar el item.");
+const QString kNothingTypedText = QStringLiteral("No se guardó nada: todavía no ingresó ningún dato.");
+
+// The frame fills the room the scroll area shows, never less than its own size, so
+// the controls anchored to its edges follow the window.
+void FitFrameToRoom(QScrollArea* scroll, QWidget* panel, QWidget* frame, const TSystemObject* object) {
+    if (!frame || !object) return;
+    const QSize client = scroll->viewport()->size();
+    const int width = object->FrameWidth + 20 < client.width() ? client.width() - 20 : object->FrameWidth;
+    const int height = object->FrameHeight + 20 < client.height() ? client.height() - 20 : object->FrameHeight;
+    frame->resize(width, height);
+    panel->resize(width, height);
+}
+
+// Calls back whenever the watched widget changes size. The scroll area's room is known
+// only once it is laid out (a window resized while hidden learns it at its showing,
+// after its own resize event), so the frame follows the room itself.
+class TFrameRoomWatch : public QObject {
+public:
+    TFrameRoomWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) onResize_();
+        return false;
+    }
+
+private:
+    std::function<void()> onResize_;
+};
+
+// A modal window's size: its frame's and its bars', centred within where it was placed,
+// so a dialog of one field does not cover the desktop.
+void SizeToFrame(QWidget* window, QScrollArea* scroll, const TSystemObject* object) {
+    if (!object || !object->Frame() || !window->layout()) return;
+    const QRect area = window->geometry();
+    window->layout()->activate();
+    const int border = 2 * scroll->frameWidth();
+    const QSize bars = window->size() - scroll->size() + QSize(border, border);
+    const QSize wanted = (QSize(object->FrameWidth + 20, object->FrameHeight + 20) + bars).boundedTo(area.size());
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, area));
+}
 
 std::set<TfrmObjectWindow*>& OpenWindows() {
     static std::set<TfrmObjectWindow*> windows;
@@ -74,17 +117,8 @@ void WriteSnapshot(TSystemObject& object, TItemWindowKind kind) {
         QDir().mkpath(folder);
         SetFolderOwnerOnly(folder);
     }
-    QTemporaryFile file(folder + QStringLiteral("/BrisolXXXXXX"));  // made for the owner only
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(buffer.data()) != buffer.size() || !file.flush()) {
-        file.remove();
+    if (!WriteFileReplacing(target, buffer.data(), nullptr, QFile::ReadOwner | QFile::WriteOwner))
         throw std::runtime_error("No se pudo escribir la copia de resguardo del registro.");
-    }
-    file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        file.remove();
-        throw std::runtime_error("No se pudo escribir la copia de resguardo del registro.");
-    }
 }
 
 // A command's glyph in both sizes of the bars.
@@ -205,6 +239,7 @@ TfrmObjectWindow::TfrmObjectWindow(TItemWindowKind kind, QWidget* parent) : Tfrm
     pnlFrame->setObjectName(QStringLiteral("pnlFrame"));
     scroll_->setWidget(pnlFrame);
     layout->addWidget(scroll_, 1);
+    new TFrameRoomWatch(scroll_->viewport(), [this] { FitFrameToRoom(scroll_, pnlFrame, frame_, object_); });
 
     StatusBar = new QStatusBar(this);
     StatusBar->setSizeGripEnabled(false);
@@ -410,6 +445,7 @@ int TfrmObjectWindow::ExecModal() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     PlaceFormInWorkArea(this);
+    SizeToFrame(this, scroll_, object_);
     SetActionsEnabled(true);
     modalResult_ = 0;
     closed_ = false;
@@ -434,6 +470,8 @@ void TfrmObjectWindow::Save(bool massLoadAllowed) {
                 closeNow = true;
             } else {
                 ShowControlStatus(QApplication::focusWidget());
+                // the operator pressed Guardar and must learn why nothing happened
+                InfoMessage(kNothingTypedText);
             }
         } else if (!object_->Validate()) {
             // the object named its faulty control in the status line
@@ -508,12 +546,7 @@ void TfrmObjectWindow::closeEvent(QCloseEvent* event) {
 
 void TfrmObjectWindow::resizeEvent(QResizeEvent* event) {
     TfrmDB::resizeEvent(event);
-    if (!frame_ || !object_) return;
-    const QSize client = scroll_->viewport()->size();
-    const int width = object_->FrameWidth + 20 < client.width() ? client.width() - 20 : object_->FrameWidth;
-    const int height = object_->FrameHeight + 20 < client.height() ? client.height() - 20 : object_->FrameHeight;
-    frame_->resize(width, height);
-    pnlFrame->resize(width, height);
+    FitFrameToRoom(scroll_, pnlFrame, frame_, object_);
 }
 
 bool TfrmObjectWindow::CanClose() {

@@ -229,10 +229,26 @@ private:
     TScriptEditor* editor_;
 };
 
-TScriptEditor::TScriptEditor(QWidget* parent) : QPlainTextEdit(parent) {
+QFont ScriptEditorFont() {
+    // Judged by what it draws: the font Qt reports as the system's fixed one may not
+    // draw its letters equally wide (nor say it is fixed-pitch) on every desktop.
+    const auto drawsFixed = [](const QFont& font) {
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(QStringLiteral("iiii")) == metrics.horizontalAdvance(QStringLiteral("WWWW"));
+    };
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
-    setFont(font);
+    if (drawsFixed(font)) return font;
+    for (const char* family : {"Liberation Mono", "DejaVu Sans Mono", "Monospace"}) {
+        QFont candidate(QString::fromLatin1(family), 10);
+        candidate.setStyleHint(QFont::TypeWriter);
+        if (drawsFixed(candidate)) return candidate;
+    }
+    return QFont(QStringLiteral("Liberation Mono"), 10);
+}
+
+TScriptEditor::TScriptEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    setFont(ScriptEditorFont());
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(false);
     setFocusPolicy(Qt::StrongFocus);

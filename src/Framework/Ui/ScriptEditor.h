@@ -35,6 +35,9 @@ struct TWordPair {
 // "try=finally"), comments and strings skipped, nesting followed.
 std::vector<TWordPair> FindWordPairs(const QString& text);
 
+// Ten points of a font whose letters are drawn equally wide.
+QFont ScriptEditorFont();
+
 class TScriptEditor : public QPlainTextEdit {
     Q_OBJECT
 public:

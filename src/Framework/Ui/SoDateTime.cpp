@@ -214,7 +214,8 @@ void TsoDate::EditorChanged() {
     if (detached_) return;
     // The zero date and earlier count as empty.
     isEmpty_ = Date() < 1;
-    if (InputError().isEmpty()) showFailedEntry_ = false;
+    // what the operator is typing shows as typed, a date not complete yet included
+    showFailedEntry_ = !InputError().isEmpty();
     ChangeStep();
 }
 
@@ -239,8 +240,8 @@ bool TsoDate::KeyHook(QKeyEvent* e, QString& text) {
             Clear();
             ch = QChar();
         } else if (isEmpty_ && (ch.isDigit() || ch == QChar('/'))) {
-            // Stays hidden until the edit holds a complete date.
-            isEmpty_ = Date() < 1;
+            // the digits show as they are typed, before the date is complete
+            showFailedEntry_ = true;
             ChangeStep();
         }
     }
@@ -445,7 +446,7 @@ void TsoDateTime::EditorChanged() {
     if (InputError().isEmpty()) showFailedEntry_ = false;
     if (mode_ != TsoDateTimeMode::sdmDate) {
         time_->SetFormat(ValueFormat());
-        time_->setFocusPolicy(Qt::StrongFocus);
+        time_->setFocusPolicy(TabFocusPolicy(GetTabStop()));
     }
     ChangeStep();
 }
@@ -488,7 +489,9 @@ bool TsoDateTime::GetTabStop() const { return DateEdit()->focusPolicy() == Qt::S
 
 void TsoDateTime::SetTabStop(bool tabStop) {
     DateEdit()->setFocusPolicy(TabFocusPolicy(tabStop));
-    time_->setFocusPolicy(TabFocusPolicy(!tabStop));
+    // the time part is a stop only beside a date part that is one, and once there is a
+    // date: an empty or read-only field never holds the Tab key
+    time_->setFocusPolicy(TabFocusPolicy(tabStop && !isEmpty_ && mode_ != TsoDateTimeMode::sdmDate));
 }
 
 void TsoDateTime::RefreshFromProperty() {

@@ -119,6 +119,8 @@ QString TsoProperty::Caption() const {
 void TsoProperty::SetCaption(const QString& caption) {
     baseCaption_ = caption;
     baseCaptionKept_ = true;
+    // the caption the operator reads: the validation's messages name the field by it
+    setProperty("fieldCaption", caption);
     label_->SetCaption(caption + QChar(' '));
 }
 

@@ -34,7 +34,7 @@ TConceptoPersonalMasivoFrame::TConceptoPersonalMasivoFrame(TConceptoPersonalMasi
     topLayout->addWidget(pnlTitle);
     Panel1 = new QWidget(pnlTop);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(19);
+    Panel1->setFixedHeight(20);  // its buttons are 20 high: none is cut
     topLayout->addWidget(Panel1);
     const struct {
         QPushButton** button;

@@ -1,11 +1,11 @@
 #include "Payroll/Model/CaExportacionConceptos.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/Clock.h"
+#include "Platform/Base/FileWriter.h"
 
 namespace tarvelo {
 
@@ -83,20 +83,14 @@ bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& re
         *out++ = '\r';
         *out++ = '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, bytes, &reason);
 }
 
 bool WriteConceptListFile(const QString& path, const QStringList& lines, QString& error) {
     QString reason;
     if (!WriteLatin1Lines(path, lines, reason)) {
-        error = QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) +
-                QStringLiteral(".\rVerifique que la carpeta exista y que tenga permiso para escribir en ella.");
+        error = QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                reason + QStringLiteral(".\rVerifique que la carpeta exista y que tenga permiso para escribir en ella.");
         return false;
     }
     return true;

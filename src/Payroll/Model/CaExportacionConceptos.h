@@ -22,8 +22,8 @@ QString ConceptListLine(const QStringList& columns);
 QString ConceptListFileName(const QString& chosen);
 
 // Writes the lines, each followed by CR LF, one byte per character (ISO 8859-1; a
-// character outside it becomes '?'), whole or not at all: into a temporary of the
-// folder, flushed, then renamed over the name. False with the system's reason.
+// character outside it becomes '?'), whole or not at all, through the program's file
+// writer. False with the system's reason in Spanish; an earlier file then stays as it was.
 bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason);
 
 // WriteLatin1Lines with a Spanish message in `error` when the file could not be written.

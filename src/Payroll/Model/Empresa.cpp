@@ -4,6 +4,7 @@
 #include "Payroll/Model/Actividad.h"
 #include "Payroll/Model/Ciudades.h"
 #include "Payroll/Model/CuentaPrincipal.h"
+#include "Payroll/Model/Cuit.h"
 #include "Payroll/Model/EmpresaCuentaBancaria.h"
 #include "Payroll/Model/ModelSupport.h"
 #include "Payroll/Model/TipoEmpleador.h"
@@ -100,6 +101,11 @@ QString EmpresaActivaUnica() {
     const QString empresa = data.GetDataSet(n).Eof() ? QString() : data.FieldAsString(n, 0).trimmed();
     data.CloseDataSet(n);
     return empresa;
+}
+
+void TEmpresa::BeforeSave(bool& cancel) {
+    TSystemObject::BeforeSave(cancel);
+    if (!cancel && !ConfirmCuitToSave(GetCUIT()->GetAsString(), QStringLiteral("CUIT"))) cancel = true;
 }
 
 }  // namespace tarvelo

@@ -11,6 +11,8 @@ class TEmpresa : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TEmpresa, TSystemObject)
 public:
     void DeclareProperties(TSystemObject* owner) override;
+    // A CUIT whose check digit is wrong is saved only when the operator says so.
+    void BeforeSave(bool& cancel) override;
 
     // ---- the principal-account rule
     int GetCuentaPrincipalCount();

@@ -18,6 +18,8 @@ public:
         const QRect g = child->geometry();
         right_ = designSize.width() - g.right() - 1;
         bottom_ = designSize.height() - g.bottom() - 1;
+        // the sides it keeps, for whoever checks the layout
+        child->setProperty("anchors", QStringLiteral("akLeft,akTop,akRight,akBottom"));
         child->parentWidget()->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {

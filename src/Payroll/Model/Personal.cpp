@@ -1,5 +1,7 @@
 #include "Payroll/Model/Personal.h"
 
+#include "Payroll/Model/Cuit.h"
+
 #include "Framework/Core/ObjectFilters.h"
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Payroll/Model/Actividad.h"
@@ -267,6 +269,11 @@ TBasicProperty* TPersonal::GetAplicaGanancias() const { return BasicProperty(QSt
 TLinkedListProperty* TPersonal::GetDeducciones() const { return DeclaredProperty<TLinkedListProperty>(*this, iDeducciones); }
 TEmbededListProperty* TPersonal::GetConceptosVariables() const {
     return DeclaredProperty<TEmbededListProperty>(*this, iConceptosVariables);
+}
+
+void TPersonal::BeforeSave(bool& cancel) {
+    TSystemObject::BeforeSave(cancel);
+    if (!cancel && !ConfirmCuitToSave(GetCUIL()->GetAsString(), QStringLiteral("CUIL"))) cancel = true;
 }
 
 }  // namespace tarvelo

@@ -15,6 +15,8 @@ public:
     void DeclareProperties(TSystemObject* owner) override;
     void UpgradeData(int storedVersion) override;
     void BeforeShowData() override;
+    // A CUIL whose check digit is wrong is saved only when the operator says so.
+    void BeforeSave(bool& cancel) override;
     // The page rule also when the frame is made after the data was first shown.
     void AfterFrameCreated() override;
 

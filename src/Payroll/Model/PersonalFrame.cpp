@@ -73,7 +73,8 @@ QObject* CreatePersonalFrame(TSystemObject*) {
     };
     const TAmount amounts[] = {
         {"MNI", "MNI a detraer (Ley 27430):", 7, 271},
-        {"BCD_APORTE_OS_FSR", "BCD Aporte de OS y FSR:", 34, 261},
+        // as wide as the rest of its column: ten pixels fewer cut its amounts
+        {"BCD_APORTE_OS_FSR", "BCD Aporte de OS y FSR:", 34, 271},
         {"BCD_CONTRIBUCIONES_OS_FSR", "BCD Contribuciones de OS y FSR:", 61, 271},
         {"BCD_RIESGOS_TRABAJO", "BCD. Ley de Riesgos de Trabajo:", 88, 271},
         {"BCD_APORTE_SEG_SOCIAL", "BCD. de Aporte de Seg. Social", 115, 271},

@@ -12,7 +12,8 @@ namespace tarvelo {
 namespace {
 std::mutex g_mutex;
 TFormatSettings& Storage() {
-    static TFormatSettings s = TFormatSettings::FromSystem();
+    // the program is Argentine: its amounts and dates never follow the machine's language
+    static TFormatSettings s = TFormatSettings::Argentine();
     return s;
 }
 bool IsPlaceholder(QChar c) { return c == QChar('0') || c == QChar('#'); }
@@ -27,18 +28,7 @@ TFormatSettings TFormatSettings::C() {
     return s;
 }
 
-TFormatSettings TFormatSettings::FromSystem() {
-    QLocale loc = QLocale::system();
-    TFormatSettings s;
-    if (loc.language() == QLocale::C) return C();
-    QString dp = loc.decimalPoint();
-    QString gs = loc.groupSeparator();
-    s.decimalSeparator = dp.isEmpty() ? QChar('.') : dp.at(0);
-    s.thousandSeparator = gs.isEmpty() ? QChar(',') : gs.at(0);
-    for (int d = 0; d < 7; ++d) s.longDayNames[d] = loc.dayName(d == 0 ? 7 : d, QLocale::LongFormat);
-    for (int m = 0; m < 12; ++m) s.longMonthNames[m] = loc.monthName(m + 1, QLocale::LongFormat);
-    return s;
-}
+void UseArgentineLocale() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina)); }
 
 TFormatSettings TFormatSettings::Current() {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -23,13 +23,16 @@ struct TFormatSettings {
 
     static TFormatSettings Argentine();
     static TFormatSettings C();           // '.' decimals, no grouping
-    static TFormatSettings FromSystem();  // the workstation's locale
 
     static TFormatSettings Current();  // a copy: another thread may change the settings
     // Current().decimalSeparator without copying the whole settings.
     static QChar CurrentDecimalSeparator();
     static void SetCurrent(const TFormatSettings& settings);
 };
+
+// es_AR for Qt's own formats (calendars, spin boxes) as for the program's, which are
+// es_AR from the first use: called once at start, before any window.
+void UseArgentineLocale();
 
 // The format patterns of stored display formats: '0' and '#' digits, '.' decimal point, ',' anywhere
 // turns on thousands grouping, quoted text literal, up to three ';' sections

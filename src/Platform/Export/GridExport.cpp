@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <xlsxwriter.h>
 #include <zip.h>
+
+#include "Platform/Base/FileWriter.h"
 
 namespace tarvelo {
 
@@ -153,33 +154,8 @@ bool Fail(QString* error, const QString& path, const QString& reason) {
 }
 
 bool WriteBytes(const QByteArray& bytes, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return Fail(error, path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return Fail(error, path, file.errorString());
-    }
-    if (!file.commit()) return Fail(error, path, file.errorString());
-    return true;
-}
-
-// A name beside `path` for a library that writes the file itself; renamed when done.
-QString SiblingTemporaryName(const QString& path) {
-    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.exportXXXXXX"));
-    probe.setAutoRemove(true);
-    if (!probe.open()) return QString();
-    return probe.fileName() + QStringLiteral(".part");
-}
-
-bool ReplaceWith(const QString& temporary, const QString& path, QString* error) {
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(temporary);
-        return Fail(error, path, QStringLiteral("el archivo existente no se puede reemplazar"));
-    }
-    if (!QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
-        return Fail(error, path, QStringLiteral("no se pudo mover el archivo a su lugar"));
-    }
+    QString reason;
+    if (!WriteFileReplacing(path, bytes, &reason)) return Fail(error, path, reason);
     return true;
 }
 
@@ -189,8 +165,11 @@ bool WriteXlsx(const TExportTable& table, const QString& path, QString* error) {
     const int columns = table.ColumnCount();
     if (static_cast<qint64>(table.rows.size()) + 1 > LXW_ROW_MAX || columns > LXW_COL_MAX)
         return Fail(error, path, QStringLiteral("la planilla tiene más filas o columnas de las que Excel admite"));
-    const QString temporary = SiblingTemporaryName(path);
-    if (temporary.isEmpty()) return Fail(error, path, QStringLiteral("la carpeta no admite archivos nuevos"));
+    // the library writes its own file: a private one, whose bytes then go to the target
+    // as every file does
+    const QTemporaryDir folder;
+    if (!folder.isValid()) return Fail(error, path, QStringLiteral("no se pudo crear la carpeta temporal del libro"));
+    const QString temporary = folder.filePath(QStringLiteral("libro.xlsx"));
     const QByteArray name = QFile::encodeName(temporary);
     lxw_workbook* book = workbook_new(name.constData());
     if (!book) return Fail(error, path, QStringLiteral("no se pudo crear el libro"));
@@ -230,11 +209,16 @@ bool WriteXlsx(const TExportTable& table, const QString& path, QString* error) {
             put(r + 1, c, table.Cell(r, c), a == TExportAlignment::Right ? right : a == TExportAlignment::Center ? center : cell);
         }
     const lxw_error closed = workbook_close(book);
-    if (failure != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
-        QFile::remove(temporary);
-        return Fail(error, path, QString::fromUtf8(lxw_strerror(failure != LXW_NO_ERROR ? failure : closed)));
-    }
-    return ReplaceWith(temporary, path, error);
+    if (failure != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+        return Fail(error, path, QStringLiteral("no se pudo armar el libro (%1)")
+                                     .arg(QString::fromUtf8(lxw_strerror(failure != LXW_NO_ERROR ? failure : closed))));
+    QFile built(temporary);
+    if (!built.open(QIODevice::ReadOnly)) return Fail(error, path, QStringLiteral("no se pudo leer el libro armado"));
+    const QByteArray bytes = built.readAll();
+    // a book cut short by a full disk is no book: its end is the zip's directory
+    if (built.error() != QFileDevice::NoError || bytes.size() != built.size() || !bytes.contains("PK\x05\x06"))
+        return Fail(error, path, QStringLiteral("no se pudo leer el libro armado"));
+    return WriteBytes(bytes, path, error);
 }
 
 // ---------------------------------------------------------------- Word
@@ -345,11 +329,21 @@ const char kDocxRelationships[] =
     "</Relationships>";
 
 bool WriteDocx(const TExportTable& table, const QString& path, QString* error) {
-    const QString temporary = SiblingTemporaryName(path);
-    if (temporary.isEmpty()) return Fail(error, path, QStringLiteral("la carpeta no admite archivos nuevos"));
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip) return Fail(error, path, QStringLiteral("no se pudo crear el documento"));
+    // the package is made in memory and written as any other file
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+    zip_t* zip = memory ? zip_open_from_source(memory, ZIP_CREATE | ZIP_TRUNCATE, &zipError) : nullptr;
+    zip_error_fini(&zipError);
+    if (!zip) {
+        if (memory) zip_source_free(memory);
+        return Fail(error, path, QStringLiteral("no se pudo crear el documento"));
+    }
+    zip_source_keep(memory);  // read after zip_close
+    struct TRelease {
+        zip_source_t* source;
+        ~TRelease() { zip_source_free(source); }
+    } release{memory};
     // the buffers must live until zip_close writes them
     const QByteArray document = DocxDocument(table);
     const QByteArray types(kDocxContentTypes);
@@ -368,16 +362,22 @@ bool WriteDocx(const TExportTable& table, const QString& path, QString* error) {
     add("word/document.xml", document);
     if (!ok) {
         zip_discard(zip);
-        QFile::remove(temporary);
         return Fail(error, path, QStringLiteral("no se pudo armar el documento"));
     }
     if (zip_close(zip) != 0) {
-        const QString reason = QString::fromUtf8(zip_strerror(zip));
         zip_discard(zip);
-        QFile::remove(temporary);
-        return Fail(error, path, reason);
+        return Fail(error, path, QStringLiteral("no se pudo armar el documento"));
     }
-    return ReplaceWith(temporary, path, error);
+    QByteArray bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(memory, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(memory) < 0)
+        return Fail(error, path, QStringLiteral("no se pudo armar el documento"));
+    bytes.resize(qsizetype(st.size));
+    const zip_int64_t got = zip_source_read(memory, bytes.data(), st.size);
+    zip_source_close(memory);
+    if (got != zip_int64_t(st.size)) return Fail(error, path, QStringLiteral("no se pudo armar el documento"));
+    return WriteBytes(bytes, path, error);
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "Platform/Print/JobPrinter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include "Platform/Base/FileWriter.h"
 
 namespace tarvelo {
 
@@ -20,8 +26,10 @@ void PointAt(QPrinter& printer, const QString& name) {
     if (IsPdfName(name)) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(kPdfPrinterDpi);
-        printer.setFullPage(true);
-        printer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(), QPageLayout::Millimeter));
+        // a laser printer's edges, so the file prints later without losing its borders
+        const double m = kPdfPrinterMarginMm;
+        printer.setFullPage(false);
+        printer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(m, m, m, m), QPageLayout::Millimeter));
         return;
     }
     printer.setOutputFormat(QPrinter::NativeFormat);
@@ -46,6 +54,86 @@ std::unique_ptr<QPrinter> NewJobPrinter(const QString& printerName, const QPageS
 void RetargetJobPrinter(QPrinter& printer, const QString& printerName) { PointAt(printer, printerName); }
 
 bool IsPdfFilePrinter(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
+
+namespace {
+
+// A document the printer finished whole: its cross-reference table stands where
+// "startxref" says and every entry points at its object. A write the disk refused
+// leaves the offsets the printer counted away from the bytes that are there.
+bool PdfWhole(const QByteArray& pdf) {
+    const qsizetype at = pdf.lastIndexOf("startxref");
+    if (at < 0 || !pdf.mid(at).trimmed().endsWith("%%EOF")) return false;
+    bool ok = false;
+    const qint64 xref = pdf.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || xref <= 0 || xref >= at || !pdf.mid(xref, 4).startsWith("xref")) return false;
+    const QString table = QString::fromLatin1(pdf.mid(xref, at - xref));
+    static const QRegularExpression section(QStringLiteral("^(\\d+) (\\d+)\\s*$"), QRegularExpression::MultilineOption);
+    // object numbers from the subsections' heads
+    qint64 number = -1;
+    for (const QString& raw : table.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (const auto head = section.match(line); head.hasMatch()) {
+            number = head.captured(1).toLongLong();
+            continue;
+        }
+        if (line.size() < 18 || number < 0) continue;
+        if (line.endsWith(QLatin1Char('n'))) {
+            const qint64 offset = line.left(10).toLongLong(&ok);
+            const QByteArray head = QByteArray::number(number) + " 0 obj";
+            if (!ok || offset < 0 || offset >= xref || pdf.mid(offset, head.size()) != head) return false;
+        }
+        ++number;
+    }
+    return true;
+}
+
+}  // namespace
+
+TPdfPrintTarget::TPdfPrintTarget() = default;
+
+TPdfPrintTarget::~TPdfPrintTarget() {
+    if (!temporary_.isEmpty()) QFile::remove(temporary_);
+}
+
+bool TPdfPrintTarget::Redirect(QPrinter& printer, QString* error) {
+    if (!IsPdfFilePrinter(printer) || printer.outputFileName().isEmpty()) return true;
+    target_ = printer.outputFileName();
+    // private to this user, out of the folder the operator chose
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tarvelo-impresion-XXXXXX.pdf"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        if (error)
+            *error = QStringLiteral("No se pudo crear el archivo temporal de la impresión: ") + file.errorString();
+        target_.clear();
+        return false;
+    }
+    temporary_ = file.fileName();
+    file.close();
+    printer.setOutputFileName(temporary_);
+    return true;
+}
+
+bool TPdfPrintTarget::Finish(QString* error) {
+    if (!Active()) return true;
+    const QString name = QDir::toNativeSeparators(target_);
+    QFile file(temporary_);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    QFile::remove(temporary_);
+    temporary_.clear();
+    if (bytes.isEmpty() || !PdfWhole(bytes)) {
+        if (error)
+            *error = QStringLiteral("No se pudo grabar el archivo ") + name +
+                     QStringLiteral(": el documento quedó incompleto (¿falta espacio en el disco temporal?).");
+        return false;
+    }
+    QString reason;
+    if (!WriteFileReplacing(target_, bytes, &reason)) {
+        if (error) *error = QStringLiteral("No se pudo grabar el archivo ") + name + QStringLiteral(": ") + reason + QChar('.');
+        return false;
+    }
+    return true;
+}
 
 TDeviceMetrics JobPrinterMetrics(const QPrinter& printer) {
     TDeviceMetrics m;

@@ -20,13 +20,34 @@ namespace tarvelo {
 inline constexpr int kPdfPrinterDpi = 1200;
 
 // A high-resolution printer for `printerName` (a queue or the PDF file printer): its
-// origin is the corner of the printable area (the queue's unprintable edges; none in a
-// PDF). Copies below 1 print one.
+// origin is the corner of the printable area (the queue's unprintable edges; a laser
+// printer's in a PDF file). Copies below 1 print one.
 std::unique_ptr<QPrinter> NewJobPrinter(const QString& printerName, const QPageSize& size,
                                         QPageLayout::Orientation orientation, int copies);
 // Points a job printer at another printer of the list, keeping sheet, orientation and copies.
 void RetargetJobPrinter(QPrinter& printer, const QString& printerName);
 bool IsPdfFilePrinter(const QPrinter& printer);
+
+// A PDF file printed from a job: the printer writes a private temporary file, and the
+// finished document reaches the file the operator named through the program's file
+// writer (checked whole, the earlier file kept on failure).
+class TPdfPrintTarget {
+public:
+    TPdfPrintTarget();
+    ~TPdfPrintTarget();
+    // When the printer writes a PDF file: remembers its name and points the printer at the
+    // temporary file. False, with the reason, when that cannot be made.
+    bool Redirect(QPrinter& printer, QString* error);
+    bool Active() const { return !target_.isEmpty(); }
+    const QString& Target() const { return target_; }
+    // After the painter ended: the document, when it was written whole, replaces the
+    // target. False with a Spanish message when it could not.
+    bool Finish(QString* error);
+
+private:
+    QString target_;
+    QString temporary_;
+};
 
 // What a painter on the printer sees, in its dots.
 TDeviceMetrics JobPrinterMetrics(const QPrinter& printer);

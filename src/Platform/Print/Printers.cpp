@@ -130,7 +130,10 @@ void TPrinters::RestoreStartupPrinter() { SetCurrent(StartupName()); }
 TPrinterPage TPrinters::PageOf(const QString& name) {
     const int index = IndexOf(name);
     if (index < 0) return TPrinterPage{};
-    if (list_[index].isPdfFile) return TPrinterPage{QPageSize(QPageSize::A4), QMarginsF(), kDefaultPrinterDpi};
+    if (list_[index].isPdfFile)
+        return TPrinterPage{QPageSize(QPageSize::A4),
+                            QMarginsF(kPdfPrinterMarginMm, kPdfPrinterMarginMm, kPdfPrinterMarginMm, kPdfPrinterMarginMm),
+                            kDefaultPrinterDpi};
     return Source().PageOf(name);
 }
 

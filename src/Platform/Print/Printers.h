@@ -34,6 +34,11 @@ struct TPrinterPage {
 
 inline constexpr int kDefaultPrinterDpi = 600;
 
+// The unprintable edge of each side of the PDF file printer's sheet, in millimetres: a
+// common laser printer's (a sixth of an inch), so a page printed from the file later
+// keeps everything the program drew.
+inline constexpr double kPdfPrinterMarginMm = 25.4 / 6;
+
 // What a painter sees of a printer, in device pixels.
 struct TDeviceMetrics {
     int dpiX = 0;

@@ -61,7 +61,8 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
                 QPainter painter(&bitmap);
                 report_->DrawPage(i, painter, QRect(QPoint(0, 0), size));
             }
-            const QImage indexed = bitmap.convertToFormat(QImage::Format_Indexed8);
+            // without dithering: blank paper stays blank
+            const QImage indexed = ToPaletteImage(bitmap);
             bitmap = QImage();
             if (AsPalette)
                 pdf.DrawPaletteImage(10, 0, indexed);
@@ -72,6 +73,11 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
             ProcessPendingMessages();
         }
         pdf.EndDoc();
+    } catch (const TPdfError& e) {
+        // the file could not be written: the operator is told why
+        progress.hide();
+        ErrorMessage(QStringLiteral("Error exportando informe") + QChar('\r') + e.Message());
+        return QString();
     } catch (const std::exception&) {
         progress.hide();
         ErrorMessage(QStringLiteral("Error exportando informe"));

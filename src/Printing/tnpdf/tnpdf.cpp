@@ -3,15 +3,19 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
+#include <QHash>
 #include <QTemporaryFile>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <jpeglib.h>
+#include <limits>
+#include <optional>
 
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/DateTime.h"
+#include "Platform/Base/FileWriter.h"
 #include "Platform/Print/CodePages.h"
 
 namespace tarvelo {
@@ -99,6 +103,60 @@ QByteArray ImageHead(const QImage& bitmap) {
 
 }  // namespace
 
+QImage ToPaletteImage(const QImage& picture) {
+    if (picture.isNull() || picture.format() == QImage::Format_Indexed8) return picture;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width(), height = rgb.height();
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < width; ++x) ++counts[line[x] | 0xFF000000u];
+    }
+    std::vector<std::pair<qint64, QRgb>> byUse;
+    byUse.reserve(size_t(counts.size()));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) byUse.emplace_back(it.value(), it.key());
+    // the most used first, equal uses by colour: the same page always gets the same palette
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    if (byUse.size() > 256) byUse.resize(256);
+    QList<QRgb> palette;
+    QHash<QRgb, uchar> index;
+    for (const auto& [uses, colour] : byUse) {
+        index.insert(colour, uchar(palette.size()));
+        palette << colour;
+    }
+    const auto nearest = [&](QRgb colour) {
+        int best = 0;
+        qint64 bestDistance = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < palette.size(); ++i) {
+            const qint64 dr = qRed(colour) - qRed(palette[i]), dg = qGreen(colour) - qGreen(palette[i]),
+                         db = qBlue(colour) - qBlue(palette[i]);
+            const qint64 distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return uchar(best);
+    };
+    QImage out(width, height, QImage::Format_Indexed8);
+    out.setColorTable(palette);
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* target = out.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = line[x] | 0xFF000000u;
+            auto found = index.constFind(colour);
+            if (found == index.cend()) found = index.insert(colour, nearest(colour));
+            target[x] = found.value();
+        }
+    }
+    return out;
+}
+
 TPrintPDF::TPrintPDF(QObject* owner) : QObject(owner) {}
 
 TPrintPDF::~TPrintPDF() = default;
@@ -166,27 +224,12 @@ void TPrintPDF::NewPage() {
 }
 
 QSize TPrintPDF::PlacedSize(int X, int Y, int width, int height) const {
-    const qint64 pw = pageWidth_, ph = pageHeight_;
-    qint64 w, h;
-    if (pw < ph) {
-        w = pw * width / (qint64(dpiX_) * 10);
-        h = ph * height * 10 / (qint64(dpiY_) * 119);
-    } else {
-        w = pw * width / (qint64(dpiX_) * 13);
-        h = ph * height / (qint64(dpiY_) * 8);
-    }
-    // A picture that would run off the page shrinks, keeping its shape, until it fits.
-    const qint64 aw = std::max<qint64>(pw - X, 1), ah = std::max<qint64>(ph - Y, 1);
-    if (w > 0 && h > 0 && (w > aw || h > ah)) {
-        if (w * ah >= h * aw) {
-            h = h * aw / w;
-            w = aw;
-        } else {
-            w = w * ah / h;
-            h = ah;
-        }
-    }
-    return QSize(int(w), int(h));
+    if (width <= 0 || height <= 0) return QSize(0, 0);
+    const qint64 aw = std::max<qint64>(qint64(pageWidth_) - X, 1), ah = std::max<qint64>(qint64(pageHeight_) - Y, 1);
+    const qint64 pw = width, ph = height;
+    // the side that limits takes the whole room; the other, its share to the nearest point
+    if (pw * ah >= ph * aw) return QSize(int(aw), int((2 * ph * aw + pw) / (2 * pw)));
+    return QSize(int((2 * pw * ah + ph) / (2 * ph)), int(ah));
 }
 
 QTemporaryFile& TPrintPDF::ImageFile() {
@@ -220,8 +263,7 @@ void TPrintPDF::Place(int X, int Y, const QImage& bitmap, const QByteArray& dict
 
 void TPrintPDF::DrawPaletteImage(int X, int Y, const QImage& Bitmap) {
     if (!open_ || Bitmap.isNull()) return;
-    const QImage image =
-        Bitmap.format() == QImage::Format_Indexed8 ? Bitmap : Bitmap.convertToFormat(QImage::Format_Indexed8);
+    const QImage image = ToPaletteImage(Bitmap);
     const int index = int(images_.size()) + 1;
     const int width = image.width(), height = image.height();
     const QList<QRgb> table = image.colorTable();
@@ -285,7 +327,7 @@ void TPrintPDF::EndDoc(QIODevice* Stream) {
     const int catalog = 2 * P + 19 + M + P;
     const int size = catalog + 1;
 
-    QSaveFile saveFile;
+    std::optional<TFileWriter> file;
     QIODevice* out = Stream;
     bool openedHere = false;
     if (out) {
@@ -300,25 +342,25 @@ void TPrintPDF::EndDoc(QIODevice* Stream) {
         }
     } else {
         if (fileName_.isEmpty()) throw TPdfError(QStringLiteral("Falta el nombre del archivo PDF."));
-        saveFile.setFileName(fileName_);
-        if (!saveFile.open(QIODevice::WriteOnly))
+        file.emplace(fileName_);
+        if (!file->Open())
             throw TPdfError(QStringLiteral("No se pudo crear el archivo '%1': %2")
-                                .arg(QDir::toNativeSeparators(fileName_), saveFile.errorString()));
-        out = &saveFile;
+                                .arg(QDir::toNativeSeparators(fileName_), file->ErrorString()));
     }
     const auto failed = [&] {
+        if (file) {
+            file->Cancel();
+            return TPdfError(QStringLiteral("No se pudo escribir el archivo '%1': %2")
+                                 .arg(QDir::toNativeSeparators(fileName_), file->ErrorString()));
+        }
         const QString reason = out->errorString();
-        if (out == &saveFile) saveFile.cancelWriting();
         if (openedHere) out->close();
-        return TPdfError(fileName_.isEmpty() || Stream
-                             ? QStringLiteral("No se pudo escribir el documento PDF: %1").arg(reason)
-                             : QStringLiteral("No se pudo escribir el archivo '%1': %2")
-                                   .arg(QDir::toNativeSeparators(fileName_), reason));
+        return TPdfError(QStringLiteral("No se pudo escribir el documento PDF: %1").arg(reason));
     };
 
     qint64 offset = 0;
     const auto put = [&](const QByteArray& bytes) {
-        if (out->write(bytes) != bytes.size()) throw failed();
+        if (file ? !file->Write(bytes) : out->write(bytes) != bytes.size()) throw failed();
         offset += bytes.size();
     };
     const auto object = [&](int number, const QByteArray& body) {
@@ -382,8 +424,8 @@ void TPrintPDF::EndDoc(QIODevice* Stream) {
             Line("/Info 1 0 R") + Line(">>") + Line("startxref") + Line(Num(xref)) + Line("%%EOF");
     put(tail);
 
-    if (out == &saveFile) {
-        if (!saveFile.commit()) throw failed();
+    if (file) {
+        if (!file->Commit()) throw failed();
     } else if (openedHere) {
         out->close();
     }

@@ -30,6 +30,11 @@ private:
     QString message_;
 };
 
+// A picture in 8 bits without dithering, so blank paper stays blank: the palette is the
+// picture's own colours, or its 256 most frequent ones, each other colour taking the
+// nearest of them. An indexed picture is returned as it is.
+QImage ToPaletteImage(const QImage& picture);
+
 class TPrintPDF : public QObject {
     Q_OBJECT
 public:
@@ -55,11 +60,6 @@ public:
     int PageHeight() const { return pageHeight_; }
     void SetPageHeight(int points) { pageHeight_ = points; }
     int PageNumber() const { return pageNumber_; }
-    // The resolution bitmaps are taken to have when they are scaled to the page; never
-    // read from the screen, so a file does not depend on the workstation.
-    int ScreenDpiX() const { return dpiX_; }
-    int ScreenDpiY() const { return dpiY_; }
-    void SetScreenDpi(int x, int y) { dpiX_ = x, dpiY_ = y; }
 
     void BeginDoc();
     // X from the left edge, Y from the top of the page to the picture's top, in points.
@@ -71,6 +71,8 @@ public:
     void EndDoc(QIODevice* Stream = nullptr);
 
     // Where a picture of that many pixels goes on the page: width and height in points.
+    // One factor for both sides, the largest with which the picture fits between (X, Y)
+    // and the page's right and bottom edges, so no page is drawn condensed.
     QSize PlacedSize(int X, int Y, int width, int height) const;
 
 private:
@@ -90,8 +92,6 @@ private:
     int pageWidth_ = 612;
     int pageHeight_ = 792;
     int pageNumber_ = 0;
-    int dpiX_ = 96;
-    int dpiY_ = 96;
 
     bool open_ = false;
     QByteArray head_;        // header, information and the content streams so far

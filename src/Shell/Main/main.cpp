@@ -4,12 +4,16 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Ui/Dialogs.h"
+#include "Framework/Ui/ProgramFont.h"
+#include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/Translations.h"
 #include "Shell/Startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    tarvelo::UseArgentineLocale();
+    tarvelo::UseProgramFont();
     tarvelo::InstallQtTranslations();
     QStringList args = app.arguments();
     args.removeFirst();

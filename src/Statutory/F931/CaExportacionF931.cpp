@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "Framework/Core/ModalProgress.h"
+#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/DateTime.h"
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/ExportacionAfip.h"
 #include "Statutory/F931/CaRecibosF931.h"
@@ -20,6 +21,7 @@
 namespace tarvelo {
 
 const QString kExportacionF931Rechazada = QStringLiteral("No se exportó el archivo F931. Corrija estos recibos:");
+const QString kDeclaracionF931Vacia = QStringLiteral("La declaración no tiene recibos para exportar.");
 
 namespace {
 
@@ -203,6 +205,11 @@ int TCaExportacionF931::Execute(TSystemObject* object) {
     if (!run) return 0;
     TArchivoF931 archivo;
     if (!ArmarArchivoF931(*run, archivo)) return 0;
+    // an empty file would read as a declaration of nobody
+    if (archivo.lines.isEmpty() && archivo.faults.isEmpty()) {
+        ErrorMessage(kDeclaracionF931Vacia);
+        return 0;
+    }
     std::optional<TModalProgress> progress;
     const auto report = [&](const QString& text, int percent) {
         run->ReportProgress(text, percent);

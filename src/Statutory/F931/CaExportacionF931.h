@@ -15,6 +15,7 @@ class TLiquidacionF931;
 class TReciboSueldoF931;
 
 extern const QString kExportacionF931Rechazada;  // "No se exportó el archivo F931. Corrija estos recibos:"
+extern const QString kDeclaracionF931Vacia;      // "La declaración no tiene recibos para exportar."
 
 // A run's lines in file order (LEGAJO, then slip UUID) and the faults of all its slips.
 struct TArchivoF931 {

@@ -7,6 +7,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
+#include "Platform/Base/DateTime.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/F931/RecalculoF931.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
@@ -36,6 +37,17 @@ void Fallo(const QString& firstLine, const QString& empleado = QString()) {
     ErrorMessage(text);
 }
 
+// The range reads pay slips up to the day after HASTA, which the database must hold.
+QString FaltaEnElRango(TDateTime desde, TDateTime hasta) {
+    const auto fecha = [](TDateTime d) { return FormatDateTime(QStringLiteral("dd/mm/yyyy"), d); };
+    if (desde < EncodeDate(1, 1, 1) || hasta >= EncodeDate(9999, 12, 31))
+        return QStringLiteral("Las fechas de la liquidación F931 deben estar entre el 01/01/0001 y el 30/12/9999.");
+    if (desde > hasta)
+        return QStringLiteral("La fecha desde (") + fecha(desde) + QStringLiteral(") es posterior a la fecha hasta (") +
+               fecha(hasta) + QStringLiteral(").");
+    return QString();
+}
+
 QString LineaEmpleado(const TEmpleadoF931& e) {
     return QStringLiteral("Empleado: ") + e.legajo + QStringLiteral(" - ") + e.nombre;
 }
@@ -53,6 +65,11 @@ TCaRecibosF931Generar::TCaRecibosF931Generar() {
 int TCaRecibosF931Generar::Execute(TSystemObject* object) {
     auto* run = dynamic_cast<TLiquidacionF931*>(object);
     if (!run) return 0;
+    if (const QString falta = FaltaEnElRango(run->GetFechaDesde()->GetAsDate(), run->GetFechaHasta()->GetAsDate());
+        !falta.isEmpty()) {
+        Fallo(kGeneracionF931Fallida + QChar('\r') + falta);
+        return 0;
+    }
     run->StopRequested = false;
     TModalProgress progress(Caption, QString());
     const auto report = [&](const QString& text, int percent) {
@@ -216,6 +233,11 @@ bool RecalcularEnCopias(const std::vector<TReciboSueldoF931*>& slips, const TEnt
 }  // namespace
 
 void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
+    if (const QString falta = FaltaEnElRango(run.GetFechaDesde()->GetAsDate(), run.GetFechaHasta()->GetAsDate());
+        !falta.isEmpty()) {
+        Fallo(kRecalculoF931Fallido + QChar('\r') + falta);
+        return;
+    }
     TModalProgress progress(Caption, QString());
     const TReporte report = [&](const QString& text, int percent) {
         run.ReportProgress(text, percent);

@@ -6,7 +6,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
 

@@ -6,7 +6,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/Rounding.h"
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/ExportacionAfip.h"
 #include "Statutory/Lsd/LiquidacionLSD.h"

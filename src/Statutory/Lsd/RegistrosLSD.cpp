@@ -2,8 +2,8 @@
 
 #include "Payroll/Calculation/RutinasLiquidacion.h"
 #include "Payroll/Model/Cbu.h"
+#include "Payroll/Model/Cuit.h"
 #include "Platform/Base/NumberText.h"
-#include "Statutory/Cuit.h"
 #include "Statutory/Lsd/RecalculoLSD.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
 #include "Statutory/Lsd/ReciboSueldoLSD.h"

@@ -11,7 +11,7 @@
 #include "Payroll/Model/CaExportacionConceptos.h"
 #include "Platform/Base/Clock.h"
 #include "Payroll/Model/Cbu.h"
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 #include "Statutory/FixedWidth.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
 

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
 
 namespace tarvelo {
 

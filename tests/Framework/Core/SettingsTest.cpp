@@ -63,7 +63,7 @@ TEST_F(Settings, CommandLineSwitches) {
 TEST_F(Settings, MissingSwitchClausesAreAppendedOnceWithTheirComments) {
     EXPECT_FALSE(IsDebugging());  // creates the file with the DEBUGGING clause
     EXPECT_FALSE(IsSqlDebugging());
-    const QString text = QString::fromLatin1(ReadFile(IniPath()));
+    const QString text = QString::fromUtf8(ReadFile(IniPath()));
     const QStringList expected = {
         QStringLiteral("# Poniendo la clausula DEBUGGING en 'T' se activa el modo de depuración que genera un archivo"),
         QStringLiteral("# de registro de ejecución para encontrar problemas de arranque."),
@@ -73,16 +73,16 @@ TEST_F(Settings, MissingSwitchClausesAreAppendedOnceWithTheirComments) {
         QStringLiteral("SQLDEBUGGING=F"),
     };
     EXPECT_EQ(text, expected.join('\n') + '\n');
-    // The file is Latin-1, as it always was.
-    EXPECT_TRUE(ReadFile(IniPath()).contains("depuraci\xF3n"));
+    // The file is UTF-8.
+    EXPECT_TRUE(ReadFile(IniPath()).contains("depuraci\xC3\xB3n"));
     env().Reset();
     EXPECT_FALSE(IsDebugging());
     EXPECT_FALSE(IsSqlDebugging());
-    EXPECT_EQ(QString::fromLatin1(ReadFile(IniPath())), text);  // nothing appended twice
+    EXPECT_EQ(QString::fromUtf8(ReadFile(IniPath())), text);  // nothing appended twice
 
     EXPECT_FALSE(EnsureSwitchClause("CHECKCLASSES", kCheckClassesComment, false));
     EXPECT_FALSE(EnsureSwitchClause("CHECKCLASSES", kCheckClassesComment, false));
-    const QStringList lines = QString::fromLatin1(ReadFile(IniPath())).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(ReadFile(IniPath())).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 10);
     EXPECT_EQ(lines.last(), "CHECKCLASSES=F");
 }
@@ -183,4 +183,22 @@ TEST_F(Settings, AFolderThatCannotBeWrittenIsNoCrash) {
     env().Reset();
     EXPECT_TRUE(IsSqlDebugging());  // the command line still works
     SqlLog("SELECT 1");             // and logging still fails quietly
+}
+
+// Written as UTF-8; an older file in Latin-1 still reads right, and is UTF-8 once the
+// program adds a clause to it.
+TEST_F(Settings, ReadInEitherCodeAndWrittenAsUtf8) {
+    for (const QByteArray& bytes : {QByteArray("DB=/datos/Compa\xF1\xED" "a.fdb\n"), QByteArray("DB=/datos/Compa\xC3\xB1\xC3\xAD" "a.fdb\n")}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        QFile f(IniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        TSettingsFile file(IniPath());
+        EXPECT_EQ(file.Value("DB"), QStringLiteral("/datos/Compañía.fdb"));
+        file.AppendLines({QStringLiteral("# Clausula de depuración"), QStringLiteral("DEBUGGING=F")});
+        ASSERT_TRUE(file.Save());
+        EXPECT_EQ(ReadFile(IniPath()), QByteArray("DB=/datos/Compa\xC3\xB1\xC3\xAD" "a.fdb\n# Clausula de depuraci\xC3\xB3n\nDEBUGGING=F\n"));
+        EXPECT_EQ(TSettingsFile(IniPath()).Value("DB"), QStringLiteral("/datos/Compañía.fdb"));
+    }
 }

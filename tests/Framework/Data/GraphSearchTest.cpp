@@ -350,7 +350,8 @@ TEST_F(HostileInput, EverySearchModeFindsOnlyASingleMatch) {
                 const QString n = SqlUpper(names[uuid]);
                 if (!holdable) return false;
                 if (mode == smExact) return Compare(n, u) == 0;
-                return Like(n, (mode == smContains ? QStringLiteral("%") : QString()) + u + QChar('%'));
+                // a search finds the text as typed: '%' and '_' are themselves
+                return mode == smContains ? n.contains(u) : n.startsWith(u);
             });
             const QString expected = matches.size() == 1 ? *matches.begin() : QString();
             EXPECT_EQ(S(o->QuickSearch(text).trimmed()), S(expected)) << "mode " << mode << " text " << S(text.left(40));

@@ -550,11 +550,13 @@ TEST_F(OperatorControls, AnAmountTypedOnTheMainKeyboardIsStoredAsItReads) {
         {"12.50", false, TValue(12.5), "12,50"},
         {"-12.5", false, TValue(-12.5), "-12,50"},
         {"12.5", true, TValue(12.5), "12,50"},  // the keypad's decimal key gives ','
-        {"-", false, TValue(), ""},             // a lone sign is nothing, never 0
+        // what cannot be read whole is refused: the text stays for the operator to correct,
+        // the property keeps its value (the last one stored) and the field says why
+        {"-", false, TValue(12.5), "-"},  // a lone sign is no number, never 0 or nothing
         {"99999999999,99", false, TValue(99999999999.99), "99.999.999.999,99"},
-        // a twelfth integer digit does not fit an amount column and is refused as typed
-        {"999999999999", false, TValue(99999999999.0), "99.999.999.999,00"},
-        {"999999999999999999999", false, TValue(99999999999.0), "99.999.999.999,00"},
+        // a twelfth integer digit does not fit an amount column: never cut to eleven
+        {"999999999999", false, TValue(99999999999.99), "999999999999"},
+        {"999999999999999999999", false, TValue(99999999999.99), "999999999999999999999"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.keypadDot ? " keypad" : ""));
@@ -572,6 +574,10 @@ TEST_F(OperatorControls, AnAmountTypedOnTheMainKeyboardIsStoredAsItReads) {
         Settle();
         EXPECT_EQ(Shown(legajo->P("SUELDO")->GetValue()), Shown(c.stored));
         EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+        const bool refused = QString::fromLatin1(c.shown) == QString::fromLatin1(c.typed) &&
+                             !QString::fromLatin1(c.typed).contains(QChar(','));
+        // the save's validation refuses the field with this message
+        EXPECT_EQ(f.sueldo->InputError(), refused ? QStringLiteral("El número ingresado no es válido.") : QString());
     }
 }
 
@@ -617,13 +623,15 @@ TEST_F(OperatorControls, NumbersShowAsTheOperatorExpects) {
     Settle();
     EXPECT_EQ(f.horas->NumberEditor()->text(), QStringLiteral("1457"));
     EXPECT_EQ(f.hijos->NumberEditor()->text(), QStringLiteral("1.457"));
-    // a lone "-" in a whole number stores NULL
+    // a lone "-" in a whole number is refused: the number stays as it was
     f.horas->SetFocus();
     f.horas->NumberEditor()->selectAll();
     QTest::keyClicks(f.horas->NumberEditor(), QStringLiteral("-"));
     f.nombre->SetFocus();
     Settle();
-    EXPECT_TRUE(legajo->P("HORAS")->IsNull());
+    EXPECT_EQ(legajo->P("HORAS")->GetAsInteger(), 1457);
+    EXPECT_EQ(f.horas->NumberEditor()->text(), QStringLiteral("-"));
+    EXPECT_EQ(f.horas->InputError(), QStringLiteral("El número ingresado no es válido."));
 }
 
 TEST_F(OperatorControls, AnAmountItsColumnCannotHoldIsToldInSpanishNotLostAtTheSave) {

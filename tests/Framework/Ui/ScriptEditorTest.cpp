@@ -191,7 +191,10 @@ TEST(ScriptEditor, TheGutterNumbersEveryRowOfTheViewport) {
 
 TEST(ScriptEditor, AFixedFontOfTenPointsAndTheMemoBinding) {
     TScriptEditor editor;
-    EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch());
+    // what it draws: Qt's own flag is wrong for some fixed fonts (Noto Sans Mono)
+    const QFontMetrics metrics(editor.font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")))
+        << QFontInfo(editor.font()).family().toStdString();
     EXPECT_EQ(editor.font().pointSize(), 10);
     EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(ClassifyControl(&editor), TBoundClass::JvMemo);

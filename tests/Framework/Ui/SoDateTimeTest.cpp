@@ -2,6 +2,7 @@
 // blank format, one change per date-time write, keys that empty them.
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "Framework/Core/SystemProperty.h"
 #include "Framework/Ui/SoDateTime.h"
@@ -100,16 +101,19 @@ TEST(SoDate, DeleteOrBackspaceOnTheWholeDateEmpties) {
     }
 }
 
-TEST(SoDate, TypingIntoAnEmptyDateShowsItWhenComplete) {
+// The digits typed into an empty date show at once, not only once the date is whole.
+TEST(SoDate, TypingIntoAnEmptyDateShowsTheDigitsAsTyped) {
     THostWindow host;
     TsoDate c(&host);
     host.ShowActive();
     c.Clear();
     c.SetFocus();
     c.DateEdit()->setCursorPosition(0);
-    QTest::keyClicks(c.DateEdit(), QStringLiteral("0107"));
+    QTest::keyClicks(c.DateEdit(), QStringLiteral("0"));
+    EXPECT_NE(c.ShownTextColor(), c.Color());
+    QTest::keyClicks(c.DateEdit(), QStringLiteral("107"));
     EXPECT_TRUE(c.IsEmpty());
-    EXPECT_EQ(c.ShownTextColor(), c.Color());
+    EXPECT_NE(c.ShownTextColor(), c.Color());
     QTest::keyClicks(c.DateEdit(), QStringLiteral("2025"));
     EXPECT_FALSE(c.IsEmpty());
     EXPECT_EQ(c.Date(), EncodeDate(2025, 7, 1));
@@ -242,7 +246,8 @@ TEST(SoDateTime, ReadOnlyAndTabStop) {
     EXPECT_TRUE(c.TimePart()->isEnabled());
     c.SetTabStop(false);
     EXPECT_FALSE(c.GetTabStop());
-    EXPECT_EQ(c.TimePart()->focusPolicy(), Qt::StrongFocus);
+    // read-only but not disabled, the time part must not keep the Tab key either
+    EXPECT_EQ(c.TimePart()->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST(SoDateTime, LayoutAndModes) {
@@ -294,4 +299,25 @@ TEST(SoDateTime, RefreshFromProperties) {
     day.SetControl(&c);
     day.SetAsDate(45002);
     EXPECT_DOUBLE_EQ(c.DateTime(), 45002.0);
+}
+
+// Tab passes an empty read-only date-time field: neither of its parts holds it.
+TEST(SoDateTime, TabPassesAnEmptyReadOnlyField) {
+    THostWindow host;
+    auto* before = new QLineEdit(&host);
+    before->setGeometry(10, 10, 100, 21);
+    TsoDateTime c(&host);
+    c.setGeometry(10, 40, 300, 21);
+    auto* after = new QLineEdit(&host);
+    after->setGeometry(10, 70, 100, 21);
+    c.Clear();
+    c.SetReadOnly(true);
+    c.SetTabStop(false);
+    host.ShowActive();
+    before->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }

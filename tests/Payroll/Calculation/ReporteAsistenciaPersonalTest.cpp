@@ -14,6 +14,11 @@
 #include "Payroll/Calculation/PayrollCalculationFrames.h"
 #include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Payroll/Calculation/ReporteAsistenciaPersonalFrame.h"
+#include "Framework/Ui/ObjectReport.h"
+#include "Framework/Ui/SoLinkedObject.h"
+#include "Platform/Report/ReportPreview.h"
+#include <QAction>
+#include <QComboBox>
 #include "Platform/Base/Clock.h"
 #include "Platform/Report/Report.h"
 
@@ -321,6 +326,43 @@ TEST_F(ReporteAsistencia, ThePrintedPages) {
         EXPECT_EQ(page.lines[0].x2(), 728);
         EXPECT_EQ(page.lines[0].y1(), p == 0 ? 152 + 26 : 24 + 26);
     }
+}
+
+// In the report window: the filter's three rows (the employee a list of candidates, the
+// company a field with its search, both 300 wide), no filter choice, and "Filtrar" showing
+// the pages of the parameters typed.
+TEST_F(ReporteAsistencia, InTheReportWindow) {
+    Fichada("P1", "E1", At(3, 3, 8, 0));
+    Fichada("P1", "E1", At(3, 3, 12, 0));
+    TfrmReport window;
+    TSystemObject* object = window.Open(TReporteAsistenciaPersonal::StaticClass());
+    auto* report = dynamic_cast<TReporteAsistenciaPersonal*>(object);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(window.windowTitle(), "Impresion de Asistencia de los Empleados");
+    EXPECT_FALSE(window.btFiltros->isEnabled()) << "the filter cannot be changed";
+    EXPECT_TRUE(window.btFiltrar->isEnabled());
+    EXPECT_TRUE(window.pnlFilter->isVisibleTo(&window));
+    EXPECT_FALSE(window.cmbFiltroActivo->isVisibleTo(&window));
+    EXPECT_EQ(window.pnlFilter->height(), 3 * 22 + 6 - 2);
+    QList<TsoLinkedObject*> links;
+    for (QWidget* w : window.pnlFilter->findChildren<QWidget*>())
+        if (auto* l = qobject_cast<TsoLinkedObject*>(w)) links << l;
+    ASSERT_EQ(links.size(), 2);
+    std::sort(links.begin(), links.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    EXPECT_EQ(links[0]->EditMode(), lemComboList);  // "Empleado:" offers no search window
+    EXPECT_EQ(links[1]->EditMode(), lemComboEdit);
+    for (QWidget* l : links) EXPECT_EQ(l->width(), 300);
+    ASSERT_NE(window.Report(), nullptr);
+    EXPECT_EQ(window.frPreview->PageCount(), 1);  // built on opening: no company, no rows
+
+    static_cast<TLinkedObjectProperty*>(report->ParametroEmpresa()->GetProperty(0))->SetLinkedUuid("E1");
+    static_cast<TBasicProperty*>(report->ParametroFechas()->GetProperty(0))->SetAsDate(EncodeDate(2025, 3, 3));
+    static_cast<TBasicProperty*>(report->ParametroFechas()->GetProperty(1))->SetAsDate(EncodeDate(2025, 3, 3));
+    window.mnuFiltrar->trigger();
+    ASSERT_EQ(window.frPreview->PageCount(), 1);
+    EXPECT_EQ(window.Report()->PreparedPages().FindText("Bruno"), 0);
+    EXPECT_EQ(window.Report()->PreparedPages().FindText("04:00"), 0);
+    EXPECT_EQ(window.Report()->Title, "Impresion de Asistencia de los Empleados");
 }
 
 }  // namespace

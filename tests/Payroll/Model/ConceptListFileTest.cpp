@@ -1,10 +1,12 @@
 // The concept list file without a database: the fixed-width line, the name it is
 // written under and the writing itself, compared with a file made by hand.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "Payroll/Model/CaExportacionConceptos.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace tarvelo::test {
@@ -102,6 +104,39 @@ TEST(ConceptListFile, AnUnwritableFolderLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(WriteConceptListFile(path, {QStringLiteral("x")}, error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo grabar el archivo "))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(error, QStringLiteral("No se pudo grabar el archivo ") + path +
+                         QStringLiteral(": una parte de la ruta no es una carpeta.\rVerifique que la carpeta exista y "
+                                        "que tenga permiso para escribir en ella."));
+}
+
+// The disk fills while the lines are written (the concept list, and the bank file that
+// goes through the same writer): the earlier file stays byte for byte, nothing else is left.
+TEST(ConceptListFile, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CONCEPTOS_1.txt"));
+    const QStringList lines(20, QString(195, QChar('x')));  // 3940 bytes, under any write buffer
+    struct TCase {
+        const char* what;
+        std::function<bool(QString& message)> write;
+        QString message;
+    };
+    const std::vector<TCase> cases = {
+        {"concept list", [&](QString& m) { return WriteConceptListFile(path, lines, m); },
+         QStringLiteral("No se pudo grabar el archivo ") + path +
+             QStringLiteral(": el archivo supera el tamaño que el sistema permite.\rVerifique que la carpeta exista y "
+                            "que tenga permiso para escribir en ella.")},
+        {"lines", [&](QString& m) { return WriteLatin1Lines(path, lines, m); },
+         QStringLiteral("el archivo supera el tamaño que el sistema permite")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(path, "anterior"));
+        const TLimitedChild child = RunWithFileSizeLimit(1000, [&](QString& report) { return c.write(report) ? 1 : 0; });
+        EXPECT_EQ(child.exitCode, 0);
+        EXPECT_EQ(child.text, c.message);
+        EXPECT_EQ(ReadAll(path), QByteArray("anterior"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("CONCEPTOS_1.txt")});
+    }
 }
 
 }  // namespace

@@ -263,11 +263,9 @@ TEST_F(BankAccounts, AnEmployeesAccountRefusesACbuWithABlockOfZeros) {
         EXPECT_EQ(account->GetCBU()->ErrorMessage(),
                   c.valid ? QString() : QStringLiteral("La CBU no puede tener el bloque del banco o el de la cuenta en ceros"));
     }
-    // nor is it saved with its employee
-    account->GetCBU()->SetAsString(QStringLiteral("0000000000000000000000"));
-    EXPECT_FALSE(juan->SaveObject());
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM EMPLEADOS_CUENTAS_BANCARIAS")), QStringLiteral("0"));
+    // the account window validates before it accepts: what it accepts is saved with the employee
     account->GetCBU()->SetAsString(QStringLiteral("2850590940090418135201"));
+    ASSERT_TRUE(account->Validate());
     EXPECT_TRUE(juan->SaveObject());
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CBU FROM EMPLEADOS_CUENTAS_BANCARIAS")), QStringLiteral("2850590940090418135201"));
 }

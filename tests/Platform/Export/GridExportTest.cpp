@@ -3,12 +3,15 @@
 // is given (fonts, colours, margins, column widths, footer).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "Platform/Export/ExportReaders.h"
 #include "Platform/Export/GridExport.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -198,6 +201,31 @@ TEST_F(GridExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     ASSERT_TRUE(WriteExport(TExportFormat::Word, small, PathFor(TExportFormat::Word)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"lista.docx", "lista.xlsx"}));
+}
+
+// The disk fills while a list is exported: every format keeps the earlier file byte for
+// byte, leaves no temporary and says why.
+TEST_F(GridExport, AFullDiskKeepsTheEarlierFileInEveryFormat) {
+    TExportTable table = SampleTable();
+    for (int i = 0; i < 300; ++i)
+        table.rows.push_back({QStringLiteral("Empleado %1").arg(i), QString::number(i * 1000.25, 'f', 2), QString(40, QChar('z' - i % 26))});
+    for (int f = 0; f < kExportFormatCount; ++f) {
+        const auto format = static_cast<TExportFormat>(f);
+        SCOPED_TRACE(ExportFormatName(format).toStdString());
+        const QString path = PathFor(format);
+        ASSERT_TRUE(WriteFileBytes(path, "anterior"));
+        const TLimitedChild child =
+            RunWithFileSizeLimit(2000, [&](QString& report) { return WriteExport(format, table, path, &report) ? 1 : 0; });
+        EXPECT_EQ(child.exitCode, 0) << "the failure was not reported";
+        EXPECT_TRUE(child.text.startsWith(QStringLiteral("No se pudo escribir el archivo ") + path + QStringLiteral(": ")))
+            << child.text.toStdString();
+        // the workbook's library writes its own pieces first, and says so in its words
+        if (format != TExportFormat::Excel)
+            EXPECT_TRUE(child.text.endsWith(QStringLiteral("el archivo supera el tamaño que el sistema permite"))) << child.text.toStdString();
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("anterior"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        QFile::remove(path);
+    }
 }
 
 TEST(GridExportNames, FormatsAreOfferedWithTheirNames) {

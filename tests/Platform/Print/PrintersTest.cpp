@@ -76,6 +76,9 @@ TEST_F(PrintersTest, MetricsFollowTheSheet) {
     EXPECT_FALSE(Printers().MetricsOf(QStringLiteral("Nadie")).IsValid());
     const TDeviceMetrics pdf = Printers().MetricsOf(TPrinters::PdfPrinterName());
     EXPECT_EQ(pdf.physicalSize, QPageSize(QPageSize::A4).sizePixels(kDefaultPrinterDpi));
+    // a laser printer's edges, a sixth of an inch a side, so a file prints later whole
+    EXPECT_EQ(pdf.physicalOffset, QPoint(100, 100));
+    EXPECT_EQ(pdf.printableSize, pdf.physicalSize - QSize(200, 200));
 }
 
 TEST_F(PrintersTest, APainterOnThePdfPrinterMeasuresWhatTheMetricsSay) {

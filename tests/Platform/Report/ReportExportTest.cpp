@@ -11,6 +11,8 @@
 
 #include "Platform/Report/PreparedPages.h"
 #include "Platform/Report/Prgrs.h"
+#include "Printing/tnpdf/tnpdf.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfTools.h"
 #include "support/RecordingShell.h"
 #include "support/TestFiles.h"
@@ -193,6 +195,92 @@ TEST_F(ReportExportTest, AFailingPageLeavesNoFile) {
     pages.failOn = -1;
     EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("no/such/informe")), true), QString());
     EXPECT_EQ(shell_.Errors().size(), 3);
+}
+
+// A page of text and colour fills: many more colours than a palette holds.
+class TTextPage : public IPreparedPages {
+public:
+    int PageCount() const override { return 1; }
+    QSize PagePixelSize(int) const override { return QSize(794, 1123); }
+    bool PageVisible(int) const override { return visible; }
+    void SetPageVisible(int, bool value) override { visible = value; }
+    void DrawPage(int, QPainter& painter, const QRect& rect) override {
+        painter.fillRect(QRect(40, 40, 714, 60), QColor(0, 70, 160));
+        painter.fillRect(QRect(40, 400, 300, 200), QColor(250, 220, 120));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        for (int i = 0; i < 30; ++i) {
+            painter.setPen(QColor::fromHsv((i * 41) % 360, 220, 150));
+            painter.drawText(QPoint(50, 130 + 20 * i), QStringLiteral("Liquidación %1: Pérez, Juan — $ 1.234.567,89").arg(i));
+            painter.drawLine(QPointF(400 + i * 3.3, 400), QPointF(420 + i * 9.1, 700));
+        }
+        drawn = rect;
+    }
+    bool visible = false;
+    QRect drawn;
+};
+
+// The exported picture is the page: white paper stays white in the file, with palette
+// pictures pixel for pixel and with JPEG ones free of dots over the blank part.
+TEST_F(ReportExportTest, APageOfTextAndFillsKeepsItsWhitePaper) {
+    TTextPage page;
+    QImage source(page.PagePixelSize(0), QImage::Format_RGB888);
+    source.fill(Qt::white);
+    {
+        QPainter painter(&source);
+        page.DrawPage(0, painter, QRect(QPoint(0, 0), source.size()));
+    }
+    TExportFR exporter;
+    exporter.SetReport(&page);
+    for (const bool palette : {true, false}) {
+        SCOPED_TRACE(palette ? "palette" : "jpeg");
+        const QString written = exporter.ExportToPDF(Base(QStringLiteral("texto")), palette);
+        ASSERT_TRUE(PdfReadsClean(written));
+        const QList<QImage> images = PdfImages(written, dir_.path());
+        ASSERT_EQ(images.size(), 1);
+        const QImage back = images[0].convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(back.size(), source.size());
+        int specks = 0;
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x) {
+                if (source.pixel(x, y) != qRgb(255, 255, 255)) continue;
+                const QRgb b = back.pixel(x, y);
+                // JPEG blurs the edges of what is drawn; the blank paper away from them stays blank
+                specks += palette ? b != qRgb(255, 255, 255) : (y > 800 && qGray(b) < 250);
+            }
+        EXPECT_EQ(specks, 0);
+        if (palette) {
+            // the file holds the page's picture exactly
+            const QImage expected = ToPaletteImage(source).convertToFormat(QImage::Format_RGB32);
+            int differing = 0;
+            for (int y = 0; y < back.height(); ++y)
+                for (int x = 0; x < back.width(); ++x) differing += back.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    EXPECT_TRUE(shell_.Errors().isEmpty());
+}
+
+// The disk fills while the file is written: the earlier file stays and the box says why.
+TEST_F(ReportExportTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
+    const QString earlier = Base(QStringLiteral("informe.PDF"));
+    ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
+    TTestPages pages({{100, 100}});
+    TExportFR exporter;
+    exporter.SetReport(&pages);
+    // the one page's picture fits; the document does not
+    const test::TLimitedChild child =
+        test::RunInLimitedTestProcess(13000, dir_.path(), [&](const QString& folder, QString& report) {
+            const QString written = exporter.ExportToPDF(folder + QStringLiteral("/informe"), true);
+            report = shell_.Errors().join(u'|');
+            return written.isEmpty() ? 0 : 1;
+        });
+    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_EQ(child.text, QStringLiteral("Error exportando informe\rNo se pudo escribir el archivo '") + earlier +
+                              QStringLiteral("': el archivo supera el tamaño que el sistema permite"));
+    EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.PDF")});
+    EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
 }
 
 TEST_F(ReportExportTest, TheProgressWindow) {

@@ -10,7 +10,9 @@
 
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Statutory/F931/CaExportacionF931.h"
+#include "Statutory/ExportacionAfip.h"
 #include "Statutory/F931/F931Support.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 using namespace tarvelo;
@@ -168,7 +170,7 @@ TEST_F(F931Export, ARunTheAgencyWouldRejectIsNotExportedAndTheOperatorIsToldWhat
     EXPECT_EQ(ReadAll(dir.filePath("salida.txt")), Golden()) << "every change undone";
 }
 
-TEST_F(F931Export, CancellingWritesNothingAnEmptyRunAnEmptyFileAndAnUnwritableFolderNoSuccess) {
+TEST_F(F931Export, CancellingWritesNothingAnEmptyRunNothingAndAnUnwritableFolderNoSuccess) {
     EXPECT_EQ(Export(QString()), 0);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(shell.Infos().isEmpty());
@@ -205,12 +207,44 @@ TEST_F(F931Export, CancellingWritesNothingAnEmptyRunAnEmptyFileAndAnUnwritableFo
         EXPECT_FALSE(progress.join('\n').contains("completada"));
     }
 
+    // a declaration of nobody is not a file: said before the dialog, the earlier file kept
     db.Exec("UPDATE LIQ_RECIBOS_F931 SET ESTADO = 'D'");
     shell.Clear();
+    shell.titles.clear();
+    progress.clear();
     Export();
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("salida.txt")));
-    EXPECT_EQ(ReadAll(dir.filePath("salida.txt")), QByteArray());
-    EXPECT_EQ(shell.Infos(), QStringList({"Se completó la exportación con éxito."}));
+    EXPECT_EQ(ReadAll(dir.filePath("salida.txt")), QByteArray("anterior"));
+    EXPECT_EQ(shell.Errors(), QStringList({"La declaración no tiene recibos para exportar."}));
+    EXPECT_TRUE(shell.Infos().isEmpty());
+    EXPECT_TRUE(shell.titles.isEmpty()) << "no dialog";
+    EXPECT_TRUE(progress.isEmpty());
+}
+
+// The disk fills while the file is written: the file smaller than any write buffer, the
+// earlier one stays byte for byte, no temporary is left and the box says why.
+TEST_F(F931Export, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
+    auto run = SystemObjectFactory().Create<TLiquidacionF931>();
+    ASSERT_TRUE(run->LoadObject(QStringLiteral("F1")));
+    TArchivoF931 archivo;
+    ASSERT_TRUE(ArmarArchivoF931(*run, archivo));
+    ASSERT_EQ(archivo.lines.size(), 3);
+    const QString path = dir.filePath("salida.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "anterior"));
+    shell.answer = path;
+    // the database stays in this process: the child only writes the file
+    const TLimitedChild child = RunWithFileSizeLimit(1000, [&](QString& report) {
+        const bool written = ExportarArchivoAfip(kExportacionF931Rechazada, archivo.faults, NombreArchivoF931(*run), archivo.lines);
+        report = shell.Errors().join('|') + QStringLiteral("#") + shell.Infos().join('|');
+        return written ? 1 : 0;
+    });
+    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_EQ(child.text, "No se pudo grabar el archivo " + path + ": el archivo supera el tamaño que el sistema permite#");
+    EXPECT_EQ(ReadAll(path), QByteArray("anterior"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"salida.txt"}));
+
+    // with room, the same lines are the agency's file
+    ASSERT_TRUE(ExportarArchivoAfip(kExportacionF931Rechazada, archivo.faults, NombreArchivoF931(*run), archivo.lines));
+    EXPECT_EQ(ReadAll(path), Golden());
 }
 
 }  // namespace

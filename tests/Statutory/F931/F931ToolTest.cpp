@@ -88,6 +88,36 @@ TEST_F(F931Tool, GeneratesRecalculatesAndExportsARunOfTheCompanyOfThatCuit) {
     EXPECT_EQ(bytes.mid(501, 11), QByteArray("20123456786"));
 }
 
+// An empty declaration is no success: ranges the generation refuses, an export with
+// no slips, an output without a name, a date past what the database holds.
+TEST_F(F931Tool, AnEmptyDeclarationIsRefusedWithItsReason) {
+    const TRun backwards = Tool({file, "generar", "2025-03-31", "2025-03-01", "30-71234567-1"});
+    EXPECT_EQ(backwards.exitCode, 1);
+    EXPECT_EQ(backwards.lines, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
+                                            "La fecha desde (31/03/2025) es posterior a la fecha hasta (01/03/2025)."}));
+    const TRun far = Tool({file, "generar", "2025-03-01", "9999-12-31", "30-71234567-1"});
+    EXPECT_EQ(far.exitCode, 1);
+    EXPECT_EQ(far.lines, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
+                                      "Las fechas de la liquidación F931 deben estar entre el 01/01/0001 y el 30/12/9999."}));
+    EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_F931").isEmpty());
+
+    // a range without pay slips saves a run without slips, which has nothing to export
+    const TRun empty = Tool({file, "generar", "2024-01-01", "2024-01-31", "30-71234567-1"});
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.lines.last(), QStringLiteral("NUMERO_F931: 1"));
+    const QString out = dir.filePath("F931.txt");
+    ASSERT_TRUE(WriteFileBytes(out, "anterior"));
+    const TRun exported = Tool({file, "exportar", "1", out});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_EQ(exported.lines, QStringList({"La declaración no tiene recibos para exportar."}));
+    EXPECT_EQ(ReadFileBytes(out), QByteArray("anterior"));
+
+    const TRun unnamed = Tool({file, "exportar", "1", ""});
+    EXPECT_EQ(unnamed.exitCode, 1);
+    EXPECT_EQ(unnamed.lines, QStringList({"No se indicó el archivo de salida."}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"F931.txt"}));
+}
+
 TEST_F(F931Tool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
     const TRun noCompany = Tool({file, "generar", "2025-03-01", "2025-03-31"});  // two active companies
     EXPECT_EQ(noCompany.exitCode, 2);

@@ -90,6 +90,14 @@ TEST_F(LsdTool, CreatesGeneratesSavesAndExportsTheLsdOfAPayrollRun) {
     EXPECT_EQ(ReadFileBytes(dir.filePath("EFECTIVO.txt")).split('\n')[1].mid(73, 22), QByteArray(22, ' '));
 }
 
+TEST_F(LsdTool, AnEmptyOutputNameEndsWithOneBeforeAnythingIsSaved) {
+    const TRun run = Tool({file, "7", ""});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.lines, QStringList({"No se indicó el archivo de salida."}));
+    EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_LSD").isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(LsdTool, ARefusalOrAnErrorEndsWithItsCodeAndNoFile) {
     // Peña Ana without principal account: credit to an account is refused
     db.Reconnect();

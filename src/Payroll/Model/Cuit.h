@@ -13,5 +13,8 @@ QString CuitDigits(const QString& text);
 int CuitCheckDigit(const QString& tenDigits);
 // Eleven digits (hyphens removed) whose last is the check digit of the first ten.
 bool CuitValido(const QString& text);
+// At a save: true when `text` is empty or valid, else the operator's answer to "El
+// `what` ingresado no es válido. ¿Guardar de todos modos?" (No by default).
+bool ConfirmCuitToSave(const QString& text, const QString& what);
 
 }  // namespace tarvelo

@@ -1,4 +1,8 @@
-#include "Statutory/Cuit.h"
+#include "Payroll/Model/Cuit.h"
+
+#include <QRegularExpression>
+
+#include "Framework/Core/ShellServices.h"
 
 namespace tarvelo {
 
@@ -30,6 +34,13 @@ bool CuitValido(const QString& text) {
     if (last < QChar('0') || last > QChar('9')) return false;
     const int check = CuitCheckDigit(digits.left(10));
     return check >= 0 && check == last.unicode() - '0';
+}
+
+bool ConfirmCuitToSave(const QString& text, const QString& what) {
+    // an empty code, or a mask with no digit typed, is no code at all
+    if (!text.contains(QRegularExpression(QStringLiteral("[0-9]"))) || CuitValido(text)) return true;
+    return ConfirmMessage(QStringLiteral("El ") + what + QStringLiteral(" ingresado no es válido. ¿Guardar de todos modos?"),
+                          true);
 }
 
 }  // namespace tarvelo

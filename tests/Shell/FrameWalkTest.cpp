@@ -1,0 +1,262 @@
+// ctest-labels: data ui
+// Every registered class's edit frame, shown in the program's font at the desktop's
+// 1366 x 768: each caption fits its label, each control lies inside its parent, each
+// anchored control follows its parent's edges, and each amount field shows the widest
+// value of its precision. Prints, per class, what it checked.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QHash>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Framework/Modules/SystemModule.h"
+#include "Framework/Ui/Editors.h"
+#include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/ObjectWindows.h"
+#include "Framework/Ui/SoControls.h"
+#include "Platform/Base/FormatSettings.h"
+#include "Shell/Startup.h"
+#include "support/TestDatabase.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+// The room an edit frame gets in a window docked on a 1366 x 768 desktop: the main
+// window's borders, menu, tool bars, tabs and status bar, the edit window's own bars.
+const QSize kDesktopFrameRoom(1366 - 40, 768 - 200);
+
+struct TWalk {
+    int labels = 0, controls = 0, anchored = 0, amounts = 0;
+    QSet<QWidget*> seen;  // checked on an earlier page
+    QStringList faults;
+};
+
+// Amount fields left as their frame draws them, with the integer digits they show whole:
+// the employee's amounts sit in a column whose width and neighbours are fixed (a label of
+// 170 or 120 pixels, the next control beside), room for a salary of tens of millions
+// ("-99.999.999,00") but not for the column's eleven digits; the request's progress is a
+// per cent.
+const QHash<QString, int> kAsDrawn = {
+    {QStringLiteral("TPersonal.edtMNI"), 8},
+    {QStringLiteral("TPersonal.edtBCD_APORTE_OS_FSR"), 8},
+    {QStringLiteral("TPersonal.edtBCD_CONTRIBUCIONES_OS_FSR"), 8},
+    {QStringLiteral("TPersonal.edtBCD_RIESGOS_TRABAJO"), 8},
+    {QStringLiteral("TPersonal.edtBCD_APORTE_SEG_SOCIAL"), 8},
+    {QStringLiteral("TPersonal.edtBCD_CONTRIBS_SEG_SOCIAL"), 8},
+    {QStringLiteral("TPersonal.edtSUELDO_BASICO"), 8},
+    {QStringLiteral("TSolicitudDeSistema.edtAVANCE"), 3},
+};
+
+bool OwnWidget(const QWidget* w) { return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")); }
+
+void CheckLabels(QWidget* frame, TWalk& walk) {
+    for (QLabel* label : frame->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(frame) || label->text().trimmed().isEmpty() || label->wordWrap() ||
+            label->textFormat() == Qt::RichText || walk.seen.contains(label))
+            continue;
+        walk.seen.insert(label);
+        ++walk.labels;
+        if (label->sizeHint().width() > label->width())
+            walk.faults << QStringLiteral("rótulo \"%1\": %2 de %3 px").arg(label->text()).arg(label->sizeHint().width()).arg(label->width());
+    }
+}
+
+void CheckInsideParents(QWidget* frame, TWalk& walk) {
+    for (QWidget* w : frame->findChildren<QWidget*>()) {
+        if (!OwnWidget(w) || !w->isVisibleTo(frame) || !w->parentWidget() || walk.seen.contains(w)) continue;
+        walk.seen.insert(w);
+        ++walk.controls;
+        const QRect inside = w->parentWidget()->rect();
+        if (!inside.contains(w->geometry()))
+            walk.faults << QStringLiteral("%1 fuera de %2: (%3,%4 %5x%6) en %7x%8")
+                               .arg(w->objectName(), w->parentWidget()->objectName())
+                               .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                               .arg(inside.width()).arg(inside.height());
+    }
+}
+
+// The anchored controls' distances to their parent's right and bottom edges, as laid out.
+QHash<QWidget*, QPoint> AnchoredMargins(QWidget* frame) {
+    QHash<QWidget*, QPoint> margins;
+    for (QWidget* w : frame->findChildren<QWidget*>()) {
+        const QString anchors = w->property("anchors").toString();
+        if (anchors.isEmpty() || !w->parentWidget()) continue;
+        const QSize parent = w->parentWidget()->size();
+        margins.insert(w, QPoint(parent.width() - w->geometry().right(), parent.height() - w->geometry().bottom()));
+    }
+    return margins;
+}
+
+void CheckAnchors(const QHash<QWidget*, QPoint>& before, TWalk& walk) {
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        QWidget* w = it.key();
+        ++walk.anchored;
+        const QString anchors = w->property("anchors").toString();
+        const QSize parent = w->parentWidget()->size();
+        const QPoint now(parent.width() - w->geometry().right(), parent.height() - w->geometry().bottom());
+        if ((anchors.contains(QLatin1String("akRight")) && now.x() != it.value().x()) ||
+            (anchors.contains(QLatin1String("akBottom")) && now.y() != it.value().y()))
+            walk.faults << QStringLiteral("%1 no sigue los bordes de %2").arg(w->objectName(), w->parentWidget()->objectName());
+    }
+}
+
+void CheckAmounts(QWidget* frame, const QString& className, TWalk& walk) {
+    for (TsoDouble* field : frame->findChildren<TsoDouble*>()) {
+        if (!field->isVisibleTo(frame) || walk.seen.contains(field->NumberEditor())) continue;
+        walk.seen.insert(field->NumberEditor());
+        ++walk.amounts;
+        TNumberEdit* edit = field->NumberEditor();
+        // the column holds eleven integer digits unless the field declares fewer
+        int digits = edit->IntegerDigits() > 0 ? edit->IntegerDigits() : 11;
+        digits = kAsDrawn.value(className + QChar('.') + field->objectName(), digits);
+        const QString widest = FormatFloat(field->DisplayFormat(), -(std::pow(10.0, digits) - 1));
+        const int room = edit->width() - edit->textMargins().left() - edit->textMargins().right() - 6;
+        if (edit->fontMetrics().horizontalAdvance(widest) > room)
+            walk.faults << QStringLiteral("importe %1: \"%2\" no cabe en %3 px").arg(field->objectName(), widest).arg(room);
+    }
+}
+
+class FrameWalk : public TDatabaseTest {};
+
+}  // namespace
+
+TEST_F(FrameWalk, EveryEditFrameFitsItsTextsAtTheDesktopsSize) {
+    RegisterProgramClasses();
+    SystemObjectFactory().Version = 8;
+    SystemModuleManager().CheckDatabaseStructure(false);
+    TWalk total;
+    int frames = 0;
+    for (const TSystemObjectClass* cls : RegisteredSystemObjectClasses()) {
+        if (!FindFrameClass(cls->name + QStringLiteral("_frm"))) continue;
+        SCOPED_TRACE(cls->name.toStdString());
+        TSystemObjectPtr object = SystemObjectFactory().CreateObject(*cls);
+        if (!object) continue;
+        object->InitNewObject();
+        object->WindowMode = wmNew;
+        auto* frame = qobject_cast<QWidget*>(object->GetFrame());
+        if (!frame) continue;
+        ++frames;
+        ShowData(*object);
+        QWidget host;
+        frame->setParent(&host);
+        host.resize(kDesktopFrameRoom);
+        frame->move(0, 0);
+        frame->show();
+        host.show();
+        QApplication::processEvents();
+        TWalk walk;
+        const QHash<QWidget*, QPoint> anchored = AnchoredMargins(frame);
+        // the window gives the frame the room it has, never less than its own size
+        frame->resize(std::max(kDesktopFrameRoom.width(), object->FrameWidth),
+                      std::max(kDesktopFrameRoom.height(), object->FrameHeight));
+        QApplication::processEvents();
+        CheckAnchors(anchored, walk);
+        // every page of every page control: a page is laid out when it shows
+        QList<QPair<QTabWidget*, int>> pages{{nullptr, 0}};
+        for (QTabWidget* tabs : frame->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i) pages.append({tabs, i});
+        for (const auto& [tabs, index] : pages) {
+            if (tabs) {
+                if (!tabs->isTabVisible(index)) continue;
+                tabs->setCurrentIndex(index);
+                QApplication::processEvents();
+            }
+            CheckLabels(frame, walk);
+            CheckInsideParents(frame, walk);
+            CheckAmounts(frame, cls->name, walk);
+        }
+        std::printf("%-34s rótulos %3d  controles %3d  anclados %2d  importes %2d  fallas %d\n",
+                    cls->name.toUtf8().constData(), walk.labels, walk.controls, walk.anchored, walk.amounts,
+                    static_cast<int>(walk.faults.size()));
+        for (const QString& fault : walk.faults) ADD_FAILURE() << fault.toStdString();
+        total.labels += walk.labels;
+        total.controls += walk.controls;
+        total.anchored += walk.anchored;
+        total.amounts += walk.amounts;
+        frame->hide();
+        frame->setParent(nullptr);
+        object.reset();
+    }
+    std::printf("marcos %d  rótulos %d  controles %d  anclados %d  importes %d\n", frames, total.labels, total.controls,
+                total.anchored, total.amounts);
+    EXPECT_GT(frames, 40);
+}
+
+// The employee's window at the desktop's size: its pages, anchored on all four sides,
+// take the room the window gives, also when the window was sized before it showed, so
+// the second column of "Laboral" is whole.
+TEST_F(FrameWalk, AnEditWindowsFrameFollowsTheRoomItIsGiven) {
+    RegisterProgramClasses();
+    SystemObjectFactory().Version = 8;
+    SystemModuleManager().CheckDatabaseStructure(false);
+    const TSystemObjectClass* personal = nullptr;
+    for (const TSystemObjectClass* cls : RegisteredSystemObjectClasses())
+        if (cls->name == QLatin1String("TPersonal")) personal = cls;
+    ASSERT_NE(personal, nullptr);
+    auto* window = new TfrmCreateObject();
+    TSystemObject* object = window->Open(*personal, false, nullptr, -1, nullptr, 0);
+    ASSERT_NE(object, nullptr);
+    window->resize(kDesktopFrameRoom + QSize(20, 120));  // sized while hidden, as docking does
+    window->show();
+    QApplication::processEvents();
+    auto* frame = qobject_cast<QWidget*>(object->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    QWidget* pages = frame->findChild<QWidget*>(QStringLiteral("Paginas"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GT(frame->width(), object->FrameWidth);
+    EXPECT_EQ(frame->width() - pages->geometry().right(), object->FrameWidth - 3 - 647 + 1);
+    auto* tabs = qobject_cast<QTabWidget*>(pages);
+    ASSERT_NE(tabs, nullptr);
+    QWidget* laboral = frame->findChild<QWidget*>(QStringLiteral("pgLaboral"));
+    ASSERT_NE(laboral, nullptr);
+    tabs->setCurrentWidget(laboral);
+    QApplication::processEvents();
+    QWidget* mni = frame->findChild<QWidget*>(QStringLiteral("edtMNI"));
+    ASSERT_NE(mni, nullptr);
+    EXPECT_TRUE(mni->parentWidget()->rect().contains(mni->geometry()));
+    window->ForceClose();
+    QApplication::processEvents();
+}
+
+// A modal item window of a small frame opens at the frame's size with its bars, not
+// over the whole work area.
+TEST_F(FrameWalk, AnItemWindowIsTheSizeOfItsFrame) {
+    RegisterProgramClasses();
+    SystemObjectFactory().Version = 8;
+    SystemModuleManager().CheckDatabaseStructure(false);
+    const TSystemObjectClass* sector = nullptr;
+    for (const TSystemObjectClass* cls : RegisteredSystemObjectClasses())
+        if (cls->name == QLatin1String("TSector")) sector = cls;
+    ASSERT_NE(sector, nullptr);
+    TSystemObjectPtr object = SystemObjectFactory().CreateObject(*sector);
+    object->InitNewObject();
+    TItemWindowRequest request;
+    request.kind = TItemWindowKind::Create;
+    request.object = object.get();
+    request.prepare = [&] { ShowData(*object); };
+    QSize shown, frame;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TfrmObjectWindow*>(w); window && window->isVisible()) {
+                shown = window->size();
+                frame = qobject_cast<QWidget*>(object->GetFrame())->size();
+                window->btCancelClick();
+            }
+    });
+    TObjectItemWindows windows;
+    EXPECT_EQ(windows.ShowItemWindow(request), 0);
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_GE(shown.width(), object->FrameWidth);
+    EXPECT_GE(shown.height(), object->FrameHeight);
+    EXPECT_LT(shown.height(), object->FrameHeight + 200) << shown.height();
+    EXPECT_LT(shown.width(), object->FrameWidth + 100) << shown.width();
+    EXPECT_GE(frame.width(), object->FrameWidth);
+}

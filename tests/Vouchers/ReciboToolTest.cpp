@@ -1,0 +1,120 @@
+// Pay slips from a terminal: tarvelo-comprobante FILE RECDESUELDO SLIP_UUID OUT and
+// FILE LIQUIDACION RUN_NUMBER OUT print through the stored pay-slip layout, as fast-mode
+// bytes or as a PDF read back with pdftotext; what cannot be printed ends with its code.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Vouchers/DocumentosSupport.h"
+#include "support/PdfTools.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+struct TReciboToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+TReciboToolRun RunReciboTool(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // amounts follow the workstation's regional settings: an Argentine one
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_AR.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("es_AR.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-comprobante"), arguments);
+    TReciboToolRun run;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray ReadReciboFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ReciboTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
+        RunDocumentosStructureCheck();
+        InsertDocumentosFixture(db);
+        db.Exec("UPDATE LIQUIDACIONES SET NUMERO = 5 WHERE UUID = 'L1'");
+        db.Exec("UPDATE LIQ_RECIBOS SET HABERES = 500000, A_PERCIBIR = 462000 WHERE UUID = 'R3'");
+        InsertConcepto(db, "C1", "1", "R", {{"DESCRIPCION", "'Sueldo básico'"}});
+        InsertDetalle(db, "D1", "R3", "C1", {{"CANTIDAD", "30"}, {"IMPORTE", "16666.67"}, {"HABERES", "500000"}});
+        GuardarDisenioRecibo();
+        file = db.DatabasePath();
+        db.Manager().Connect(false);  // the embedded engine: one process at a time
+    }
+    TRecordingShell shell;
+    TFixedPrinters printers;
+    TTestDatabase db;
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(ReciboTool, PrintsOneSlipAsFastModeBytes) {
+    const QString out = dir.filePath("recibo");
+    const TReciboToolRun run = RunReciboTool({file, "RECDESUELDO", "R3", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), out + ".1");
+    const QByteArray bytes = ReadReciboFile(out + ".1");
+    for (const char* expected : {"Acosta Ana", "462.000,00", "Sueldo b", "RECIBO", "03 2024"})
+        EXPECT_TRUE(bytes.contains(expected)) << expected;
+    EXPECT_FALSE(bytes.contains("Zapata Luis"));
+}
+
+TEST_F(ReciboTool, PrintsARunsSlipsIntoAPdf) {
+    const QString out = dir.filePath("liquidacion.pdf");
+    const TReciboToolRun run = RunReciboTool({file, "LIQUIDACION", "5", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_TRUE(PdfReadsClean(out));
+    EXPECT_EQ(PdfInfoField(out, "Pages"), "3");
+    const TToolRun text = tarvelo::test::RunTool("pdftotext", {"-layout", out, "-"});
+    const QString all = text.out;
+    for (const char* expected : {"Acosta Ana", "Moreno Juan", "Zapata Luis", "462.000,00", "Sueldo básico"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+    EXPECT_LT(all.indexOf("Acosta Ana"), all.indexOf("Moreno Juan"));
+    EXPECT_LT(all.indexOf("Moreno Juan"), all.indexOf("Zapata Luis"));
+}
+
+TEST_F(ReciboTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
+    struct TCase {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+    };
+    const QString out = dir.filePath("nada");
+    const std::vector<TCase> cases = {
+        {"no such slip", {file, "RECDESUELDO", "NO' OR '1'='1", out}, 2},
+        {"no such run", {file, "LIQUIDACION", "99", out}, 2},
+        {"a run number that is not", {file, "LIQUIDACION", "cinco", out}, 2},
+        {"another kind with a key", {file, "FACTURA_A", "R3", out}, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TReciboToolRun run = RunReciboTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+    // a run whose slips are all deleted prints nothing and says so
+    db.Reconnect();
+    db.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D'");
+    db.Manager().Connect(false);
+    const TReciboToolRun run = RunReciboTool({file, "LIQUIDACION", "5", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("La liquidación no tiene recibos para imprimir.")) << run.err.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
