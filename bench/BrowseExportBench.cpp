@@ -1,7 +1,9 @@
-// The browse window's Excel export of a 20,000-row, 8-column list already loaded in the
-// grid, against the same cells written with the same formats straight through the
-// workbook writer from rows held in memory. Rounds alternate; the medians are printed.
-//   excel export vs xlsxwriter ratio
+// The browse window's outputs of a 20,000-row, 8-column list already loaded in the grid.
+// Rounds alternate; the medians are printed.
+//   list printout vs raw select ratio: the printout laid out and prepared into pages,
+//     against the list's SELECT with every value read as text and dropped.
+//   excel export vs xlsxwriter ratio: the workbook, against the same cells written with
+//     the same formats straight through the workbook writer from rows held in memory.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -11,6 +13,9 @@
 #include <xlsxwriter.h>
 
 #include "BenchSmoke.h"
+#include "PersistenceBench.h"
+#include "Framework/Data/ObjectQuery.h"
+#include "Shell/BrowsePrintout.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
@@ -172,6 +177,28 @@ int main(int argc, char** argv) {
     const QString direct = dir.filePath(QStringLiteral("directo.xlsx"));
     TSystemObjectPtr row = SystemObjectFactory().CreateObject(TbMovimiento::StaticClass());
     row->UuidColumn = window->BrowseObject()->UuidColumn;
+    TSystemObjectQuery text;
+    text.SelectClass(QStringLiteral("TbMovimiento"), 1);
+    const QString sql = text.SelectText(QStringLiteral("SELF.ESTADO <> 'D' "), QString());
+    const TBrowsePrintSource source = window->PrintSource();
+    std::vector<double> printRatios;
+    for (int r = 0; r < rounds; ++r) {
+        int rawRows = 0;
+        const double floor = bench::TimeRawSelect(m, sql, rawRows);
+        QElapsedTimer t;
+        t.start();
+        TBrowsePrintReport report;
+        report.BuildLayout(source);
+        if (!report.PrepareReport()) {
+            std::fprintf(stderr, "%s\n", report.LastError().toLocal8Bit().constData());
+            return 1;
+        }
+        const double took = t.nsecsElapsed() / 1e9;
+        printRatios.push_back(took / floor);
+        std::printf("round %d: printout %.3f s (%d pages), raw select %.3f s (%d rows)\n", r + 1, took,
+                    report.PageCount(), floor, rawRows);
+    }
+
     std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) {
         const double floor = WriteDirect(rows, direct);
@@ -189,6 +216,7 @@ int main(int argc, char** argv) {
     }
     SystemObjectFactory().FreeObject(row);
     delete window;
+    std::printf("list printout vs raw select ratio: %.2f\n", Median(printRatios));
     std::printf("excel export vs xlsxwriter ratio: %.2f\n", Median(ratios));
     return 0;
 }

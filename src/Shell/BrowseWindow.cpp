@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <cstdio>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -30,7 +34,11 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/AuditarObjeto.h"
 #include "Framework/Ui/GridExportDialog.h"
+#include "Shell/BrowsePrintout.h"
 #include "Shell/BrowseWorkbook.h"
+#include "Framework/Ui/DocumentPrinter.h"
+#include "Framework/Ui/PrintPreview.h"
+#include "Platform/Report/ExportPack.h"
 #include "Framework/Ui/Pictures.h"
 #include "Framework/Ui/StyleManager.h"
 
@@ -562,18 +570,54 @@ void TfrmBrowseClass::FilterKeyPress() {
     RefreshRows();
 }
 
-void TfrmBrowseClass::PrintClick() { ShowNotAvailable(kPrint); }
+TBrowsePrintSource TfrmBrowseClass::PrintSource() const {
+    TBrowsePrintSource source;
+    source.grid = grid_;
+    source.browse = browse_.get();
+    source.caption = windowTitle();
+    source.filter = browse_ ? browse_->Filters().GetDescription() : QString();
+    source.columnWidth = [view = view_](int column) { return view->isColumnHidden(column) ? 0 : view->columnWidth(column); };
+    return source;
+}
+
+void TfrmBrowseClass::PrintClick() {
+    if (!browse_) return;
+    SetCommandsEnabled(false);
+    SelectDocumentPrinter();
+    auto* preview = new TfrmPrintPreview();
+    auto* report = new TBrowsePrintReport(preview);
+    report->BuildLayout(PrintSource());
+    // The preview outlives this window when the operator closes the list first: it then
+    // lays out again the rows it took.
+    QPointer<TfrmBrowseClass> self(this);
+    preview->OnRebuild = [self, report](TfrmPrintPreview&) {
+        if (self)
+            report->BuildLayout(self->PrintSource());
+        else
+            report->Relayout();
+    };
+    if (!report->PrepareReport()) ErrorMessage(report->LastError());
+    preview->SetReport(report);
+    preview->cmbZoomChange();
+    preview->setWindowTitle(QStringLiteral("Impresión de ") + windowTitle());
+    DockForm(preview, -1, true, false);
+    SetCommandsEnabled(true);
+    PostFocusControl(view_);
+}
 
 void TfrmBrowseClass::ExportClick() {
     SetCommandsEnabled(false);
     TExportChoice choice;
     choice.format = exportFormat_;
     choice.viewOnly = exportViewOnly_;
+    choice.offerPdf = true;
     if (ChooseExport(choice)) {
         exportFormat_ = choice.format;
         exportViewOnly_ = choice.viewOnly;
         if (choice.format == TExportFormat::Excel)
             ExportWorkbook(choice);
+        else if (choice.format == TExportFormat::Pdf)
+            ExportReportPdf(choice);
         else
             ExportPlain(choice);
     }
@@ -609,7 +653,47 @@ void TfrmBrowseClass::ExportPlain(const TExportChoice& choice) {
     if (choice.viewOnly) OpenExportedFile(choice.fileName);
 }
 
-void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
+bool TfrmBrowseClass::WritePdf(const QString& path, QString* error) {
+    const TSystemDataManager* manager = TSystemDataManager::Global();
+    TBrowsePrintReport report;
+    const TBrowsePrintSource source = PrintSource();
+    report.BuildLayout(source);
+    if (!report.PrepareReport()) {
+        if (error) *error = report.LastError();
+        return false;
+    }
+    TExportFR exporter;
+    exporter.SetReport(&report.PreparedPages());
+    // the exporter adds the extension itself
+    const QString suffix = QFileInfo(path).suffix();
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    const QString written =
+        exporter.ExportToPDF(base, false, source.caption + QStringLiteral(" - ") + source.filter,
+                             QStringLiteral("Brisol ERP - ") + (manager ? manager->VersionText : QString()),
+                             manager ? manager->OperatorName : QString());
+    if (written.isEmpty()) {
+        if (error) error->clear();  // the exporter told why
+        return false;
+    }
+    // The exporter names the file ".PDF": it goes under the name the operator chose, which
+    // on this system is another file. rename(2) replaces an earlier one in one step.
+    if (written != path && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error) *error = QStringLiteral("No se pudo exportar a PDF: el archivo quedó como ") + written;
+        return false;
+    }
+    return true;
+}
+
+void TfrmBrowseClass::ExportReportPdf(const TExportChoice& choice) {
+    QString error;
+    if (!WritePdf(choice.fileName, &error)) {
+        if (!error.isEmpty()) ErrorMessage(error);
+        return;
+    }
+    if (choice.viewOnly) OpenExportedFile(choice.fileName);
+}
+
+bool TfrmBrowseClass::WriteWorkbook(const QString& path, QString* error, const std::function<void(int)>& progress) {
     const TSystemDataManager* manager = TSystemDataManager::Global();
     TBrowseWorkbookTitles titles;
     titles.caption = windowTitle();
@@ -620,19 +704,23 @@ void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
         titles.version = manager->VersionText;
         titles.now = manager->GetNow();
     }
+    TSystemObjectPtr row = SystemObjectFactory().CreateObject(*class_);
+    if (!row) {
+        if (error) *error = QStringLiteral("no se pudo crear el objeto de la clase");
+        return false;
+    }
+    row->UuidColumn = browse_->UuidColumn;
+    const bool written = WriteBrowseWorkbook(*browse_, *row, *grid_, config_, titles, path, error, progress);
+    SystemObjectFactory().FreeObject(row);
+    return written;
+}
+
+void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
     BeginBusy();
     ShowProgressDialog(QStringLiteral("Exportación a Excel"), QStringLiteral("Preparando..."));
     QString error;
-    bool written = false;
-    TSystemObjectPtr row = SystemObjectFactory().CreateObject(*class_);
-    if (row) {
-        row->UuidColumn = browse_->UuidColumn;
-        written = WriteBrowseWorkbook(*browse_, *row, *grid_, config_, titles, choice.fileName, &error,
-                                      [](int percent) { UpdateProgressDialog(QStringLiteral("Exportando..."), percent); });
-        SystemObjectFactory().FreeObject(row);
-    } else {
-        error = QStringLiteral("no se pudo crear el objeto de la clase");
-    }
+    const bool written = WriteWorkbook(choice.fileName, &error,
+                                       [](int percent) { UpdateProgressDialog(QStringLiteral("Exportando..."), percent); });
     CloseProgressDialog();
     EndBusy();
     // An operator is never told of a file that was not written.

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "Framework/Ui/GridExportDialog.h"
 #include "Framework/Ui/GridConfig.h"
 #include "Shell/BrowseGrid.h"
+#include "Shell/BrowsePrintout.h"
 
 class QAction;
 class QComboBox;
@@ -59,6 +61,12 @@ public:
     void FilterClick();
     void ExportClick();
     void PrintClick();
+    // What the printout takes from the list as it stands.
+    TBrowsePrintSource PrintSource() const;
+    // The list as "Exportar" writes it to a PDF or a workbook, without asking anything;
+    // false with the reason (empty when it was already told).
+    bool WritePdf(const QString& path, QString* error);
+    bool WriteWorkbook(const QString& path, QString* error, const std::function<void(int)>& progress = {});
     void ConfigureClick();
     void AutoFitAll();
     void RestoreDefaultColumns();
@@ -108,6 +116,7 @@ private:
     void BuildContextualActions();
     void ExportPlain(const TExportChoice& choice);
     void ExportWorkbook(const TExportChoice& choice);
+    void ExportReportPdf(const TExportChoice& choice);
     // Adds the items to the menu, each action's pictures to the lists first.
     void AddMenuItems(QMenu* menu, std::vector<TContextMenuItem>& items);
     // Appends an action's pictures to the lists; the index of the ones added.

@@ -1,14 +1,6 @@
 #include "Shell/BrowseWorkbook.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <locale.h>
 #include <map>
 #include <xlsxwriter.h>
 
@@ -16,6 +8,8 @@
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Ui/GridConfig.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/CNumericLocale.h"
+#include "Platform/Export/GridExport.h"
 #include "Shell/BrowseGrid.h"
 
 namespace tarvelo {
@@ -206,57 +200,23 @@ void WriteCell(TSheet& sheet, int row, int col, TSystemProperty& p, const TSyste
     }
 }
 
-// The writer prints numbers into the sheet's XML with the C library, which follows the
-// process's locale: under es_AR 1234.5 would be written "1234,5", which no reader takes.
-// This thread writes with the C locale's numbers while the workbook is built.
-class TCNumbers {
-public:
-    TCNumbers() {
-        c_ = newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE));
-        if (c_) previous_ = uselocale(c_);
-    }
-    ~TCNumbers() {
-        if (!c_) return;
-        uselocale(previous_);
-        freelocale(c_);
-    }
-    TCNumbers(const TCNumbers&) = delete;
-    TCNumbers& operator=(const TCNumbers&) = delete;
-
-private:
-    locale_t c_ = nullptr;
-    locale_t previous_ = nullptr;
-};
-
 bool Fail(QString* error, const QString& reason) {
     if (error) *error = reason;
     return false;
 }
 
-}  // namespace
-
-bool WriteBrowseWorkbook(TSystemObject& browse, TSystemObject& rowObject, const TBrowseGrid& grid,
-                         const TGridConfig& config, const TBrowseWorkbookTitles& titles, const QString& path,
-                         QString* error, const std::function<void(int)>& progress) {
+// The workbook written under `name`; an empty text, or why it could not be.
+QString BuildWorkbook(const QByteArray& name, TSystemObject& browse, TSystemObject& rowObject, const TBrowseGrid& grid,
+                      const TGridConfig& config, const TBrowseWorkbookTitles& titles,
+                      const std::function<void(int)>& progress) {
     const int gridRows = grid.RowCount();
-    if (gridRows + kHeaderRow + 2 > static_cast<int>(LXW_ROW_MAX))
-        return Fail(error, QStringLiteral("la lista tiene más filas de las que admite una planilla de Excel"));
-    // Written beside the target and renamed over it only when complete.
-    QString temporary;
-    {
-        QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.exportXXXXXX"));
-        if (!probe.open()) return Fail(error, probe.errorString());
-        temporary = probe.fileName() + QStringLiteral(".part");
-    }
-    const QByteArray name = QFile::encodeName(temporary);
-    const TCNumbers numbers;
+    const TCNumericLocale numbers;  // the sheet's XML takes '.' decimals
     lxw_workbook* book = workbook_new(name.constData());
-    if (!book) return Fail(error, QStringLiteral("no se pudo crear el libro"));
+    if (!book) return QStringLiteral("no se pudo crear el libro");
     lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
     if (!ws) {
         workbook_close(book);
-        QFile::remove(temporary);
-        return Fail(error, QStringLiteral("no se pudo crear la hoja"));
+        return QStringLiteral("no se pudo crear la hoja");
     }
     TSheet sheet(book, ws);
 
@@ -326,17 +286,23 @@ bool WriteBrowseWorkbook(TSystemObject& browse, TSystemObject& rowObject, const 
 
     const lxw_error written = sheet.failed() ? sheet.error() : LXW_NO_ERROR;
     const lxw_error closed = workbook_close(book);
-    if (written != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
-        QFile::remove(temporary);
-        return Fail(error, QString::fromUtf8(lxw_strerror(written != LXW_NO_ERROR ? written : closed)));
-    }
-    // rename(2) replaces the target in one step: the earlier file stays whole until then
-    if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(temporary);
-        return Fail(error, reason);
-    }
-    return true;
+    if (written != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+        return QString::fromUtf8(lxw_strerror(written != LXW_NO_ERROR ? written : closed));
+    return QString();
+}
+
+}  // namespace
+
+bool WriteBrowseWorkbook(TSystemObject& browse, TSystemObject& rowObject, const TBrowseGrid& grid,
+                         const TGridConfig& config, const TBrowseWorkbookTitles& titles, const QString& path,
+                         QString* error, const std::function<void(int)>& progress) {
+    if (grid.RowCount() + kHeaderRow + 2 > static_cast<int>(LXW_ROW_MAX))
+        return Fail(error, QStringLiteral("la lista tiene más filas de las que admite una planilla de Excel"));
+    // built under a private name and written to the target only when complete, as every file is
+    return WriteBuiltPackage(
+        path,
+        [&](const QByteArray& name) { return BuildWorkbook(name, browse, rowObject, grid, config, titles, progress); },
+        error);
 }
 
 }  // namespace tarvelo

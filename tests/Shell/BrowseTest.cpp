@@ -469,8 +469,13 @@ TEST_F(Browse, ExportWritesEveryConfiguredColumnAndEveryRow) {
     EXPECT_EQ(lines[0], QStringLiteral("NOMBRE,LEGAJO,SUELDO,ACTIVO,INGRESO,MODALIDAD,CIUDAD,REFERENCIA"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Ana,10,")));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Cant: 3,\"Promedio: 23,33\"")));
+    // "Imprimir" docks the list's printout
     window->PrintClick();
-    EXPECT_EQ(shell.Infos().last(), QStringLiteral("La opción \"Imprimir\" todavía no está disponible en esta versión."));
+    ASSERT_FALSE(shell.DockedForms().isEmpty());
+    QWidget* preview = qobject_cast<QWidget*>(shell.DockedForms().last());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Impresión de ") + window->windowTitle());
+    delete preview;
 }
 
 // ---- without a window

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <xlsxwriter.h>
+
+#include "Platform/Base/CNumericLocale.h"
 #include <zip.h>
 
 #include "Platform/Base/FileWriter.h"
@@ -165,60 +167,53 @@ bool WriteXlsx(const TExportTable& table, const QString& path, QString* error) {
     const int columns = table.ColumnCount();
     if (static_cast<qint64>(table.rows.size()) + 1 > LXW_ROW_MAX || columns > LXW_COL_MAX)
         return Fail(error, path, QStringLiteral("la planilla tiene más filas o columnas de las que Excel admite"));
-    // the library writes its own file: a private one, whose bytes then go to the target
-    // as every file does
-    const QTemporaryDir folder;
-    if (!folder.isValid()) return Fail(error, path, QStringLiteral("no se pudo crear la carpeta temporal del libro"));
-    const QString temporary = folder.filePath(QStringLiteral("libro.xlsx"));
-    const QByteArray name = QFile::encodeName(temporary);
-    lxw_workbook* book = workbook_new(name.constData());
-    if (!book) return Fail(error, path, QStringLiteral("no se pudo crear el libro"));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    const QByteArray font = TExportSettings::kFontName.toUtf8();
-    lxw_format* cell = workbook_add_format(book);
-    format_set_font_name(cell, font.constData());
-    format_set_font_size(cell, TExportSettings::kFontPoints);
-    lxw_format* right = workbook_add_format(book);
-    format_set_font_name(right, font.constData());
-    format_set_font_size(right, TExportSettings::kFontPoints);
-    format_set_align(right, LXW_ALIGN_RIGHT);
-    lxw_format* center = workbook_add_format(book);
-    format_set_font_name(center, font.constData());
-    format_set_font_size(center, TExportSettings::kFontPoints);
-    format_set_align(center, LXW_ALIGN_CENTER);
-    lxw_format* header = workbook_add_format(book);
-    format_set_font_name(header, font.constData());
-    format_set_font_size(header, TExportSettings::kFontPoints);
-    format_set_bold(header);
-    const double m = TExportSettings::kExcelMargin;
-    worksheet_set_margins(sheet, m, m, m, m);
-    const QByteArray footer = TExportSettings::kExcelFooter.toUtf8();
-    worksheet_set_footer(sheet, footer.constData());
-    if (columns > 0) worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(columns - 1), TExportSettings::kExcelColumnWidth, nullptr);
-    lxw_error failure = LXW_NO_ERROR;
-    auto put = [&](int row, int col, const QString& text, lxw_format* format) {
-        if (failure != LXW_NO_ERROR || text.isEmpty()) return;
-        // a cell holds at most 32767 characters
-        const QByteArray utf8 = text.left(kExcelCellMax).toUtf8();
-        failure = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
-    };
-    for (int c = 0; c < columns; ++c) put(0, c, table.header.value(c), header);
-    for (int r = 0; r < static_cast<int>(table.rows.size()); ++r)
-        for (int c = 0; c < columns; ++c) {
-            const TExportAlignment a = table.AlignmentOf(c);
-            put(r + 1, c, table.Cell(r, c), a == TExportAlignment::Right ? right : a == TExportAlignment::Center ? center : cell);
-        }
-    const lxw_error closed = workbook_close(book);
-    if (failure != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-        return Fail(error, path, QStringLiteral("no se pudo armar el libro (%1)")
-                                     .arg(QString::fromUtf8(lxw_strerror(failure != LXW_NO_ERROR ? failure : closed))));
-    QFile built(temporary);
-    if (!built.open(QIODevice::ReadOnly)) return Fail(error, path, QStringLiteral("no se pudo leer el libro armado"));
-    const QByteArray bytes = built.readAll();
-    // a book cut short by a full disk is no book: its end is the zip's directory
-    if (built.error() != QFileDevice::NoError || bytes.size() != built.size() || !bytes.contains("PK\x05\x06"))
-        return Fail(error, path, QStringLiteral("no se pudo leer el libro armado"));
-    return WriteBytes(bytes, path, error);
+    QString reason;
+    const bool written = WriteBuiltPackage(path, [&](const QByteArray& name) -> QString {
+        const TCNumericLocale numbers;  // widths and margins go into the sheet's XML with '.'
+        lxw_workbook* book = workbook_new(name.constData());
+        if (!book) return QStringLiteral("no se pudo crear el libro");
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        const QByteArray font = TExportSettings::kFontName.toUtf8();
+        lxw_format* cell = workbook_add_format(book);
+        format_set_font_name(cell, font.constData());
+        format_set_font_size(cell, TExportSettings::kFontPoints);
+        lxw_format* right = workbook_add_format(book);
+        format_set_font_name(right, font.constData());
+        format_set_font_size(right, TExportSettings::kFontPoints);
+        format_set_align(right, LXW_ALIGN_RIGHT);
+        lxw_format* center = workbook_add_format(book);
+        format_set_font_name(center, font.constData());
+        format_set_font_size(center, TExportSettings::kFontPoints);
+        format_set_align(center, LXW_ALIGN_CENTER);
+        lxw_format* header = workbook_add_format(book);
+        format_set_font_name(header, font.constData());
+        format_set_font_size(header, TExportSettings::kFontPoints);
+        format_set_bold(header);
+        const double m = TExportSettings::kExcelMargin;
+        worksheet_set_margins(sheet, m, m, m, m);
+        const QByteArray footer = TExportSettings::kExcelFooter.toUtf8();
+        worksheet_set_footer(sheet, footer.constData());
+        if (columns > 0) worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(columns - 1), TExportSettings::kExcelColumnWidth, nullptr);
+        lxw_error failure = LXW_NO_ERROR;
+        auto put = [&](int row, int col, const QString& text, lxw_format* format) {
+            if (failure != LXW_NO_ERROR || text.isEmpty()) return;
+            // a cell holds at most 32767 characters
+            const QByteArray utf8 = text.left(kExcelCellMax).toUtf8();
+            failure = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
+        };
+        for (int c = 0; c < columns; ++c) put(0, c, table.header.value(c), header);
+        for (int r = 0; r < static_cast<int>(table.rows.size()); ++r)
+            for (int c = 0; c < columns; ++c) {
+                const TExportAlignment a = table.AlignmentOf(c);
+                put(r + 1, c, table.Cell(r, c), a == TExportAlignment::Right ? right : a == TExportAlignment::Center ? center : cell);
+            }
+        const lxw_error closed = workbook_close(book);
+        if (failure != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+            return QStringLiteral("no se pudo armar el libro (%1)")
+                .arg(QString::fromUtf8(lxw_strerror(failure != LXW_NO_ERROR ? failure : closed)));
+        return QString();
+    }, &reason);
+    return written || Fail(error, path, reason);
 }
 
 // ---------------------------------------------------------------- Word
@@ -381,6 +376,28 @@ bool WriteDocx(const TExportTable& table, const QString& path, QString* error) {
 }
 
 }  // namespace
+
+bool WriteBuiltPackage(const QString& path, const std::function<QString(const QByteArray& name)>& build, QString* reason) {
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        if (reason) *reason = QStringLiteral("no se pudo crear la carpeta temporal del archivo");
+        return false;
+    }
+    const QString temporary = folder.filePath(QStringLiteral("paquete"));
+    const QString failed = build(QFile::encodeName(temporary));
+    if (!failed.isEmpty()) {
+        if (reason) *reason = failed;
+        return false;
+    }
+    QFile built(temporary);
+    const QByteArray bytes = built.open(QIODevice::ReadOnly) ? built.readAll() : QByteArray();
+    // a package cut short by a full disk is none: its end is the zip's directory
+    if (built.error() != QFileDevice::NoError || bytes.size() != built.size() || !bytes.contains("PK\x05\x06")) {
+        if (reason) *reason = QStringLiteral("no se pudo leer el archivo armado");
+        return false;
+    }
+    return WriteFileReplacing(path, bytes, reason);
+}
 
 // ---------------------------------------------------------------- text formats
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace tarvelo {
@@ -84,5 +85,11 @@ QByteArray ExportRtf(const TExportTable& table);
 // Writes the table in the format to `path`. False with a Spanish reason when the file
 // cannot be written (the file is then not left half written).
 bool WriteExport(TExportFormat format, const TExportTable& table, const QString& path, QString* error = nullptr);
+
+// A zip package that a library writes by name (a workbook): `build` writes it under the
+// private name it is given and answers an empty text, or why it could not; the package
+// is checked whole and written to `path` as every file is. False with the reason.
+bool WriteBuiltPackage(const QString& path, const std::function<QString(const QByteArray& name)>& build,
+                       QString* reason);
 
 }  // namespace tarvelo

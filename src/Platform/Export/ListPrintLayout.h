@@ -24,4 +24,9 @@ struct TListPrintColumn {
 // the columns end beyond the page width less 60 they are scaled to fit it.
 void LayoutListPrint(TReportPage& page, const std::vector<TListPrintColumn>& columns);
 
+// The browse window's printout: on an empty page the bands, the title ("[TITULO]"),
+// subtitle ("[SUBTITULO]"), page number and date; on a page laid out before, its column
+// memos replaced. The columns as the list printout's.
+void LayoutBrowsePrint(TReportPage& page, const std::vector<TListPrintColumn>& columns);
+
 }  // namespace tarvelo

@@ -188,12 +188,13 @@ bool TReport::PrepareReport() {
         auto fontOf = [&](const TReportMemo& m) {
             const QString face = ReportFontFamily(m.fontName.isEmpty() ? DefaultFontName : m.fontName);
             const int size = m.fontSize > 0 ? m.fontSize : DefaultFontSize;
-            const auto key = std::make_tuple(face, size, m.bold);
+            // points to report units (96 per inch), unless the design gives its height in units
+            const int pixels = m.fontPixels > 0 ? m.fontPixels : std::max(1, int(size * 96.0 / 72.0 + 0.5));
+            const auto key = std::make_tuple(face, pixels, m.bold);
             const auto found = fontIndex.find(key);
             if (found != fontIndex.end()) return found->second;
             QFont font(face);
-            // points to report units (96 per inch)
-            font.setPixelSize(std::max(1, int(size * 96.0 / 72.0 + 0.5)));
+            font.setPixelSize(pixels);
             font.setBold(m.bold);
             font.setHintingPreference(QFont::PreferNoHinting);
             prepared_.fonts_.push_back(font);

@@ -32,6 +32,7 @@ struct TReportMemo {
     int fontSize = 0;    // 0: the report's default size
     bool bold = false;
     TReportAlign align = TReportAlign::Left;
+    int fontPixels = 0;  // the character height in report units; 0: from fontSize's points
 };
 
 // A line from (left, top) to (left + width, top + height): horizontal when height is 0.
