@@ -114,7 +114,8 @@ TEST_F(Termination, AnUnsavedEditKeepsTheProgramAndItsSaveIsStored) {
         ASSERT_TRUE(child.WaitFor("SAVED", 10000)) << child.seen.toStdString();
         EXPECT_EQ(child.process.state(), QProcess::Running);
         child.Signal(SIGTERM);
-        EXPECT_TRUE(child.EndsWithin(10000)) << child.seen.toStdString();
+        // a hang's bound: the close runs the session's backup, which a loaded machine slows
+        EXPECT_TRUE(child.EndsWithin(60000)) << child.seen.toStdString();
         EXPECT_TRUE(child.seen.contains("ENDED 0\n")) << child.seen.toStdString();
         EXPECT_EQ(child.seen.count("ERROR"), 1) << child.seen.toStdString();
     }
