@@ -2,8 +2,11 @@
 // and initial size, and the rubber-band selection.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Vouchers/Designer/DesignerGrid.h"
 #include "Vouchers/Designer/DesignerNames.h"
+#include "Vouchers/Designer/DesignerPlacement.h"
 #include "Vouchers/Designer/RubberBand.h"
 
 #include "DesignerSupport.h"
@@ -87,4 +90,49 @@ TEST(RubberBand, TakesWhatLiesInsideOrHasACornerInside) {
     EXPECT_FALSE(TRubberBand::Selects({0, 0}));
     EXPECT_TRUE(TRubberBand::Selects({0, 1}));
     EXPECT_TRUE(TRubberBand::Selects({1, -5}));
+}
+
+TEST(DesignerPlacement, AVariableIsPlacedAtTheClickedCell) {
+    struct Case {
+        const char* name;
+        TTipoItemComprobante kind;
+        std::vector<int> before;  // X1 (or X), X2, Y1 (or Y), Y2
+        std::vector<int> after;
+    };
+    const std::vector<Case> cases = {
+        {"one line", tiVariable, {2, 0, 3, 0}, {7, 0, 9, 0}},
+        {"multi-line keeps its size", tiVariableMemo, {2, 22, 3, 6}, {7, 27, 9, 12}},
+        {"multi-line with X2 0 stays", tiVariableMemo, {2, 0, 3, 6}, {2, 0, 3, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TComprobanteItem> item;
+        const bool memo = c.kind == tiVariableMemo;
+        if (memo)
+            item = std::make_unique<TComprobanteItemVariableMemo>("M", "m", 20, 3);
+        else
+            item = std::make_unique<TComprobanteItemVariable>("V", "v", 10, 0);
+        const char* names[] = {memo ? "X1" : "X", "X2", memo ? "Y1" : "Y", "Y2"};
+        const auto read = [&] {
+            std::vector<int> out;
+            for (const char* n : names) out.push_back(item->IntProperty(n));
+            return out;
+        };
+        for (int k = 0; k < 4; ++k)
+            if (memo || k % 2 == 0) test::SetWhole(*item, names[k], c.before[size_t(k)]);
+        TDesignerPlacement::PlaceVariable(*item, QPoint(7, 9));
+        EXPECT_EQ(read(), c.after);
+        EXPECT_TRUE(item->Visible);
+    }
+}
+
+TEST(DesignerPlacement, StoredDefaults) {
+    TComprobanteItemVariable variable("V", "v", 0, 0);
+    TComprobanteItemText text("E", "e", 0);
+    TComprobanteItemVariable wide("W", "w", 12, 0);
+    for (TComprobanteItem* item : std::vector<TComprobanteItem*>{&variable, &text, &wide})
+        TDesignerPlacement::ApplyStoredDefaults(*item);
+    EXPECT_EQ(variable.IntProperty("W"), 7);
+    EXPECT_EQ(text.IntProperty("W"), 7);
+    EXPECT_EQ(wide.IntProperty("W"), 12);
 }
