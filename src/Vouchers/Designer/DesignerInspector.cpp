@@ -254,6 +254,8 @@ QString TDesignerInspector::ApplyItem(TComprobanteItem& item, const QStringList&
         }
     }
     if (!r.error.isEmpty()) return r.error;
+    // 0 is a hidden column's index: a column is hidden by its check, never by its index.
+    if (newIndex && *newIndex < 1) return QStringLiteral("El índice de una columna debe ser 1 o mayor.");
     if (const QString refusal = w.Commit(); !refusal.isEmpty()) return refusal;
     if (newIndex && Band) {
         const int position = Band->ColumnOf(&item);

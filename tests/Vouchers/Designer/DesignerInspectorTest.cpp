@@ -227,3 +227,27 @@ TEST(DesignerInspector, AColumnsIndexEditMakesRoomInItsBand) {
     EXPECT_EQ(columns[2]->IntProperty("I"), 2);
     EXPECT_EQ(columns[0]->IntProperty("S"), 1);
 }
+
+TEST(DesignerInspector, AColumnsIndexBelowOneIsRefused) {
+    for (const QString entered : {"0", "-2"}) {
+        SCOPED_TRACE(entered.toStdString());
+        TComprobanteItemDetailColumn column("C", "c", 8, 0, "D");
+        test::SetWhole(column, "I", 2);
+        EXPECT_EQ(TDesignerInspector::ApplyItem(column, {entered, "9", "1", "Normal", "No", "No", "No", "Izquierda"}),
+                  "El índice de una columna debe ser 1 o mayor.");
+        EXPECT_EQ(column.IntProperty("I"), 2);
+        EXPECT_EQ(column.IntProperty("W"), 8);
+    }
+}
+
+TEST(DesignerInspector, ABandShowsDetalladoOnlyWhenItDeclaresIt) {
+    TComprobanteItemDetail band("D", "d");
+    band.SetProperty("DETAILED", u'I', TValue(qint64(0)));
+    const auto rows = TDesignerInspector::ItemRows(band);
+    EXPECT_EQ(Names(rows), (QStringList{"X", "Y", "Lineas", "Detallado"}));
+    EXPECT_EQ(rows[3].Value, "No");
+    EXPECT_EQ(TDesignerInspector::ApplyItem(band, {"4", "30", "12", "Si"}), QString());
+    EXPECT_EQ(band.IntProperty("DETAILED"), 1);
+    EXPECT_EQ(band.IntProperty("LINES"), 12);
+    EXPECT_EQ(band.IntProperty("Y"), 30);
+}
