@@ -1,7 +1,5 @@
 #include "Vouchers/Designer/DesignerInspector.h"
 
-#include <functional>
-#include <map>
 #include <optional>
 
 #include "Vouchers/Designer/ComprobanteDetalles.h"
@@ -53,7 +51,11 @@ public:
         }
         return n;
     }
-    QString Value(int row) const { return row < values_.size() ? values_[row] : rows_[size_t(row)].Value; }
+    // A value the caller left out keeps the row's own.
+    QString Value(int row) const {
+        if (row < values_.size()) return values_[row];
+        return size_t(row) < rows_.size() ? rows_[size_t(row)].Value : QString();
+    }
     bool Yes(int row) const { return Value(row) == kSi; }
     TFuente Font(int row) const {
         TFuente font;
