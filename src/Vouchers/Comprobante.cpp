@@ -283,6 +283,23 @@ bool TComprobante::LoadDesign() {
     return true;
 }
 
+QString ComprobanteItemRefusal(const TComprobanteItem& Item) {
+    for (int i = 0; i < Item.PropertyCount(); ++i) {
+        if (Item.PropertyText(i).contains(u';'))
+            return QStringLiteral("el valor ") + Item.PropertyName(i) + QStringLiteral(" de \"") + ItemName(Item) +
+                   QStringLiteral("\" tiene el carácter ';', que el diseño no puede guardar.");
+    }
+    const QString text = Item.EncodeProperties().trimmed();
+    if (text.size() > kComprobantePropertiesLength)
+        return QStringLiteral("las propiedades de \"") + ItemName(Item) +
+               QStringLiteral("\" ocupan %1 caracteres y caben %2.").arg(text.size()).arg(kComprobantePropertiesLength);
+    const QString outside = CharactersOutsideLatin1(Item.Key() + Item.EncodeProperties());
+    if (!outside.isEmpty())
+        return QChar(u'"') + ItemName(Item) + QStringLiteral("\" tiene caracteres que la base de datos no admite (") +
+               outside + QStringLiteral(").");
+    return {};
+}
+
 // ---------------------------------------------------------------- saving
 
 bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, const QStringList& DeletedRows) {
@@ -290,28 +307,12 @@ bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, co
     const QString refusal = QStringLiteral("No se puede guardar el diseño del comprobante: ");
     // Refused before anything is written: a text that would not load back as it was saved.
     for (const auto& item : items_) {
+        const QString why = ComprobanteItemRefusal(*item);
+        if (!why.isEmpty()) {
+            ErrorMessage(refusal + why);
+            return false;
+        }
         const QString text = item->EncodeProperties();
-        for (int i = 0; i < item->PropertyCount(); ++i) {
-            if (item->PropertyText(i).contains(u';')) {
-                ErrorMessage(refusal + QStringLiteral("el valor ") + item->PropertyName(i) + QStringLiteral(" de \"") +
-                             ItemName(*item) + QStringLiteral("\" tiene el carácter ';', que el diseño no puede guardar."));
-                return false;
-            }
-        }
-        if (text.trimmed().size() > kComprobantePropertiesLength) {
-            ErrorMessage(refusal + QStringLiteral("las propiedades de \"") + ItemName(*item) +
-                         QStringLiteral("\" ocupan %1 caracteres y caben %2.")
-                             .arg(text.trimmed().size())
-                             .arg(kComprobantePropertiesLength));
-            return false;
-        }
-        const QString outside = CharactersOutsideLatin1(item->Key() + text);
-        if (!outside.isEmpty()) {
-            ErrorMessage(refusal + QChar(u'"') + ItemName(*item) +
-                         QStringLiteral("\" tiene caracteres que la base de datos no admite (") + outside +
-                         QStringLiteral(")."));
-            return false;
-        }
         RowsToSave.push_back({QString(), item->Key(), text, QString()});
     }
     if (!InGridRange(lines_) || !InGridRange(columns_)) {

@@ -159,6 +159,11 @@ private:
     mutable bool indexed_ = false;
 };
 
+// Why an item's properties could not be stored and read back as they are (a value
+// holding ';', a text over the stored column, characters the database lacks), as the
+// end of a sentence; empty when they can.
+QString ComprobanteItemRefusal(const TComprobanteItem& Item);
+
 // The advance of the running column of a band after a column: its width in normal
 // characters (compressed 3W/5 rounded, double width 2W) plus its S.
 int ComprobanteColumnAdvance(const TComprobanteItem& Column);
