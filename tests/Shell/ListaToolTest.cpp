@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,19 +15,9 @@ using namespace tarvelo::test;
 
 namespace {
 
-struct TListaRun {
-    int exitCode = -1;
-    QString output;
-};
-
-TListaRun Lista(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-lista"), arguments);
-    TListaRun run;
-    if (!tool.waitForFinished(300000)) return run;
-    run.exitCode = tool.exitCode();
-    run.output = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
-    return run;
+// The tool beside the test programs, as a terminal runs it.
+TToolRun Lista(const QStringList& arguments) {
+    return RunTool(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-lista"), arguments);
 }
 
 TEST(ListaTool, TheBanksAsPrintoutAndWorkbookAndWhatItRefuses) {
@@ -37,15 +26,15 @@ TEST(ListaTool, TheBanksAsPrintoutAndWorkbookAndWhatItRefuses) {
     const QString pdf = dir.filePath(QStringLiteral("bancos.pdf"));
     const QString xlsx = dir.filePath(QStringLiteral("bancos.xlsx"));
 
-    TListaRun run = Lista({db, QStringLiteral("TBanco"), pdf});
-    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    TToolRun run = Lista({db, QStringLiteral("TBanco"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(PdfReadsClean(pdf));
     EXPECT_GE(PdfInfoField(pdf, QStringLiteral("Pages")).toInt(), 2) << "the 72 seeded banks take more than a page";
     EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Producer")).startsWith(QStringLiteral("Brisol ERP -")));
     EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Title")).startsWith(QStringLiteral("Banco"))) << "the class's caption";
 
     run = Lista({db, QStringLiteral("TBanco"), xlsx});
-    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     const TRows rows = ReadXlsx(xlsx);
     ASSERT_GT(rows.size(), 70u);
     int banks = 0;
@@ -72,8 +61,8 @@ TEST(ListaTool, TheBanksAsPrintoutAndWorkbookAndWhatItRefuses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         run = Lista(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
-        EXPECT_FALSE(run.output.trimmed().isEmpty()) << "the reason is told";
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+        EXPECT_FALSE(run.out.trimmed().isEmpty()) << "the reason is told";
     }
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), earlier) << "an earlier file stays as it was";
