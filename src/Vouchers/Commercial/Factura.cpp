@@ -263,4 +263,24 @@ TARVELO_FACTURA_DEFINE(TNotaDebitoX, "NOTA_DE_DEBITO_X", "Nota de Débito X", "X
 
 #undef TARVELO_FACTURA_DEFINE
 
+bool TFactura::ImprimirItemsLibres() {
+    TQmPrinter& job = ComprobantePrinter();
+    job.NewDocument();
+    PrintFreeItems(job);
+    return job.Execute() == 1;
+}
+
+bool TPresupuestoA::Print(const QString&) { return ImprimirItemsLibres(); }
+bool TPresupuestoB::Print(const QString&) { return ImprimirItemsLibres(); }
+bool TPedido::Print(const QString&) { return ImprimirItemsLibres(); }
+
+bool TRemito::Print(const QString& Uuid) {
+    TQmPrinter& job = ComprobantePrinter();
+    job.NewDocument();
+    // a layout that could not be read prints nothing (the data layer has said why)
+    if (!Loaded && !LoadDesign()) return false;
+    TFactura::Print(Uuid);
+    return job.Execute() == 1;
+}
+
 }  // namespace tarvelo

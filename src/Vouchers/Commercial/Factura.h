@@ -22,6 +22,8 @@ public:
     void DefineItems() override;
 
 protected:
+    // The free items of the layout on a new document, the job run as it stands.
+    bool ImprimirItemsLibres();
     // Sets the class's constants and declares again, which appends its extension.
     void Constantes(const QString& Kind, const QString& Title, const QString& Letter, const QString& Table);
 };
@@ -39,14 +41,27 @@ TARVELO_FACTURA_CLASS(TNotaCreditoA)
 TARVELO_FACTURA_CLASS(TNotaCreditoB)
 TARVELO_FACTURA_CLASS(TNotaDebitoA)
 TARVELO_FACTURA_CLASS(TNotaDebitoB)
-TARVELO_FACTURA_CLASS(TPresupuestoA)
-TARVELO_FACTURA_CLASS(TPresupuestoB)
-TARVELO_FACTURA_CLASS(TPedido)
-TARVELO_FACTURA_CLASS(TRemito)
+// The quotations and the order print the layout's free items only, reading no data and
+// making no job setting: the job runs as the shared printer stands (the designer has
+// loaded the layout). The delivery note prints through the base print, then runs the job.
+// Each starts a new document and answers whether the job answered 1.
+#define TARVELO_FACTURA_CLASS_PRINT(Name)        \
+    class Name : public TFactura {                \
+    public:                                       \
+        explicit Name(quint8 DbIndex);            \
+        void DefineItems() override;              \
+        bool Print(const QString& Uuid) override; \
+    };
+
+TARVELO_FACTURA_CLASS_PRINT(TPresupuestoA)
+TARVELO_FACTURA_CLASS_PRINT(TPresupuestoB)
+TARVELO_FACTURA_CLASS_PRINT(TPedido)
+TARVELO_FACTURA_CLASS_PRINT(TRemito)
 TARVELO_FACTURA_CLASS(TFacturaProforma)
 TARVELO_FACTURA_CLASS(TNotaCreditoX)
 TARVELO_FACTURA_CLASS(TNotaDebitoX)
 
 #undef TARVELO_FACTURA_CLASS
+#undef TARVELO_FACTURA_CLASS_PRINT
 
 }  // namespace tarvelo
