@@ -263,6 +263,10 @@ TARVELO_FACTURA_DEFINE(TNotaDebitoX, "NOTA_DE_DEBITO_X", "Nota de Débito X", "X
 
 #undef TARVELO_FACTURA_DEFINE
 
+const TComprobanteBandRule& TFactura::ReglaBanda(const QString& BandKey) {
+    return BandKey.compare(kBandaItems, Qt::CaseInsensitive) == 0 ? kReglaBandaItems : kReglaBandaImpuestos;
+}
+
 bool TFactura::ImprimirItemsLibres() {
     TQmPrinter& job = ComprobantePrinter();
     job.NewDocument();

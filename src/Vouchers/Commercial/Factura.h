@@ -21,6 +21,10 @@ public:
     explicit TFactura(quint8 DbIndex);
     void DefineItems() override;
 
+    // The rule a sales document fills its band `BandKey` by: the items band's (also the
+    // pro-forma's), else the tax and due-date bands'.
+    static const TComprobanteBandRule& ReglaBanda(const QString& BandKey);
+
 protected:
     // The free items of the layout on a new document, the job run as it stands.
     bool ImprimirItemsLibres();

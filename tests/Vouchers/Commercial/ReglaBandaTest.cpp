@@ -129,6 +129,23 @@ TEST(ReglaBanda, TheColumnsOfABandByRuleOrderAndVisibility) {
     }
 }
 
+TEST(ReglaBanda, TheSalesDocumentsNameTheirRulePerBand) {
+    struct Case {
+        const char* band;
+        const char* rule;
+    };
+    const std::vector<Case> cases = {
+        {"DETAIL_ITEMS", "items"},
+        {"detail_items", "items"},
+        {"DETAIL_IMPUESTOS", "impuestos"},
+        {"DETAIL_VENCIMIENTOS", "impuestos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        EXPECT_STREQ(RuleName(TFactura::ReglaBanda(QString::fromLatin1(c.band))), c.rule);
+    }
+}
+
 TEST(ReglaBanda, AHiddenColumnIsNeverWrittenUnderAnyRule) {
     for (const TComprobanteBandRule& r : {kReglaBandaComun, kReglaBandaImpuestos, kReglaBandaItems}) {
         SCOPED_TRACE(RuleName(r));
