@@ -147,8 +147,13 @@ TEST(ReglaBanda, TheSalesDocumentsNameTheirRulePerBand) {
 }
 
 TEST(ReglaBanda, AHiddenColumnIsNeverWrittenUnderAnyRule) {
-    for (const TComprobanteBandRule& r : {kReglaBandaComun, kReglaBandaImpuestos, kReglaBandaItems}) {
-        SCOPED_TRACE(RuleName(r));
+    struct Case {
+        TComprobanteBandRule rule;
+        int col;  // of IMP_BASE, after the hidden 50-column description at the band's X 2
+    };
+    const std::vector<Case> cases = {{kReglaBandaComun, 3}, {kReglaBandaImpuestos, 53}, {kReglaBandaItems, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RuleName(c.rule));
         ComprobantePrinter().NewDocument();
         TFacturaA v(1);
         TComprobanteItem* band = v.FindItem(kBandaImpuestos);
@@ -157,12 +162,10 @@ TEST(ReglaBanda, AHiddenColumnIsNeverWrittenUnderAnyRule) {
         band->SetPropertyValue(QStringLiteral("Y"), Whole(30));
         v.FindItem(QStringLiteral("IMP_DESCRIPCION"))->Visible = false;
         v.FindItem(QStringLiteral("IMP_BASE"))->Visible = true;
-        const TComprobanteBand rule(v, kBandaImpuestos, r);
+        const TComprobanteBand rule(v, kBandaImpuestos, c.rule);
         rule.PrintLine(rule.Y() + 1, [](const TComprobanteItem& col) -> std::optional<QString> {
             return col.Key() == QLatin1String("IMP_BASE") ? QStringLiteral("100,00") : QStringLiteral("IVA");
         });
-        // IMP_BASE (W 12, right) after the hidden description's 50 columns only under the tax rule
-        const int col = 2 + (r.HiddenColumnsTakeRoom ? 50 : 0) + r.Offset;
-        EXPECT_EQ(PageWrites(), QStringList{QStringLiteral("%1,31,:      100,00").arg(col)});
+        EXPECT_EQ(PageWrites(), QStringList{QStringLiteral("%1,31,:      100,00").arg(c.col)});
     }
 }
