@@ -48,6 +48,7 @@
 #include "Statutory/Payments/PaymentsFrames.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/ComprobantesDisenioFrame.h"
+#include "Vouchers/Commercial/ComprobantesComerciales.h"
 #include "Vouchers/PrinterRoleFrames.h"
 #include "Vouchers/PrinterRoles.h"
 #include "Vouchers/RepPersonalFrame.h"
@@ -153,7 +154,7 @@ void RegisterProgramClasses() {
     RegisterAgendaFrames();
     RegisterChatClasses();
     RegisterRegistryClasses();
-    RegisterComprobanteClasses();
+    RegisterComprobantesComerciales();  // the vouchers' classes with the commercial ones
     RegisterComprobanteFrames();
     RegisterCarnetActions();
     RegisterPayrollPrintActions();

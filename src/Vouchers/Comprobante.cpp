@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Framework/Core/ShellServices.h"
@@ -587,19 +588,20 @@ int TComprobante::PrintPreview() {
 
 // ---------------------------------------------------------------- band rule
 
-int ComprobanteColumnAdvance(const TComprobanteItem& Column) {
+int ComprobanteColumnAdvance(const TComprobanteItem& Column, const TComprobanteBandRule& Rule) {
     const int w = Column.IntProperty(kPW);
     const TFuente font = Column.Font();
     int width = w;
-    // 3W/5 never falls on a half, so the rounding rule does not matter here
+    // 3W/5 never falls on a half, so the nearest needs no tie rule
     if (font.Has(Comprimido))
-        width = RoundHalfEvenToInt(w * 3.0 / 5.0);
+        width = Rule.CompressedRoundsUp ? int(std::ceil(w * 3.0 / 5.0)) : RoundHalfEvenToInt(w * 3.0 / 5.0);
     else if (font.Has(DobleAncho))
         width = 2 * w;
     return width + Column.IntProperty(kPS);
 }
 
-TComprobanteBand::TComprobanteBand(TComprobante& Voucher, const QString& BandKey) : voucher_(Voucher) {
+TComprobanteBand::TComprobanteBand(TComprobante& Voucher, const QString& BandKey, const TComprobanteBandRule& Rule)
+    : voucher_(Voucher) {
     band_ = Voucher.FindItem(BandKey);
     if (!band_) return;
     x_ = band_->IntProperty(kPX);
@@ -609,7 +611,7 @@ TComprobanteBand::TComprobanteBand(TComprobante& Voucher, const QString& BandKey
     std::vector<std::pair<int, const TComprobanteItem*>> placed;
     for (int k = 0; k < count; ++k) {
         const TComprobanteItem* item = Voucher.GetItem(k);
-        if (item->Kind() != tiDetailColumn || !item->Visible) continue;
+        if (item->Kind() != tiDetailColumn || (!item->Visible && !Rule.HiddenColumnsTakeRoom)) continue;
         const int position = item->IntProperty(kPI);
         if (position < 0 || position >= count) continue;
         if (item->GetProperty(kPParent).AsString() != band_->Key()) continue;
@@ -619,8 +621,8 @@ TComprobanteBand::TComprobanteBand(TComprobante& Voucher, const QString& BandKey
     int running = x_;
     for (const auto& [position, item] : placed) {
         // the item PrintVariableAt would find by the column's key, found once for every line
-        columns_.push_back(TColumn{item, running + 1, Voucher.FindItem(item->Key())});
-        running += ComprobanteColumnAdvance(*item);
+        if (item->Visible) columns_.push_back(TColumn{item, running + Rule.Offset, Voucher.FindItem(item->Key())});
+        running += ComprobanteColumnAdvance(*item, Rule);
     }
 }
 

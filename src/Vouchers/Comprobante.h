@@ -164,17 +164,31 @@ private:
 // end of a sentence; empty when they can.
 QString ComprobanteItemRefusal(const TComprobanteItem& Item);
 
-// The advance of the running column of a band after a column: its width in normal
-// characters (compressed 3W/5 rounded, double width 2W) plus its S.
-int ComprobanteColumnAdvance(const TComprobanteItem& Column);
+// How a band places its columns. The pay slip and the money vouchers: visible columns
+// only, each written one column right of the running column, compressed 3W/5 to the
+// nearest. The sales documents' tax and due-date bands: a hidden column is not written but
+// keeps its room. Their items band: written at the running column itself, compressed 3W/5
+// rounded up. The printed documents differ so on purpose; each voucher names its rule.
+struct TComprobanteBandRule {
+    bool HiddenColumnsTakeRoom = false;
+    int Offset = 1;  // the grid column is the running column plus this
+    bool CompressedRoundsUp = false;
+};
+inline constexpr TComprobanteBandRule kReglaBandaComun{false, 1, false};
+inline constexpr TComprobanteBandRule kReglaBandaImpuestos{true, 1, false};
+inline constexpr TComprobanteBandRule kReglaBandaItems{false, 0, true};
 
-// A detail band (kind C) laid out once for filling by the band rule: its visible columns
-// of positions 0 to the item count minus 1, by position and then item order, each with
-// the grid column it is written at. Hidden columns, columns of other bands and columns of
-// a position outside the range take no place.
+// The advance of the running column of a band after a column: its width in normal
+// characters (compressed 3W/5 by the rule's rounding, double width 2W) plus its S.
+int ComprobanteColumnAdvance(const TComprobanteItem& Column, const TComprobanteBandRule& Rule = kReglaBandaComun);
+
+// A detail band (kind C) laid out once for filling by a band rule: its columns of
+// positions 0 to the item count minus 1, by position and then item order, each visible one
+// with the grid column it is written at. Columns of other bands and of a position outside
+// the range take no place; hidden columns take none unless the rule gives them their room.
 class TComprobanteBand {
 public:
-    TComprobanteBand(TComprobante& Voucher, const QString& BandKey);
+    TComprobanteBand(TComprobante& Voucher, const QString& BandKey, const TComprobanteBandRule& Rule = kReglaBandaComun);
     // The band exists and is visible: only then is it filled.
     bool Visible() const { return band_ && band_->Visible; }
     const TComprobanteItem* Item() const { return band_; }
@@ -183,7 +197,7 @@ public:
 
     struct TColumn {
         const TComprobanteItem* item;
-        int col;                          // running column + 1
+        int col;                          // running column + the rule's offset
         const TComprobanteItem* written;  // the first item of the column's key
     };
     const std::vector<TColumn>& Columns() const { return columns_; }

@@ -1,6 +1,9 @@
 #include "Vouchers/ComprobantesDisenio.h"
 
+#include <vector>
+
 #include "Framework/Core/ObjectFactory.h"
+#include "Vouchers/ReciboTarvelo.h"
 
 namespace tarvelo {
 
@@ -19,8 +22,38 @@ void TComprobantesDisenio::DeclareProperties(TSystemObject* owner) {
     AddIndex(QStringLiteral("RECEIPT_KIND_UUID"), true);
 }
 
+namespace {
+std::vector<std::pair<QString, TComprobanteClass>>& VoucherClasses() {
+    static std::vector<std::pair<QString, TComprobanteClass>> classes;
+    return classes;
+}
+}  // namespace
+
+void RegisterComprobanteClass(const QString& Name, TComprobanteClass Class) {
+    for (auto& [name, made] : VoucherClasses())
+        if (name == Name) {
+            made = Class;
+            return;
+        }
+    VoucherClasses().emplace_back(Name, Class);
+}
+
+TComprobanteClass FindComprobanteClass(const QString& Name) {
+    for (const auto& [name, made] : VoucherClasses())
+        if (name == Name) return made;
+    return nullptr;
+}
+
+QStringList ComprobanteClassNames() {
+    QStringList names;
+    for (const auto& entry : VoucherClasses()) names << entry.first;
+    return names;
+}
+
 void RegisterComprobanteClasses() {
     if (!FindSystemObjectClass(TComprobantesDisenio::StaticClass().name)) RegisterSystemObjectClass<TComprobantesDisenio>();
+    RegisterComprobanteClass(QStringLiteral("TReciboTarvelo"), NewComprobante<TReciboTarvelo>);
+    RegisterComprobanteClass(QStringLiteral("TLiquidacionTarvelo"), NewComprobante<TLiquidacionTarvelo>);
 }
 
 }  // namespace tarvelo

@@ -1,0 +1,38 @@
+#pragma once
+// Declaring a commercial voucher's catalogue in order: one call per item, each hidden
+// until a stored layout shows it; a column belongs to the band declared last.
+#include "Vouchers/Comprobante.h"
+
+namespace tarvelo {
+
+class TCatalogo {
+public:
+    explicit TCatalogo(TComprobante& voucher) : v_(voucher) {}
+    // A one-line variable.
+    void Variable(const QString& key, int width, const QString& caption, TAlignment a = TAlignment::Left) {
+        v_.AddItem(tiVariable, key, a, width, caption);
+    }
+    void Derecha(const QString& key, int width, const QString& caption) {
+        Variable(key, width, caption, TAlignment::Right);
+    }
+    // A multi-line variable of `lines` lines and `width` columns.
+    void Memo(const QString& key, int width, const QString& caption, int lines = 1) {
+        if (lines == 1)
+            v_.AddItem(tiVariableMemo, key, TAlignment::Left, width, caption);
+        else
+            v_.AddVariableMemo(key, caption, lines, width);
+    }
+    TComprobanteItem* Banda(const QString& key, const QString& caption) {
+        band_ = key;
+        return v_.AddItem(tiDetail, key, TAlignment::Left, 0, caption);
+    }
+    void Columna(const QString& key, int width, const QString& caption, TAlignment a = TAlignment::Left) {
+        v_.AddDetailColumn(tiDetailColumn, key, a, width, band_, caption);
+    }
+
+private:
+    TComprobante& v_;
+    QString band_;
+};
+
+}  // namespace tarvelo
