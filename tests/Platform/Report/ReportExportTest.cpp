@@ -224,7 +224,7 @@ public:
 // pictures pixel for pixel and with JPEG ones free of dots over the blank part.
 TEST_F(ReportExportTest, APageOfTextAndFillsKeepsItsWhitePaper) {
     TTextPage page;
-    QImage source(page.PagePixelSize(0), QImage::Format_RGB888);
+    QImage source(page.PagePixelSize(0), QImage::Format_RGB32);  // as the export paints it
     source.fill(Qt::white);
     {
         QPainter painter(&source);
