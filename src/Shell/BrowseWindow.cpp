@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <cstdio>
 #include <QHeaderView>
@@ -642,15 +641,7 @@ void TfrmBrowseClass::ExportPlain(const TExportChoice& choice) {
         for (int c = 0; c < columns; ++c) row << grid_->Cell(c, r);
         table.rows.push_back(row);
     }
-    QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = WriteExport(choice.format, table, choice.fileName, &error);
-    QApplication::restoreOverrideCursor();
-    if (!written) {
-        ErrorMessage(error);
-        return;
-    }
-    if (choice.viewOnly) OpenExportedFile(choice.fileName);
+    WriteChosenExport(choice, table);
 }
 
 bool TfrmBrowseClass::WritePdf(const QString& path, QString* error) {
@@ -664,11 +655,8 @@ bool TfrmBrowseClass::WritePdf(const QString& path, QString* error) {
     }
     TExportFR exporter;
     exporter.SetReport(&report.PreparedPages());
-    // the exporter adds the extension itself
-    const QString suffix = QFileInfo(path).suffix();
-    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
     const QString written =
-        exporter.ExportToPDF(base, false, source.caption + QStringLiteral(" - ") + source.filter,
+        exporter.ExportToPDF(PdfExportBaseName(path), false, source.caption + QStringLiteral(" - ") + source.filter,
                              QStringLiteral("Brisol ERP - ") + (manager ? manager->VersionText : QString()),
                              manager ? manager->OperatorName : QString());
     if (written.isEmpty()) {

@@ -17,7 +17,6 @@ namespace tarvelo {
 namespace {
 
 constexpr int kHeaderRow = 3;       // sheet rows count from 0; the titles take rows 0 and 1
-constexpr int kExcelCellMax = 32767;  // characters a cell holds
 
 // The workbook's formats by the index the list export gives them; 0 is the default.
 enum TCellFormat {
@@ -72,7 +71,7 @@ public:
     void Text(int row, int col, const QString& text, TCellFormat format) {
         if (failed()) return;
         Widen(col, text);
-        const QByteArray utf8 = text.left(kExcelCellMax).toUtf8();
+        const QByteArray utf8 = text.left(kExcelCellCharacters).toUtf8();
         error_ = worksheet_write_string(sheet_, Row(row), Col(col), utf8.constData(), formats_[format]);
     }
     void Number(int row, int col, double value, TCellFormat format, const QString& shown) {

@@ -103,9 +103,7 @@ void SetExportChooser(TExportChooser chooser) { Chooser() = std::move(chooser); 
 
 bool ChooseExport(TExportChoice& choice) { return Chooser() ? Chooser()(choice) : DialogChoice(choice); }
 
-bool ExportGridTable(const TExportTable& table) {
-    TExportChoice choice;
-    if (!ChooseExport(choice)) return false;
+bool WriteChosenExport(const TExportChoice& choice, const TExportTable& table) {
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = WriteExport(choice.format, table, choice.fileName, &error);
@@ -116,6 +114,11 @@ bool ExportGridTable(const TExportTable& table) {
     }
     if (choice.viewOnly) OpenExportedFile(choice.fileName);
     return true;
+}
+
+bool ExportGridTable(const TExportTable& table) {
+    TExportChoice choice;
+    return ChooseExport(choice) && WriteChosenExport(choice, table);
 }
 
 }  // namespace tarvelo

@@ -46,6 +46,10 @@ using TFileOpener = std::function<void(const QString& path)>;
 void SetFileOpener(TFileOpener opener);
 void OpenExportedFile(const QString& path);
 
+// A plain format written as chosen: a file that cannot be written is told in an error
+// box, the viewer opened when only viewing. True when the file was written.
+bool WriteChosenExport(const TExportChoice& choice, const TExportTable& table);
+
 // The whole export of a grid: the choice, the file written, the viewer opened when
 // only viewing; a file that cannot be written is told in an error box. True when a
 // file was written.

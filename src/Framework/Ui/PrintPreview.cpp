@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -42,13 +41,6 @@ int PaperIndex(int paper) {
         case kPaperLegal: return 2;
         default: return -1;
     }
-}
-
-// The chosen name without its extension: the export adds ".PDF".
-QString WithoutExtension(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (info.suffix().isEmpty()) return fileName;
-    return fileName.left(fileName.size() - info.suffix().size() - 1);
 }
 
 }  // namespace
@@ -330,7 +322,7 @@ QString TfrmPrintPreview::ExportPdf(const TReportExportChoice& choice, bool pale
     if (!report_) return QString();
     PDFExport->SetReport(&report_->PreparedPages());
     if (!PrepareAndShow()) return QString();
-    const QString written = PDFExport->ExportToPDF(WithoutExtension(choice.fileName), palette, report_->Title);
+    const QString written = PDFExport->ExportToPDF(PdfExportBaseName(choice.fileName), palette, report_->Title);
     // the file written (its extension is ".PDF"), which may not be the name typed
     if (!written.isEmpty() && choice.view) QDesktopServices::openUrl(QUrl::fromLocalFile(written));
     return written;

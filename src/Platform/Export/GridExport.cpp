@@ -90,7 +90,6 @@ namespace {
 
 const char kCrLf[] = "\r\n";
 const QByteArray kUtf8Bom = QByteArray::fromHex("EFBBBF");
-constexpr int kExcelCellMax = 32767;  // characters a cell holds
 
 QString HexColor(unsigned rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QChar('0')).toUpper(); }
 
@@ -198,7 +197,7 @@ bool WriteXlsx(const TExportTable& table, const QString& path, QString* error) {
         auto put = [&](int row, int col, const QString& text, lxw_format* format) {
             if (failure != LXW_NO_ERROR || text.isEmpty()) return;
             // a cell holds at most 32767 characters
-            const QByteArray utf8 = text.left(kExcelCellMax).toUtf8();
+            const QByteArray utf8 = text.left(kExcelCellCharacters).toUtf8();
             failure = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
         };
         for (int c = 0; c < columns; ++c) put(0, c, table.header.value(c), header);

@@ -17,6 +17,7 @@ namespace tarvelo {
 enum class TExportFormat { Html = 0, Excel, Word, Text, Csv, Tab, Rtf, Pdf };
 inline constexpr int kExportFormatCount = 7;
 inline constexpr int kExportFormatCountWithPdf = 8;
+inline constexpr int kExcelCellCharacters = 32767;  // the most a workbook's cell holds
 
 enum class TExportAlignment { Left, Right, Center };
 

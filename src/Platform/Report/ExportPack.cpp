@@ -1,5 +1,6 @@
 #include "Platform/Report/ExportPack.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +24,11 @@ QString PageText(int number, int count) { return QStringLiteral("Página... %1 d
 }  // namespace
 
 TExportFR::TExportFR(QObject* owner) : QObject(owner) {}
+
+QString PdfExportBaseName(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
+}
 
 QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QString& Title, const QString& Producer,
                                const QString& Author) {

@@ -26,4 +26,7 @@ private:
     IPreparedPages* report_ = nullptr;
 };
 
+// A chosen file name without its extension, as ExportToPDF takes it (it adds ".PDF").
+QString PdfExportBaseName(const QString& fileName);
+
 }  // namespace tarvelo
