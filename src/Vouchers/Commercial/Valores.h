@@ -13,14 +13,28 @@ namespace tarvelo {
         void DefineItems() override;    \
     };
 
-TARVELO_VALORES_CLASS(TRecibo)
-TARVELO_VALORES_CLASS(TOrdenDePago)
-TARVELO_VALORES_CLASS(TCertificadoRetencionIBBA)
-TARVELO_VALORES_CLASS(TCertificadoRetencionGanancias)
-TARVELO_VALORES_CLASS(TMovimientoDeFondos)
+// The money documents print the document of the given UUID read from the commercial
+// database: a new document on the shared job, the layout's free items, the header values
+// and the bands; the job is run and the answer is whether it answered 1. Without the
+// database, a failed header read or no such document, the operator is told why, nothing
+// is printed and the answer is false.
+#define TARVELO_VALORES_CLASS_PRINT(Name)       \
+    class Name : public TComprobante {           \
+    public:                                      \
+        explicit Name(quint8 DbIndex);           \
+        void DefineItems() override;             \
+        bool Print(const QString& Uuid) override; \
+    };
+
+TARVELO_VALORES_CLASS_PRINT(TRecibo)
+TARVELO_VALORES_CLASS_PRINT(TOrdenDePago)
+TARVELO_VALORES_CLASS_PRINT(TCertificadoRetencionIBBA)
+TARVELO_VALORES_CLASS_PRINT(TCertificadoRetencionGanancias)
+TARVELO_VALORES_CLASS_PRINT(TMovimientoDeFondos)
 TARVELO_VALORES_CLASS(TRemitoEnvioATaller)
 TARVELO_VALORES_CLASS(TRemitoEnvioACliente)
 
 #undef TARVELO_VALORES_CLASS
+#undef TARVELO_VALORES_CLASS_PRINT
 
 }  // namespace tarvelo
