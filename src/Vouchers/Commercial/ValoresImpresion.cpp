@@ -350,8 +350,11 @@ bool Imprimir(TComprobante& v, const QString& uuid, const std::function<bool(TLe
     job.NewDocument();
     v.TComprobante::Print(uuid);
     if (!v.Loaded) return false;  // the data layer has said why
-    TLectura l;
-    if (!l.Abierta() || !escribir(l, uuid.trimmed())) return false;
+    {
+        // the reading ends before the job runs: a preview may stay open a long while
+        TLectura l;
+        if (!l.Abierta() || !escribir(l, uuid.trimmed())) return false;
+    }
     return job.Execute() == 1;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The treasury tables of the test commercial database: collections and payments with
 // their applied documents and values, withholdings and funds movements, exactly the
-// columns the money documents read; and the columns those prints read of the persons and
-// cities beyond what the sales prints read.
+// columns the money documents and the designer's document lookup read; and the columns
+// those prints read of the persons and cities beyond what the sales prints read.
 #include "Vouchers/Commercial/BaseComercialPrueba.h"
 
 namespace tarvelo::test {
@@ -24,7 +24,7 @@ inline void TablasTesoreria(TBaseComercialPrueba& b) {
     const char* const kCabecera =
         "UUID VARCHAR(38) NOT NULL PRIMARY KEY, NUMERO NUMERIC(15,0), NUMERO_OFICIAL NUMERIC(15,0), "
         "FECHA_HORA TIMESTAMP, DIAS_DE_EXCESO INTEGER, RESPONSABLE VARCHAR(38), %1 NUMERIC(18,2), "
-        "TOTAL_APLICADO NUMERIC(18,2), DESCRIPCION VARCHAR(100), NOTA BLOB SUB_TYPE TEXT";
+        "TOTAL_APLICADO NUMERIC(18,2), DESCRIPCION VARCHAR(100), NOTA BLOB SUB_TYPE TEXT, ESTADO CHAR(1)";
     b.Tabla(QStringLiteral("COBRANZAS"), QString::fromLatin1(kCabecera).arg(QStringLiteral("TOTAL_COBRADO")));
     b.Tabla(QStringLiteral("PAGOS"), QString::fromLatin1(kCabecera).arg(QStringLiteral("TOTAL_PAGADO")));
     b.Tabla("COBRANZAS_APLICADO",
@@ -56,7 +56,7 @@ inline void TablasTesoreria(TBaseComercialPrueba& b) {
             "ESTADO CHAR(1)");
     b.Tabla("FONDOS_MOVIMIENTOS",
             "UUID VARCHAR(38) NOT NULL PRIMARY KEY, NUMERO NUMERIC(15,0), FECHA_HORA TIMESTAMP, FECHA_CONTABLE DATE, "
-            "IMPORTE NUMERIC(18,2), TITULO VARCHAR(100), OBSERVACIONES BLOB SUB_TYPE TEXT");
+            "IMPORTE NUMERIC(18,2), TITULO VARCHAR(100), OBSERVACIONES BLOB SUB_TYPE TEXT, ESTADO CHAR(1)");
 }
 
 }  // namespace tarvelo::test

@@ -725,3 +725,45 @@ TEST_F(TesoreriaImpresion, TheFundsMovementPrintsItsHeaderItsDebitAndItsCredit) 
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
     EXPECT_EQ(TesCeldas().at({line.at("NUMERO"), 1}), "0000-00000009");
 }
+
+TEST_F(TesoreriaImpresion, ThePaymentOrderPrintsThroughItsStoredLayoutAndTheDesignerFindsItsDocuments) {
+    Pago(QStringLiteral("OP1"), 31, 2, 0);
+    {
+        TOrdenDePago orden(1);
+        TesSinVista(orden);
+        TComprobanteItem* numero = orden.FindItem(QStringLiteral("NUMERO"));
+        numero->SetPropertyValue(QStringLiteral("X"), Whole(5));
+        numero->SetPropertyValue(QStringLiteral("Y"), Whole(2));
+        numero->Visible = true;
+        TesBanda(orden, "DETALLE_IMPUTADO", 4, 10, 1);
+        TesColumna(orden, "IMP_CONCEPTO", 0, 20);
+        std::vector<TComprobanteDesignRow> rows;
+        ASSERT_TRUE(orden.SaveDesign(rows, {}));
+    }
+    TOrdenDePago orden(1);
+    ASSERT_TRUE(orden.Loaded);
+    ASSERT_TRUE(orden.Print(QStringLiteral("OP1")));
+    ASSERT_EQ(ComprobantePrinter().Paginas(), 2);
+    EXPECT_EQ(PageWrites(0), QStringList({"5,2,:0000-00000031", "5,10,:Según detalle incluído en anexo"}));
+    EXPECT_EQ(PageWrites(1), QStringList({"1,1,:ANEXO DE ORDEN DE PAGO 0000-00000031", "1,3,:DETALLE DE IMPUTACION",
+                                          "5,5,:Imp 01", "5,6,:Imp 02"}));
+
+    // the designer's test print finds a document of each data table
+    Fila("COBRANZAS", {{"UUID", "R1"}, {"NUMERO", 8}});
+    Fila("FONDOS_MOVIMIENTOS", {{"UUID", "FM1"}, {"NUMERO", 9}});
+    Fila("PAGOS_RETENCIONES", {{"UUID", "C1"}, {"PAGO", "OP1"}, {"ESTADO", "A"}});
+    const std::vector<std::tuple<TComprobanteClass, qint64, const char*>> lookups = {
+        {NewComprobante<TRecibo>, 8, "R1"},
+        {NewComprobante<TOrdenDePago>, 31, "OP1"},
+        {NewComprobante<TCertificadoRetencionIBBA>, 0, "C1"},
+        {NewComprobante<TCertificadoRetencionGanancias>, 0, "C1"},
+        {NewComprobante<TMovimientoDeFondos>, 9, "FM1"},
+    };
+    for (const auto& [make, number, uuid] : lookups) {
+        const std::unique_ptr<TComprobante> v = make(1);
+        SCOPED_TRACE(v->ReceiptKind.toStdString());
+        const TDocumentoComercial found = PrimerDocumentoComercial(v->TableName, number, v->Letter);
+        EXPECT_EQ(found.estado, TDocumentoComercial::Encontrado) << found.error.toStdString();
+        EXPECT_EQ(found.uuid, QString::fromLatin1(uuid));
+    }
+}
