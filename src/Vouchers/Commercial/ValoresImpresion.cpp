@@ -3,6 +3,7 @@
 // UUID, every value bound as a parameter.
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -94,7 +95,9 @@ private:
 };
 
 // The same value bound `n` times (the statements that read one document from several tables).
-std::vector<TFbValue> Repetido(const QString& uuid, int n) { return std::vector<TFbValue>(size_t(n), TFbValue::FromText(uuid)); }
+std::vector<TFbValue> Repetido(const QString& uuid, int n) {
+    return std::vector<TFbValue>(size_t(n), TFbValue::FromText(uuid));
+}
 
 // ---------------------------------------------------------------- formats
 
@@ -133,17 +136,17 @@ void EscribirFecha(TComprobante& v, const QString& key, const TFila& f, int i) {
 // province PRO: the locality is the person's own column on the receipt and the payment
 // order, the city's name on the certificates, which also read whether to withhold.
 QString ColumnasPersona(const QString& a, const QString& localidad, bool retener) {
-    QString s = a + QStringLiteral(".NUMERO, ") + a + QStringLiteral(".CODIGO, ") + a +
-                QStringLiteral(".NOMBRE_DE_FANTASIA, ") + a + QStringLiteral(".RAZON_SOCIAL, ") + a +
-                QStringLiteral(".DIRECCION, ") + localidad + QStringLiteral(", PRO.DESCRIPCION, ") + a +
-                QStringLiteral(".CODIGO_POSTAL, ") + a + QStringLiteral(".TELEFONO, ") + a + QStringLiteral(".FAX, ") + a +
-                QStringLiteral(".EMAIL, ") + a + QStringLiteral(".WEB, ") + a + QStringLiteral(".CONDICION_DE_IVA, ") + a +
-                QStringLiteral(".CUIT, ") + a + QStringLiteral(".INGRESOS_BRUTOS, ") + a + QStringLiteral(".IB_BSAS_PERCIBIR, ");
-    if (retener) s += a + QStringLiteral(".IB_BSAS_RETENER, ");
-    s += a + QStringLiteral(".IB_BSAS_COEFICIENTE, ") + a + QStringLiteral(".CONTACTO, ") + a + QStringLiteral(".HORARIO, ") +
-         a + QStringLiteral(".OBSERVACIONES, ") + a + QStringLiteral(".CLIENTE_CLAVE_DE_PROVEEDOR, ") + a +
-         QStringLiteral(".ENTREGA");
-    return s;
+    QStringList columns;
+    const auto of = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) columns << a + QChar('.') + QString::fromLatin1(name);
+    };
+    of({"NUMERO", "CODIGO", "NOMBRE_DE_FANTASIA", "RAZON_SOCIAL", "DIRECCION"});
+    columns << localidad << QStringLiteral("PRO.DESCRIPCION");
+    of({"CODIGO_POSTAL", "TELEFONO", "FAX", "EMAIL", "WEB", "CONDICION_DE_IVA", "CUIT", "INGRESOS_BRUTOS",
+        "IB_BSAS_PERCIBIR"});
+    if (retener) of({"IB_BSAS_RETENER"});
+    of({"IB_BSAS_COEFICIENTE", "CONTACTO", "HORARIO", "OBSERVACIONES", "CLIENTE_CLAVE_DE_PROVEEDOR", "ENTREGA"});
+    return columns.join(QStringLiteral(", "));
 }
 
 // The person block read from the columns of ColumnasPersona starting at `first`. The
@@ -276,8 +279,8 @@ TUnion ValoresPagoUnion(bool conConcepto) {
     QStringList parts;
     // one type of date for the union: the tables keep dates and timestamps
     for (const TSeleccionPago& s : selections)
-        parts << QStringLiteral("SELECT '%1' AS CONCEPTO, T.DESCRIPCION, CAST(%2 AS TIMESTAMP) AS FECHA, %3 AS IMPORTE FROM %4 "
-                                "WHERE T.PAGO = ? AND %5")
+        parts << QStringLiteral("SELECT '%1' AS CONCEPTO, T.DESCRIPCION, CAST(%2 AS TIMESTAMP) AS FECHA, "
+                                "%3 AS IMPORTE FROM %4 WHERE T.PAGO = ? AND %5")
                      .arg(QString::fromLatin1(s.label), QString::fromLatin1(s.fecha), QString::fromLatin1(s.importe),
                           QString::fromLatin1(s.from), QString::fromLatin1(s.rows));
     return {parts.join(QStringLiteral(" UNION ALL ")), int(selections.size())};
