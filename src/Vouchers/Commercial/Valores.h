@@ -18,9 +18,22 @@ TARVELO_VALORES_CLASS(TOrdenDePago)
 TARVELO_VALORES_CLASS(TCertificadoRetencionIBBA)
 TARVELO_VALORES_CLASS(TCertificadoRetencionGanancias)
 TARVELO_VALORES_CLASS(TMovimientoDeFondos)
-TARVELO_VALORES_CLASS(TRemitoEnvioATaller)
-TARVELO_VALORES_CLASS(TRemitoEnvioACliente)
+// The workshop notes print their document read from the commercial database (BaseComercial.h)
+// on a new document of the shared job: the header, and the pieces when the layout shows
+// their band. A database that is not configured or fails, or a document that is not there,
+// is reported and prints nothing (false).
+#define TARVELO_VALORES_CLASS_PRINT(Name)       \
+    class Name : public TComprobante {           \
+    public:                                      \
+        explicit Name(quint8 DbIndex);           \
+        void DefineItems() override;             \
+        bool Print(const QString& Uuid) override; \
+    };
+
+TARVELO_VALORES_CLASS_PRINT(TRemitoEnvioATaller)
+TARVELO_VALORES_CLASS_PRINT(TRemitoEnvioACliente)
 
 #undef TARVELO_VALORES_CLASS
+#undef TARVELO_VALORES_CLASS_PRINT
 
 }  // namespace tarvelo
