@@ -282,7 +282,7 @@ QString ItemsVenta(const TFactura::TVenta& venta, bool detallada) {
     const QString importe = venta.Forma == TFactura::TVenta::B ? QStringLiteral("i.cantidad*i.precio*(1+i.alicuota_iva/100)")
                                                               : QStringLiteral("i.cantidad*i.precio");
     const QString iva = QStringLiteral("i.cantidad*i.precio*i.alicuota_iva/100");
-    const QString from = QStringLiteral(" from ") + d + QStringLiteral("_item i"
+    const QString from = QStringLiteral(" from ") + TablaComercial(d + QStringLiteral("_item")) + QStringLiteral(" i"
                          " left join articulos_items ai on i.articulo = ai.uuid"
                          " left join articulos_cabeceras ac on ai.articulo_cab = ac.uuid"
                          " left join unidades_de_medida um on ac.unidad_de_medida = um.uuid"
@@ -416,13 +416,15 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
                                    leida.remitos << FormatoNumeroComprobante(CampoNumero(row, 0));
                                });
             if (esA)
-                leida.impuestos = lectura.Rows(QStringLiteral("SELECT BASE, ALICUOTA, IMPORTE FROM ") + d +
-                                                   QStringLiteral("_IMPUESTO WHERE ") + d +
+                leida.impuestos = lectura.Rows(QStringLiteral("SELECT BASE, ALICUOTA, IMPORTE FROM ") +
+                                                   TablaComercial(d + QStringLiteral("_IMPUESTO")) +
+                                                   QStringLiteral(" WHERE ") + d +
                                                    QStringLiteral(" = ? AND IMPUESTO='IVA' AND ESTADO='A' "
                                                                   "ORDER BY ORDEN, ALICUOTA"),
                                                {uuid});
-            leida.vencimientos = lectura.Rows(QStringLiteral("SELECT DESCRIPCION, FECHA, IMPORTE FROM ") + d +
-                                                  QStringLiteral("_VENCIM WHERE ") + d +
+            leida.vencimientos = lectura.Rows(QStringLiteral("SELECT DESCRIPCION, FECHA, IMPORTE FROM ") +
+                                                  TablaComercial(d + QStringLiteral("_VENCIM")) +
+                                                  QStringLiteral(" WHERE ") + d +
                                                   QStringLiteral(" = ? AND ESTADO='A' ORDER BY FECHA"),
                                               {uuid});
             // the A documents read their items only for a band that shows them
