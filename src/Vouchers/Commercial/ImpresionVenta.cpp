@@ -162,12 +162,10 @@ QString MarcaCondicion(const QString& letra) {
     return QString();
 }
 
-// The unit price rounded to four decimals, halves to even.
+// The unit price rounded to four decimals, halves to even. The quotient's binary error
+// must not decide a half: it is first brought to nine decimals.
 double CuatroDecimales(double value) {
-    const double scaled = value * 10000.0;
-    // the product's binary error must not decide a half: a tenth of a millionth of a unit
-    const double nearest = std::round(scaled);
-    if (std::fabs(scaled - nearest) < 1e-6) return nearest / 10000.0;
+    const double scaled = std::round(value * 1e13) / 1e9;
     return double(RoundHalfEven(scaled)) / 10000.0;
 }
 
@@ -279,7 +277,9 @@ TCabeceraVenta CabeceraVenta(const TFactura::TVenta& venta) {
 // The items of a sales document: one row per item line, or per article.
 QString ItemsVenta(const TFactura::TVenta& venta, bool detallada) {
     const QString d = venta.Documento.toLower();
-    const QString importe = venta.Forma == TFactura::TVenta::B ? QStringLiteral("i.cantidad*i.precio*(1+i.alicuota_iva/100)")
+    // VAT included as (100 + rate) / 100 after the product: the engine divides exact numbers
+    // at the dividend's scale, so 1 + rate / 100 would take 10,50 % for 10 %
+    const QString importe = venta.Forma == TFactura::TVenta::B ? QStringLiteral("i.cantidad*i.precio*(100+i.alicuota_iva)/100")
                                                               : QStringLiteral("i.cantidad*i.precio");
     const QString iva = QStringLiteral("i.cantidad*i.precio*i.alicuota_iva/100");
     const QString from = QStringLiteral(" from ") + TablaComercial(d + QStringLiteral("_item")) + QStringLiteral(" i"
