@@ -61,6 +61,8 @@ QString BaseComercialConfigurada() { return Base().database.Params().database; }
 
 void CerrarBaseComercial() { Base().Close(); }
 
+QString TablaComercial(const QString& name) { return name.left(kLargoNombreTabla); }
+
 TLecturaComercial::TLecturaComercial() {
     TBaseComercial& base = Base();
     if (BaseComercialConfigurada().isEmpty()) {

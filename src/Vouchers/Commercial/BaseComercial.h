@@ -64,6 +64,12 @@ private:
     bool sinConfigurar_ = false;
 };
 
+// A table of the commercial database by the name the prints build (the document table and
+// a suffix): Firebird 3 holds names of up to 31 characters, so a longer one stands for its
+// first 31 ("NOTA_DE_CREDITO_DE_VENTA_IMPUESTO" is "NOTA_DE_CREDITO_DE_VENTA_IMPUES").
+QString TablaComercial(const QString& name);
+inline constexpr int kLargoNombreTabla = 31;
+
 // The result of looking a document up by its number.
 struct TDocumentoComercial {
     enum TEstado { Encontrado, NoEncontrado, Fallo } estado = NoEncontrado;

@@ -11,11 +11,10 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/FbValues.h"
 #include "Platform/Base/DateTime.h"
-#include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/Rounding.h"
 #include "Vouchers/Commercial/BaseComercial.h"
+#include "Vouchers/Commercial/FormatoComercial.h"
 #include "Vouchers/Commercial/Valores.h"
-#include "Vouchers/ReciboTarveloDatos.h"
 
 namespace tarvelo {
 // a namespace of its own: the sources of a library are compiled in batches
@@ -41,11 +40,12 @@ constexpr int kPrimeraLineaAnexo = 4;
 class TFila {
 public:
     explicit TFila(const TFbRow& row) : row_(row) {}
-    const TFbValue* Campo(int i) const { return i >= 0 && size_t(i) < row_.size() ? &row_[size_t(i)] : nullptr; }
-    bool Nulo(int i) const { return FbValueIsNull(Campo(i)); }
-    QString Texto(int i) const { return FbValueAsString(Campo(i)); }
-    double Numero(int i) const { return FbValueAsFloat(Campo(i)); }
-    TDateTime Fecha(int i) const { return FbValueAsDateTime(Campo(i)); }
+    bool Nulo(int i) const { return CampoNulo(row_, i); }
+    QString Texto(int i) const { return CampoTexto(row_, i); }
+    double Numero(int i) const { return CampoNumero(row_, i); }
+    TDateTime Fecha(int i) const { return FbValueAsDateTime(Campo(row_, i)); }
+    // "dd/mm/yyyy"; empty for a null date
+    QString FechaTexto(int i) const { return Nulo(i) ? QString() : FormatoFecha(*Campo(row_, i)); }
 
 private:
     const TFbRow& row_;
@@ -99,24 +99,8 @@ std::vector<TFbValue> Repetido(const QString& uuid, int n) {
     return std::vector<TFbValue>(size_t(n), TFbValue::FromText(uuid));
 }
 
-// ---------------------------------------------------------------- formats
-
-const QString kFormatoNumero = QStringLiteral("0000-00000000");
-
-QString Numero(double value) { return FormatFloat(kFormatoNumero, value); }
-QString Cantidad(double value) { return FormatFloat(QStringLiteral(",0"), value); }
-QString Coeficiente(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
-QString Monto(double value) { return MontoRecibo(value); }
-QString Fecha(const TFila& f, int i) { return FechaRecibo(f.Fecha(i), f.Nulo(i)); }
 // a - b by whole cents: a difference of equal amounts prints "0,00", never "-0,00"
 double Diferencia(double a, double b) { return double(RoundHalfAway(a * 100.0) - RoundHalfAway(b * 100.0)) / 100.0; }
-QString SiNo(const QString& flag) { return flag == QLatin1String("T") ? QStringLiteral("SI") : QStringLiteral("NO"); }
-QString Entrega(const QString& code) {
-    if (code == QLatin1String("P")) return QStringLiteral("*/- Transporte Propio");
-    if (code == QLatin1String("R")) return QStringLiteral("-/* Retira el cliente");
-    if (code == QLatin1String("M")) return QStringLiteral("*/* Mixto");
-    return QString();
-}
 
 // A date and its day, month and year under `key`, `key`_DIA, `key`_MES, `key`_ANIO;
 // nothing for a null date.
@@ -159,7 +143,7 @@ void EscribirPersona(TComprobante& v, const QString& prefix, const TFila& f, int
     int c = first;
     for (const char* suffix : kTextos) {
         if (c == first && certificado)
-            v.PrintVariable(key(suffix), Cantidad(f.Numero(c)));
+            v.PrintVariable(key(suffix), FormatoCantidad(f.Numero(c)));
         else
             v.PrintVariable(key(suffix), f.Texto(c));
         ++c;
@@ -167,14 +151,14 @@ void EscribirPersona(TComprobante& v, const QString& prefix, const TFila& f, int
     v.PrintVariable(key("RESPIVA"), IvaConditionName(f.Texto(c++)));
     v.PrintVariable(key("CUIT"), f.Texto(c++));
     v.PrintVariable(key("IB_NRO"), f.Texto(c++));
-    v.PrintVariable(key("IB_PERCIBIR"), SiNo(f.Texto(c++)));
-    if (certificado) v.PrintVariable(key("IB_RETENER"), SiNo(f.Texto(c++)));
-    v.PrintVariable(key("IB_COEFICIENTE"), Coeficiente(f.Numero(c++)));
+    v.PrintVariable(key("IB_PERCIBIR"), TextoSiNo(f.Texto(c++)));
+    if (certificado) v.PrintVariable(key("IB_RETENER"), TextoSiNo(f.Texto(c++)));
+    v.PrintVariable(key("IB_COEFICIENTE"), FormatoCoeficiente(f.Numero(c++)));
     v.PrintVariable(key("CONTACTO"), f.Texto(c++));
     v.PrintVariable(key("HORARIO"), f.Texto(c++));
     v.PrintVariableMemo(key("OBSERVACIONES"), f.Texto(c++));
     v.PrintVariable(key("CODIGO_PROVEED"), f.Texto(c++));
-    v.PrintVariable(key("ENTREGA"), Entrega(f.Texto(c++)));
+    v.PrintVariable(key("ENTREGA"), TextoEntrega(f.Texto(c++)));
 }
 
 // ---------------------------------------------------------------- receipt and payment order
@@ -200,17 +184,17 @@ QString CabeceraCobroPagoSql(bool pago) {
 enum : int { cNumero, cOficial, cFechaHora, cExceso, cPersona, cTotal = 26, cAplicado, cDescripcion, cNota };
 
 void EscribirCabeceraCobroPago(TComprobante& v, const TFila& f, bool pago) {
-    v.PrintVariable(QStringLiteral("NUMERO"), Numero(f.Numero(cNumero)));
-    if (!f.Nulo(cOficial)) v.PrintVariable(QStringLiteral("OFICIAL"), Numero(f.Numero(cOficial)));
+    v.PrintVariable(QStringLiteral("NUMERO"), FormatoNumeroComprobante(f.Numero(cNumero)));
+    if (!f.Nulo(cOficial)) v.PrintVariable(QStringLiteral("OFICIAL"), FormatoNumeroComprobante(f.Numero(cOficial)));
     EscribirFecha(v, QStringLiteral("FECHA"), f, cFechaHora);
-    v.PrintVariable(QStringLiteral("EXCESO"), Cantidad(f.Numero(cExceso)));
+    v.PrintVariable(QStringLiteral("EXCESO"), FormatoCantidad(f.Numero(cExceso)));
     EscribirPersona(v, pago ? QStringLiteral("PERSONA_") : QStringLiteral("CLIENTE_"), f, cPersona, false);
     const double total = f.Numero(cTotal);
     const double aplicado = f.Numero(cAplicado);
-    v.PrintVariable(pago ? QStringLiteral("TOTAL_PAGADO") : QStringLiteral("TOTAL_COBRADO"), Monto(total));
+    v.PrintVariable(pago ? QStringLiteral("TOTAL_PAGADO") : QStringLiteral("TOTAL_COBRADO"), FormatoImporte(total));
     v.PrintVariable(QStringLiteral("TOTAL_LETRAS"), AmountInWords(total));
-    v.PrintVariable(QStringLiteral("TOTAL_IMPUTADO"), Monto(aplicado));
-    if (pago) v.PrintVariable(QStringLiteral("TOTAL_A_CUENTA"), Monto(Diferencia(total, aplicado)));
+    v.PrintVariable(QStringLiteral("TOTAL_IMPUTADO"), FormatoImporte(aplicado));
+    if (pago) v.PrintVariable(QStringLiteral("TOTAL_A_CUENTA"), FormatoImporte(Diferencia(total, aplicado)));
     v.PrintVariable(QStringLiteral("CONCEPTO"), f.Texto(cDescripcion));
     v.PrintVariableMemo(QStringLiteral("DETALLE"), f.Texto(cNota));
 }
@@ -225,19 +209,30 @@ const QString kImputacionCobroSql = QStringLiteral(
     "SELECT CA.DESCRIPCION, CA.FECHA_VENCIMIENTO, CA.IMPORTE, CA.COBRADO, CA.INTERES, CA.A_PAGAR, CA.APLICADO, "
     "CA.REGISTRO, CA.TIPO FROM COBRANZAS_APLICADO CA WHERE CA.COBRANZA = ? AND CA.ESTADO = 'A'");
 
-std::optional<QString> CeldaImputacion(const TComprobanteItem& column, const TFila& f) {
-    const QString& k = column.Key();
-    if (k == QLatin1String("IMP_CONCEPTO")) return f.Texto(0);
-    if (k == QLatin1String("IMP_VENCIMIENTO")) return Fecha(f, 1);
-    if (k == QLatin1String("IMP_IMPORTE")) return Monto(f.Numero(2));
-    if (k == QLatin1String("IMP_PAGADO")) return Monto(f.Numero(3));
-    if (k == QLatin1String("IMP_IMPAGO")) return Monto(Diferencia(f.Numero(2), f.Numero(3)));
-    if (k == QLatin1String("IMP_INTERESES")) return Monto(f.Numero(4));
-    if (k == QLatin1String("IMP_ADEUDADO")) return Monto(f.Numero(5));
-    if (k == QLatin1String("IMP_CANCELADO")) return Monto(f.Numero(6));
-    if (k == QLatin1String("IMP_PENDIENTE")) return Monto(Diferencia(f.Numero(5), f.Numero(6)));
-    return std::nullopt;
-}
+// A band's values of one row, in the order of its column keys.
+using TValoresFila = std::vector<std::optional<QString>>;
+struct TColumnas {
+    QStringList keys;
+    std::function<TValoresFila(const TFila&)> valores;
+};
+
+// Unpaid is the amount less what was paid; pending (the receipt's) is what was owed less
+// what was applied.
+const TColumnas kColumnasImputacion = {
+    {QStringLiteral("IMP_CONCEPTO"), QStringLiteral("IMP_VENCIMIENTO"), QStringLiteral("IMP_IMPORTE"),
+     QStringLiteral("IMP_PAGADO"), QStringLiteral("IMP_IMPAGO"), QStringLiteral("IMP_INTERESES"),
+     QStringLiteral("IMP_ADEUDADO"), QStringLiteral("IMP_CANCELADO"), QStringLiteral("IMP_PENDIENTE")},
+    [](const TFila& f) -> TValoresFila {
+        return {f.Texto(0),
+                f.FechaTexto(1),
+                FormatoImporte(f.Numero(2)),
+                FormatoImporte(f.Numero(3)),
+                FormatoImporte(Diferencia(f.Numero(2), f.Numero(3))),
+                FormatoImporte(f.Numero(4)),
+                FormatoImporte(f.Numero(5)),
+                FormatoImporte(f.Numero(6)),
+                FormatoImporte(Diferencia(f.Numero(5), f.Numero(6)))};
+    }};
 
 // The values given on a payment: one selection per table of a label, the description, a
 // date and the amount, every row kept; `conConcepto` adds the movement's concept rows.
@@ -286,12 +281,13 @@ TUnion ValoresPagoUnion(bool conConcepto) {
     return {parts.join(QStringLiteral(" UNION ALL ")), int(selections.size())};
 }
 
-std::optional<QString> CeldaValorPago(const QString& k, const QString& suffix, const TFila& f) {
-    if (k == QStringLiteral("VAL_CONCEPTO") + suffix) return f.Texto(0);
-    if (k == QStringLiteral("VAL_DETALLE") + suffix) return f.Texto(1);
-    if (k == QStringLiteral("VAL_VENCIMIENTO") + suffix) return Fecha(f, 2);
-    if (k == QStringLiteral("VAL_IMPORTE") + suffix) return Monto(f.Numero(3));
-    return std::nullopt;
+// The columns of a payment's values (`suffix` "_H" on the funds movement's credit).
+TColumnas ColumnasValorPago(const QString& suffix) {
+    return {{QStringLiteral("VAL_CONCEPTO") + suffix, QStringLiteral("VAL_DETALLE") + suffix,
+             QStringLiteral("VAL_VENCIMIENTO") + suffix, QStringLiteral("VAL_IMPORTE") + suffix},
+            [](const TFila& f) -> TValoresFila {
+                return {f.Texto(0), f.Texto(1), f.FechaTexto(2), FormatoImporte(f.Numero(3))};
+            }};
 }
 
 // The values received on a collection: label, description, amount, type code and the
@@ -322,26 +318,21 @@ TUnion ValoresCobroUnion(bool conConcepto) {
     return {parts.join(QStringLiteral(" UNION ")), int(selections.size())};
 }
 
-std::optional<QString> CeldaValorCobro(const QString& k, const QString& suffix, const TFila& f) {
-    if (k == QStringLiteral("VAL_CONCEPTO") + suffix) return f.Texto(0);
-    if (k == QStringLiteral("VAL_DETALLE") + suffix) return f.Texto(1);
-    if (k == QStringLiteral("VAL_IMPORTE") + suffix) return Monto(f.Numero(2));
-    return std::nullopt;
+// The columns of a collection's values (`suffix` "_D" on the funds movement's debit).
+TColumnas ColumnasValorCobro(const QString& suffix) {
+    return {{QStringLiteral("VAL_CONCEPTO") + suffix, QStringLiteral("VAL_DETALLE") + suffix,
+             QStringLiteral("VAL_IMPORTE") + suffix},
+            [](const TFila& f) -> TValoresFila { return {f.Texto(0), f.Texto(1), FormatoImporte(f.Numero(2))}; }};
 }
-
-using TCeldaFn = std::function<std::optional<QString>(const TComprobanteItem&, const TFila&)>;
 
 // A band written one row a line from the line below its Y, on the same page, when the
 // layout shows it (otherwise no statement runs). A failed statement leaves it empty.
 void BandaSinAnexo(TComprobante& v, TLectura& l, const QString& key, const QString& sql,
-                   const std::vector<TFbValue>& params, const TCeldaFn& celda) {
-    const TComprobanteBand band(v, key);
-    if (!band.Visible()) return;
-    int n = 0;
-    l.Filas(sql, params, [&](const TFila& f) {
-        band.PrintLine(band.Y() + n + 1, [&](const TComprobanteItem& column) { return celda(column, f); });
-        ++n;
-    });
+                   const std::vector<TFbValue>& params, const TColumnas& columnas) {
+    if (!TComprobanteBand(v, key).Visible()) return;
+    std::vector<TValoresFila> rows;
+    if (!l.Filas(sql, params, [&](const TFila& f) { rows.push_back(columnas.valores(f)); })) rows.clear();
+    EscribirBanda(v, key, kReglaBandaComun, columnas.keys, rows);
 }
 
 // The frame every money document prints in: a new document, the base print (the layout,
@@ -384,12 +375,11 @@ public:
                        cantidadValores))
             return false;
         const auto imprimirImputacion = [&](int& r) {
-            Banda(imputacion, kImputacionPagoSql, {TFbValue::FromText(uuid_)}, r,
-                  [](const TComprobanteItem& c, const TFila& f) { return CeldaImputacion(c, f); });
+            Banda(imputacion, kImputacionPagoSql, {TFbValue::FromText(uuid_)}, r, kColumnasImputacion);
         };
+        const TColumnas columnasValores = ColumnasValorPago(QString());
         const auto imprimirValores = [&](int& r) {
-            Banda(valores, union_.sql + QStringLiteral(" ORDER BY 3"), union_.Params(uuid_), r,
-                  [](const TComprobanteItem& c, const TFila& f) { return CeldaValorPago(c.Key(), QString(), f); });
+            Banda(valores, union_.sql + QStringLiteral(" ORDER BY 3"), union_.Params(uuid_), r, columnasValores);
         };
         const bool imputacionAnexo = EnSuLugar(imputacion, imputaciones, imprimirImputacion);
         const bool valoresAnexo = EnSuLugar(valores, cantidadValores, imprimirValores);
@@ -428,9 +418,13 @@ private:
     }
     // The band's rows from the line below `r` on, `r` left on the last line written.
     void Banda(const TComprobanteBand& band, const QString& sql, const std::vector<TFbValue>& params, int& r,
-               const TCeldaFn& celda) {
+               const TColumnas& columnas) {
         l_.Filas(sql, params, [&](const TFila& f) {
-            band.PrintLine(r + 1, [&](const TComprobanteItem& column) { return celda(column, f); });
+            const TValoresFila values = columnas.valores(f);
+            band.PrintLine(r + 1, [&](const TComprobanteItem& column) -> std::optional<QString> {
+                const qsizetype at = columnas.keys.indexOf(column.Key());
+                return at >= 0 && size_t(at) < values.size() ? values[size_t(at)] : std::nullopt;
+            });
             ++r;
             if (r > kUltimaLineaOrdenDePago) {
                 Anexo();
@@ -482,14 +476,14 @@ bool ImprimirCertificado(TComprobante& v, const QString& Uuid, bool ganancias) {
     return Imprimir(v, Uuid, [&](TLectura& l, const QString& uuid) {
         QString pago;
         if (!l.Cabecera(CabeceraCertificadoSql(ganancias), {TFbValue::FromText(uuid)}, [&](const TFila& f) {
-                v.PrintVariable(QStringLiteral("FECHA"), Fecha(f, kFechaCertificado));
-                v.PrintVariable(QStringLiteral("NUMERO_PAGO"), Numero(f.Numero(kNumeroPago)));
-                v.PrintVariable(QStringLiteral("NUMERO_CERTIFICADO"), Numero(f.Numero(kNumeroCertificado)));
+                v.PrintVariable(QStringLiteral("FECHA"), f.FechaTexto(kFechaCertificado));
+                v.PrintVariable(QStringLiteral("NUMERO_PAGO"), FormatoNumeroComprobante(f.Numero(kNumeroPago)));
+                v.PrintVariable(QStringLiteral("NUMERO_CERTIFICADO"), FormatoNumeroComprobante(f.Numero(kNumeroCertificado)));
                 EscribirPersona(v, QStringLiteral("PERSONA_"), f, kPersonaCertificado, true);
-                v.PrintVariable(QStringLiteral("BASE"), Monto(f.Numero(kBase)));
+                v.PrintVariable(QStringLiteral("BASE"), FormatoImporte(f.Numero(kBase)));
                 // the stored rate is a percentage already
-                v.PrintVariable(QStringLiteral("ALICUOTA"), Monto(f.Numero(kAlicuota)) + QChar('%'));
-                v.PrintVariable(QStringLiteral("TOTAL_RETENIDO"), Monto(f.Numero(kRetenido)));
+                v.PrintVariable(QStringLiteral("ALICUOTA"), FormatoImporte(f.Numero(kAlicuota)) + QChar('%'));
+                v.PrintVariable(QStringLiteral("TOTAL_RETENIDO"), FormatoImporte(f.Numero(kRetenido)));
                 v.PrintVariable(QStringLiteral("TOTAL_LETRAS"), AmountInWords(f.Numero(kRetenido)));
                 pago = f.Texto(kPago);
                 if (ganancias) v.PrintVariable(QStringLiteral("REGIMEN"), Regimen(f.Texto(kConceptoDeCompra)));
@@ -517,10 +511,9 @@ bool ImprimirRecibo(TComprobante& v, const QString& Uuid) {
         if (!l.Cabecera(CabeceraCobroPagoSql(false), id,
                         [&v](const TFila& f) { EscribirCabeceraCobroPago(v, f, false); }))
             return false;
-        BandaSinAnexo(v, l, kBandaImputado, kImputacionCobroSql, id, CeldaImputacion);
+        BandaSinAnexo(v, l, kBandaImputado, kImputacionCobroSql, id, kColumnasImputacion);
         const TUnion valores = ValoresCobroUnion(false);
-        BandaSinAnexo(v, l, kBandaValores, valores.sql, valores.Params(uuid),
-                      [](const TComprobanteItem& c, const TFila& f) { return CeldaValorCobro(c.Key(), QString(), f); });
+        BandaSinAnexo(v, l, kBandaValores, valores.sql, valores.Params(uuid), ColumnasValorCobro(QString()));
         return true;
     });
 }
@@ -529,7 +522,7 @@ bool ImprimirOrdenDePago(TComprobante& v, const QString& Uuid) {
     return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid) {
         QString numero;
         if (!l.Cabecera(CabeceraCobroPagoSql(true), {TFbValue::FromText(uuid)}, [&](const TFila& f) {
-                numero = Numero(f.Numero(cNumero));
+                numero = FormatoNumeroComprobante(f.Numero(cNumero));
                 EscribirCabeceraCobroPago(v, f, true);
             }))
             return false;
@@ -540,24 +533,20 @@ bool ImprimirOrdenDePago(TComprobante& v, const QString& Uuid) {
 bool ImprimirMovimientoDeFondos(TComprobante& v, const QString& Uuid) {
     return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid) {
         if (!l.Cabecera(kMovimientoSql, {TFbValue::FromText(uuid)}, [&v](const TFila& f) {
-                v.PrintVariable(QStringLiteral("NUMERO"), Numero(f.Numero(0)));
+                v.PrintVariable(QStringLiteral("NUMERO"), FormatoNumeroComprobante(f.Numero(0)));
                 EscribirFecha(v, QStringLiteral("FECHA_ALTA"), f, 1);
                 EscribirFecha(v, QStringLiteral("FECHA_CONT"), f, 2);
-                v.PrintVariable(QStringLiteral("IMPORTE"), Monto(f.Numero(3)));
+                v.PrintVariable(QStringLiteral("IMPORTE"), FormatoImporte(f.Numero(3)));
                 v.PrintVariable(QStringLiteral("IMPORTE_LETRAS"), AmountInWords(f.Numero(3)));
                 v.PrintVariable(QStringLiteral("TITULO"), f.Texto(4));
                 v.PrintVariableMemo(QStringLiteral("OBSERVACIONES"), f.Texto(5));
             }))
             return false;
         const TUnion debe = ValoresCobroUnion(true);
-        BandaSinAnexo(v, l, kBandaDebe, debe.sql, debe.Params(uuid), [](const TComprobanteItem& c, const TFila& f) {
-            return CeldaValorCobro(c.Key(), QStringLiteral("_D"), f);
-        });
+        BandaSinAnexo(v, l, kBandaDebe, debe.sql, debe.Params(uuid), ColumnasValorCobro(QStringLiteral("_D")));
         const TUnion haber = ValoresPagoUnion(true);
         BandaSinAnexo(v, l, kBandaHaber, haber.sql + QStringLiteral(" ORDER BY 3"), haber.Params(uuid),
-                      [](const TComprobanteItem& c, const TFila& f) {
-                          return CeldaValorPago(c.Key(), QStringLiteral("_H"), f);
-                      });
+                      ColumnasValorPago(QStringLiteral("_H")));
         return true;
     });
 }

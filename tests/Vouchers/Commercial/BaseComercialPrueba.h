@@ -184,7 +184,7 @@ public:
     // ---- rows and statements
     // A table with its column definitions; a test may also make one of its own.
     void Tabla(const QString& name, const QString& columns) {
-        Exec(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + columns + QChar(')'));
+        Exec(QStringLiteral("CREATE TABLE ") + TablaComercial(name) + QStringLiteral(" (") + columns + QChar(')'));
     }
     void Tabla(const char* name, const char* columns) { Tabla(QString::fromLatin1(name), QString::fromLatin1(columns)); }
     // A row of `table`: the named columns with their values, the others null.
@@ -196,7 +196,7 @@ public:
             marks << QStringLiteral("?");
             params.push_back(dato.value);
         }
-        Exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QChar(',')) +
+        Exec(QStringLiteral("INSERT INTO ") + TablaComercial(table) + QStringLiteral(" (") + names.join(QChar(',')) +
                  QStringLiteral(") VALUES (") + marks.join(QChar(',')) + QChar(')'),
              params);
     }

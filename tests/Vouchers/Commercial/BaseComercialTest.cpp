@@ -14,8 +14,6 @@
 using namespace tarvelo;
 using namespace tarvelo::test;
 
-namespace {
-
 class BaseComercial : public TDatabaseTest {
 protected:
     void SetUp() override {
@@ -44,8 +42,6 @@ protected:
     }
     std::unique_ptr<TBaseComercialPrueba> comercial;
 };
-
-}  // namespace
 
 TEST_F(BaseComercial, TheLookupFindsTheFirstDocumentByNumberAndLetterLeavingDeletedOnesOut) {
     struct Case {
