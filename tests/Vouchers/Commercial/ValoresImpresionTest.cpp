@@ -521,6 +521,12 @@ TEST_F(TesoreriaImpresion, EveryPrintAnswersFalseAndPrintsNothingWithoutTheDatab
         shell.Clear();
         EXPECT_FALSE(v->Print(QStringLiteral("R1")));
         EXPECT_EQ(shell.Errors(), QStringList{"No está configurada la base comercial (COMERCIALDB)."});
+        // a path where there is no database: the engine's reason, in the data layer's box
+        db.WriteSettings({QStringLiteral("COMERCIALDB=") + db.Folder() + QStringLiteral("/NO_EXISTE/COMERCIAL.FDB")});
+        shell.Clear();
+        EXPECT_FALSE(v->Print(QStringLiteral("R1")));
+        ASSERT_EQ(shell.Errors().size(), 1);
+        EXPECT_TRUE(shell.Errors()[0].contains("NO_EXISTE")) << shell.Errors()[0].toStdString();
         Configurar();
         EXPECT_TRUE(spooler.documents.empty());
     }
