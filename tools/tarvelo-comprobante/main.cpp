@@ -147,8 +147,9 @@ int Preview(const TMaker& make, const QString& kind, const QString& out, TConsol
     SetRawSpooler(&spooler);
     int answer = 0;
     try {
-        // the job set up from the layout's settings, as every print of the voucher does
-        voucher->Print(QString());
+        // the job set up from the layout's settings by the base print, as every print of the
+        // voucher does (a class's own print would read a document)
+        voucher->TComprobante::Print(QString());
         ToOutput(ComprobantePrinter(), pdf);
         answer = voucher->PrintPreview();
     } catch (const TQmPrinterError& e) {
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
     if (args[3].isEmpty()) return Usage(QStringLiteral("Falta la salida."));
     const QString kind = args[1].trimmed();
     const bool slips = args[2] != QLatin1String("--vista-previa");
+    if (slips && args[2].startsWith(QLatin1String("--"))) return Usage(QStringLiteral("Argumentos incorrectos."));
     const TComprobanteClass comercial = FindComprobanteComercialKind(kind);
     if (slips && comercial) {
         SetBaseComercialPorDefecto(qEnvironmentVariable("TARVELO_COMERCIALDB"));
