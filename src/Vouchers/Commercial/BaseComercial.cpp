@@ -17,7 +17,8 @@ const char* const kComercialDbPasswordVariable = "TARVELO_COMERCIAL_DB_PASSWORD"
 const QString kSinBaseComercial = QStringLiteral("No está configurada la base comercial (COMERCIALDB).");
 const QString kNoExisteComprobante = QStringLiteral("No existe el comprobante.");
 
-namespace {
+// named: the library compiles its sources together, and these names are this file's own
+namespace base_comercial {
 
 TReadOnlyDatabaseLogin ComercialLogin() {
     TReadOnlyDatabaseLogin login;
@@ -53,18 +54,19 @@ QString ShownValue(const TFbValue& v) {
     return FbValueAsString(&v);
 }
 
-}  // namespace
+}  // namespace base_comercial
 
-void SetBaseComercialPorDefecto(const QString& database) { Base().database.SetDefaultDatabase(database); }
 
-QString BaseComercialConfigurada() { return Base().database.Params().database; }
+void SetBaseComercialPorDefecto(const QString& database) { base_comercial::Base().database.SetDefaultDatabase(database); }
 
-void CerrarBaseComercial() { Base().Close(); }
+QString BaseComercialConfigurada() { return base_comercial::Base().database.Params().database; }
+
+void CerrarBaseComercial() { base_comercial::Base().Close(); }
 
 QString TablaComercial(const QString& name) { return name.left(kLargoNombreTabla); }
 
 TLecturaComercial::TLecturaComercial() {
-    TBaseComercial& base = Base();
+    base_comercial::TBaseComercial& base = base_comercial::Base();
     if (BaseComercialConfigurada().isEmpty()) {
         sinConfigurar_ = true;
         error_ = kSinBaseComercial;
@@ -82,16 +84,16 @@ TLecturaComercial::TLecturaComercial() {
 
 TLecturaComercial::~TLecturaComercial() {
     transaction_.reset();  // read-only: nothing to keep
-    if (Base().broken) Base().Close();
+    if (base_comercial::Base().broken) base_comercial::Base().Close();
 }
 
 void TLecturaComercial::Select(const QString& sql, const std::vector<TFbValue>& params,
                                const std::function<void(const TFbRow&)>& onRow) {
     if (!transaction_) throw TFbError(error_);
-    TBaseComercial& base = Base();
+    base_comercial::TBaseComercial& base = base_comercial::Base();
     if (IsSqlDebugging()) {
         QStringList values;
-        for (const TFbValue& v : params) values << ShownValue(v);
+        for (const TFbValue& v : params) values << base_comercial::ShownValue(v);
         SqlLog(QStringLiteral("COMERCIALDB: ") + sql +
                (values.isEmpty() ? QString() : QStringLiteral(" [") + values.join(QStringLiteral(", ")) + QChar(']')));
     }

@@ -12,7 +12,8 @@
 
 namespace tarvelo {
 
-namespace {
+// named: the library compiles its sources together, and these names are this file's own
+namespace impresion_venta {
 
 using TValores = std::vector<std::optional<QString>>;
 
@@ -371,7 +372,8 @@ QString ItemsProforma(bool detallada) {
            from + QStringLiteral(" GROUP BY AC.CODIGO, AC.DESCRIPCION, UM.CODIGO");
 }
 
-}  // namespace
+}  // namespace impresion_venta
+
 
 bool TFactura::Print(const QString& Uuid) {
     switch (Venta.Forma) {
@@ -387,11 +389,11 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
     // a layout that could not be read prints nothing (the data layer has said why)
     if (!Loaded && !LoadDesign()) return false;
     const bool esA = Venta.Forma == TVenta::A;
-    const TCabeceraVenta cabecera = CabeceraVenta(Venta);
+    const impresion_venta::TCabeceraVenta cabecera = impresion_venta::CabeceraVenta(Venta);
     const TFbValue uuid = TFbValue::FromText(Uuid);
     const QString& d = Venta.Documento;
 
-    TVentaLeida leida;
+    impresion_venta::TVentaLeida leida;
     {
         TLecturaComercial lectura;
         if (!lectura) {
@@ -428,8 +430,8 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
                                                   QStringLiteral(" = ? AND ESTADO='A' ORDER BY FECHA"),
                                               {uuid});
             // the A documents read their items only for a band that shows them
-            if (Venta.Items && (!esA || BandaVisible(*this, kBandaItems))) {
-                leida.items = lectura.Rows(ItemsVenta(Venta, Detallada(*this)), {uuid});
+            if (Venta.Items && (!esA || impresion_venta::BandaVisible(*this, kBandaItems))) {
+                leida.items = lectura.Rows(impresion_venta::ItemsVenta(Venta, impresion_venta::Detallada(*this)), {uuid});
                 leida.itemsLeidos = true;
             }
         } catch (const TFbError& e) {
@@ -462,7 +464,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
             PrintVariable(QStringLiteral("IVA_IMP_INSCRIPTO_T"), FormatoImporte(iva));
         }
     } else {
-        const QString marca = MarcaCondicion(condicion);
+        const QString marca = impresion_venta::MarcaCondicion(condicion);
         if (!marca.isEmpty()) PrintVariable(marca, QStringLiteral("X"));
     }
     const double total = CampoNumero(f, cabecera.total);
@@ -474,7 +476,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
     if (Venta.Remitos) PrintVariable(QStringLiteral("REMITOS"), leida.remitos.join(QChar(',')));
 
     if (esA) {
-        std::vector<TValores> lineas;
+        std::vector<impresion_venta::TValores> lineas;
         for (size_t n = 0; n < leida.impuestos.size(); ++n) {
             const TFbRow& row = leida.impuestos[n];
             const QString base = FormatoImporte(CampoNumero(row, 0));
@@ -495,7 +497,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
     }
 
     {
-        std::vector<TValores> lineas;
+        std::vector<impresion_venta::TValores> lineas;
         for (size_t n = 0; n < leida.vencimientos.size(); ++n) {
             const TFbRow& row = leida.vencimientos[n];
             const QString descripcion = CampoTexto(row, 0);
@@ -515,12 +517,12 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
     }
 
     if (Venta.Items) {
-        TTotalesItems totales;
-        std::vector<TValores> lineas;
+        impresion_venta::TTotalesItems totales;
+        std::vector<impresion_venta::TValores> lineas;
         lineas.reserve(leida.items.size());
         const bool redondear = !esA && Venta.PrecioRedondeado;
-        for (const TFbRow& row : leida.items) lineas.push_back(LineaItem(row, redondear, totales));
-        EscribirBanda(*this, kBandaItems, ReglaBanda(kBandaItems), kColumnasItems, lineas);
+        for (const TFbRow& row : leida.items) lineas.push_back(impresion_venta::LineaItem(row, redondear, totales));
+        EscribirBanda(*this, kBandaItems, ReglaBanda(kBandaItems), impresion_venta::kColumnasItems, lineas);
         PrintVariable(QStringLiteral("CANTIDAD_DE_ITEMS"), FormatoCantidad(double(totales.cantidad)));
         PrintVariable(QStringLiteral("CANTIDAD_DE_LINEAS"), FormatoCantidad(double(totales.lineas)));
         if (!esA) {
@@ -552,7 +554,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
 
 bool TFactura::ImprimirProforma(const QString& Uuid) {
     if (!Loaded && !LoadDesign()) return false;
-    const TCabeceraProforma cabecera = CabeceraProforma();
+    const impresion_venta::TCabeceraProforma cabecera = impresion_venta::CabeceraProforma();
     TFbRow f;
     std::vector<TFbRow> items;
     {
@@ -569,7 +571,7 @@ bool TFactura::ImprimirProforma(const QString& Uuid) {
             }
             f = std::move(rows.front());
             const TFbValue* lista = Campo(f, cabecera.lista);
-            items = lectura.Rows(ItemsProforma(Detallada(*this)), {lista ? *lista : TFbValue(), TFbValue::FromText(Uuid)});
+            items = lectura.Rows(impresion_venta::ItemsProforma(impresion_venta::Detallada(*this)), {lista ? *lista : TFbValue(), TFbValue::FromText(Uuid)});
         } catch (const TFbError& e) {
             TLecturaComercial::Informar(e.Message());
             return false;
@@ -580,7 +582,7 @@ bool TFactura::ImprimirProforma(const QString& Uuid) {
     job.NewDocument();
     TComprobante::Print(Uuid);
     cabecera.campos.Escribir(*this, f);
-    const QString marca = MarcaCondicion(CampoTexto(f, cabecera.condicion));
+    const QString marca = impresion_venta::MarcaCondicion(CampoTexto(f, cabecera.condicion));
     if (!marca.isEmpty()) PrintVariable(marca, QStringLiteral("X"));
     PrintVariable(QStringLiteral("CLIENTE_IB_ALICUOTA"), FormatoCoeficiente(0));
     const double total = CampoNumero(f, cabecera.total);
@@ -598,11 +600,11 @@ bool TFactura::ImprimirProforma(const QString& Uuid) {
     PrintVariable(QStringLiteral("NUMERO_PEDIDO"),
                   FormatoCantidad(CampoNumero(f, bolsa ? cabecera.numeroBolsa : cabecera.numeroPedido)));
 
-    TTotalesItems totales;
-    std::vector<TValores> lineas;
+    impresion_venta::TTotalesItems totales;
+    std::vector<impresion_venta::TValores> lineas;
     lineas.reserve(items.size());
-    for (const TFbRow& row : items) lineas.push_back(LineaItem(row, true, totales));
-    EscribirBanda(*this, kBandaItems, ReglaBanda(kBandaItems), kColumnasItems, lineas);
+    for (const TFbRow& row : items) lineas.push_back(impresion_venta::LineaItem(row, true, totales));
+    EscribirBanda(*this, kBandaItems, ReglaBanda(kBandaItems), impresion_venta::kColumnasItems, lineas);
     PrintVariable(QStringLiteral("CANTIDAD_DE_LINEAS"), FormatoCantidad(double(totales.lineas)));
     return job.Execute() == 1;
 }

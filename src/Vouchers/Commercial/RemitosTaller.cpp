@@ -8,7 +8,8 @@
 
 namespace tarvelo {
 
-namespace {
+// named: the library compiles its sources together, and these names are this file's own
+namespace remitos_taller {
 
 const QString kPiezas = QStringLiteral("PIEZAS");
 
@@ -39,13 +40,14 @@ bool LeerRemito(const TComprobante& v, const QString& uuid, const QString& cabec
 
 QString Entero(const TFbRow& row, int index) { return FormatoCantidad(double(RoundHalfEven(CampoNumero(row, index)))); }
 
-}  // namespace
+}  // namespace remitos_taller
+
 
 bool TRemitoEnvioATaller::Print(const QString& Uuid) {
     if (!Loaded && !LoadDesign()) return false;
     TFbRow f;
     std::vector<TFbRow> piezas;
-    if (!LeerRemito(*this, Uuid,
+    if (!remitos_taller::LeerRemito(*this, Uuid,
                     QStringLiteral("SELECT ET.FECHA, ET.NUMERO, AR.DESCRIPCION, PR.DESCRIPCION, TA.NOMBRE_DE_FANTASIA, "
                                    "ET.PIEZAS_ENVIADAS, ET.PESO, ET.OBSERVACIONES, ET.COLOR FROM ENVIO_A_TALLER ET"
                                    " LEFT JOIN ARTICULOS AR ON ET.ARTICULO = AR.UUID"
@@ -66,14 +68,14 @@ bool TRemitoEnvioATaller::Print(const QString& Uuid) {
     PrintVariable(QStringLiteral("ARTICULO"), CampoTexto(f, 2));
     PrintVariable(QStringLiteral("PROCESO"), CampoTexto(f, 3));
     PrintVariable(QStringLiteral("TALLER"), CampoTexto(f, 4));
-    PrintVariable(QStringLiteral("CANTIDAD"), Entero(f, 5));
-    PrintVariable(QStringLiteral("PESO"), Entero(f, 6));
+    PrintVariable(QStringLiteral("CANTIDAD"), remitos_taller::Entero(f, 5));
+    PrintVariable(QStringLiteral("PESO"), remitos_taller::Entero(f, 6));
     PrintVariableMemo(QStringLiteral("OBSERVACIONES"), CampoTexto(f, 7));
     PrintVariable(QStringLiteral("COLOR"), CampoTexto(f, 8));
     std::vector<std::vector<std::optional<QString>>> lineas;
     for (const TFbRow& row : piezas)
         lineas.push_back({CampoTexto(row, 0), CampoTexto(row, 1), FormatoImporte(CampoNumero(row, 2))});
-    EscribirBanda(*this, kPiezas, kReglaBandaComun,
+    EscribirBanda(*this, remitos_taller::kPiezas, kReglaBandaComun,
                   {QStringLiteral("COL_MAQUINA"), QStringLiteral("COL_NUMERO"), QStringLiteral("COL_PESO")}, lineas);
     return job.Execute() == 1;
 }
@@ -82,7 +84,7 @@ bool TRemitoEnvioACliente::Print(const QString& Uuid) {
     if (!Loaded && !LoadDesign()) return false;
     TFbRow f;
     std::vector<TFbRow> piezas;
-    if (!LeerRemito(*this, Uuid,
+    if (!remitos_taller::LeerRemito(*this, Uuid,
                     QStringLiteral("SELECT EC.FECHA, EC.NUMERO, CL.NOMBRE_DE_FANTASIA, CL.DIRECCION, CL.TELEFONO, "
                                    "EC.CANTIDAD_PIEZAS, EC.PESO FROM ENVIO_CLIENTE EC"
                                    " LEFT JOIN PERSONAS CL ON EC.CLIENTE = CL.UUID WHERE EC.UUID = ?"),
@@ -102,12 +104,12 @@ bool TRemitoEnvioACliente::Print(const QString& Uuid) {
     PrintVariable(QStringLiteral("CLIENTE"), CampoTexto(f, 2));
     PrintVariable(QStringLiteral("DIRECCION"), CampoTexto(f, 3));
     PrintVariable(QStringLiteral("TELEFONO"), CampoTexto(f, 4));
-    PrintVariable(QStringLiteral("CANTIDAD"), Entero(f, 5));
-    PrintVariable(QStringLiteral("PESO"), Entero(f, 6));
+    PrintVariable(QStringLiteral("CANTIDAD"), remitos_taller::Entero(f, 5));
+    PrintVariable(QStringLiteral("PESO"), remitos_taller::Entero(f, 6));
     std::vector<std::vector<std::optional<QString>>> lineas;
     for (const TFbRow& row : piezas)
         lineas.push_back({CampoTexto(row, 0), CampoTexto(row, 1), CampoTexto(row, 2), FormatoImporte(CampoNumero(row, 3))});
-    EscribirBanda(*this, kPiezas, kReglaBandaComun,
+    EscribirBanda(*this, remitos_taller::kPiezas, kReglaBandaComun,
                   {QStringLiteral("COL_NUMERO"), QStringLiteral("COL_ARTICULO"), QStringLiteral("COL_VARIANTE"),
                    QStringLiteral("COL_PESO")},
                   lineas);
