@@ -773,3 +773,21 @@ TEST_F(TesoreriaImpresion, ThePaymentOrderPrintsThroughItsStoredLayoutAndTheDesi
         EXPECT_EQ(found.uuid, QString::fromLatin1(uuid));
     }
 }
+
+TEST_F(TesoreriaImpresion, ACertificateWhoseDocumentsCannotBeReadIsReportedAndStillPrintsItsWithholding) {
+    Fila("PAGOS", {{"UUID", "OP1"}, {"NUMERO", 1}, {"RESPONSABLE", "P1"}});
+    Fila("PAGOS_RETENCIONES", {{"UUID", "C1"}, {"PAGO", "OP1"}, {"IMPORTE", 12.0}, {"ESTADO", "A"}});
+    comercial->Exec(QStringLiteral("DROP TABLE PAGOS_APLICADO"));
+    TCertificadoRetencionIBBA certificado(1);
+    TesSinVista(certificado);
+    TComprobanteItem* retenido = certificado.FindItem(QStringLiteral("TOTAL_RETENIDO"));
+    retenido->SetPropertyValue(QStringLiteral("X"), Whole(1));
+    retenido->SetPropertyValue(QStringLiteral("Y"), Whole(1));
+    retenido->Visible = true;
+    TesMemo(certificado, "OBSERVACIONES", 1, 71, 3, 7);
+    EXPECT_TRUE(certificado.Print(QStringLiteral("C1")));
+    ASSERT_EQ(shell.Errors().size(), 1);
+    EXPECT_TRUE(shell.Errors()[0].contains("PAGOS_APLICADO")) << shell.Errors()[0].toStdString();
+    EXPECT_EQ(PageWrites(), QStringList{"1,1,:       12,00"});
+    EXPECT_EQ(spooler.documents.size(), 1u);
+}
