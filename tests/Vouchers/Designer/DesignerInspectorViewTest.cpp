@@ -201,8 +201,12 @@ TEST_F(DesignerInspectorView, ATextThatCannotBeStoredIsRefusedAndTheLineKeepsIts
     EXPECT_TRUE(shell.Errors()[0].startsWith("No se puede guardar el diseño del comprobante: ")) << shell.Errors()[0].toStdString();
     EXPECT_EQ(text.GetProperty("TEXT").AsString(), "Recibí");
     EXPECT_EQ(view.TextEditor()->text(), "Recibí");
+    // a window that shows the item again when told of the change
+    const auto again = QObject::connect(&view, &TDesignerInspectorView::ItemChanged, &view, [&] { view.ShowItem(&text); });
     InspectorType(view, "Firma");
     EXPECT_EQ(text.GetProperty("TEXT").AsString(), "Firma");
+    EXPECT_EQ(view.TextEditor()->text(), "Firma");
+    QObject::disconnect(again);
 
     TComprobanteItemVertLine line("LINEA_1", "");
     test::SetWhole(line, "Y1", 4);
