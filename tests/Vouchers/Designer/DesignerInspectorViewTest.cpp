@@ -201,6 +201,10 @@ TEST_F(DesignerInspectorView, ATextThatCannotBeStoredIsRefusedAndTheLineKeepsIts
     EXPECT_TRUE(shell.Errors()[0].startsWith("No se puede guardar el diseño del comprobante: ")) << shell.Errors()[0].toStdString();
     EXPECT_EQ(text.GetProperty("TEXT").AsString(), "Recibí");
     EXPECT_EQ(view.TextEditor()->text(), "Recibí");
+    // longer than the stored properties can hold: it would come back cut
+    InspectorType(view, QString(200, 'x'));
+    EXPECT_EQ(shell.Errors().size(), 2);
+    EXPECT_EQ(text.GetProperty("TEXT").AsString(), "Recibí");
     // a window that shows the item again when told of the change
     const auto again = QObject::connect(&view, &TDesignerInspectorView::ItemChanged, &view, [&] { view.ShowItem(&text); });
     InspectorType(view, "Firma");
