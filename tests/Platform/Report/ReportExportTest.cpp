@@ -288,12 +288,13 @@ TEST_F(ReportExportTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
 TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
     const QString earlier = Base(QStringLiteral("informe.PDF"));
     ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
-    TTestPages pages(QList<QSize>(8, QSize(100, 100)));
+    // pictures larger than a file's write buffer, so the second one fails as it is kept
+    TTestPages pages(QList<QSize>(8, QSize(150, 150)));
     TExportFR exporter;
     exporter.SetReport(&pages);
     // one page's picture fits, two do not
     const test::TLimitedChild child =
-        test::RunInLimitedTestProcess(13000, dir_.path(), [&](const QString& folder, QString& report) {
+        test::RunInLimitedTestProcess(30000, dir_.path(), [&](const QString& folder, QString& report) {
             const QString written = exporter.ExportToPDF(folder + QStringLiteral("/informe"), true);
             report = shell_.Errors().join(u'|') + u'|' + QString::number(pages.seenRects.size());
             return written.isEmpty() ? 0 : 1;
@@ -302,7 +303,7 @@ TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
     const QStringList report = child.text.split(u'|');
     ASSERT_EQ(report.size(), 2) << child.text.toStdString();
     EXPECT_EQ(report[0], QStringLiteral("Error exportando informe\rNo se pudo guardar una imagen del PDF en el archivo temporal."));
-    // no more than the pages already in the writer's hands and the one being drawn
+    // the first page written, the second failing, and at most the one drawn meanwhile
     EXPECT_LE(report[1].toInt(), 3);
     EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.PDF")});
