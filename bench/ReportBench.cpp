@@ -4,8 +4,8 @@
 //   drawing the same resolved texts at the same places with QPainter::drawText into 200
 //   such pictures;
 // - exporting the 200 pages through TExportFR, against TPrintPDF writing the same 200
-//   page pictures, already rendered.
-// Three rounds of each, alternating; medians.
+//   page pictures, already rendered and reduced.
+// Three rounds of each (five of the PDF ones), alternating; medians.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int pages = smoke ? 5 : 200;
     const int rounds = smoke ? 1 : 3;
+    const int pdfRounds = smoke ? 1 : 5;
     const int rows = pages * 40;
 
     TReport report;
@@ -110,13 +111,13 @@ int main(int argc, char** argv) {
     // PDF: the export against the writer alone on the same pictures
     QTemporaryDir dir;
     std::vector<QImage> pictures;
-    double drawing = 0, converting = 0;
+    double drawing = 0, reducing = 0, converting = 0;
     for (int p = 0; p < report.PageCount(); ++p) {
         QElapsedTimer part;
         part.start();
         QSize size = report.PreparedPages().PagePixelSize(p);
         if (p == 0) size.rwidth() += 180;  // as the export widens a landscape first page
-        QImage bitmap(size, QImage::Format_RGB888);
+        QImage bitmap(size, QImage::Format_RGB32);
         bitmap.fill(Qt::white);
         {
             QPainter painter(&bitmap);
@@ -124,14 +125,19 @@ int main(int argc, char** argv) {
         }
         drawing += Ms(part);
         part.restart();
-        pictures.push_back(bitmap.convertToFormat(QImage::Format_Indexed8));
+        pictures.push_back(ToPaletteImage(bitmap));
+        reducing += Ms(part);
+        part.restart();
+        const QImage dithered = bitmap.convertToFormat(QImage::Format_Indexed8);
         converting += Ms(part);
     }
-    // what drawing and a plain 8-bit conversion of the pages cost, beside the writer
+    // what drawing and reducing the pages cost, beside the writer (and Qt's dithering
+    // 8-bit conversion, for scale)
     std::printf("export page drawing ms: %.2f\n", drawing);
+    std::printf("palette reduction ms: %.2f\n", reducing);
     std::printf("qt 8-bit conversion ms: %.2f\n", converting);
     std::vector<double> exported, written;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < pdfRounds; ++round) {
         QElapsedTimer t;
         t.start();
         TExportFR exporter;

@@ -20,6 +20,8 @@ class QTemporaryFile;
 
 namespace tarvelo {
 
+class TPaletteReduction;
+
 // A failure writing the document or its images; the text is the operator's.
 class TPdfError : public std::runtime_error {
 public:
@@ -63,6 +65,7 @@ public:
 
     void BeginDoc();
     // X from the left edge, Y from the top of the page to the picture's top, in points.
+    // A picture that is not indexed is reduced as ToPaletteImage does.
     void DrawPaletteImage(int X, int Y, const QImage& Bitmap);
     void DrawJpegImage(int X, int Y, const QImage& Bitmap);
     void NewPage();
@@ -101,6 +104,7 @@ private:
     int lastObject_ = 0;
     std::vector<TImageRecord> images_;
     std::unique_ptr<QTemporaryFile> imageFile_;
+    std::unique_ptr<TPaletteReduction> reduction_;  // its buffers serve picture after picture
 };
 
 }  // namespace tarvelo

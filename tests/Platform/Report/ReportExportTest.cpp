@@ -283,6 +283,66 @@ TEST_F(ReportExportTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
 }
 
+// The temporary file of the pictures fills up at the second page: the export stops
+// drawing, keeps the earlier file and says why.
+TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
+    const QString earlier = Base(QStringLiteral("informe.PDF"));
+    ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
+    // pictures larger than a file's write buffer, so the second one fails as it is kept
+    TTestPages pages(QList<QSize>(8, QSize(150, 150)));
+    TExportFR exporter;
+    exporter.SetReport(&pages);
+    // one page's picture fits, two do not
+    const test::TLimitedChild child =
+        test::RunInLimitedTestProcess(30000, dir_.path(), [&](const QString& folder, QString& report) {
+            const QString written = exporter.ExportToPDF(folder + QStringLiteral("/informe"), true);
+            report = shell_.Errors().join(u'|') + u'|' + QString::number(pages.seenRects.size());
+            return written.isEmpty() ? 0 : 1;
+        });
+    EXPECT_EQ(child.exitCode, 0);
+    const QStringList report = child.text.split(u'|');
+    ASSERT_EQ(report.size(), 2) << child.text.toStdString();
+    EXPECT_EQ(report[0], QStringLiteral("Error exportando informe\rNo se pudo guardar una imagen del PDF en el archivo temporal."));
+    // the first page written, the second failing, and at most the one drawn meanwhile
+    EXPECT_LE(report[1].toInt(), 3);
+    EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.PDF")});
+    EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
+}
+
+// Pages that each draw one black square, at a place of their own, and nothing else.
+class TMarkPages : public IPreparedPages {
+public:
+    static QRect Mark(int index) { return QRect(5 + 9 * index, 7 + 11 * index, 8, 8); }
+    int PageCount() const override { return 7; }
+    QSize PagePixelSize(int) const override { return QSize(90, 110); }
+    bool PageVisible(int) const override { return true; }
+    void SetPageVisible(int, bool) override {}
+    void DrawPage(int index, QPainter& painter, const QRect&) override { painter.fillRect(Mark(index), Qt::black); }
+};
+
+// Each page's picture holds that page alone, on white paper, however many pages went before.
+TEST_F(ReportExportTest, EveryPageStartsOnBlankPaper) {
+    TMarkPages pages;
+    TExportFR exporter;
+    exporter.SetReport(&pages);
+    const QString written = exporter.ExportToPDF(Base(QStringLiteral("marcas")), true);
+    ASSERT_TRUE(PdfReadsClean(written));
+    const QList<QImage> images = PdfImages(written, dir_.path());
+    ASSERT_EQ(images.size(), pages.PageCount());
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage page = images[i].convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(page.size(), pages.PagePixelSize(i));
+        int wrong = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                wrong += page.pixel(x, y) != (TMarkPages::Mark(i).contains(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_TRUE(shell_.Errors().isEmpty());
+}
+
 TEST_F(ReportExportTest, TheProgressWindow) {
     TFPrgrs progress;
     EXPECT_EQ(progress.windowTitle(), QStringLiteral("Exportando..."));
