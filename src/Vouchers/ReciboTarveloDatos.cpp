@@ -1,6 +1,7 @@
 #include "Vouchers/ReciboTarveloDatos.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 
 #include "Framework/Core/SqlText.h"
@@ -17,13 +18,38 @@ const QString kBandaConceptos = QStringLiteral("CONCEPTOS");
 
 namespace {
 
-// The header query's columns, in its order.
+// The run's values every slip of it repeats: read and formatted once per print.
+struct TLiquidacionRecibo {
+    QString empresaNombre, empresaDireccion, empresaPostal, ciudad, empresaCuit;
+    QString tipo, periodo, aportePeriodo, aporteFecha, banco, fechaPago;
+    int periodoMes = 0;
+    int periodoAno = 0;
+};
+
 enum : int {
-    cEmpresaNombre,
-    cEmpresaDireccion,
-    cEmpresaPostal,
-    cCiudad,
-    cEmpresaCuit,
+    lEmpresaNombre,
+    lEmpresaDireccion,
+    lEmpresaPostal,
+    lCiudad,
+    lEmpresaCuit,
+    lTipo,
+    lPeriodoMes,
+    lPeriodoAno,
+    lAporteMes,
+    lAporteAno,
+    lFechaDeposito,
+    lBanco,
+    lFechaPago,
+};
+
+const QString kLiquidacionSql = QStringLiteral(
+    "SELECT E.NOMBRE, E.DIRECCION, E.POSTAL, C.NOMBRE, E.CUIT, L.TIPO, L.PERIODO_MES, L.PERIODO_ANO, "
+    "L.PERIODO_ULTIMO_APORTE_MES, L.PERIODO_ULTIMO_APORTE_ANO, L.FECHA_ULTIMO_DEPOSITO, B.DESCRIPCION, L.FECHA_PAGO "
+    "FROM LIQUIDACIONES L JOIN EMPRESAS E ON L.EMPRESA = E.UUID LEFT JOIN CIUDADES C ON E.CIUDAD = C.UUID LEFT JOIN "
+    "BANCOS B ON L.BANCO = B.UUID WHERE ");
+
+// The slip query's columns, in its order.
+enum : int {
     cNombre,
     cLegajo,
     cCuil,
@@ -32,14 +58,6 @@ enum : int {
     cTarea,
     cFechaIngreso,
     cSueldoBasico,
-    cTipo,
-    cPeriodoMes,
-    cPeriodoAno,
-    cAporteMes,
-    cAporteAno,
-    cFechaDeposito,
-    cBanco,
-    cFechaPago,
     cHaberes,
     cAsignaciones,
     cDescuentos,
@@ -51,23 +69,28 @@ enum : int {
 };
 
 const QString kReciboCabeceraSql = QStringLiteral(
-    "SELECT E.NOMBRE, E.DIRECCION, E.POSTAL, C.NOMBRE, E.CUIT, P.NOMBRE, P.LEGAJO, P.CUIL, CLF.DESCRIPCION, S.NOMBRE, "
-    "ET.DESCRIPCION, P.FECHA_INGRESO, P.SUELDO_BASICO, L.TIPO, L.PERIODO_MES, L.PERIODO_ANO, "
-    "L.PERIODO_ULTIMO_APORTE_MES, L.PERIODO_ULTIMO_APORTE_ANO, L.FECHA_ULTIMO_DEPOSITO, B.DESCRIPCION, L.FECHA_PAGO, "
+    "SELECT P.NOMBRE, P.LEGAJO, P.CUIL, CLF.DESCRIPCION, S.NOMBRE, ET.DESCRIPCION, P.FECHA_INGRESO, P.SUELDO_BASICO, "
     "LR.HABERES, LR.ASIGNACIONES, LR.DESCUENTOS, LR.A_PERCIBIR, BECB.DESCRIPCION, ECB.NUMERO_CUENTA, LR.UUID, "
-    "LR.OBSERVACIONES FROM LIQ_RECIBOS LR JOIN EMPLEADOS P ON LR.PERSONAL = P.UUID JOIN LIQUIDACIONES L ON "
-    "LR.LIQUIDACION = L.UUID JOIN EMPRESAS E ON L.EMPRESA = E.UUID LEFT JOIN CIUDADES C ON E.CIUDAD = C.UUID LEFT "
-    "JOIN BANCOS B ON L.BANCO = B.UUID LEFT JOIN EMPLEADOS_CUENTAS_BANCARIAS ECB ON P.CUENTA_PRINCIPAL = ECB.UUID "
-    "LEFT JOIN BANCOS BECB ON ECB.BANCO = BECB.UUID LEFT JOIN CLASIFICACIONES CLF ON P.CALIFICACION = CLF.UUID LEFT "
-    "JOIN SECTORES S ON P.SECTOR = S.UUID LEFT JOIN EMPLEADOS_TAREAS ET ON P.TAREA = ET.UUID WHERE ");
+    "LR.OBSERVACIONES FROM LIQ_RECIBOS LR JOIN EMPLEADOS P ON LR.PERSONAL = P.UUID LEFT JOIN "
+    "EMPLEADOS_CUENTAS_BANCARIAS ECB ON P.CUENTA_PRINCIPAL = ECB.UUID LEFT JOIN BANCOS BECB ON ECB.BANCO = BECB.UUID "
+    "LEFT JOIN CLASIFICACIONES CLF ON P.CALIFICACION = CLF.UUID LEFT JOIN SECTORES S ON P.SECTOR = S.UUID LEFT JOIN "
+    "EMPLEADOS_TAREAS ET ON P.TAREA = ET.UUID WHERE ");
 
-// The printable lines; ordered by code, then (equal codes) by their keys.
+// The concepts a slip prints lines of: no 'C' or 'Q' concept, no deleted one. Read once
+// instead of joined to every line: the engine's lookup of each line's concept cost 15 % of
+// a run's print (500 slips of 25 lines: its read 383 -> 231 M instructions in the engine).
+enum : int { kUuid, kCodigo, kDescripcion, kTipo };
+const QString kConceptosSql = QStringLiteral(
+    "SELECT C.UUID, C.CODIGO, C.DESCRIPCION, C.TIPO FROM CONCEPTOS C WHERE C.TIPO <> 'C' AND C.TIPO <> 'Q' AND "
+    "C.ESTADO = 'A'");
+
+// The lines with a quantity and an amount, in no order: each slip's are sorted here
+// (SortLineas), and their concepts looked up in the ones read once.
+enum : int { dRecibo, dConcepto, dUuid, dCantidad, dHaberes, dDescuentos, dAsignaciones };
 const QString kReciboLineasSql = QStringLiteral(
-    "SELECT LRD.RECIBO, C.CODIGO, C.DESCRIPCION, C.TIPO, LRD.CANTIDAD, LRD.HABERES, LRD.DESCUENTOS, "
-    "LRD.ASIGNACIONES FROM LIQ_RECIBOS_DETALLE LRD JOIN CONCEPTOS C ON C.UUID = LRD.CONCEPTO ");
-const QString kReciboLineasFiltro = QStringLiteral(
-    "AND LRD.CANTIDAD <> 0 AND LRD.IMPORTE <> 0 AND LRD.ESTADO = 'A' AND C.TIPO <> 'C' AND C.TIPO <> 'Q' AND "
-    "C.ESTADO = 'A' ORDER BY C.CODIGO, LRD.UUID");
+    "SELECT LRD.RECIBO, LRD.CONCEPTO, LRD.UUID, LRD.CANTIDAD, LRD.HABERES, LRD.DESCUENTOS, LRD.ASIGNACIONES FROM "
+    "LIQ_RECIBOS_DETALLE LRD ");
+const QString kReciboLineasFiltro = QStringLiteral("AND LRD.CANTIDAD <> 0 AND LRD.IMPORTE <> 0 AND LRD.ESTADO = 'A'");
 
 bool LeerFilasRecibo(TSystemData& d, const QString& sql, const QString& uuid, const std::function<void(TSystemDataSet&)>& onRow) {
     const int n = d.DataSetCount();
@@ -87,23 +110,46 @@ QString PeriodoDeFila(const TSystemDataSet& row, int mes, int ano) {
     return PeriodoRecibo(int(row.FieldAsInteger(mes)), int(row.FieldAsInteger(ano)));
 }
 
-// The header of the current row; `row` null for a slip that was not found.
-void CabeceraRecibo(const TSystemDataSet* row, TReciboTarveloDatos& r) {
+// The run that `condition` finds by `uuid`, with its company; false when the read failed,
+// `found` false when there is none.
+bool LeerLiquidacion(TSystemData& d, const QString& condition, const QString& uuid, TLiquidacionRecibo& l, bool& found) {
+    found = false;
+    return LeerFilasRecibo(d, kLiquidacionSql + condition, uuid, [&](TSystemDataSet& row) {
+        found = true;
+        l.empresaNombre = row.FieldAsString(lEmpresaNombre);
+        l.empresaDireccion = row.FieldAsString(lEmpresaDireccion);
+        l.empresaPostal = row.FieldAsString(lEmpresaPostal);
+        l.ciudad = row.FieldAsString(lCiudad);
+        l.empresaCuit = row.FieldAsString(lEmpresaCuit);
+        l.tipo = row.FieldAsString(lTipo).trimmed();
+        l.periodoMes = int(row.FieldAsInteger(lPeriodoMes));
+        l.periodoAno = int(row.FieldAsInteger(lPeriodoAno));
+        l.periodo = PeriodoDeFila(row, lPeriodoMes, lPeriodoAno);
+        l.aportePeriodo = PeriodoDeFila(row, lAporteMes, lAporteAno);
+        l.aporteFecha = FechaDeFila(row, lFechaDeposito);
+        l.banco = row.FieldAsString(lBanco);
+        l.fechaPago = FechaDeFila(row, lFechaPago);
+    });
+}
+
+// The header of a slip row of the run `l`; both null for a slip that was not found.
+void CabeceraRecibo(const TSystemDataSet* row, const TLiquidacionRecibo* l, TReciboTarveloDatos& r) {
     auto text = [&](int c) { return row ? row->FieldAsString(c) : QString(); };
     auto amount = [&](int c) { return row ? row->FieldAsFloat(c) : 0.0; };
     auto date = [&](int c) { return row ? FechaDeFila(*row, c) : QString(); };
-    auto period = [&](int mes, int ano) { return row ? PeriodoDeFila(*row, mes, ano) : QString(); };
+    static const TLiquidacionRecibo none;
+    const TLiquidacionRecibo& run = l ? *l : none;
     r.uuid = text(cUuid).trimmed();
     r.legajo = text(cLegajo);
-    r.periodoMes = row ? int(row->FieldAsInteger(cPeriodoMes)) : 0;
-    r.periodoAno = row ? int(row->FieldAsInteger(cPeriodoAno)) : 0;
+    r.periodoMes = run.periodoMes;
+    r.periodoAno = run.periodoAno;
     r.observaciones = text(cObservaciones);
     r.variables = {
-        {QStringLiteral("EMPRESA_NOMBRE"), text(cEmpresaNombre)},
-        {QStringLiteral("EMPRESA_DIRECCION"), text(cEmpresaDireccion)},
-        {QStringLiteral("EMPRESA_CP"), text(cEmpresaPostal)},
-        {QStringLiteral("EMPRESA_CIUDAD"), text(cCiudad)},
-        {QStringLiteral("EMPRESA_CUIT"), text(cEmpresaCuit)},
+        {QStringLiteral("EMPRESA_NOMBRE"), run.empresaNombre},
+        {QStringLiteral("EMPRESA_DIRECCION"), run.empresaDireccion},
+        {QStringLiteral("EMPRESA_CP"), run.empresaPostal},
+        {QStringLiteral("EMPRESA_CIUDAD"), run.ciudad},
+        {QStringLiteral("EMPRESA_CUIT"), run.empresaCuit},
         {QStringLiteral("EMPLEADO_NOMBRE"), text(cNombre)},
         {QStringLiteral("EMPLEADO_LEGAJO"), text(cLegajo)},
         {QStringLiteral("EMPLEADO_CUIL"), text(cCuil)},
@@ -112,12 +158,12 @@ void CabeceraRecibo(const TSystemDataSet* row, TReciboTarveloDatos& r) {
         {QStringLiteral("EMPLEADO_TAREA"), text(cTarea)},
         {QStringLiteral("EMPLEADO_FECHA_INGRESO"), date(cFechaIngreso)},
         {QStringLiteral("EMPLEADO_SUELDO"), MontoRecibo(amount(cSueldoBasico))},
-        {QStringLiteral("LIQUIDACION_TIPO"), text(cTipo).trimmed()},
-        {QStringLiteral("LIQUIDACION_PERIODO"), period(cPeriodoMes, cPeriodoAno)},
-        {QStringLiteral("APORTE_PERIODO"), period(cAporteMes, cAporteAno)},
-        {QStringLiteral("APORTE_FECHA"), date(cFechaDeposito)},
-        {QStringLiteral("APORTE_BANCO"), text(cBanco)},
-        {QStringLiteral("PAGO_FECHA"), date(cFechaPago)},
+        {QStringLiteral("LIQUIDACION_TIPO"), run.tipo},
+        {QStringLiteral("LIQUIDACION_PERIODO"), run.periodo},
+        {QStringLiteral("APORTE_PERIODO"), run.aportePeriodo},
+        {QStringLiteral("APORTE_FECHA"), run.aporteFecha},
+        {QStringLiteral("APORTE_BANCO"), run.banco},
+        {QStringLiteral("PAGO_FECHA"), run.fechaPago},
         {QStringLiteral("TOTAL_REM"), MontoRecibo(amount(cHaberes))},
         {QStringLiteral("TOTAL_N_REM"), MontoRecibo(amount(cAsignaciones))},
         {QStringLiteral("DEDUCCIONES"), MontoRecibo(amount(cDescuentos))},
@@ -128,14 +174,76 @@ void CabeceraRecibo(const TSystemDataSet* row, TReciboTarveloDatos& r) {
     };
 }
 
-TLineaReciboTarvelo LineaRecibo(const TSystemDataSet& row) {
-    TLineaReciboTarvelo l;
-    l.codigo = row.FieldAsString(1);
-    l.concepto = row.FieldAsString(2);
-    l.cantidad = FloatToStr(row.FieldAsFloat(4));
-    l.haberes = MontoRecibo(row.FieldAsString(3).trimmed() == QLatin1String("R") ? row.FieldAsFloat(5) : row.FieldAsFloat(7));
-    l.deducciones = MontoRecibo(row.FieldAsFloat(6));
-    return l;
+// Two texts in the order the engine's ORDER BY gives them in the database's character set
+// (ISO8859_1, binary): trailing blanks dropped, then code by code, a prefix first.
+int CompararComoLaBase(const QString& a, const QString& b) {
+    const auto sinBlancos = [](const QString& t) {
+        qsizetype n = t.size();
+        while (n > 0 && t[n - 1] == QChar(' ')) --n;
+        return QStringView(t).left(n);
+    };
+    const QStringView x = sinBlancos(a), y = sinBlancos(b);
+    const qsizetype n = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i]) return x[i].unicode() < y[i].unicode() ? -1 : 1;
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+struct TConceptoRecibo {
+    QString codigo;
+    bool sinCodigo = false;  // a NULL code
+    QString descripcion;
+    bool remunerativo = false;  // 'R': its lines show HABERES, the others ASIGNACIONES
+};
+using TConceptosRecibo = QHash<QString, TConceptoRecibo>;
+
+bool LeerConceptos(TSystemData& d, TConceptosRecibo& conceptos) {
+    const int n = d.DataSetCount();
+    const bool ok = d.OpenPreparedEach(n, kConceptosSql, {}, [] { return kConceptosSql; }, [&](TSystemDataSet& row) {
+        TConceptoRecibo& c = conceptos[row.FieldAsString(kUuid).trimmed()];
+        c.codigo = row.FieldAsString(kCodigo);
+        c.sinCodigo = row.FieldIsNull(kCodigo);
+        c.descripcion = row.FieldAsString(kDescripcion);
+        c.remunerativo = row.FieldAsString(kTipo).trimmed() == QLatin1String("R");
+    });
+    const bool failed = !ok || d.Failed(n);
+    d.CloseDataSet(n);
+    return !failed;
+}
+
+// A line as read, with what orders it.
+struct TLineaLeida {
+    const TConceptoRecibo* concepto = nullptr;
+    QString uuid;  // LRD.UUID
+    TLineaReciboTarvelo linea;
+};
+
+// The line of the current row; false when its concept prints no line.
+bool LineaRecibo(const TSystemDataSet& row, const TConceptosRecibo& conceptos, TLineaLeida& l) {
+    const auto c = conceptos.constFind(row.FieldAsString(dConcepto).trimmed());
+    if (c == conceptos.constEnd()) return false;
+    l.concepto = &*c;
+    l.uuid = row.FieldAsString(dUuid);
+    l.linea.codigo = c->codigo;
+    l.linea.concepto = c->descripcion;
+    l.linea.cantidad = FloatToStr(row.FieldAsFloat(dCantidad));
+    l.linea.haberes = MontoRecibo(c->remunerativo ? row.FieldAsFloat(dHaberes) : row.FieldAsFloat(dAsignaciones));
+    l.linea.deducciones = MontoRecibo(row.FieldAsFloat(dDescuentos));
+    return true;
+}
+
+// ORDER BY C.CODIGO, LRD.UUID as the engine gives it: no code first. Sorted here, slip by
+// slip: the engine's sort of the run's wide rows took 12 % of its print (the read 752 -> 635
+// M instructions of the print's 985).
+void SortLineas(std::vector<TLineaLeida>& lineas, std::vector<TLineaReciboTarvelo>& out) {
+    std::sort(lineas.begin(), lineas.end(), [](const TLineaLeida& a, const TLineaLeida& b) {
+        if (a.concepto->sinCodigo != b.concepto->sinCodigo) return a.concepto->sinCodigo;
+        if (const int c = CompararComoLaBase(a.concepto->codigo, b.concepto->codigo)) return c < 0;
+        return CompararComoLaBase(a.uuid, b.uuid) < 0;
+    });
+    out.clear();
+    out.reserve(lineas.size());
+    for (TLineaLeida& l : lineas) out.push_back(std::move(l.linea));
 }
 
 }  // namespace
@@ -155,21 +263,36 @@ bool LeerReciboTarvelo(const QString& recibo, bool conLineas, TReciboTarveloDato
     const QString uuid = recibo.trimmed();
     TReadScope d(nullptr);
     if (!d) return false;
+    TLiquidacionRecibo l;
     bool found = false;
-    const bool ok = LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.UUID = ? AND LR.ESTADO = 'A'"), uuid,
-                         [&](TSystemDataSet& row) {
-                             if (found) return;
-                             found = true;
-                             CabeceraRecibo(&row, datos);
-                         });
-    if (!ok) return false;
-    if (!found) {
-        CabeceraRecibo(nullptr, datos);
+    if (!LeerLiquidacion(*d, QStringLiteral("L.UUID = (SELECT LIQUIDACION FROM LIQ_RECIBOS WHERE UUID = ?)"), uuid, l, found))
+        return false;
+    if (found) {
+        found = false;
+        if (!LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.UUID = ? AND LR.ESTADO = 'A'"), uuid,
+                             [&](TSystemDataSet& row) {
+                                 if (found) return;
+                                 found = true;
+                                 CabeceraRecibo(&row, &l, datos);
+                             }))
+            return false;
+    }
+    if (!found) {  // no active slip, or no run or company for it
+        CabeceraRecibo(nullptr, nullptr, datos);
         return true;
     }
     if (!conLineas) return true;
-    return LeerFilasRecibo(*d, kReciboLineasSql + QStringLiteral("WHERE LRD.RECIBO = ? ") + kReciboLineasFiltro, uuid,
-                [&](TSystemDataSet& row) { datos.lineas.push_back(LineaRecibo(row)); });
+    TConceptosRecibo conceptos;
+    if (!LeerConceptos(*d, conceptos)) return false;
+    std::vector<TLineaLeida> lineas;
+    if (!LeerFilasRecibo(*d, kReciboLineasSql + QStringLiteral("WHERE LRD.RECIBO = ? ") + kReciboLineasFiltro, uuid,
+                         [&](TSystemDataSet& row) {
+                             TLineaLeida l;
+                             if (LineaRecibo(row, conceptos, l)) lineas.push_back(std::move(l));
+                         }))
+        return false;
+    SortLineas(lineas, datos.lineas);
+    return true;
 }
 
 bool LeerRecibosLiquidacion(const QString& liquidacion, bool conLineas, std::vector<TReciboTarveloDatos>& recibos) {
@@ -177,24 +300,36 @@ bool LeerRecibosLiquidacion(const QString& liquidacion, bool conLineas, std::vec
     const QString uuid = liquidacion.trimmed();
     TReadScope d(nullptr);
     if (!d) return false;
+    TLiquidacionRecibo l;
+    bool found = false;
+    if (!LeerLiquidacion(*d, QStringLiteral("L.UUID = ?"), uuid, l, found)) return false;
+    if (!found) return true;  // no run, or no company: no slip prints
     const bool ok = LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.LIQUIDACION = ? AND LR.ESTADO = 'A' ORDER BY P.LEGAJO, LR.UUID"),
                          uuid, [&](TSystemDataSet& row) {
                              recibos.emplace_back();
-                             CabeceraRecibo(&row, recibos.back());
+                             CabeceraRecibo(&row, &l, recibos.back());
                          });
     if (!ok) return false;
     OrdenarPorLegajo(recibos, [](const TReciboTarveloDatos& r) { return r.legajo; });
     if (!conLineas || recibos.empty()) return true;
+    TConceptosRecibo conceptos;
+    if (!LeerConceptos(*d, conceptos)) return false;
     // the lines of every slip in one read, given out by their slip
-    QHash<QString, TReciboTarveloDatos*> porUuid;
-    for (TReciboTarveloDatos& r : recibos) porUuid.insert(r.uuid, &r);
-    return LeerFilasRecibo(*d,
+    QHash<QString, size_t> porUuid;
+    for (size_t i = 0; i < recibos.size(); ++i) porUuid.insert(recibos[i].uuid, i);
+    std::vector<std::vector<TLineaLeida>> lineas(recibos.size());
+    if (!LeerFilasRecibo(*d,
                 kReciboLineasSql + QStringLiteral("JOIN LIQ_RECIBOS LR ON LR.UUID = LRD.RECIBO WHERE LR.LIQUIDACION = ? AND "
                                             "LR.ESTADO = 'A' ") +
                     kReciboLineasFiltro,
                 uuid, [&](TSystemDataSet& row) {
-                    if (TReciboTarveloDatos* r = porUuid.value(row.FieldAsString(0).trimmed())) r->lineas.push_back(LineaRecibo(row));
-                });
+                    const auto it = porUuid.constFind(row.FieldAsString(dRecibo).trimmed());
+                    TLineaLeida l;
+                    if (it != porUuid.constEnd() && LineaRecibo(row, conceptos, l)) lineas[*it].push_back(std::move(l));
+                }))
+        return false;
+    for (size_t i = 0; i < recibos.size(); ++i) SortLineas(lineas[i], recibos[i].lineas);
+    return true;
 }
 
 }  // namespace tarvelo
