@@ -18,43 +18,16 @@ namespace tarvelo {
 const QString kBandaConceptos = QStringLiteral("CONCEPTOS");
 
 namespace {
+
 const QString kFormatoMonto = QStringLiteral(",0.00");
-}
 
-namespace {
-
-// The run's values every slip of it repeats: read and formatted once per print.
-struct TLiquidacionRecibo {
-    QString empresaNombre, empresaDireccion, empresaPostal, ciudad, empresaCuit;
-    QString tipo, periodo, aportePeriodo, aporteFecha, banco, fechaPago;
-    int periodoMes = 0;
-    int periodoAno = 0;
-};
-
+// The header query's columns, in its order.
 enum : int {
-    lEmpresaNombre,
-    lEmpresaDireccion,
-    lEmpresaPostal,
-    lCiudad,
-    lEmpresaCuit,
-    lTipo,
-    lPeriodoMes,
-    lPeriodoAno,
-    lAporteMes,
-    lAporteAno,
-    lFechaDeposito,
-    lBanco,
-    lFechaPago,
-};
-
-const QString kLiquidacionSql = QStringLiteral(
-    "SELECT E.NOMBRE, E.DIRECCION, E.POSTAL, C.NOMBRE, E.CUIT, L.TIPO, L.PERIODO_MES, L.PERIODO_ANO, "
-    "L.PERIODO_ULTIMO_APORTE_MES, L.PERIODO_ULTIMO_APORTE_ANO, L.FECHA_ULTIMO_DEPOSITO, B.DESCRIPCION, L.FECHA_PAGO "
-    "FROM LIQUIDACIONES L JOIN EMPRESAS E ON L.EMPRESA = E.UUID LEFT JOIN CIUDADES C ON E.CIUDAD = C.UUID LEFT JOIN "
-    "BANCOS B ON L.BANCO = B.UUID WHERE ");
-
-// The slip query's columns, in its order.
-enum : int {
+    cEmpresaNombre,
+    cEmpresaDireccion,
+    cEmpresaPostal,
+    cCiudad,
+    cEmpresaCuit,
     cNombre,
     cLegajo,
     cCuil,
@@ -63,6 +36,14 @@ enum : int {
     cTarea,
     cFechaIngreso,
     cSueldoBasico,
+    cTipo,
+    cPeriodoMes,
+    cPeriodoAno,
+    cAporteMes,
+    cAporteAno,
+    cFechaDeposito,
+    cBanco,
+    cFechaPago,
     cHaberes,
     cAsignaciones,
     cDescuentos,
@@ -74,16 +55,20 @@ enum : int {
 };
 
 const QString kReciboCabeceraSql = QStringLiteral(
-    "SELECT P.NOMBRE, P.LEGAJO, P.CUIL, CLF.DESCRIPCION, S.NOMBRE, ET.DESCRIPCION, P.FECHA_INGRESO, P.SUELDO_BASICO, "
+    "SELECT E.NOMBRE, E.DIRECCION, E.POSTAL, C.NOMBRE, E.CUIT, P.NOMBRE, P.LEGAJO, P.CUIL, CLF.DESCRIPCION, S.NOMBRE, "
+    "ET.DESCRIPCION, P.FECHA_INGRESO, P.SUELDO_BASICO, L.TIPO, L.PERIODO_MES, L.PERIODO_ANO, "
+    "L.PERIODO_ULTIMO_APORTE_MES, L.PERIODO_ULTIMO_APORTE_ANO, L.FECHA_ULTIMO_DEPOSITO, B.DESCRIPCION, L.FECHA_PAGO, "
     "LR.HABERES, LR.ASIGNACIONES, LR.DESCUENTOS, LR.A_PERCIBIR, BECB.DESCRIPCION, ECB.NUMERO_CUENTA, LR.UUID, "
-    "LR.OBSERVACIONES FROM LIQ_RECIBOS LR JOIN EMPLEADOS P ON LR.PERSONAL = P.UUID LEFT JOIN "
-    "EMPLEADOS_CUENTAS_BANCARIAS ECB ON P.CUENTA_PRINCIPAL = ECB.UUID LEFT JOIN BANCOS BECB ON ECB.BANCO = BECB.UUID "
-    "LEFT JOIN CLASIFICACIONES CLF ON P.CALIFICACION = CLF.UUID LEFT JOIN SECTORES S ON P.SECTOR = S.UUID LEFT JOIN "
-    "EMPLEADOS_TAREAS ET ON P.TAREA = ET.UUID WHERE ");
+    "LR.OBSERVACIONES FROM LIQ_RECIBOS LR JOIN EMPLEADOS P ON LR.PERSONAL = P.UUID JOIN LIQUIDACIONES L ON "
+    "LR.LIQUIDACION = L.UUID JOIN EMPRESAS E ON L.EMPRESA = E.UUID LEFT JOIN CIUDADES C ON E.CIUDAD = C.UUID LEFT "
+    "JOIN BANCOS B ON L.BANCO = B.UUID LEFT JOIN EMPLEADOS_CUENTAS_BANCARIAS ECB ON P.CUENTA_PRINCIPAL = ECB.UUID "
+    "LEFT JOIN BANCOS BECB ON ECB.BANCO = BECB.UUID LEFT JOIN CLASIFICACIONES CLF ON P.CALIFICACION = CLF.UUID LEFT "
+    "JOIN SECTORES S ON P.SECTOR = S.UUID LEFT JOIN EMPLEADOS_TAREAS ET ON P.TAREA = ET.UUID WHERE ");
 
 // The concepts a slip prints lines of: no 'C' or 'Q' concept, no deleted one. Read once
 // instead of joined to every line: the engine's lookup of each line's concept cost 15 % of
-// a run's print (500 slips of 25 lines: its read 383 -> 231 M instructions in the engine).
+// a run's print (500 slips of 25 lines: the lines' read 383 -> 231 M instructions in the
+// engine, of a print of 985).
 enum : int { kUuid, kCodigo, kDescripcion, kTipo };
 const QString kConceptosSql = QStringLiteral(
     "SELECT C.UUID, C.CODIGO, C.DESCRIPCION, C.TIPO FROM CONCEPTOS C WHERE C.TIPO <> 'C' AND C.TIPO <> 'Q' AND "
@@ -115,46 +100,23 @@ QString PeriodoDeFila(const TSystemDataSet& row, int mes, int ano) {
     return PeriodoRecibo(int(row.FieldAsInteger(mes)), int(row.FieldAsInteger(ano)));
 }
 
-// The run that `condition` finds by `uuid`, with its company; false when the read failed,
-// `found` false when there is none.
-bool LeerLiquidacion(TSystemData& d, const QString& condition, const QString& uuid, TLiquidacionRecibo& l, bool& found) {
-    found = false;
-    return LeerFilasRecibo(d, kLiquidacionSql + condition, uuid, [&](TSystemDataSet& row) {
-        found = true;
-        l.empresaNombre = row.FieldAsString(lEmpresaNombre);
-        l.empresaDireccion = row.FieldAsString(lEmpresaDireccion);
-        l.empresaPostal = row.FieldAsString(lEmpresaPostal);
-        l.ciudad = row.FieldAsString(lCiudad);
-        l.empresaCuit = row.FieldAsString(lEmpresaCuit);
-        l.tipo = row.FieldAsString(lTipo).trimmed();
-        l.periodoMes = int(row.FieldAsInteger(lPeriodoMes));
-        l.periodoAno = int(row.FieldAsInteger(lPeriodoAno));
-        l.periodo = PeriodoDeFila(row, lPeriodoMes, lPeriodoAno);
-        l.aportePeriodo = PeriodoDeFila(row, lAporteMes, lAporteAno);
-        l.aporteFecha = FechaDeFila(row, lFechaDeposito);
-        l.banco = row.FieldAsString(lBanco);
-        l.fechaPago = FechaDeFila(row, lFechaPago);
-    });
-}
-
-// The header of a slip row of the run `l`; both null for a slip that was not found.
-void CabeceraRecibo(const TSystemDataSet* row, const TLiquidacionRecibo* l, TReciboTarveloDatos& r) {
+// The header of the current row; `row` null for a slip that was not found.
+void CabeceraRecibo(const TSystemDataSet* row, TReciboTarveloDatos& r) {
     auto text = [&](int c) { return row ? row->FieldAsString(c) : QString(); };
     auto amount = [&](int c) { return row ? row->FieldAsFloat(c) : 0.0; };
     auto date = [&](int c) { return row ? FechaDeFila(*row, c) : QString(); };
-    static const TLiquidacionRecibo none;
-    const TLiquidacionRecibo& run = l ? *l : none;
+    auto period = [&](int mes, int ano) { return row ? PeriodoDeFila(*row, mes, ano) : QString(); };
     r.uuid = text(cUuid).trimmed();
     r.legajo = text(cLegajo);
-    r.periodoMes = run.periodoMes;
-    r.periodoAno = run.periodoAno;
+    r.periodoMes = row ? int(row->FieldAsInteger(cPeriodoMes)) : 0;
+    r.periodoAno = row ? int(row->FieldAsInteger(cPeriodoAno)) : 0;
     r.observaciones = text(cObservaciones);
     r.variables = {
-        {QStringLiteral("EMPRESA_NOMBRE"), run.empresaNombre},
-        {QStringLiteral("EMPRESA_DIRECCION"), run.empresaDireccion},
-        {QStringLiteral("EMPRESA_CP"), run.empresaPostal},
-        {QStringLiteral("EMPRESA_CIUDAD"), run.ciudad},
-        {QStringLiteral("EMPRESA_CUIT"), run.empresaCuit},
+        {QStringLiteral("EMPRESA_NOMBRE"), text(cEmpresaNombre)},
+        {QStringLiteral("EMPRESA_DIRECCION"), text(cEmpresaDireccion)},
+        {QStringLiteral("EMPRESA_CP"), text(cEmpresaPostal)},
+        {QStringLiteral("EMPRESA_CIUDAD"), text(cCiudad)},
+        {QStringLiteral("EMPRESA_CUIT"), text(cEmpresaCuit)},
         {QStringLiteral("EMPLEADO_NOMBRE"), text(cNombre)},
         {QStringLiteral("EMPLEADO_LEGAJO"), text(cLegajo)},
         {QStringLiteral("EMPLEADO_CUIL"), text(cCuil)},
@@ -163,12 +125,12 @@ void CabeceraRecibo(const TSystemDataSet* row, const TLiquidacionRecibo* l, TRec
         {QStringLiteral("EMPLEADO_TAREA"), text(cTarea)},
         {QStringLiteral("EMPLEADO_FECHA_INGRESO"), date(cFechaIngreso)},
         {QStringLiteral("EMPLEADO_SUELDO"), MontoRecibo(amount(cSueldoBasico))},
-        {QStringLiteral("LIQUIDACION_TIPO"), run.tipo},
-        {QStringLiteral("LIQUIDACION_PERIODO"), run.periodo},
-        {QStringLiteral("APORTE_PERIODO"), run.aportePeriodo},
-        {QStringLiteral("APORTE_FECHA"), run.aporteFecha},
-        {QStringLiteral("APORTE_BANCO"), run.banco},
-        {QStringLiteral("PAGO_FECHA"), run.fechaPago},
+        {QStringLiteral("LIQUIDACION_TIPO"), text(cTipo).trimmed()},
+        {QStringLiteral("LIQUIDACION_PERIODO"), period(cPeriodoMes, cPeriodoAno)},
+        {QStringLiteral("APORTE_PERIODO"), period(cAporteMes, cAporteAno)},
+        {QStringLiteral("APORTE_FECHA"), date(cFechaDeposito)},
+        {QStringLiteral("APORTE_BANCO"), text(cBanco)},
+        {QStringLiteral("PAGO_FECHA"), date(cFechaPago)},
         {QStringLiteral("TOTAL_REM"), MontoRecibo(amount(cHaberes))},
         {QStringLiteral("TOTAL_N_REM"), MontoRecibo(amount(cAsignaciones))},
         {QStringLiteral("DEDUCCIONES"), MontoRecibo(amount(cDescuentos))},
@@ -292,22 +254,16 @@ bool LeerReciboTarvelo(const QString& recibo, bool conLineas, TReciboTarveloDato
     const QString uuid = recibo.trimmed();
     TReadScope d(nullptr);
     if (!d) return false;
-    TLiquidacionRecibo l;
     bool found = false;
-    if (!LeerLiquidacion(*d, QStringLiteral("L.UUID = (SELECT LIQUIDACION FROM LIQ_RECIBOS WHERE UUID = ?)"), uuid, l, found))
-        return false;
-    if (found) {
-        found = false;
-        if (!LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.UUID = ? AND LR.ESTADO = 'A'"), uuid,
-                             [&](TSystemDataSet& row) {
-                                 if (found) return;
-                                 found = true;
-                                 CabeceraRecibo(&row, &l, datos);
-                             }))
-            return false;
-    }
-    if (!found) {  // no active slip, or no run or company for it
-        CabeceraRecibo(nullptr, nullptr, datos);
+    const bool ok = LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.UUID = ? AND LR.ESTADO = 'A'"), uuid,
+                         [&](TSystemDataSet& row) {
+                             if (found) return;
+                             found = true;
+                             CabeceraRecibo(&row, datos);
+                         });
+    if (!ok) return false;
+    if (!found) {
+        CabeceraRecibo(nullptr, datos);
         return true;
     }
     if (!conLineas) return true;
@@ -330,14 +286,10 @@ bool LeerRecibosLiquidacion(const QString& liquidacion, bool conLineas, std::vec
     const QString uuid = liquidacion.trimmed();
     TReadScope d(nullptr);
     if (!d) return false;
-    TLiquidacionRecibo l;
-    bool found = false;
-    if (!LeerLiquidacion(*d, QStringLiteral("L.UUID = ?"), uuid, l, found)) return false;
-    if (!found) return true;  // no run, or no company: no slip prints
     const bool ok = LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.LIQUIDACION = ? AND LR.ESTADO = 'A' ORDER BY P.LEGAJO, LR.UUID"),
                          uuid, [&](TSystemDataSet& row) {
                              recibos.emplace_back();
-                             CabeceraRecibo(&row, &l, recibos.back());
+                             CabeceraRecibo(&row, recibos.back());
                          });
     if (!ok) return false;
     OrdenarPorLegajo(recibos, [](const TReciboTarveloDatos& r) { return r.legajo; });
