@@ -4,7 +4,8 @@
 // against the floor of the same pages written straight to the job from cells already in
 // memory. Medians of three alternating rounds of wall time (the database engine works on
 // its own threads). Prints "run print vs page model ratio" (goal: at most 2), and for
-// scale the raw selects of the same rows. --smoke: 20 slips.
+// scale the raw selects of the same rows and the ratio they leave a print at best.
+// --smoke: 20 slips.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -75,7 +76,8 @@ void GuardarDisenio() {
     if (!voucher.SaveDesign(rows, {})) std::exit(Fail(1));
 }
 
-// For scale only: the two selects the print runs, fetched raw.
+// For scale only: the selects the print runs, fetched raw (its lines' contributions are
+// left out after the read, by their concept).
 const QString kCabecerasSql = QStringLiteral(
     "SELECT E.NOMBRE, E.DIRECCION, E.POSTAL, C.NOMBRE, E.CUIT, P.NOMBRE, P.LEGAJO, P.CUIL, CLF.DESCRIPCION, S.NOMBRE, "
     "ET.DESCRIPCION, P.FECHA_INGRESO, P.SUELDO_BASICO, L.TIPO, L.PERIODO_MES, L.PERIODO_ANO, "
@@ -88,10 +90,12 @@ const QString kCabecerasSql = QStringLiteral(
     "JOIN SECTORES S ON P.SECTOR = S.UUID LEFT JOIN EMPLEADOS_TAREAS ET ON P.TAREA = ET.UUID WHERE LR.LIQUIDACION = ? "
     "AND LR.ESTADO = 'A'");
 const QString kLineasSql = QStringLiteral(
-    "SELECT LRD.RECIBO, C.CODIGO, C.DESCRIPCION, C.TIPO, LRD.CANTIDAD, LRD.HABERES, LRD.DESCUENTOS, LRD.ASIGNACIONES "
-    "FROM LIQ_RECIBOS_DETALLE LRD JOIN CONCEPTOS C ON C.UUID = LRD.CONCEPTO JOIN LIQ_RECIBOS LR ON LR.UUID = "
-    "LRD.RECIBO WHERE LR.LIQUIDACION = ? AND LR.ESTADO = 'A' AND LRD.CANTIDAD <> 0 AND LRD.IMPORTE <> 0 AND "
-    "LRD.ESTADO = 'A' AND C.TIPO <> 'C' AND C.TIPO <> 'Q' AND C.ESTADO = 'A'");
+    "SELECT LRD.RECIBO, LRD.CONCEPTO, LRD.UUID, LRD.CANTIDAD, LRD.HABERES, LRD.DESCUENTOS, LRD.ASIGNACIONES FROM "
+    "LIQ_RECIBOS_DETALLE LRD JOIN LIQ_RECIBOS LR ON LR.UUID = LRD.RECIBO WHERE LR.LIQUIDACION = ? AND LR.ESTADO = 'A' "
+    "AND LRD.CANTIDAD <> 0 AND LRD.IMPORTE <> 0 AND LRD.ESTADO = 'A'");
+const QString kConceptosSql = QStringLiteral(
+    "SELECT C.UUID, C.CODIGO, C.DESCRIPCION, C.TIPO FROM CONCEPTOS C WHERE C.TIPO <> 'C' AND C.TIPO <> 'Q' AND "
+    "C.ESTADO = 'A'");
 
 struct TCell {
     quint8 col, row;
@@ -183,8 +187,9 @@ int main(int argc, char** argv) {
         printRun();
         runMs.push_back(Ms(t));
         rawMs.push_back(RawSelect(*db.manager, kCabecerasSql, {TFbValue::FromText(QStringLiteral("B_LIQ"))}, size_t(employees)) +
+                        RawSelect(*db.manager, kConceptosSql, {}, size_t(kLineas - 1)) +
                         RawSelect(*db.manager, kLineasSql, {TFbValue::FromText(QStringLiteral("B_LIQ"))},
-                                  size_t(employees) * (kLineas - 1)));
+                                  size_t(employees) * kLineas));
         t.restart();
         std::vector<TReciboTarveloDatos> recibos;
         if (!LeerRecibosLiquidacion(QStringLiteral("B_LIQ"), true, recibos)) return Fail(4);
@@ -203,5 +208,7 @@ int main(int argc, char** argv) {
     Print("run print vs page model ratio", Median(runMs) / Median(directMs));
     // the same print against what reading its rows and writing its cells cost at least
     Print("run print vs raw selects and direct writes ratio", Median(runMs) / (Median(rawMs) + Median(directMs)));
+    // the best any print that reads these rows can do against the page model
+    Print("raw selects and direct writes vs page model ratio", (Median(rawMs) + Median(directMs)) / Median(directMs));
     return 0;
 }

@@ -17,14 +17,30 @@ void ConstantesReciboTarvelo(TComprobante& voucher) {
     voucher.Letter.clear();
 }
 
+// What a band column shows of a line.
+enum class TCeldaRecibo { Codigo, Concepto, Cantidad, Haberes, Deducciones, Ninguna };
+
+TCeldaRecibo CeldaDeColumna(const TComprobanteItem& column) {
+    static const std::pair<QLatin1String, TCeldaRecibo> keys[] = {
+        {QLatin1String("COL_CODIGO"), TCeldaRecibo::Codigo},     {QLatin1String("COL_CONCEPTOS"), TCeldaRecibo::Concepto},
+        {QLatin1String("COL_CANTIDAD"), TCeldaRecibo::Cantidad}, {QLatin1String("COL_HABERES"), TCeldaRecibo::Haberes},
+        {QLatin1String("COL_DEDUCCIONES"), TCeldaRecibo::Deducciones},
+    };
+    for (const auto& [key, celda] : keys)
+        if (column.Key().compare(key, Qt::CaseInsensitive) == 0) return celda;
+    return TCeldaRecibo::Ninguna;
+}
+
 // The cell of a band column for a line; nothing for a column the slip does not fill.
-std::optional<QString> CeldaReciboTarvelo(const TComprobanteItem& column, const TLineaReciboTarvelo& linea) {
-    const QString& key = column.Key();
-    if (key.compare(QLatin1String("COL_CODIGO"), Qt::CaseInsensitive) == 0) return linea.codigo;
-    if (key.compare(QLatin1String("COL_CONCEPTOS"), Qt::CaseInsensitive) == 0) return linea.concepto;
-    if (key.compare(QLatin1String("COL_CANTIDAD"), Qt::CaseInsensitive) == 0) return linea.cantidad;
-    if (key.compare(QLatin1String("COL_HABERES"), Qt::CaseInsensitive) == 0) return linea.haberes;
-    if (key.compare(QLatin1String("COL_DEDUCCIONES"), Qt::CaseInsensitive) == 0) return linea.deducciones;
+std::optional<QString> CeldaReciboTarvelo(TCeldaRecibo celda, const TLineaReciboTarvelo& linea) {
+    switch (celda) {
+        case TCeldaRecibo::Codigo: return linea.codigo;
+        case TCeldaRecibo::Concepto: return linea.concepto;
+        case TCeldaRecibo::Cantidad: return linea.cantidad;
+        case TCeldaRecibo::Haberes: return linea.haberes;
+        case TCeldaRecibo::Deducciones: return linea.deducciones;
+        case TCeldaRecibo::Ninguna: break;
+    }
     return std::nullopt;
 }
 
@@ -90,11 +106,20 @@ void EscribirReciboTarvelo(TComprobante& v, const TReciboTarveloDatos& recibo, c
     const TComprobanteBand band(v, kBandaConceptos);
     if (!band.Visible()) return;
     TQmPrinter& job = ComprobantePrinter();
+    // each column's cell told by its key once, not on every line: the compares of the
+    // keys took 8 % of a run's print (500 slips of 24 lines: 727 -> 669 M instructions)
+    std::vector<std::pair<const TComprobanteItem*, TCeldaRecibo>> celdas;
+    for (const TComprobanteBand::TColumn& column : band.Columns()) celdas.emplace_back(column.item, CeldaDeColumna(*column.item));
+    const auto celdaDe = [&](const TComprobanteItem& column) {
+        for (const auto& [item, celda] : celdas)
+            if (item == &column) return celda;
+        return CeldaDeColumna(column);
+    };
     int n = 0;
     for (const TLineaReciboTarvelo& linea : recibo.lineas) {
         ++n;
         const int row = band.Y() + n;
-        band.PrintLine(row, [&](const TComprobanteItem& column) { return CeldaReciboTarvelo(column, linea); });
+        band.PrintLine(row, [&](const TComprobanteItem& column) { return CeldaReciboTarvelo(celdaDe(column), linea); });
         // checked after every line: a last line past the limit still opens an empty annex
         if (row > kUltimaFilaRecibo) {
             job.NewPage();

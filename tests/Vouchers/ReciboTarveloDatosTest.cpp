@@ -175,6 +175,56 @@ TEST_F(ReciboTarveloDatosTest, ARunsSlipsComeInTheOrderOperatorsReadEmployeeNumb
     EXPECT_TRUE(recibos.empty());
 }
 
+// The lines are sorted after the read: in the order the engine's ORDER BY C.CODIGO,
+// LRD.UUID gives, whatever the codes hold.
+TEST_F(ReciboTarveloDatosTest, ASlipsLinesComeInTheEnginesOrderOfCodeThenLine) {
+    struct TCase {
+        const char* concepto;
+        const char* codigo;  // an SQL literal
+        std::vector<const char*> lineas;
+    };
+    const std::vector<TCase> cases = {
+        {"K1", "'1'", {"L5"}},
+        {"K1B", "'1 '", {"L02"}},                 // equal to '1' with its blank: by line
+        {"KNULL", "NULL", {"L9"}},                // no code: first
+        {"KEMPTY", "''", {"L8"}},
+        {"K10", "'10'", {"L7", "L1"}},            // one concept twice: by line
+        {"K2", "'2'", {"L3"}},                    // codes as texts: 10 before 2
+        {"KA", "'A'", {"L4"}},
+        {"KTAB", "'A' || ASCII_CHAR(9)", {"L6"}},  // after its prefix, even below a blank
+        {"KSP", "' 3'", {"L10"}},                 // a leading blank counts
+        {"KLOW", "'a'", {"L0"}},
+        {"KACUTE", "'Á'", {"L2"}},
+    };
+    int cantidad = 1;
+    for (const TCase& c : cases) {
+        InsertConcepto(db, c.concepto, "x", "R", {{"CODIGO", c.codigo}, {"DESCRIPCION", QString("'") + c.concepto + "'"}});
+        for (const char* linea : c.lineas)
+            InsertDetalle(db, QString("R7_") + linea, "R7", c.concepto,
+                          {{"CANTIDAD", QString::number(cantidad++)}, {"IMPORTE", "1"}, {"HABERES", "1"}});
+    }
+    const QStringList engine = db.Column(
+        "SELECT C.DESCRIPCION || '|' || CAST(LRD.CANTIDAD AS INTEGER) FROM LIQ_RECIBOS_DETALLE LRD JOIN CONCEPTOS C ON "
+        "C.UUID = LRD.CONCEPTO WHERE LRD.RECIBO = 'R7' ORDER BY C.CODIGO, LRD.UUID");
+    ASSERT_EQ(engine.size(), 12);
+    EXPECT_EQ(engine.first(), "KNULL|3");
+    const auto lines = [](const TReciboTarveloDatos& r) {
+        QStringList out;
+        for (const TLineaReciboTarvelo& l : r.lineas) out << l.concepto + '|' + l.cantidad;
+        return out;
+    };
+    TReciboTarveloDatos r;
+    ASSERT_TRUE(LeerReciboTarvelo("R7", true, r));
+    EXPECT_EQ(lines(r), engine);
+    std::vector<TReciboTarveloDatos> recibos;
+    ASSERT_TRUE(LeerRecibosLiquidacion("L1", true, recibos));
+    ASSERT_EQ(recibos.size(), 3u);
+    EXPECT_EQ(recibos[1].legajo, "7");
+    EXPECT_EQ(lines(recibos[1]), engine);
+    EXPECT_EQ(DatosLinesText(recibos[0]), QStringList({"1|Sueldo básico|30|1.234.567,89|0,00", "10|Jubilación|1|0,00|135.802,50",
+                                                       "11|Ganancias|2,5|0,00|0,00", "2|Suma no remunerativa|1|20.000,00|0,00"}));
+}
+
 TEST(OrdenLegajo, NumbersWhenEveryOneIsDigitsElseTexts) {
     struct TCase {
         std::vector<QString> legajos;
