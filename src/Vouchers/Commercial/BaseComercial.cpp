@@ -35,6 +35,7 @@ struct TBaseComercial {
     TReadOnlyDatabase database{ComercialLogin()};
     std::map<QString, std::unique_ptr<TFbStatement>> statements;
     bool broken = false;  // a statement failed: open a fresh attachment next time
+    TObservadorSentencias observer;
 
     void Close() {
         statements.clear();
@@ -62,6 +63,8 @@ void SetBaseComercialPorDefecto(const QString& database) { base_comercial::Base(
 QString BaseComercialConfigurada() { return base_comercial::Base().database.Params().database; }
 
 void CerrarBaseComercial() { base_comercial::Base().Close(); }
+
+void SetObservadorSentencias(TObservadorSentencias observer) { base_comercial::Base().observer = std::move(observer); }
 
 QString TablaComercial(const QString& name) { return name.left(kLargoNombreTabla); }
 
@@ -91,6 +94,7 @@ void TLecturaComercial::Select(const QString& sql, const std::vector<TFbValue>& 
                                const std::function<void(const TFbRow&)>& onRow) {
     if (!transaction_) throw TFbError(error_);
     base_comercial::TBaseComercial& base = base_comercial::Base();
+    if (base.observer) base.observer(sql, params);
     if (IsSqlDebugging()) {
         QStringList values;
         for (const TFbValue& v : params) values << base_comercial::ShownValue(v);

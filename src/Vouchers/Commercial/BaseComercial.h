@@ -70,6 +70,11 @@ private:
 QString TablaComercial(const QString& name);
 inline constexpr int kLargoNombreTabla = 31;
 
+// Called with each statement a reading runs and its values, before it runs (tests and
+// measurements watch what is read); none by default.
+using TObservadorSentencias = std::function<void(const QString& sql, const std::vector<TFbValue>& params)>;
+void SetObservadorSentencias(TObservadorSentencias observer);
+
 // The result of looking a document up by its number.
 struct TDocumentoComercial {
     enum TEstado { Encontrado, NoEncontrado, Fallo } estado = NoEncontrado;
