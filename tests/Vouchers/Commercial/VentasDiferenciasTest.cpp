@@ -228,3 +228,37 @@ TEST_F(VentasDiferencias, TheClientsDeliveryTextAndTheGrossIncomeFlag) {
         EXPECT_EQ(Valor(p, "CLIENTE_IB_PERCIBIR"), c.flag);
     }
 }
+
+TEST_F(VentasDiferencias, EveryValueTravelsBoundNeverInTheStatementsText) {
+    struct Case {
+        const char* cls;
+        const char* kind;
+        const char* table;
+        const char* tipo;
+    };
+    const std::vector<Case> cases = {{"TFacturaA", "FACTURA_A", "FACTURA_DE_VENTA", "A"},
+                                     {"TFacturaB", "FACTURA_B", "FACTURA_DE_VENTA", "B"},
+                                     {"TNotaCreditoA", "NOTA_DE_CREDITO_A", "NOTA_DE_CREDITO_DE_VENTA", "A"},
+                                     {"TNotaDebitoB", "NOTA_DE_DEBITO_B", "NOTA_DE_DEBITO_DE_VENTA", "B"},
+                                     {"TNotaCreditoX", "NOTA_DE_CREDITO_X", "NOTA_DE_CREDITO_DE_VENTA", "X"}};
+    std::vector<std::pair<QString, std::vector<TFbValue>>> seen;
+    SetObservadorSentencias([&](const QString& sql, const std::vector<TFbValue>& params) { seen.emplace_back(sql, params); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        // a key that would end the statement if it were pasted into it
+        const QString uuid = QStringLiteral("%1') OR ('1'='1").arg(c.tipo);
+        Documento(c.table, uuid.toLatin1().constData(), c.tipo, {{"IMPORTE_TOTAL", 7.0}});
+        Item(c.table, ("I" + uuid).toLatin1().constData(), uuid.toLatin1().constData(), "T10", 1, 7, 0, 1);
+        seen.clear();
+        const QStringList p = Imprimir(c.cls, c.kind, uuid.toLatin1().constData(), 1);
+        ASSERT_TRUE(impreso) << shell.Errors().join('\n').toStdString();
+        EXPECT_EQ(Valor(p, "TOTAL"), "        7,00");
+        ASSERT_FALSE(seen.empty());
+        for (const auto& [sql, params] : seen) {
+            EXPECT_FALSE(sql.contains("OR ('1'")) << sql.toStdString();
+            EXPECT_TRUE(std::any_of(params.begin(), params.end(), [&](const TFbValue& v) { return v.text == uuid; }))
+                << sql.toStdString();
+        }
+    }
+    SetObservadorSentencias({});
+}
