@@ -3,7 +3,9 @@
 // quantities and document numbers with the workstation's separators, dates, the person
 // flags and texts, and the fields of a row read from the commercial database.
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "Framework/Data/FbClient.h"
 #include "Platform/Base/DateTime.h"
@@ -31,13 +33,6 @@ inline const TFbValue* Campo(const TFbRow& row, int index) {
 QString CampoTexto(const TFbRow& row, int index);  // the text as the data layer gives it
 double CampoNumero(const TFbRow& row, int index);
 bool CampoNulo(const TFbRow& row, int index);
-
-}  // namespace tarvelo
-
-#include <QStringList>
-#include <vector>
-
-namespace tarvelo {
 
 class TComprobante;
 struct TComprobanteBandRule;

@@ -262,3 +262,26 @@ TEST_F(VentasDiferencias, EveryValueTravelsBoundNeverInTheStatementsText) {
     }
     SetObservadorSentencias({});
 }
+
+TEST_F(VentasDiferencias, TheTestPrintFindsTheDocumentsThePrintReads) {
+    Documento("FACTURA_DE_VENTA", "FA7", "A", {{"NUMERO", 7}});
+    Documento("NOTA_DE_CREDITO_DE_VENTA", "NCB7", "B", {{"NUMERO", 7}});
+    Documento("NOTA_DE_CREDITO_DE_VENTA", "NCX7", "X", {{"NUMERO", 7}});
+    Documento("NOTA_DE_CREDITO_DE_VENTA", "NCX8", "X", {{"NUMERO", 8}, {"ESTADO", "D"}});
+    struct Case {
+        const char* cls;
+        const char* kind;
+        qint64 numero;
+        const char* uuid;  // empty: none
+    };
+    const std::vector<Case> cases = {{"TFacturaA", "FACTURA_A", 7, "FA7"},          {"TFacturaB", "FACTURA_B", 7, ""},
+                                     {"TNotaCreditoB", "NOTA_DE_CREDITO_B", 0, "NCB7"}, {"TNotaCreditoX", "NOTA_DE_CREDITO_X", 7, "NCX7"},
+                                     {"TNotaCreditoX", "NOTA_DE_CREDITO_X", 8, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.numero));
+        auto v = Voucher(c.cls, c.kind);
+        const TDocumentoComercial d = PrimerDocumentoDeComprobante(*v, c.numero);
+        EXPECT_EQ(d.estado, *c.uuid ? TDocumentoComercial::Encontrado : TDocumentoComercial::NoEncontrado) << d.error.toStdString();
+        EXPECT_EQ(d.uuid, c.uuid);
+    }
+}
