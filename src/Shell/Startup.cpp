@@ -294,6 +294,7 @@ int RunProgram(const TProgramHooks& hooks) {
     step("FinalizeModules");
     windows.reset();
     actions.reset();
+    CerrarBaseComercial();  // the commercial vouchers' attachment, before the engine goes
     manager.reset();
     window.reset();
     return 0;
