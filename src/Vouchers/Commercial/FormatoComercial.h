@@ -19,8 +19,8 @@ QString FormatoCoeficiente(double value);  // "0.00"
 // "0000-00000000": the value rounded to a whole number, twelve digits at least with
 // leading zeros, a hyphen before the last eight; a longer number keeps its leading digits.
 QString FormatoNumeroComprobante(double value);
-// "dd/mm/yyyy"; empty for a null date.
-QString FormatoFecha(const TFbValue& value);
+// "dd/mm/yyyy"; empty for a null or absent date.
+QString FormatoFecha(const TFbValue* value);
 // "SI" when the flag holds exactly "T", else "NO".
 QString TextoSiNo(const QString& flag);
 // The delivery texts of a person's ENTREGA letter; empty for any other.

@@ -501,7 +501,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
         for (size_t n = 0; n < leida.vencimientos.size(); ++n) {
             const TFbRow& row = leida.vencimientos[n];
             const QString descripcion = CampoTexto(row, 0);
-            const QString fecha = FormatoFecha(*Campo(row, 1));
+            const QString fecha = FormatoFecha(Campo(row, 1));
             const QString importe = FormatoImporte(CampoNumero(row, 2));
             if (n < 3) {
                 const QString s = QString::number(n + 1);

@@ -37,8 +37,10 @@ TEST(FormatoComercial, DatesFlagsAndDeliveryTexts) {
     TFbValue fecha;
     fecha.type = TFbValue::Date;
     fecha.number = EncodeDate(2026, 3, 5);
-    EXPECT_EQ(FormatoFecha(fecha), "05/03/2026");
-    EXPECT_EQ(FormatoFecha(TFbValue()), "");
+    const TFbValue nula;
+    EXPECT_EQ(FormatoFecha(&fecha), "05/03/2026");
+    EXPECT_EQ(FormatoFecha(&nula), "");
+    EXPECT_EQ(FormatoFecha(nullptr), "");
     for (const auto& [flag, text] : std::vector<std::pair<const char*, const char*>>{
              {"T", "SI"}, {"t", "NO"}, {"", "NO"}, {"F", "NO"}, {"TT", "NO"}})
         EXPECT_EQ(TextoSiNo(flag), text) << flag;
