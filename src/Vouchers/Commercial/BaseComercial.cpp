@@ -131,6 +131,22 @@ void TLecturaComercial::Informar(const QString& message) {
     ShowDatabaseError(message);
 }
 
+bool LeerDocumentosComerciales(const QString& sql, const std::vector<TFbValue>& params, std::vector<TFbRow>& rows) {
+    rows.clear();
+    TLecturaComercial lectura;
+    if (!lectura) {
+        TLecturaComercial::Informar(lectura.Error());
+        return false;
+    }
+    try {
+        rows = lectura.Rows(sql, params);
+    } catch (const TFbError& e) {
+        TLecturaComercial::Informar(e.Message());
+        return false;
+    }
+    return true;
+}
+
 TDocumentoComercial PrimerDocumentoComercial(const QString& table, qint64 numero, const QString& letter) {
     TDocumentoComercial result;
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));

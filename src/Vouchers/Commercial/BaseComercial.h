@@ -75,6 +75,11 @@ inline constexpr int kLargoNombreTabla = 31;
 using TObservadorSentencias = std::function<void(const QString& sql, const std::vector<TFbValue>& params)>;
 void SetObservadorSentencias(TObservadorSentencias observer);
 
+// The rows of a query over a commercial voucher's documents (the designer's test print
+// looks one up so), read from the commercial database; false when it cannot be read (the
+// operator has been told why, as for a print).
+bool LeerDocumentosComerciales(const QString& sql, const std::vector<TFbValue>& params, std::vector<TFbRow>& rows);
+
 // The result of looking a document up by its number.
 struct TDocumentoComercial {
     enum TEstado { Encontrado, NoEncontrado, Fallo } estado = NoEncontrado;

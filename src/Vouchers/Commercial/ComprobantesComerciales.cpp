@@ -59,11 +59,4 @@ QStringList ComprobantesComercialesKinds() {
     return kinds;
 }
 
-TDocumentoComercial PrimerDocumentoDeComprobante(const TComprobante& Voucher, qint64 Numero) {
-    QString table = Voucher.TableName;
-    if (const auto* venta = dynamic_cast<const TFactura*>(&Voucher))
-        if (!venta->Venta.Documento.isEmpty()) table = venta->Venta.Documento;
-    return PrimerDocumentoComercial(table, Numero, Voucher.Letter);
-}
-
 }  // namespace tarvelo

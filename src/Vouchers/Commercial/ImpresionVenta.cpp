@@ -385,6 +385,11 @@ bool TFactura::Print(const QString& Uuid) {
     return TComprobante::Print(Uuid);
 }
 
+bool TFactura::ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params, const std::function<QString()>&,
+                             std::vector<TFbRow>& Rows) const {
+    return LeerDocumentosComerciales(Sql, Params, Rows);
+}
+
 bool TFactura::ImprimirVenta(const QString& Uuid) {
     // a layout that could not be read prints nothing (the data layer has said why)
     if (!Loaded && !LoadDesign()) return false;

@@ -5,6 +5,7 @@
 
 #include "Vouchers/Commercial/Factura.h"
 #include "Vouchers/Commercial/VentasPrueba.h"
+#include "Vouchers/Designer/DesignerTestPrint.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -263,25 +264,45 @@ TEST_F(VentasDiferencias, EveryValueTravelsBoundNeverInTheStatementsText) {
     SetObservadorSentencias({});
 }
 
-TEST_F(VentasDiferencias, TheTestPrintFindsTheDocumentsThePrintReads) {
+
+TEST_F(VentasDiferencias, TheDesignersTestPrintFindsTheDocumentsInTheCommercialDatabase) {
     Documento("FACTURA_DE_VENTA", "FA7", "A", {{"NUMERO", 7}});
-    Documento("NOTA_DE_CREDITO_DE_VENTA", "NCB7", "B", {{"NUMERO", 7}});
-    Documento("NOTA_DE_CREDITO_DE_VENTA", "NCX7", "X", {{"NUMERO", 7}});
-    Documento("NOTA_DE_CREDITO_DE_VENTA", "NCX8", "X", {{"NUMERO", 8}, {"ESTADO", "D"}});
+    Documento("FACTURA_DE_VENTA", "FB7", "B", {{"NUMERO", 7}});
+    comercial->Tabla("NOTA_DE_CREDITO", "UUID VARCHAR(38), NUMERO NUMERIC(15,0), TIPO CHAR(1), ESTADO CHAR(1)");
+    comercial->Fila("NOTA_DE_CREDITO", {{"UUID", "NCX8D"}, {"NUMERO", 8}, {"TIPO", "X"}, {"ESTADO", "D"}});
+    comercial->Fila("NOTA_DE_CREDITO", {{"UUID", "NCX9"}, {"NUMERO", 9}, {"TIPO", "X"}, {"ESTADO", "A"}});
+    comercial->TablasTaller();
+    comercial->Fila("ENVIO_A_TALLER", {{"UUID", "ET3"}, {"NUMERO", 3}});
     struct Case {
         const char* cls;
         const char* kind;
-        qint64 numero;
-        const char* uuid;  // empty: none
+        const char* answer;
+        const char* uuid;
+        const char* message;
     };
-    const std::vector<Case> cases = {{"TFacturaA", "FACTURA_A", 7, "FA7"},          {"TFacturaB", "FACTURA_B", 7, ""},
-                                     {"TNotaCreditoB", "NOTA_DE_CREDITO_B", 0, "NCB7"}, {"TNotaCreditoX", "NOTA_DE_CREDITO_X", 7, "NCX7"},
-                                     {"TNotaCreditoX", "NOTA_DE_CREDITO_X", 8, ""}};
+    const std::vector<Case> cases = {
+        {"TFacturaA", "FACTURA_A", "7", "FA7", ""},
+        {"TFacturaB", "FACTURA_B", "0", "FB7", ""},
+        {"TFacturaA", "FACTURA_A", "8", "", "No existe el comprobante con ese numero."},
+        {"TNotaCreditoX", "NOTA_DE_CREDITO_X", "0", "NCX9", ""},  // the deleted one is never offered
+        {"TNotaCreditoX", "NOTA_DE_CREDITO_X", "8", "", "No existe el comprobante con ese numero."},
+        {"TRemitoEnvioATaller", "ENVATALLER", "3", "ET3", ""},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.numero));
+        SCOPED_TRACE(std::string(c.cls) + " " + c.answer);
         auto v = Voucher(c.cls, c.kind);
-        const TDocumentoComercial d = PrimerDocumentoDeComprobante(*v, c.numero);
-        EXPECT_EQ(d.estado, *c.uuid ? TDocumentoComercial::Encontrado : TDocumentoComercial::NoEncontrado) << d.error.toStdString();
-        EXPECT_EQ(d.uuid, c.uuid);
+        db.ForgetStatements();
+        const TDesignerTestPrintLookup found = TDesignerTestPrint::Find(*v, c.answer);
+        EXPECT_EQ(found.Uuid, c.uuid);
+        EXPECT_EQ(found.Message, c.message);
+        EXPECT_TRUE(db.Statements().empty());  // not the system's database
     }
+    // without the commercial database the operator is told, and nothing is found
+    db.WriteSettings({});
+    shell.Clear();
+    auto v = Voucher("TFacturaA", "FACTURA_A");
+    const TDesignerTestPrintLookup none = TDesignerTestPrint::Find(*v, "7");
+    EXPECT_TRUE(none.Uuid.isEmpty());
+    EXPECT_TRUE(none.Message.isEmpty());
+    EXPECT_EQ(shell.Errors(), QStringList{"No está configurada la base comercial (COMERCIALDB)."});
 }
