@@ -48,6 +48,7 @@
 #include "Statutory/Payments/PaymentsFrames.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/ComprobantesDisenioFrame.h"
+#include "Vouchers/Commercial/BaseComercial.h"
 #include "Vouchers/Commercial/ComprobantesComerciales.h"
 #include "Vouchers/PrinterRoleFrames.h"
 #include "Vouchers/PrinterRoles.h"
