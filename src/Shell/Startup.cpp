@@ -48,6 +48,7 @@
 #include "Statutory/Payments/PaymentsFrames.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/ComprobantesDisenioFrame.h"
+#include "Vouchers/Commercial/BaseComercial.h"
 #include "Vouchers/Commercial/ComprobantesComerciales.h"
 #include "Vouchers/PrinterRoleFrames.h"
 #include "Vouchers/PrinterRoles.h"
@@ -294,6 +295,7 @@ int RunProgram(const TProgramHooks& hooks) {
     step("FinalizeModules");
     windows.reset();
     actions.reset();
+    CerrarBaseComercial();  // the commercial vouchers' attachment, before the engine goes
     manager.reset();
     window.reset();
     return 0;

@@ -35,6 +35,7 @@ struct TBaseComercial {
     TReadOnlyDatabase database{ComercialLogin()};
     std::map<QString, std::unique_ptr<TFbStatement>> statements;
     bool broken = false;  // a statement failed: open a fresh attachment next time
+    TObservadorSentencias observer;
 
     void Close() {
         statements.clear();
@@ -62,6 +63,8 @@ void SetBaseComercialPorDefecto(const QString& database) { base_comercial::Base(
 QString BaseComercialConfigurada() { return base_comercial::Base().database.Params().database; }
 
 void CerrarBaseComercial() { base_comercial::Base().Close(); }
+
+void SetObservadorSentencias(TObservadorSentencias observer) { base_comercial::Base().observer = std::move(observer); }
 
 QString TablaComercial(const QString& name) { return name.left(kLargoNombreTabla); }
 
@@ -91,6 +94,7 @@ void TLecturaComercial::Select(const QString& sql, const std::vector<TFbValue>& 
                                const std::function<void(const TFbRow&)>& onRow) {
     if (!transaction_) throw TFbError(error_);
     base_comercial::TBaseComercial& base = base_comercial::Base();
+    if (base.observer) base.observer(sql, params);
     if (IsSqlDebugging()) {
         QStringList values;
         for (const TFbValue& v : params) values << base_comercial::ShownValue(v);
@@ -125,6 +129,22 @@ void TLecturaComercial::Informar(const QString& message) {
     }
     SqlLog(QStringLiteral("Exception: ") + TFbError::ClassName() + QStringLiteral(" - ") + message);
     ShowDatabaseError(message);
+}
+
+bool LeerDocumentosComerciales(const QString& sql, const std::vector<TFbValue>& params, std::vector<TFbRow>& rows) {
+    rows.clear();
+    TLecturaComercial lectura;
+    if (!lectura) {
+        TLecturaComercial::Informar(lectura.Error());
+        return false;
+    }
+    try {
+        rows = lectura.Rows(sql, params);
+    } catch (const TFbError& e) {
+        TLecturaComercial::Informar(e.Message());
+        return false;
+    }
+    return true;
 }
 
 TDocumentoComercial PrimerDocumentoComercial(const QString& table, qint64 numero, const QString& letter) {

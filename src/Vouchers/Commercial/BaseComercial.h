@@ -70,6 +70,16 @@ private:
 QString TablaComercial(const QString& name);
 inline constexpr int kLargoNombreTabla = 31;
 
+// Called with each statement a reading runs and its values, before it runs (tests and
+// measurements watch what is read); none by default.
+using TObservadorSentencias = std::function<void(const QString& sql, const std::vector<TFbValue>& params)>;
+void SetObservadorSentencias(TObservadorSentencias observer);
+
+// The rows of a query over a commercial voucher's documents (the designer's test print
+// looks one up so), read from the commercial database; false when it cannot be read (the
+// operator has been told why, as for a print).
+bool LeerDocumentosComerciales(const QString& sql, const std::vector<TFbValue>& params, std::vector<TFbRow>& rows);
+
 // The result of looking a document up by its number.
 struct TDocumentoComercial {
     enum TEstado { Encontrado, NoEncontrado, Fallo } estado = NoEncontrado;

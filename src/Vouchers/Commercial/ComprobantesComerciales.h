@@ -16,4 +16,5 @@ QStringList ComprobantesComercialesKinds();
 // The class of the commercial voucher whose receipt kind is Kind; nullptr when none.
 TComprobanteClass FindComprobanteComercialKind(const QString& Kind);
 
+
 }  // namespace tarvelo

@@ -26,6 +26,9 @@ public:
     // of another letter, is reported and prints nothing (false). A class whose print is
     // not of the family (Venta.Forma Ninguna) runs the base print alone.
     bool Print(const QString& Uuid) override;
+    // The documents live in the commercial database: read there.
+    bool ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params, const std::function<QString()>& Shown,
+                       std::vector<TFbRow>& Rows) const override;
 
     // How a member of the family reads and shows its document.
     struct TVenta {

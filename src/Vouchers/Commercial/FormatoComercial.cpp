@@ -14,9 +14,9 @@ QString FormatoCantidad(double value) { return FormatFloat(QStringLiteral(",0"),
 QString FormatoCoeficiente(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
 QString FormatoNumeroComprobante(double value) { return FormatFloat(QStringLiteral("0000-00000000"), value); }
 
-QString FormatoFecha(const TFbValue& value) {
-    if (value.IsNull()) return QString();
-    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), FbValueAsDateTime(&value));
+QString FormatoFecha(const TFbValue* value) {
+    if (FbValueIsNull(value)) return QString();
+    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), FbValueAsDateTime(value));
 }
 
 QString TextoSiNo(const QString& flag) { return flag == QLatin1String("T") ? QStringLiteral("SI") : QStringLiteral("NO"); }

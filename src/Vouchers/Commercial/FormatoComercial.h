@@ -3,7 +3,9 @@
 // quantities and document numbers with the workstation's separators, dates, the person
 // flags and texts, and the fields of a row read from the commercial database.
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "Framework/Data/FbClient.h"
 #include "Platform/Base/DateTime.h"
@@ -17,8 +19,8 @@ QString FormatoCoeficiente(double value);  // "0.00"
 // "0000-00000000": the value rounded to a whole number, twelve digits at least with
 // leading zeros, a hyphen before the last eight; a longer number keeps its leading digits.
 QString FormatoNumeroComprobante(double value);
-// "dd/mm/yyyy"; empty for a null date.
-QString FormatoFecha(const TFbValue& value);
+// "dd/mm/yyyy"; empty for a null or absent date.
+QString FormatoFecha(const TFbValue* value);
 // "SI" when the flag holds exactly "T", else "NO".
 QString TextoSiNo(const QString& flag);
 // The delivery texts of a person's ENTREGA letter; empty for any other.
@@ -31,13 +33,6 @@ inline const TFbValue* Campo(const TFbRow& row, int index) {
 QString CampoTexto(const TFbRow& row, int index);  // the text as the data layer gives it
 double CampoNumero(const TFbRow& row, int index);
 bool CampoNulo(const TFbRow& row, int index);
-
-}  // namespace tarvelo
-
-#include <QStringList>
-#include <vector>
-
-namespace tarvelo {
 
 class TComprobante;
 struct TComprobanteBandRule;

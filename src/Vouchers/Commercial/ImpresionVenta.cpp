@@ -385,6 +385,11 @@ bool TFactura::Print(const QString& Uuid) {
     return TComprobante::Print(Uuid);
 }
 
+bool TFactura::ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params, const std::function<QString()>&,
+                             std::vector<TFbRow>& Rows) const {
+    return LeerDocumentosComerciales(Sql, Params, Rows);
+}
+
 bool TFactura::ImprimirVenta(const QString& Uuid) {
     // a layout that could not be read prints nothing (the data layer has said why)
     if (!Loaded && !LoadDesign()) return false;
@@ -501,7 +506,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
         for (size_t n = 0; n < leida.vencimientos.size(); ++n) {
             const TFbRow& row = leida.vencimientos[n];
             const QString descripcion = CampoTexto(row, 0);
-            const QString fecha = FormatoFecha(*Campo(row, 1));
+            const QString fecha = FormatoFecha(Campo(row, 1));
             const QString importe = FormatoImporte(CampoNumero(row, 2));
             if (n < 3) {
                 const QString s = QString::number(n + 1);

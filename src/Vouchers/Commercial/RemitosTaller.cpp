@@ -63,7 +63,7 @@ bool TRemitoEnvioATaller::Print(const QString& Uuid) {
     TQmPrinter& job = ComprobantePrinter();
     job.NewDocument();
     TComprobante::Print(Uuid);
-    PrintVariable(QStringLiteral("FECHA"), FormatoFecha(*Campo(f, 0)));
+    PrintVariable(QStringLiteral("FECHA"), FormatoFecha(Campo(f, 0)));
     PrintVariable(QStringLiteral("NUMERO"), FormatoCantidad(CampoNumero(f, 1)));
     PrintVariable(QStringLiteral("ARTICULO"), CampoTexto(f, 2));
     PrintVariable(QStringLiteral("PROCESO"), CampoTexto(f, 3));
@@ -99,7 +99,7 @@ bool TRemitoEnvioACliente::Print(const QString& Uuid) {
     TQmPrinter& job = ComprobantePrinter();
     job.NewDocument();
     TComprobante::Print(Uuid);
-    PrintVariable(QStringLiteral("FECHA"), FormatoFecha(*Campo(f, 0)));
+    PrintVariable(QStringLiteral("FECHA"), FormatoFecha(Campo(f, 0)));
     PrintVariable(QStringLiteral("NUMERO"), FormatoCantidad(CampoNumero(f, 1)));
     PrintVariable(QStringLiteral("CLIENTE"), CampoTexto(f, 2));
     PrintVariable(QStringLiteral("DIRECCION"), CampoTexto(f, 3));

@@ -1,5 +1,6 @@
 #include "Vouchers/Commercial/Valores.h"
 
+#include "Vouchers/Commercial/BaseComercial.h"
 #include "Vouchers/Commercial/Catalogo.h"
 
 namespace tarvelo {
@@ -171,6 +172,10 @@ void Preparar(TComprobante& v, const QString& kind, const QString& title, const 
 #define TARVELO_VALORES_DEFINE(Name, Kind, TitleText, Table, Declaration)                             \
     Name::Name(quint8 DbIndex) : TComprobante(DbIndex) {                                               \
         Preparar(*this, QStringLiteral(Kind), QStringLiteral(TitleText), QStringLiteral(Table));       \
+    }                                                                                                  \
+    bool Name::ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params,                  \
+                             const std::function<QString()>&, std::vector<TFbRow>& Rows) const {      \
+        return LeerDocumentosComerciales(Sql, Params, Rows);                                           \
     }                                                                                                  \
     void Name::DefineItems() {                                                                         \
         TComprobante::DefineItems();                                                                   \

@@ -45,7 +45,7 @@ public:
     double Numero(int i) const { return CampoNumero(row_, i); }
     TDateTime Fecha(int i) const { return FbValueAsDateTime(Campo(row_, i)); }
     // "dd/mm/yyyy"; empty for a null date
-    QString FechaTexto(int i) const { return Nulo(i) ? QString() : FormatoFecha(*Campo(row_, i)); }
+    QString FechaTexto(int i) const { return FormatoFecha(Campo(row_, i)); }
 
 private:
     const TFbRow& row_;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -199,6 +198,20 @@ public:
         Exec(QStringLiteral("INSERT INTO ") + TablaComercial(table) + QStringLiteral(" (") + names.join(QChar(',')) +
                  QStringLiteral(") VALUES (") + marks.join(QChar(',')) + QChar(')'),
              params);
+    }
+    // Many rows of the same columns in one transaction.
+    void Filas(const QString& table, const QStringList& columns, const std::vector<std::vector<TFbValue>>& rows) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        TFbTransaction transaction(*attachment_);
+        transaction.Start();
+        TFbStatement statement(*attachment_);
+        statement.Prepare(transaction, QStringLiteral("INSERT INTO ") + TablaComercial(table) + QStringLiteral(" (") +
+                                           columns.join(QChar(',')) + QStringLiteral(") VALUES (") +
+                                           marks.join(QChar(',')) + QChar(')'));
+        for (const auto& row : rows) statement.Execute(transaction, row, nullptr);
+        statement.Free();
+        transaction.Commit();
     }
     void Exec(const QString& sql, const std::vector<TFbValue>& params = {}) {
         TFbTransaction transaction(*attachment_);

@@ -1,14 +1,12 @@
 // A commercial document printed from a terminal: tarvelo-comprobante FILE KIND UUID OUT,
 // run as a process of its own, reading the commercial database named by the environment.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "Vouchers/Commercial/VentasPrueba.h"
+#include "support/ToolRunner.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -32,23 +30,14 @@ protected:
         comercial->Detach();
         db.Manager().Connect(false);
     }
-    struct TRun {
-        int exitCode = -1;
-        QStringList out, err;
-    };
-    TRun Run(const QStringList& arguments, const QString& comercialDb) {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("TARVELO_COMERCIALDB");
-        if (!comercialDb.isEmpty()) env.insert("TARVELO_COMERCIALDB", comercialDb);
-        tool.setProcessEnvironment(env);
-        tool.start(QCoreApplication::applicationDirPath() + "/../tools/tarvelo-comprobante", arguments);
-        TRun run;
-        if (!tool.waitForFinished(300000)) return run;
-        run.exitCode = tool.exitCode();
-        run.out = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        for (const QString& line : QString::fromUtf8(tool.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
-            if (!line.startsWith("QStandardPaths:")) run.err << line;
+    // The tool with TARVELO_COMERCIALDB naming `comercialDb` (none when empty).
+    TProjectToolRun Run(const QStringList& arguments, const QString& comercialDb) {
+        if (comercialDb.isEmpty())
+            qunsetenv("TARVELO_COMERCIALDB");
+        else
+            qputenv("TARVELO_COMERCIALDB", comercialDb.toUtf8());
+        TProjectToolRun run = RunProjectTool("tarvelo-comprobante", arguments);
+        qunsetenv("TARVELO_COMERCIALDB");
         return run;
     }
     static QByteArray Read(const QString& path) {
@@ -60,7 +49,7 @@ protected:
 
 TEST_F(ComercialTool, ACommercialKindPrintsTheDocumentReadFromTheCommercialDatabase) {
     const QString out = dir.filePath("factura.prn");
-    const TRun run = Run({db.DatabasePath(), "FACTURA_A", "FA1", out}, comercial->Path());
+    const TProjectToolRun run = Run({db.DatabasePath(), "FACTURA_A", "FA1", out}, comercial->Path());
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out, QStringList{out + ".1"});
     const QByteArray bytes = Read(out + ".1");
@@ -68,7 +57,7 @@ TEST_F(ComercialTool, ACommercialKindPrintsTheDocumentReadFromTheCommercialDatab
     EXPECT_TRUE(bytes.contains("1.234,50"));
     EXPECT_TRUE(bytes.contains("Sur Herrajes SRL"));
 
-    const TRun pdf = Run({db.DatabasePath(), "FACTURA_A", "FA1", dir.filePath("factura.pdf")}, comercial->Path());
+    const TProjectToolRun pdf = Run({db.DatabasePath(), "FACTURA_A", "FA1", dir.filePath("factura.pdf")}, comercial->Path());
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.join('\n').toStdString();
     EXPECT_TRUE(Read(dir.filePath("factura.pdf")).startsWith("%PDF"));
 }
@@ -87,7 +76,7 @@ TEST_F(ComercialTool, WithoutTheDatabaseOrTheDocumentItWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TRun run = Run({db.DatabasePath(), c.kind, c.uuid, dir.filePath("salida.prn")}, c.database);
+        const TProjectToolRun run = Run({db.DatabasePath(), c.kind, c.uuid, dir.filePath("salida.prn")}, c.database);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.join('\n').contains(c.error)) << run.err.join('\n').toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());

@@ -5,6 +5,7 @@
 
 #include "Vouchers/Commercial/Factura.h"
 #include "Vouchers/Commercial/VentasPrueba.h"
+#include "Vouchers/Designer/DesignerTestPrint.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -227,4 +228,81 @@ TEST_F(VentasDiferencias, TheClientsDeliveryTextAndTheGrossIncomeFlag) {
         EXPECT_EQ(Valor(p, "CLIENTE_ENTREGA"), c.texto);
         EXPECT_EQ(Valor(p, "CLIENTE_IB_PERCIBIR"), c.flag);
     }
+}
+
+TEST_F(VentasDiferencias, EveryValueTravelsBoundNeverInTheStatementsText) {
+    struct Case {
+        const char* cls;
+        const char* kind;
+        const char* table;
+        const char* tipo;
+    };
+    const std::vector<Case> cases = {{"TFacturaA", "FACTURA_A", "FACTURA_DE_VENTA", "A"},
+                                     {"TFacturaB", "FACTURA_B", "FACTURA_DE_VENTA", "B"},
+                                     {"TNotaCreditoA", "NOTA_DE_CREDITO_A", "NOTA_DE_CREDITO_DE_VENTA", "A"},
+                                     {"TNotaDebitoB", "NOTA_DE_DEBITO_B", "NOTA_DE_DEBITO_DE_VENTA", "B"},
+                                     {"TNotaCreditoX", "NOTA_DE_CREDITO_X", "NOTA_DE_CREDITO_DE_VENTA", "X"}};
+    std::vector<std::pair<QString, std::vector<TFbValue>>> seen;
+    SetObservadorSentencias([&](const QString& sql, const std::vector<TFbValue>& params) { seen.emplace_back(sql, params); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        // a key that would end the statement if it were pasted into it
+        const QString uuid = QStringLiteral("%1') OR ('1'='1").arg(c.tipo);
+        Documento(c.table, uuid.toLatin1().constData(), c.tipo, {{"IMPORTE_TOTAL", 7.0}});
+        Item(c.table, ("I" + uuid).toLatin1().constData(), uuid.toLatin1().constData(), "T10", 1, 7, 0, 1);
+        seen.clear();
+        const QStringList p = Imprimir(c.cls, c.kind, uuid.toLatin1().constData(), 1);
+        ASSERT_TRUE(impreso) << shell.Errors().join('\n').toStdString();
+        EXPECT_EQ(Valor(p, "TOTAL"), "        7,00");
+        ASSERT_FALSE(seen.empty());
+        for (const auto& [sql, params] : seen) {
+            EXPECT_FALSE(sql.contains("OR ('1'")) << sql.toStdString();
+            EXPECT_TRUE(std::any_of(params.begin(), params.end(), [&](const TFbValue& v) { return v.text == uuid; }))
+                << sql.toStdString();
+        }
+    }
+    SetObservadorSentencias({});
+}
+
+
+TEST_F(VentasDiferencias, TheDesignersTestPrintFindsTheDocumentsInTheCommercialDatabase) {
+    Documento("FACTURA_DE_VENTA", "FA7", "A", {{"NUMERO", 7}});
+    Documento("FACTURA_DE_VENTA", "FB7", "B", {{"NUMERO", 7}});
+    comercial->Tabla("NOTA_DE_CREDITO", "UUID VARCHAR(38), NUMERO NUMERIC(15,0), TIPO CHAR(1), ESTADO CHAR(1)");
+    comercial->Fila("NOTA_DE_CREDITO", {{"UUID", "NCX8D"}, {"NUMERO", 8}, {"TIPO", "X"}, {"ESTADO", "D"}});
+    comercial->Fila("NOTA_DE_CREDITO", {{"UUID", "NCX9"}, {"NUMERO", 9}, {"TIPO", "X"}, {"ESTADO", "A"}});
+    comercial->TablasTaller();
+    comercial->Fila("ENVIO_A_TALLER", {{"UUID", "ET3"}, {"NUMERO", 3}});
+    struct Case {
+        const char* cls;
+        const char* kind;
+        const char* answer;
+        const char* uuid;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"TFacturaA", "FACTURA_A", "7", "FA7", ""},
+        {"TFacturaB", "FACTURA_B", "0", "FB7", ""},
+        {"TFacturaA", "FACTURA_A", "8", "", "No existe el comprobante con ese numero."},
+        {"TNotaCreditoX", "NOTA_DE_CREDITO_X", "0", "NCX9", ""},  // the deleted one is never offered
+        {"TNotaCreditoX", "NOTA_DE_CREDITO_X", "8", "", "No existe el comprobante con ese numero."},
+        {"TRemitoEnvioATaller", "ENVATALLER", "3", "ET3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.answer);
+        auto v = Voucher(c.cls, c.kind);
+        db.ForgetStatements();
+        const TDesignerTestPrintLookup found = TDesignerTestPrint::Find(*v, c.answer);
+        EXPECT_EQ(found.Uuid, c.uuid);
+        EXPECT_EQ(found.Message, c.message);
+        EXPECT_TRUE(db.Statements().empty());  // not the system's database
+    }
+    // without the commercial database the operator is told, and nothing is found
+    db.WriteSettings({});
+    shell.Clear();
+    auto v = Voucher("TFacturaA", "FACTURA_A");
+    const TDesignerTestPrintLookup none = TDesignerTestPrint::Find(*v, "7");
+    EXPECT_TRUE(none.Uuid.isEmpty());
+    EXPECT_TRUE(none.Message.isEmpty());
+    EXPECT_EQ(shell.Errors(), QStringList{"No está configurada la base comercial (COMERCIALDB)."});
 }
