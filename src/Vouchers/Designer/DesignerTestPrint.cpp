@@ -40,12 +40,23 @@ TDesignerTestPrintLookup TDesignerTestPrint::Find(const TComprobante& Voucher, c
         shownConditions << QStringLiteral("TIPO = ") + SqlQuoted(letter);
         params.push_back(TFbValue::FromText(letter));
     }
-    // a deleted document is never printed as a sample
-    const QString active = QStringLiteral("(ESTADO IS NULL OR ESTADO <> 'D')");
-    conditions << active;
-    shownConditions << active;
-    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    shown += QStringLiteral(" WHERE ") + shownConditions.join(QStringLiteral(" AND "));
+    // a deleted document is never printed as a sample; a table without ESTADO (some of a
+    // sales system's) has none to leave out, and naming the column would fail the lookup
+    std::vector<TFbRow> estado;
+    const QString estadoSql = QStringLiteral(
+        "SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = 'ESTADO'");
+    if (!Voucher.ReadDocuments(estadoSql, {TFbValue::FromText(Voucher.TableName.toUpper())}, [&] { return estadoSql; },
+                               estado))
+        return {};
+    if (!estado.empty()) {
+        const QString active = QStringLiteral("(ESTADO IS NULL OR ESTADO <> 'D')");
+        conditions << active;
+        shownConditions << active;
+    }
+    if (!conditions.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        shown += QStringLiteral(" WHERE ") + shownConditions.join(QStringLiteral(" AND "));
+    }
     std::vector<TFbRow> rows;
     if (!Voucher.ReadDocuments(sql, params, [&] { return shown; }, rows)) return {};
     if (rows.empty() || rows.front().empty() || rows.front().front().IsNull())

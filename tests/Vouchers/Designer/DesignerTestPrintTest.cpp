@@ -81,6 +81,11 @@ public:
     }
     bool ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params, const std::function<QString()>& Shown,
                        std::vector<TFbRow>& Rows) const override {
+        if (Sql.contains(QLatin1String("RDB$RELATION_FIELDS"))) {
+            Rows.clear();
+            if (hasEstado && Params.size() == 1 && Params[0].text == TableName) Rows.push_back({TFbValue::FromInteger(1)});
+            return !fail;
+        }
         sql = Sql;
         shown = Shown();
         params.clear();
@@ -92,6 +97,7 @@ public:
     mutable QStringList params;
     std::vector<TFbRow> answer;
     bool fail = false;
+    bool hasEstado = true;
 };
 
 TEST(DesignerTestPrintHook, TheNumberAndTheLetterTravelAsParametersToTheVouchersReader) {
@@ -116,6 +122,33 @@ TEST(DesignerTestPrintHook, TheNumberAndTheLetterTravelAsParametersToTheVouchers
     found = TDesignerTestPrint::Find(voucher, "15");
     EXPECT_TRUE(found.Uuid.isEmpty());
     EXPECT_TRUE(found.Message.isEmpty());
+}
+
+TEST(DesignerTestPrintHook, ATableWithoutEstadoIsSearchedWithoutIt) {
+    TTestPrintElsewhere voucher;
+    voucher.hasEstado = false;
+    voucher.answer = {{TFbValue::FromText("V1")}};
+    EXPECT_EQ(TDesignerTestPrint::Find(voucher, "15").Uuid, "V1");
+    EXPECT_EQ(voucher.sql, "SELECT FIRST 1 UUID FROM VENTAS WHERE NUMERO = ? AND TIPO = ?");
+    voucher.Letter.clear();
+    TDesignerTestPrint::Find(voucher, "0");
+    EXPECT_EQ(voucher.sql, "SELECT FIRST 1 UUID FROM VENTAS");
+}
+
+// The same on a real table of the database: a document table with no ESTADO column.
+class TTestPrintSinEstado : public TComprobante {
+public:
+    TTestPrintSinEstado() : TComprobante(1) { TableName = QStringLiteral("fondos_sin_estado"); }
+};
+
+TEST_F(DesignerTestPrint, ADocumentTableWithoutEstadoStillFindsItsDocuments) {
+    db.Exec("CREATE TABLE FONDOS_SIN_ESTADO (UUID CHAR(16), NUMERO INTEGER)");
+    db.Exec("INSERT INTO FONDOS_SIN_ESTADO VALUES ('F4', 4)");
+    TTestPrintSinEstado voucher;
+    EXPECT_EQ(TDesignerTestPrint::Find(voucher, "4").Uuid, "F4");
+    EXPECT_EQ(TDesignerTestPrint::Find(voucher, "0").Uuid, "F4");
+    EXPECT_EQ(TDesignerTestPrint::Find(voucher, "5").Message, kTestPrintMissing);
+    EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
 }
 
 TEST(DesignerTestPrintHook, TheInputBoxTexts) {
