@@ -1,0 +1,116 @@
+#include "Vouchers/Designer/DesignerCanvas.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "Vouchers/Designer/EditorComprobanteControls.h"
+
+namespace tarvelo {
+
+TDesignerCanvas::TDesignerCanvas(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PbxComplete"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TDesignerCanvas::SetPage(const TDesignerGrid& Grid, int Columns, int Lines) {
+    grid_ = Grid;
+    columns_ = Columns;
+    lines_ = Lines;
+    setFixedSize(grid_.CanvasSize(Columns, Lines));
+    update();
+}
+
+void TDesignerCanvas::SetOrder(std::vector<TEditorComprobanteControl*> Order) {
+    order_ = std::move(Order);
+    update();
+}
+
+void TDesignerCanvas::Add(TEditorComprobanteControl* control) { order_.push_back(control); }
+
+void TDesignerCanvas::Remove(TEditorComprobanteControl* control) {
+    order_.erase(std::remove(order_.begin(), order_.end(), control), order_.end());
+    if (captured_ == control) captured_ = nullptr;
+    update(control->Geometry());
+}
+
+TEditorComprobanteControl* TDesignerCanvas::ControlAt(QPoint PagePoint) const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if ((*it)->Visible() && (*it)->Geometry().contains(PagePoint)) return *it;
+    return nullptr;
+}
+
+void TDesignerCanvas::SetRubberBand(const QRect& Rect) {
+    if (Rect == rubber_) return;
+    update(rubber_.adjusted(-1, -1, 1, 1));
+    rubber_ = Rect;
+    update(rubber_.adjusted(-1, -1, 1, 1));
+}
+
+QPoint TDesignerCanvas::Local(TEditorComprobanteControl* control, QPoint point) const {
+    return control ? point - control->Geometry().topLeft() : point;
+}
+
+void TDesignerCanvas::PaintInto(QPainter& p, const QRect& clip) const {
+    p.save();
+    p.setClipRect(clip);
+    p.fillRect(clip, palette().color(QPalette::Window));
+    const QRect page = grid_.PageRect(columns_, lines_);
+    p.fillRect(page & clip, Qt::white);
+    // only the grid lines that cross the region: a drag repaints a few cells, not the page
+    const int w = grid_.ColWidth(), h = grid_.RowHeight();
+    p.setPen(QColor(192, 192, 192));
+    const int bottom = page.height(), right = page.width();
+    if (w > 0 && h > 0) {
+        for (int k = std::max(0, clip.left() / w); k <= std::min(columns_, clip.right() / w + 1); ++k)
+            p.drawLine(k * w, std::max(0, clip.top()), k * w, std::min(bottom, clip.bottom() + 1));
+        for (int k = std::max(0, clip.top() / h); k <= std::min(lines_, clip.bottom() / h + 1); ++k)
+            p.drawLine(std::max(0, clip.left()), k * h, std::min(right, clip.right() + 1), k * h);
+    }
+    for (const TEditorComprobanteControl* c : order_) {
+        if (!c->Visible() || !c->Geometry().intersects(clip)) continue;
+        p.save();
+        p.translate(c->Geometry().topLeft());
+        p.setClipRect(QRect(QPoint(0, 0), c->Geometry().size()), Qt::IntersectClip);
+        c->Paint(p);
+        p.restore();
+    }
+    if (!rubber_.isEmpty()) {
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rubber_.adjusted(0, 0, -1, -1));
+    }
+    p.restore();
+}
+
+void TDesignerCanvas::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    for (const QRect& r : event->region()) PaintInto(p, r);
+}
+
+void TDesignerCanvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    captured_ = ControlAt(at);
+    pressed_ = true;
+    if (events_) events_->CanvasMouseDown(captured_, event->button(), event->modifiers(), Local(captured_, at));
+}
+
+void TDesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    TEditorComprobanteControl* target = pressed_ ? captured_ : ControlAt(at);
+    if (events_) events_->CanvasMouseMove(target, event->buttons(), event->modifiers(), Local(target, at));
+}
+
+void TDesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    TEditorComprobanteControl* target = pressed_ ? captured_ : ControlAt(at);
+    pressed_ = false;
+    captured_ = nullptr;
+    if (events_) events_->CanvasMouseUp(target, event->button(), event->modifiers(), Local(target, at));
+}
+
+}  // namespace tarvelo
