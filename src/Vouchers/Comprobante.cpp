@@ -249,32 +249,7 @@ bool TComprobante::LoadDesign() {
     if (PrintMode.isEmpty()) PrintMode = kWindows;
     const int n = d.DataSetCount();
     const bool ok = d.OpenPreparedEach(n, sql, params, shown, [&](TSystemDataSet& row) {
-        const QString key = row.FieldAsString(1);
-        const QString text = row.FieldAsString(2);
-        if (!key.startsWith(kMain)) {
-            if (text.isEmpty()) return;
-            const char16_t letter = text.front().unicode();
-            if (letter >= u'A' && letter <= u'D') {
-                if (TComprobanteItem* item = FindItem(key)) item->DecodeProperties(text);
-            } else if (letter >= u'E' && letter <= u'I') {
-                TComprobanteItem* item = FindItem(key);
-                if (!item) item = AddItem(letter - u'A', key, TAlignment::Left, 20, QString());
-                item->DecodeProperties(text);
-                item->RowUuid = row.FieldAsString(0);
-            }
-        } else if (key == kMainCopies) {
-            Copies = quint8(StoredWhole(text, 0, 255, 1));
-        } else if (key == kMainUseCopies) {
-            UsePrinterCopies = text == QLatin1String("T");
-        } else if (key == kMainDialog) {
-            ShowDialog = text == QLatin1String("T");
-        } else if (key == kMainMode) {
-            PrintMode = text;
-        } else if (key == kMainLines) {
-            lines_ = StoredWhole(text, 1, 255, kPresetLines);
-        } else if (key == kMainColumns) {
-            columns_ = StoredWhole(text, 1, 255, kPresetColumns);
-        }
+        MergeDesignRow(row.FieldAsString(0), row.FieldAsString(1), row.FieldAsString(2));
     });
     d.CloseDataSet(n);
     d.Rollback();
@@ -282,6 +257,52 @@ bool TComprobante::LoadDesign() {
     if (OnLoaded) OnLoaded(*this);
     Loaded = true;
     return true;
+}
+
+void TComprobante::MergeDesignRow(const QString& RowUuid, const QString& key, const QString& text,
+                                  TDesignRowOrigin Origin) {
+    if (!key.startsWith(kMain)) {
+        if (text.isEmpty()) return;
+        const char16_t letter = text.front().unicode();
+        if (letter >= u'A' && letter <= u'D') {
+            if (TComprobanteItem* item = FindItem(key)) item->DecodeProperties(text);
+        } else if (letter >= u'E' && letter <= u'I') {
+            TComprobanteItem* item = FindItem(key);
+            if (!item) item = AddItem(letter - u'A', key, TAlignment::Left, 20, QString());
+            item->DecodeProperties(text);
+            // another database's row UUID would make deleting the item mark nothing here
+            if (Origin == TDesignRowOrigin::ThisDatabase || item->RowUuid.isEmpty()) item->RowUuid = RowUuid;
+        }
+    } else if (key == kMainCopies) {
+        Copies = quint8(StoredWhole(text, 0, 255, 1));
+    } else if (key == kMainUseCopies) {
+        UsePrinterCopies = text == QLatin1String("T");
+    } else if (key == kMainDialog) {
+        ShowDialog = text == QLatin1String("T");
+    } else if (key == kMainMode) {
+        PrintMode = text;
+    } else if (key == kMainLines) {
+        lines_ = StoredWhole(text, 1, 255, kPresetLines);
+    } else if (key == kMainColumns) {
+        columns_ = StoredWhole(text, 1, 255, kPresetColumns);
+    }
+}
+
+bool TComprobante::ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params,
+                                 const std::function<QString()>& Shown, std::vector<TFbRow>& Rows) const {
+    Rows.clear();
+    TSystemDataManager* manager = TSystemDataManager::Global();
+    TSystemData* unit = manager ? manager->AcquireReadOnlyData(DbIndex) : nullptr;
+    if (!unit) {
+        ShowDatabaseError(QStringLiteral("No hay conexión con la base de datos"));
+        return false;
+    }
+    const int n = unit->DataSetCount();
+    const bool ok = unit->OpenPrepared(n, Sql, Params, Shown);
+    if (ok) Rows = unit->GetDataSet(n).TakeRows();
+    unit->CloseDataSet(n);
+    manager->ReleaseData(unit);
+    return ok;
 }
 
 QString ComprobanteItemRefusal(const TComprobanteItem& Item) {

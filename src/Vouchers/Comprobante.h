@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Framework/Core/SystemProperty.h"
+#include "Framework/Data/FbClient.h"
 #include "Printing/QmPrint.h"
 #include "Vouchers/ComprobanteItem.h"
 
@@ -121,6 +122,23 @@ public:
     // data layer's error box. False in both cases, and nothing is stored. A free item
     // whose row the save inserted takes that row's UUID.
     bool SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, const QStringList& DeletedRows);
+    // Where a stored layout row comes from: this database, whose row the item then names,
+    // or another branch's, whose row UUID means nothing here (an item keeps its own row).
+    enum class TDesignRowOrigin : quint8 { ThisDatabase, OtherDatabase };
+    // One stored row (its UUID, ITEM_KEY and ITEM_PROPERTIES) merged into the items and
+    // settings: kinds A to D into the declared item of the key (an undeclared key is
+    // ignored), E to I into the item of the key or a new one, the "MAIN_" settings (a
+    // value out of range or no whole number gives the preset). Loading runs it per row.
+    void MergeDesignRow(const QString& RowUuid, const QString& Key, const QString& Properties,
+                        TDesignRowOrigin Origin = TDesignRowOrigin::ThisDatabase);
+
+    // ---- the documents the voucher prints
+    // Runs Sql, a query with '?' parameters over the voucher's documents (TableName), and
+    // hands back its rows; Shown gives the text with its values for the logs. False when
+    // it failed (the data layer has shown why). The system's database, read in a read-only
+    // transaction of its own; a voucher whose documents live elsewhere reads them there.
+    virtual bool ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params,
+                               const std::function<QString()>& Shown, std::vector<TFbRow>& Rows) const;
 
     // ---- writing values on the shared job (nothing for a missing or hidden key)
     // The text fitted to the item's W by its A, at its X, Y, in its FONT.

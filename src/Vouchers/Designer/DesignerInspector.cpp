@@ -18,7 +18,7 @@ const QStringList kAlignments = {QStringLiteral("Izquierda"), QStringLiteral("Ce
 
 QString YesNo(bool value) { return value ? kSi : kNo; }
 
-TInspectorRow Number(const QString& name, int value) { return {name, QString::number(value)}; }
+TInspectorRow Number(const QString& name, int value) { return {name, QString::number(value), TInspectorEditor::Text, {}}; }
 TInspectorRow List(const QString& name, const QString& value, const QStringList& choices) {
     return {name, value, TInspectorEditor::List, choices};
 }
@@ -156,7 +156,7 @@ std::vector<TInspectorRow> TDesignerInspector::ItemRows(const TComprobanteItem& 
             rows.push_back(AlignmentRow(I("A")));
             break;
         case tiText:
-            rows.push_back({QStringLiteral("Texto"), item.GetProperty("TEXT").AsString()});
+            rows.push_back({QStringLiteral("Texto"), item.GetProperty("TEXT").AsString(), TInspectorEditor::Text, {}});
             n("X", I("X")), n("Y", I("Y")), n("Ancho", I("W"));
             FontRows(rows, item.Font());
             rows.push_back(AlignmentRow(I("A")));

@@ -1,0 +1,280 @@
+#include "Vouchers/Designer/DesignerInspectorView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "Framework/Core/ShellServices.h"
+#include "Vouchers/Designer/EditorComprobanteMemo.h"
+
+namespace tarvelo {
+
+namespace {
+
+constexpr int kRowHeight = 17;
+
+// Posted by an editor to its inspector: the current row moves by the step.
+class TMoveRowEvent : public QEvent {
+public:
+    explicit TMoveRowEvent(int step) : QEvent(QEvent::Type(WM_DESIGNER_MOVE_ROW)), step(step) {}
+    const int step;
+};
+
+QTableWidget* Grid(QWidget* parent, const QString& name) {
+    auto* grid = new QTableWidget(0, 1, parent);
+    grid->setObjectName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid->setShowGrid(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    return grid;
+}
+
+}  // namespace
+
+TDesignerInspectorView::TDesignerInspectorView(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("splObjectInspectorProperties"));
+    names_ = Grid(splitter_, QStringLiteral("grdPropertiesNames"));
+    names_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    names_->setBackgroundRole(QPalette::Window);
+    values_ = Grid(splitter_, QStringLiteral("grdPropertiesValues"));
+    values_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    splitter_->addWidget(names_);
+    splitter_->addWidget(values_);
+    layout->addWidget(splitter_);
+
+    // one row selected and one top row for both grids (the guard stops the echo)
+    const auto follow = [this](QTableWidget* from, QTableWidget* to) {
+        connect(from->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, to](int value) {
+            if (syncing_) return;
+            syncing_ = true;
+            to->verticalScrollBar()->setValue(value);
+            syncing_ = false;
+        });
+        connect(from, &QTableWidget::currentCellChanged, this, [this](int row) {
+            if (syncing_ || row < 0 || row == current_) return;
+            EditRow(row);
+        });
+    };
+    follow(names_, values_);
+    follow(values_, names_);
+}
+
+void TDesignerInspectorView::ShowDocument(TComprobante* Voucher) {
+    voucher_ = Voucher, item_ = nullptr, band_ = nullptr;
+    EditRow(0);
+}
+
+void TDesignerInspectorView::ShowItem(TComprobanteItem* Item, TComprobanteDetalle* Band) {
+    voucher_ = nullptr, item_ = Item, band_ = Band;
+    EditRow(0);
+}
+
+void TDesignerInspectorView::Clear() {
+    voucher_ = nullptr, item_ = nullptr, band_ = nullptr;
+    CloseEditors();
+    Rebuild();
+    current_ = -1;
+}
+
+int TDesignerInspectorView::RowCount() const { return int(rows_.size()); }
+int TDesignerInspectorView::CurrentRow() const { return current_; }
+
+QString TDesignerInspectorView::RowName(int Row) const {
+    return Row >= 0 && Row < RowCount() ? rows_[size_t(Row)].Name : QString();
+}
+
+QString TDesignerInspectorView::RowValue(int Row) const {
+    return Row >= 0 && Row < RowCount() ? rows_[size_t(Row)].Value : QString();
+}
+
+void TDesignerInspectorView::Rebuild() {
+    rows_.clear();
+    if (voucher_)
+        rows_ = TDesignerInspector::DocumentRows(*voucher_);
+    else if (item_)
+        rows_ = TDesignerInspector::ItemRows(*item_);
+    syncing_ = true;
+    for (QTableWidget* grid : {names_, values_})
+        if (grid->rowCount() != RowCount()) grid->setRowCount(RowCount());
+    for (int row = 0; row < RowCount(); ++row) {
+        const TInspectorRow& r = rows_[size_t(row)];
+        const auto set = [row](QTableWidget* grid, const QString& text) {
+            if (QTableWidgetItem* cell = grid->item(row, 0))
+                cell->setText(text);
+            else
+                grid->setItem(row, 0, new QTableWidgetItem(text));
+        };
+        set(names_, r.Name);
+        set(values_, r.Value);
+    }
+    syncing_ = false;
+}
+
+void TDesignerInspectorView::CloseEditors() {
+    // the view frees a cell's widget later: an editor may be inside its own handler now
+    if (list_ || text_ || memoButton_) {
+        for (int row = 0; row < values_->rowCount(); ++row) values_->removeCellWidget(row, 0);
+    }
+    list_ = nullptr;
+    text_ = nullptr;
+    memoButton_ = nullptr;
+}
+
+void TDesignerInspectorView::EditRow(int Row) {
+    CloseEditors();
+    Rebuild();
+    if (Row < 0 || Row >= RowCount()) {
+        current_ = -1;
+        return;
+    }
+    current_ = Row;
+    syncing_ = true;
+    names_->setCurrentCell(Row, 0);
+    values_->setCurrentCell(Row, 0);
+    syncing_ = false;
+    OpenEditor(Row);
+}
+
+void TDesignerInspectorView::OpenEditor(int row) {
+    const TInspectorRow& r = rows_[size_t(row)];
+    if (r.Editor == TInspectorEditor::List) {
+        list_ = new QComboBox;
+        list_->setObjectName(QStringLiteral("InspectorList"));
+        list_->setMaxVisibleItems(6);
+        list_->addItems(r.Choices);
+        // a value outside the list shows its last entry ("Windows", "No")
+        const int at = int(r.Choices.indexOf(r.Value));
+        list_->setCurrentIndex(at >= 0 ? at : int(r.Choices.size()) - 1);
+        list_->installEventFilter(this);
+        connect(list_, &QComboBox::activated, this, [this, row](int index) {
+            if (!list_ || index < 0) return;
+            const QString chosen = list_->itemText(index);
+            if (chosen == RowValue(row)) return;
+            if (!ApplyRow(row, chosen)) {
+                const int old = int(rows_[size_t(row)].Choices.indexOf(RowValue(row)));
+                if (list_) list_->setCurrentIndex(old >= 0 ? old : list_->count() - 1);
+            }
+        });
+        values_->setCellWidget(row, 0, list_);
+        list_->setFocus();
+        return;
+    }
+    auto* cell = new QWidget;
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    text_ = new QLineEdit(cell);
+    text_->setObjectName(QStringLiteral("InspectorText"));
+    text_->setFrame(false);
+    text_->setText(r.Value);
+    text_->selectAll();
+    text_->installEventFilter(this);
+    layout->addWidget(text_, 1);
+    if (r.Editor == TInspectorEditor::Memo) {
+        text_->setReadOnly(true);
+        memoButton_ = new QToolButton(cell);
+        memoButton_->setObjectName(QStringLiteral("InspectorMemoButton"));
+        memoButton_->setText(QStringLiteral("..."));
+        memoButton_->setFixedWidth(22);
+        connect(memoButton_, &QToolButton::clicked, this, [this] { EditMemo(); });
+        layout->addWidget(memoButton_);
+    } else {
+        connect(text_, &QLineEdit::returnPressed, this, [this, row] {
+            if (!text_) return;
+            ApplyRow(row, text_->text());
+            // the row's value as it now stands: the new one, or the old one kept
+            if (text_) {
+                text_->setText(RowValue(row));
+                text_->selectAll();
+            }
+        });
+    }
+    values_->setCellWidget(row, 0, cell);
+    text_->setFocus();
+}
+
+bool TDesignerInspectorView::ApplyRow(int row, const QString& value) {
+    QStringList values;
+    for (const TInspectorRow& r : rows_) values << r.Value;
+    values[row] = value;
+    QString refusal;
+    if (voucher_)
+        refusal = TDesignerInspector::ApplyDocument(*voucher_, values);
+    else if (item_)
+        refusal = TDesignerInspector::ApplyItem(*item_, values, band_);
+    else
+        return false;
+    if (!refusal.isEmpty()) {
+        ErrorMessage(refusal);
+        return false;
+    }
+    Rebuild();
+    if (voucher_)
+        emit DocumentChanged();
+    else
+        emit ItemChanged(item_);
+    return true;
+}
+
+void TDesignerInspectorView::EditMemo() {
+    if (!item_) return;
+    QString text = item_->GetProperty(QStringLiteral("TEXT")).AsString();
+    if (TEditorComprobanteMemo::Edit(this, text)) {
+        const QString refusal = TDesignerInspector::ApplyMemo(*item_, MemoLines(text));
+        if (!refusal.isEmpty()) {
+            ErrorMessage(refusal);
+        } else {
+            Rebuild();
+            emit ItemChanged(item_);
+        }
+    }
+    if (text_) text_->setFocus();
+}
+
+void TDesignerInspectorView::MoveRow(int step) {
+    const int row = current_ + step;
+    if (current_ < 0 || row < 0 || row >= RowCount()) return;
+    EditRow(row);
+}
+
+bool TDesignerInspectorView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == list_ || watched == text_)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+        if (step != 0) {
+            // posted: the editor that has the key is freed when its row changes
+            if (current_ + step >= 0 && current_ + step < RowCount())
+                QCoreApplication::postEvent(this, new TMoveRowEvent(step));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TDesignerInspectorView::event(QEvent* event) {
+    if (event->type() == QEvent::Type(WM_DESIGNER_MOVE_ROW)) {
+        MoveRow(static_cast<TMoveRowEvent*>(event)->step);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace tarvelo
