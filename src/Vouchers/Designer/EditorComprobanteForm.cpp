@@ -16,8 +16,11 @@
 #include <functional>
 
 #include "Framework/Core/ShellServices.h"
+#include "Vouchers/Designer/DesignerInspectorView.h"
 #include "Vouchers/Designer/DesignerPlacement.h"
 #include "Vouchers/Designer/DesignerStacking.h"
+#include "Vouchers/Designer/DesignerTestPrint.h"
+#include "Vouchers/Designer/EditorComprobanteImportar.h"
 #include "Vouchers/Designer/RubberBand.h"
 
 namespace tarvelo {
@@ -117,8 +120,14 @@ void TfrmEditorComprobante::BuildWindow() {
     pnlObjectInspector_ = new QWidget(properties);
     pnlObjectInspector_->setObjectName(QStringLiteral("pnlObjectInspector"));
     pnlObjectInspector_->setFixedHeight(193);
-    new QVBoxLayout(pnlObjectInspector_);
-    pnlObjectInspector_->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* inspectorLayout = new QVBoxLayout(pnlObjectInspector_);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspector_ = new TDesignerInspectorView(pnlObjectInspector_);
+    inspectorLayout->addWidget(inspector_);
+    connect(inspector_, &TDesignerInspectorView::DocumentChanged, this, [this] { RelayoutControls(); });
+    connect(inspector_, &TDesignerInspectorView::ItemChanged, this, [this](TComprobanteItem* item) {
+        if (TEditorComprobanteControl* c = ControlOf(item)) ItemEdited(*c);
+    });
     propertiesLayout_->addWidget(pnlObjectInspector_);
     panelVariables_ = new TDesignerHeader(QStringLiteral("Variables"), properties);
     panelVariables_->setObjectName(QStringLiteral("PanelVariables"));
@@ -1016,7 +1025,22 @@ std::vector<TInspectorRow> TfrmEditorComprobante::InspectorRows() const {
 
 void TfrmEditorComprobante::EditPropertyRow(int Row) {
     inspectorRow_ = Row;
+    if (!voucher_) {
+        inspector_->Clear();
+    } else if (TEditorComprobanteControl* one = selection_.Single(); one && one->Item()) {
+        TComprobanteItem* item = one->Item();
+        inspector_->ShowItem(item, item->Kind() == tiDetailColumn ? bands_.FindByColumn(item) : nullptr);
+    } else {
+        inspector_->ShowDocument(voucher_);
+    }
+    inspector_->EditRow(Row);
     emit PropertiesChanged(Row);
+}
+
+void TfrmEditorComprobante::ItemEdited(TEditorComprobanteControl& c) {
+    RefreshControl(c);
+    if (const int f = FreeIndex(&c); f >= 0 && c.Item()->Kind() == tiText)
+        if (QListWidgetItem* entry = listaVarios_->item(f)) entry->setText(ShownText(*c.Item()));
 }
 
 bool TfrmEditorComprobante::ApplyProperties(const QStringList& Values) {
@@ -1029,6 +1053,7 @@ bool TfrmEditorComprobante::ApplyProperties(const QStringList& Values) {
             return false;
         }
         RelayoutControls();
+        EditPropertyRow(inspectorRow_);
         return true;
     }
     TComprobanteItem& item = *one->Item();
@@ -1038,9 +1063,8 @@ bool TfrmEditorComprobante::ApplyProperties(const QStringList& Values) {
         ErrorMessage(refusal);
         return false;
     }
-    RefreshControl(*one);
-    if (const int f = FreeIndex(one); f >= 0 && item.Kind() == tiText)
-        if (QListWidgetItem* entry = listaVarios_->item(f)) entry->setText(ShownText(item));
+    ItemEdited(*one);
+    EditPropertyRow(inspectorRow_);
     return true;
 }
 
@@ -1052,7 +1076,8 @@ bool TfrmEditorComprobante::ApplyMemo(const QStringList& Lines) {
         ErrorMessage(refusal);
         return false;
     }
-    RefreshControl(*one);
+    ItemEdited(*one);
+    EditPropertyRow(inspectorRow_);
     return true;
 }
 
@@ -1085,12 +1110,28 @@ bool TfrmEditorComprobante::ReloadLayout() {
 
 int TfrmEditorComprobante::PreviewLayout() { return voucher_ ? voucher_->PrintPreview() : 0; }
 
-void TfrmEditorComprobante::TestPrint() {
-    // the document lookup and the print come with the test-print command
+bool TfrmEditorComprobante::TestPrint() {
+    if (!voucher_) return false;
+    const QString answer = InputBox(TDesignerTestPrint::Title, TDesignerTestPrint::Prompt, TDesignerTestPrint::Default);
+    const TDesignerTestPrintLookup found = TDesignerTestPrint::Find(*voucher_, answer);
+    if (!found.Message.isEmpty()) ErrorMessage(found.Message);
+    if (found.Uuid.isEmpty()) return false;
+    // the layout as held here, unsaved changes included
+    return voucher_->Print(found.Uuid);
 }
 
-void TfrmEditorComprobante::ImportLayout() {
-    // the import dialog and its merge come with the import command
+bool TfrmEditorComprobante::ImportLayout() {
+    if (!voucher_ || !TEditorComprobanteImportar::Run(*voucher_, this)) return false;
+    RebuildCanvas();
+    return true;
+}
+
+void TfrmEditorComprobante::RebuildCanvas() {
+    DiscardControls();
+    BuildControls();
+    ArrangeZOrder();
+    RelayoutControls();
+    EditPropertyRow(0);
 }
 
 void TfrmEditorComprobante::ForceClose() {

@@ -31,6 +31,7 @@ class QVBoxLayout;
 namespace tarvelo {
 
 class TDesignerHeader;
+class TDesignerInspectorView;
 
 class TfrmEditorComprobante : public TfrmBase, private IDesignerCanvasEvents {
     Q_OBJECT
@@ -81,8 +82,13 @@ public:
     bool SaveLayout();    // "Salvar Configuracion"
     bool ReloadLayout();  // "Cargar Formulario"
     int PreviewLayout();  // "Vista Previa"
-    void TestPrint();     // "Imprimir un Formulario de Este Tipo"
-    void ImportLayout();  // "Importar Formato de Otro Formulario"
+    // "Imprimir un Formulario de Este Tipo": the document the input box names, printed
+    // with the layout as held here; true when the job answered 1.
+    bool TestPrint();
+    // "Importar Formato de Otro Formulario": true when a layout was merged in (the
+    // canvas is then built again).
+    bool ImportLayout();
+    TDesignerInspectorView* Inspector() const { return inspector_; }
     void ZoomIn();
     void ZoomOut();
     // What the save writes and the stored rows of the free items deleted here.
@@ -118,6 +124,9 @@ private:
     void ShowList(QListWidget* list, TDesignerHeader* header);
     void ClearCurrentEntries(QListWidget* keep = nullptr);
     void DiscardControls();
+    void RebuildCanvas();
+    // An item's values changed: its control (and its band) follow, and its entry.
+    void ItemEdited(TEditorComprobanteControl& control);
 
     // controls
     std::unique_ptr<TEditorComprobanteEtiqueta> NewText(const QString& name, TComprobanteItem& item,
@@ -184,6 +193,7 @@ private:
     // widgets
     QTabWidget* pgcObjectInspector_ = nullptr;
     QWidget* pnlObjectInspector_ = nullptr;
+    TDesignerInspectorView* inspector_ = nullptr;
     QVBoxLayout* propertiesLayout_ = nullptr;
     TDesignerHeader* panelVariables_ = nullptr;
     TDesignerHeader* panelVarios_ = nullptr;
