@@ -53,12 +53,20 @@ QPoint TDesignerCanvas::Local(TEditorComprobanteControl* control, QPoint point) 
     return control ? point - control->Geometry().topLeft() : point;
 }
 
-void TDesignerCanvas::PaintInto(QPainter& p, const QRect& clip) const {
+void TDesignerCanvas::PaintInto(QPainter& p, const QRect& clip) const { PaintInto(p, QRegion(clip)); }
+
+void TDesignerCanvas::PaintInto(QPainter& p, const QRegion& region) const {
+    // one pass over the region's bounds, clipped to the region: a drag dirties many small
+    // rectangles, and a pass per rectangle made a 40-control drag step cost more than a
+    // full repaint
+    const QRect clip = region.boundingRect();
     p.save();
-    p.setClipRect(clip);
-    p.fillRect(clip, palette().color(QPalette::Window));
+    p.setClipRegion(region);
     const QRect page = grid_.PageRect(columns_, lines_);
-    p.fillRect(page & clip, Qt::white);
+    // the margin and the page each filled once: the page is most of a large canvas
+    const QRegion margin = region.subtracted(QRegion(page));
+    for (const QRect& r : margin) p.fillRect(r, palette().color(QPalette::Window));
+    for (const QRect& r : region.intersected(page)) p.fillRect(r, Qt::white);
     // only the grid lines that cross the region: a drag repaints a few cells, not the page
     const int w = grid_.ColWidth(), h = grid_.RowHeight();
     p.setPen(QColor(192, 192, 192));
@@ -89,7 +97,7 @@ void TDesignerCanvas::PaintInto(QPainter& p, const QRect& clip) const {
 
 void TDesignerCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    for (const QRect& r : event->region()) PaintInto(p, r);
+    PaintInto(p, event->region());
 }
 
 void TDesignerCanvas::mousePressEvent(QMouseEvent* event) {

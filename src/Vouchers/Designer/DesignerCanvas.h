@@ -48,6 +48,7 @@ public:
 
     // A region drawn now, as the screen would draw it (tests and benchmarks).
     void PaintInto(QPainter& Painter, const QRect& Clip) const;
+    void PaintInto(QPainter& Painter, const QRegion& Region) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
