@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> dragMs, paintMs;
     int direction = 1;
+    double handlersMs = 0;
     for (int round = 0; round < 5; ++round) {
         double spent = 0;
         for (int n = 0; n < steps; ++n) {
@@ -74,8 +75,10 @@ int main(int argc, char** argv) {
             Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
             Mouse(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
             Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+            const double handled = ProcessCpuMs();
             QApplication::processEvents();
             spent += ProcessCpuMs() - start;
+            handlersMs += handled - start;
             direction = -direction;
         }
         dragMs.push_back(spent);
@@ -86,5 +89,6 @@ int main(int argc, char** argv) {
     Print("drag frame us", drag * 1000 / steps);
     Print("full repaint us", paint * 1000 / steps);
     Print("designer drag frame time vs paint ratio", drag / paint);
+    if (qEnvironmentVariableIsSet("DESIGNER_BENCH_PARTS")) Print("handlers us", handlersMs * 1000 / (5 * steps));
     return 0;
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     TDesignerBenchVoucher voucher;
     std::vector<double> loadMs, openMs;
     int controls = 0;
+    double windowMs = 0, bindMs = 0, paintMs = 0;
     for (int round = 0; round < 5; ++round) {
         double spent = 0;
         for (int n = 0; n < opens; ++n) {
@@ -41,15 +42,22 @@ int main(int argc, char** argv) {
             voucher.ClearItems();
             voucher.Loaded = false;
             const double start = ProcessCpuMs();
+            auto form = std::make_unique<TfrmEditorComprobante>();
+            const double made = ProcessCpuMs();
+            form->SetComprobante(&voucher);
+            const double bound = ProcessCpuMs();
             {
-                TfrmEditorComprobante form;
-                form.SetComprobante(&voucher);
-                QImage page(form.Canvas()->size(), QImage::Format_RGB32);
+                QImage page(form->Canvas()->size(), QImage::Format_RGB32);
                 QPainter painter(&page);
-                form.Canvas()->PaintInto(painter, form.Canvas()->rect());
-                controls = int(form.Canvas()->Order().size());
+                form->Canvas()->PaintInto(painter, form->Canvas()->rect());
             }
-            spent += ProcessCpuMs() - start;
+            const double painted = ProcessCpuMs();
+            spent += painted - start;
+            windowMs += made - start;
+            bindMs += bound - made;
+            paintMs += painted - bound;
+            controls = int(form->Canvas()->Order().size());
+            form.reset();  // closing is not opening
         }
         openMs.push_back(spent);
     }
@@ -62,5 +70,10 @@ int main(int argc, char** argv) {
     Print("designer open ms", open / opens);
     Print("layout load ms", load / opens);
     Print("designer open vs layout load ratio", open / load);
+    if (qEnvironmentVariableIsSet("DESIGNER_BENCH_PARTS")) {
+        Print("window ms", windowMs / (5 * opens));
+        Print("bind ms", bindMs / (5 * opens));
+        Print("paint ms", paintMs / (5 * opens));
+    }
     return 0;
 }

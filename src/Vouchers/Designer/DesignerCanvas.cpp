@@ -55,13 +55,21 @@ QPoint TDesignerCanvas::Local(TEditorComprobanteControl* control, QPoint point) 
 
 void TDesignerCanvas::PaintInto(QPainter& p, const QRect& clip) const { PaintInto(p, QRegion(clip)); }
 
-void TDesignerCanvas::PaintInto(QPainter& p, const QRegion& region) const {
+void TDesignerCanvas::PaintInto(QPainter& p, const QRegion& region) const { Paint(p, region, true); }
+
+void TDesignerCanvas::Paint(QPainter& p, const QRegion& region, bool clipToRegion) const {
     // one pass over the region's bounds, clipped to the region: a drag dirties many small
     // rectangles, and a pass per rectangle made a 40-control drag step cost more than a
     // full repaint
     const QRect clip = region.boundingRect();
     p.save();
-    p.setClipRegion(region);
+    // on the screen the window system clips to the dirty region already
+    if (clipToRegion) {
+        if (region.rectCount() == 1)
+            p.setClipRect(clip);
+        else
+            p.setClipRegion(region);
+    }
     const QRect page = grid_.PageRect(columns_, lines_);
     // the margin and the page each filled once: the page is most of a large canvas
     const QRegion margin = region.subtracted(QRegion(page));
@@ -72,16 +80,19 @@ void TDesignerCanvas::PaintInto(QPainter& p, const QRegion& region) const {
     p.setPen(QColor(192, 192, 192));
     const int bottom = page.height(), right = page.width();
     if (w > 0 && h > 0) {
+        std::vector<QLine> lines;
         for (int k = std::max(0, clip.left() / w); k <= std::min(columns_, clip.right() / w + 1); ++k)
-            p.drawLine(k * w, std::max(0, clip.top()), k * w, std::min(bottom, clip.bottom() + 1));
+            lines.emplace_back(k * w, std::max(0, clip.top()), k * w, std::min(bottom, clip.bottom() + 1));
         for (int k = std::max(0, clip.top() / h); k <= std::min(lines_, clip.bottom() / h + 1); ++k)
-            p.drawLine(std::max(0, clip.left()), k * h, std::min(right, clip.right() + 1), k * h);
+            lines.emplace_back(std::max(0, clip.left()), k * h, std::min(right, clip.right() + 1), k * h);
+        p.drawLines(lines.data(), int(lines.size()));
     }
     for (const TEditorComprobanteControl* c : order_) {
         if (!c->Visible() || !c->Geometry().intersects(clip)) continue;
         p.save();
         p.translate(c->Geometry().topLeft());
-        p.setClipRect(QRect(QPoint(0, 0), c->Geometry().size()), Qt::IntersectClip);
+        // a text may be longer than its control; lines and boxes stay inside their own
+        if (c->ClipsPaint()) p.setClipRect(QRect(QPoint(0, 0), c->Geometry().size()), Qt::IntersectClip);
         c->Paint(p);
         p.restore();
     }
@@ -97,7 +108,7 @@ void TDesignerCanvas::PaintInto(QPainter& p, const QRegion& region) const {
 
 void TDesignerCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    PaintInto(p, event->region());
+    Paint(p, event->region(), false);
 }
 
 void TDesignerCanvas::mousePressEvent(QMouseEvent* event) {

@@ -61,6 +61,7 @@ private:
     void Add(TEditorComprobanteControl* control);
     void Remove(TEditorComprobanteControl* control);
     QPoint Local(TEditorComprobanteControl* control, QPoint point) const;
+    void Paint(QPainter& painter, const QRegion& region, bool clipToRegion) const;
 
     IDesignerCanvasEvents* events_ = nullptr;
     TDesignerGrid grid_;

@@ -46,6 +46,8 @@ public:
 
     // Draws the control inside its own rectangle from (0, 0).
     virtual void Paint(QPainter& Painter) const = 0;
+    // Whether its drawing may pass its rectangle (the canvas then clips it).
+    virtual bool ClipsPaint() const { return false; }
     // Asks the canvas to draw the control again; counted, so a test sees whether a
     // setter repainted.
     void Repaint();
@@ -91,6 +93,7 @@ public:
     void SetIndice(int Indice) { Change(indice_, Indice); }
 
     void Paint(QPainter& Painter) const override;
+    bool ClipsPaint() const override { return true; }
 
 private:
     QString text_;
