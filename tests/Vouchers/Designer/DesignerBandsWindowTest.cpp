@@ -159,3 +159,20 @@ TEST_F(DesignerBands, ABandListEntrySelectsTheFrameOrItsColumn) {
     EXPECT_EQ(BandList()->item(2)->checkState(), Qt::Unchecked);
     EXPECT_NE(v.FindItem("DOS"), nullptr);
 }
+
+TEST_F(DesignerBands, APressOnTheFrameInsertsOnlyWithALineTool) {
+    TBandas& v = Bandas();
+    Open(v);
+    Tool("tbLineaVertical");
+    QTest::mouseClick(form->Canvas(), Qt::LeftButton, {}, QPoint(55, 200));
+    const TComprobanteItem* line = v.FindItem("Linea_5000");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(Prop(line, "X"), 5);
+    EXPECT_EQ(Prop(line, "Y1"), 13);
+    // with the text tool the press takes the frame and the tool is let go
+    Tool("tbEtiqueta");
+    QTest::mouseClick(form->Canvas(), Qt::LeftButton, {}, QPoint(55, 160));
+    EXPECT_EQ(v.FindItem("Texto_4000"), nullptr);
+    EXPECT_EQ(form->Selection(), std::vector<TEditorComprobanteControl*>{form->ControlOf(v.FindItem("DETALLE"))});
+    EXPECT_TRUE(form->ToolAction(TfrmEditorComprobante::Cursor)->isChecked());
+}

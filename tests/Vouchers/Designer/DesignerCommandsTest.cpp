@@ -4,9 +4,15 @@
 // preview of the layout into the page model, the close questions, and the inspector's
 // edits written into the item and the control at once.
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "DesignerWindowSupport.h"
+#include "Framework/Data/FbClient.h"
+#include "Framework/Ui/Editors.h"
+#include "Framework/Ui/SoControls.h"
+#include "Vouchers/Designer/EditorComprobanteImportar.h"
+#include "support/ModalWidgets.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -221,4 +227,84 @@ TEST_F(DesignerCommands, InspectorEditsReachTheItemAndTheControlAtOnceOrAreRefus
     ASSERT_TRUE(form->ApplyProperties({"TOTAL", "1", "20", "10", "Normal", "No", "No", "No", "Izquierda"}));
     EXPECT_EQ(static_cast<const TEditorComprobanteEtiqueta*>(form->Selection().front())->Text(), "TOTAL");
     EXPECT_EQ(Entries(List("ListaVarios")), QStringList{"TOTAL [x]"});
+}
+
+namespace {
+
+// Another branch's database file holding a stored pay slip: a variable placed, a free
+// text this voucher lacks, and 66 lines.
+void CommandsBranchDatabase(const QString& path) {
+    TFbConnectionParams params;
+    params.database = path;
+    params.user = QStringLiteral("SYSDBA");
+    auto attachment = TFbAttachment::CreateDatabase(params, false);
+    {
+        TFbTransaction ddl(*attachment);
+        ddl.Start();
+        TFbStatement create(*attachment);
+        create.Prepare(ddl, QStringLiteral("CREATE TABLE COMPROBANTES_DISENIO (UUID VARCHAR(22), RECEIPT_KIND_UUID "
+                                           "VARCHAR(50), ITEM_KEY VARCHAR(50), ITEM_PROPERTIES VARCHAR(200), ESTADO CHAR(1))"));
+        create.Execute(ddl, {}, nullptr);
+        create.Free();
+        ddl.Commit();
+    }
+    TFbTransaction tx(*attachment);
+    tx.Start();
+    TFbStatement insert(*attachment);
+    insert.Prepare(tx, QStringLiteral("INSERT INTO COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, "
+                                      "ITEM_PROPERTIES, ESTADO) VALUES (?, 'RECDESUELDO', ?, ?, 'A')"));
+    const std::vector<std::array<const char*, 3>> rows = {
+        {"S1", "TOTAL_NETO", "A;Visible;X=I50;Y=I40;W=I10;A=I2;FONT=F;"},
+        {"S2", "SUCURSAL", "E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;"},
+        {"S3", "MAIN_LINES", "66"},
+    };
+    for (const auto& r : rows)
+        insert.Execute(tx, {TFbValue::FromText(r[0]), TFbValue::FromText(r[1]), TFbValue::FromText(r[2])}, nullptr);
+    insert.Free();
+    tx.Commit();
+    attachment->Detach();
+}
+
+void CommandsChoose(TsoString* field, int index) {
+    TDropDownList* list = field->List();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+}
+
+}  // namespace
+
+TEST_F(DesignerCommands, AnImportedLayoutIsMergedAndShownOnceThenSaved) {
+    const QString branch = db.Folder() + QStringLiteral("/sucursal_sur.fdb");
+    CommandsBranchDatabase(branch);
+    db.Exec("CREATE TABLE EMPRESA_SUCURSALES (NOMBRE VARCHAR(60), DB VARCHAR(250), ESTADO CHAR(1))");
+    db.Exec("INSERT INTO EMPRESA_SUCURSALES (NOMBRE, DB, ESTADO) VALUES ('Sur', " + SqlQuoted(branch) + ", 'A')");
+    Row("RECDESUELDO", "PROPIO", "E;Visible;X=I1;Y=I1;W=I5;A=I0;FONT=F;TEXT=SPROPIO;");
+    auto& v = Make<TComprobantePrueba>(1);
+    Open(v);
+    Tool("tbAcercar");
+    WhenModalShows([](QWidget* w) {
+        auto* d = qobject_cast<TEditorComprobanteImportar*>(w);
+        ASSERT_NE(d, nullptr);
+        CommandsChoose(d->edtSucursal(), 1);
+        CommandsChoose(d->edtComprobante(), 1);
+        d->SaveAction()->trigger();
+    });
+    Tool("btnImportar");
+    ASSERT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(" / ").toStdString();
+    ASSERT_NE(v.FindItem("SUCURSAL"), nullptr);
+    EXPECT_EQ(Entries(List("ListaVarios")), QStringList({"PROPIO [x]", "Sucursal Sur [x]"}));
+    EXPECT_EQ(Entries(List("ListaEtiquetas")).value(2), "Total Neto [x]");
+    EXPECT_EQ(form->ControlOf(v.FindItem("TOTAL_NETO"))->Geometry().topLeft(), QPoint(600, 720));  // at zoom 1.2
+    EXPECT_EQ(form->Canvas()->size(), QSize(80 * 12 + 20, 66 * 18 + 20));
+    EXPECT_EQ(form->Canvas()->Order().size(), size_t(4 + 1 + 2 + 2));
+    EXPECT_EQ(Stored("RECDESUELDO").size(), 1);  // nothing stored before the save
+    shell.confirmAnswer = true;
+    ASSERT_TRUE(form->SaveLayout());
+    EXPECT_TRUE(Stored("RECDESUELDO").contains("SUCURSAL|E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;|A"));
+
+    // cancelled: nothing changes
+    WhenModalShows([](QWidget* w) { qobject_cast<TEditorComprobanteImportar*>(w)->CancelAction()->trigger(); });
+    EXPECT_FALSE(form->ImportLayout());
+    EXPECT_EQ(List("ListaVarios")->count(), 2);
 }

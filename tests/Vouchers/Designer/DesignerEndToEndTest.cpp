@@ -150,15 +150,21 @@ TEST_F(DesignerEndToEnd, AnOperatorDesignsThePaySlipAndARunPrintsWithIt) {
     Type(2, "80");  // "X2": its length
 
     // test print before saving: "abc", a number no slip has, then slip 3 with this layout
-    shell.inputAnswers = {"abc", "999", "3"};
+    shell.inputAnswers = {"abc", "999", "-1", "3", "0"};
     EXPECT_FALSE(form->TestPrint());
     EXPECT_EQ(shell.Errors().last(), "No es un numero de comprobante valido.");
     EXPECT_FALSE(form->TestPrint());
     EXPECT_EQ(shell.Errors().last(), "No existe el comprobante con ese numero.");
+    EXPECT_FALSE(form->TestPrint());
+    EXPECT_EQ(shell.Errors().last(), "No es un numero de comprobante valido.");
     EXPECT_TRUE(form->TestPrint());
     EXPECT_EQ(shell.Inputs().first(), "Imprimir comprobante|Numero  (Ingrese 0 para Imprimir cualquiera):|0");
     EXPECT_TRUE(PageWrites(0).contains("1,3,:" + AjustarTextoAncho(50, "Acosta Ana", 1)))
         << PageWrites(0).join(" / ").toStdString();
+    ComprobantePrinter().NewDocument();
+    EXPECT_TRUE(form->TestPrint());  // "0": any slip
+    EXPECT_EQ(ComprobantePrinter().Pages().size(), 1u);
+    EXPECT_EQ(shell.Errors().size(), 4);
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM COMPROBANTES_DISENIO"), 0);
 
     // saved, and the run's slips print with it
