@@ -295,10 +295,9 @@ void TfrmEditorComprobante::SetComprobante(TComprobante* Voucher) {
     if (!voucher_) return;
     names_ = std::make_unique<TDesignerNames>(*voucher_);
     voucher_->OnLoaded = [this](TComprobante&) { ComprobanteLoaded(); };
-    if (voucher_->Loaded)
-        ComprobanteLoaded();
-    else
-        voucher_->LoadDesign();
+    // a layout that could not be read (the data layer said why) still shows what the
+    // voucher holds, so the window never stands empty over a voucher that has items
+    if (voucher_->Loaded || !voucher_->LoadDesign()) ComprobanteLoaded();
 }
 
 void TfrmEditorComprobante::ComprobanteLoaded() {
@@ -1101,8 +1100,10 @@ bool TfrmEditorComprobante::SaveLayout() {
 bool TfrmEditorComprobante::ReloadLayout() {
     if (!voucher_ || !ConfirmMessage(kConfirmReload, true)) return false;
     DiscardControls();
+    inspector_->ShowDocument(voucher_);  // it must not hold an item about to be freed
     voucher_->ClearItems();
     const bool loaded = voucher_->LoadDesign();
+    if (!loaded) ComprobanteLoaded();
     ArrangeZOrder();
     RelayoutControls();
     return loaded;
