@@ -8,7 +8,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/FileWriter.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/F931.h"

@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-#include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/FileWriter.h"
 #include "Payroll/Model/Cbu.h"
 #include "Statutory/Lsd/CaExportacionLSD.h"
 #include "Statutory/Lsd/CaRecibosLSD.h"

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/FileWriter.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
 #include "Statutory/Payments/Payments.h"

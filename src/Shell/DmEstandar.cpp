@@ -18,10 +18,6 @@ namespace {
 const QString kGroup = QStringLiteral("SYSTEM");
 const QString kSchemeKey = QStringLiteral("COLOR_SCHEMA");
 
-QString OperatorUuid() {
-    TSystemDataManager* m = TSystemDataManager::Global();
-    return m ? m->OperatorUuid : QString();
-}
 }  // namespace
 
 TdmEstandar::TdmEstandar(TSystemModuleItem* item) : TSystemModule(item) {
@@ -84,7 +80,7 @@ void TdmEstandar::StoreColourScheme(int number, const QString& name) {
         const qint64 failures = manager->FailureCount();
         TDataScope d(nullptr, 0);
         if (d) {
-            d->WriteConfigInt(OperatorUuid(), kGroup, kSchemeKey, number);
+            d->WriteConfigInt(TSystemDataManager::GlobalOperatorUuid(), kGroup, kSchemeKey, number);
             ok = manager->FailureCount() == failures && d->Commit();
             if (!ok) d->Rollback();
         }
@@ -102,7 +98,7 @@ void TdmEstandar::SessionStart() {
     TSystemModule::SessionStart();
     {
         TDataScope d(nullptr, 0);
-        if (d) SystemStyleManager().SetScheme(static_cast<int>(d->ReadConfigInt(OperatorUuid(), kGroup, kSchemeKey)));
+        if (d) SystemStyleManager().SetScheme(static_cast<int>(d->ReadConfigInt(TSystemDataManager::GlobalOperatorUuid(), kGroup, kSchemeKey)));
     }
     AutoBackup(true);
 }
@@ -135,7 +131,7 @@ void TdmEstandar::ConfigurarAccesosRapidos() {
     }
     SystemModuleManager().AcquireModule(Item());
     IActionsManager* actions = ActionsManager();
-    CreateModuleForm(this, new TfrmConfiguracionAccesosRapidos(OperatorUuid()),
+    CreateModuleForm(this, new TfrmConfiguracionAccesosRapidos(TSystemDataManager::GlobalOperatorUuid()),
                      actions ? actions->GetImageIndex(this, 10) : -1, true, true);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // What both AFIP declarations (F.931 and the LSD) read of an employee to fill a slip,
 // and the readers of the rows they read it from.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "Framework/Data/RowReading.h"
 #include "Framework/Data/SystemData.h"
 
 namespace tarvelo {
@@ -38,28 +40,13 @@ constexpr int kCantidadColumnasEmpleadoAfip = 15;
 // The employee of data set n's current row, its columns from `first` on (family not read).
 void LeerEmpleadoAfip(TSystemData& data, int n, int first, TEmpleadoAfip& empleado);
 
-// A key, trimmed.
-QString ColumnaClave(TSystemData& data, int n, int column);
-// A logical column: 'T' is true, anything else (NULL too) false.
-bool ColumnaLogica(TSystemData& data, int n, int column);
-// An amount in 1/10000 as the column stores it, so sums are exact; NULL as 0.
-qint64 ColumnaEscalada(TSystemData& data, int n, int column);
-// A whole number; NULL as 0.
-qint64 ColumnaEntera(TSystemData& data, int n, int column);
-
-// Opens `sql`, gives each row to `row` (with the data set's number), closes. False when
-// the query failed (the data layer has shown and logged it).
-template <class F>
-bool ForEachRow(TSystemData& data, const QString& sql, F row) {
-    const int n = data.DataSetCount();
-    if (!data.OpenDts(n, sql)) {
-        data.CloseDataSet(n);
-        return false;
-    }
-    for (TSystemDataSet& ds = data.GetDataSet(n); !ds.Eof(); ds.Next()) row(n);
-    data.CloseDataSet(n);
-    return true;
-}
+// A row of an AFIP code table.
+struct TCodigoAfip {
+    QString codigo, descripcion;
+};
+// Every row of a code table (a few hundred at most), by UUID, whatever its state: a slip
+// keeps the code it was filled with.
+bool LeerCodigosAfip(TSystemData& data, const QString& table, QHash<QString, TCodigoAfip>& codes);
 
 // Adds the family members (not deleted) of each employee: by lists of keys, or, when
 // `personalSql` is given (a SELECT of PERSONAL keys), by one join over it.

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "Framework/Core/ShellServices.h"
-#include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/FileWriter.h"
 
 namespace tarvelo {
 

@@ -270,8 +270,9 @@ void TComprobante::MergeDesignRow(const QString& RowUuid, const QString& key, co
             TComprobanteItem* item = FindItem(key);
             if (!item) item = AddItem(letter - u'A', key, TAlignment::Left, 20, QString());
             item->DecodeProperties(text);
-            // another database's row UUID would make deleting the item mark nothing here
-            if (Origin == TDesignRowOrigin::ThisDatabase || item->RowUuid.isEmpty()) item->RowUuid = RowUuid;
+            // another database's row UUID names nothing here, or (in a copy of this database)
+            // some row of this one, which deleting the item would then mark deleted
+            if (Origin == TDesignRowOrigin::ThisDatabase) item->RowUuid = RowUuid;
         }
     } else if (key == kMainCopies) {
         Copies = quint8(StoredWhole(text, 0, 255, 1));

@@ -122,8 +122,9 @@ public:
     // data layer's error box. False in both cases, and nothing is stored. A free item
     // whose row the save inserted takes that row's UUID.
     bool SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, const QStringList& DeletedRows);
-    // Where a stored layout row comes from: this database, whose row the item then names,
-    // or another branch's, whose row UUID means nothing here (an item keeps its own row).
+    // Where a stored layout row comes from: this database, whose row the free item then
+    // names, or another branch's, whose row UUID is never taken (an item keeps its own row,
+    // a new one has none until it is saved).
     enum class TDesignRowOrigin : quint8 { ThisDatabase, OtherDatabase };
     // One stored row (its UUID, ITEM_KEY and ITEM_PROPERTIES) merged into the items and
     // settings: kinds A to D into the declared item of the key (an undeclared key is

@@ -17,7 +17,7 @@ namespace {
 
 // The tool beside the test programs, as a terminal runs it.
 TToolRun Lista(const QStringList& arguments) {
-    return RunTool(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-lista"), arguments);
+    return RunTool(ProjectTool(QStringLiteral("tarvelo-lista")), arguments);
 }
 
 TEST(ListaTool, TheBanksAsPrintoutAndWorkbookAndWhatItRefuses) {

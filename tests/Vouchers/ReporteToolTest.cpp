@@ -13,26 +13,14 @@
 #include "support/BarCodeReader.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
 
-struct TReporteRun {
-    int exitCode = -1;
-    QStringList lines;
-};
-
-TReporteRun Reporte(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-reporte"), arguments);
-    TReporteRun run;
-    if (!tool.waitForFinished(300000)) return run;
-    run.exitCode = tool.exitCode();
-    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
-    return run;
-}
+TProjectToolRun Reporte(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-reporte"), arguments); }
 
 class ReporteTool : public ::testing::Test {
 protected:
@@ -61,9 +49,9 @@ protected:
 
 TEST_F(ReporteTool, TheAttendanceReportAndAnIdCard) {
     const QString asistencia = dir.filePath("asistencia.pdf");
-    const TReporteRun report = Reporte({file, "asistencia", "2025-03-01", "2025-03-31", asistencia, "20-12345678-6"});
-    ASSERT_EQ(report.exitCode, 0) << report.lines.join('\n').toStdString();
-    EXPECT_EQ(report.lines.value(report.lines.size() - 1), asistencia);
+    const TProjectToolRun report = Reporte({file, "asistencia", "2025-03-01", "2025-03-31", asistencia, "20-12345678-6"});
+    ASSERT_EQ(report.exitCode, 0) << report.out.join('\n').toStdString();
+    EXPECT_EQ(report.out.value(report.out.size() - 1), asistencia);
     ASSERT_TRUE(PdfReadsClean(asistencia));
     // 2 employees x 31 days: 50 rows on the first page, 12 on the second
     EXPECT_EQ(PdfInfoField(asistencia, "Pages"), "2");
@@ -72,8 +60,8 @@ TEST_F(ReporteTool, TheAttendanceReportAndAnIdCard) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"asistencia.pdf"}) << "nothing left beside it";
 
     const QString carnet = dir.filePath("carnet.pdf");
-    const TReporteRun card = Reporte({file, "carnet", "42", carnet});
-    ASSERT_EQ(card.exitCode, 0) << card.lines.join('\n').toStdString();
+    const TProjectToolRun card = Reporte({file, "carnet", "42", carnet});
+    ASSERT_EQ(card.exitCode, 0) << card.out.join('\n').toStdString();
     ASSERT_TRUE(PdfReadsClean(carnet));
     EXPECT_EQ(PdfInfoField(carnet, "Title"), "Carnet de Bruno");
     QTemporaryDir images;

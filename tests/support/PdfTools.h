@@ -8,22 +8,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "support/ToolRunner.h"
+
 namespace tarvelo::test {
-
-struct TToolRun {
-    int exitCode = -1;
-    QString out;
-};
-
-inline TToolRun RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    TToolRun run;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // qpdf --check, pdfinfo and pdfimages -list all read the file without complaint.
 inline ::testing::AssertionResult PdfReadsClean(const QString& path) {

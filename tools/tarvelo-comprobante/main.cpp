@@ -1,11 +1,15 @@
 // tarvelo-comprobante FILE KIND --vista-previa OUT
 // tarvelo-comprobante FILE RECDESUELDO SLIP_UUID OUT
 // tarvelo-comprobante FILE LIQUIDACION RUN_NUMBER OUT
+// tarvelo-comprobante FILE COMMERCIAL_KIND DOCUMENT_UUID OUT
 // Loads the stored layout of the voucher kind KIND from the database FILE, opened as the
 // program opens it (an empty database is created when the file is missing; the structure
 // check makes the tables), and prints its layout print (the designer's "Vista Previa")
 // with the layout's settings; or prints, through the pay-slip layout, the active slip
-// SLIP_UUID, or every active slip of the active payroll run numbered RUN_NUMBER:
+// SLIP_UUID, or every active slip of the active payroll run numbered RUN_NUMBER, or through
+// a commercial voucher's layout ("FACTURA_A" ... "ENVACLIENTE") the document DOCUMENT_UUID
+// read from the commercial database (the settings clause COMERCIALDB, else the environment
+// variable TARVELO_COMERCIALDB):
 //   OUT ending in ".pdf": the pages as Windows mode draws them, one copy, into OUT;
 //   any other OUT:        the bytes fast mode sends to the printer, one file per document
 //                         (per copy) as OUT.1, OUT.2...
@@ -25,6 +29,8 @@
 #include "Framework/Core/SqlText.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/QmPrint.h"
+#include "Vouchers/Commercial/BaseComercial.h"
+#include "Vouchers/Commercial/ComprobantesComerciales.h"
 #include "Vouchers/Comprobante.h"
 #include "Vouchers/ReciboTarvelo.h"
 #include "runner/ToolRunner.h"
@@ -42,32 +48,20 @@ int Refuse(const QString& text) {
 int Usage(const QString& text) {
     return Refuse(text + QStringLiteral("\nUso: tarvelo-comprobante ARCHIVO TIPO --vista-previa SALIDA\n"
                                         "     tarvelo-comprobante ARCHIVO RECDESUELDO CLAVE_RECIBO SALIDA\n"
-                                        "     tarvelo-comprobante ARCHIVO LIQUIDACION NUMERO SALIDA"));
+                                        "     tarvelo-comprobante ARCHIVO LIQUIDACION NUMERO SALIDA\n"
+                                        "     tarvelo-comprobante ARCHIVO TIPO_COMERCIAL CLAVE_COMPROBANTE SALIDA"));
 }
 
-// A voucher kind without a class of its own yet: its stored free items print, and the
-// rows of kinds A to D wait for the class that declares them.
-class TComprobanteSinClase : public TComprobante {
-public:
-    TComprobanteSinClase(quint8 dbIndex, const QString& kind) : TComprobante(dbIndex) {
-        ReceiptKind = kind;
-        Title = kind;
-        DefineItems();
-    }
-};
-
-// The voucher kinds, each with the class that prints it. The kinds whose class is built
-// later make a voucher without a catalogue until then.
+// The voucher kinds, each with the class that prints it.
 using TMaker = std::function<std::unique_ptr<TComprobante>(const QString& kind)>;
 const std::map<QString, TMaker>& Kinds() {
     static const std::map<QString, TMaker> kinds = [] {
         std::map<QString, TMaker> m;
-        const auto bare = [](const QString& kind) { return std::make_unique<TComprobanteSinClase>(1, kind); };
-        for (const char* kind :
-             {"FACTURA_A", "FACTURA_B", "FACTURA_P", "PRESPUESTO_A", "PRESPUESTO_B", "NOTA_DE_CREDITO_A",
-              "NOTA_DE_CREDITO_B", "NOTA_DE_CREDITO_X", "NOTA_DE_DEBITO_A", "NOTA_DE_DEBITO_B", "NOTA_DE_DEBITO_X",
-              "REMITO", "PEDIDO", "RECIBO", "PAGO", "FONDOS", "RETIBBA", "RETGAN", "ENVATALLER", "ENVACLIENTE"})
-            m.emplace(QString::fromLatin1(kind), bare);
+        // the commercial kinds through their classes
+        for (const QString& kind : ComprobantesComercialesKinds()) {
+            const TComprobanteClass make = FindComprobanteComercialKind(kind);
+            m.emplace(kind, [make](const QString&) { return make(1); });
+        }
         m.emplace(kReciboSueldoKind, [](const QString&) { return std::make_unique<TReciboTarvelo>(1); });
         return m;
     }();
@@ -153,8 +147,9 @@ int Preview(const TMaker& make, const QString& kind, const QString& out, TConsol
     SetRawSpooler(&spooler);
     int answer = 0;
     try {
-        // the job set up from the layout's settings, as every print of the voucher does
-        voucher->Print(QString());
+        // the job set up from the layout's settings by the base print, as every print of the
+        // voucher does (a class's own print would read a document)
+        voucher->TComprobante::Print(QString());
         ToOutput(ComprobantePrinter(), pdf);
         answer = voucher->PrintPreview();
     } catch (const TQmPrinterError& e) {
@@ -215,6 +210,39 @@ int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs
     return WriteOutput(spooler, pdf, out);
 }
 
+// The commercial document `uuid` through the layout of its kind, in place of a printer.
+int PrintComercial(const TMaker& make, const QString& kind, const QString& uuid, const QString& out,
+                   TConsoleDialogs& dialogs) {
+    std::unique_ptr<TComprobante> voucher = make(kind);
+    if (!voucher->Loaded && !voucher->LoadDesign()) return 1;
+    if (dialogs.errors > 0) return 1;
+    const bool pdf = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    // the layout's settings as the print sets the job from them, without preview; the
+    // vouchers that make no job setting print on the job as set here
+    voucher->ShowDialog = false;
+    if (pdf) {
+        voucher->PrintMode = QStringLiteral("Windows");
+        voucher->Copies = 1;
+        voucher->UsePrinterCopies = false;
+    } else if (voucher->PrintMode == QLatin1String("Windows")) {
+        voucher->PrintMode = QStringLiteral("Rapido");
+    }
+    ToOutput(ComprobantePrinter(), pdf);
+    TMemorySpooler spooler;
+    SetRawSpooler(&spooler);
+    bool printed = false;
+    try {
+        printed = voucher->Print(uuid.trimmed());
+    } catch (const TQmPrinterError& e) {
+        SetRawSpooler(nullptr);
+        return Refuse(QString(e.Message()).replace(u'\r', u'\n'));
+    }
+    SetRawSpooler(nullptr);
+    CerrarBaseComercial();
+    if (!printed || dialogs.errors > 0) return Refuse(QStringLiteral("No se imprimió el comprobante."));
+    return WriteOutput(spooler, pdf, out);
+}
+
 int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out) {
     if (spooler.documents.empty()) return Refuse(QStringLiteral("El diseño no imprime ninguna copia."));
 
@@ -243,6 +271,17 @@ int main(int argc, char** argv) {
     if (args[3].isEmpty()) return Usage(QStringLiteral("Falta la salida."));
     const QString kind = args[1].trimmed();
     const bool slips = args[2] != QLatin1String("--vista-previa");
+    if (slips && args[2].startsWith(QLatin1String("--"))) return Usage(QStringLiteral("Argumentos incorrectos."));
+    const TComprobanteClass comercial = FindComprobanteComercialKind(kind);
+    if (slips && comercial) {
+        SetBaseComercialPorDefecto(qEnvironmentVariable("TARVELO_COMERCIALDB"));
+        static TNoQueues noQueues;
+        Printers().SetSource(&noQueues);
+        TConsoleDialogs dialogs(stderr);
+        return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs, [&] {
+            return PrintComercial(Kinds().at(kind), kind, args[2], args[3], dialogs);
+        });
+    }
     if (slips && kind != kReciboSueldoKind && kind != QLatin1String("LIQUIDACION"))
         return Usage(QStringLiteral("Argumentos incorrectos."));
     if (slips) {

@@ -29,11 +29,6 @@ enum {
 
 const TDateTime kLastCalendarDay = EncodeDate(9999, 12, 31);
 
-QString OperatorUuid() {
-    TSystemDataManager* manager = TSystemDataManager::Global();
-    return manager ? manager->OperatorUuid : QString();
-}
-
 // The day of `year`/`month` closest to `day` that the month has.
 bool ClampedDate(qint64 year, qint64 month, int day, TDateTime& result) {
     if (year < 1 || year > 9999) return false;
@@ -112,7 +107,7 @@ void TAgendaTareaAlta::DeclareProperties(TSystemObject* owner) {
                            TRegistroAgendaAdjunto::StaticClass());
 
     repeticion->SetOnChange([this](TSystemProperty*) { ApplyRepetitionControls(); });
-    const QString user = OperatorUuid();
+    const QString user = TSystemDataManager::GlobalOperatorUuid();
     TRegistroDestinatario* line = AddDestinatario();
     line->SetTipo(QChar('U'));
     if (!user.isEmpty()) line->SetDestinatarioUuid(user);
@@ -187,7 +182,7 @@ void TAgendaTareaAlta::CustomSave(bool& handled, TSystemData* data) {
         AgendaOccurrenceDates(fecha->GetAsDate(), kind, interval, DeclaredProperty(*this, iFechaFinal)->GetAsDate());
     // occurrences without recipients are not written
     if (!recipients.empty()) {
-        const QString user = OperatorUuid();
+        const QString user = TSystemDataManager::GlobalOperatorUuid();
         TEmbededListProperty* attachments = GetAdjuntos();
         attachments->SetLoaded(true);
         for (TDateTime date : dates) {

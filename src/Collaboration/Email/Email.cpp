@@ -38,11 +38,6 @@ TStringCodeProperty* AddCodes(TSystemObject& object, const char* name, const QSt
 
 bool SameValue(const TValue& a, const TValue& b) { return a.IsNull() ? b.IsNull() : !b.IsNull() && a == b; }
 
-QString OperatorUuid() {
-    TSystemDataManager* manager = TSystemDataManager::Global();
-    return manager ? manager->OperatorUuid : QString();
-}
-
 // The owning e-mail and ESTADO of recipients and attachments.
 void AddItemTail(TSystemObject& object) {
     object.AddLinkedObjectProperty(QStringLiteral("EMAIL_UUID"), TEmail::StaticClass())->Visible = false;
@@ -124,8 +119,8 @@ void TEmail::DeclareProperties(TSystemObject* owner) {
 void TEmail::ApplyNewDefaults() {
     GetHoraSolicitudEnvio()->SetDefaultValue(TValue::FromDateTime(TClock::Now()));
     if (GetHoraSolicitudEnvio()->IsNull()) GetHoraSolicitudEnvio()->SetAsDateTime(TClock::Now());
-    if (GetEnviadoPor()->GetLinkedUuid().trimmed().isEmpty() && !OperatorUuid().isEmpty())
-        GetEnviadoPor()->SetLinkedUuid(OperatorUuid());
+    if (GetEnviadoPor()->GetLinkedUuid().trimmed().isEmpty() && !TSystemDataManager::GlobalOperatorUuid().isEmpty())
+        GetEnviadoPor()->SetLinkedUuid(TSystemDataManager::GlobalOperatorUuid());
 }
 
 void TEmail::PrepareNewItem() {

@@ -823,6 +823,8 @@ TSystemDataManager::~TSystemDataManager() {
 
 TSystemDataManager* TSystemDataManager::Global() { return g_global; }
 
+QString TSystemDataManager::GlobalOperatorUuid() { return g_global ? g_global->OperatorUuid : QString(); }
+
 QString TSystemDataManager::ResolveDatabaseName() const {
     QString name;
     if (GetParamValue(QStringLiteral("D"), QString()).isEmpty()) name = ReadDatabaseFileSetting();

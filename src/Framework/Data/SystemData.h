@@ -245,6 +245,8 @@ public:
     TSystemDataManager(const TSystemDataManager&) = delete;
     TSystemDataManager& operator=(const TSystemDataManager&) = delete;
     static TSystemDataManager* Global();
+    // The logged-in operator's user UUID; empty without a program's data manager.
+    static QString GlobalOperatorUuid();
 
     // ---- connection
     bool Connect(bool value);  // raises only what is not a connection failure

@@ -18,11 +18,6 @@ const QString kSystemsUserTask = QStringLiteral("USUARIO_SISTEMAS");
 
 namespace {
 
-QString OperatorUuid() {
-    TSystemDataManager* manager = TSystemDataManager::Global();
-    return manager ? manager->OperatorUuid : QString();
-}
-
 // Deleted users are left out: a request given to one would never be seen.
 const QString kSystemsUsersFrom = QStringLiteral(
     "FROM USUARIOS U "
@@ -80,9 +75,9 @@ void TSolicitudDeSistema::DeclareProperties(TSystemObject* owner) {
 
     // each user lists the requests he raised
     OnGetBrowseCondition = [](TSystemObject*, QString& condition) {
-        condition = QStringLiteral(" A_.SOLICITANTE=") + SqlQuoted(OperatorUuid()) + QChar(' ');
+        condition = QStringLiteral(" A_.SOLICITANTE=") + SqlQuoted(TSystemDataManager::GlobalOperatorUuid()) + QChar(' ');
     };
-    const QString me = SqlQuoted(OperatorUuid());
+    const QString me = SqlQuoted(TSystemDataManager::GlobalOperatorUuid());
     TSystemObjectFilter* filter = Filters().AddFilter(QStringLiteral("General"));
     struct TCondition {
         QString sql;
@@ -108,8 +103,8 @@ void TSolicitudDeSistema::DeclareProperties(TSystemObject* owner) {
 void TSolicitudDeSistema::ApplyNewDefaults() {
     // the requester and the date of a new request
     if (auto* requester = dynamic_cast<TLinkedObjectProperty*>(PropertyByName(QStringLiteral("SOLICITANTE"))))
-        if (requester->GetLinkedUuid().trimmed().isEmpty() && !OperatorUuid().isEmpty())
-            requester->SetLinkedUuid(OperatorUuid());
+        if (requester->GetLinkedUuid().trimmed().isEmpty() && !TSystemDataManager::GlobalOperatorUuid().isEmpty())
+            requester->SetLinkedUuid(TSystemDataManager::GlobalOperatorUuid());
     if (TBasicProperty* date = BasicProperty(QStringLiteral("FECHA_SOLICITUD"))) {
         date->SetDefaultValue(TValue::FromDateTime(TClock::Now()));
         if (date->IsNull()) date->SetAsDateTime(TClock::Now());

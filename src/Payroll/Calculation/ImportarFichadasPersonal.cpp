@@ -54,9 +54,21 @@ QString TrimRight(const QString& text) {
 }
 }  // namespace
 
-TImportarFichadasPersonal::~TImportarFichadasPersonal() {
-    if (source_) source_->Detach();
+namespace {
+TReadOnlyDatabaseLogin PersonalDbLogin() {
+    TReadOnlyDatabaseLogin login;
+    login.databaseClause = kPersonalDbClause;
+    login.defaultDatabase = QStringLiteral("localhost:PERSONAL");
+    login.userClause = kPersonalDbUserClause;
+    login.passwordVariable = kPersonalDbPasswordVariable;
+    login.passwordFileClause = kPersonalDbPasswordFileClause;
+    return login;
 }
+}  // namespace
+
+TImportarFichadasPersonal::TImportarFichadasPersonal() : source_(std::make_unique<TReadOnlyDatabase>(PersonalDbLogin())) {}
+
+TImportarFichadasPersonal::~TImportarFichadasPersonal() = default;
 
 void TImportarFichadasPersonal::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
@@ -84,29 +96,11 @@ void TImportarFichadasPersonal::BeforeShowData() {
     GetFechaHasta()->SetAsDate(today);
 }
 
-TFbConnectionParams TImportarFichadasPersonal::SourceParams() {
-    TFbConnectionParams params;
-    params.database = ReadSetting(QString::fromLatin1(kPersonalDbClause));
-    if (params.database.isEmpty()) params.database = QStringLiteral("localhost:PERSONAL");
-    params.user = ReadSetting(QString::fromLatin1(kPersonalDbUserClause));
-    if (params.user.isEmpty()) params.user = QStringLiteral("sysdba");
-    return params;
-}
+TFbConnectionParams TImportarFichadasPersonal::SourceParams() { return TReadOnlyDatabase(PersonalDbLogin()).Params(); }
 
-TFbAttachment& TImportarFichadasPersonal::Source() {
-    if (!source_ || !source_->IsAttached()) {
-        TFbConnectionParams params = SourceParams();
-        params.password = ReadDatabasePassword(kPersonalDbPasswordVariable, kPersonalDbPasswordFileClause);
-        source_ = TFbAttachment::Attach(params);
-    }
-    return *source_;
-}
+TFbAttachment& TImportarFichadasPersonal::Source() { return source_->Attachment(); }
 
-std::unique_ptr<TFbTransaction> TImportarFichadasPersonal::StartSourceTransaction() {
-    auto transaction = std::make_unique<TFbTransaction>(Source(), TFbAccess::ReadOnly);
-    transaction->Start();
-    return transaction;
-}
+std::unique_ptr<TFbTransaction> TImportarFichadasPersonal::StartSourceTransaction() { return source_->StartTransaction(); }
 
 QString TImportarFichadasPersonal::SourceQuery(const QString& empresaNombre) const {
     const TDateTime desde = DateOf(GetFechaDesde()->GetAsDate());

@@ -8,6 +8,7 @@
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Data/FbClient.h"
+#include "Framework/Data/ReadOnlyDatabase.h"
 
 namespace tarvelo {
 
@@ -20,6 +21,7 @@ extern const char* const kPersonalDbPasswordVariable;    // "TARVELO_PERSONAL_DB
 class TImportarFichadasPersonal : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TImportarFichadasPersonal, TSystemObject)
 public:
+    TImportarFichadasPersonal();
     ~TImportarFichadasPersonal() override;
     void DeclareProperties(TSystemObject* owner) override;
     void BeforeShowData() override;
@@ -32,8 +34,8 @@ public:
     // The login of the source database from the settings; the password is read when
     // the connection is opened and kept nowhere else.
     static TFbConnectionParams SourceParams();
-    // The source connection, opened by the first import and kept while the object lives.
-    // Raises TFbError.
+    // The source connection, opened by the first import and kept while the object lives
+    // (opened again when the settings name another database). Raises TFbError.
     TFbAttachment& Source();
     // A transaction on the source; the engine refuses any change made in it.
     std::unique_ptr<TFbTransaction> StartSourceTransaction();
@@ -46,7 +48,7 @@ public:
 
 private:
     void SetEstadoVisible(bool visible);
-    std::unique_ptr<TFbAttachment> source_;
+    std::unique_ptr<TReadOnlyDatabase> source_;
 };
 
 }  // namespace tarvelo

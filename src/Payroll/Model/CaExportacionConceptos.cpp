@@ -72,20 +72,6 @@ QString ConceptListFileName(const QString& chosen) {
     return base + QStringLiteral("_1.txt");
 }
 
-bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason) {
-    // one buffer for the whole file: a character outside ISO 8859-1 becomes '?', as toLatin1 does
-    qsizetype size = 0;
-    for (const QString& line : lines) size += line.size() + 2;
-    QByteArray bytes(size, Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QString& line : lines) {
-        for (const QChar c : line) *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
-        *out++ = '\r';
-        *out++ = '\n';
-    }
-    return WriteFileReplacing(path, bytes, &reason);
-}
-
 bool WriteConceptListFile(const QString& path, const QStringList& lines, QString& error) {
     QString reason;
     if (!WriteLatin1Lines(path, lines, reason)) {

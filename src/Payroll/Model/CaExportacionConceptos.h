@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "Framework/Core/ContextualActions.h"
+#include "Platform/Base/FileWriter.h"
 
 namespace tarvelo {
 
@@ -20,11 +21,6 @@ QString ConceptListLine(const QStringList& columns);
 // The name the file is written under: the chosen name with its extension replaced by
 // "_1.txt" (appended when it has none).
 QString ConceptListFileName(const QString& chosen);
-
-// Writes the lines, each followed by CR LF, one byte per character (ISO 8859-1; a
-// character outside it becomes '?'), whole or not at all, through the program's file
-// writer. False with the system's reason in Spanish; an earlier file then stays as it was.
-bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason);
 
 // WriteLatin1Lines with a Spanish message in `error` when the file could not be written.
 bool WriteConceptListFile(const QString& path, const QStringList& lines, QString& error);

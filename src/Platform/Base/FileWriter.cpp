@@ -196,4 +196,18 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* r
     return false;
 }
 
+bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason) {
+    // one buffer for the whole file: a character outside ISO 8859-1 becomes '?', as toLatin1 does
+    qsizetype size = 0;
+    for (const QString& line : lines) size += line.size() + 2;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QString& line : lines) {
+        for (const QChar c : line) *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return WriteFileReplacing(path, bytes, &reason);
+}
+
 }  // namespace tarvelo

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tarvelo {
@@ -56,5 +57,10 @@ private:
 // reason in `reason` when it could not; the earlier file then stays as it was.
 bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* reason = nullptr,
                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// Writes the lines, each followed by CR LF, one byte per character (ISO 8859-1; a
+// character outside it becomes '?'), as WriteFileReplacing does: the fixed-width files
+// the tax agency and the banks read. False with the system's reason in Spanish.
+bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason);
 
 }  // namespace tarvelo

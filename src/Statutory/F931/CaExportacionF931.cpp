@@ -32,18 +32,6 @@ struct TEmpleadoTextos {
     bool correspondeReduccion = false;
 };
 
-struct TCodigo {
-    QString codigo, descripcion;
-};
-
-// Every row of a code table (a few hundred at most), whatever its state: a slip keeps
-// the code it was filled with.
-bool LeerCodigos(TSystemData& d, const QString& table, QHash<QString, TCodigo>& codes) {
-    return ForEachRow(d, QStringLiteral("SELECT UUID, CODIGO, DESCRIPCION FROM ") + table, [&](int n) {
-        codes.insert(ColumnaClave(d, n, 0), {ColumnaClave(d, n, 1), d.FieldAsString(n, 2)});
-    });
-}
-
 // The employee of columns UUID, LEGAJO, NOMBRE, CORRESPONDE_REDUCCION from `first` on.
 void LeerEmpleado(TSystemData& d, int n, int first, QHash<QString, TEmpleadoTextos>& empleados) {
     if (d.FieldIsNull(n, first)) return;
@@ -101,7 +89,7 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
     archivo = TArchivoF931();
     std::vector<TValoresReciboF931> slips;
     QHash<QString, TEmpleadoTextos> empleados;
-    QHash<QString, TCodigo> situaciones, condiciones, actividades, zonas, modalidades, obras, siniestrados;
+    QHash<QString, TCodigoAfip> situaciones, condiciones, actividades, zonas, modalidades, obras, siniestrados;
     QString tipoEmpleador;
     // slips in memory (a window's, or a new run's) as they are; a stored run's as stored
     TEmbededListProperty* list = run.GetRecibosF931();
@@ -125,12 +113,12 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
         if (enMemoria ? !LeerEmpleados(d, run.Uuid.trimmed(), personal, empleados)
                       : !LeerRecibosGuardados(d, run.Uuid.trimmed(), slips, empleados))
             return false;
-        if (!LeerCodigos(d, QStringLiteral("SITUACIONES"), situaciones) ||
-            !LeerCodigos(d, QStringLiteral("CONDICIONES"), condiciones) ||
-            !LeerCodigos(d, QStringLiteral("ACTIVIDADES"), actividades) || !LeerCodigos(d, QStringLiteral("ZONAS"), zonas) ||
-            !LeerCodigos(d, QStringLiteral("MODALIDADES"), modalidades) ||
-            !LeerCodigos(d, QStringLiteral("OBRAS_SOCIALES"), obras) ||
-            !LeerCodigos(d, QStringLiteral("SINIESTRADO"), siniestrados))
+        if (!LeerCodigosAfip(d, QStringLiteral("SITUACIONES"), situaciones) ||
+            !LeerCodigosAfip(d, QStringLiteral("CONDICIONES"), condiciones) ||
+            !LeerCodigosAfip(d, QStringLiteral("ACTIVIDADES"), actividades) || !LeerCodigosAfip(d, QStringLiteral("ZONAS"), zonas) ||
+            !LeerCodigosAfip(d, QStringLiteral("MODALIDADES"), modalidades) ||
+            !LeerCodigosAfip(d, QStringLiteral("OBRAS_SOCIALES"), obras) ||
+            !LeerCodigosAfip(d, QStringLiteral("SINIESTRADO"), siniestrados))
             return false;
         // the employer type the company has now, not the one the slip was filled with
         const QString empresa = run.GetEmpresa()->GetLinkedUuid().trimmed();
@@ -157,7 +145,7 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
         const QString c = CuitDigits(v.cuil);
         if (!c.isEmpty()) cuils[c] += 1;
     }
-    const auto codigo = [](const QHash<QString, TCodigo>& codes, const TValoresReciboF931& v, int index) {
+    const auto codigo = [](const QHash<QString, TCodigoAfip>& codes, const TValoresReciboF931& v, int index) {
         return codes.value(v.claves[static_cast<size_t>(index)]).codigo;
     };
     for (size_t i : order) {
@@ -172,7 +160,7 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
         t.situacion3 = codigo(situaciones, v, R::iSituacion3);
         t.condicion = codigo(condiciones, v, R::iCondicion);
         t.actividad = codigo(actividades, v, R::iActividad);
-        const TCodigo zona = zonas.value(v.claves[R::iZona]);
+        const TCodigoAfip zona = zonas.value(v.claves[R::iZona]);
         t.zona = zona.codigo;
         t.zonaDescripcion = zona.descripcion;
         t.modalidad = codigo(modalidades, v, R::iModalidad);

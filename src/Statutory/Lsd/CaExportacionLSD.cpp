@@ -108,13 +108,6 @@ bool LeerEmpleados(TSystemData& d, const QStringList& uuids, QHash<QString, TEmp
     return true;
 }
 
-// Every row of a code table (a few hundred at most), whatever its state: a slip keeps
-// the code it was filled with.
-bool LeerCodigos(TSystemData& d, const QString& table, QHash<QString, QString>& codes) {
-    return ForEachRow(d, QStringLiteral("SELECT UUID, CODIGO FROM ") + table,
-                      [&](int n) { codes.insert(ColumnaClave(d, n, 0), d.FieldAsString(n, 1).trimmed()); });
-}
-
 QString Uuid(const TSystemObject& object, int index) {
     return static_cast<TLinkedObjectProperty*>(object.PropertyByIndex(index))->GetLinkedUuid().trimmed();
 }
@@ -148,18 +141,18 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
     TLiquidacionDatos l;
     l.uuid = run.GetLiquidacion()->GetLinkedUuid().trimmed();
     QHash<QString, TEmpleadoExportLSD> empleados;
-    QHash<QString, QString> situaciones, condiciones, actividades, modalidades, siniestrados, zonas, conceptos;
+    QHash<QString, TCodigoAfip> situaciones, condiciones, actividades, modalidades, siniestrados, zonas, conceptos;
     {
         TReadScope scope(nullptr);
         if (!scope) return false;
         TSystemData& d = *scope;
         if (!LeerLiquidacion(d, l) || !LeerEmpleados(d, personal, empleados) ||
-            !LeerCodigos(d, QStringLiteral("SITUACIONES"), situaciones) ||
-            !LeerCodigos(d, QStringLiteral("CONDICIONES"), condiciones) ||
-            !LeerCodigos(d, QStringLiteral("ACTIVIDADES"), actividades) ||
-            !LeerCodigos(d, QStringLiteral("MODALIDADES"), modalidades) ||
-            !LeerCodigos(d, QStringLiteral("SINIESTRADO"), siniestrados) ||
-            !LeerCodigos(d, QStringLiteral("ZONAS"), zonas) || !LeerCodigos(d, QStringLiteral("CONCEPTOS"), conceptos))
+            !LeerCodigosAfip(d, QStringLiteral("SITUACIONES"), situaciones) ||
+            !LeerCodigosAfip(d, QStringLiteral("CONDICIONES"), condiciones) ||
+            !LeerCodigosAfip(d, QStringLiteral("ACTIVIDADES"), actividades) ||
+            !LeerCodigosAfip(d, QStringLiteral("MODALIDADES"), modalidades) ||
+            !LeerCodigosAfip(d, QStringLiteral("SINIESTRADO"), siniestrados) ||
+            !LeerCodigosAfip(d, QStringLiteral("ZONAS"), zonas) || !LeerCodigosAfip(d, QStringLiteral("CONCEPTOS"), conceptos))
             return false;
     }
     archivo.nombreArchivo = NombreArchivoLSD(l.fechaLiquidacion);
@@ -210,7 +203,7 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
         TEmbededListProperty* lines = slip->GetConceptos();
         for (int k = 0; k < lines->GetCount(); ++k) {
             auto* line = static_cast<D*>(lines->GetItem(k));
-            const QString codigo = conceptos.value(Uuid(*line, D::iConcepto));
+            const QString codigo = conceptos.value(Uuid(*line, D::iConcepto)).codigo;
             const TFixedWidthRecord r03 = Registro03LSD(*slip, *line, codigo);
             for (const TFieldFault& f : r03.Faults())
                 if (f.field != 2)  // the CUIL is told once, by register 02
@@ -220,14 +213,14 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
         }
 
         TCodigosReciboLSD c;
-        c.situacion1 = situaciones.value(Uuid(*slip, R::iSituacion1));
-        c.situacion2 = situaciones.value(Uuid(*slip, R::iSituacion2));
-        c.situacion3 = situaciones.value(Uuid(*slip, R::iSituacion3));
-        c.condicion = condiciones.value(Uuid(*slip, R::iCondicion));
-        c.actividad = actividades.value(Uuid(*slip, R::iActividad));
-        c.modalidad = modalidades.value(Uuid(*slip, R::iModalidad));
-        c.siniestrado = siniestrados.value(Uuid(*slip, R::iSiniestrado));
-        c.zona = zonas.value(Uuid(*slip, R::iZona));
+        c.situacion1 = situaciones.value(Uuid(*slip, R::iSituacion1)).codigo;
+        c.situacion2 = situaciones.value(Uuid(*slip, R::iSituacion2)).codigo;
+        c.situacion3 = situaciones.value(Uuid(*slip, R::iSituacion3)).codigo;
+        c.condicion = condiciones.value(Uuid(*slip, R::iCondicion)).codigo;
+        c.actividad = actividades.value(Uuid(*slip, R::iActividad)).codigo;
+        c.modalidad = modalidades.value(Uuid(*slip, R::iModalidad)).codigo;
+        c.siniestrado = siniestrados.value(Uuid(*slip, R::iSiniestrado)).codigo;
+        c.zona = zonas.value(Uuid(*slip, R::iZona)).codigo;
         const TFixedWidthRecord r04 = Registro04LSD(*slip, e, c, l.tipoEmpleador);
         for (const TFieldFault& f : r04.Faults())
             if (f.field != 2)

@@ -9,6 +9,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/FileWriter.h"
 #include "Platform/Base/Clock.h"
 #include "Payroll/Model/Cbu.h"
 #include "Payroll/Model/Cuit.h"

@@ -2,6 +2,8 @@
 // The commercial voucher classes, registered by name with the vouchers' own classes.
 #include <QStringList>
 
+#include "Vouchers/Comprobante.h"
+
 namespace tarvelo {
 
 // Registers the vouchers' classes (RegisterComprobanteClasses) and then every commercial
@@ -9,5 +11,9 @@ namespace tarvelo {
 void RegisterComprobantesComerciales();
 // The commercial classes' names in registration order.
 QStringList ComprobantesComercialesNames();
+// Their receipt kinds ("FACTURA_A" ... "ENVACLIENTE") in the same order.
+QStringList ComprobantesComercialesKinds();
+// The class of the commercial voucher whose receipt kind is Kind; nullptr when none.
+TComprobanteClass FindComprobanteComercialKind(const QString& Kind);
 
 }  // namespace tarvelo

@@ -235,9 +235,52 @@ void TFactura::Constantes(const QString& Kind, const QString& Title_, const QStr
     DefineItems();
 }
 
-#define TARVELO_FACTURA_DEFINE(Name, Kind, TitleText, LetterText, Table, Guard, Extension) \
+namespace {
+// How each member reads and shows its document.
+TFactura::TVenta VentaA(const QString& documento, bool remitos) {
+    TFactura::TVenta v;
+    v.Forma = TFactura::TVenta::A;
+    v.Documento = documento;
+    v.Remitos = remitos;
+    return v;
+}
+TFactura::TVenta VentaB(const QString& documento) {
+    TFactura::TVenta v;
+    v.Forma = TFactura::TVenta::B;
+    v.Documento = documento;
+    return v;
+}
+TFactura::TVenta Sin(TFactura::TVenta v, bool items, bool lista, bool descuento) {
+    v.Items = items;
+    v.ListaDePrecios = lista;
+    v.Descuento = descuento;
+    return v;
+}
+const QString kCreditoD = QStringLiteral("NOTA_DE_CREDITO_DE_VENTA");
+const QString kDebitoD = QStringLiteral("NOTA_DE_DEBITO_DE_VENTA");
+TFactura::TVenta VentaNotaCreditoB() {
+    TFactura::TVenta v = VentaB(kCreditoD);
+    v.PrecioRedondeado = false;
+    v.CierreDesdeTotal = true;
+    return v;
+}
+TFactura::TVenta VentaNotaDebitoA() {
+    TFactura::TVenta v = Sin(VentaA(kDebitoD, false), false, false, false);
+    v.IvaSinTotal = true;
+    return v;
+}
+TFactura::TVenta VentaProforma() {
+    TFactura::TVenta v;
+    v.Forma = TFactura::TVenta::Proforma;
+    v.Documento = QStringLiteral("FACTURA_PROFORMA");
+    return v;
+}
+}  // namespace
+
+#define TARVELO_FACTURA_DEFINE(Name, Kind, TitleText, LetterText, Table, Guard, Extension, Printed) \
     Name::Name(quint8 DbIndex) : TFactura(DbIndex) {                                       \
         Constantes(QStringLiteral(Kind), QStringLiteral(TitleText), QStringLiteral(LetterText), Table); \
+        Venta = Printed;                                                                   \
     }                                                                                      \
     void Name::DefineItems() {                                                             \
         TFactura::DefineItems();                                                           \
@@ -245,20 +288,20 @@ void TFactura::Constantes(const QString& Kind, const QString& Title_, const QStr
     }
 
 // clang-format off
-TARVELO_FACTURA_DEFINE(TFacturaA, "FACTURA_A", "Factura A", "A", kFacturaDeVenta, kGuardaA, ExtensionAcompleta)
-TARVELO_FACTURA_DEFINE(TFacturaB, "FACTURA_B", "Factura B", "B", kFacturaDeVenta, kGuardaB, ExtensionBcompleta)
-TARVELO_FACTURA_DEFINE(TNotaCreditoA, "NOTA_DE_CREDITO_A", "Nota de Crédito A", "A", kNotaDeCredito, kGuardaA, ExtensionAcompleta)
-TARVELO_FACTURA_DEFINE(TNotaCreditoB, "NOTA_DE_CREDITO_B", "Nota de Crédito B", "B", kNotaDeCredito, kGuardaB, ExtensionBcompleta)
-TARVELO_FACTURA_DEFINE(TNotaDebitoA, "NOTA_DE_DEBITO_A", "Nota de Débito A", "A", kNotaDeDebito, kGuardaA, ExtensionAcorta)
-TARVELO_FACTURA_DEFINE(TNotaDebitoB, "NOTA_DE_DEBITO_B", "Nota de Débito B", "B", kNotaDeDebito, kGuardaB, ExtensionBcorta)
+TARVELO_FACTURA_DEFINE(TFacturaA, "FACTURA_A", "Factura A", "A", kFacturaDeVenta, kGuardaA, ExtensionAcompleta, VentaA(kFacturaDeVenta, true))
+TARVELO_FACTURA_DEFINE(TFacturaB, "FACTURA_B", "Factura B", "B", kFacturaDeVenta, kGuardaB, ExtensionBcompleta, VentaB(kFacturaDeVenta))
+TARVELO_FACTURA_DEFINE(TNotaCreditoA, "NOTA_DE_CREDITO_A", "Nota de Crédito A", "A", kNotaDeCredito, kGuardaA, ExtensionAcompleta, VentaA(kCreditoD, false))
+TARVELO_FACTURA_DEFINE(TNotaCreditoB, "NOTA_DE_CREDITO_B", "Nota de Crédito B", "B", kNotaDeCredito, kGuardaB, ExtensionBcompleta, VentaNotaCreditoB())
+TARVELO_FACTURA_DEFINE(TNotaDebitoA, "NOTA_DE_DEBITO_A", "Nota de Débito A", "A", kNotaDeDebito, kGuardaA, ExtensionAcorta, VentaNotaDebitoA())
+TARVELO_FACTURA_DEFINE(TNotaDebitoB, "NOTA_DE_DEBITO_B", "Nota de Débito B", "B", kNotaDeDebito, kGuardaB, ExtensionBcorta, Sin(VentaB(kDebitoD), false, false, false))
 // the quotations' kinds lack the U: stored layouts are found under these keys
-TARVELO_FACTURA_DEFINE(TPresupuestoA, "PRESPUESTO_A", "Presupuesto A", "A", QStringLiteral("PRESUPUESTO"), kGuardaA, ExtensionAcorta)
-TARVELO_FACTURA_DEFINE(TPresupuestoB, "PRESPUESTO_B", "Presupuesto B", "B", QStringLiteral("PRESUPUESTO"), kGuardaB, ExtensionBcorta)
-TARVELO_FACTURA_DEFINE(TPedido, "PEDIDO", "Pedido", "", QStringLiteral("PEDIDO"), kGuardaA, ExtensionAcorta)
-TARVELO_FACTURA_DEFINE(TRemito, "REMITO", "Remito", "", QStringLiteral("REMITO"), kGuardaA, ExtensionAcorta)
-TARVELO_FACTURA_DEFINE(TFacturaProforma, "FACTURA_P", "Factura Proforma", "", QStringLiteral("FACTURA_PROFORMA"), kGuardaB, ExtensionProforma)
-TARVELO_FACTURA_DEFINE(TNotaCreditoX, "NOTA_DE_CREDITO_X", "Nota de Crédito X", "X", kNotaDeCredito, kGuardaB, ExtensionBcompleta)
-TARVELO_FACTURA_DEFINE(TNotaDebitoX, "NOTA_DE_DEBITO_X", "Nota de Débito X", "X", kNotaDeDebito, kGuardaB, ExtensionBcorta)
+TARVELO_FACTURA_DEFINE(TPresupuestoA, "PRESPUESTO_A", "Presupuesto A", "A", QStringLiteral("PRESUPUESTO"), kGuardaA, ExtensionAcorta, TFactura::TVenta())
+TARVELO_FACTURA_DEFINE(TPresupuestoB, "PRESPUESTO_B", "Presupuesto B", "B", QStringLiteral("PRESUPUESTO"), kGuardaB, ExtensionBcorta, TFactura::TVenta())
+TARVELO_FACTURA_DEFINE(TPedido, "PEDIDO", "Pedido", "", QStringLiteral("PEDIDO"), kGuardaA, ExtensionAcorta, TFactura::TVenta())
+TARVELO_FACTURA_DEFINE(TRemito, "REMITO", "Remito", "", QStringLiteral("REMITO"), kGuardaA, ExtensionAcorta, TFactura::TVenta())
+TARVELO_FACTURA_DEFINE(TFacturaProforma, "FACTURA_P", "Factura Proforma", "", QStringLiteral("FACTURA_PROFORMA"), kGuardaB, ExtensionProforma, VentaProforma())
+TARVELO_FACTURA_DEFINE(TNotaCreditoX, "NOTA_DE_CREDITO_X", "Nota de Crédito X", "X", kNotaDeCredito, kGuardaB, ExtensionBcompleta, VentaNotaCreditoB())
+TARVELO_FACTURA_DEFINE(TNotaDebitoX, "NOTA_DE_DEBITO_X", "Nota de Débito X", "X", kNotaDeDebito, kGuardaB, ExtensionBcorta, Sin(VentaB(kDebitoD), false, true, true))
 // clang-format on
 
 #undef TARVELO_FACTURA_DEFINE
@@ -283,7 +326,7 @@ bool TRemito::Print(const QString& Uuid) {
     job.NewDocument();
     // a layout that could not be read prints nothing (the data layer has said why)
     if (!Loaded && !LoadDesign()) return false;
-    TFactura::Print(Uuid);
+    TComprobante::Print(Uuid);
     return job.Execute() == 1;
 }
 

@@ -20,6 +20,27 @@ class TFactura : public TComprobante {
 public:
     explicit TFactura(quint8 DbIndex);
     void DefineItems() override;
+    // The document `Uuid` read from the commercial database (BaseComercial.h) whole, then
+    // written on a new document of the shared job, which is run; whether it answered 1.
+    // A database that is not configured or fails, or a document that is not there or is
+    // of another letter, is reported and prints nothing (false). A class whose print is
+    // not of the family (Venta.Forma Ninguna) runs the base print alone.
+    bool Print(const QString& Uuid) override;
+
+    // How a member of the family reads and shows its document.
+    struct TVenta {
+        enum TForma : quint8 { Ninguna, A, B, Proforma };
+        TForma Forma = Ninguna;
+        QString Documento;             // the document table D
+        bool Remitos = false;          // the delivery-note numbers of the items (invoice A)
+        bool Items = true;             // the items step
+        bool ListaDePrecios = true;    // the header joins PRECIOS_LISTAS
+        bool Descuento = true;         // the header reads F.DESCUENTO (else a null discount)
+        bool PrecioRedondeado = true;  // B: the unit price rounded to four decimals first
+        bool CierreDesdeTotal = false; // B: the closing figures from the total, not the items
+        bool IvaSinTotal = false;      // A: IVA_IMP_INSCRIPTO and IVA_PORC_INSCRIPTO in place of the totals
+    };
+    TVenta Venta;
 
     // The rule a sales document fills its band `BandKey` by: the items band's (also the
     // pro-forma's), else the tax and due-date bands'.
@@ -30,6 +51,10 @@ protected:
     bool ImprimirItemsLibres();
     // Sets the class's constants and declares again, which appends its extension.
     void Constantes(const QString& Kind, const QString& Title, const QString& Letter, const QString& Table);
+
+private:
+    bool ImprimirVenta(const QString& Uuid);
+    bool ImprimirProforma(const QString& Uuid);
 };
 
 #define TARVELO_FACTURA_CLASS(Name)              \

@@ -6,21 +6,31 @@
 
 namespace tarvelo {
 
-#define TARVELO_VALORES_CLASS(Name)    \
-    class Name : public TComprobante {  \
-    public:                             \
-        explicit Name(quint8 DbIndex);  \
-        void DefineItems() override;    \
+#define TARVELO_VALORES_CLASS_PRINT(Name)       \
+    class Name : public TComprobante {           \
+    public:                                      \
+        explicit Name(quint8 DbIndex);           \
+        void DefineItems() override;             \
+        bool Print(const QString& Uuid) override; \
     };
 
-TARVELO_VALORES_CLASS(TRecibo)
-TARVELO_VALORES_CLASS(TOrdenDePago)
-TARVELO_VALORES_CLASS(TCertificadoRetencionIBBA)
-TARVELO_VALORES_CLASS(TCertificadoRetencionGanancias)
-TARVELO_VALORES_CLASS(TMovimientoDeFondos)
-TARVELO_VALORES_CLASS(TRemitoEnvioATaller)
-TARVELO_VALORES_CLASS(TRemitoEnvioACliente)
+// The money documents print the document of the given UUID read from the commercial
+// database: a new document on the shared job, the layout's free items, the header values
+// and the bands; the job is run and the answer is whether it answered 1. Without the
+// database, a failed header read or no such document, the operator is told why, nothing
+// is printed and the answer is false.
+TARVELO_VALORES_CLASS_PRINT(TRecibo)
+TARVELO_VALORES_CLASS_PRINT(TOrdenDePago)
+TARVELO_VALORES_CLASS_PRINT(TCertificadoRetencionIBBA)
+TARVELO_VALORES_CLASS_PRINT(TCertificadoRetencionGanancias)
+TARVELO_VALORES_CLASS_PRINT(TMovimientoDeFondos)
+// The workshop notes print their document read from the commercial database (BaseComercial.h)
+// on a new document of the shared job: the header, and the pieces when the layout shows
+// their band. A database that is not configured or fails, or a document that is not there,
+// is reported and prints nothing (false).
+TARVELO_VALORES_CLASS_PRINT(TRemitoEnvioATaller)
+TARVELO_VALORES_CLASS_PRINT(TRemitoEnvioACliente)
 
-#undef TARVELO_VALORES_CLASS
+#undef TARVELO_VALORES_CLASS_PRINT
 
 }  // namespace tarvelo

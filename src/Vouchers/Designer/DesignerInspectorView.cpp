@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/FormBase.h"
 #include "Vouchers/Designer/EditorComprobanteMemo.h"
 
 namespace tarvelo {
@@ -53,9 +54,10 @@ TDesignerInspectorView::TDesignerInspectorView(QWidget* parent) : QWidget(parent
     splitter_->setObjectName(QStringLiteral("splObjectInspectorProperties"));
     names_ = Grid(splitter_, QStringLiteral("grdPropertiesNames"));
     names_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    names_->setBackgroundRole(QPalette::Window);
+    names_->viewport()->setBackgroundRole(QPalette::Window);
     values_ = Grid(splitter_, QStringLiteral("grdPropertiesValues"));
     values_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    values_->viewport()->setBackgroundRole(QPalette::Button);
     splitter_->addWidget(names_);
     splitter_->addWidget(values_);
     layout->addWidget(splitter_);
@@ -164,17 +166,19 @@ void TDesignerInspectorView::OpenEditor(int row) {
         const int at = int(r.Choices.indexOf(r.Value));
         list_->setCurrentIndex(at >= 0 ? at : int(r.Choices.size()) - 1);
         list_->installEventFilter(this);
-        connect(list_, &QComboBox::activated, this, [this, row](int index) {
-            if (!list_ || index < 0) return;
-            const QString chosen = list_->itemText(index);
+        QComboBox* list = list_;
+        connect(list_, &QComboBox::activated, this, [this, row, list](int index) {
+            if (list_ != list || index < 0) return;
+            const QString chosen = list->itemText(index);
             if (chosen == RowValue(row)) return;
-            if (!ApplyRow(row, chosen)) {
+            // the window may show other rows when told of the change: this list is then gone
+            if (!ApplyRow(row, chosen) && list_ == list) {
                 const int old = int(rows_[size_t(row)].Choices.indexOf(RowValue(row)));
-                if (list_) list_->setCurrentIndex(old >= 0 ? old : list_->count() - 1);
+                list->setCurrentIndex(old >= 0 ? old : list->count() - 1);
             }
         });
         values_->setCellWidget(row, 0, list_);
-        list_->setFocus();
+        FocusEditor(list_);
         return;
     }
     auto* cell = new QWidget;
@@ -197,18 +201,29 @@ void TDesignerInspectorView::OpenEditor(int row) {
         connect(memoButton_, &QToolButton::clicked, this, [this] { EditMemo(); });
         layout->addWidget(memoButton_);
     } else {
-        connect(text_, &QLineEdit::returnPressed, this, [this, row] {
-            if (!text_) return;
-            ApplyRow(row, text_->text());
+        QLineEdit* edit = text_;
+        connect(text_, &QLineEdit::returnPressed, this, [this, row, edit] {
+            if (text_ != edit) return;
+            ApplyRow(row, edit->text());
             // the row's value as it now stands: the new one, or the old one kept
-            if (text_) {
-                text_->setText(RowValue(row));
-                text_->selectAll();
+            if (text_ == edit) {
+                edit->setText(RowValue(row));
+                edit->selectAll();
             }
         });
     }
     values_->setCellWidget(row, 0, cell);
-    text_->setFocus();
+    FocusEditor(text_);
+}
+
+void TDesignerInspectorView::FocusEditor(QWidget* editor) {
+    editor->setFocus();
+    // inside a docked window the main window gives the focus back to it as well
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* form = qobject_cast<TfrmBase*>(w)) {
+            form->PostFocusControl(editor);
+            break;
+        }
 }
 
 bool TDesignerInspectorView::ApplyRow(int row, const QString& value) {

@@ -28,7 +28,8 @@ class TDesignerInspectorView : public QWidget {
 public:
     explicit TDesignerInspectorView(QWidget* parent = nullptr);
 
-    // The voucher's print settings (nothing or several controls selected).
+    // The voucher's print settings (nothing or several controls selected); row 0's editor
+    // opens. The voucher or item must outlive the rows shown (Clear before freeing it).
     void ShowDocument(TComprobante* Voucher);
     // One item's properties; a band column comes with its band, whose other columns make
     // room for a new index.
@@ -69,6 +70,7 @@ private:
     void Rebuild();
     void CloseEditors();
     void OpenEditor(int row);
+    void FocusEditor(QWidget* editor);
     // Applies the row's new value with the others as they are; false when refused.
     bool ApplyRow(int row, const QString& value);
     void EditMemo();

@@ -18,6 +18,7 @@
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 #include "Payroll/Calculation/CalculationSupport.h"
 #include "support/DeclaredAlike.h"
+#include "support/DeclarationText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -167,32 +168,6 @@ QString SwitchesText(const TSystemObject& o) {
         .arg(o.CanDelItems)
         .arg(o.CanViewItems)
         .arg(o.CanChangeFilter);
-}
-
-// The filters' captions in order, the current one marked '*', and the parameters of
-// "General": property/operator/caption, '!' when always applied, with any preset value.
-QString FiltersText(TSystemObject& object) {
-    QStringList filters;
-    for (int f = 0; f < object.Filters().Count(); ++f) {
-        TSystemObjectFilter* filter = object.Filters().Filter(f);
-        QString text = filter->Caption;
-        if (f == object.Filters().SelectedIndex()) text += QChar('*');
-        QStringList params;
-        for (int i = 0; i < filter->ParamCount(); ++i) {
-            TSystemObjectFilterParam* param = filter->GetParam(i);
-            for (int n = 0; n < param->PropertyCount(); ++n) {
-                QString p = param->GetProperty(n)->Name + QChar('/') + QString::number(param->GetOperator(n)) + QChar('/') +
-                            param->GetCaption(n);
-                if (param->AlwaysApplied) p += QChar('!');
-                if (auto* b = dynamic_cast<TBasicProperty*>(param->GetProperty(n)); b && !b->IsNull())
-                    p += QChar('=') + b->GetAsString();
-                params << p;
-            }
-        }
-        if (!params.isEmpty()) text += QChar('(') + params.join(QChar(' ')) + QChar(')');
-        filters << text;
-    }
-    return filters.join(QChar(' '));
 }
 
 // The class of each action: the name a stand-in waits for, or the class of the real one.

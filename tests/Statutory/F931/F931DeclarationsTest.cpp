@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Statutory/F931/F931Support.h"
+#include "support/DeclarationText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -70,48 +71,6 @@ TEST_F(F931Structure, AStartMakesBothTablesInDeclarationOrderAndASecondStartChan
 
 // ---- declarations
 
-QString ActionsText(TSystemObject& object) {
-    QStringList items;
-    for (int i = 0; i < object.ContextualActionCount(); ++i) {
-        TSystemObjectContextualAction* a = object.GetContextualAction(i);
-        if (auto* standIn = dynamic_cast<TMissingContextualAction*>(a))
-            items << standIn->ClassName + QStringLiteral("(pendiente)");
-        else
-            items << a->Caption + QChar('/') + a->ShortCaption + QChar('/') + QString::number(a->Modes);
-    }
-    return items.join(QStringLiteral("; "));
-}
-
-QString FiltersText(TSystemObject& object) {
-    QStringList filters;
-    for (int f = 0; f < object.Filters().Count(); ++f) {
-        TSystemObjectFilter* filter = object.Filters().Filter(f);
-        QString text = filter->Caption;
-        if (f == object.Filters().SelectedIndex()) text += QChar('*');
-        QStringList params;
-        for (int i = 0; i < filter->ParamCount(); ++i) {
-            TSystemObjectFilterParam* param = filter->GetParam(i);
-            for (int n = 0; n < param->PropertyCount(); ++n) {
-                QString p = param->GetProperty(n)->Name + QChar('/') + QString::number(param->GetOperator(n)) + QChar('/') +
-                            param->GetCaption(n);
-                if (auto* b = dynamic_cast<TBasicProperty*>(param->GetProperty(n)); b && !b->IsNull())
-                    p += QChar('=') + b->GetAsString();
-                params << p;
-            }
-        }
-        if (!params.isEmpty()) text += QChar('(') + params.join(QChar(' ')) + QChar(')');
-        filters << text;
-    }
-    return filters.join(QChar(' '));
-}
-
-QString Names(const TSystemObject& object, const std::function<bool(const TSystemProperty*)>& which) {
-    QStringList names;
-    for (int i = 0; i < object.PropertyCount(); ++i)
-        if (which(object.PropertyByIndex(i))) names << object.PropertyByIndex(i)->Name;
-    return names.join(QChar(' '));
-}
-
 class F931Declarations : public TDatabaseTest {};
 
 TEST_F(F931Declarations, TheRunAndTheSlipDeclareWhatTheGenericWindowsShow) {
@@ -125,7 +84,7 @@ TEST_F(F931Declarations, TheRunAndTheSlipDeclareWhatTheGenericWindowsShow) {
     EXPECT_EQ(DefaultsText(*run), QStringLiteral("FECHA_DESDE=45717 FECHA_HASTA=45747 NUMERO_F931=1 ESTADO=A"));
     EXPECT_EQ(run->GetRecibosF931()->GetCount(), 0);
     EXPECT_EQ(RequiredText(*run), QStringLiteral("EMPRESA"));
-    EXPECT_EQ(Names(*run, [](const TSystemProperty* p) { return p->ReadOnly; }), QStringLiteral("NUMERO_F931"));
+    EXPECT_EQ(PropertyNames(*run, [](const TSystemProperty* p) { return p->ReadOnly; }), QStringLiteral("NUMERO_F931"));
     EXPECT_EQ(HiddenText(*run), QStringLiteral("ESTADO"));
     EXPECT_EQ(CodeSetsText(*run), QStringLiteral("ESTADO:A Activo,D Borrado"));
     EXPECT_EQ(FiltersText(*run), QStringLiteral("General*(EMPRESA/0/&Empresa: FECHA_HASTA/2/&Desde:=45717 "

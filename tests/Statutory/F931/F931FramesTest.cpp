@@ -14,6 +14,7 @@
 #include "Payroll/Model/PayrollFrames.h"
 #include "Statutory/F931/F931Frames.h"
 #include "Statutory/F931/F931Support.h"
+#include "support/FrameText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -24,21 +25,6 @@ void RegisterFramesOnce() {
     RegisterF931Once();
     RegisterPayrollOnce();
     RegisterF931Frames();
-}
-
-// "edtNAME caption" of the property controls under `parent`, in creation order.
-QStringList Captions(QWidget* parent) {
-    QStringList items;
-    for (QObject* child : parent->children())
-        if (auto* p = qobject_cast<TsoProperty*>(child)) items << p->objectName() + QChar(' ') + p->Caption();
-    return items;
-}
-
-QStringList Labels(QWidget* parent) {
-    QStringList items;
-    for (QObject* child : parent->children())
-        if (auto* l = qobject_cast<TsoLabel*>(child)) items << l->Caption();
-    return items;
 }
 
 class F931Frames : public TDatabaseTest {
@@ -54,7 +40,7 @@ TEST_F(F931Frames, TheRunShowsItsRangeNumberCompanyAndSlips) {
     run->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*run, wmNew);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Captions(frame), QStringList({"edtFECHA_DESDE Desde:", "edtFECHA_HASTA Hasta:", "edtNUMERO_F931 Número:",
+    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtFECHA_DESDE Desde:", "edtFECHA_HASTA Hasta:", "edtNUMERO_F931 Número:",
                                             "edtEMPRESA Empresa:"}));
     auto* numero = Ctl<TsoInteger>(frame, "NUMERO_F931");
     EXPECT_EQ(numero->LabelWidth(), 50);
@@ -75,7 +61,7 @@ TEST_F(F931Frames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsAndNotes) {
     slip->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*slip, wmEdit);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Captions(frame), QStringList({"edtPERSONAL Empleado:"}));
+    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtPERSONAL Empleado:"}));
     TPayrollPageControl* pages = frame->Pages();
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->objectName(), QStringLiteral("Paginas"));
@@ -124,8 +110,8 @@ TEST_F(F931Frames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsAndNotes) {
         SCOPED_TRACE(p.name);
         QWidget* page = frame->Page(QString::fromLatin1(p.name));
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(Captions(page), p.captions);
-        EXPECT_EQ(Labels(page), p.labels);
+        EXPECT_EQ(PropertyCaptions(page), p.captions);
+        EXPECT_EQ(LabelCaptions(page), p.labels);
     }
     for (int n = 1; n <= 11; ++n) {
         auto* c = Ctl<TsoDouble>(frame, QStringLiteral("REMUNERACION%1").arg(n));

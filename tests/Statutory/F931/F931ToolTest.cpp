@@ -11,26 +11,14 @@
 
 #include "Statutory/F931/F931Support.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QStringList lines;
-};
-
-TRun Tool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-f931"), arguments);
-    TRun run;
-    if (!tool.waitForFinished(300000)) return run;
-    run.exitCode = tool.exitCode();
-    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
-    return run;
-}
+TProjectToolRun Tool(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-f931"), arguments); }
 
 class F931Tool : public ::testing::Test {
 protected:
@@ -61,9 +49,9 @@ protected:
 };
 
 TEST_F(F931Tool, GeneratesRecalculatesAndExportsARunOfTheCompanyOfThatCuit) {
-    const TRun generated = Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"});
+    const TProjectToolRun generated = Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"});
     EXPECT_EQ(generated.exitCode, 0);
-    EXPECT_EQ(generated.lines, QStringList({"0\tSelecciono los empleados de la liquidación F931",
+    EXPECT_EQ(generated.out, QStringList({"0\tSelecciono los empleados de la liquidación F931",
                                             "0\tCreo el recibo F931 de Peña Ana", "0\tDatos de Peña Ana...",
                                             "0\tSe completo el recibo de Peña Ana!", "50\tCreo el recibo F931 de ROJAS LUIS",
                                             "50\tDatos de ROJAS LUIS...", "50\tSe completo el recibo de ROJAS LUIS!",
@@ -73,14 +61,14 @@ TEST_F(F931Tool, GeneratesRecalculatesAndExportsARunOfTheCompanyOfThatCuit) {
                    "R.PERSONAL"),
               QStringList({"E2 P1 1000.5000 30 0", "E2 P2 2000.0000 0 160"}));
 
-    const TRun recalculated = Tool({file, "recalcular", "1"});
+    const TProjectToolRun recalculated = Tool({file, "recalcular", "1"});
     EXPECT_EQ(recalculated.exitCode, 0);
-    EXPECT_EQ(recalculated.lines.last(), QStringLiteral("100\tRecalculo finalizado"));
+    EXPECT_EQ(recalculated.out.last(), QStringLiteral("100\tRecalculo finalizado"));
 
     const QString out = dir.filePath("F931.txt");
-    const TRun exported = Tool({file, "exportar", "1", out});
+    const TProjectToolRun exported = Tool({file, "exportar", "1", out});
     EXPECT_EQ(exported.exitCode, 0);
-    EXPECT_EQ(exported.lines, QStringList({"0\tRecibo F931 de Peña Ana...", "0\tRecibo F931 de ROJAS LUIS...",
+    EXPECT_EQ(exported.out, QStringList({"0\tRecibo F931 de Peña Ana...", "0\tRecibo F931 de ROJAS LUIS...",
                                            "100\tExportación completada!", "Se completó la exportación con éxito."}));
     const QByteArray bytes = ReadFileBytes(out);
     ASSERT_EQ(bytes.size(), 2 * 501);
@@ -91,37 +79,37 @@ TEST_F(F931Tool, GeneratesRecalculatesAndExportsARunOfTheCompanyOfThatCuit) {
 // An empty declaration is no success: ranges the generation refuses, an export with
 // no slips, an output without a name, a date past what the database holds.
 TEST_F(F931Tool, AnEmptyDeclarationIsRefusedWithItsReason) {
-    const TRun backwards = Tool({file, "generar", "2025-03-31", "2025-03-01", "30-71234567-1"});
+    const TProjectToolRun backwards = Tool({file, "generar", "2025-03-31", "2025-03-01", "30-71234567-1"});
     EXPECT_EQ(backwards.exitCode, 1);
-    EXPECT_EQ(backwards.lines, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
+    EXPECT_EQ(backwards.out, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
                                             "La fecha desde (31/03/2025) es posterior a la fecha hasta (01/03/2025)."}));
-    const TRun far = Tool({file, "generar", "2025-03-01", "9999-12-31", "30-71234567-1"});
+    const TProjectToolRun far = Tool({file, "generar", "2025-03-01", "9999-12-31", "30-71234567-1"});
     EXPECT_EQ(far.exitCode, 1);
-    EXPECT_EQ(far.lines, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
+    EXPECT_EQ(far.out, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
                                       "Las fechas de la liquidación F931 deben estar entre el 01/01/0001 y el 30/12/9999."}));
     EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_F931").isEmpty());
 
     // a range without pay slips saves a run without slips, which has nothing to export
-    const TRun empty = Tool({file, "generar", "2024-01-01", "2024-01-31", "30-71234567-1"});
+    const TProjectToolRun empty = Tool({file, "generar", "2024-01-01", "2024-01-31", "30-71234567-1"});
     EXPECT_EQ(empty.exitCode, 0);
-    EXPECT_EQ(empty.lines.last(), QStringLiteral("NUMERO_F931: 1"));
+    EXPECT_EQ(empty.out.last(), QStringLiteral("NUMERO_F931: 1"));
     const QString out = dir.filePath("F931.txt");
     ASSERT_TRUE(WriteFileBytes(out, "anterior"));
-    const TRun exported = Tool({file, "exportar", "1", out});
+    const TProjectToolRun exported = Tool({file, "exportar", "1", out});
     EXPECT_EQ(exported.exitCode, 1);
-    EXPECT_EQ(exported.lines, QStringList({"La declaración no tiene recibos para exportar."}));
+    EXPECT_EQ(exported.out, QStringList({"La declaración no tiene recibos para exportar."}));
     EXPECT_EQ(ReadFileBytes(out), QByteArray("anterior"));
 
-    const TRun unnamed = Tool({file, "exportar", "1", ""});
+    const TProjectToolRun unnamed = Tool({file, "exportar", "1", ""});
     EXPECT_EQ(unnamed.exitCode, 1);
-    EXPECT_EQ(unnamed.lines, QStringList({"No se indicó el archivo de salida."}));
+    EXPECT_EQ(unnamed.out, QStringList({"No se indicó el archivo de salida."}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"F931.txt"}));
 }
 
 TEST_F(F931Tool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
-    const TRun noCompany = Tool({file, "generar", "2025-03-01", "2025-03-31"});  // two active companies
+    const TProjectToolRun noCompany = Tool({file, "generar", "2025-03-01", "2025-03-31"});  // two active companies
     EXPECT_EQ(noCompany.exitCode, 2);
-    EXPECT_EQ(noCompany.lines, QStringList({"No hay una única empresa activa: indique su CUIT."}));
+    EXPECT_EQ(noCompany.out, QStringList({"No hay una única empresa activa: indique su CUIT."}));
     EXPECT_EQ(Tool({file, "generar", "2025-03-01", "2025-03-31", "20-99999999-9"}).exitCode, 2);
     EXPECT_EQ(Tool({file, "exportar", "4", dir.filePath("x.txt")}).exitCode, 2);
     EXPECT_EQ(Tool({file, "recalcular", "4"}).exitCode, 2);
@@ -131,16 +119,16 @@ TEST_F(F931Tool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
     db.Reconnect();
     db.Exec("ALTER TABLE LIQ_RECIBOS DROP PRESENCIAS");
     db.Manager().Connect(false);
-    const TRun failed = Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"});
+    const TProjectToolRun failed = Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.lines.contains("No se generaron los recibos F931; la liquidación quedó como estaba."))
-        << failed.lines.join('\n').toStdString();
+    EXPECT_TRUE(failed.out.contains("No se generaron los recibos F931; la liquidación quedó como estaba."))
+        << failed.out.join('\n').toStdString();
     EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_F931").isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     // a missing file is created and checked like the program's first start
     const QString fresh = dir.filePath("NUEVA.FDB");
-    const TRun created = Tool({fresh, "generar", "2025-03-01", "2025-03-31"});
+    const TProjectToolRun created = Tool({fresh, "generar", "2025-03-01", "2025-03-31"});
     EXPECT_EQ(created.exitCode, 2);
     EXPECT_TRUE(QFileInfo::exists(fresh));
 }

@@ -6,6 +6,7 @@
 
 #include "Framework/Core/ContextualActions.h"
 #include "Statutory/Lsd/LsdSupport.h"
+#include "support/DeclarationText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -86,44 +87,6 @@ TEST_F(LsdStructure, AStartMakesTheThreeTablesInDeclarationOrderAndASecondStartC
 
 // ---- declarations
 
-QString ActionsText(TSystemObject& object) {
-    QStringList items;
-    for (int i = 0; i < object.ContextualActionCount(); ++i) {
-        TSystemObjectContextualAction* a = object.GetContextualAction(i);
-        if (auto* standIn = dynamic_cast<TMissingContextualAction*>(a))
-            items << standIn->ClassName + QStringLiteral("(pendiente)");
-        else
-            items << a->Caption + QChar('/') + a->ShortCaption + QChar('/') + QString::number(a->Modes);
-    }
-    return items.join(QStringLiteral("; "));
-}
-
-QString FiltersText(TSystemObject& object) {
-    QStringList filters;
-    for (int f = 0; f < object.Filters().Count(); ++f) {
-        TSystemObjectFilter* filter = object.Filters().Filter(f);
-        QString text = filter->Caption;
-        if (f == object.Filters().SelectedIndex()) text += QChar('*');
-        QStringList params;
-        for (int i = 0; i < filter->ParamCount(); ++i) {
-            TSystemObjectFilterParam* param = filter->GetParam(i);
-            for (int n = 0; n < param->PropertyCount(); ++n)
-                params << param->GetProperty(n)->Name + QChar('/') + QString::number(param->GetOperator(n)) + QChar('/') +
-                              param->GetCaption(n);
-        }
-        if (!params.isEmpty()) text += QChar('(') + params.join(QChar(' ')) + QChar(')');
-        filters << text;
-    }
-    return filters.join(QChar(' '));
-}
-
-QString Names(const TSystemObject& object, const std::function<bool(const TSystemProperty*)>& which) {
-    QStringList names;
-    for (int i = 0; i < object.PropertyCount(); ++i)
-        if (which(object.PropertyByIndex(i))) names << object.PropertyByIndex(i)->Name;
-    return names.join(QChar(' '));
-}
-
 QString FormatsText(const TSystemObject& object) {
     QStringList items;
     for (int i = 0; i < object.PropertyCount(); ++i)
@@ -146,11 +109,11 @@ TEST_F(LsdDeclarations, TheRunSlipAndLineDeclareWhatTheGenericWindowsShow) {
     EXPECT_EQ(DefaultsText(*run), QStringLiteral("NUMERO_LSD=1 FORMA_PAGO=3 ESTADO=A"));
     EXPECT_EQ(run->GetRecibosLSD()->GetCount(), 0);
     EXPECT_EQ(RequiredText(*run), QStringLiteral("LIQUIDACION"));
-    EXPECT_EQ(Names(*run, [](const TSystemProperty* p) { return p->ReadOnly; }), QStringLiteral("NUMERO_LSD"));
+    EXPECT_EQ(PropertyNames(*run, [](const TSystemProperty* p) { return p->ReadOnly; }), QStringLiteral("NUMERO_LSD"));
     EXPECT_EQ(HiddenText(*run), QStringLiteral("ESTADO"));
     EXPECT_EQ(CodeSetsText(*run), QStringLiteral("FORMA_PAGO:1 Efectivo,2 Cheque,3 Acreditación en cuenta;"
                                                  "ESTADO:A Activo,D Borrado"));
-    EXPECT_EQ(FiltersText(*run), QStringLiteral("General*(LIQUIDACION/0/&Liquidacion: FORMA_PAGO/0/&Forma de pago:)"));
+    EXPECT_EQ(FiltersText(*run), QStringLiteral("General*(LIQUIDACION/0/&Liquidacion: FORMA_PAGO/0/&Forma de pago:=3)"));
     EXPECT_EQ(run->GetNumeroLSD()->GetKey(), QStringLiteral("Liquidación LSD"));
     EXPECT_EQ(ActionsText(*run), QStringLiteral("Generar Recibos LSD/Recibos/12; Recalcular Recibos LSD/Recalcular/12; "
                                                 "Exportar TXT LSD AFIP/Exportar/3"));

@@ -15,6 +15,7 @@
 #include "Payroll/Model/PayrollFrames.h"
 #include "Statutory/Lsd/LsdFrames.h"
 #include "Statutory/Lsd/LsdSupport.h"
+#include "support/FrameText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -25,21 +26,6 @@ void RegisterFramesOnce() {
     RegisterLsdOnce();
     RegisterPayrollOnce();
     RegisterLsdFrames();
-}
-
-// "edtNAME caption" of the property controls under `parent`, in creation order.
-QStringList Captions(QWidget* parent) {
-    QStringList items;
-    for (QObject* child : parent->children())
-        if (auto* p = qobject_cast<TsoProperty*>(child)) items << p->objectName() + QChar(' ') + p->Caption();
-    return items;
-}
-
-QStringList Labels(QWidget* parent) {
-    QStringList items;
-    for (QObject* child : parent->children())
-        if (auto* l = qobject_cast<TsoLabel*>(child)) items << l->Caption();
-    return items;
 }
 
 class LsdFrames : public TDatabaseTest {
@@ -55,7 +41,7 @@ TEST_F(LsdFrames, TheRunShowsItsPayrollRunNumberPaymentFormAndSlips) {
     run->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*run, wmNew);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Captions(frame), QStringList({"edtLIQUIDACION Liquidación:", "edtNUMERO_LSD Número:",
+    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtLIQUIDACION Liquidación:", "edtNUMERO_LSD Número:",
                                             "edtFORMA_PAGO &Forma de pago:"}));
     EXPECT_EQ(Ctl<QWidget>(frame, "LIQUIDACION")->width(), 400);
     auto* numero = Ctl<TsoInteger>(frame, "NUMERO_LSD");
@@ -79,7 +65,7 @@ TEST_F(LsdFrames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsNotesAndLimits) {
     slip->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*slip, wmEdit);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Captions(frame), QStringList({"edtPERSONAL Empleado:"}));
+    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtPERSONAL Empleado:"}));
     TPayrollPageControl* pages = frame->Pages();
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->objectName(), QStringLiteral("Paginas"));
@@ -127,8 +113,8 @@ TEST_F(LsdFrames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsNotesAndLimits) {
         SCOPED_TRACE(p.name);
         QWidget* page = frame->Page(QString::fromLatin1(p.name));
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(Captions(page), p.captions);
-        EXPECT_EQ(Labels(page), p.labels);
+        EXPECT_EQ(PropertyCaptions(page), p.captions);
+        EXPECT_EQ(LabelCaptions(page), p.labels);
     }
     auto* lines = frame->Page("pgConceptos")->findChild<TjvObjectList*>("edtCONCEPTOS");
     ASSERT_NE(lines, nullptr) << "the line list on its page";
@@ -171,7 +157,7 @@ TEST_F(LsdFrames, TheLineShowsSixEditorsAndNoneForTheAmountOrTheMark) {
     line->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*line, wmEdit);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Captions(frame), QStringList({"edtCONCEPTO &Concepto:", "edtCANTIDAD &Cantidad:", "edtUNIDAD &Unidad:",
+    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtCONCEPTO &Concepto:", "edtCANTIDAD &Cantidad:", "edtUNIDAD &Unidad:",
                                             "edtHABERES_REMUNERATIVOS &H. Remunerativos: ",
                                             "edtHABERES_NO_REMUNERATIVOS &H. No Remunerativos: ",
                                             "edtRETENCIONES &Retenciones: "}));

@@ -10,26 +10,14 @@
 
 #include "Statutory/Lsd/LsdSupport.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QStringList lines;
-};
-
-TRun Tool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-lsd"), arguments);
-    TRun run;
-    if (!tool.waitForFinished(300000)) return run;
-    run.exitCode = tool.exitCode();
-    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
-    return run;
-}
+TProjectToolRun Tool(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-lsd"), arguments); }
 
 class LsdTool : public ::testing::Test {
 protected:
@@ -69,9 +57,9 @@ protected:
 
 TEST_F(LsdTool, CreatesGeneratesSavesAndExportsTheLsdOfAPayrollRun) {
     const QString out = dir.filePath("LSD.txt");
-    const TRun run = Tool({file, "7", out});
-    EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
-    EXPECT_EQ(run.lines, QStringList({"0\tCreo el recibo LSD de Peña Ana", "0\tConceptos de Peña Ana...",
+    const TProjectToolRun run = Tool({file, "7", out});
+    EXPECT_EQ(run.exitCode, 0) << run.out.join('\n').toStdString();
+    EXPECT_EQ(run.out, QStringList({"0\tCreo el recibo LSD de Peña Ana", "0\tConceptos de Peña Ana...",
                                       "0\tSe completo el recibo de Peña Ana!", "50\tCreo el recibo LSD de ROJAS LUIS",
                                       "50\tConceptos de ROJAS LUIS...", "50\tSe completo el recibo de ROJAS LUIS!",
                                       "100\tLiquidación finalizada!", "0\tRecibo LSD de Peña Ana...",
@@ -85,15 +73,15 @@ TEST_F(LsdTool, CreatesGeneratesSavesAndExportsTheLsdOfAPayrollRun) {
     EXPECT_TRUE(lines[3].startsWith("0327222222228000000000103000$000000000100050C"));
 
     // cash: no account needed
-    const TRun cash = Tool({file, "7", dir.filePath("EFECTIVO.txt"), "1"});
+    const TProjectToolRun cash = Tool({file, "7", dir.filePath("EFECTIVO.txt"), "1"});
     EXPECT_EQ(cash.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir.filePath("EFECTIVO.txt")).split('\n')[1].mid(73, 22), QByteArray(22, ' '));
 }
 
 TEST_F(LsdTool, AnEmptyOutputNameEndsWithOneBeforeAnythingIsSaved) {
-    const TRun run = Tool({file, "7", ""});
+    const TProjectToolRun run = Tool({file, "7", ""});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.lines, QStringList({"No se indicó el archivo de salida."}));
+    EXPECT_EQ(run.out, QStringList({"No se indicó el archivo de salida."}));
     EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_LSD").isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
@@ -104,35 +92,35 @@ TEST_F(LsdTool, ARefusalOrAnErrorEndsWithItsCodeAndNoFile) {
     db.Exec("UPDATE EMPLEADOS SET CUENTA_PRINCIPAL = NULL WHERE UUID = 'P1'");
     db.Manager().Connect(false);
     const QString out = dir.filePath("LSD.txt");
-    const TRun refused = Tool({file, "7", out, "3"});
+    const TProjectToolRun refused = Tool({file, "7", out, "3"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.lines.contains("No se generó el archivo LSD.")) << refused.lines.join('\n').toStdString();
-    EXPECT_TRUE(refused.lines.contains("Empleado: 1 - Peña Ana: CBU (el empleado no tiene cuenta principal)"))
-        << refused.lines.join('\n').toStdString();
+    EXPECT_TRUE(refused.out.contains("No se generó el archivo LSD.")) << refused.out.join('\n').toStdString();
+    EXPECT_TRUE(refused.out.contains("Empleado: 1 - Peña Ana: CBU (el empleado no tiene cuenta principal)"))
+        << refused.out.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(out));
     // checked before the save: no run, no slips, no number used
     for (int again = 0; again < 2; ++again) EXPECT_EQ(Tool({file, "7", out, "3"}).exitCode, 1);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD"), QStringList({"0"}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE_LSD"), QStringList({"0"}));
-    const TRun cash = Tool({file, "7", out, "1"});
-    EXPECT_EQ(cash.exitCode, 0) << cash.lines.join('\n').toStdString();
+    const TProjectToolRun cash = Tool({file, "7", out, "1"});
+    EXPECT_EQ(cash.exitCode, 0) << cash.out.join('\n').toStdString();
     EXPECT_EQ(Rows("SELECT NUMERO_LSD FROM LIQUIDACIONES_LSD"), QStringList({"1"})) << "the first number";
     ASSERT_TRUE(QFile::remove(out));
 
-    const TRun missing = Tool({file, "8", out});
+    const TProjectToolRun missing = Tool({file, "8", out});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_EQ(missing.lines, QStringList({"No hay una liquidación activa con el número 8."}));
+    EXPECT_EQ(missing.out, QStringList({"No hay una liquidación activa con el número 8."}));
     EXPECT_EQ(Tool({file, "7", out, "4"}).exitCode, 2) << "no such payment form";
 
     // a failing query: the box printed, nothing written
     db.Reconnect();
     db.Exec("ALTER TABLE LIQ_RECIBOS DROP PRESENCIAS");
     db.Manager().Connect(false);
-    const TRun failed = Tool({file, "7", out, "1"});
+    const TProjectToolRun failed = Tool({file, "7", out, "1"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.lines.contains("No se generaron los recibos LSD; la liquidación quedó como estaba."))
-        << failed.lines.join('\n').toStdString();
+    EXPECT_TRUE(failed.out.contains("No se generaron los recibos LSD; la liquidación quedó como estaba."))
+        << failed.out.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
 

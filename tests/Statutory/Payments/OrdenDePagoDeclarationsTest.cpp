@@ -6,6 +6,7 @@
 
 #include "Framework/Modules/SystemModule.h"
 #include "Statutory/Payments/PaymentsSupport.h"
+#include "support/DeclarationText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -63,46 +64,11 @@ TEST_F(PaymentsStructure, TheTaskIsRegisteredFromStoredVersionsBelowTwentyTwoOnl
 
 // ---- declarations
 
-QString FiltersText(TSystemObject& object) {
-    QStringList filters;
-    for (int f = 0; f < object.Filters().Count(); ++f) {
-        TSystemObjectFilter* filter = object.Filters().Filter(f);
-        QString text = filter->Caption;
-        if (f == object.Filters().SelectedIndex()) text += QChar('*');
-        QStringList params;
-        for (int i = 0; i < filter->ParamCount(); ++i) {
-            TSystemObjectFilterParam* param = filter->GetParam(i);
-            for (int n = 0; n < param->PropertyCount(); ++n) {
-                QString p = param->GetProperty(n)->Name + QChar('/') + QString::number(param->GetOperator(n)) + QChar('/') +
-                            param->GetCaption(n);
-                if (auto* b = dynamic_cast<TBasicProperty*>(param->GetProperty(n)); b && !b->IsNull())
-                    p += QChar('=') + b->GetAsString();
-                params << p;
-            }
-        }
-        if (!params.isEmpty()) text += QChar('(') + params.join(QChar(' ')) + QChar(')');
-        filters << text;
-    }
-    return filters.join(QChar(' '));
-}
-
 QString ReadOnlyText(const TSystemObject& object) {
     QStringList names;
     for (int i = 0; i < object.PropertyCount(); ++i)
         if (object.PropertyByIndex(i)->ReadOnly) names << object.PropertyByIndex(i)->Name;
     return names.join(QChar(' '));
-}
-
-QString ActionsText(TSystemObject& object) {
-    QStringList items;
-    for (int i = 0; i < object.ContextualActionCount(); ++i) {
-        TSystemObjectContextualAction* a = object.GetContextualAction(i);
-        if (auto* standIn = dynamic_cast<TMissingContextualAction*>(a))
-            items << standIn->ClassName + QStringLiteral("(pendiente)");
-        else
-            items << a->Caption + QChar('/') + a->ShortCaption + QChar('/') + QString::number(a->Modes);
-    }
-    return items.join(QStringLiteral("; "));
 }
 
 class PaymentsDeclarations : public TDatabaseTest {};

@@ -11,27 +11,14 @@
 
 #include "Statutory/Payments/PaymentsSupport.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QStringList out, err;
-};
-
-TRun Tool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-pago-haberes"), arguments);
-    TRun run;
-    if (!tool.waitForFinished(300000)) return run;
-    run.exitCode = tool.exitCode();
-    run.out = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(tool.readAllStandardError()).split(QChar('\n'), Qt::SkipEmptyParts);
-    return run;
-}
+TProjectToolRun Tool(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-pago-haberes"), arguments); }
 
 class PagoHaberesTool : public ::testing::Test {
 protected:
@@ -66,7 +53,7 @@ protected:
 };
 
 TEST_F(PagoHaberesTool, CreatesAnOrderFromARunAndExportsIt) {
-    const TRun created = Tool({file, "--crear", "7"});
+    const TProjectToolRun created = Tool({file, "--crear", "7"});
     EXPECT_EQ(created.exitCode, 0) << created.err.join('\n').toStdString();
     EXPECT_EQ(created.out, QStringList({"1"}));
     EXPECT_EQ(Rows("SELECT NUMERO || '|' || TRIM(LIQUIDACION) || '|' || LINEAS || '|' || IMPORTE_TOTAL FROM "
@@ -78,7 +65,7 @@ TEST_F(PagoHaberesTool, CreatesAnOrderFromARunAndExportsIt) {
     EXPECT_EQ(Tool({file, "--crear", "7"}).out, QStringList({"2"})) << "a second order of the same run";
 
     const QString chosen = dir.filePath("pago.txt");
-    const TRun exported = Tool({file, "1", chosen});
+    const TProjectToolRun exported = Tool({file, "1", chosen});
     EXPECT_EQ(exported.exitCode, 0) << exported.err.join('\n').toStdString();
     EXPECT_EQ(exported.out, QStringList({dir.filePath("pago_1.txt")}));
     EXPECT_EQ(exported.err, QStringList({"Se completó la exportación con éxito."}));
@@ -101,7 +88,7 @@ TEST_F(PagoHaberesTool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
     db.Reconnect();
     db.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '0140999800000123456785' WHERE UUID = 'C1'");
     db.Manager().Connect(false);
-    const TRun refused = Tool({file, "1", dir.filePath("x.txt")});
+    const TProjectToolRun refused = Tool({file, "1", dir.filePath("x.txt")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, QStringList({"No se exportó el archivo de Pago de Haberes. Corrija estos datos:",
                                         "Empleado: 1 - Peña Ana, CBU inválido: 0140999800000123456785"}));

@@ -13,6 +13,7 @@
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Statutory/Payments/PaymentsFrames.h"
 #include "Statutory/Payments/PaymentsSupport.h"
+#include "support/FrameText.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -20,13 +21,6 @@ using namespace tarvelo::test;
 namespace {
 
 using F = TFilasPagoHaberes;
-
-QStringList Captions(QWidget* parent) {
-    QStringList items;
-    for (QObject* child : parent->children())
-        if (auto* p = qobject_cast<TsoProperty*>(child)) items << p->objectName() + QChar(' ') + p->Caption();
-    return items;
-}
 
 class PaymentsFrames : public TDatabaseTest {
 protected:
@@ -52,7 +46,7 @@ TEST_F(PaymentsFrames, TheOrderShowsItsPanelAndTheRunsRowsInTheGrid) {
     order->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*order, wmNew);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Captions(frame),
+    EXPECT_EQ(PropertyCaptions(frame),
               QStringList({"edtFECHA_ACREDITACION &Fecha acreditación: ", "edtREFERENCIA &Referencia: ",
                            "edtLIQUIDACION &Liquidación: ", "edtPRESTACION &Prestación: ", "edtLINEAS Lineas: ",
                            "edtIMPORTE_TOTAL Importe Total:", "edtNUMERO &Número: "}));
@@ -137,7 +131,7 @@ TEST_F(PaymentsFrames, TheLineHasAnEmptyFrame) {
     line->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*line, wmEdit);
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(Captions(frame).isEmpty());
+    EXPECT_TRUE(PropertyCaptions(frame).isEmpty());
     delete frame;
 }
 

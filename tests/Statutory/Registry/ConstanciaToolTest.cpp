@@ -9,26 +9,14 @@
 #include "Statutory/Registry/ConstanciaAfip.h"
 #include "Statutory/Registry/ConstanciaPaginas.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QStringList lines;
-};
-
-TRun Tool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/tarvelo-constancia"), arguments);
-    TRun run;
-    if (!tool.waitForFinished(120000)) return run;
-    run.exitCode = tool.exitCode();
-    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QChar('\n'), Qt::SkipEmptyParts);
-    return run;
-}
+TProjectToolRun Tool(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-constancia"), arguments); }
 
 TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
     QTemporaryDir dir;
@@ -61,14 +49,14 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
         SCOPED_TRACE(c.what);
         const QString page = dir.filePath(QStringLiteral("constancia.html"));
         ASSERT_TRUE(WriteFileBytes(page, c.bytes));
-        const TRun run = Tool({page});
+        const TProjectToolRun run = Tool({page});
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.lines, c.lines);
+        EXPECT_EQ(run.out, c.lines);
     }
-    const TRun missing = Tool({dir.filePath(QStringLiteral("no-existe.html"))});
+    const TProjectToolRun missing = Tool({dir.filePath(QStringLiteral("no-existe.html"))});
     EXPECT_EQ(missing.exitCode, 1);
-    ASSERT_EQ(missing.lines.size(), 1);
-    EXPECT_TRUE(missing.lines[0].startsWith(QStringLiteral("No se pudo abrir el archivo "))) << missing.lines[0].toStdString();
+    ASSERT_EQ(missing.out.size(), 1);
+    EXPECT_TRUE(missing.out[0].startsWith(QStringLiteral("No se pudo abrir el archivo "))) << missing.out[0].toStdString();
 
     // an input without end, or beyond 32 MB, is refused before it fills the memory
     const QString big = dir.filePath(QStringLiteral("grande.html"));
@@ -79,9 +67,9 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
     }
     for (const QString& input : {QStringLiteral("/dev/zero"), big}) {
         SCOPED_TRACE(input.toStdString());
-        const TRun endless = Tool({input});
+        const TProjectToolRun endless = Tool({input});
         EXPECT_EQ(endless.exitCode, 1);
-        EXPECT_EQ(endless.lines, QStringList({QStringLiteral("El archivo ") + input +
+        EXPECT_EQ(endless.out, QStringList({QStringLiteral("El archivo ") + input +
                                               QStringLiteral(" supera el tamaño máximo de 32 MB; no se leyó.")}));
     }
 }

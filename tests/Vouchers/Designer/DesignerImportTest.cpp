@@ -149,6 +149,7 @@ TEST_F(DesignerImport, TheBranchLayoutMergesIntoTheVoucherInMemoryAndIsSavedUnde
     EXPECT_EQ(leyenda->Kind(), tiText);
     EXPECT_TRUE(leyenda->Caption.isEmpty());
     EXPECT_EQ(leyenda->GetProperty("TEXT").AsString(), "Sucursal Norte");
+    EXPECT_TRUE(leyenda->RowUuid.isEmpty());  // the branch's row is no row of this database
     EXPECT_EQ(voucher.FindItem("CAJA_NORTE")->Kind(), tiBox);
     // a free item this database stores keeps its own row: deleting it must mark that row
     const TComprobanteItem* texto = voucher.FindItem("TEXTO_1");
@@ -171,6 +172,25 @@ TEST_F(DesignerImport, TheBranchLayoutMergesIntoTheVoucherInMemoryAndIsSavedUnde
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM COMPROBANTES_DISENIO WHERE RECEIPT_KIND_UUID <> 'RECDESUELDO'"), 0);
     EXPECT_EQ(db.Scalar("SELECT ESTADO FROM COMPROBANTES_DISENIO WHERE UUID = 'LOCALROWUUID000000001'"), "D");
     EXPECT_EQ(db.Scalar("SELECT ITEM_PROPERTIES FROM COMPROBANTES_DISENIO WHERE ITEM_KEY = 'MAIN_LINES'"), "70");
+}
+
+TEST_F(DesignerImport, DeletingAnImportedItemNeverMarksARowOfThisDatabase) {
+    // a branch that began as a copy of this database: its rows carry this one's UUIDs
+    Row("FACTURA", "LEYENDA", "E;Visible;X=I1;Y=I1;W=I10;A=I0;FONT=F;TEXT=SFactura;", "A", "SHAREDROWUUID00000001");
+    ImportMakeBranchDatabase(branch, {{"SHAREDROWUUID00000001", "FACTURA", "LEYENDA",
+                                       "E;Visible;X=I1;Y=I1;W=I10;A=I0;FONT=F;TEXT=SFactura;", "A"}});
+    TComprobantePrueba voucher(1);
+    ASSERT_TRUE(voucher.LoadDesign());
+    ASSERT_EQ(TDesignerImport().Import(voucher, branch, "FACTURA"), QString());
+    TComprobanteItem* leyenda = voucher.FindItem("LEYENDA");
+    ASSERT_NE(leyenda, nullptr);
+    // the designer deletes it before saving: its row, if any, is remembered for the save
+    const QStringList deleted{leyenda->RowUuid};
+    voucher.DeleteItem(leyenda);
+    std::vector<TComprobanteDesignRow> rows;
+    ASSERT_TRUE(voucher.SaveDesign(rows, deleted));
+    EXPECT_EQ(db.Scalar("SELECT ESTADO FROM COMPROBANTES_DISENIO WHERE UUID = 'SHAREDROWUUID00000001'"), "A");
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM COMPROBANTES_DISENIO WHERE ITEM_KEY = 'LEYENDA'"), 1);
 }
 
 TEST_F(DesignerImport, AnUnsetVoucherTakesThePresetsFirst) {

@@ -1,0 +1,95 @@
+// A commercial document printed from a terminal: tarvelo-comprobante FILE KIND UUID OUT,
+// run as a process of its own, reading the commercial database named by the environment.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Vouchers/Commercial/VentasPrueba.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+class ComercialTool : public TComercialTest {
+protected:
+    void SetUp() override {
+        TComercialTest::SetUp();
+        if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
+        Partes();
+        Documento("FACTURA_DE_VENTA", "FA1", "A", {{"IMPORTE_TOTAL", 1234.5}});
+        Row("FACTURA_A", "NUMERO_FACTURA", "A;Visible;X=I5;Y=I2;");
+        Row("FACTURA_A", "TOTAL", "A;Visible;X=I5;Y=I3;");
+        Row("FACTURA_A", "CLIENTE_RAZON_SOCIAL", "A;Visible;X=I20;Y=I2;");
+        Row("FACTURA_A", "MAIN_MODE", "Rapido");
+        Row("FACTURA_A", "MAIN_DIALOG", "T");  // the tool never previews
+        Row("FACTURA_A", "MAIN_LINES", "12");
+        db.WriteSettings({});
+        // the embedded engine opens a file for one process at a time
+        CerrarBaseComercial();
+        comercial->Detach();
+        db.Manager().Connect(false);
+    }
+    struct TRun {
+        int exitCode = -1;
+        QStringList out, err;
+    };
+    TRun Run(const QStringList& arguments, const QString& comercialDb) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("TARVELO_COMERCIALDB");
+        if (!comercialDb.isEmpty()) env.insert("TARVELO_COMERCIALDB", comercialDb);
+        tool.setProcessEnvironment(env);
+        tool.start(QCoreApplication::applicationDirPath() + "/../tools/tarvelo-comprobante", arguments);
+        TRun run;
+        if (!tool.waitForFinished(300000)) return run;
+        run.exitCode = tool.exitCode();
+        run.out = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        for (const QString& line : QString::fromUtf8(tool.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
+            if (!line.startsWith("QStandardPaths:")) run.err << line;
+        return run;
+    }
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ComercialTool, ACommercialKindPrintsTheDocumentReadFromTheCommercialDatabase) {
+    const QString out = dir.filePath("factura.prn");
+    const TRun run = Run({db.DatabasePath(), "FACTURA_A", "FA1", out}, comercial->Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.out, QStringList{out + ".1"});
+    const QByteArray bytes = Read(out + ".1");
+    EXPECT_TRUE(bytes.contains("0003-00012345")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("1.234,50"));
+    EXPECT_TRUE(bytes.contains("Sur Herrajes SRL"));
+
+    const TRun pdf = Run({db.DatabasePath(), "FACTURA_A", "FA1", dir.filePath("factura.pdf")}, comercial->Path());
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err.join('\n').toStdString();
+    EXPECT_TRUE(Read(dir.filePath("factura.pdf")).startsWith("%PDF"));
+}
+
+TEST_F(ComercialTool, WithoutTheDatabaseOrTheDocumentItWritesNothing) {
+    struct Case {
+        const char* name;
+        QString kind, uuid, database;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"sin base", "FACTURA_A", "FA1", QString(), "No está configurada la base comercial (COMERCIALDB)."},
+        {"sin documento", "FACTURA_A", "NOESTA", comercial->Path(), "No existe el comprobante."},
+        {"otra letra", "FACTURA_B", "FA1", comercial->Path(), "No existe el comprobante."},
+        {"sin tabla", "ENVATALLER", "FA1", comercial->Path(), "Ha ocurrido un problema en el acceso a la base de datos."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = Run({db.DatabasePath(), c.kind, c.uuid, dir.filePath("salida.prn")}, c.database);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.join('\n').contains(c.error)) << run.err.join('\n').toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+}
