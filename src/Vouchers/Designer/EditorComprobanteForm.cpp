@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -884,9 +885,16 @@ void TfrmEditorComprobante::DeleteSelection() {
 
 // ================================================================ the lists
 
+void TfrmEditorComprobante::NoteCheckByClick() {
+    // a click on a check box also clicks its entry, in the same mouse release; a check
+    // changed by the keyboard is followed by no click, so the mark only lasts that event
+    checkedByClick_ = true;
+    QTimer::singleShot(0, this, [this] { checkedByClick_ = false; });
+}
+
 void TfrmEditorComprobante::VariableChecked(QListWidgetItem* entry) {
     if (listGuard_) return;
-    checkedByClick_ = true;
+    NoteCheckByClick();
     const int index = listaEtiquetas_->row(entry);
     const bool checked = entry->checkState() == Qt::Checked;
     if (pending_ >= 0) {
@@ -931,7 +939,7 @@ void TfrmEditorComprobante::VariableClicked(QListWidgetItem* entry) {
 
 void TfrmEditorComprobante::FreeChecked(QListWidgetItem* entry) {
     if (listGuard_) return;
-    checkedByClick_ = true;
+    NoteCheckByClick();
     const int index = listaVarios_->row(entry);
     if (index < 0 || index >= int(freeItems_.size())) return;
     TEditorComprobanteControl& c = *freeItems_[size_t(index)];
@@ -963,7 +971,7 @@ void TfrmEditorComprobante::FreeClicked(QListWidgetItem* entry) {
 
 void TfrmEditorComprobante::BandChecked(int b, QListWidgetItem* entry) {
     if (listGuard_) return;
-    checkedByClick_ = true;
+    NoteCheckByClick();
     TComprobanteDetalle* band = bands_.Get(b);
     if (!band) return;
     TBandUi& ui = bandUi_[size_t(b)];

@@ -160,6 +160,7 @@ private:
     void EndRubberBand();
 
     // the lists
+    void NoteCheckByClick();
     void VariableChecked(QListWidgetItem* entry);
     void VariableClicked(QListWidgetItem* entry);
     void FreeChecked(QListWidgetItem* entry);

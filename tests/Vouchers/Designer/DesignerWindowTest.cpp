@@ -421,3 +421,20 @@ TEST_F(DesignerWindow, DeletingRemovesFreeItemsForTheSaveAndHidesVariables) {
     EXPECT_TRUE(form->Selection().empty());
     EXPECT_EQ(form->InspectorRows().front().Name, "Copias");
 }
+
+TEST_F(DesignerWindow, AChecksKeyIsNoClickAndTheNextClickSelects) {
+    auto& v = Make<TComprobantePrueba>(1);
+    v.LoadDesign();
+    TComprobanteItem* a = FreeText(v, "A1", 2, 2, 5, "AAA");
+    FreeText(v, "B1", 2, 5, 5, "BBB");
+    Open(v);
+    QListWidget* list = List("ListaVarios");
+    ClickEntry(list, 0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);  // unchecks the current entry
+    EXPECT_FALSE(a->Visible);
+    QCoreApplication::processEvents();
+    ClickEntry(list, 1);
+    EXPECT_EQ(form->Selection().size(), 1u);
+    EXPECT_EQ(form->Selection().front()->Item()->Key(), "B1");
+}
