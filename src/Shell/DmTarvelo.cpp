@@ -9,6 +9,8 @@
 #include "Framework/Ui/FormBase.h"
 #include "Shell/Principal.h"
 #include "Shell/SessionServices.h"
+#include "Vouchers/ComprobantesDisenio.h"
+#include "Vouchers/Designer/EditorComprobanteForm.h"
 #include "Vouchers/ImpresorasDelEquipo.h"
 
 namespace tarvelo {
@@ -16,6 +18,8 @@ namespace tarvelo {
 namespace {
 
 enum class TEntryKind { Menu, Toolbar };
+
+constexpr int kDesignerImage = 1;
 
 struct TEntry {
     TEntryKind kind;
@@ -113,7 +117,7 @@ QStringList ModuleImages() {
         letters += words.size() > 1 && words.last().size() > 2 ? words.last().left(1).toUpper() : words.value(0).mid(1, 1);
         images[e.image] = QStringLiteral("tile:") + letters + QChar(':') + colour;
     }
-    images[1] = QStringLiteral("tile:Dc:#707070");  // the designer's tab
+    images[kDesignerImage] = QStringLiteral("tile:Dc:#707070");  // the designer's tab
     return images;
 }
 
@@ -153,10 +157,8 @@ TdmTarvelo::TdmTarvelo(TSystemModuleItem* item) : TSystemModule(item) {
     for (const TDesigner& d : Designers()) {
         const QString voucherClass = QString::fromLatin1(d.voucherClass);
         const QString text = QString::fromUtf8(d.text);
-        PublishMethod(QString::fromLatin1(d.method), [this, voucherClass, text] {
-            AcquireSelf();
-            OpenVoucherDesigner(voucherClass, text);
-        });
+        PublishMethod(QString::fromLatin1(d.method),
+                      [this, voucherClass, text] { OpenVoucherDesigner(voucherClass, text); });
     }
     PublishMethod(QStringLiteral("EliminarNumeradoresDuplicados"), [this] { EliminarNumeradoresDuplicados(); });
     PublishMethod(QStringLiteral("EliminarTodosBorrados"), [this] { EliminarTodosBorrados(); });
@@ -191,11 +193,24 @@ void TdmTarvelo::RegisterActions() {
 
 void TdmTarvelo::AcquireSelf() { SystemModuleManager().AcquireModule(Item()); }
 
-void TdmTarvelo::OpenVoucherDesigner(const QString& voucherClass, const QString& text) {
-    // The designer window is not part of this program yet: the entry says so.
-    (void)voucherClass;
-    const QString caption = ActionCaption();
-    ShowNotAvailable(caption.isEmpty() ? QStringLiteral("Diseño del Comprobante ") + text : caption);
+TfrmEditorComprobante* TdmTarvelo::OpenVoucherDesigner(const QString& voucherClass, const QString& text) {
+    // one designer at a time, whatever voucher it shows
+    if (auto* open = FindDockedForm<TfrmEditorComprobante>()) {
+        ActivateForm(open);
+        return open;
+    }
+    const TComprobanteClass make = FindComprobanteClass(voucherClass);
+    if (!make) {
+        ErrorMessage(QStringLiteral("No existe el comprobante ") + voucherClass + QChar('.'));
+        return nullptr;
+    }
+    AcquireSelf();
+    std::unique_ptr<TComprobante> voucher = make(1);
+    const int image = ActionsManager() ? ActionsManager()->GetImageIndex(this, kDesignerImage) : -1;
+    auto* form = CreateModuleForm(this, new TfrmEditorComprobante(), image, true, true);
+    form->SetComprobante(std::move(voucher));
+    form->setWindowTitle(QStringLiteral("Diseño del Comprobante ") + text);
+    return form;
 }
 
 bool TdmTarvelo::AllowedToRepair() {

@@ -8,6 +8,8 @@
 
 namespace tarvelo {
 
+class TfrmEditorComprobante;
+
 class TdmTarvelo : public TSystemModule {
     Q_OBJECT
 public:
@@ -16,8 +18,9 @@ public:
     void InitializeModule() override;
     void RegisterActions() override;
 
-    // The designer openers (one per voucher class) go through this one.
-    void OpenVoucherDesigner(const QString& voucherClass, const QString& text);
+    // The designer openers (one per voucher class) go through this one: an open designer
+    // comes to the front; otherwise a new one docks on the voucher of database index 1.
+    TfrmEditorComprobante* OpenVoucherDesigner(const QString& voucherClass, const QString& text);
     void EliminarNumeradoresDuplicados();
     void EliminarTodosBorrados();
     // Purges one table in its own transaction; the rows removed, -1 when it failed.

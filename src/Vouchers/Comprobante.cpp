@@ -450,6 +450,11 @@ bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, co
         for (TComprobanteDesignRow& row : RowsToSave) row.Uuid.clear();
         return false;
     }
+    // A free item now has its row: deleted later in the same window, that row is the one
+    // marked deleted, or it would come back with the next load.
+    for (const TComprobanteDesignRow& row : RowsToSave)
+        if (!row.Uuid.isEmpty())
+            if (TComprobanteItem* item = FindItem(row.ItemKey); item && item->Kind() >= tiText) item->RowUuid = row.Uuid;
     return true;
 }
 

@@ -119,7 +119,8 @@ public:
     // stored as it is (an item's text over 200 characters, a value holding ';', characters
     // the database lacks, lines or columns outside 1 to 255) is refused whole with a
     // message naming the item; a failing statement rolls everything back and shows the
-    // data layer's error box. False in both cases, and nothing is stored.
+    // data layer's error box. False in both cases, and nothing is stored. A free item
+    // whose row the save inserted takes that row's UUID.
     bool SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, const QStringList& DeletedRows);
     // Where a stored layout row comes from: this database, whose row the free item then
     // names, or another branch's, whose row UUID is never taken (an item keeps its own row,

@@ -34,6 +34,7 @@
 #include "Shell/DmSupport.h"
 #include "Shell/Principal.h"
 #include "Shell/Startup.h"
+#include "Vouchers/Designer/EditorComprobanteForm.h"
 #include "support/TestDatabase.h"
 
 using namespace tarvelo;
@@ -407,7 +408,8 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         QList<TfrmBase*> opened;
         for (QWidget* w : DockedForms())
             if (!before.contains(w) &&
-                (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w) || qobject_cast<TfrmChat*>(w)))
+                (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w) || qobject_cast<TfrmChat*>(w) ||
+                 qobject_cast<TfrmEditorComprobante*>(w)))
                 opened << qobject_cast<TfrmBase*>(w);
         if (!opened.isEmpty()) {
             EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();

@@ -54,6 +54,7 @@ void TRecordingShell::Clear() {
     errors_.clear();
     infos_.clear();
     confirms_.clear();
+    inputs_.clear();
     formCalls_.clear();
     broadcasts_.clear();
     progressCalls_.clear();
@@ -120,7 +121,26 @@ bool TRecordingShell::ConfirmMessage(const QString& text, bool defaultNo) {
     std::lock_guard<std::mutex> guard(lock_);
     confirms_ << text;
     confirmDefaultsNo_ << defaultNo;
+    if (!confirmAnswers.empty()) {
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
     return confirmAnswer;
+}
+
+QString TRecordingShell::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    std::lock_guard<std::mutex> guard(lock_);
+    inputs_ << caption + u'|' + prompt + u'|' + defaultValue;
+    if (inputAnswers.empty()) return defaultValue;
+    const QString answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+QStringList TRecordingShell::Inputs() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return inputs_;
 }
 
 void TRecordingShell::ShowProgressDialog(const QString& caption, const QString&, std::function<void()> onCancel) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
     QList<bool> ConfirmDefaultsNo() const;
     void Clear();
     bool confirmAnswer = false;
+    // Answers given in turn before confirmAnswer, one per question.
+    std::deque<bool> confirmAnswers;
+    // The input boxes asked, as "caption|prompt|default", and the answers given in turn
+    // (the default once they run out, as a cancelled box gives).
+    QStringList Inputs() const;
+    std::deque<QString> inputAnswers;
 
     // Docking, undocking and activation, as "Dock <objectName> img=.. closable=.. background=..",
     // "Undock <objectName>", "Activate <objectName>". Docked forms are kept (guarded)
@@ -57,6 +64,7 @@ public:
     void InfoMessage(const QString& text) override;
     void ErrorMessage(const QString& text) override;
     bool AskSaveFileName(const QString&, const QString&, QString&) override { return false; }
+    QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) override;
     // The progress dialog's calls: "Show <caption>" or "ShowModal <caption>", each update as
     // "<position><TAB><text>", "Close". OnProgressUpdate is told of each update's text;
     // PressCancel presses the open dialog's Cancel button.
@@ -73,7 +81,7 @@ public:
 private:
     mutable std::mutex lock_;
     std::vector<TPostedMessage> messages_;
-    QStringList errors_, infos_, confirms_;
+    QStringList errors_, infos_, confirms_, inputs_;
     QList<bool> confirmDefaultsNo_;
     QStringList formCalls_;
     QStringList broadcasts_;

@@ -68,6 +68,9 @@ void ErrorMessage(const QString& text) { Dialogs().ErrorMessage(text); }
 bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName) {
     return Dialogs().AskSaveFileName(title, extension, fileName);
 }
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    return Dialogs().InputBox(caption, prompt, defaultValue);
+}
 void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) {
     Dialogs().ShowProgressDialog(caption, text, std::move(onCancel));
 }

@@ -90,6 +90,11 @@ public:
     virtual void InfoMessage(const QString& text) = 0;
     virtual void ErrorMessage(const QString& text) = 0;
     virtual bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName) = 0;
+    // A one-line answer; cancelling gives the default back. Without a window: the default.
+    virtual QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+        (void)caption, (void)prompt;
+        return defaultValue;
+    }
     virtual void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) = 0;
     // The same dialog, modal to the whole program: while a long action serves pending
     // messages for its Cancel button, no other window takes input (no save, no close,
@@ -108,6 +113,7 @@ bool ConfirmMessage(const QString& text, bool defaultNo);
 void InfoMessage(const QString& text);
 void ErrorMessage(const QString& text);
 bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName);
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel = {});
 void UpdateProgressDialog(const QString& text, double position);
 void CloseProgressDialog();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -58,6 +59,16 @@ void TQtDialogs::ErrorMessage(const QString& text) {
                     DialogParent());
     box.setDefaultButton(box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
     box.exec();
+}
+
+QString TQtDialogs::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultValue);
+    dialog.setOkButtonText(QStringLiteral("Aceptar"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultValue;
 }
 
 bool TQtDialogs::AskSaveFileName(const QString& title, const QString& extension, QString& fileName) {

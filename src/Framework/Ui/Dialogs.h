@@ -25,6 +25,7 @@ public:
     void InfoMessage(const QString& text) override;
     void ErrorMessage(const QString& text) override;
     bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName) override;
+    QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) override;
     void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) override;
     void ShowModalProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel) override;
     void UpdateProgressDialog(const QString& text, double position) override;

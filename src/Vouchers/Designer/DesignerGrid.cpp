@@ -84,6 +84,22 @@ TTextPlacement PlaceText(TFuente Font, int Length, int Alignment, int ControlWid
     return {x, width};
 }
 
+std::vector<TGlyph> GlyphPositions(const QString& Text, int ColWidth, int RowHeight) {
+    std::vector<TGlyph> glyphs;
+    glyphs.reserve(size_t(Text.size()));
+    int c = -1, line = 0;
+    for (const QChar ch : Text) {
+        if (ch == u'|') {
+            c = -1;
+            line += RowHeight;
+            continue;
+        }
+        ++c;
+        glyphs.push_back({ch, QPoint(ColWidth * c + 1, line + 1)});
+    }
+    return glyphs;
+}
+
 QRect ControlRect(const TComprobanteItem& Item, const TDesignerGrid& g) {
     const auto I = [&](const char* name) { return Item.IntProperty(QString::fromLatin1(name)); };
     const auto at = [&](int col, int row) {

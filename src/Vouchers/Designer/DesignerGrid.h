@@ -74,6 +74,14 @@ struct TTextPlacement {
 };
 TTextPlacement PlaceText(TFuente Font, int Length, int Alignment, int ControlWidth, int ColWidth);
 
+// Where each character of a text control's text is drawn on its unscaled picture, one
+// cell per character: '|' starts the next line and is not drawn.
+struct TGlyph {
+    QChar ch;
+    QPoint at;
+};
+std::vector<TGlyph> GlyphPositions(const QString& Text, int ColWidth, int RowHeight);
+
 // The canvas rectangle of an item's control by its kind (bands: the height and position;
 // their width comes from their layout). Kind D is placed by its band.
 QRect ControlRect(const TComprobanteItem& Item, const TDesignerGrid& Grid);
