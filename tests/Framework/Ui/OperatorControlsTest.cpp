@@ -861,3 +861,58 @@ TEST_F(OperatorControls, EnterInAnItemWindowsFieldMovesOnAndDoesNotAccept) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(familiar->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString(), QStringLiteral("Ana"));
 }
+
+// Delete pressed in a stored date with the caret at its start: the field shows what was
+// typed and the record keeps its date; leaving tells the date cannot be read, the save is
+// refused; the digit typed back restores it; Delete on the whole text empties both.
+TEST_F(OperatorControls, DeleteInAStoredDateNeverLeavesATextTheRecordDoesNotHold) {
+    struct TCase {
+        const char* name;
+        bool dateTime;
+        const char* stored;
+    };
+    const std::vector<TCase> cases = {{"INGRESO", false, "04/05/2020"}, {"VISITA", true, "15/03/2024"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadSaved();
+        legajo->WindowMode = wmEdit;
+        static_cast<THostWindow*>(legajo->GetFrame())->ShowActive();
+        ShowData(*legajo);
+        Settle();
+        TsoEmptyStateControl* control = c.dateTime ? static_cast<TsoEmptyStateControl*>(f.visita) : f.ingreso;
+        TDateEdit* e = c.dateTime ? f.visita->DateEdit() : f.ingreso->DateEdit();
+        const TValue before = legajo->P(c.name)->GetValue();
+        ASSERT_EQ(e->text(), QString::fromLatin1(c.stored));
+        control->SetFocus();
+        Settle();
+        e->deselect();
+        e->setCursorPosition(0);
+        QTest::keyClick(e, Qt::Key_Delete);
+        Settle();
+        EXPECT_EQ(e->displayText(), QChar(' ') + QString::fromLatin1(c.stored).mid(1));
+        EXPECT_TRUE(legajo->P(c.name)->GetValue().Equals(before)) << Shown(legajo->P(c.name)->GetValue()).toStdString();
+        f.sueldo->SetFocus();
+        Settle();
+        EXPECT_EQ(legajo->P(c.name)->ErrorMessage(), kDateInputError);
+        EXPECT_NE(control->ShownTextColor(), control->Color()) << "the typed text is drawn";
+        EXPECT_FALSE(legajo->Validate());
+        EXPECT_TRUE(legajo->P(c.name)->GetValue().Equals(before));
+        // the digit typed back
+        control->SetFocus();
+        Settle();
+        e->deselect();
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QString(QChar::fromLatin1(c.stored[0])));
+        f.sueldo->SetFocus();
+        Settle();
+        EXPECT_TRUE(legajo->P(c.name)->ErrorMessage().isEmpty());
+        EXPECT_TRUE(legajo->P(c.name)->GetValue().Equals(before));
+        // the whole text deleted: nothing shown, nothing held
+        KeyOnWholeText(e, Qt::Key_Delete);
+        f.sueldo->SetFocus();
+        Settle();
+        EXPECT_TRUE(e->IsBlankText());
+        EXPECT_TRUE(legajo->P(c.name)->IsNull());
+        legajo.reset();
+    }
+}
