@@ -16,6 +16,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/Editors.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/ObjectWindows.h"
@@ -103,28 +104,48 @@ void CheckInsideParents(QWidget* frame, TWalk& walk) {
     }
 }
 
-// The anchored controls' distances to their parent's right and bottom edges, as laid out.
-QHash<QWidget*, QPoint> AnchoredMargins(QWidget* frame) {
-    QHash<QWidget*, QPoint> margins;
+// The anchored controls' geometry and distances to their parent's right and bottom
+// edges, as laid out.
+struct TAnchoredPlace {
+    QRect geometry;
+    QPoint margins;
+};
+
+QHash<QWidget*, TAnchoredPlace> AnchoredMargins(QWidget* frame) {
+    QHash<QWidget*, TAnchoredPlace> places;
     for (QWidget* w : frame->findChildren<QWidget*>()) {
-        const QString anchors = w->property("anchors").toString();
-        if (anchors.isEmpty() || !w->parentWidget()) continue;
+        if (w->property("anchors").toString().isEmpty() || !w->parentWidget()) continue;
         const QSize parent = w->parentWidget()->size();
-        margins.insert(w, QPoint(parent.width() - w->geometry().right(), parent.height() - w->geometry().bottom()));
+        places.insert(w, {w->geometry(), QPoint(parent.width() - w->geometry().right(),
+                                               parent.height() - w->geometry().bottom())});
     }
-    return margins;
+    return places;
 }
 
-void CheckAnchors(const QHash<QWidget*, QPoint>& before, TWalk& walk) {
+// A side anchored keeps its distance; a direction anchored on one side only keeps the
+// control's size; the control stays inside its parent.
+void CheckAnchors(const QHash<QWidget*, TAnchoredPlace>& before, TWalk& walk) {
     for (auto it = before.begin(); it != before.end(); ++it) {
         QWidget* w = it.key();
         ++walk.anchored;
-        const QString anchors = w->property("anchors").toString();
+        const TAnchors sides = AnchorsOf(w);
         const QSize parent = w->parentWidget()->size();
-        const QPoint now(parent.width() - w->geometry().right(), parent.height() - w->geometry().bottom());
-        if ((anchors.contains(QLatin1String("akRight")) && now.x() != it.value().x()) ||
-            (anchors.contains(QLatin1String("akBottom")) && now.y() != it.value().y()))
-            walk.faults << QStringLiteral("%1 no sigue los bordes de %2").arg(w->objectName(), w->parentWidget()->objectName());
+        const QRect g = w->geometry();
+        const QPoint now(parent.width() - g.right(), parent.height() - g.bottom());
+        const TAnchoredPlace& was = it.value();
+        QStringList wrong;
+        if (sides.testFlag(akRight) && now.x() != was.margins.x()) wrong << QStringLiteral("derecho");
+        if (sides.testFlag(akBottom) && now.y() != was.margins.y()) wrong << QStringLiteral("inferior");
+        if (sides.testFlag(akLeft) && g.left() != was.geometry.left()) wrong << QStringLiteral("izquierdo");
+        if (sides.testFlag(akTop) && g.top() != was.geometry.top()) wrong << QStringLiteral("superior");
+        if (sides.testFlag(akLeft) != sides.testFlag(akRight) && g.width() != was.geometry.width())
+            wrong << QStringLiteral("ancho");
+        if (sides.testFlag(akTop) != sides.testFlag(akBottom) && g.height() != was.geometry.height())
+            wrong << QStringLiteral("alto");
+        if (!w->parentWidget()->rect().contains(g)) wrong << QStringLiteral("fuera");
+        if (!wrong.isEmpty())
+            walk.faults << QStringLiteral("%1 no sigue los bordes de %2 (%3)")
+                               .arg(w->objectName(), w->parentWidget()->objectName(), wrong.join(QChar(',')));
     }
 }
 
@@ -173,7 +194,7 @@ TEST_F(FrameWalk, EveryEditFrameFitsItsTextsAtTheDesktopsSize) {
         host.show();
         QApplication::processEvents();
         TWalk walk;
-        const QHash<QWidget*, QPoint> anchored = AnchoredMargins(frame);
+        const QHash<QWidget*, TAnchoredPlace> anchored = AnchoredMargins(frame);
         // the window gives the frame the room it has, never less than its own size
         frame->resize(std::max(kDesktopFrameRoom.width(), object->FrameWidth),
                       std::max(kDesktopFrameRoom.height(), object->FrameHeight));
