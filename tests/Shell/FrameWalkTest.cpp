@@ -19,6 +19,7 @@
 #include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/Editors.h"
 #include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoProperty.h"
@@ -300,4 +301,50 @@ TEST_F(FrameWalk, AnItemWindowIsTheSizeOfItsFrame) {
     EXPECT_LT(shown.height(), object->FrameHeight + 200) << shown.height();
     EXPECT_LT(shown.width(), object->FrameWidth + 100) << shown.width();
     EXPECT_GE(frame.width(), object->FrameWidth);
+}
+
+// The payroll run's window at the desktop's size: every column of its slip list, the
+// amount to be paid included, is in sight without scrolling.
+TEST_F(FrameWalk, EveryColumnOfTheRunsSlipListIsInSightAtTheDesktopsSize) {
+    RegisterProgramClasses();
+    SystemObjectFactory().Version = 8;
+    SystemModuleManager().CheckDatabaseStructure(false);
+    const TSystemObjectClass* run = FindSystemObjectClass(QStringLiteral("TLiquidacion"));
+    ASSERT_NE(run, nullptr);
+    auto* window = new TfrmCreateObject();
+    TSystemObject* object = window->Open(*run, false, nullptr, -1, nullptr, 0);
+    ASSERT_NE(object, nullptr);
+    window->resize(kDesktopFrameRoom + QSize(20, 120));
+    window->show();
+    QApplication::processEvents();
+    auto* frame = qobject_cast<QWidget*>(object->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* list = frame->findChild<TjvObjectList*>(QStringLiteral("edtRECIBOS"));
+    ASSERT_NE(list, nullptr);
+    TObjectGrid* grid = list->Grid();
+    // a slip as wide as a real one gets: a long name, amounts of tens of millions, each
+    // column as wide as its widest text
+    const QStringList row = {QStringLiteral("Fernández de la Vega Etcheverry, María Guadalupe"), QStringLiteral("12"),
+                             QStringLiteral("12.345.678,90"), QStringLiteral("-2.345.678,90"),
+                             QStringLiteral("1.234.567,89"), QStringLiteral("11.234.567,89"),
+                             QStringLiteral("3.456.789,01"), QStringLiteral("1.234.567,89")};
+    for (int col = 0; col < grid->ColCount() && col < row.size(); ++col) grid->SetCell(col, 1, row[col]);
+    for (int col = 0; col < grid->ColCount(); ++col)
+        if (!grid->isColumnHidden(col))
+            grid->SetColWidth(col, std::max(QFontMetrics(grid->font()).horizontalAdvance(grid->Cell(col, 0)),
+                                            QFontMetrics(grid->font()).horizontalAdvance(grid->Cell(col, 1))) + 8);
+    QStringList names, headers, hidden;
+    for (int col = 0; col < grid->ColCount(); ++col) {
+        if (grid->isColumnHidden(col) || grid->ColWidth(col) <= 0) continue;
+        names << grid->Cell(col, 0);
+        headers << grid->Cell(col, 0) + QStringLiteral(" %1@%2").arg(grid->ColWidth(col)).arg(grid->columnViewportPosition(col));
+        const int right = grid->columnViewportPosition(col) + grid->ColWidth(col);
+        if (grid->columnViewportPosition(col) < 0 || right > grid->viewport()->width())
+            hidden << QStringLiteral("%1 (%2 > %3)").arg(grid->Cell(col, 0)).arg(right).arg(grid->viewport()->width());
+    }
+    std::printf("columnas (%d): %s\n", grid->viewport()->width(), headers.join(QStringLiteral(" | ")).toUtf8().constData());
+    EXPECT_TRUE(names.contains(QStringLiteral("A PERCIBIR"))) << headers.join('|').toStdString();
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
+    window->ForceClose();
+    QApplication::processEvents();
 }
