@@ -694,6 +694,9 @@ TEST_F(OperatorControls, AFailedFieldsCaptionShowsTheStartOfItsMessage) {
         EXPECT_TRUE(c->Label()->toolTip().contains(kRequiredMessage));
         EXPECT_TRUE(c->Hint().contains(kRequiredMessage));
     }
+    // the operator in a field that did not fail: no message label over the captions
+    f.hora->SetFocus();
+    Settle();
     for (qreal ratio : {1.0, 1.25, 1.5}) {
         SCOPED_TRACE(ratio);
         const QImage image = RenderAt(f.frame, ratio, QStringLiteral("operator_failed_fields_%1").arg(int(ratio * 100)));
@@ -915,4 +918,44 @@ TEST_F(OperatorControls, DeleteInAStoredDateNeverLeavesATextTheRecordDoesNotHold
         EXPECT_TRUE(legajo->P(c.name)->IsNull());
         legajo.reset();
     }
+}
+
+// A failed field whose caption label (120 pixels) cannot hold its message: while the
+// operator is in it, the caption and the whole message show under it in a label as wide
+// as they are, inside the window; leaving the field or correcting it hides that label.
+TEST_F(OperatorControls, TheFocusedFailedFieldShowsItsWholeMessageInALabelThatFitsIt) {
+    ShowNew();
+    legajo->P("NOMBRE")->SetRequired(true);
+    EXPECT_FALSE(legajo->Validate());
+    const QString whole = QStringLiteral("Nombre: - ") + legajo->P("NOMBRE")->ErrorMessage();
+    ASSERT_GT(f.nombre->Label()->InnerLabel()->fontMetrics().horizontalAdvance(whole), f.nombre->Label()->width());
+    auto shownLabel = [&]() -> QLabel* {
+        for (QLabel* l : f.frame->findChildren<QLabel*>(QStringLiteral("lblMensaje")))
+            if (l->isVisible()) return l;
+        return nullptr;
+    };
+    f.sueldo->SetFocus();
+    Settle();
+    EXPECT_EQ(shownLabel(), nullptr) << "not while the operator is elsewhere";
+    f.nombre->SetFocus();
+    Settle();
+    QLabel* message = shownLabel();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), whole);
+    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(whole));
+    EXPECT_TRUE(f.frame->rect().contains(message->geometry())) << "inside the window";
+    EXPECT_GE(message->y(), RectIn(f.nombre, f.frame).bottom()) << "under the field";
+    f.sueldo->SetFocus();
+    Settle();
+    EXPECT_EQ(shownLabel(), nullptr);
+    // back in it, then corrected: the label goes at once
+    f.nombre->SetFocus();
+    Settle();
+    ASSERT_NE(shownLabel(), nullptr);
+    QTest::keyClicks(f.nombre->Editor(), QStringLiteral("Ana"));
+    Settle();
+    f.sueldo->SetFocus();
+    Settle();
+    EXPECT_TRUE(legajo->P("NOMBRE")->ErrorMessage().isEmpty());
+    EXPECT_EQ(shownLabel(), nullptr);
 }
