@@ -14,7 +14,7 @@ PACKAGES=(
   liblua5.4-dev clang-14 libclang-rt-14-dev
   qpdf poppler-utils fonts-liberation2 openssl python3
   fontconfig fonts-dejavu-core locales
-  fonts-wine
+  fonts-wine tango-icon-theme
 )
 
 missing=()

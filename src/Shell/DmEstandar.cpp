@@ -24,11 +24,13 @@ TdmEstandar::TdmEstandar(TSystemModuleItem* item) : TSystemModule(item) {
     Description = QStringLiteral("Estandar");
     ModuleVersion = 1;
     DatabaseVersion = 0;
-    Images = {QStringLiteral("tile:Bk:#4a7ab8"), QStringLiteral("tile:Bs:#4a7ab8"), QStringLiteral("tile:Nº:#707070"),
+    // the colour schemes show their colour; the rest the icon theme's pictures
+    Images = {QStringLiteral("theme:devices/drive-harddisk"), QStringLiteral("theme:devices/media-floppy"),
+              QStringLiteral("theme:apps/preferences-desktop-keyboard-shortcuts"),
               QStringLiteral("tile:Az:#3d6fd1"), QStringLiteral("tile:Ro:#e0306a"), QStringLiteral("tile:Ve:#3fbf4a"),
               QStringLiteral("tile:Gr:#9a9a9a"), QStringLiteral("tile:Ma:#a0522d"), QStringLiteral("tile:Am:#e8cf3a"),
-              QStringLiteral("tile:Bq:#707070"), QStringLiteral("tile:Ar:#d98a2b"), QString(),
-              QStringLiteral("tile:@:#2b9a9a")};
+              QString(), QStringLiteral("theme:categories/preferences-system"), QString(),
+              QStringLiteral("theme:apps/internet-mail")};
     // Scheme number and name of each method.
     const struct {
         const char* method;

@@ -16,7 +16,8 @@ TdmSupport::TdmSupport(TSystemModuleItem* item) : TSystemModule(item) {
     Description = QStringLiteral("Soporte On-Line");
     ModuleVersion = 1;
     DatabaseVersion = 0;
-    Images = {QStringLiteral("tile:So:#2b9a9a"), QStringLiteral("tile:?:#4a7ab8"), QStringLiteral("tile:i:#707070")};
+    Images = {QStringLiteral("theme:apps/preferences-desktop-remote-desktop"), QStringLiteral("theme:apps/help-browser"),
+              QStringLiteral("theme:status/dialog-information")};
     PublishMethod(QStringLiteral("DoAyudaSistema"), [this] { DoAyudaSistema(); });
     PublishMethod(QStringLiteral("DoSoporteOnLine"), [this] { DoSoporteOnLine(); });
     PublishMethod(QStringLiteral("DoAcercaDe"), [this] { DoAcercaDe(); });

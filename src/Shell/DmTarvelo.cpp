@@ -91,33 +91,44 @@ const TEntry kEntries[] = {
     {TEntryKind::Toolbar, "Main", "Chat", "Chat del Sistema", "IrAChat", 46},
 };
 
-// Pictures: a tile per image number, lettered after the first entry that uses it and
-// coloured after its menu.
+// Pictures: one of the icon theme's per image number, none shared by two numbers.
 QStringList ModuleImages() {
+    static const std::pair<int, const char*> kPictures[] = {
+        {0, "actions/edit-paste"},                            // Tareas
+        {kDesignerImage, "categories/applications-graphics"}, // the designer's tab
+        {3, "emblems/emblem-favorite"},                       // Calificaciones
+        {4, "apps/accessories-text-editor"},                  // Variables
+        {13, "places/user-home"},                             // Obras Sociales
+        {15, "apps/preferences-desktop-locale"},              // Sectores, Provincias, Ciudades
+        {16, "apps/system-users"},                            // Empleados
+        {17, "apps/preferences-desktop-theme"},                // Condición
+        {18, "apps/accessories-calculator"},                  // Liquidaciones, Sindicatos
+        {19, "mimetypes/text-x-script"},                      // Conceptos
+        {21, "categories/applications-internet"},             // Paises
+        {24, "places/network-server"},                        // Bancos y Sucursales
+        {25, "places/network-workgroup"},                     // Empresas
+        {28, "actions/document-print"},                       // Recibos de Sueldo
+        {35, "mimetypes/x-office-spreadsheet-template"},      // Tipos de Cuentas Bancarias
+        {36, "apps/preferences-system-session"},              // Modalidades
+        {37, "actions/document-properties"},                  // Situaciones de revista
+        {38, "apps/preferences-system-windows"},              // Zona
+        {39, "status/dialog-warning"},                        // Siniestrado
+        {40, "apps/utilities-system-monitor"},                // Actividad
+        {41, "places/user-desktop"},                          // Tipo de Empleador
+        {42, "mimetypes/text-x-generic"},                     // Liquidaciones F931
+        {45, "mimetypes/text-x-generic-template"},            // Liquidaciones LSD
+        {46, "apps/internet-group-chat"},                     // Chat del Sistema
+        {48, "actions/mail-send-receive"},                    // Ordenes de Pago de Haberes
+        {49, "actions/document-new"},                         // Alta de Ordenes de Pago
+        {50, "actions/document-print-preview"},               // Detalle Recibos de Sueldo
+        {52, "actions/list-remove"},                          // Deducciones
+        {53, "mimetypes/x-office-spreadsheet"},               // Ganancias
+        {54, "actions/list-add"},                             // Agregado de Conceptos a Empleados
+        {55, "actions/edit-delete"},                          // Borrado de Conceptos a Empleados
+    };
     QStringList images;
     for (int i = 0; i < 56; ++i) images << QString();
-    // The toolbar's buttons name their pictures first: they show the picture alone.
-    std::vector<const TEntry*> order;
-    for (const TEntry& e : kEntries)
-        if (e.kind == TEntryKind::Toolbar) order.push_back(&e);
-    for (const TEntry& e : kEntries)
-        if (e.kind == TEntryKind::Menu) order.push_back(&e);
-    for (const TEntry* entry : order) {
-        const TEntry& e = *entry;
-        if (e.image < 0 || !images[e.image].isEmpty()) continue;
-        const QString path = QString::fromUtf8(e.path);
-        QString colour = QStringLiteral("#4a7ab8");
-        if (path.startsWith(QStringLiteral("Liquidación"))) colour = QStringLiteral("#3c9a4f");
-        if (path == QLatin1String("AFIP")) colour = QStringLiteral("#d98a2b");
-        if (path == QLatin1String("Pagos")) colour = QStringLiteral("#8a4fb0");
-        if (path == QLatin1String("Reportes")) colour = QStringLiteral("#2b9a9a");
-        if (path.startsWith(QLatin1String("Archivo")) || path == QLatin1String("Main")) colour = QStringLiteral("#707070");
-        const QStringList words = QString::fromUtf8(e.caption).split(QChar(' '), Qt::SkipEmptyParts);
-        QString letters = words.value(0).left(1).toUpper();
-        letters += words.size() > 1 && words.last().size() > 2 ? words.last().left(1).toUpper() : words.value(0).mid(1, 1);
-        images[e.image] = QStringLiteral("tile:") + letters + QChar(':') + colour;
-    }
-    images[kDesignerImage] = QStringLiteral("tile:Dc:#707070");  // the designer's tab
+    for (const auto& [number, picture] : kPictures) images[number] = QStringLiteral("theme:") + QLatin1String(picture);
     return images;
 }
 

@@ -23,6 +23,7 @@
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/Usuarios.h"
 #include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/RunProcess.h"
 #include "Shell/Backup.h"
 #include "Shell/DesktopWindows.h"
@@ -498,4 +499,53 @@ TEST_F(Backup, TheMenuEntryBacksUpIntoTheDefaultFolder) {
     window->ForceClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qunsetenv("XDG_DATA_HOME");
+}
+
+// "Configuración del Backup" opened and closed without a change asks nothing, whether the
+// settings row was never saved (the defaults shown) or was; a change still asks.
+TEST_F(Backup, TheSettingsWindowClosedUntouchedAsksNothing) {
+    TDesktopWindows desktop;
+    TSystemModuleItem item;
+    item.className = "tdmestandar";
+    TdmEstandar module(&item);
+    module.RegisterActions();
+    int entry = -1;
+    for (size_t i = 0; i < item.actions.size(); ++i)
+        if (item.actions[i].caption == QString::fromUtf8("Configuración del Backup")) entry = static_cast<int>(i);
+    ASSERT_GE(entry, 0);
+    const auto openWindow = [&]() -> TfrmUpdateObject* {
+        module.ExecuteAction(entry, -1);
+        for (QWidget* w : DockedForms())
+            if (auto* u = qobject_cast<TfrmUpdateObject*>(w)) return u;
+        return nullptr;
+    };
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved row" : "never saved");
+        if (saved) Configure(3);
+        shell.Clear();
+        TfrmUpdateObject* window = openWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->CanClose());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shell.Confirms().isEmpty()) << shell.Confirms().join('\n').toStdString();
+        if (DockedForms().contains(window)) {
+            ADD_FAILURE() << "the window stayed open";
+            window->ForceClose();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // a change to a row never saved asks, and its save writes the whole row
+    db.Exec("DELETE FROM CONFIGURACION_BACKUP");
+    TfrmUpdateObject* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    window->Object()->BasicProperty("CANTIDAD_GUARDADA")->SetAsInteger(9);
+    EXPECT_FALSE(window->CanClose());
+    window->btSaveClick();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+    EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || DESTINO || '|' || CANTIDAD_GUARDADA || '|' || "
+                        "AUTOBACKUP_INICIO_SESION || '|' || ESTADO FROM CONFIGURACION_BACKUP"),
+              QStringList{"DEFAULT|.\\BACKUP|9|T|A"});
 }

@@ -16,8 +16,10 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/Editors.h"
 #include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoProperty.h"
@@ -103,28 +105,48 @@ void CheckInsideParents(QWidget* frame, TWalk& walk) {
     }
 }
 
-// The anchored controls' distances to their parent's right and bottom edges, as laid out.
-QHash<QWidget*, QPoint> AnchoredMargins(QWidget* frame) {
-    QHash<QWidget*, QPoint> margins;
+// The anchored controls' geometry and distances to their parent's right and bottom
+// edges, as laid out.
+struct TAnchoredPlace {
+    QRect geometry;
+    QPoint margins;
+};
+
+QHash<QWidget*, TAnchoredPlace> AnchoredMargins(QWidget* frame) {
+    QHash<QWidget*, TAnchoredPlace> places;
     for (QWidget* w : frame->findChildren<QWidget*>()) {
-        const QString anchors = w->property("anchors").toString();
-        if (anchors.isEmpty() || !w->parentWidget()) continue;
+        if (w->property("anchors").toString().isEmpty() || !w->parentWidget()) continue;
         const QSize parent = w->parentWidget()->size();
-        margins.insert(w, QPoint(parent.width() - w->geometry().right(), parent.height() - w->geometry().bottom()));
+        places.insert(w, {w->geometry(), QPoint(parent.width() - w->geometry().right(),
+                                               parent.height() - w->geometry().bottom())});
     }
-    return margins;
+    return places;
 }
 
-void CheckAnchors(const QHash<QWidget*, QPoint>& before, TWalk& walk) {
+// A side anchored keeps its distance; a direction anchored on one side only keeps the
+// control's size; the control stays inside its parent.
+void CheckAnchors(const QHash<QWidget*, TAnchoredPlace>& before, TWalk& walk) {
     for (auto it = before.begin(); it != before.end(); ++it) {
         QWidget* w = it.key();
         ++walk.anchored;
-        const QString anchors = w->property("anchors").toString();
+        const TAnchors sides = AnchorsOf(w);
         const QSize parent = w->parentWidget()->size();
-        const QPoint now(parent.width() - w->geometry().right(), parent.height() - w->geometry().bottom());
-        if ((anchors.contains(QLatin1String("akRight")) && now.x() != it.value().x()) ||
-            (anchors.contains(QLatin1String("akBottom")) && now.y() != it.value().y()))
-            walk.faults << QStringLiteral("%1 no sigue los bordes de %2").arg(w->objectName(), w->parentWidget()->objectName());
+        const QRect g = w->geometry();
+        const QPoint now(parent.width() - g.right(), parent.height() - g.bottom());
+        const TAnchoredPlace& was = it.value();
+        QStringList wrong;
+        if (sides.testFlag(akRight) && now.x() != was.margins.x()) wrong << QStringLiteral("derecho");
+        if (sides.testFlag(akBottom) && now.y() != was.margins.y()) wrong << QStringLiteral("inferior");
+        if (sides.testFlag(akLeft) && g.left() != was.geometry.left()) wrong << QStringLiteral("izquierdo");
+        if (sides.testFlag(akTop) && g.top() != was.geometry.top()) wrong << QStringLiteral("superior");
+        if (sides.testFlag(akLeft) != sides.testFlag(akRight) && g.width() != was.geometry.width())
+            wrong << QStringLiteral("ancho");
+        if (sides.testFlag(akTop) != sides.testFlag(akBottom) && g.height() != was.geometry.height())
+            wrong << QStringLiteral("alto");
+        if (!w->parentWidget()->rect().contains(g)) wrong << QStringLiteral("fuera");
+        if (!wrong.isEmpty())
+            walk.faults << QStringLiteral("%1 no sigue los bordes de %2 (%3)")
+                               .arg(w->objectName(), w->parentWidget()->objectName(), wrong.join(QChar(',')));
     }
 }
 
@@ -173,7 +195,7 @@ TEST_F(FrameWalk, EveryEditFrameFitsItsTextsAtTheDesktopsSize) {
         host.show();
         QApplication::processEvents();
         TWalk walk;
-        const QHash<QWidget*, QPoint> anchored = AnchoredMargins(frame);
+        const QHash<QWidget*, TAnchoredPlace> anchored = AnchoredMargins(frame);
         // the window gives the frame the room it has, never less than its own size
         frame->resize(std::max(kDesktopFrameRoom.width(), object->FrameWidth),
                       std::max(kDesktopFrameRoom.height(), object->FrameHeight));
@@ -279,4 +301,50 @@ TEST_F(FrameWalk, AnItemWindowIsTheSizeOfItsFrame) {
     EXPECT_LT(shown.height(), object->FrameHeight + 200) << shown.height();
     EXPECT_LT(shown.width(), object->FrameWidth + 100) << shown.width();
     EXPECT_GE(frame.width(), object->FrameWidth);
+}
+
+// The payroll run's window at the desktop's size: every column of its slip list, the
+// amount to be paid included, is in sight without scrolling.
+TEST_F(FrameWalk, EveryColumnOfTheRunsSlipListIsInSightAtTheDesktopsSize) {
+    RegisterProgramClasses();
+    SystemObjectFactory().Version = 8;
+    SystemModuleManager().CheckDatabaseStructure(false);
+    const TSystemObjectClass* run = FindSystemObjectClass(QStringLiteral("TLiquidacion"));
+    ASSERT_NE(run, nullptr);
+    auto* window = new TfrmCreateObject();
+    TSystemObject* object = window->Open(*run, false, nullptr, -1, nullptr, 0);
+    ASSERT_NE(object, nullptr);
+    window->resize(kDesktopFrameRoom + QSize(20, 120));
+    window->show();
+    QApplication::processEvents();
+    auto* frame = qobject_cast<QWidget*>(object->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* list = frame->findChild<TjvObjectList*>(QStringLiteral("edtRECIBOS"));
+    ASSERT_NE(list, nullptr);
+    TObjectGrid* grid = list->Grid();
+    // a slip as wide as a real one gets: a long name, amounts of tens of millions, each
+    // column as wide as its widest text
+    const QStringList row = {QStringLiteral("Fernández de la Vega Etcheverry, María Guadalupe"), QStringLiteral("12"),
+                             QStringLiteral("12.345.678,90"), QStringLiteral("-2.345.678,90"),
+                             QStringLiteral("1.234.567,89"), QStringLiteral("11.234.567,89"),
+                             QStringLiteral("3.456.789,01"), QStringLiteral("1.234.567,89")};
+    for (int col = 0; col < grid->ColCount() && col < row.size(); ++col) grid->SetCell(col, 1, row[col]);
+    for (int col = 0; col < grid->ColCount(); ++col)
+        if (!grid->isColumnHidden(col))
+            grid->SetColWidth(col, std::max(QFontMetrics(grid->font()).horizontalAdvance(grid->Cell(col, 0)),
+                                            QFontMetrics(grid->font()).horizontalAdvance(grid->Cell(col, 1))) + 8);
+    QStringList names, headers, hidden;
+    for (int col = 0; col < grid->ColCount(); ++col) {
+        if (grid->isColumnHidden(col) || grid->ColWidth(col) <= 0) continue;
+        names << grid->Cell(col, 0);
+        headers << grid->Cell(col, 0) + QStringLiteral(" %1@%2").arg(grid->ColWidth(col)).arg(grid->columnViewportPosition(col));
+        const int right = grid->columnViewportPosition(col) + grid->ColWidth(col);
+        if (grid->columnViewportPosition(col) < 0 || right > grid->viewport()->width())
+            hidden << QStringLiteral("%1 (%2 > %3)").arg(grid->Cell(col, 0)).arg(right).arg(grid->viewport()->width());
+    }
+    std::printf("columnas (%d): %s\n", grid->viewport()->width(), headers.join(QStringLiteral(" | ")).toUtf8().constData());
+    EXPECT_TRUE(names.contains(QStringLiteral("A PERCIBIR"))) << headers.join('|').toStdString();
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
+    window->ForceClose();
+    QApplication::processEvents();
 }

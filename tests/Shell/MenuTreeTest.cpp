@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -24,6 +25,8 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
+#include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/IconTheme.h"
 #include "Framework/Ui/GridConfigDialog.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/RunProcess.h"
@@ -539,3 +542,58 @@ TEST_F(MenuTree, TheBanksListKeepsTheOperatorsLayout) {
 }
 
 }  // namespace
+
+// Every picture of the menus and bars comes from the icon theme's files, whatever the
+// desktop's theme: each shared picture is drawn, and no two shared pictures are the same
+// image (the bar's "Empleados" and "Empresas" among them); the colour schemes show their
+// colours. The run windows' button is the lightning their texts speak of.
+TEST_F(MenuTree, EachEntryHasAPictureOfItsOwnFromTheIconTheme) {
+    ASSERT_TRUE(QFileInfo(kIconThemeFolder + "/index.theme").exists()) << "the set-up installs the icon theme";
+    BuildDesktop();
+    QMap<QString, QString> bySharedPicture;  // picture bytes -> the first entry showing it
+    QStringList missing, repeated;
+    auto check = [&](const QString& entry, int imageIndex) {
+        if (imageIndex < 0) return;
+        for (const QPixmap& picture : {actions->Image16(imageIndex), actions->Image32(imageIndex)}) {
+            if (picture.isNull()) {
+                missing << entry;
+                return;
+            }
+        }
+        const QImage image = actions->Image16(imageIndex).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QString key = QString::number(imageIndex) + "|" +
+                            QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                                                           image.sizeInBytes()).toHex());
+        // the same shared index is the same picture by design; another index must differ
+        for (auto it = bySharedPicture.constBegin(); it != bySharedPicture.constEnd(); ++it)
+            if (it.key().section('|', 1) == key.section('|', 1) && it.key().section('|', 0, 0) != key.section('|', 0, 0))
+                repeated << entry + " = " + it.value();
+        if (!bySharedPicture.contains(key)) bySharedPicture.insert(key, entry);
+    };
+    for (int i = 0; i < actions->ActionCount(); ++i)
+        check(actions->ActionAt(i)->module + ":" + actions->ActionAt(i)->caption, actions->ActionAt(i)->imageIndex);
+    for (int i = 0; i < actions->ToolbarItemCount(); ++i)
+        check("bar:" + actions->ToolbarItemAt(i)->caption, actions->ToolbarItemAt(i)->imageIndex);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
+    EXPECT_TRUE(repeated.isEmpty()) << repeated.join('\n').toStdString();
+    EXPECT_GT(bySharedPicture.size(), 40);
+    // every picture a module names from the theme is one of the theme's files
+    for (int m = 0; m < SystemModuleManager().ModuleCount(); ++m) {
+        TSystemModuleItem* item = SystemModuleManager().ModuleAt(m);
+        SystemModuleManager().AcquireModule(item);
+        for (const QString& name : item->instance->Images)
+            if (name.startsWith("theme:")) {
+                for (int size : {16, 32}) {
+                    const QString file = ThemePictureFile(name.mid(6), size);
+                    EXPECT_TRUE(file.startsWith(kIconThemeFolder + QStringLiteral("/%1x%1/").arg(size)))
+                        << name.toStdString() << " " << size;
+                }
+            } else {
+                EXPECT_TRUE(name.isEmpty() || item->className == QLatin1String("tdmestandar")) << name.toStdString();
+            }
+        SystemModuleManager().ReleaseModule(item);
+    }
+    const QPixmap lightning = GlyphPixmap("EXECUTE");
+    ASSERT_FALSE(lightning.isNull());
+    EXPECT_EQ(lightning.toImage(), ThemePicture("status/weather-storm", 16).toImage());
+}

@@ -88,6 +88,21 @@ TEST_F(ProgramRun, ARefusedLoginBuildsNoDesktopAndFinalizesTheModules) {
     EXPECT_EQ(TfrmPrincipal::Instance(), nullptr);
 }
 
+// Every class of the program on a new database: no statement fails (classes sharing a
+// table make each index once), and the agenda's title index exists once.
+TEST_F(ProgramRun, ANewDatabaseIsMadeWithoutAFailedStatement) {
+    hooks.createLogin = [this] { return std::make_unique<TRecordingLogin>(false, db); };
+    hooks.loop = [](TfrmPrincipal&) { return 0; };
+    EXPECT_EQ(RunProgram(hooks), 0);
+    const QString log = db.AllLogText();
+    EXPECT_FALSE(log.contains("already exists")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Error de ejecución")) << log.toStdString();
+    EXPECT_EQ(db.Column("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                        "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'AGENDA' AND "
+                        "S.RDB$FIELD_NAME = 'TITULO'"),
+              QStringList{"AGENDA_0"});
+}
+
 TEST_F(ProgramRun, AnAcceptedLoginRunsTheDesktopInOrderAndClosingEndsTheSession) {
     hooks.createLogin = [this] { return std::make_unique<TRecordingLogin>(true, db); };
     QString caption, status;

@@ -23,13 +23,13 @@ TModuleAgenda::TModuleAgenda(TSystemModuleItem* item) : TSystemModule(item) {
     ModuleVersion = 1;
     DatabaseVersion = 0;
     Images = {QString(),
-              QStringLiteral("tile:GU:#8a4fb0"),
-              QStringLiteral("tile:RA:#8a4fb0"),
-              QStringLiteral("tile:GT:#8a4fb0"),
-              QStringLiteral("tile:TA:#8a4fb0"),
-              QStringLiteral("tile:+T:#3c9a4f"),
-              QStringLiteral("tile:AP:#d98a2b"),
-              QStringLiteral("tile:@:#2b9a9a")};
+              QStringLiteral("theme:mimetypes/x-office-address-book"),  // Grupos de Usuarios
+              QStringLiteral("theme:actions/address-book-new"),         // Registros de Agenda
+              QStringLiteral("theme:categories/applications-office"),   // Grupos de Trabajo
+              QStringLiteral("theme:apps/office-calendar"),             // Tareas de Agenda
+              QStringLiteral("theme:actions/appointment-new"),          // Alta de Tarea
+              QStringLiteral("theme:mimetypes/x-office-calendar"),      // Agenda Personal
+              QStringLiteral("theme:actions/mail-message-new")};        // Emails
     PublishMethod(QStringLiteral("DoOnAgendaPersonal"), [this] { DoOnAgendaPersonal(); });
 }
 

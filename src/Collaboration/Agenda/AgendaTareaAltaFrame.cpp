@@ -5,6 +5,7 @@
 
 #include "Collaboration/Agenda/AgendaFrames.h"
 #include "Framework/Security/SecurityFrames.h"
+#include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoDateTime.h"
@@ -13,23 +14,9 @@
 
 namespace tarvelo {
 
-namespace {
-// Keeps the recipient list filling the frame below the fields.
-class TAltaFrame : public QWidget {
-public:
-    QWidget* list = nullptr;
-    int top = 0;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (list) list->setGeometry(8, top, width() - 16, height() - top - 8);
-    }
-};
-}  // namespace
 
 QWidget* CreateAgendaTareaAltaFrame(TSystemObject*) {
-    auto* frame = new TAltaFrame();
+    auto* frame = new QWidget();
     frame->setObjectName(QStringLiteral("AgendaTareaAlta"));
     frame->resize(760, 470);
     // created in tab order: type, title, note, private, employee, recipients, repetition,
@@ -44,9 +31,9 @@ QWidget* CreateAgendaTareaAltaFrame(TSystemObject*) {
     recipients->setObjectName(QStringLiteral("edtDESTINATARIOS"));
     recipients->SetStyle(osEmbeded);
     recipients->SetReadOnly(false);
-    frame->top = left.Next() + 4;
-    frame->list = recipients;
-    recipients->setGeometry(8, frame->top, 744, 470 - frame->top - 8);
+    const int top = left.Next() + 4;
+    recipients->setGeometry(8, top, 744, 470 - top - 8);
+    Anchor(recipients, frame->size(), kAnchorAll);
     auto* header = new QLabel(QStringLiteral("Repeticiones"), frame);
     header->setObjectName(QStringLiteral("lblRepeticiones"));
     header->setGeometry(444, 8, 300, 18);

@@ -3,6 +3,7 @@
 
 #include "Collaboration/Agenda/AgendaFrames.h"
 #include "Framework/Security/SecurityFrames.h"
+#include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoDateTime.h"
@@ -37,6 +38,7 @@ QWidget* CreateAgendaTareaFrame(TSystemObject*) {
     recipients->setObjectName(QStringLiteral("edtDESTINATARIOS"));
     recipients->SetStyle(osEmbeded);
     recipients->setGeometry(8, p.Next() + 4, 500, 470 - p.Next() - 12);
+    Anchor(recipients, frame->size(), kAnchorAll);
     for (QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->setEnabled(false);
     recipients->setEnabled(true);
     recipients->SetReadOnly(true);

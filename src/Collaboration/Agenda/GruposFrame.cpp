@@ -3,6 +3,7 @@
 
 #include "Collaboration/Agenda/AgendaFrames.h"
 #include "Framework/Security/SecurityFrames.h"
+#include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
@@ -22,6 +23,7 @@ QWidget* GroupFrame(const char* name) {
     members->SetStyle(osLinked);
     members->SetCaption(QStringLiteral("Usuarios"));
     members->setGeometry(8, p.Next() + 4, 444, 320 - p.Next() - 12);
+    Anchor(members, frame->size(), kAnchorAll);
     return frame;
 }
 
@@ -45,6 +47,8 @@ QWidget* CreateRegistrosDeAgendaFrame(TSystemObject*) {
     mails->setObjectName(QStringLiteral("edtEMAILS"));
     mails->SetStyle(osEmbeded);
     mails->setGeometry(8, p.Next() + 208, 504, 420 - p.Next() - 216);
+    Anchor(users, frame->size(), kAnchorAll);
+    Anchor(mails, frame->size(), TAnchors(akLeft | akRight | akBottom));
     return frame;
 }
 

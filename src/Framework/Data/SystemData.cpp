@@ -1055,7 +1055,7 @@ int TSystemDataManager::LiveDataCount() const {
     return static_cast<int>(live_.size());
 }
 
-void TSystemDataManager::AddDelayedQuery(quint8 kind, const QString& sql) { delayed_.push_back({kind, sql}); }
+void TSystemDataManager::AddDelayedQuery(quint8 kind, const QString& sql) { delayed_.push_back({kind, sql, {}, {}, {}}); }
 
 void TSystemDataManager::RunDelayedQueries() {
     while (!delayed_.empty()) {

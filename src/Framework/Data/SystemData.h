@@ -234,6 +234,9 @@ private:
 struct TSystemDataManagerDelayedQuery {
     quint8 kind = 0;
     QString sql;
+    // For a statement that creates an index: the table, the index's name and signature
+    // ("A" or "D" and its columns), so a later class on the same table sees it as made.
+    QString indexTable, indexName, indexSignature;
 };
 
 class TSystemDataManager {
@@ -271,8 +274,11 @@ public:
     void ReleaseData(TSystemData* data);
     int LiveDataCount() const;
     void AddDelayedQuery(quint8 kind, const QString& sql);
+    void AddDelayedQuery(const TSystemDataManagerDelayedQuery& query) { delayed_.push_back(query); }
     void RunDelayedQueries();
     int DelayedQueryCount() const { return static_cast<int>(delayed_.size()); }
+    // What still waits to run, in order (the indexes the classes checked so far queued).
+    const std::vector<TSystemDataManagerDelayedQuery>& DelayedQueries() const { return delayed_; }
     QString GetTablePrefix(quint8 kind) const;
 
     // ---- session (filled by the login)

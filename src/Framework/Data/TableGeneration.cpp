@@ -80,7 +80,29 @@ void TTableGenerator::CreateTable() {
     Exec(TriggerStatement(table_));
     Commit();
     const QStringList& indexes = object_.Indexes();
-    for (int n = 0; n < indexes.size(); ++n) Queue(DeclaredIndexStatement(table_, n, indexes[n]));
+    for (int n = 0; n < indexes.size(); ++n) QueueDeclaredIndex(n, indexes[n]);
+}
+
+void TTableGenerator::QueueIndex(const QString& table, const QString& name, const QString& signature,
+                                 const QString& sql) {
+    TSystemDataManagerDelayedQuery query;
+    query.kind = object_.DataSource;
+    query.sql = sql;
+    query.indexTable = table;
+    query.indexName = name;
+    query.indexSignature = signature;
+    data_.Manager().AddDelayedQuery(query);
+}
+
+void TTableGenerator::QueueDeclaredIndex(int number, const QString& declaration) {
+    QueueIndex(table_, table_ + QChar('_') + QString::number(number), declaration,
+               DeclaredIndexStatement(table_, number, declaration));
+}
+
+bool TTableGenerator::IndexQueued(const QString& name) const {
+    for (const TSystemDataManagerDelayedQuery& queued : data_.Manager().DelayedQueries())
+        if (queued.indexName.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 void TTableGenerator::CreateLinkTable(const QString& linkTable, const QString& ownerColumn, const QString& itemColumn,
@@ -103,11 +125,14 @@ void TTableGenerator::CreateLinkTable(const QString& linkTable, const QString& o
     // an upgrade makes the owner-column index only when it is missing (a creation
     // interrupted before its queued statements ran)
     if (!upgrading_ || !IndexExists(indexName))
-        Queue(QStringLiteral("CREATE INDEX ") + indexName + QStringLiteral(" ON ") + linkTable + QStringLiteral(" (") +
-              ownerColumn + QChar(')'));
+        QueueIndex(linkTable, indexName, QStringLiteral("A") + ownerColumn,
+                   QStringLiteral("CREATE INDEX ") + indexName + QStringLiteral(" ON ") + linkTable +
+                       QStringLiteral(" (") + ownerColumn + QChar(')'));
 }
 
 bool TTableGenerator::IndexExists(const QString& name) {
+    // another class on the same table, checked earlier in this start, may have queued it
+    if (IndexQueued(name)) return true;
     const int i = data_.DataSetCount();
     data_.OpenDts(i, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME=") + SqlQuoted(name));
     if (data_.Failed(i)) ++failures_;
@@ -130,8 +155,9 @@ void TTableGenerator::QueueEmbeddedListIndex(const QString& itemTable, const QSt
         const QString earlier = itemTable.left(28) + QStringLiteral("_E_") + QString::number(propertyIndex);
         if (IndexExists(name) || (earlier.size() <= 31 && IndexExists(earlier))) return;
     }
-    Queue(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") +
-          foreignKeyColumn + QChar(')'));
+    QueueIndex(itemTable, name, QStringLiteral("A") + foreignKeyColumn,
+               QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + itemTable + QStringLiteral(" (") +
+                   foreignKeyColumn + QChar(')'));
 }
 
 // ======================================================================= upgrade
@@ -286,11 +312,18 @@ void TTableGenerator::SyncIndexes() {
         }
     }
     data_.CloseDataSet(i);
+    // another class on the same table, checked earlier in this start, may have queued its
+    // indexes: they are made, as far as this class is concerned
+    for (const TSystemDataManagerDelayedQuery& queued : data_.Manager().DelayedQueries()) {
+        if (queued.indexTable.compare(table_, Qt::CaseInsensitive) != 0) continue;
+        names << queued.indexName;
+        signatures << queued.indexSignature;
+    }
     for (const QString& declared : object_.Indexes()) {
         if (signatures.contains(declared, Qt::CaseInsensitive)) continue;
         int n = 0;
         while (names.contains(table_ + QChar('_') + QString::number(n), Qt::CaseInsensitive)) ++n;
-        Queue(DeclaredIndexStatement(table_, n, declared));
+        QueueDeclaredIndex(n, declared);
         names << table_ + QChar('_') + QString::number(n);
         signatures << declared;
     }

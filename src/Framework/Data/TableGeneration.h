@@ -66,9 +66,15 @@ public:
     static QString EmbeddedListIndexName(const QString& ownerTable, int propertyIndex);
 
 private:
+    // Queues an index with its table, name and signature ("A" or "D" and its columns), so a
+    // later class on the same table in this start sees it as made.
+    void QueueIndex(const QString& table, const QString& name, const QString& signature, const QString& sql);
+    void QueueDeclaredIndex(int number, const QString& declaration);
+    bool IndexQueued(const QString& name) const;
+    // Made, or queued by a class checked earlier in this start.
+    bool IndexExists(const QString& name);
     void SyncIndexes();
     void CheckTrigger();
-    bool IndexExists(const QString& name);
     bool ReadColumn(const QString& column, TColumnInfo& info);
 
     TSystemObject& object_;

@@ -20,7 +20,8 @@ TModulePermisosYUsuarios::TModulePermisosYUsuarios(TSystemModuleItem* item) : TS
     ModuleVersion = 1;
     DatabaseVersion = 0;
     // pictures drawn by the shell: letters on a coloured tile
-    Images = {QStringLiteral("tile:Us:#4a7ab8"), QStringLiteral("tile:Cc:#707070")};
+    Images = {QStringLiteral("theme:apps/preferences-desktop-accessibility"),
+              QStringLiteral("theme:actions/system-lock-screen")};
 }
 
 void TModulePermisosYUsuarios::RegisterActions() {

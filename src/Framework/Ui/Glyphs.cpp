@@ -1,5 +1,7 @@
 #include "Framework/Ui/Glyphs.h"
 
+#include "Framework/Ui/IconTheme.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -172,6 +174,12 @@ QPixmap GlyphPixmap(const QString& resourceName) {
     const QString name = resourceName.toUpper();
     auto it = cache.constFind(name);
     if (it != cache.constEnd()) return *it;
+    // the run windows' button: the lightning their texts speak of ("el rayo")
+    if (name == QLatin1String("EXECUTE")) {
+        const QPixmap storm = ThemePicture(QStringLiteral("status/weather-storm"), 16);
+        cache.insert(name, storm);
+        return storm;
+    }
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     bool known = false;

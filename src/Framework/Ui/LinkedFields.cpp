@@ -179,6 +179,9 @@ void ResolveLink(TLinkedObjectProperty& link, QObject* control, bool byCandidate
             // the referred object now holds the chosen one
             link.SetUuidText(referred->Uuid);
             ShowText(link, control, referred->GetDisplayText());
+        } else if (!text.trimmed().isEmpty() && !IsBlankUuid(link.GetLinkedUuid())) {
+            // a cancelled search chose nothing else: the reference stays, with its text
+            ShowText(link, control, LinkedText(link));
         } else {
             if (referred) referred->ClearValues(false);
             link.SetUuidText(QString());
@@ -203,6 +206,9 @@ void ResolveBag(TLinkedObjectBagProperty& bag, QObject* control) {
         if (bag.OnSearchCondition) bag.OnSearchCondition(&bag, condition);
         if (target->ExecuteSearch(condition, QString(), text)) {
             bag.LoadLinkedObject(target->Uuid);
+            ShowText(bag, control, bag.GetObjectText());
+        } else if (!text.trimmed().isEmpty() && !IsBlankUuid(bag.GetLinkedUuid())) {
+            // a cancelled search chose nothing else: the reference stays, with its text
             ShowText(bag, control, bag.GetObjectText());
         } else {
             // what matches nothing empties the reference

@@ -78,11 +78,16 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int row = index.row() + 1;
         const int col = index.column();
-        int state = 0;
-        if (option.state & QStyle::State_Selected) state |= gdSelected;
-        if (option.state & QStyle::State_HasFocus) state |= gdFocused;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
+        // the row an empty list keeps holds no object: it is never drawn highlighted
+        if (grid_->BlankRow(row)) {
+            opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            painter->fillRect(opt.rect, opt.palette.brush(QPalette::Base));  // over the view's row highlight
+        }
+        int state = 0;
+        if (opt.state & QStyle::State_Selected) state |= gdSelected;
+        if (opt.state & QStyle::State_HasFocus) state |= gdFocused;
         if (grid_->GetCellAlignment) {
             Qt::Alignment alignment = opt.displayAlignment;
             grid_->GetCellAlignment(grid_, col, row, state, alignment);
@@ -180,6 +185,15 @@ QString TObjectGrid::Cell(int col, int row) const {
     }
     const QTableWidgetItem* it = item(row - 1, col);
     return it ? it->text() : QString();
+}
+
+bool TObjectGrid::BlankRow(int row) const {
+    if (row < 1) return false;
+    for (int col = 0; col < columnCount(); ++col)
+        if (!Cell(col, row).isEmpty()) return false;
+    for (const auto& [cell, text] : hidden_)
+        if (cell.second == row && !text.isEmpty()) return false;
+    return true;
 }
 
 void TObjectGrid::SetCell(int col, int row, const QString& text) {

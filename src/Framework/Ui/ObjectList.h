@@ -86,6 +86,8 @@ public:
     int Row() const;
     void SetRow(int row);
     bool HorizontalLines() const { return showGrid(); }
+    // A row without a text in any cell, the one an empty list keeps: it holds no object.
+    bool BlankRow(int row) const;
 
     enum TPainter { NoPainter, UserPainter, OwnPainter };
     TPainter CellPainter = NoPainter;

@@ -47,6 +47,16 @@ namespace {
 const QString kNotAddedText = QStringLiteral("No se puede agregar el item.");
 const QString kNothingTypedText = QStringLiteral("No se guardó nada: todavía no ingresó ningún dato.");
 
+// The plain values shown become the unchanged ones; the object stays new, so a save
+// still inserts its row whole. Numbers drawn and lists keep their own bookkeeping.
+void AcceptShownDefaults(TSystemObject& object) {
+    for (int i = 0; i < object.PropertyCount(); ++i) {
+        TSystemProperty* p = object.PropertyByIndex(i);
+        if (p->Kind == pkCalculated || p->Kind == pkAutoIncremental) continue;
+        if (auto* basic = dynamic_cast<TBasicProperty*>(p); basic && basic->IsModified()) basic->AcceptChange();
+    }
+}
+
 // The frame fills the room the scroll area shows, never less than its own size, so
 // the controls anchored to its edges follow the window.
 void FitFrameToRoom(QScrollArea* scroll, QWidget* panel, QWidget* frame, const TSystemObject* object) {
@@ -671,6 +681,9 @@ bool TfrmUpdateObject::Open(const TSystemObjectClass& cls, const QString& key, i
     BuildContextualToolbar();
     ShowData(*object_);
     object_->DoChange(nullptr);
+    // a row never stored (a settings row) shows its defaults: they are where the window
+    // starts, not something the operator typed and would lose on closing
+    if (object_->IsNew) AcceptShownDefaults(*object_);
     FocusFirstControl();
     modal_ = false;
     SetActionsEnabled(true);

@@ -8,6 +8,7 @@
 
 #include "Framework/Core/ContextualActions.h"
 #include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/IconTheme.h"
 
 namespace tarvelo {
 
@@ -35,6 +36,7 @@ QPixmap Tile(const QString& letters, const QColor& colour, int size) {
 
 QPixmap ModulePicture(const QString& name, int size) {
     if (name.isEmpty()) return QPixmap();
+    if (name.startsWith(QLatin1String("theme:"))) return ThemePicture(name.mid(6), size);
     if (name.startsWith(QLatin1String("tile:"))) {
         const QStringList parts = name.split(QChar(':'));
         if (parts.size() >= 3) return Tile(parts[1], QColor(parts[2]), size);

@@ -9,8 +9,9 @@ namespace tarvelo {
 
 class TSystemObjectContextualAction;
 
-// A picture by its name: a drawn tile ("tile:<letters>:<#rrggbb>"), one of the
-// program's glyphs, or an image file or resource. Null when nothing answers the name.
+// A picture by its name: a drawn tile ("tile:<letters>:<#rrggbb>"), a picture of the icon
+// theme ("theme:<context>/<name>"), one of the program's glyphs, or an image file or
+// resource. Null when nothing answers the name.
 QPixmap ModulePicture(const QString& name, int size);
 // Resizes a picture as the shared lists do: drawn on the button face, the corner's
 // colour made button face, scaled smoothly, white made transparent.

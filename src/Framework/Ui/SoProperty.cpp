@@ -1,6 +1,7 @@
 #include "Framework/Ui/SoProperty.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QMouseEvent>
 
@@ -114,6 +115,7 @@ TsoProperty::TsoProperty(QWidget* parent) : QWidget(parent) {
 TsoProperty::~TsoProperty() {
     // A property still pointing here must not reach a destroyed control.
     if (tag_ && tag_->Control() == this) tag_->SetControl(nullptr);
+    delete messageLabel_;  // it lives on the window, not on this control
 }
 
 QString TsoProperty::Caption() const {
@@ -335,9 +337,11 @@ void TsoProperty::FocusChanged(QWidget* old, QWidget* now) {
     if (in && !inside_) {
         inside_ = true;
         DoEnter();
+        ShowMessageLabel();
     } else if (!in && inside_) {
         inside_ = false;
         DoExit();
+        ShowMessageLabel();
     }
 }
 
@@ -378,9 +382,44 @@ void TsoProperty::RefreshLabel() {
         baseCaptionKept_ = true;
     }
     label_->SetCaption(CaptionWithMessage(baseCaption_, tag_->ErrorMessage()) + QChar(' '));
+    ShowMessageLabel();
     // the whole message, also where the caption cannot show it all
     label_->setToolTip(tag_->GetLabelText());
     SetHint(tag_->GetLabelText());
+}
+
+void TsoProperty::ShowMessageLabel() {
+    const bool failed = tag_ && !tag_->ErrorMessage().isEmpty();
+    QWidget* top = window();
+    if (!failed || !inside_ || !top || top == this || !isVisible()) {
+        if (messageLabel_) messageLabel_->hide();
+        return;
+    }
+    if (!messageLabel_) {
+        messageLabel_ = new QLabel(top);
+        messageLabel_->setObjectName(QStringLiteral("lblMensaje"));
+        messageLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        messageLabel_->setAutoFillBackground(true);
+        messageLabel_->setMargin(2);
+        QPalette pal = messageLabel_->palette();
+        pal.setColor(QPalette::Window, QColor(Qt::red));
+        pal.setColor(QPalette::WindowText, QColor(Qt::white));
+        messageLabel_->setPalette(pal);
+    } else if (messageLabel_->parentWidget() != top) {
+        messageLabel_->setParent(top);
+    }
+    QString text = CaptionWithMessage(baseCaption_, tag_->ErrorMessage());
+    text.remove(QChar('&'));
+    messageLabel_->setText(text);
+    messageLabel_->adjustSize();  // as wide as its text
+    // under the control, or over it at the window's bottom; inside the window's width
+    const QSize size = messageLabel_->size();
+    QPoint at = mapTo(top, QPoint(0, height()));
+    if (at.y() + size.height() > top->height()) at.setY(mapTo(top, QPoint(0, 0)).y() - size.height());
+    at.setX(std::clamp(at.x(), 0, std::max(top->width() - size.width(), 0)));
+    messageLabel_->move(at);
+    messageLabel_->raise();
+    messageLabel_->show();
 }
 
 QChar TsoProperty::PressedChar(const QKeyEvent* event, const QString& text) {

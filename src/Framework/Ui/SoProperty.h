@@ -164,6 +164,13 @@ private:
     TSystemProperty* tag_ = nullptr;
     bool inside_ = false;
     QString toldInputError_;
+
+private:
+    // While the control holds the focus and its property failed, the whole caption and
+    // message show in a label of their own width under the control (the caption's own
+    // label may be too narrow for them); hidden otherwise.
+    void ShowMessageLabel();
+    QPointer<QLabel> messageLabel_;
 };
 
 // The focus policy of an editor that is, or is not, a tab stop (a click still focuses it).

@@ -6,7 +6,7 @@ TModuloAsistencia::TModuloAsistencia(TSystemModuleItem* item) : TSystemModule(it
     Description = QStringLiteral("Asistencia");
     ModuleVersion = 1;
     DatabaseVersion = 0;
-    Images = {QStringLiteral("tile:As:#2b9a9a")};
+    Images = {QStringLiteral("theme:apps/utilities-terminal")};
 }
 
 void TModuloAsistencia::InitializeModule() { TSystemModule::InitializeModule(); }

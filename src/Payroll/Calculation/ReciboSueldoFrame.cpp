@@ -1,5 +1,6 @@
 #include "Payroll/Calculation/ReciboSueldoFrame.h"
 
+#include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
@@ -9,27 +10,6 @@
 namespace tarvelo {
 
 namespace {
-
-// Keeps a child at its distance from the right and bottom sides of its parent.
-class TAnchorRightBottom : public QObject {
-public:
-    TAnchorRightBottom(QWidget* child, const QSize& designSize) : QObject(child), child_(child) {
-        right_ = designSize.width() - child->x();
-        bottom_ = designSize.height() - child->y();
-        child->parentWidget()->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && watched == child_->parentWidget()) {
-            const QSize size = child_->parentWidget()->size();
-            child_->move(size.width() - right_, size.height() - bottom_);
-        }
-        return false;
-    }
-
-private:
-    QWidget* child_;
-    int right_ = 0, bottom_ = 0;
-};
 
 TjvObjectList* EmbeddedList(QWidget* page, const QString& property, const QSize& pageSize) {
     return TPayrollEditFrame::AddEmbeddedList(page, QStringLiteral("edt") + property, QRect(0, 0, 588, 257), pageSize);
@@ -75,7 +55,7 @@ QObject* CreateReciboSueldoFrame(TSystemObject*) {
         auto* c = f->Add<TsoDouble>(f, QString::fromLatin1(t.property), QRect(373, t.top, 231, 21),
                                     QString::fromUtf8(t.caption), 110);
         c->SetReadOnly(true);
-        new TAnchorRightBottom(c, f->size());
+        Anchor(c, f->size(), akRight | akBottom);
     }
     return f;
 }

@@ -3,40 +3,12 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
+#include "Framework/Ui/Anchors.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/ScriptEditor.h"
 #include "Framework/Ui/SoControls.h"
 
 namespace tarvelo {
-
-namespace {
-
-// Resizes a child with its parent, keeping its distances to the four sides.
-class TAnchorAll : public QObject {
-public:
-    TAnchorAll(QWidget* child, const QSize& designSize) : QObject(child), child_(child) {
-        const QRect g = child->geometry();
-        right_ = designSize.width() - g.right() - 1;
-        bottom_ = designSize.height() - g.bottom() - 1;
-        // the sides it keeps, for whoever checks the layout
-        child->setProperty("anchors", QStringLiteral("akLeft,akTop,akRight,akBottom"));
-        child->parentWidget()->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && watched == child_->parentWidget()) {
-            const QSize size = child_->parentWidget()->size();
-            const QRect g = child_->geometry();
-            child_->resize(std::max(size.width() - g.left() - right_, 0), std::max(size.height() - g.top() - bottom_, 0));
-        }
-        return false;
-    }
-
-private:
-    QWidget* child_;
-    int right_ = 0, bottom_ = 0;
-};
-
-}  // namespace
 
 TPayrollEditFrame::TPayrollEditFrame(const QString& name, int width, int height) {
     setObjectName(name);
@@ -113,7 +85,7 @@ QWidget* TPayrollEditFrame::AddPage(const QString& name, const QString& caption,
     return pages_ ? pages_->AddPage(name, caption, imageIndex) : nullptr;
 }
 
-void TPayrollEditFrame::AnchorAll(QWidget* child, const QSize& designSize) { new TAnchorAll(child, designSize); }
+void TPayrollEditFrame::AnchorAll(QWidget* child, const QSize& designSize) { Anchor(child, designSize, kAnchorAll); }
 
 TsoLabel* TPayrollEditFrame::AddLabel(QWidget* parent, const QString& name, const QRect& geometry,
                                       const QString& caption) {

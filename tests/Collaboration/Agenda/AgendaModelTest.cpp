@@ -82,6 +82,15 @@ TEST_F(AgendaModel, TwoStartsLeaveTheTablesVersionsSeedsAndTasksAsDeclared) {
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM REGISTROS_DE_AGENDA"), 0);
 }
 
+TEST_F(AgendaModel, ANewDatabaseMakesTheTitleIndexOnceThoughThreeClassesShareTheTable) {
+    // the first start (SetUp) made the database: every class on AGENDA searches its title
+    EXPECT_FALSE(db.AllLogText().contains(QStringLiteral("already exists"))) << db.AllLogText().toStdString();
+    EXPECT_EQ(db.Column("SELECT TRIM(I.RDB$INDEX_NAME) || ' ' || TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+                        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                        "WHERE I.RDB$RELATION_NAME = 'AGENDA' AND S.RDB$FIELD_NAME = 'TITULO'"),
+              QStringList{"AGENDA_0 TITULO"});
+}
+
 TEST_F(AgendaModel, AClosingEntryWritesOnlyItsOwnColumns) {
     auto entry = SystemObjectFactory().Create<TAgendaNovedad>();
     entry->InitNewObject();

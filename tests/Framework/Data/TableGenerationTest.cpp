@@ -285,6 +285,55 @@ TEST_F(TableGenerationTest, DeclaredIndexesAreCreatedOnceAndNewOnesTakeTheFirstF
               (QStringList{"EVOLUTIVAS_0 ANOMBRE", "EVOLUTIVAS_1 ACODIGO", "PK_EVOLUTIVAS AUUID"}));
 }
 
+namespace {
+// A second class on the table of TEvolutiva, as a list and its edit window may be: it
+// searches the same column twice and declares an index of its own (gIndex, if any).
+class TEvolutivaVista : public TSystemObject {
+    TARVELO_SYSTEM_OBJECT(TEvolutivaVista, TSystemObject)
+public:
+    static inline QString gIndex;
+    void DeclareProperties(TSystemObject* owner) override {
+        TSystemObject::DeclareProperties(owner);
+        Caption = QStringLiteral("Evolutiva vista");
+        TableName = QStringLiteral("EVOLUTIVAS");
+        ClassVersion = 1;
+        AddStringProperty(QStringLiteral("CODIGO"), 50);
+        AddStringProperty(QStringLiteral("NOMBRE"), 50);
+        AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
+        AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
+        if (!gIndex.isEmpty()) AddIndex(gIndex, true);
+    }
+};
+}  // namespace
+
+TEST_F(TableGenerationTest, AClassOnATableAnotherClassJustMadeReusesTheIndexesItQueued) {
+    struct TCase {
+        const char* ownIndex;
+        QStringList expected;
+    };
+    const std::vector<TCase> cases = {
+        {"", {"EVOLUTIVAS_0 ANOMBRE", "PK_EVOLUTIVAS AUUID"}},
+        {"CODIGO", {"EVOLUTIVAS_0 ANOMBRE", "EVOLUTIVAS_1 ACODIGO", "PK_EVOLUTIVAS AUUID"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ownIndex);
+        TEvolutivaVista::gIndex = QString::fromLatin1(c.ownIndex);
+        const qint64 failures = db.Manager().FailureCount();
+        // both checked in one start: the first class's indexes still wait in the queue
+        ASSERT_TRUE(UpdateClassStructure(TEvolutiva::StaticClass(), -1));
+        ASSERT_TRUE(UpdateClassStructure(TEvolutivaVista::StaticClass(), -1));
+        db.Manager().RunDelayedQueries();
+        EXPECT_EQ(db.Manager().FailureCount(), failures);
+        EXPECT_FALSE(db.AllLogText().contains(QStringLiteral("Error"))) << db.AllLogText().toStdString();
+        EXPECT_EQ(Indexes(QStringLiteral("EVOLUTIVAS")), c.expected);
+        EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVA")), 1);
+        EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVAVISTA")), 1);
+        db.Exec(QStringLiteral("DROP TABLE EVOLUTIVAS"));
+        db.Exec(QStringLiteral("DELETE FROM REGISTERED_CLASSES WHERE CLASSNAME STARTING WITH 'TEVOLUTIVA'"));
+    }
+    TEvolutivaVista::gIndex.clear();
+}
+
 TEST_F(TableGenerationTest, RaisingTheVersionAddsFillsWidensAndTurnsTextIntoMemo) {
     ASSERT_TRUE(Upgrade(TEvolutiva::StaticClass(), -1));
     db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO, NOMBRE, OBSERVACION, ESTADO) VALUES ('R1', 'C1', "

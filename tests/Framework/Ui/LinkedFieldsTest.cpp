@@ -1,7 +1,7 @@
 // ctest-labels: data
 // References in edit frames against a fresh database: what the operator types is
 // resolved by a candidate, by the property's resolver, by quick search or through the
-// lookup window (cancelling it clears the reference); F4, F3, F2 and F7; the other
+// lookup window (cancelling it keeps the reference a name was typed over); F4, F3, F2 and F7; the other
 // controls a reference can have; bags.
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -169,25 +169,49 @@ TEST_F(LinkedFields, ATypedTextIsResolvedByTheResolverThenByQuickSearchThenByThe
     EXPECT_EQ(resolved, 4);
 }
 
-TEST_F(LinkedFields, ACancelledLookupClearsTheReference) {
-    const QString uuid = SavedPersona(QStringLiteral("Ana"), kCordobaUuid);
-    TsoLinkedObject* city = ShowWithCityControl(wmEdit, uuid);
-    TLinkedObjectProperty* link = persona->Ciudad();
-    EXPECT_EQ(city->Text(), QStringLiteral("Córdoba"));
-    int changes = 0;
-    persona->OnChange = [&](TSystemObject*) { ++changes; };
-    shell.answer = nullptr;  // the operator cancels
-    Type(city->SuggestEdit(), QStringLiteral("R"));
-    Leave();
-    EXPECT_EQ(shell.calls.size(), 1u);
-    EXPECT_TRUE(link->GetLinkedUuid().isEmpty());
-    EXPECT_TRUE(city->Text().isEmpty());
-    EXPECT_TRUE(link->DescriptionText.isEmpty());
-    EXPECT_TRUE(link->IsModified());
-    EXPECT_GE(changes, 1);
-    // saved, the reference is NULL
-    ASSERT_TRUE(persona->SaveObject());
-    EXPECT_TRUE(db.Scalar(QStringLiteral("SELECT CIUDAD FROM B_PERSONAS WHERE UUID='") + uuid + QChar('\'')).isEmpty());
+// A name that matches nothing opens the lookup; cancelled, the reference the field held
+// stays with its text; an empty field or an erased text leaves the reference empty.
+TEST_F(LinkedFields, ACancelledLookupKeepsTheReferenceATextWasTypedOver) {
+    struct TCase {
+        const char* name;
+        QString stored;  // the reference before
+        QString typed;
+        QString kept;  // the reference after, and its text
+        QString text;
+    };
+    const std::vector<TCase> cases = {
+        {"text erased", kCordobaUuid, QString(), QString(), QString()},
+        {"over a reference", kCordobaUuid, QStringLiteral("Zzz"), kCordobaUuid, QStringLiteral("Córdoba")},
+        {"over an empty field", QString(), QStringLiteral("Zzz"), QString(), QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.calls.clear();
+        const QString uuid = SavedPersona(QStringLiteral("Ana"), c.stored);
+        TsoLinkedObject* city = ShowWithCityControl(wmEdit, uuid);
+        TLinkedObjectProperty* link = persona->Ciudad();
+        int changes = 0;
+        persona->OnChange = [&](TSystemObject*) { ++changes; };
+        shell.answer = nullptr;  // the operator cancels
+        Leave();  // the field is entered as the operator does, with its text remembered
+        Type(city->SuggestEdit(), c.typed);
+        Leave();
+        EXPECT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(link->GetLinkedUuid(), c.kept);
+        EXPECT_EQ(city->Text(), c.text);
+        EXPECT_EQ(link->DescriptionText, c.text);
+        EXPECT_EQ(link->IsModified(), c.kept != c.stored);
+        EXPECT_GE(changes, 1);
+        // saved, the reference is what the field shows
+        ASSERT_TRUE(persona->SaveObject());
+        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CIUDAD FROM B_PERSONAS WHERE UUID='") + uuid + QChar('\'')), c.kept);
+        // the same text again is not searched again
+        const size_t calls = shell.calls.size();
+        city->SuggestEdit()->setFocus();
+        Leave();
+        EXPECT_EQ(shell.calls.size(), calls);
+        persona.reset();
+    }
 }
 
 TEST_F(LinkedFields, WithMoreThan200CandidatesNoneIsLoadedAndTypingStillResolves) {
@@ -433,11 +457,16 @@ TEST_F(LinkedFields, ABagTakesItsCandidatesFromTheSelectedClass) {
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(persona->Referencia()->GetLinkedUuid(), kNacion);
     EXPECT_EQ(bag->Text(), QStringLiteral("Banco Nación"));
-    // a text matching no candidate goes to the lookup; cancelled, the reference is empty
+    // a text matching no candidate goes to the lookup; cancelled, the reference stays
     shell.answer = nullptr;
     Type(bag->SuggestEdit(), QStringLiteral("Ciudad"));
     Leave();
     EXPECT_EQ(shell.calls.size(), 2u);
+    EXPECT_EQ(persona->Referencia()->GetLinkedUuid(), kNacion);
+    EXPECT_EQ(bag->Text(), QStringLiteral("Banco Nación"));
+    // an erased text, cancelled, empties it
+    Type(bag->SuggestEdit(), QString());
+    Leave();
     EXPECT_TRUE(persona->Referencia()->GetLinkedUuid().isEmpty());
     EXPECT_TRUE(bag->Text().isEmpty());
 }

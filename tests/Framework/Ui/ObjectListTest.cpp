@@ -471,3 +471,36 @@ TEST_F(ListPropertyFixture, AnEmbeddedListShowsItselfAgainWhenItChanges) {
     EXPECT_EQ(list.CheckList()->count(), 0);
     familiares->SetControl(nullptr);
 }
+
+// An empty list keeps one blank row: it holds no object and is never drawn highlighted,
+// whatever the grid's painter; a row with an item still is.
+TEST(ObjectList, TheBlankRowOfAnEmptyListIsNotHighlighted) {
+    for (const bool ownColours : {false, true}) {
+        SCOPED_TRACE(ownColours ? "own colours" : "plain");
+        THostWindow host;
+        TjvObjectList list(&host);
+        list.resize(300, 160);
+        TObjectGrid* grid = list.Grid();
+        grid->SetColCount(2);
+        grid->SetRowCount(2);
+        grid->SetCell(0, 0, QStringLiteral("CODIGO"));
+        grid->SetCell(1, 0, QStringLiteral("DESCRIPCION"));
+        list.SetUuidCol(2);
+        if (ownColours) list.SetAlternateColors(true);
+        host.ShowActive();
+        grid->setFocus();
+        ASSERT_TRUE(grid->BlankRow(1));
+        const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+        auto rowColour = [&] {
+            const QImage picture = list.grab().toImage();
+            const QRect r = grid->visualRect(grid->model()->index(0, 1));
+            return DominantColor(picture, QRect(grid->viewport()->mapTo(&list, r.topLeft()), r.size()).adjusted(2, 2, -2, -2));
+        };
+        EXPECT_NE(rowColour(), highlight);
+        grid->SetCell(0, 1, QStringLiteral("1"));
+        grid->SetCell(2, 1, QStringLiteral("u1"));
+        EXPECT_FALSE(grid->BlankRow(1));
+        grid->SetRow(1);
+        EXPECT_EQ(rowColour(), highlight);
+    }
+}

@@ -694,6 +694,9 @@ TEST_F(OperatorControls, AFailedFieldsCaptionShowsTheStartOfItsMessage) {
         EXPECT_TRUE(c->Label()->toolTip().contains(kRequiredMessage));
         EXPECT_TRUE(c->Hint().contains(kRequiredMessage));
     }
+    // the operator in a field that did not fail: no message label over the captions
+    f.hora->SetFocus();
+    Settle();
     for (qreal ratio : {1.0, 1.25, 1.5}) {
         SCOPED_TRACE(ratio);
         const QImage image = RenderAt(f.frame, ratio, QStringLiteral("operator_failed_fields_%1").arg(int(ratio * 100)));
@@ -860,4 +863,99 @@ TEST_F(OperatorControls, EnterInAnItemWindowsFieldMovesOnAndDoesNotAccept) {
     ASSERT_TRUE(ran);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(familiar->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString(), QStringLiteral("Ana"));
+}
+
+// Delete pressed in a stored date with the caret at its start: the field shows what was
+// typed and the record keeps its date; leaving tells the date cannot be read, the save is
+// refused; the digit typed back restores it; Delete on the whole text empties both.
+TEST_F(OperatorControls, DeleteInAStoredDateNeverLeavesATextTheRecordDoesNotHold) {
+    struct TCase {
+        const char* name;
+        bool dateTime;
+        const char* stored;
+    };
+    const std::vector<TCase> cases = {{"INGRESO", false, "04/05/2020"}, {"VISITA", true, "15/03/2024"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadSaved();
+        legajo->WindowMode = wmEdit;
+        static_cast<THostWindow*>(legajo->GetFrame())->ShowActive();
+        ShowData(*legajo);
+        Settle();
+        TsoEmptyStateControl* control = c.dateTime ? static_cast<TsoEmptyStateControl*>(f.visita) : f.ingreso;
+        TDateEdit* e = c.dateTime ? f.visita->DateEdit() : f.ingreso->DateEdit();
+        const TValue before = legajo->P(c.name)->GetValue();
+        ASSERT_EQ(e->text(), QString::fromLatin1(c.stored));
+        control->SetFocus();
+        Settle();
+        e->deselect();
+        e->setCursorPosition(0);
+        QTest::keyClick(e, Qt::Key_Delete);
+        Settle();
+        EXPECT_EQ(e->displayText(), QChar(' ') + QString::fromLatin1(c.stored).mid(1));
+        EXPECT_TRUE(legajo->P(c.name)->GetValue().Equals(before)) << Shown(legajo->P(c.name)->GetValue()).toStdString();
+        f.sueldo->SetFocus();
+        Settle();
+        EXPECT_EQ(legajo->P(c.name)->ErrorMessage(), kDateInputError);
+        EXPECT_NE(control->ShownTextColor(), control->Color()) << "the typed text is drawn";
+        EXPECT_FALSE(legajo->Validate());
+        EXPECT_TRUE(legajo->P(c.name)->GetValue().Equals(before));
+        // the digit typed back
+        control->SetFocus();
+        Settle();
+        e->deselect();
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QString(QChar::fromLatin1(c.stored[0])));
+        f.sueldo->SetFocus();
+        Settle();
+        EXPECT_TRUE(legajo->P(c.name)->ErrorMessage().isEmpty());
+        EXPECT_TRUE(legajo->P(c.name)->GetValue().Equals(before));
+        // the whole text deleted: nothing shown, nothing held
+        KeyOnWholeText(e, Qt::Key_Delete);
+        f.sueldo->SetFocus();
+        Settle();
+        EXPECT_TRUE(e->IsBlankText());
+        EXPECT_TRUE(legajo->P(c.name)->IsNull());
+        legajo.reset();
+    }
+}
+
+// A failed field whose caption label (120 pixels) cannot hold its message: while the
+// operator is in it, the caption and the whole message show under it in a label as wide
+// as they are, inside the window; leaving the field or correcting it hides that label.
+TEST_F(OperatorControls, TheFocusedFailedFieldShowsItsWholeMessageInALabelThatFitsIt) {
+    ShowNew();
+    legajo->P("NOMBRE")->SetRequired(true);
+    EXPECT_FALSE(legajo->Validate());
+    const QString whole = QStringLiteral("Nombre: - ") + legajo->P("NOMBRE")->ErrorMessage();
+    ASSERT_GT(f.nombre->Label()->InnerLabel()->fontMetrics().horizontalAdvance(whole), f.nombre->Label()->width());
+    auto shownLabel = [&]() -> QLabel* {
+        for (QLabel* l : f.frame->findChildren<QLabel*>(QStringLiteral("lblMensaje")))
+            if (l->isVisible()) return l;
+        return nullptr;
+    };
+    f.sueldo->SetFocus();
+    Settle();
+    EXPECT_EQ(shownLabel(), nullptr) << "not while the operator is elsewhere";
+    f.nombre->SetFocus();
+    Settle();
+    QLabel* message = shownLabel();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), whole);
+    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(whole));
+    EXPECT_TRUE(f.frame->rect().contains(message->geometry())) << "inside the window";
+    EXPECT_GE(message->y(), RectIn(f.nombre, f.frame).bottom()) << "under the field";
+    f.sueldo->SetFocus();
+    Settle();
+    EXPECT_EQ(shownLabel(), nullptr);
+    // back in it, then corrected: the label goes at once
+    f.nombre->SetFocus();
+    Settle();
+    ASSERT_NE(shownLabel(), nullptr);
+    QTest::keyClicks(f.nombre->Editor(), QStringLiteral("Ana"));
+    Settle();
+    f.sueldo->SetFocus();
+    Settle();
+    EXPECT_TRUE(legajo->P("NOMBRE")->ErrorMessage().isEmpty());
+    EXPECT_EQ(shownLabel(), nullptr);
 }
