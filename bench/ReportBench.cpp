@@ -17,9 +17,9 @@
 
 #include "BenchSmoke.h"
 #include "Platform/Export/ListPrintLayout.h"
+#include "Platform/Pdf/tnpdf.h"
 #include "Platform/Report/ExportPack.h"
 #include "Platform/Report/Report.h"
-#include "Printing/tnpdf/tnpdf.h"
 
 using namespace tarvelo;
 

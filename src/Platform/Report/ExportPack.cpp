@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Framework/Core/ShellServices.h"
+#include "Platform/Pdf/tnpdf.h"
 #include "Platform/Report/PreparedPages.h"
 #include "Platform/Report/Prgrs.h"
-#include "Printing/tnpdf/tnpdf.h"
 
 namespace tarvelo {
 
