@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < pdfRounds; ++round) {
         QElapsedTimer t;
         t.start();
-        TExportFR exporter;
+        TExportFR exporter([](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
         exporter.SetReport(&report.PreparedPages());
         if (exporter.ExportToPDF(dir.filePath(QStringLiteral("export")), true).isEmpty()) return 1;
         exported.push_back(Ms(t));
