@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Printing/tnpdf/tnpdf.h"
+#include "Platform/Pdf/tnpdf.h"
 #include "BenchSmoke.h"
 
 using namespace tarvelo;

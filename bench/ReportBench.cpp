@@ -17,9 +17,9 @@
 
 #include "BenchSmoke.h"
 #include "Platform/Export/ListPrintLayout.h"
+#include "Platform/Pdf/tnpdf.h"
 #include "Platform/Report/ExportPack.h"
 #include "Platform/Report/Report.h"
-#include "Printing/tnpdf/tnpdf.h"
 
 using namespace tarvelo;
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < pdfRounds; ++round) {
         QElapsedTimer t;
         t.start();
-        TExportFR exporter;
+        TExportFR exporter([](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
         exporter.SetReport(&report.PreparedPages());
         if (exporter.ExportToPDF(dir.filePath(QStringLiteral("export")), true).isEmpty()) return 1;
         exported.push_back(Ms(t));

@@ -653,7 +653,7 @@ bool TfrmBrowseClass::WritePdf(const QString& path, QString* error) {
         if (error) *error = report.LastError();
         return false;
     }
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&report.PreparedPages());
     const QString written =
         exporter.ExportToPDF(PdfExportBaseName(path), false, source.caption + QStringLiteral(" - ") + source.filter,

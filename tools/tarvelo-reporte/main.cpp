@@ -15,6 +15,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectFilters.h"
+#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
 #include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Platform/Base/DateTime.h"
@@ -51,7 +52,7 @@ int Export(TReport& report, const QString& out, TConsoleDialogs& dialogs) {
         return 1;
     }
     const QString base = out + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&report.PreparedPages());
     const QString written = exporter.ExportToPDF(base, true, report.Title);
     if (written.isEmpty()) return 1;

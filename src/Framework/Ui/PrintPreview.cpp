@@ -162,7 +162,7 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent) : TfrmBase(parent) {
 
     frPreview = new TReportPreview(this);
     layout->addWidget(frPreview, 1);
-    PDFExport = new TExportFR(this);
+    PDFExport = new TExportFR(ErrorMessage, this);
 
     auto guarded = [this](void (TfrmPrintPreview::*handler)()) {
         return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };

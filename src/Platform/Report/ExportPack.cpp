@@ -1,5 +1,6 @@
 #include "Platform/Report/ExportPack.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -13,10 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "Framework/Core/ShellServices.h"
+#include "Platform/Pdf/tnpdf.h"
 #include "Platform/Report/PreparedPages.h"
 #include "Platform/Report/Prgrs.h"
-#include "Printing/tnpdf/tnpdf.h"
 
 namespace tarvelo {
 
@@ -148,7 +148,12 @@ private:
 
 }  // namespace
 
-TExportFR::TExportFR(QObject* owner) : QObject(owner) {}
+TExportFR::TExportFR(TExportErrorNotice tellOperator, QObject* owner)
+    : QObject(owner), tellOperator_(std::move(tellOperator)) {}
+
+void TExportFR::Fail(const QString& text) const {
+    if (tellOperator_) tellOperator_(text);
+}
 
 QString PdfExportBaseName(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix();
@@ -164,7 +169,7 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
     progress.PB->setValue(0);
     progress.Accion->setText(PageText(1, count));
     progress.show();
-    ProcessPendingMessages();
+    QCoreApplication::processEvents();
 
     const QString target = FileName + QStringLiteral(".PDF");
     try {
@@ -191,7 +196,7 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
                 }
                 writer.Put(std::move(canvas), landscape);
                 progress.StepIt();
-                ProcessPendingMessages();
+                QCoreApplication::processEvents();
             }
             writer.Finish();
         }
@@ -199,11 +204,11 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
     } catch (const TPdfError& e) {
         // the file could not be written: the operator is told why
         progress.hide();
-        ErrorMessage(QStringLiteral("Error exportando informe") + QChar('\r') + e.Message());
+        Fail(QStringLiteral("Error exportando informe") + QChar('\r') + e.Message());
         return QString();
     } catch (const std::exception&) {
         progress.hide();
-        ErrorMessage(QStringLiteral("Error exportando informe"));
+        Fail(QStringLiteral("Error exportando informe"));
         return QString();
     }
     return target;

@@ -3,15 +3,19 @@
 // and placed as one picture on one page of the document.
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace tarvelo {
 
 class IPreparedPages;
 
+// How a failure reaches the operator: the layers above pass their error message.
+using TExportErrorNotice = std::function<void(const QString& text)>;
+
 class TExportFR : public QObject {
     Q_OBJECT
 public:
-    explicit TExportFR(QObject* owner = nullptr);
+    explicit TExportFR(TExportErrorNotice tellOperator, QObject* owner = nullptr);
 
     IPreparedPages* Report() const { return report_; }
     void SetReport(IPreparedPages* report) { report_ = report; }
@@ -23,6 +27,9 @@ public:
                         const QString& Producer = QString(), const QString& Author = QString());
 
 private:
+    void Fail(const QString& text) const;
+
+    TExportErrorNotice tellOperator_;
     IPreparedPages* report_ = nullptr;
 };
 

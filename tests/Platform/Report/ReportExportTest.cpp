@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "Platform/Pdf/tnpdf.h"
 #include "Platform/Report/PreparedPages.h"
 #include "Platform/Report/Prgrs.h"
-#include "Printing/tnpdf/tnpdf.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfTools.h"
 #include "support/RecordingShell.h"
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(ReportExportTest, IndexedPicturesWithTheTextsAndTheProgress) {
     TTestPages pages({{397, 561}, {397, 561}, {397, 561}});
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
     const QString written = exporter.ExportToPDF(Base(QStringLiteral("informe")), true, QStringLiteral("Empleados (activos)"),
                                                  QStringLiteral("Tarvelo - BASE.FDB"), QStringLiteral("ADMIN"));
@@ -135,7 +135,7 @@ TEST_F(ReportExportTest, PageCountsAndOrientations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TTestPages pages(c.pages);
-        TExportFR exporter;
+        TExportFR exporter(ErrorMessage);
         exporter.SetReport(&pages);
         const QString written = exporter.ExportToPDF(Base(QStringLiteral("r")), true);
         ASSERT_EQ(written, Base(QStringLiteral("r.PDF")));
@@ -160,7 +160,7 @@ TEST_F(ReportExportTest, PageCountsAndOrientations) {
 
 TEST_F(ReportExportTest, JpegPictures) {
     TTestPages pages({{397, 561}, {397, 561}});
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
     const QString written = exporter.ExportToPDF(Base(QStringLiteral("listado")), false, QStringLiteral("Listado"));
     ASSERT_TRUE(PdfReadsClean(written));
@@ -179,7 +179,7 @@ TEST_F(ReportExportTest, AFailingPageLeavesNoFile) {
     ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
     TTestPages pages({{397, 561}, {397, 561}, {397, 561}});
     pages.failOn = 1;
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
     EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("informe")), true), QString());
     EXPECT_EQ(shell_.Errors(), QStringList{QStringLiteral("Error exportando informe")});
@@ -230,7 +230,7 @@ TEST_F(ReportExportTest, APageOfTextAndFillsKeepsItsWhitePaper) {
         QPainter painter(&source);
         page.DrawPage(0, painter, QRect(QPoint(0, 0), source.size()));
     }
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&page);
     for (const bool palette : {true, false}) {
         SCOPED_TRACE(palette ? "palette" : "jpeg");
@@ -266,7 +266,7 @@ TEST_F(ReportExportTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     const QString earlier = Base(QStringLiteral("informe.PDF"));
     ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
     TTestPages pages({{100, 100}});
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
     // the one page's picture fits; the document does not
     const test::TLimitedChild child =
@@ -290,7 +290,7 @@ TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
     ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
     // pictures larger than a file's write buffer, so the second one fails as it is kept
     TTestPages pages(QList<QSize>(8, QSize(150, 150)));
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
     // one page's picture fits, two do not
     const test::TLimitedChild child =
@@ -324,7 +324,7 @@ public:
 // Each page's picture holds that page alone, on white paper, however many pages went before.
 TEST_F(ReportExportTest, EveryPageStartsOnBlankPaper) {
     TMarkPages pages;
-    TExportFR exporter;
+    TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
     const QString written = exporter.ExportToPDF(Base(QStringLiteral("marcas")), true);
     ASSERT_TRUE(PdfReadsClean(written));

@@ -1,4 +1,4 @@
-#include "Printing/tnpdf/tnpdf.h"
+#include "Platform/Pdf/tnpdf.h"
 
 #include <QBuffer>
 #include <QDateTime>
