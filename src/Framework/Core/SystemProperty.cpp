@@ -569,6 +569,26 @@ void TBasicProperty::SetOldValue(const TValue& given) {
     }
 }
 
+void TBasicProperty::LoadValue(const TValue& value) {
+    if (oldKind_ == okKept) {
+        Extra().oldValue = TValue();
+        TrimExtra();
+    }
+    Store(value);
+    oldKind_ = okSame;
+}
+
+void TBasicProperty::LoadNumber(double value) {
+    if (oldKind_ == okKept) {
+        Extra().oldValue = TValue();
+        TrimExtra();
+    }
+    if (StoredType() == TValueType::Text) ReleaseTextWord(stored_.text_);
+    valueType_ = static_cast<quint8>(TValueType::Double);
+    stored_.double_ = value;
+    oldKind_ = okSame;
+}
+
 void TBasicProperty::SetDefaultValue(const TValue& value) {
     if (Identical(DefaultValue(), value)) return;
     if (oldKind_ == okDefault) {  // the old value stays what it was

@@ -405,6 +405,11 @@ public:
     // Sets the stored value without the change event (declaration, reading a row).
     void SetRawValue(const TValue& value);
     void SetOldValue(const TValue& value);
+    // A row's value, its own old value too, with no change event and nothing kept of
+    // what the property held (what SetOldValue(NULL), SetValue and SetOldValue(Value())
+    // leave while the owner is loading).
+    void LoadValue(const TValue& value);
+    void LoadNumber(double value);
 
     const TValue& DefaultValue() const { return Decl().defaultValue; }
     void SetDefaultValue(const TValue& value);
