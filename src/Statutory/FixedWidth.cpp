@@ -1,10 +1,7 @@
 #include "Statutory/FixedWidth.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
-#include "Framework/Core/SqlText.h"
 #include "Platform/Base/NumberText.h"
 
 namespace tarvelo {
@@ -14,24 +11,32 @@ const QString kNotNumericReason = QStringLiteral("código no numérico");
 
 QString ExceedsWidthReason(int width) { return QStringLiteral("excede el ancho de ") + QString::number(width); }
 
+namespace {
+// As a double of 14 or more integer digits would be: no amount of a field.
+constexpr qint64 kStoredLimit = 1000000000000000000LL;
+
+std::optional<TMoney> StoredMoney(qint64 stored) {
+    if (stored >= kStoredLimit || stored <= -kStoredLimit) return std::nullopt;
+    return TMoney::FromUnits(stored);
+}
+}  // namespace
+
 bool AmountToCents(double value, qint64& cents) {
     cents = 0;
-    qint64 scaled = 0;
     // the amount as the NUMERIC(15,4) column holds it, not the binary double
-    if (!std::isfinite(value) || std::fabs(value) >= 1e14 || !SqlScaledValue(value, 4, scaled)) return false;
-    return StoredAmountToCents(scaled, cents);
+    const std::optional<TMoney> amount = TMoney::FromDouble(value, TRounding::HalfUp);
+    if (!amount) return false;
+    cents = amount->Scaled(2, TRounding::HalfUp);
+    return true;
 }
 
 bool StoredAmountToCents(qint64 stored, qint64& cents) {
     cents = 0;
-    constexpr qint64 kLimit = 1000000000000000000LL;
-    if (stored >= kLimit || stored <= -kLimit) return false;
-    const qint64 magnitude = (stored < 0 ? -stored : stored) + 50;
-    cents = magnitude / 100;
-    if (stored < 0) cents = -cents;
+    const std::optional<TMoney> amount = StoredMoney(stored);
+    if (!amount) return false;
+    cents = amount->Scaled(2, TRounding::HalfUp);
     return true;
 }
-
 
 void TFixedWidthRecord::Fault(int field, const QString& reason) { faults_.push_back({field, reason}); }
 
@@ -83,36 +88,26 @@ void TFixedWidthRecord::Code(int field, const QString& code, int width) {
 }
 
 void TFixedWidthRecord::Amount(int field, double value, int width, TAmountStyle style) {
-    qint64 stored = 0;
-    if (!std::isfinite(value) || std::fabs(value) >= 1e14 || !SqlScaledValue(value, 4, stored))
-        stored = std::numeric_limits<qint64>::max();  // refused below as too wide
-    StoredAmount(field, stored, width, style);
+    Amount(field, TMoney::FromDouble(value, TRounding::HalfUp), width, style);
 }
 
 void TFixedWidthRecord::StoredAmount(int field, qint64 stored, int width, TAmountStyle style) {
-    qint64 cents = 0;
-    if (!StoredAmountToCents(stored, cents)) {
-        Fault(field, ExceedsWidthReason(width));
-        Put(QString(), width, QChar('0'), false);
-        return;
-    }
-    if (cents < 0) {
+    Amount(field, StoredMoney(stored), width, style);
+}
+
+void TFixedWidthRecord::Amount(int field, std::optional<TMoney> value, int width, TAmountStyle style) {
+    const QChar mark = style == TAmountStyle::DecimalComma ? QChar(',') : QChar();
+    std::optional<QString> text;
+    if (value) text = value->FieldText(width, 2, TRounding::HalfUp, mark);
+    if (value && !text && value->Scaled(2, TRounding::HalfUp) < 0) {
         Fault(field, kNegativeValueReason);
         Put(QString(), width, QChar('0'), false);
-        return;
-    }
-    const QString whole = QString::number(cents / 100);
-    const QString fraction = QString::number(cents % 100).rightJustified(2, QChar('0'));
-    const QString text =
-        style == TAmountStyle::DecimalComma ? whole + QChar(',') + fraction : whole + fraction;
-    // the integer digits are zero-filled too: "0,00" needs width 4
-    const int minimum = style == TAmountStyle::DecimalComma ? 4 : 3;
-    if (text.size() > width || width < minimum) {
+    } else if (!text) {
         Fault(field, ExceedsWidthReason(width));
         Put(QString(), width, QChar('0'), false);
-        return;
+    } else {
+        Put(*text, width, QChar('0'), false);
     }
-    Put(text, width, QChar('0'), false);
 }
 
 void TFixedWidthRecord::Text(int field, const QString& text, int width) {

@@ -8,7 +8,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
+
+#include "Platform/Base/Money.h"
 
 namespace tarvelo {
 
@@ -49,8 +52,10 @@ public:
     // A code of digits (an empty code is all zeros); other characters or more digits
     // than the width are refused.
     void Code(int field, const QString& code, int width);
-    // An amount of the stored value (NULL as 0); below zero after rounding, or wider
-    // than the width, is refused.
+    // An amount, rounded to cents with halves away from zero; below zero after rounding,
+    // or wider than the width, is refused, and so is nullopt (no amount a column holds).
+    void Amount(int field, std::optional<TMoney> value, int width, TAmountStyle style);
+    // The same of a double as its column stores it (NULL as 0).
     void Amount(int field, double value, int width, TAmountStyle style);
     // The same of an amount given as stored, in 1/10000.
     void StoredAmount(int field, qint64 stored, int width, TAmountStyle style);

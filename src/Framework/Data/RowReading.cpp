@@ -1,7 +1,5 @@
 #include "Framework/Data/RowReading.h"
 
-#include "Framework/Core/SqlText.h"
-
 namespace tarvelo {
 
 QString ColumnaClave(TSystemData& data, int n, int column) { return data.FieldAsString(n, column).trimmed(); }
@@ -10,19 +8,16 @@ bool ColumnaLogica(TSystemData& data, int n, int column) {
     return data.FieldAsString(n, column).trimmed() == QLatin1String("T");
 }
 
-qint64 ColumnaEscalada(TSystemData& data, int n, int column) {
+TMoney ColumnaImporte(TSystemData& data, int n, int column) {
     const TFbValue* v = data.GetDataSet(n).Field(column);
-    if (!v || v->IsNull()) return 0;
+    if (!v || v->IsNull()) return TMoney();
     // a NUMERIC column arrives scaled: taken as it is, without going through a double
-    if (v->type == TFbValue::Integer && v->scale <= 0 && v->scale >= -4) {
-        qint64 scaled = v->integer;
-        for (int k = v->scale; k > -4; --k) scaled *= 10;
-        return scaled;
-    }
-    qint64 scaled = 0;
-    SqlScaledValue(data.FieldAsFloat(n, column), 4, scaled);
-    return scaled;
+    if (v->type == TFbValue::Integer && v->scale <= 0 && v->scale >= -TMoney::kDecimals)
+        return TMoney::FromScaled(v->integer, -v->scale).value_or(TMoney());
+    return TMoney::FromDouble(data.FieldAsFloat(n, column), TRounding::HalfUp).value_or(TMoney());
 }
+
+qint64 ColumnaEscalada(TSystemData& data, int n, int column) { return ColumnaImporte(data, n, column).Units(); }
 
 qint64 ColumnaEntera(TSystemData& data, int n, int column) {
     return data.FieldIsNull(n, column) ? 0 : data.FieldAsInteger(n, column);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "Framework/Data/SystemData.h"
+#include "Platform/Base/Money.h"
 
 namespace tarvelo {
 
@@ -11,7 +12,10 @@ namespace tarvelo {
 QString ColumnaClave(TSystemData& data, int n, int column);
 // A logical column: 'T' is true, anything else (NULL too) false.
 bool ColumnaLogica(TSystemData& data, int n, int column);
-// An amount in 1/10000 as the column stores it, so sums are exact; NULL as 0.
+// An amount as the column stores it, so sums are exact; NULL, and a value no amount
+// holds, as 0. A column of other than 0 to 4 decimals is rounded halves away from zero.
+TMoney ColumnaImporte(TSystemData& data, int n, int column);
+// The same in 1/10000.
 qint64 ColumnaEscalada(TSystemData& data, int n, int column);
 // A whole number; NULL as 0.
 qint64 ColumnaEntera(TSystemData& data, int n, int column);

@@ -1,10 +1,8 @@
 #include "Statutory/F931/LineaF931.h"
 
-#include <cmath>
 #include <limits>
 
 #include "Framework/Core/ObjectFactory.h"
-#include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
@@ -68,16 +66,18 @@ qint64 Value(const TValoresReciboF931& v, int index) { return v.numeros[static_c
 
 bool Flag(const TValoresReciboF931& v, int index) { return Value(v, index) != 0; }
 
+// A property's amount as its column stores it.
 qint64 Stored(double value) {
-    qint64 scaled = 0;
-    if (!std::isfinite(value) || std::fabs(value) >= 1e14 || !SqlScaledValue(value, 4, scaled)) return kFueraDeRango;
-    return scaled;
+    const std::optional<TMoney> amount = TMoney::FromDouble(value, TRounding::HalfUp);
+    return amount ? amount->Units() : kFueraDeRango;
 }
 
 // The sum of two amounts as the columns store them, so it is exact.
 qint64 StoredSum(qint64 a, qint64 b) {
     if (a == kFueraDeRango || b == kFueraDeRango) return kFueraDeRango;
-    return a + b;
+    const std::optional<TMoney> x = TMoney::FromUnits(a), y = TMoney::FromUnits(b);
+    const std::optional<TMoney> sum = x && y ? x->Plus(*y) : std::nullopt;
+    return sum ? sum->Units() : kFueraDeRango;
 }
 
 }  // namespace

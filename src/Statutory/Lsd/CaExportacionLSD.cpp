@@ -35,8 +35,6 @@ struct TLiquidacionDatos {
 };
 
 
-double Amount(TSystemData& d, int n, int column) { return d.FieldIsNull(n, column) ? 0.0 : d.FieldAsFloat(n, column); }
-
 bool LeerLiquidacion(TSystemData& d, TLiquidacionDatos& l) {
     const QString key = SqlQuoted(l.uuid);
     bool ok = ForEachRow(
@@ -96,11 +94,11 @@ bool LeerEmpleados(TSystemData& d, const QStringList& uuids, QHash<QString, TEmp
                 e.obraSocial = d.FieldAsString(n, 5).trimmed();
                 e.trabajadorCct = ColumnaLogica(d, n, 6);
                 e.correspondeReduccion = ColumnaLogica(d, n, 7);
-                e.bcdAporteOsFsr = Amount(d, n, 8);
-                e.bcdContribucionesOsFsr = Amount(d, n, 9);
-                e.bcdRiesgosTrabajo = Amount(d, n, 10);
-                e.bcdContribsSegSocial = Amount(d, n, 11);
-                e.bcdAporteSegSocial = Amount(d, n, 12);
+                e.bcdAporteOsFsr = ColumnaImporte(d, n, 8);
+                e.bcdContribucionesOsFsr = ColumnaImporte(d, n, 9);
+                e.bcdRiesgosTrabajo = ColumnaImporte(d, n, 10);
+                e.bcdContribsSegSocial = ColumnaImporte(d, n, 11);
+                e.bcdAporteSegSocial = ColumnaImporte(d, n, 12);
                 empleados.insert(ColumnaClave(d, n, 0), e);
             }))
             return false;

@@ -44,9 +44,10 @@ QString Digits(const TSystemObject& object, int index) {
     return p->IsNull() ? QString() : QString::number(p->GetAsInteger());
 }
 
-double Value(const TSystemObject& object, int index) {
+// An amount property as its column stores it; NULL as 0.
+std::optional<TMoney> Value(const TSystemObject& object, int index) {
     auto* p = static_cast<TBasicProperty*>(object.PropertyByIndex(index));
-    return p->IsNull() ? 0.0 : p->GetAsFloat();
+    return p->IsNull() ? TMoney() : TMoney::FromDouble(p->GetAsFloat(), TRounding::HalfUp);
 }
 
 bool Flag(const TSystemObject& object, int index) {
@@ -141,12 +142,11 @@ TFixedWidthRecord Registro03LSD(const TReciboSueldoLSD& slip, const TReciboSueld
         r.Text(3, codigo, 10);
     r.Amount(4, Value(line, D::iCantidad), 5, TAmountStyle::ImpliedDecimals);
     r.Text(5, line.Basic(D::iUnidad)->GetAsString(), 1);
-    double importe = Value(line, D::iImporte);
+    std::optional<TMoney> importe = Value(line, D::iImporte);
     QString indicador = line.Basic(D::iIndicadorTipo)->GetAsString();
-    qint64 cents = 0;
-    if (AmountToCents(importe, cents) && cents < 0) {
+    if (importe && importe->Scaled(2, TRounding::HalfUp) < 0) {
         // the layout has no sign: a negative debit is a credit and the other way round
-        importe = -importe;
+        importe = importe->Negated();
         indicador = indicador == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("D");
     }
     r.Amount(6, importe, 15, TAmountStyle::ImpliedDecimals);
@@ -158,7 +158,9 @@ TFixedWidthRecord Registro03LSD(const TReciboSueldoLSD& slip, const TReciboSueld
 TFixedWidthRecord Registro04LSD(const TReciboSueldoLSD& slip, const TEmpleadoExportLSD& e, const TCodigosReciboLSD& c,
                                 const QString& tipoEmpleador) {
     TFixedWidthRecord r;
-    const auto amount = [&](int field, double value) { r.Amount(field, value, 15, TAmountStyle::ImpliedDecimals); };
+    const auto amount = [&](int field, std::optional<TMoney> value) {
+        r.Amount(field, value, 15, TAmountStyle::ImpliedDecimals);
+    };
     const auto money = [&](int field, int index) { amount(field, Value(slip, index)); };
 
     // the later situations repeat the first one (or the second) from day "00"
@@ -216,10 +218,10 @@ TFixedWidthRecord Registro04LSD(const TReciboSueldoLSD& slip, const TEmpleadoExp
     amount(44, e.bcdAporteSegSocial);
     amount(45, e.bcdContribsSegSocial);
     // base 10 below zero (the minimum above base 2) has nothing to deduct
-    const double base10 = Value(slip, R::iRemuneracion10);
-    qint64 cents = 0;
-    amount(46, sinSipa || (AmountToCents(base10, cents) && cents < 0) ? 0.0 : base10);
-    amount(47, sinSipa ? 0.0 : Value(slip, R::iMniADetraer));
+    const std::optional<TMoney> base10 = Value(slip, R::iRemuneracion10);
+    const bool sinBase10 = sinSipa || (base10 && base10->Scaled(2, TRounding::HalfUp) < 0);
+    amount(46, sinBase10 ? TMoney() : base10);
+    amount(47, sinSipa ? TMoney() : Value(slip, R::iMniADetraer));
     return r;
 }
 

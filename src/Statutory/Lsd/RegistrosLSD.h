@@ -29,8 +29,8 @@ struct TCabeceraLSD {
 struct TEmpleadoExportLSD {
     QString legajo, nombre, sector, cbu, obraSocial;  // obraSocial: the health fund's code
     bool trabajadorCct = false, correspondeReduccion = false;
-    double bcdAporteOsFsr = 0, bcdContribucionesOsFsr = 0, bcdRiesgosTrabajo = 0;
-    double bcdContribsSegSocial = 0, bcdAporteSegSocial = 0;
+    TMoney bcdAporteOsFsr, bcdContribucionesOsFsr, bcdRiesgosTrabajo;  // as stored
+    TMoney bcdContribsSegSocial, bcdAporteSegSocial;
 };
 
 // The codes of the slip's links.

@@ -7,6 +7,7 @@
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
+#include "Framework/Data/RowReading.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
 #include "Platform/Base/FileWriter.h"
@@ -49,7 +50,7 @@ bool LeerLineasGuardadas(TSystemData& d, const QString& order, TDatosPagoHaberes
         return false;
     }
     for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next()) {
-        datos.lineas.push_back({ds.FieldAsString(0).trimmed(), ds.FieldAsFloat(1)});
+        datos.lineas.push_back({ds.FieldAsString(0).trimmed(), ColumnaImporte(d, n, 1)});
         LeerCuenta(ds, 2, datos.cuentas);
     }
     d.CloseDataSet(n);
@@ -94,6 +95,11 @@ bool LeerCuentas(TSystemData& d, const QString& order, bool stored, TDatosPagoHa
     return true;
 }
 
+// An amount in memory as its column stores it.
+std::optional<TMoney> ImporteGuardado(const TBasicProperty& importe) {
+    return TMoney::FromDouble(importe.GetAsFloat(), TRounding::HalfUp);
+}
+
 QString Quien(const TCuentaPago& c) { return QStringLiteral("Empleado: ") + c.legajo + QStringLiteral(" - ") + c.nombre; }
 
 }  // namespace
@@ -131,7 +137,7 @@ bool LeerDatosPagoHaberes(TOrdenDePagoDeHaberes& order, TDatosPagoHaberes& datos
     datos.lineas.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         auto* line = static_cast<D*>(detalle->GetItem(i));
-        datos.lineas.push_back({line->GetCuentaBancaria()->GetLinkedUuid().trimmed(), line->GetImporte()->GetAsFloat()});
+        datos.lineas.push_back({line->GetCuentaBancaria()->GetLinkedUuid().trimmed(), ImporteGuardado(*line->GetImporte())});
     }
     return LeerCuentas(d, order.Uuid.trimmed(), !order.IsNew, datos);
 }
@@ -192,14 +198,13 @@ void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoH
             continue;
         }
         const TCuentaPago& c = *found;
-        const double importe = line.importe;
-        qint64 cents = 0;
-        if (AmountToCents(importe, cents)) suma += cents;
+        const qint64 cents = line.importe ? line.importe->Scaled(2, TRounding::HalfUp) : 0;
+        suma += cents;
         TFixedWidthRecord record;
         record.Constant(1, QStringLiteral("2"));
         record.Raw(2, c.cbu.left(8), 8);
         record.Raw(3, c.cbu.right(14), 14);
-        record.Amount(4, importe, 10, TAmountStyle::ImpliedDecimals);
+        record.Amount(4, line.importe, 10, TAmountStyle::ImpliedDecimals);
         record.Text(5, referencia, 15);
         const QString cuil = CuitDigits(c.cuil);
         record.Raw(6, cuil, 11);
@@ -216,7 +221,7 @@ void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoH
     }
 
     // ---- trailer: the stored total, which must be what the records add up to
-    const double total = order.GetImporteTotal()->GetAsFloat();
+    const std::optional<TMoney> total = ImporteGuardado(*order.GetImporteTotal());
     TFixedWidthRecord trailer;
     trailer.Constant(1, QStringLiteral("3"));
     trailer.Number(2, static_cast<qint64>(count) + 2, 6);
@@ -226,11 +231,10 @@ void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoH
     for (const TFieldFault& f : trailer.Faults())
         archivo.faults << (f.field == 2 ? QStringLiteral("Cantidad de registros: ") : QStringLiteral("Importe total: ")) +
                               f.reason;
-    qint64 totalCents = 0;
-    if (trailer.Faults().empty() && AmountToCents(total, totalCents) && totalCents != suma)
-        archivo.faults << QStringLiteral("El importe total de la orden (") + TextoDeImporte(totalCents / 100.0) +
-                              QStringLiteral(") no es la suma de sus líneas (") + TextoDeImporte(suma / 100.0) +
-                              QStringLiteral(").");
+    if (trailer.Faults().empty() && total && total->Scaled(2, TRounding::HalfUp) != suma)
+        archivo.faults << QStringLiteral("El importe total de la orden (") + TextoDeImporte(*total) +
+                              QStringLiteral(") no es la suma de sus líneas (") +
+                              TextoDeImporte(static_cast<double>(suma) / 100.0) + QStringLiteral(").");
     archivo.lines << trailer.Line();
 }
 

@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "Framework/Core/ContextualActions.h"
 #include "Platform/Base/DateTime.h"
+#include "Platform/Base/Money.h"
 
 namespace tarvelo {
 
@@ -28,7 +30,7 @@ struct TArchivoPagoHaberes {
 struct TDatosPagoHaberes {
     struct TLinea {
         QString cuenta;  // the account's UUID
-        double importe = 0;
+        std::optional<TMoney> importe = TMoney();  // as stored; nullopt for no amount a column holds
     };
     struct TCuenta {
         QString cbu, cuil, nombre, legajo;

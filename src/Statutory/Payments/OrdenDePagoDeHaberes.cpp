@@ -1,6 +1,7 @@
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
 
 #include "Framework/Core/SqlText.h"
+#include "Framework/Data/RowReading.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Payroll/Calculation/Liquidacion.h"
@@ -29,6 +30,11 @@ constexpr double kMinimo = 0.00001;
 QString TextoDeImporte(double amount) {
     TSystemDataManager* manager = TSystemDataManager::Global();
     return manager ? manager->FormatMoney(amount) : FormatMoneyText(QString(), amount);
+}
+
+QString TextoDeImporte(TMoney amount) {
+    // whole cents are the one kind of double the money format writes as they are
+    return TextoDeImporte(static_cast<double>(amount.Scaled(2, TRounding::HalfUp)) / 100.0);
 }
 
 // ======================================================================= order
@@ -112,7 +118,7 @@ void TOrdenDePagoDeHaberes::LiquidacionChanged() {
                     filas_.SetCell(F::cBanco, row, ds.FieldAsString(1).trimmed());
                     filas_.SetCell(F::cSucursal, row, ds.FieldAsString(2).trimmed());
                     filas_.SetCell(F::cTipoCuenta, row, ds.FieldAsString(3).trimmed());
-                    filas_.SetCell(F::cImporte, row, TextoDeImporte(ds.FieldAsFloat(7)));
+                    filas_.SetCell(F::cImporte, row, TextoDeImporte(ColumnaImporte(d, n, 7)));
                     filas_.SetCell(F::cObservaciones, row, QString());
                     filas_.SetCell(F::cCuenta, row, ds.FieldAsString(4).trimmed());
                     filas_.SetCell(F::cPersonal, row, ds.FieldAsString(6).trimmed());
@@ -175,7 +181,7 @@ void TOrdenDePagoDeHaberes::LoadStoredLines() {
             filas_.SetCell(F::cBanco, row, ds.FieldAsString(2).trimmed());
             filas_.SetCell(F::cSucursal, row, ds.FieldAsString(3).trimmed());
             filas_.SetCell(F::cTipoCuenta, row, ds.FieldAsString(4).trimmed());
-            filas_.SetCell(F::cImporte, row, TextoDeImporte(ds.FieldAsFloat(5)));
+            filas_.SetCell(F::cImporte, row, TextoDeImporte(ColumnaImporte(d, n, 5)));
             filas_.SetCell(F::cObservaciones, row, ds.FieldAsString(6).trimmed());
             filas_.SetCell(F::cCuenta, row, ds.FieldAsString(7).trimmed());
             filas_.SetCell(F::cPersonal, row, ds.FieldAsString(8).trimmed());

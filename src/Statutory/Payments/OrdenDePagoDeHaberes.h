@@ -6,6 +6,7 @@
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Core/SystemObject.h"
+#include "Platform/Base/Money.h"
 #include "Statutory/Payments/FilasPagoHaberes.h"
 
 namespace tarvelo {
@@ -78,5 +79,8 @@ public:
 
 // An amount in the data manager's money format ("$ 1.234,50" by default).
 QString TextoDeImporte(double amount);
+// A stored amount rounded to cents with halves away from zero, as the bank file pays it,
+// in the money format: 2,675 is "$ 2,68" (its double would show "$ 2,67").
+QString TextoDeImporte(TMoney amount);
 
 }  // namespace tarvelo

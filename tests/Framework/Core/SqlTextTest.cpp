@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "Framework/Core/SqlText.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/Money.h"
 
 using namespace tarvelo;
 
@@ -92,6 +96,33 @@ TEST_F(SqlText, ScaledValueIsWhatTheLiteralStoresInANumericColumn) {
         EXPECT_EQ(SqlScaledValue(c.value, c.scale, scaled), c.ok);
         if (c.ok) {
             EXPECT_EQ(scaled, c.scaled);
+        }
+    }
+}
+
+// The exact amount read from a double with halves away from zero is the value the
+// literal stores at four decimals: the files written from either agree to the digit.
+TEST_F(SqlText, ScaledValueAtFourDecimalsIsTheExactAmountOfTheDouble) {
+    std::vector<double> values = {0.0001, 0.00005, -0.00005, 0.00025, 1.23455, 1.005, 2.675, 0.1 + 0.2,
+                                  1.0 / 3, -2.0 / 3, 99999999999.9999, 12345678901234.5, 99999999999999.99,
+                                  1e14, 123456789012345.0, 1e-13, -4.99999999999996e-5};
+    // computed amounts of every size: rates times salaries, as the calculation leaves them
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double salary = static_cast<double>(state >> 20) / 100.0;  // up to 1.7e11, with cents
+        const double rate = static_cast<double>((state >> 8) % 100000) / 1000.0;
+        values.push_back(salary * rate / 100.0);
+        values.push_back(-salary / 7.0);
+    }
+    for (const double v : values) {
+        SCOPED_TRACE(SqlFloat(v).toStdString());
+        qint64 scaled = 0;
+        const bool ok = SqlScaledValue(v, 4, scaled);
+        const std::optional<TMoney> m = TMoney::FromDouble(v, TRounding::HalfUp);
+        ASSERT_EQ(m.has_value(), ok);
+        if (ok) {
+            ASSERT_EQ(m->Units(), scaled);
         }
     }
 }

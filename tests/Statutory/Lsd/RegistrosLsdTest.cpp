@@ -171,11 +171,11 @@ TEST_F(LsdRegisters, RegisterFour) {
     e.obraSocial = QStringLiteral("123456");
     e.trabajadorCct = false;
     e.correspondeReduccion = false;
-    e.bcdAporteOsFsr = 13.03;
-    e.bcdContribucionesOsFsr = 14.04;
-    e.bcdRiesgosTrabajo = 15.05;
-    e.bcdAporteSegSocial = 31.01;
-    e.bcdContribsSegSocial = 32.02;
+    e.bcdAporteOsFsr = *TMoney::FromScaled(1303, 2);
+    e.bcdContribucionesOsFsr = *TMoney::FromScaled(1404, 2);
+    e.bcdRiesgosTrabajo = *TMoney::FromScaled(1505, 2);
+    e.bcdAporteSegSocial = *TMoney::FromScaled(3101, 2);
+    e.bcdContribsSegSocial = *TMoney::FromScaled(3202, 2);
     TCodigosReciboLSD c;
     c.situacion1 = QStringLiteral("11");
     c.situacion2 = QStringLiteral("17");

@@ -122,6 +122,28 @@ TEST_F(PaymentRows, ChoosingARunGivesARowPerPayableSlipOrderedByLegajo) {
     EXPECT_EQ(order->GetDetalle()->GetCount(), 0) << "lines are made at the save";
 }
 
+// A net pay of half a cent is rounded as the bank file rounds it, on the stored digits:
+// 2,675 and 1,005 are stored exactly, while their doubles (2,67499... and 1,00499...)
+// showed "$ 2,67" and "$ 1,00" and the order paid a cent less than the slip.
+TEST_F(PaymentRows, AHalfCentOfTheStoredNetPayIsRoundedUpAsTheBankFileRoundsIt) {
+    Payable("P1", "1", "UNO", 2.675);
+    Payable("P2", "2", "DOS", 1.005);
+    Payable("P3", "3", "TRES", 1234.565);
+    auto order = NewOrder();
+    EXPECT_EQ(order->Filas().Cell(F::cImporte, 1), QStringLiteral("$ 2,68"));
+    EXPECT_EQ(order->Filas().Cell(F::cImporte, 2), QStringLiteral("$ 1,01"));
+    EXPECT_EQ(order->Filas().Cell(F::cImporte, 3), QStringLiteral("$ 1.234,57"));
+    EXPECT_DOUBLE_EQ(order->GetImporteTotal()->GetAsFloat(), 1238.26);
+    ASSERT_TRUE(Save(*order));
+    EXPECT_EQ(ActiveLines(order->Uuid),
+              QStringList({"CP1|P1|2.6800|", "CP2|P2|1.0100|", "CP3|P3|1234.5700|"}));
+
+    // a stored line of half a cent is shown as the bank file pays it
+    db.Exec("UPDATE ORDEN_PAGO_HABERES_DETALLE SET IMPORTE = 2.675 WHERE PERSONAL = 'P1'");
+    auto view = Open(order->Uuid, wmView);
+    EXPECT_EQ(view->Filas().Cell(F::cImporte, 1), QStringLiteral("$ 2,68"));
+}
+
 TEST_F(PaymentRows, ARunIsReadOnlyInViewWindowsAndARunWithoutPayableSlipsEmptiesTheGrid) {
     Payable("P1", "1", "UNO", 100);
     Payable("P2", "2", "DOS", 200);
