@@ -16,6 +16,8 @@ TDesignerCanvas::TDesignerCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void TDesignerCanvas::SetPage(const TDesignerGrid& Grid, int Columns, int Lines) {
+    if (Grid.ColWidth() != grid_.ColWidth() || Grid.RowHeight() != grid_.RowHeight() || Columns != columns_)
+        gridTile_ = QImage();
     grid_ = Grid;
     columns_ = Columns;
     lines_ = Lines;
@@ -71,23 +73,35 @@ void TDesignerCanvas::Paint(QPainter& p, const QRegion& region, bool clipToRegio
             p.setClipRegion(region);
     }
     const QRect page = grid_.PageRect(columns_, lines_);
-    // the margin and the page each filled once: the page is most of a large canvas
-    const QRegion margin = region.subtracted(QRegion(page));
-    for (const QRect& r : margin) p.fillRect(r, palette().color(QPalette::Window));
-    for (const QRect& r : region.intersected(page)) p.fillRect(r, Qt::white);
-    // only the grid lines that cross the region: a drag repaints a few cells, not the page
     const int w = grid_.ColWidth(), h = grid_.RowHeight();
-    const int bottom = page.height(), right = page.width();
     if (w > 0 && h > 0) {
-        // one-pixel rectangles, the raster engine's fastest drawing: the first paint of a
-        // 120-item layout on 80 x 70 cells went from 2.5-3.9 ms to 2.1-2.2 ms
-        const QColor silver(192, 192, 192);
-        const int top = std::max(0, clip.top()), left = std::max(0, clip.left());
-        const int down = std::min(bottom, clip.bottom() + 1), across = std::min(right, clip.right() + 1);
-        for (int k = std::max(0, clip.left() / w); k <= std::min(columns_, clip.right() / w + 1); ++k)
-            if (down >= top) p.fillRect(QRect(k * w, top, 1, down - top + 1), silver);
-        for (int k = std::max(0, clip.top() / h); k <= std::min(lines_, clip.bottom() / h + 1); ++k)
-            if (across >= left) p.fillRect(QRect(left, k * h, across - left + 1, 1), silver);
+        // the page and its grid lines (the last ones one pixel past it) copied from one
+        // strip of a cell's height, made once per zoom: on the first paint of a 120-item
+        // layout on 80 x 70 cells the grid went from 3.4 to 0.5 M instructions (the paint
+        // from 2.2-2.6 to 1.6-1.8 ms)
+        const QRect lined(0, 0, page.width() + 1, page.height() + 1);
+        if (gridTile_.isNull()) {
+            gridTile_ = QImage(lined.width(), h, QImage::Format_RGB32);
+            gridTile_.fill(Qt::white);
+            const QRgb silver = qRgb(192, 192, 192);
+            std::fill_n(reinterpret_cast<QRgb*>(gridTile_.scanLine(0)), gridTile_.width(), silver);
+            for (int y = 1; y < h; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(gridTile_.scanLine(y));
+                for (int x = 0; x < gridTile_.width(); x += w) line[x] = silver;
+            }
+        }
+        for (const QRect& r : region.subtracted(QRegion(lined))) p.fillRect(r, palette().color(QPalette::Window));
+        // a row of cells at a time: a tiled brush is filled span by span, and over many
+        // spans on the thread pool, which cost more processor time than it saved
+        for (const QRect& r : region.intersected(lined))
+            for (int y = r.top(); y <= r.bottom();) {
+                const int rows = std::min(h - y % h, r.bottom() + 1 - y);
+                p.drawImage(QPoint(r.left(), y), gridTile_, QRect(r.left(), y % h, r.width(), rows));
+                y += rows;
+            }
+    } else {
+        for (const QRect& r : region.subtracted(QRegion(page))) p.fillRect(r, palette().color(QPalette::Window));
+        for (const QRect& r : region.intersected(page)) p.fillRect(r, Qt::white);
     }
     for (const TEditorComprobanteControl* c : order_) {
         if (!c->Visible() || !c->Geometry().intersects(clip)) continue;

@@ -3,6 +3,7 @@
 // over it, every visible control in stacking order, and hands the mouse to the designer
 // as the control under it would get it: a press captures the moves and the release for
 // the control (or the page) pressed.
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 #include <vector>
@@ -70,6 +71,7 @@ private:
     TEditorComprobanteControl* captured_ = nullptr;
     bool pressed_ = false;
     QRect rubber_;
+    mutable QImage gridTile_;  // one row of cells with its grid lines, made on first paint
 };
 
 }  // namespace tarvelo
