@@ -27,10 +27,6 @@ int PorcentajeF931(qint64 done, qint64 total) {
 
 namespace {
 
-bool EnVentanaDeEdicion(const TSystemObject& object) {
-    return object.WindowMode == wmNew || object.WindowMode == wmEdit;
-}
-
 void Fallo(const QString& firstLine, const QString& empleado = QString()) {
     QString text = firstLine;
     if (!empleado.isEmpty()) text += QChar('\r') + empleado;
@@ -124,7 +120,7 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
     for (TSystemObjectPtr& slip : built) list->Add(std::move(slip));
     report(QStringLiteral("Liquidación finalizada!"), 100);
     progress.Close();
-    if (EnVentanaDeEdicion(*run)) run->RefreshRecibosControl();
+    if (InEditWindow(*run)) run->RefreshRecibosControl();
     return 0;
 }
 
@@ -263,7 +259,7 @@ void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
         return;
     }
     if (!RecalcularEnCopias(slips, in, report, progress)) return;
-    const bool enVentana = EnVentanaDeEdicion(run);
+    const bool enVentana = InEditWindow(run);
     if (enVentana) {
         run.RefreshRecibosControl();
     } else {
@@ -300,7 +296,7 @@ void TCaRecibosF931Recalcular::RecalcularRecibo(TReciboSueldoF931& slip) {
         return;
     }
     if (!RecalcularEnCopias({&slip}, in, report, progress)) return;
-    if (!EnVentanaDeEdicion(slip) && slip.IsModified() && !GuardarRecibos({&slip}, progress)) return;
+    if (!InEditWindow(slip) && slip.IsModified() && !GuardarRecibos({&slip}, progress)) return;
     report(QStringLiteral("Recalculo finalizado"), 100);
 }
 
