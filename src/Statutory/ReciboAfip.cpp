@@ -4,6 +4,7 @@
 #include "Framework/Core/LinkedObjects.h"
 #include "Payroll/Model/Actividad.h"
 #include "Payroll/Model/Condicion.h"
+#include "Payroll/Model/ImportesF931.h"
 #include "Payroll/Model/Modalidad.h"
 #include "Payroll/Model/ModelSupport.h"
 #include "Payroll/Model/ObraSocial.h"
@@ -59,9 +60,8 @@ void LlenarCodigosReciboAfip(TSystemObject& slip, int first, const TEmpleadoAfip
 void DeclararObraSocialReciboAfip(TSystemObject& slip) {
     Link(slip, "OBRA_SOCIAL", TObraSocial::StaticClass());
     slip.AddIntegerProperty(QStringLiteral("ADHERENTES"));
-    for (const char* name : {"APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
-                             "CONTRIB_TAREA_DIF_SEG_SOCIAL"})
-        slip.AddDoubleProperty(QString::fromLatin1(name), 0);
+    const QStringList& importes = ImportesF931();
+    for (int k = kPrimerAporteAdicionalF931; k < importes.size(); ++k) slip.AddDoubleProperty(importes[k], 0);
 }
 
 void CerrarReciboAfip(TSystemObject& slip, int runLink, int personal, const QString& recalcular) {

@@ -3,6 +3,7 @@
 // at start-up; tests install a recording one. Nothing here includes widgets.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
@@ -112,6 +113,8 @@ void SetDialogs(IDialogs* dialogs);  // nullptr restores the default (writes to 
 bool ConfirmMessage(const QString& text, bool defaultNo);
 void InfoMessage(const QString& text);
 void ErrorMessage(const QString& text);
+// One box: what failed, then a line per detail (why, whom it was about).
+void ErrorMessage(const QString& firstLine, const QStringList& details);
 bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel = {});

@@ -396,6 +396,12 @@ inline TSystemProperty* FindProperty(const TSystemObject& object, const QString&
     return FindProperty(&object, name);
 }
 
+// Open in a create or update window (the window sets the mode): changes wait there for
+// the operator's save.
+inline bool InEditWindow(const TSystemObject& object) {
+    return object.WindowMode == wmNew || object.WindowMode == wmEdit;
+}
+
 // Sets a state flag of an object for a scope, then leaves it as it was.
 class TStateScope {
 public:

@@ -729,7 +729,7 @@ void BindControl(TSystemObject& object, TSystemProperty& p, QObject* control) {
                 row->show(context);
                 if (row->hook) row->hook(context);
             }
-            if ((object.WindowMode == wmNew || object.WindowMode == wmEdit) && p.Kind != pkCalculated && p.OnValidate()) {
+            if (InEditWindow(object) && p.Kind != pkCalculated && p.OnValidate()) {
                 TNotifyEvent* onExit = OnExitOf(*w);
                 if (!*onExit) *onExit = [](QObject* sender) { ValidatorExit(sender); };
             }

@@ -236,7 +236,7 @@ void BindListControl(TSystemObject& owner, TBasicListProperty& list, TjvObjectLi
     control.OnEnter = [o](QObject* sender) { o->ControlEntered(sender); };
     control.SetCaption(list.GetCaption());
     list.GetItemTemplate();
-    const bool editing = owner.WindowMode == wmNew || owner.WindowMode == wmEdit;
+    const bool editing = InEditWindow(owner);
 
     auto guarded = [](void (*handler)(QObject*)) {
         return [handler](QObject* sender) { RunGuarded([&] { handler(sender); }); };

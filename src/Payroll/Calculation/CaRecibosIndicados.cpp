@@ -56,10 +56,6 @@ const TTextosAccion& Textos(TAccionRecibos accion) {
 
 QString Texto(const char* text) { return QString::fromUtf8(text); }
 
-bool EnVentanaDeEdicion(const TSystemObject& object) {
-    return object.WindowMode == wmNew || object.WindowMode == wmEdit;
-}
-
 void RefrescarControles(TSystemObject& object) {
     for (int k = 0; k < object.PropertyCount(); ++k) object.PropertyByIndex(k)->RefreshControl();
 }
@@ -351,7 +347,7 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
         slips.push_back(solo);
     }
 
-    const bool enVentana = EnVentanaDeEdicion(object);
+    const bool enVentana = InEditWindow(object);
     TCopiaPrevia previa(run);
     std::vector<char> leidas;  // lines read before the action: maybe typed on
     for (TReciboSueldo* slip : slips) leidas.push_back(slip->GetDetalle()->IsLoaded());

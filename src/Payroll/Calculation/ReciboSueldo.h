@@ -7,12 +7,10 @@
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Core/SystemObject.h"
+#include "Payroll/Model/ImportesF931.h"
 
 namespace tarvelo {
 
-// The sixteen F.931 amount columns of slips and their lines, in the order of the F.931
-// codes "1" to "16".
-const QStringList& ImportesF931();
 // The eleven base columns of slips and their lines, "BASE1" to "BASE11".
 const QStringList& BasesF931();
 

@@ -27,16 +27,6 @@ int PorcentajeF931(qint64 done, qint64 total) {
 
 namespace {
 
-bool EnVentanaDeEdicion(const TSystemObject& object) {
-    return object.WindowMode == wmNew || object.WindowMode == wmEdit;
-}
-
-void Fallo(const QString& firstLine, const QString& empleado = QString()) {
-    QString text = firstLine;
-    if (!empleado.isEmpty()) text += QChar('\r') + empleado;
-    ErrorMessage(text);
-}
-
 // The range reads pay slips up to the day after HASTA, which the database must hold.
 QString FaltaEnElRango(TDateTime desde, TDateTime hasta) {
     const auto fecha = [](TDateTime d) { return FormatDateTime(QStringLiteral("dd/mm/yyyy"), d); };
@@ -67,7 +57,7 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
     if (!run) return 0;
     if (const QString falta = FaltaEnElRango(run->GetFechaDesde()->GetAsDate(), run->GetFechaHasta()->GetAsDate());
         !falta.isEmpty()) {
-        Fallo(kGeneracionF931Fallida + QChar('\r') + falta);
+        ErrorMessage(kGeneracionF931Fallida, {falta});
         return 0;
     }
     run->StopRequested = false;
@@ -98,7 +88,7 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
             }
             if (!ok) {
                 progress.Close();
-                Fallo(kGeneracionF931Fallida);
+                ErrorMessage(kGeneracionF931Fallida);
                 return 0;
             }
         }
@@ -124,7 +114,7 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
     for (TSystemObjectPtr& slip : built) list->Add(std::move(slip));
     report(QStringLiteral("Liquidación finalizada!"), 100);
     progress.Close();
-    if (EnVentanaDeEdicion(*run)) run->RefreshRecibosControl();
+    if (InEditWindow(*run)) run->RefreshRecibosControl();
     return 0;
 }
 
@@ -188,13 +178,13 @@ bool GuardarRecibos(const std::vector<TReciboSueldoF931*>& slips, TModalProgress
         if (!slip->SaveObject(&d)) {
             if (d.InTransaction()) d.Rollback();
             progress.Close();
-            ErrorMessage(kRecalculoF931Fallido + QChar('\r') + d.Manager().LastError());
+            ErrorMessage(kRecalculoF931Fallido, {d.Manager().LastError()});
             return false;
         }
     }
     if (!d.Commit()) {
         progress.Close();
-        ErrorMessage(kRecalculoF931Fallido + QChar('\r') + d.Manager().LastError());
+        ErrorMessage(kRecalculoF931Fallido, {d.Manager().LastError()});
         return false;
     }
     for (TReciboSueldoF931* slip : slips) {
@@ -235,7 +225,7 @@ bool RecalcularEnCopias(const std::vector<TReciboSueldoF931*>& slips, const TEnt
 void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
     if (const QString falta = FaltaEnElRango(run.GetFechaDesde()->GetAsDate(), run.GetFechaHasta()->GetAsDate());
         !falta.isEmpty()) {
-        Fallo(kRecalculoF931Fallido + QChar('\r') + falta);
+        ErrorMessage(kRecalculoF931Fallido, {falta});
         return;
     }
     TModalProgress progress(Caption, QString());
@@ -259,11 +249,11 @@ void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
     TEntradasF931 in;
     if (!LeerEntradas(run, personal, in, QString())) {
         progress.Close();
-        Fallo(kRecalculoF931Fallido);
+        ErrorMessage(kRecalculoF931Fallido);
         return;
     }
     if (!RecalcularEnCopias(slips, in, report, progress)) return;
-    const bool enVentana = EnVentanaDeEdicion(run);
+    const bool enVentana = InEditWindow(run);
     if (enVentana) {
         run.RefreshRecibosControl();
     } else {
@@ -296,11 +286,11 @@ void TCaRecibosF931Recalcular::RecalcularRecibo(TReciboSueldoF931& slip) {
                       personal.isEmpty() ? QStringLiteral("-") : personal)) {
         progress.Close();
         const TEmpleadoF931 e = in.empleados.value(personal);
-        Fallo(kRecalculoF931Fallido, e.uuid.isEmpty() ? QString() : LineaEmpleado(e));
+        ErrorMessage(kRecalculoF931Fallido, e.uuid.isEmpty() ? QStringList() : QStringList{LineaEmpleado(e)});
         return;
     }
     if (!RecalcularEnCopias({&slip}, in, report, progress)) return;
-    if (!EnVentanaDeEdicion(slip) && slip.IsModified() && !GuardarRecibos({&slip}, progress)) return;
+    if (!InEditWindow(slip) && slip.IsModified() && !GuardarRecibos({&slip}, progress)) return;
     report(QStringLiteral("Recalculo finalizado"), 100);
 }
 

@@ -52,10 +52,6 @@ void TLiquidacionF931::PresetCompany() {
     if (!empresa.isEmpty()) GetEmpresa()->SetLinkedUuid(empresa);
 }
 
-bool TLiquidacionF931::InEditWindow() const {
-    return Frame() && (WindowMode == wmNew || WindowMode == wmEdit);
-}
-
 void TLiquidacionF931::RefreshRecibosControl() {
     if (IObjectListControl* control = GetRecibosF931()->BoundListControl())
         GetRecibosF931()->ShowInObjectList(*control);

@@ -20,8 +20,6 @@ public:
     TAutoIncrementalProperty* GetNumeroF931() const;
     TStringCodeProperty* GetEstado() const;
 
-    // Whether the run is open in a create or update window (its slips wait for the save there).
-    bool InEditWindow() const;
     // Shows the slip list again in the window's list control, when one is bound.
     void RefreshRecibosControl();
 

@@ -3,6 +3,7 @@
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
+#include "Payroll/Model/ImportesF931.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
 #include "Statutory/ReciboAfip.h"
 
@@ -20,12 +21,6 @@ const int kImportes[16] = {R::iSueldo, R::iAdicionalRemunerativo, R::iAdicionalN
                            R::iContribAdicionalObraSocial, R::iAporteAdicionalSegSocial,
                            R::iContribTareaDifSegSocial};
 
-const char* const kColumnasImportes[16] = {
-    "SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO", "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO",
-    "ADICIONAL_HORAS_EXTRAS", "SAC", "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART", "AJUSTE_APORTE_DECRETO_561",
-    "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_ADICIONAL_OBRA_SOCIAL",
-    "APORTE_ADICIONAL_SEG_SOCIAL", "CONTRIB_TAREA_DIF_SEG_SOCIAL"};
-
 double Amount(qint64 scaled) { return static_cast<double>(scaled) / 10000.0; }
 
 // The pay-slip columns the sums add, in TSumasF931's order: the sixteen amounts, the
@@ -33,7 +28,7 @@ double Amount(qint64 scaled) { return static_cast<double>(scaled) / 10000.0; }
 // overtime columns.
 QString ColumnasSumas() {
     QStringList columns;
-    for (const char* c : kColumnasImportes) columns << QStringLiteral("LR.") + QString::fromLatin1(c);
+    for (const QString& c : ImportesF931()) columns << QStringLiteral("LR.") + c;
     for (int k = 1; k <= 9; ++k) columns << QStringLiteral("LR.BASE") + QString::number(k);
     for (const char* c : {"HABERES", "ASIGNACIONES", "PRESENCIAS", "HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS"})
         columns << QStringLiteral("LR.") + QString::fromLatin1(c);

@@ -1,5 +1,6 @@
 #include "Statutory/F931/ReciboSueldoF931.h"
 
+#include "Payroll/Model/ImportesF931.h"
 #include "Payroll/Model/Personal.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/ReciboAfip.h"
@@ -22,12 +23,12 @@ void TReciboSueldoF931::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("CUIL"), 20);
     DeclararCodigosReciboAfip(*this);
     for (const char* name : {"DIAS", "HORAS", "HORAS_EXTRAS"}) AddIntegerProperty(QString::fromLatin1(name));
-    for (const char* name : {"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO",
-                             "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC", "VACACIONES",
-                             "MATERNIDAD", "NO_REMUNERATIVO_ART", "TOTAL", "REMUNERACION1", "REMUNERACION2",
-                             "REMUNERACION3", "REMUNERACION4", "REMUNERACION5", "REMUNERACION8", "REMUNERACION9",
-                             "MNI_A_DETRAER", "AJUSTE_APORTE_DECRETO_561", "INCREMENTO_SALARIAL_DECRETO_14"})
+    const QStringList& importes = ImportesF931();
+    for (int k = 0; k < kPrimerAjusteF931; ++k) AddDoubleProperty(importes[k], 0);
+    for (const char* name : {"TOTAL", "REMUNERACION1", "REMUNERACION2", "REMUNERACION3", "REMUNERACION4",
+                             "REMUNERACION5", "REMUNERACION8", "REMUNERACION9", "MNI_A_DETRAER"})
         money(name);
+    for (int k = kPrimerAjusteF931; k < kPrimerAporteAdicionalF931; ++k) AddDoubleProperty(importes[k], 0);
     DeclararObraSocialReciboAfip(*this);
     for (const char* name : {"REMUNERACION6", "REMUNERACION7", "REMUNERACION10", "REMUNERACION11"}) money(name);
     CerrarReciboAfip(*this, iLiquidacionF931, iPersonal, QStringLiteral("TCaRecibosF931Recalcular"));

@@ -21,10 +21,6 @@ int PorcentajeLSD(qint64 done, qint64 total) {
     return total > 0 ? static_cast<int>(RoundHalfEven(static_cast<double>(done) * 100.0 / static_cast<double>(total))) : 0;
 }
 
-bool EnVentanaDeEdicion(const TSystemObject& object) {
-    return object.WindowMode == wmNew || object.WindowMode == wmEdit;
-}
-
 QString LiquidacionDe(const TLiquidacionLSD& run) { return run.GetLiquidacion()->GetLinkedUuid().trimmed(); }
 
 // Puts items into a list without a notification per item (a window would refill its
@@ -106,7 +102,7 @@ int TCaRecibosLSDGenerar::Execute(TSystemObject* object) {
         });
     progress.Close();
     if (result == TResultadoLSD::Fallido) ErrorMessage(kGeneracionLSDFallida);
-    if (result == TResultadoLSD::Hecho && EnVentanaDeEdicion(*run)) run->RefreshRecibosControl();
+    if (result == TResultadoLSD::Hecho && InEditWindow(*run)) run->RefreshRecibosControl();
     return 0;
 }
 
@@ -173,12 +169,12 @@ bool GuardarRecibos(const std::vector<TReciboSueldoLSD*>& slips) {
     for (TReciboSueldoLSD* slip : slips) {
         if (!slip->SaveObject(&d)) {
             if (d.InTransaction()) d.Rollback();
-            ErrorMessage(kRecalculoLSDFallido + QChar('\r') + d.Manager().LastError());
+            ErrorMessage(kRecalculoLSDFallido, {d.Manager().LastError()});
             return false;
         }
     }
     if (!d.Commit()) {
-        ErrorMessage(kRecalculoLSDFallido + QChar('\r') + d.Manager().LastError());
+        ErrorMessage(kRecalculoLSDFallido, {d.Manager().LastError()});
         return false;
     }
     for (TReciboSueldoLSD* slip : slips) {
@@ -203,7 +199,7 @@ void TCaRecibosLSDRecalcular::RecalcularLiquidacion(TLiquidacionLSD& run) {
         ErrorMessage(kRecalculoLSDFallido);
         return;
     }
-    const bool enVentana = EnVentanaDeEdicion(run);
+    const bool enVentana = InEditWindow(run);
     std::vector<TReciboSueldoLSD*> changed;
     for (int i = 0; i < n; ++i) {
         auto* slip = static_cast<TReciboSueldoLSD*>(list->GetItem(i));
@@ -245,7 +241,7 @@ void TCaRecibosLSDRecalcular::RecalcularRecibo(TReciboSueldoLSD& slip) {
     slip.ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), 0);
     Recalcular(slip, in, e);
     slip.ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), 0);
-    if (!EnVentanaDeEdicion(slip) && slip.IsModified() && !GuardarRecibos({&slip})) return;
+    if (!InEditWindow(slip) && slip.IsModified() && !GuardarRecibos({&slip})) return;
     slip.ReportProgress(QStringLiteral("Recalculo finalizado"), 100);
 }
 

@@ -60,8 +60,6 @@ void TLiquidacionLSD::PresetLiquidacion() {
     if (found) GetLiquidacion()->SetLinkedUuid(liquidacion);
 }
 
-bool TLiquidacionLSD::InEditWindow() const { return Frame() && (WindowMode == wmNew || WindowMode == wmEdit); }
-
 void TLiquidacionLSD::RefreshRecibosControl() {
     if (IObjectListControl* control = GetRecibosLSD()->BoundListControl()) GetRecibosLSD()->ShowInObjectList(*control);
 }

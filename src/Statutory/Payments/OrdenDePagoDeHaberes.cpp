@@ -84,7 +84,7 @@ void TOrdenDePagoDeHaberes::UpgradeData(int storedVersion) {
 }
 
 void TOrdenDePagoDeHaberes::LiquidacionChanged() {
-    if (!InEditWindow()) return;
+    if (!InEditWindow(*this)) return;
     const QString run = GetLiquidacion()->GetLinkedUuid().trimmed();
     if (run.isEmpty()) return;
     GetLiquidacion()->SetReadOnly(true);
@@ -226,7 +226,7 @@ void TOrdenDePagoDeHaberes::AfterCommit() {
 }
 
 bool TOrdenDePagoDeHaberes::CellEditable(int column, int row) const {
-    return InEditWindow() && filas_.IsLineRow(row) && (column == F::cImporte || column == F::cObservaciones);
+    return InEditWindow(*this) && filas_.IsLineRow(row) && (column == F::cImporte || column == F::cObservaciones);
 }
 
 bool TOrdenDePagoDeHaberes::CellRightAligned(int column, int row) const {

@@ -34,7 +34,6 @@ public:
     // ---- the grid's rules
     TFilasPagoHaberes& Filas() { return filas_; }
     const TFilasPagoHaberes& Filas() const { return filas_; }
-    bool InEditWindow() const { return WindowMode == wmNew || WindowMode == wmEdit; }
     // Only the amount and remark of a line row, only in a new or edit window.
     bool CellEditable(int column, int row) const;
     // Amount and remark cells of line rows are right-aligned, all else left.

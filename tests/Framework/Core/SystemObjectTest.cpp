@@ -942,3 +942,32 @@ TEST_F(Objects, ObjectsMadeAfterOthersWereFreedTakeNoMoreMemoryFromTheSystem) {
     makeAll();
     EXPECT_EQ(objectmemory::BytesFromSystem(), taken);
 }
+
+TEST_F(Objects, OnlyACreateOrUpdateWindowIsAnEditWindow) {
+    const struct {
+        TWindowMode mode;
+        bool editing;
+    } cases[] = {{wmView, false}, {wmNew, true}, {wmEdit, true}, {wmDelete, false}};
+    auto object = SystemObjectFactory().Create<TTodosLosTipos>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        object->WindowMode = c.mode;
+        EXPECT_EQ(InEditWindow(*object), c.editing);
+    }
+}
+
+TEST_F(Objects, AnErrorWithDetailsIsOneBoxALinePerDetail) {
+    const struct {
+        QStringList details;
+        const char* box;
+    } cases[] = {
+        {{}, "No se modificó ningún recibo."},
+        {{"lock conflict"}, "No se modificó ningún recibo.\rlock conflict"},
+        {{"Empleado: 12 - PEREZ JUAN", ""}, "No se modificó ningún recibo.\rEmpleado: 12 - PEREZ JUAN\r"},
+    };
+    for (const auto& c : cases) {
+        dialogs.errors.clear();
+        ErrorMessage(QString::fromUtf8("No se modificó ningún recibo."), c.details);
+        EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8(c.box)});
+    }
+}
