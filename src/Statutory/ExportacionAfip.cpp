@@ -10,7 +10,7 @@ namespace tarvelo {
 bool ExportarArchivoAfip(const QString& rechazada, const QStringList& faults, const QString& nombre,
                          const QStringList& lines, const TPasosExportacion& pasos) {
     if (!faults.isEmpty()) {
-        ErrorMessage(rechazada, faults);
+        ErrorMessageLines(rechazada, faults);
         return false;
     }
     QString fileName = nombre;

@@ -65,7 +65,7 @@ void SetDialogs(IDialogs* dialogs) { g_dialogs = dialogs ? dialogs : &g_loggingD
 bool ConfirmMessage(const QString& text, bool defaultNo) { return Dialogs().ConfirmMessage(text, defaultNo); }
 void InfoMessage(const QString& text) { Dialogs().InfoMessage(text); }
 void ErrorMessage(const QString& text) { Dialogs().ErrorMessage(text); }
-void ErrorMessage(const QString& firstLine, const QStringList& details) {
+void ErrorMessageLines(const QString& firstLine, const QStringList& details) {
     ErrorMessage((QStringList{firstLine} + details).join(QChar('\r')));
 }
 bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName) {

@@ -114,7 +114,7 @@ bool ConfirmMessage(const QString& text, bool defaultNo);
 void InfoMessage(const QString& text);
 void ErrorMessage(const QString& text);
 // One box: what failed, then a line per detail (why, whom it was about).
-void ErrorMessage(const QString& firstLine, const QStringList& details);
+void ErrorMessageLines(const QString& firstLine, const QStringList& details);
 bool AskSaveFileName(const QString& title, const QString& extension, QString& fileName);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 void ShowProgressDialog(const QString& caption, const QString& text, std::function<void()> onCancel = {});

@@ -57,7 +57,7 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
     if (!run) return 0;
     if (const QString falta = FaltaEnElRango(run->GetFechaDesde()->GetAsDate(), run->GetFechaHasta()->GetAsDate());
         !falta.isEmpty()) {
-        ErrorMessage(kGeneracionF931Fallida, {falta});
+        ErrorMessageLines(kGeneracionF931Fallida, {falta});
         return 0;
     }
     run->StopRequested = false;
@@ -178,13 +178,13 @@ bool GuardarRecibos(const std::vector<TReciboSueldoF931*>& slips, TModalProgress
         if (!slip->SaveObject(&d)) {
             if (d.InTransaction()) d.Rollback();
             progress.Close();
-            ErrorMessage(kRecalculoF931Fallido, {d.Manager().LastError()});
+            ErrorMessageLines(kRecalculoF931Fallido, {d.Manager().LastError()});
             return false;
         }
     }
     if (!d.Commit()) {
         progress.Close();
-        ErrorMessage(kRecalculoF931Fallido, {d.Manager().LastError()});
+        ErrorMessageLines(kRecalculoF931Fallido, {d.Manager().LastError()});
         return false;
     }
     for (TReciboSueldoF931* slip : slips) {
@@ -225,7 +225,7 @@ bool RecalcularEnCopias(const std::vector<TReciboSueldoF931*>& slips, const TEnt
 void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
     if (const QString falta = FaltaEnElRango(run.GetFechaDesde()->GetAsDate(), run.GetFechaHasta()->GetAsDate());
         !falta.isEmpty()) {
-        ErrorMessage(kRecalculoF931Fallido, {falta});
+        ErrorMessageLines(kRecalculoF931Fallido, {falta});
         return;
     }
     TModalProgress progress(Caption, QString());
@@ -286,7 +286,7 @@ void TCaRecibosF931Recalcular::RecalcularRecibo(TReciboSueldoF931& slip) {
                       personal.isEmpty() ? QStringLiteral("-") : personal)) {
         progress.Close();
         const TEmpleadoF931 e = in.empleados.value(personal);
-        ErrorMessage(kRecalculoF931Fallido, e.uuid.isEmpty() ? QStringList() : QStringList{LineaEmpleado(e)});
+        ErrorMessageLines(kRecalculoF931Fallido, e.uuid.isEmpty() ? QStringList() : QStringList{LineaEmpleado(e)});
         return;
     }
     if (!RecalcularEnCopias({&slip}, in, report, progress)) return;

@@ -169,12 +169,12 @@ bool GuardarRecibos(const std::vector<TReciboSueldoLSD*>& slips) {
     for (TReciboSueldoLSD* slip : slips) {
         if (!slip->SaveObject(&d)) {
             if (d.InTransaction()) d.Rollback();
-            ErrorMessage(kRecalculoLSDFallido, {d.Manager().LastError()});
+            ErrorMessageLines(kRecalculoLSDFallido, {d.Manager().LastError()});
             return false;
         }
     }
     if (!d.Commit()) {
-        ErrorMessage(kRecalculoLSDFallido, {d.Manager().LastError()});
+        ErrorMessageLines(kRecalculoLSDFallido, {d.Manager().LastError()});
         return false;
     }
     for (TReciboSueldoLSD* slip : slips) {

@@ -250,7 +250,7 @@ int TCaExportacionDePagoDeHaberes::Execute(TSystemObject* object) {
     TArchivoPagoHaberes archivo;
     if (!ArmarArchivoPagoHaberes(*order, TClock::Now(), archivo)) return 0;
     if (!archivo.faults.isEmpty()) {
-        ErrorMessage(kExportacionPagoRechazada, archivo.faults);
+        ErrorMessageLines(kExportacionPagoRechazada, archivo.faults);
         return 0;
     }
     QString fileName = NombreArchivoPagoHaberes(TClock::Today());

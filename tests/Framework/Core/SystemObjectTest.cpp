@@ -967,7 +967,7 @@ TEST_F(Objects, AnErrorWithDetailsIsOneBoxALinePerDetail) {
     };
     for (const auto& c : cases) {
         dialogs.errors.clear();
-        ErrorMessage(QString::fromUtf8("No se modificó ningún recibo."), c.details);
+        ErrorMessageLines(QString::fromUtf8("No se modificó ningún recibo."), c.details);
         EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8(c.box)});
     }
 }
