@@ -13,6 +13,7 @@
 #include "Framework/Ui/SoControls.h"
 #include "Vouchers/Designer/EditorComprobanteImportar.h"
 #include "support/ModalWidgets.h"
+#include "BranchDatabaseSupport.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -234,35 +235,9 @@ namespace {
 // Another branch's database file holding a stored pay slip: a variable placed, a free
 // text this voucher lacks, and 66 lines.
 void CommandsBranchDatabase(const QString& path) {
-    TFbConnectionParams params;
-    params.database = path;
-    params.user = QStringLiteral("SYSDBA");
-    auto attachment = TFbAttachment::CreateDatabase(params, false);
-    {
-        TFbTransaction ddl(*attachment);
-        ddl.Start();
-        TFbStatement create(*attachment);
-        create.Prepare(ddl, QStringLiteral("CREATE TABLE COMPROBANTES_DISENIO (UUID VARCHAR(22), RECEIPT_KIND_UUID "
-                                           "VARCHAR(50), ITEM_KEY VARCHAR(50), ITEM_PROPERTIES VARCHAR(200), ESTADO CHAR(1))"));
-        create.Execute(ddl, {}, nullptr);
-        create.Free();
-        ddl.Commit();
-    }
-    TFbTransaction tx(*attachment);
-    tx.Start();
-    TFbStatement insert(*attachment);
-    insert.Prepare(tx, QStringLiteral("INSERT INTO COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, "
-                                      "ITEM_PROPERTIES, ESTADO) VALUES (?, 'RECDESUELDO', ?, ?, 'A')"));
-    const std::vector<std::array<const char*, 3>> rows = {
-        {"S1", "TOTAL_NETO", "A;Visible;X=I50;Y=I40;W=I10;A=I2;FONT=F;"},
-        {"S2", "SUCURSAL", "E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;"},
-        {"S3", "MAIN_LINES", "66"},
-    };
-    for (const auto& r : rows)
-        insert.Execute(tx, {TFbValue::FromText(r[0]), TFbValue::FromText(r[1]), TFbValue::FromText(r[2])}, nullptr);
-    insert.Free();
-    tx.Commit();
-    attachment->Detach();
+    MakeBranchDatabase(path, {{"S1", "RECDESUELDO", "TOTAL_NETO", "A;Visible;X=I50;Y=I40;W=I10;A=I2;FONT=F;", "A"},
+                              {"S2", "RECDESUELDO", "SUCURSAL", "E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;", "A"},
+                              {"S3", "RECDESUELDO", "MAIN_LINES", "66", "A"}});
 }
 
 void CommandsChoose(TsoString* field, int index) {

@@ -15,46 +15,12 @@
 #include "Vouchers/Designer/DesignerImport.h"
 #include "Vouchers/Designer/EditorComprobanteImportar.h"
 #include "support/ModalWidgets.h"
+#include "BranchDatabaseSupport.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
-
-struct TImportBranchRow {
-    QString uuid, kind, key, properties, estado;
-};
-
-// Another branch's database: a file of its own with the plain layout table and its rows.
-void ImportMakeBranchDatabase(const QString& path, const std::vector<TImportBranchRow>& rows) {
-    TFbConnectionParams params;
-    params.database = path;
-    params.user = QStringLiteral("SYSDBA");
-    auto attachment = TFbAttachment::CreateDatabase(params, false);
-    {
-        TFbTransaction ddl(*attachment);
-        ddl.Start();
-        TFbStatement create(*attachment);
-        create.Prepare(ddl, QStringLiteral("CREATE TABLE COMPROBANTES_DISENIO (UUID VARCHAR(22), RECEIPT_KIND_UUID "
-                                           "VARCHAR(50), ITEM_KEY VARCHAR(50), ITEM_PROPERTIES VARCHAR(200), ESTADO CHAR(1))"));
-        create.Execute(ddl, {}, nullptr);
-        create.Free();
-        ddl.Commit();
-    }
-    TFbTransaction tx(*attachment);
-    tx.Start();
-    TFbStatement insert(*attachment);
-    insert.Prepare(tx, QStringLiteral("INSERT INTO COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, "
-                                      "ITEM_PROPERTIES, ESTADO) VALUES (?, ?, ?, ?, ?)"));
-    for (const TImportBranchRow& r : rows)
-        insert.Execute(tx,
-                       {TFbValue::FromText(r.uuid), TFbValue::FromText(r.kind), TFbValue::FromText(r.key),
-                        TFbValue::FromText(r.properties), TFbValue::FromText(r.estado)},
-                       nullptr);
-    insert.Free();
-    tx.Commit();
-    attachment->Detach();
-}
 
 // Every item as "KEY=PROPERTIES row=UUID" and the settings: what "nothing changed" compares.
 QStringList ImportSnapshot(const TComprobante& v) {
@@ -86,7 +52,7 @@ protected:
     // lacks and one it has, the settings with an unreadable line count; a deleted row and
     // another kind's row that must stay out.
     void NorthLayout() {
-        ImportMakeBranchDatabase(
+        MakeBranchDatabase(
             branch, {
                         {"N01", "RECIBO_NORTE", "EMPRESA_NOMBRE", "A;Visible;X=I3;Y=I2;W=I30;A=I1;FONT=FN;", "A"},
                         {"N02", "RECIBO_NORTE", "NO_DECLARADA", "A;Visible;X=I1;", "A"},
@@ -177,7 +143,7 @@ TEST_F(DesignerImport, TheBranchLayoutMergesIntoTheVoucherInMemoryAndIsSavedUnde
 TEST_F(DesignerImport, DeletingAnImportedItemNeverMarksARowOfThisDatabase) {
     // a branch that began as a copy of this database: its rows carry this one's UUIDs
     Row("FACTURA", "LEYENDA", "E;Visible;X=I1;Y=I1;W=I10;A=I0;FONT=F;TEXT=SFactura;", "A", "SHAREDROWUUID00000001");
-    ImportMakeBranchDatabase(branch, {{"SHAREDROWUUID00000001", "FACTURA", "LEYENDA",
+    MakeBranchDatabase(branch, {{"SHAREDROWUUID00000001", "FACTURA", "LEYENDA",
                                        "E;Visible;X=I1;Y=I1;W=I10;A=I0;FONT=F;TEXT=SFactura;", "A"}});
     TComprobantePrueba voucher(1);
     ASSERT_TRUE(voucher.LoadDesign());
@@ -194,7 +160,7 @@ TEST_F(DesignerImport, DeletingAnImportedItemNeverMarksARowOfThisDatabase) {
 }
 
 TEST_F(DesignerImport, AnUnsetVoucherTakesThePresetsFirst) {
-    ImportMakeBranchDatabase(branch, {{"N01", "RECIBO_NORTE", "EMPRESA_NOMBRE", "A;Visible;X=I3;", "A"}});
+    MakeBranchDatabase(branch, {{"N01", "RECIBO_NORTE", "EMPRESA_NOMBRE", "A;Visible;X=I3;", "A"}});
     TComprobantePrueba voucher(1);  // never loaded: no lines, columns, copies or mode
     ASSERT_EQ(TDesignerImport().Import(voucher, branch, "RECIBO_NORTE"), QString());
     EXPECT_EQ(voucher.Lines(), 70);
@@ -205,7 +171,7 @@ TEST_F(DesignerImport, AnUnsetVoucherTakesThePresetsFirst) {
 }
 
 TEST_F(DesignerImport, AKindHoldingQuotesIsReadAsAValue) {
-    ImportMakeBranchDatabase(branch, {{"N01", "O'Higgins", "EMPRESA_NOMBRE", "A;Visible;X=I7;", "A"},
+    MakeBranchDatabase(branch, {{"N01", "O'Higgins", "EMPRESA_NOMBRE", "A;Visible;X=I7;", "A"},
                                       {"N02", "X", "EMPRESA_NOMBRE", "A;Visible;X=I9;", "A"}});
     TComprobantePrueba voucher(1);
     EXPECT_EQ(TDesignerImport().Import(voucher, branch, "O'Higgins"), QString());
@@ -216,7 +182,7 @@ TEST_F(DesignerImport, AKindHoldingQuotesIsReadAsAValue) {
 
 TEST_F(DesignerImport, ABranchWhoseDatabaseCannotBeReadChangesNothing) {
     Row("RECDESUELDO", "TEXTO_1", "E;Visible;X=I2;Y=I3;W=I20;A=I0;FONT=F;TEXT=SHola;", "A", "LOCALROWUUID000000001");
-    ImportMakeBranchDatabase(db.Folder() + "/sin_tabla.fdb", {});
+    MakeBranchDatabase(db.Folder() + "/sin_tabla.fdb", {});
     TFbConnectionParams params;
     params.database = db.Folder() + "/vacia.fdb";
     params.user = "SYSDBA";
