@@ -4,6 +4,7 @@
 // and a voucher that reads it.
 #include <QApplication>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "PersistenceBench.h"
@@ -62,6 +63,16 @@ inline bool StoreDesignerLayout() {
     voucher.SetColumns(80);
     std::vector<TComprobanteDesignRow> rows;
     return voucher.SaveDesign(rows, {}) && rows.size() == size_t(kDesignerItems + 6);
+}
+
+// The layout table made on the bench's database and the layout stored in it; false,
+// said on the error stream, when it could not be.
+inline bool PrepareDesignerLayout(TBenchDatabase& db) {
+    UpdateClassStructure(TComprobantesDisenio::StaticClass(), -1);
+    db.manager->RunDelayedQueries();
+    if (StoreDesignerLayout()) return true;
+    std::fprintf(stderr, "no se pudo guardar el diseño\n");
+    return false;
 }
 
 inline double Median(std::vector<double> v) {

@@ -26,12 +26,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int steps = IsSmoke(argc, argv) ? 4 : 100;
     TBenchDatabase db;
-    UpdateClassStructure(TComprobantesDisenio::StaticClass(), -1);
-    db.manager->RunDelayedQueries();
-    if (!StoreDesignerLayout()) {
-        std::fprintf(stderr, "no se pudo guardar el diseño\n");
-        return 1;
-    }
+    if (!PrepareDesignerLayout(db)) return 1;
     TDesignerBenchVoucher voucher;
     TfrmEditorComprobante form;
     form.SetComprobante(&voucher);

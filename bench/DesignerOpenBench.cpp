@@ -17,12 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int opens = IsSmoke(argc, argv) ? 3 : 40;
     TBenchDatabase db;
-    UpdateClassStructure(TComprobantesDisenio::StaticClass(), -1);
-    db.manager->RunDelayedQueries();
-    if (!StoreDesignerLayout()) {
-        std::fprintf(stderr, "no se pudo guardar el diseño\n");
-        return 1;
-    }
+    if (!PrepareDesignerLayout(db)) return 1;
 
     TDesignerBenchVoucher voucher;
     std::vector<double> loadMs, openMs;
