@@ -5,6 +5,7 @@
 // floors (one prepared SELECT, fwrite of the same bytes).
 #include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -53,6 +54,14 @@ inline int EmployeesArgument(int argc, char** argv, int smoke, int full) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--employees=", 12) == 0) employees = std::atoi(argv[i] + 12);
     return employees;
+}
+
+// The number of rounds: --rounds=N, else `full`.
+inline int RoundsArgument(int argc, char** argv, int full) {
+    int rounds = full;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+    return rounds;
 }
 
 // One statement through the data layer's prepared cache; a failure ends the benchmark.
