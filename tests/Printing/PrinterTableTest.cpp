@@ -14,7 +14,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Printing/PrinterEditDialog.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"

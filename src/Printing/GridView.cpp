@@ -1,4 +1,4 @@
-#include "Printing/QmPrintG.h"
+#include "Printing/GridView.h"
 
 #include <QDir>
 #include <QFileInfo>

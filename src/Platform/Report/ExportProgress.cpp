@@ -1,4 +1,4 @@
-#include "Platform/Report/Prgrs.h"
+#include "Platform/Report/ExportProgress.h"
 
 #include <QGuiApplication>
 #include <QLabel>

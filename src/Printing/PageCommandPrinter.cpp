@@ -1,4 +1,4 @@
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -12,7 +12,7 @@
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Print/JobPrinter.h"
 #include "Platform/Print/PaperSizes.h"
-#include "Printing/PrintDr2.h"
+#include "Printing/PageCommandWindows.h"
 
 namespace tarvelo {
 

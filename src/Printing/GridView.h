@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "Printing/FastText.h"
+#include "Printing/GridDotMatrixText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Platform/Pdf/tnpdf.h"
+#include "Platform/Pdf/PdfWriter.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -42,7 +42,7 @@ QImage ThreeColours() {
     return image;
 }
 
-class PrintPdfTest : public ::testing::Test {
+class PdfWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Our own temporary folder, to see what the writer leaves behind.
@@ -60,7 +60,7 @@ protected:
     QByteArray oldTmp_;
 };
 
-TEST_F(PrintPdfTest, GoldenDocumentsByteForByte) {
+TEST_F(PdfWriterTest, GoldenDocumentsByteForByte) {
     struct Case {
         const char* name;
         std::function<void(TPrintPDF&)> make;
@@ -112,7 +112,7 @@ TEST_F(PrintPdfTest, GoldenDocumentsByteForByte) {
     EXPECT_TRUE(LeftInTmp().isEmpty()) << LeftInTmp().join(u' ').toStdString();
 }
 
-TEST_F(PrintPdfTest, InformationTextsOutsideTheAnsiPageBecomeQuestionMarks) {
+TEST_F(PdfWriterTest, InformationTextsOutsideTheAnsiPageBecomeQuestionMarks) {
     TPrintPDF pdf;
     pdf.SetSubject(QStringLiteral("Łódź €"));
     pdf.BeginDoc();
@@ -121,7 +121,7 @@ TEST_F(PrintPdfTest, InformationTextsOutsideTheAnsiPageBecomeQuestionMarks) {
     EXPECT_TRUE(buffer.data().contains("/Subject (?\xF3" "d? \x80)\r\n"));
 }
 
-TEST_F(PrintPdfTest, PicturesPlacedOnThePage) {
+TEST_F(PdfWriterTest, PicturesPlacedOnThePage) {
     struct Case {
         int pageWidth, pageHeight, x, y, width, height;
         QSize placed;
@@ -157,7 +157,7 @@ TEST_F(PrintPdfTest, PicturesPlacedOnThePage) {
     EXPECT_TRUE(buffer.data().contains("\r\nq\r\n560 0 0 792 10 0 cm\r\n/Im1 Do\r\nQ\r\n"));
 }
 
-TEST_F(PrintPdfTest, IndexedPicturesComeBackPixelForPixel) {
+TEST_F(PdfWriterTest, IndexedPicturesComeBackPixelForPixel) {
     // 794 pixels wide: a bitmap pads each row to 796 bytes, the file must not.
     QImage source(794, 37, QImage::Format_Indexed8);
     QList<QRgb> palette;
@@ -193,7 +193,7 @@ double MeanGreyDifference(const QImage& a, const QImage& b) {
     return sum / (double(ga.width()) * ga.height());
 }
 
-TEST_F(PrintPdfTest, JpegPicturesAreBaselineWithThreeComponents) {
+TEST_F(PdfWriterTest, JpegPicturesAreBaselineWithThreeComponents) {
     // A black-and-grey page: a grey 8-bit picture of black bars on light grey.
     QImage grey(240, 120, QImage::Format_Grayscale8);
     grey.fill(200);
@@ -233,7 +233,7 @@ TEST_F(PrintPdfTest, JpegPicturesAreBaselineWithThreeComponents) {
 }
 
 // Every byte of a JPEG document outside the JPEG data, from a hand-made file.
-TEST_F(PrintPdfTest, JpegDocumentLayout) {
+TEST_F(PdfWriterTest, JpegDocumentLayout) {
     const QByteArray golden = ReadFileBytes(Golden("jpeg-page.pdf"));
     ASSERT_FALSE(golden.isEmpty());
     FixClock(2026, 1, 2, 3, 4, 5);
@@ -255,7 +255,7 @@ TEST_F(PrintPdfTest, JpegDocumentLayout) {
     EXPECT_EQ(withoutJpeg(buffer.data()), withoutJpeg(golden));
 }
 
-TEST_F(PrintPdfTest, PicturesWaitInPrivateStorageOnly) {
+TEST_F(PdfWriterTest, PicturesWaitInPrivateStorageOnly) {
     // Two documents made at once in one folder keep their own pictures.
     const QString working = dir_.filePath(QStringLiteral("work"));
     QDir().mkpath(working);
@@ -306,7 +306,7 @@ TEST_F(PrintPdfTest, PicturesWaitInPrivateStorageOnly) {
     EXPECT_TRUE(LeftInTmp().isEmpty()) << LeftInTmp().join(u' ').toStdString();
 }
 
-TEST_F(PrintPdfTest, AFailureLeavesNothingBehind) {
+TEST_F(PdfWriterTest, AFailureLeavesNothingBehind) {
     TPrintPDF pdf;
     pdf.SetFileName(dir_.filePath(QStringLiteral("no/such/folder/x.pdf")));
     pdf.BeginDoc();
@@ -326,7 +326,7 @@ TEST_F(PrintPdfTest, AFailureLeavesNothingBehind) {
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
 
-TEST_F(PrintPdfTest, AnEarlierFileStaysWhenTheNewOneCannotBeWritten) {
+TEST_F(PdfWriterTest, AnEarlierFileStaysWhenTheNewOneCannotBeWritten) {
     const QString file = Out(QStringLiteral("informe.PDF"));
     const QByteArray earlier("an earlier document");
     struct TCase {
@@ -372,7 +372,7 @@ TEST_F(PrintPdfTest, AnEarlierFileStaysWhenTheNewOneCannotBeWritten) {
 
 // Pages in 8 bits without dithering: the page's own colours when they are 256 or fewer,
 // else its 256 most used, every other colour taking the nearest; white stays white.
-TEST_F(PrintPdfTest, PalettePicturesKeepBlankPaperBlank) {
+TEST_F(PdfWriterTest, PalettePicturesKeepBlankPaperBlank) {
     // colour fills and thin slanted lines whose smoothed edges blend into many colours
     QImage page(400, 300, QImage::Format_RGB888);
     page.fill(Qt::white);

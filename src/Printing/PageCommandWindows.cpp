@@ -1,4 +1,4 @@
-#include "Printing/PrintDr2.h"
+#include "Printing/PageCommandWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "Framework/Core/ShellServices.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 
 namespace tarvelo {
 

@@ -1,4 +1,4 @@
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Printing/PrintDr1.h"
+#include "Printing/PageCommandDocument.h"
 
 #include <cmath>
 
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 
 namespace tarvelo {
 

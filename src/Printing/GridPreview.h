@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "Platform/Print/PrinterSetupDialogs.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "Printing/QmPrintV.h"
+#include "Printing/GridPreview.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,8 +29,8 @@
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Base/Rounding.h"
 #include "Platform/Print/Printers.h"
-#include "Printing/QmPrintG.h"
-#include "Printing/QmPrintPage.h"
+#include "Printing/GridView.h"
+#include "Printing/GridPageDrawing.h"
 
 namespace tarvelo {
 

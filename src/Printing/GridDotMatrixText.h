@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 namespace tarvelo {
 

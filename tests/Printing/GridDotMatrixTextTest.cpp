@@ -1,4 +1,4 @@
-#include "Printing/FastText.h"
+#include "Printing/GridDotMatrixText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +7,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Printing/GridPrintSupport.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"

@@ -1,4 +1,4 @@
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 #include <QCloseEvent>
 #include <QWidget>
@@ -9,11 +9,11 @@
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
-#include "Printing/FastText.h"
+#include "Printing/GridDotMatrixText.h"
 #include "Printing/PrintThread.h"
 #include "Printing/PrinterEditDialog.h"
-#include "Printing/QmPrintPage.h"
-#include "Printing/QmPrintV.h"
+#include "Printing/GridPageDrawing.h"
+#include "Printing/GridPreview.h"
 
 namespace tarvelo {
 

@@ -1,4 +1,4 @@
-#include "Platform/Pdf/tnpdf.h"
+#include "Platform/Pdf/PdfWriter.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "Printing/QmPrintPage.h"
+#include "Printing/GridPageDrawing.h"
 
 #include <QBuffer>
 #include <QDialog>

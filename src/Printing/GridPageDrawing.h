@@ -9,7 +9,7 @@
 #include <QString>
 #include <atomic>
 
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 namespace tarvelo {
 

@@ -1,4 +1,4 @@
-#include "Printing/QmPrintV.h"
+#include "Printing/GridPreview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "Printing/GridPrintSupport.h"
-#include "Printing/QmPrintG.h"
-#include "Printing/QmPrintPage.h"
+#include "Printing/GridView.h"
+#include "Printing/GridPageDrawing.h"
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"

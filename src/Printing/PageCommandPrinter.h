@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "Platform/Print/Printers.h"
-#include "Printing/PrintDr1.h"
+#include "Printing/PageCommandDocument.h"
 
 class QPrinter;
 
