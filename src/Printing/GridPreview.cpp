@@ -29,8 +29,8 @@
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Base/Rounding.h"
 #include "Platform/Print/Printers.h"
-#include "Printing/GridView.h"
 #include "Printing/GridPageDrawing.h"
+#include "Printing/GridView.h"
 
 namespace tarvelo {
 

@@ -10,10 +10,10 @@
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridDotMatrixText.h"
-#include "Printing/PrintThread.h"
-#include "Printing/PrinterEditDialog.h"
 #include "Printing/GridPageDrawing.h"
 #include "Printing/GridPreview.h"
+#include "Printing/PrintThread.h"
+#include "Printing/PrinterEditDialog.h"
 
 namespace tarvelo {
 

@@ -52,7 +52,7 @@ QHash<QString, QByteArray> EscapeMap(const TPartModel& m) {
 
 const TPartModel& Epson() { return kPartModels[2]; }
 
-class FastTextTest : public ::testing::Test {
+class GridDotMatrixTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
@@ -90,7 +90,7 @@ protected:
     std::unique_ptr<TQmPrinter> printer_;
 };
 
-TEST_F(FastTextTest, AGoldenPagePerModel) {
+TEST_F(GridDotMatrixTextTest, AGoldenPagePerModel) {
     const QStringList names = ModelNames();
     ASSERT_EQ(names.size(), 14);
     for (const QString& name : names) {
@@ -115,14 +115,14 @@ TEST_F(FastTextTest, AGoldenPagePerModel) {
     }
 }
 
-TEST_F(FastTextTest, AssigningCustomKeepsTheEscapesLoaded) {
+TEST_F(GridDotMatrixTextTest, AssigningCustomKeepsTheEscapesLoaded) {
     printer_->SetFastPrinter(HP_Laserjet);
     printer_->SetFastPrinter(Custom);
     EXPECT_EQ(printer_->Escapes()[escReset], QStringLiteral("12"));
     EXPECT_EQ(printer_->FastPrinter(), Custom);
 }
 
-TEST_F(FastTextTest, TheFortyPageLengthBytes) {
+TEST_F(GridDotMatrixTextTest, TheFortyPageLengthBytes) {
     // As the page-length table lists them, row by row.
     const std::vector<std::pair<const char*, int>> table = {
         {"pzDefault", 84},     {"pzA3", 99},     {"pzEnv9", 53},   {"pzEnvC65", 54},
@@ -147,7 +147,7 @@ TEST_F(FastTextTest, TheFortyPageLengthBytes) {
     }
 }
 
-TEST_F(FastTextTest, ContinuousPaper) {
+TEST_F(GridDotMatrixTextTest, ContinuousPaper) {
     printer_->SetPageSize(pzContinuous);
     printer_->SetPageLength(70);
     printer_->NewPage();
@@ -159,7 +159,7 @@ TEST_F(FastTextTest, ContinuousPaper) {
 
 // Every row of the junction table: a horizontal line on row 3 and a vertical line at
 // column 5 whose place on row 3 and whose neighbours vary.
-TEST_F(FastTextTest, EveryJunction) {
+TEST_F(GridDotMatrixTextTest, EveryJunction) {
     struct TShape {
         const char* name;
         quint8 from, to;  // of the horizontal line
@@ -205,7 +205,7 @@ TEST_F(FastTextTest, EveryJunction) {
     }
 }
 
-TEST_F(FastTextTest, Boxes) {
+TEST_F(GridDotMatrixTextTest, Boxes) {
     printer_->Box(2, 1, 10, 4, 0);
     EXPECT_EQ(Print(), Start() + Esc(" <218 196 196 196 196 196 196 196 191 13 10>"
                                      " <179>       <179 13 10>"
@@ -219,7 +219,7 @@ TEST_F(FastTextTest, Boxes) {
                                      " <200 205 205 205 205 205 205 205 188 13 10><12>"));
 }
 
-TEST_F(FastTextTest, RowBytesAsWritten) {
+TEST_F(GridDotMatrixTextTest, RowBytesAsWritten) {
     struct TCase {
         const char* name;
         std::function<void(TQmPrinter&)> write;
@@ -265,13 +265,13 @@ TEST_F(FastTextTest, RowBytesAsWritten) {
     }
 }
 
-TEST_F(FastTextTest, WithoutTransliterationTextsGoInTheAnsiPage) {
+TEST_F(GridDotMatrixTextTest, WithoutTransliterationTextsGoInTheAnsiPage) {
     printer_->SetTransliterate(false);
     printer_->Write(1, 1, QStringLiteral("Año Á"), {});
     EXPECT_EQ(Print(), Start() + Esc("A<241>o <193> <13 10><12>"));
 }
 
-TEST_F(FastTextTest, TheSettingsMayAskForCodePage437) {
+TEST_F(GridDotMatrixTextTest, TheSettingsMayAskForCodePage437) {
     QFile settings(TAppEnvironment::Instance().SettingsFilePath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("OEMCP=437\r\n");
@@ -284,7 +284,7 @@ TEST_F(FastTextTest, TheSettingsMayAskForCodePage437) {
     EXPECT_EQ(printer_->OemCodePage(), TOemCodePage::Cp850);
 }
 
-TEST_F(FastTextTest, RowsPrintedUpToTheHighestRowButNeverLinesPerPage) {
+TEST_F(GridDotMatrixTextTest, RowsPrintedUpToTheHighestRowButNeverLinesPerPage) {
     printer_->Write(1, 10, QStringLiteral("x"), {});
     EXPECT_EQ(Print().count("\r\n"), 10);
     printer_->SetLinesPerPage(8);
@@ -292,7 +292,7 @@ TEST_F(FastTextTest, RowsPrintedUpToTheHighestRowButNeverLinesPerPage) {
     EXPECT_EQ(printer_->Pages().front().MaxRow, 10);  // printing copies the page
 }
 
-TEST_F(FastTextTest, OneDocumentPerCopy) {
+TEST_F(GridDotMatrixTextTest, OneDocumentPerCopy) {
     printer_->Write(1, 1, QStringLiteral("uno"), {});
     printer_->NewPage();
     printer_->Write(1, 1, QStringLiteral("dos"), {});
@@ -314,7 +314,7 @@ TEST_F(FastTextTest, OneDocumentPerCopy) {
     EXPECT_TRUE(spooler_.documents.isEmpty());
 }
 
-TEST_F(FastTextTest, OnePageAlone) {
+TEST_F(GridDotMatrixTextTest, OnePageAlone) {
     printer_->Write(1, 1, QStringLiteral("uno"), {});
     printer_->NewPage();
     printer_->Write(1, 1, QStringLiteral("dos"), {});
@@ -325,7 +325,7 @@ TEST_F(FastTextTest, OnePageAlone) {
     EXPECT_FALSE(printer_->PrintPage(3));
 }
 
-TEST_F(FastTextTest, SpoolerFailuresReachTheCaller) {
+TEST_F(GridDotMatrixTextTest, SpoolerFailuresReachTheCaller) {
     printer_->Write(1, 1, QStringLiteral("uno"), {});
     auto failure = [&] {
         try {
@@ -349,7 +349,7 @@ TEST_F(FastTextTest, SpoolerFailuresReachTheCaller) {
 
 // A write that fails mid-document cancels the whole job: nothing of it reaches the form,
 // no further page or copy is tried, and the caller hears of it.
-TEST_F(FastTextTest, AFailedWriteCancelsTheJob) {
+TEST_F(GridDotMatrixTextTest, AFailedWriteCancelsTheJob) {
     // Pages big enough to go out one write each.
     printer_->SetLinesPerPage(255);
     for (int page = 1; page <= 3; ++page) {
@@ -386,7 +386,7 @@ TEST(Escapes, TextToBytes) {
     }
 }
 
-TEST_F(FastTextTest, ModelsByDisplayName) {
+TEST_F(GridDotMatrixTextTest, ModelsByDisplayName) {
     printer_->SetModelByName(QStringLiteral("NEC 3500"));
     EXPECT_EQ(printer_->FastPrinter(), NEC_3500);
     const TEscapes before = printer_->Escapes();

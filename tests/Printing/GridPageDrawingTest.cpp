@@ -56,7 +56,7 @@ int RunsAlongRow(const QImage& image, int y, int x1, int x2) {
     return runs;
 }
 
-class QmPrintPageTest : public ::testing::Test {
+class GridPageDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<TQmPrinter> printer_;
 };
 
-TEST_F(QmPrintPageTest, TheGridOnThePage) {
+TEST_F(GridPageDrawingTest, TheGridOnThePage) {
     TQmPrinter& p = *printer_;
     ASSERT_EQ(p.LinesPerPage(), 64);  // Trunc(11 x 6) - 2
     struct Case {
@@ -113,7 +113,7 @@ TEST_F(QmPrintPageTest, TheGridOnThePage) {
     EXPECT_EQ(PrintLayout(p).top, 10);
 }
 
-TEST_F(QmPrintPageTest, EachTextInsideItsBoxFromFirstToLastCell) {
+TEST_F(GridPageDrawingTest, EachTextInsideItsBoxFromFirstToLastCell) {
     TQmPrinter& p = *printer_;
     struct Case {
         quint8 row;
@@ -183,7 +183,7 @@ TEST_F(QmPrintPageTest, EachTextInsideItsBoxFromFirstToLastCell) {
     EXPECT_TRUE(InkIn(image, 64 * 12, 66 * 12).isEmpty());
 }
 
-TEST_F(QmPrintPageTest, LinesStopAtTheGridsEdges) {
+TEST_F(GridPageDrawingTest, LinesStopAtTheGridsEdges) {
     TQmPrinter& p = *printer_;
     p.VerticalLine(10, 2, 90, 0);    // stops at row 64
     p.HorizontalLine(1, 120, 3, 0);  // stops at cell 81
@@ -222,7 +222,7 @@ TEST_F(QmPrintPageTest, LinesStopAtTheGridsEdges) {
 // Lines, boxes and the preview's frame against pictures checked by eye once: a page
 // played at two pixels a unit equals its golden PNG pixel for pixel. A page that differs
 // is written beside the test executable ("pictures/") to be looked at.
-TEST_F(QmPrintPageTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
+TEST_F(GridPageDrawingTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
     struct Case {
         const char* golden;
         QMarginsF margins;  // the printer's unprintable edges, millimetres
@@ -282,7 +282,7 @@ TEST_F(QmPrintPageTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
     }
 }
 
-TEST_F(QmPrintPageTest, ThePreviewFormShowsThePrintersEdges) {
+TEST_F(GridPageDrawingTest, ThePreviewFormShowsThePrintersEdges) {
     TQmPrinter& p = *printer_;
     struct Case {
         const char* name;
@@ -322,7 +322,7 @@ TEST_F(QmPrintPageTest, ThePreviewFormShowsThePrintersEdges) {
     }
 }
 
-TEST_F(QmPrintPageTest, TheWaitWindowCancelsTheRest) {
+TEST_F(GridPageDrawingTest, TheWaitWindowCancelsTheRest) {
     TQmPrinter& p = *printer_;
     for (quint8 row = 1; row <= 40; ++row) p.Write(1, row, QStringLiteral("Renglón de prueba"), {});
     QString caption;
@@ -351,10 +351,10 @@ TEST_F(QmPrintPageTest, TheWaitWindowCancelsTheRest) {
     EXPECT_FALSE(RenderPage(p, 2, picture, TRenderOptions{}));
 }
 
-class WindowsModePrintingTest : public QmPrintPageTest {
+class WindowsModePrintingTest : public GridPageDrawingTest {
 protected:
     void SetUp() override {
-        QmPrintPageTest::SetUp();
+        GridPageDrawingTest::SetUp();
         spooler_ = std::make_unique<TFileRawSpooler>(dir_.filePath(QStringLiteral("job")));
         SetRawSpooler(spooler_.get());
         TQmPrinter& p = *printer_;

@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "Printing/GridPageDrawing.h"
 #include "Printing/GridPrintSupport.h"
 #include "Printing/GridView.h"
-#include "Printing/GridPageDrawing.h"
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
@@ -40,7 +40,7 @@ void WhenShown(std::function<void(W&)> action, int triesLeft = 500) {
     });
 }
 
-class QmPrintVTest : public ::testing::Test {
+class GridPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<TQmPrinter> job_;
 };
 
-TEST_F(QmPrintVTest, ZoomRules) {
+TEST_F(GridPreviewTest, ZoomRules) {
     for (const auto& [screen, percent] : {std::pair{640, 88}, {800, 110}, {1024, 138}, {1280, 154}, {1366, 154}}) {
         SCOPED_TRACE(screen);
         EXPECT_EQ(RealZoomForScreen(screen), percent);
@@ -127,7 +127,7 @@ TEST_F(QmPrintVTest, ZoomRules) {
     EXPECT_EQ(preview.Side().txtRango->text(), QStringLiteral("1-2"));
 }
 
-TEST_F(QmPrintVTest, PagesAndTheirCache) {
+TEST_F(GridPreviewTest, PagesAndTheirCache) {
     Pages(1);
     {
         TPrintPreview preview(*job_);
@@ -193,7 +193,7 @@ TEST_F(QmPrintVTest, PagesAndTheirCache) {
         << shell_.Errors()[0].toStdString();
 }
 
-TEST_F(QmPrintVTest, PrintingFromThePreview) {
+TEST_F(GridPreviewTest, PrintingFromThePreview) {
     Pages(5);
     job_->SetSpooler(psSystem);
     struct Case {
@@ -238,7 +238,7 @@ TEST_F(QmPrintVTest, PrintingFromThePreview) {
     EXPECT_EQ(job_->Execute(), 2);
 }
 
-TEST_F(QmPrintVTest, ChangingThePrinter) {
+TEST_F(GridPreviewTest, ChangingThePrinter) {
     Pages(2);
     job_->SelectPrinter(QStringLiteral("Epson"));
     job_->SetWinMarginTop(24);
@@ -286,7 +286,7 @@ public:
     bool DocumentProperties(const QString&) override { return ++asked, true; }
 };
 
-TEST_F(QmPrintVTest, PropertiesRereadTheSheetAndEmptyTheCache) {
+TEST_F(GridPreviewTest, PropertiesRereadTheSheetAndEmptyTheCache) {
     Pages(3);
     int rebuilt = 0;
     job_->OnRebuild = [&] {
@@ -314,7 +314,7 @@ TEST_F(QmPrintVTest, PropertiesRereadTheSheetAndEmptyTheCache) {
     EXPECT_EQ(preview.PageCache().size(), 1);
 }
 
-TEST_F(QmPrintVTest, PrintFormPagesDoNotDependOnThePreview) {
+TEST_F(GridPreviewTest, PrintFormPagesDoNotDependOnThePreview) {
     Pages(1);
     job_->SelectPrinter(QStringLiteral("Carta"));
     Printers().SetCurrent(QStringLiteral("Carta"));
@@ -351,7 +351,7 @@ TEST(PaperSize, Names) {
     }
 }
 
-TEST_F(QmPrintVTest, TheGridView) {
+TEST_F(GridPreviewTest, TheGridView) {
     job_->SetPreview(ppGrid);
     int fills = 0;
     job_->OnFillGrid = [&](TQmPrintGrid& grid) {

@@ -34,7 +34,7 @@ public:
     bool PrintPage(TQmPrinter&, int n) override { return calls << QStringLiteral("windows page %1").arg(n), true; }
 };
 
-class QmPrintTest : public ::testing::Test {
+class GridPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<TQmPrinter> printer_;
 };
 
-TEST_F(QmPrintTest, ANewJobTakesTheCurrentPrintersSheet) {
+TEST_F(GridPrinterTest, ANewJobTakesTheCurrentPrintersSheet) {
     TQmPrinter& p = *printer_;
     EXPECT_EQ(p.Mode(), pmFast);
     EXPECT_EQ(p.Preview(), ppGrid);
@@ -79,7 +79,7 @@ TEST_F(QmPrintTest, ANewJobTakesTheCurrentPrintersSheet) {
     EXPECT_EQ(p.Zoom(), zPercent);
 }
 
-TEST_F(QmPrintTest, SelectPrinterRemembersAnyNameAndMakesInstalledOnesCurrent) {
+TEST_F(GridPrinterTest, SelectPrinterRemembersAnyNameAndMakesInstalledOnesCurrent) {
     printer_->SelectPrinter(QStringLiteral("Epson"));
     EXPECT_EQ(Printers().CurrentName(), QStringLiteral("Epson"));
     printer_->SelectPrinter(QStringLiteral("Nadie"));
@@ -87,7 +87,7 @@ TEST_F(QmPrintTest, SelectPrinterRemembersAnyNameAndMakesInstalledOnesCurrent) {
     EXPECT_EQ(printer_->PrinterName(), QStringLiteral("Nadie"));
 }
 
-TEST_F(QmPrintTest, WritesKeepRowColumnAndCallOrder) {
+TEST_F(GridPrinterTest, WritesKeepRowColumnAndCallOrder) {
     printer_->NewDocument();
     printer_->Write(9, 2, QStringLiteral("a"), {});
     printer_->Write(2, 4, QStringLiteral("b"), {});
@@ -99,7 +99,7 @@ TEST_F(QmPrintTest, WritesKeepRowColumnAndCallOrder) {
     EXPECT_EQ(printer_->Pages()[0].MaxRow, 4);
 }
 
-TEST_F(QmPrintTest, NothingIsWrittenWithoutAPage) {
+TEST_F(GridPrinterTest, NothingIsWrittenWithoutAPage) {
     printer_->Write(1, 1, QStringLiteral("x"), {});
     printer_->Box(1, 1, 5, 5, 0);
     printer_->HorizontalLine(1, 5, 1, 0);
@@ -108,7 +108,7 @@ TEST_F(QmPrintTest, NothingIsWrittenWithoutAPage) {
     EXPECT_EQ(printer_->Paginas(), 0);
 }
 
-TEST_F(QmPrintTest, WriteLinesCutsToTheBand) {
+TEST_F(GridPrinterTest, WriteLinesCutsToTheBand) {
     struct TCase {
         const char* name;
         bool wrap;
@@ -130,7 +130,7 @@ TEST_F(QmPrintTest, WriteLinesCutsToTheBand) {
     EXPECT_EQ(Texts(printer_->Pages()[0]), QStringList({"1,1:Fin.", "1,2:Sigue", "1,3:ABCDEF", "1,4:GHIJKL", "1,5:MN"}));
 }
 
-TEST_F(QmPrintTest, WriteLinesBreaksThePageOrStops) {
+TEST_F(GridPrinterTest, WriteLinesBreaksThePageOrStops) {
     QStringList twelve;
     for (int i = 1; i <= 12; ++i) twelve << QStringLiteral("L%1").arg(i);
 
@@ -152,7 +152,7 @@ TEST_F(QmPrintTest, WriteLinesBreaksThePageOrStops) {
     EXPECT_EQ(printer_->Pages()[0].Writes.size(), 12u);
 }
 
-TEST_F(QmPrintTest, PositionsNeverWrapAsBytes) {
+TEST_F(GridPrinterTest, PositionsNeverWrapAsBytes) {
     printer_->NewDocument();
     // The grid ends at row 255: writing stops there.
     QStringList many;
@@ -166,7 +166,7 @@ TEST_F(QmPrintTest, PositionsNeverWrapAsBytes) {
     EXPECT_TRUE(printer_->Pages()[0].Writes.empty());
 }
 
-TEST_F(QmPrintTest, BoxesAndPages) {
+TEST_F(GridPrinterTest, BoxesAndPages) {
     printer_->NewDocument();
     printer_->Box(2, 3, 40, 8, 0);
     const TPrintPage& page = printer_->Pages()[0];
@@ -186,7 +186,7 @@ TEST_F(QmPrintTest, BoxesAndPages) {
     EXPECT_EQ(printer_->Pages()[0].MaxRow, 0);
 }
 
-TEST_F(QmPrintTest, ExecuteByItsPreviewSetting) {
+TEST_F(GridPrinterTest, ExecuteByItsPreviewSetting) {
     TFakeViews views;
     printer_->NewDocument();
     printer_->SetPreview(ppGrid);

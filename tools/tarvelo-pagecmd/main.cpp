@@ -36,8 +36,8 @@
 
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Print/Printers.h"
-#include "Printing/PageCommandWindows.h"
 #include "Printing/PageCommandPrinter.h"
+#include "Printing/PageCommandWindows.h"
 
 using namespace tarvelo;
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Platform/Pdf/PdfWriter.h"
-#include "Platform/Report/PreparedPages.h"
 #include "Platform/Report/ExportProgress.h"
+#include "Platform/Report/PreparedPages.h"
 
 namespace tarvelo {
 

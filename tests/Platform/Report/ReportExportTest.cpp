@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "Platform/Pdf/PdfWriter.h"
-#include "Platform/Report/PreparedPages.h"
 #include "Platform/Report/ExportProgress.h"
+#include "Platform/Report/PreparedPages.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfTools.h"
 #include "support/RecordingShell.h"
