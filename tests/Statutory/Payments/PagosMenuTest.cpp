@@ -13,7 +13,7 @@
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Shell/DesktopWindows.h"
-#include "Shell/DmTarvelo.h"
+#include "Shell/PayrollModule.h"
 #include "Statutory/Payments/PaymentsFrames.h"
 #include "Statutory/Payments/PaymentsSupport.h"
 #include "support/TestFiles.h"

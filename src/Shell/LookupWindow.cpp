@@ -1,4 +1,4 @@
-#include "Shell/SearchObject.h"
+#include "Shell/LookupWindow.h"
 
 #include <QAction>
 #include <QApplication>

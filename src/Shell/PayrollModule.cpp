@@ -1,4 +1,4 @@
-#include "Shell/DmTarvelo.h"
+#include "Shell/PayrollModule.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Ui/DocumentPrinter.h"
 #include "Framework/Ui/FormBase.h"
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
 #include "Shell/SessionServices.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/Designer/EditorComprobanteForm.h"

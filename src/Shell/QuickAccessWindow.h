@@ -2,7 +2,7 @@
 // The quick-access window: the toolbar buttons as a ticked list the user orders; its
 // rows take effect at the next start.
 #include "Framework/Ui/FormBase.h"
-#include "Shell/ConfiguracionAccesosRapidos.h"
+#include "Shell/QuickAccessList.h"
 
 class QListWidget;
 class QToolButton;

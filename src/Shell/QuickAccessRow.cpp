@@ -1,4 +1,4 @@
-#include "Shell/ConfiguracionUsuarioToolbar.h"
+#include "Shell/QuickAccessRow.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "Shell/ConfiguracionAccesosRapidos.h"
+#include "Shell/QuickAccessList.h"
 
 #include "Framework/Core/ShortUuid.h"
 #include "Framework/Core/SqlText.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Base/Clock.h"
-#include "Shell/ARProtector.h"
+#include "Shell/IdleWatcher.h"
 #include "support/RecordingShell.h"
 
 using namespace tarvelo;

@@ -1,11 +1,11 @@
-#include "Shell/DmEstandar.h"
+#include "Shell/StandardModule.h"
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/StyleManager.h"
 #include "Shell/BackupService.h"
-#include "Shell/ConfiguracionAccesosRapidosForm.h"
+#include "Shell/QuickAccessWindow.h"
 #include "Shell/SessionServices.h"
 
 namespace tarvelo {

@@ -1,4 +1,4 @@
-#include "Shell/ConfiguracionAccesosRapidosForm.h"
+#include "Shell/QuickAccessWindow.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -14,7 +14,7 @@
 #include "Framework/Ui/LinkedFields.h"
 #include "Framework/Ui/SoLinkedObject.h"
 #include "Framework/Ui/UiTestSupport.h"
-#include "Shell/SearchObject.h"
+#include "Shell/LookupWindow.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;

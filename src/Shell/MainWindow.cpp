@@ -1,4 +1,4 @@
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +24,7 @@
 #include "Framework/Ui/QmLang.h"
 #include "Framework/Ui/QmLangE7.h"
 #include "Framework/Ui/WindowHelpers.h"
-#include "Shell/ARProtector.h"
+#include "Shell/IdleWatcher.h"
 
 namespace tarvelo {
 

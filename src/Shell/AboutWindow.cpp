@@ -1,4 +1,4 @@
-#include "Shell/FrmSplash.h"
+#include "Shell/AboutWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 #include "Framework/Ui/ProgramFont.h"
 #include "Platform/Base/Clock.h"
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
 
 namespace tarvelo {
 

@@ -1,4 +1,4 @@
-#include "Shell/ARProtector.h"
+#include "Shell/IdleWatcher.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "Shell/DmSupport.h"
+#include "Shell/SupportModule.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -8,7 +8,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Data/SystemData.h"
-#include "Shell/FrmSplash.h"
+#include "Shell/AboutWindow.h"
 
 namespace tarvelo {
 
