@@ -1,10 +1,10 @@
-#include "Statutory/Lsd/RecalculoLSD.h"
+#include "Statutory/Lsd/RecalculoLsd.h"
 
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 #include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
