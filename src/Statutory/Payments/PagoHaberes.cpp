@@ -1,4 +1,4 @@
-#include "Statutory/Payments/Payments.h"
+#include "Statutory/Payments/PagoHaberes.h"
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"

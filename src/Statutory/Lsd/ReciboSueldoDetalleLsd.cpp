@@ -1,8 +1,8 @@
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
 
 #include "Payroll/Model/Concepto.h"
 #include "Payroll/Model/ModelSupport.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 namespace tarvelo {
 

@@ -1,13 +1,13 @@
-#include "Statutory/Lsd/CaRecibosLSD.h"
+#include "Statutory/Lsd/CaRecibosLsd.h"
 
 #include "Framework/Core/ModalProgress.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/Rounding.h"
-#include "Statutory/Lsd/LiquidacionLSD.h"
-#include "Statutory/Lsd/RecalculoLSD.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
+#include "Statutory/Lsd/RecalculoLsd.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 namespace tarvelo {
 

@@ -1,12 +1,12 @@
-#include "Statutory/Lsd/RegistrosLSD.h"
+#include "Statutory/Lsd/RegistrosLsd.h"
 
 #include "Payroll/Calculation/RutinasLiquidacion.h"
 #include "Payroll/Model/Cbu.h"
 #include "Payroll/Model/Cuit.h"
 #include "Platform/Base/NumberText.h"
-#include "Statutory/Lsd/RecalculoLSD.h"
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/RecalculoLsd.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 namespace tarvelo {
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "Platform/Base/Money.h"
 #include "Statutory/EmpleadoAfip.h"
 
 namespace tarvelo {
@@ -27,20 +28,20 @@ struct TEmpresaLSD {
     QString tipoEmpleador, zona;  // UUIDs
 };
 
-// One pay-slip row of the payroll run (NULL columns as 0, amounts in 1/10000).
+// One pay-slip row of the payroll run (NULL columns as 0, amounts as stored).
 struct TReciboOrigenLSD {
     bool encontrado = false;
-    qint64 haberes = 0, asignaciones = 0;
-    std::array<qint64, 9> bases{};
-    qint64 aporteAdicionalObraSocial = 0, contribAdicionalObraSocial = 0;
-    qint64 aporteAdicionalSegSocial = 0, contribTareaDifSegSocial = 0, maternidadAnses = 0;
+    TMoney haberes, asignaciones;
+    std::array<TMoney, 9> bases{};
+    TMoney aporteAdicionalObraSocial, contribAdicionalObraSocial;
+    TMoney aporteAdicionalSegSocial, contribTareaDifSegSocial, maternidadAnses;
     qint64 presencias = 0, horasTotales = 0;
 };
 
-// One pay-slip line of a concept the LSD takes.
+// One pay-slip line of a concept the LSD takes (the quantity read as exactly as the amounts).
 struct TLineaOrigenLSD {
     QString concepto, tipo;
-    qint64 cantidad = 0, haberes = 0, asignaciones = 0, descuentos = 0, importe = 0;
+    TMoney cantidad, haberes, asignaciones, descuentos, importe;
 };
 
 // Employment modalities without contributions to the pension system: their slips

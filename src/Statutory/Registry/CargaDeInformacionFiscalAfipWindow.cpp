@@ -1,4 +1,4 @@
-#include "Statutory/Registry/FrmCargaDeInformacionFiscalDeAfip.h"
+#include "Statutory/Registry/CargaDeInformacionFiscalAfipWindow.h"
 
 #include <QAction>
 #include <QApplication>

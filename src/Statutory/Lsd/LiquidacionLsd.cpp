@@ -1,10 +1,10 @@
-#include "Statutory/Lsd/LiquidacionLSD.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
 
 #include "Framework/Core/ObjectListControl.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Model/ModelSupport.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 namespace tarvelo {
 

@@ -1,8 +1,8 @@
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 #include "Payroll/Model/Personal.h"
-#include "Statutory/Lsd/LiquidacionLSD.h"
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
 #include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {

@@ -11,8 +11,8 @@
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
 #include "Payroll/Model/EmployeesSupport.h"
-#include "Statutory/Payments/PaymentsFrames.h"
-#include "Statutory/Payments/PaymentsSupport.h"
+#include "Statutory/Payments/PagoHaberesFrames.h"
+#include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/FrameText.h"
 
 using namespace tarvelo;

@@ -1,4 +1,4 @@
-#include "Statutory/Lsd/CaExportacionLSD.h"
+#include "Statutory/Lsd/CaExportacionLsd.h"
 
 #include <QHash>
 
@@ -9,10 +9,10 @@
 #include "Payroll/Model/Cuit.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/ExportacionAfip.h"
-#include "Statutory/Lsd/LiquidacionLSD.h"
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
-#include "Statutory/Lsd/RegistrosLSD.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
+#include "Statutory/Lsd/RegistrosLsd.h"
 
 namespace tarvelo {
 

@@ -10,7 +10,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Payroll/Calculation/CalculationSupport.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
-#include "Statutory/Payments/Payments.h"
+#include "Statutory/Payments/PagoHaberes.h"
 #include "support/TestDatabase.h"
 
 namespace tarvelo::test {

@@ -1,10 +1,10 @@
-#include "Statutory/Lsd/RecalculoLSD.h"
+#include "Statutory/Lsd/RecalculoLsd.h"
 
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 #include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
@@ -13,9 +13,6 @@ namespace {
 
 using R = TReciboSueldoLSD;
 using D = TReciboSueldoDetalleLSD;
-
-double Amount(qint64 scaled) { return static_cast<double>(scaled) / 10000.0; }
-
 
 QString EmpleadoColumns() { return ColumnasEmpleadoAfip() + QStringLiteral(", CB.CBU, M.CODIGO"); }
 const int kEmpleadoColumnCount = kCantidadColumnasEmpleadoAfip + 2;
@@ -41,14 +38,14 @@ TReciboOrigenLSD ReciboOfRow(TSystemData& data, int n, int first) {
     TReciboOrigenLSD r;
     r.encontrado = true;
     int c = first;
-    r.haberes = ColumnaEscalada(data, n, c++);
-    r.asignaciones = ColumnaEscalada(data, n, c++);
-    for (qint64& b : r.bases) b = ColumnaEscalada(data, n, c++);
-    r.aporteAdicionalObraSocial = ColumnaEscalada(data, n, c++);
-    r.contribAdicionalObraSocial = ColumnaEscalada(data, n, c++);
-    r.aporteAdicionalSegSocial = ColumnaEscalada(data, n, c++);
-    r.contribTareaDifSegSocial = ColumnaEscalada(data, n, c++);
-    r.maternidadAnses = ColumnaEscalada(data, n, c++);
+    r.haberes = ColumnaImporte(data, n, c++);
+    r.asignaciones = ColumnaImporte(data, n, c++);
+    for (TMoney& b : r.bases) b = ColumnaImporte(data, n, c++);
+    r.aporteAdicionalObraSocial = ColumnaImporte(data, n, c++);
+    r.contribAdicionalObraSocial = ColumnaImporte(data, n, c++);
+    r.aporteAdicionalSegSocial = ColumnaImporte(data, n, c++);
+    r.contribTareaDifSegSocial = ColumnaImporte(data, n, c++);
+    r.maternidadAnses = ColumnaImporte(data, n, c++);
     r.presencias = ColumnaEntera(data, n, c++);
     r.horasTotales = ColumnaEntera(data, n, c);
     return r;
@@ -62,19 +59,19 @@ void AgregarLineas(TEmbededListProperty& conceptos, const std::vector<TLineaOrig
     for (const TLineaOrigenLSD& l : lineas) {
         auto* line = static_cast<D*>(conceptos.AddNew());
         line->GetConcepto()->SetLinkedUuid(l.concepto);
-        line->Basic(D::iCantidad)->SetAsFloat(Amount(l.cantidad));
-        line->Basic(D::iHaberesRemunerativos)->SetAsFloat(Amount(l.haberes));
-        line->Basic(D::iHaberesNoRemunerativos)->SetAsFloat(Amount(l.asignaciones));
-        line->Basic(D::iRetenciones)->SetAsFloat(Amount(l.descuentos));
-        line->Basic(D::iImporte)->SetAsFloat(Amount(l.importe));
+        line->Basic(D::iCantidad)->SetAsFloat(l.cantidad.ToDouble());
+        line->Basic(D::iHaberesRemunerativos)->SetAsFloat(l.haberes.ToDouble());
+        line->Basic(D::iHaberesNoRemunerativos)->SetAsFloat(l.asignaciones.ToDouble());
+        line->Basic(D::iRetenciones)->SetAsFloat(l.descuentos.ToDouble());
+        line->Basic(D::iImporte)->SetAsFloat(l.importe.ToDouble());
         line->Basic(D::iIndicadorTipo)->SetAsString(IndicadorTipo(l));
     }
 }
 
-bool MismoImporte(TBasicProperty* p, qint64 scaled) {
+// Whether the property would store the amount (its double taken as the column takes it).
+bool MismoImporte(TBasicProperty* p, TMoney amount) {
     if (p->IsNull()) return false;
-    qint64 held = 0;
-    return SqlScaledValue(p->GetAsFloat(), 4, held) && held == scaled;
+    return TMoney::FromDouble(p->GetAsFloat(), TRounding::HalfUp) == amount;
 }
 
 // Whether the slip's lines are, in order, what the new lines would be (a new line's
@@ -125,19 +122,20 @@ void LlenarReciboLSD(TReciboSueldoLSD& slip, const TEmpleadoLSD& empleado, const
     slip.Basic(R::iCbu)->SetAsString(empleado.cbu);
     LlenarCodigosReciboAfip(slip, R::iConyugue, empleado, familia, empresa.tipoEmpleador, empresa.zona);
 
-    slip.Basic(R::iBruto)->SetAsFloat(Amount(recibo.haberes + recibo.asignaciones));
-    for (int n = 1; n <= 9; ++n) slip.Remuneracion(n)->SetAsFloat(Amount(recibo.bases[n - 1]));
+    // two stored amounts: their sum and difference always fit
+    slip.Basic(R::iBruto)->SetAsFloat(recibo.haberes.Plus(recibo.asignaciones).value_or(TMoney()).ToDouble());
+    for (int n = 1; n <= 9; ++n) slip.Remuneracion(n)->SetAsFloat(recibo.bases[n - 1].ToDouble());
     // a modality without pension contributions deducts no minimum
-    const qint64 mni = ModalidadSinAportesSipa(empleado.modalidadCodigo) ? 0 : empleado.mni;
-    slip.Remuneracion(10)->SetAsFloat(mni != 0 ? Amount(recibo.bases[1] - mni) : 0.0);
-    slip.Basic(R::iMniADetraer)->SetAsFloat(Amount(mni));
-    slip.Basic(R::iMaternidadAnses)->SetAsFloat(Amount(recibo.maternidadAnses));
+    const TMoney mni = ModalidadSinAportesSipa(empleado.modalidadCodigo) ? TMoney() : empleado.mni;
+    slip.Remuneracion(10)->SetAsFloat(mni.IsZero() ? 0.0 : recibo.bases[1].Minus(mni).value_or(TMoney()).ToDouble());
+    slip.Basic(R::iMniADetraer)->SetAsFloat(mni.ToDouble());
+    slip.Basic(R::iMaternidadAnses)->SetAsFloat(recibo.maternidadAnses.ToDouble());
     slip.Link(R::iObraSocial)->SetLinkedUuid(empleado.obraSocial);
     slip.Basic(R::iAdherentes)->SetAsInteger(familia.adherentes);
-    slip.Basic(R::iAporteAdicionalObraSocial)->SetAsFloat(Amount(recibo.aporteAdicionalObraSocial));
-    slip.Basic(R::iContribAdicionalObraSocial)->SetAsFloat(Amount(recibo.contribAdicionalObraSocial));
-    slip.Basic(R::iAporteAdicionalSegSocial)->SetAsFloat(Amount(recibo.aporteAdicionalSegSocial));
-    slip.Basic(R::iContribTareaDifSegSocial)->SetAsFloat(Amount(recibo.contribTareaDifSegSocial));
+    slip.Basic(R::iAporteAdicionalObraSocial)->SetAsFloat(recibo.aporteAdicionalObraSocial.ToDouble());
+    slip.Basic(R::iContribAdicionalObraSocial)->SetAsFloat(recibo.contribAdicionalObraSocial.ToDouble());
+    slip.Basic(R::iAporteAdicionalSegSocial)->SetAsFloat(recibo.aporteAdicionalSegSocial.ToDouble());
+    slip.Basic(R::iContribTareaDifSegSocial)->SetAsFloat(recibo.contribTareaDifSegSocial.ToDouble());
 
     if (empleado.tipoHorario == QLatin1String("D"))
         slip.Basic(R::iDias)->SetAsInteger(recibo.presencias);
@@ -210,11 +208,11 @@ bool TFuentesLSD::LeerLineas(QHash<QString, std::vector<TLineaOrigenLSD>>& linea
         TLineaOrigenLSD l;
         l.concepto = ColumnaClave(data_, n, 1);
         l.tipo = data_.FieldAsString(n, 2).trimmed();
-        l.cantidad = ColumnaEscalada(data_, n, 3);
-        l.haberes = ColumnaEscalada(data_, n, 4);
-        l.asignaciones = ColumnaEscalada(data_, n, 5);
-        l.descuentos = ColumnaEscalada(data_, n, 6);
-        l.importe = ColumnaEscalada(data_, n, 7);
+        l.cantidad = ColumnaImporte(data_, n, 3);
+        l.haberes = ColumnaImporte(data_, n, 4);
+        l.asignaciones = ColumnaImporte(data_, n, 5);
+        l.descuentos = ColumnaImporte(data_, n, 6);
+        l.importe = ColumnaImporte(data_, n, 7);
         lineas[ColumnaClave(data_, n, 0)].push_back(l);
     });
 }

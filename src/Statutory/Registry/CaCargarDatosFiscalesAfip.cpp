@@ -1,4 +1,4 @@
-#include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
+#include "Statutory/Registry/CaCargarDatosFiscalesAfip.h"
 
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
@@ -6,7 +6,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/Empresa.h"
 #include "Payroll/Model/Personal.h"
-#include "Statutory/Registry/FrmCargaDeInformacionFiscalDeAfip.h"
+#include "Statutory/Registry/CargaDeInformacionFiscalAfipWindow.h"
 
 namespace tarvelo {
 

@@ -1,4 +1,4 @@
-#include "Statutory/Payments/PaymentsFrames.h"
+#include "Statutory/Payments/PagoHaberesFrames.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
