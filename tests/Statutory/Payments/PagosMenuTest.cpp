@@ -14,8 +14,8 @@
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/PayrollModule.h"
-#include "Statutory/Payments/PaymentsFrames.h"
-#include "Statutory/Payments/PaymentsSupport.h"
+#include "Statutory/Payments/PagoHaberesFrames.h"
+#include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/TestFiles.h"
 
 using namespace tarvelo;
