@@ -46,6 +46,8 @@ bool ReadWorkstationKeys(TSystemData& data, const QString& sql, const QString& v
 
 }  // namespace
 
+const TSystemObjectClass& ImpresorasDelEquipoClass() { return TImpresorasDelEquipo::StaticClass(); }
+
 void TImpresorasDelEquipo::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     Caption = QStringLiteral("Impresoras del Equipo");
