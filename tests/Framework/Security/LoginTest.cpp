@@ -1,8 +1,8 @@
 // ctest-labels: data server
 #include <gtest/gtest.h>
 
-#include "Framework/Core/Utils.h"
-#include "Framework/Security/SesionDeUsuario.h"
+#include "Framework/Core/Workstation.h"
+#include "Framework/Security/UserSession.h"
 #include "SecurityFixture.h"
 
 using namespace tarvelo;
