@@ -56,14 +56,6 @@ inline int EmployeesArgument(int argc, char** argv, int smoke, int full) {
     return employees;
 }
 
-// The number of rounds: --rounds=N, else `full`.
-inline int RoundsArgument(int argc, char** argv, int full) {
-    int rounds = full;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
-    return rounds;
-}
-
 // One statement through the data layer's prepared cache; a failure ends the benchmark.
 inline void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>& params) {
     const int n = d.DataSetCount();
