@@ -70,6 +70,8 @@ private:
     void Rebuild();
     void CloseEditors();
     void OpenEditor(int row);
+    // The open editor of the row shows the row's value again, selected, and has the focus.
+    void ResetEditor(int row);
     void FocusEditor(QWidget* editor);
     // Applies the row's new value with the others as they are; false when refused.
     bool ApplyRow(int row, const QString& value);
