@@ -20,8 +20,6 @@ struct TInspectorRow {
     QString Value;
     TInspectorEditor Editor = TInspectorEditor::Text;
     QStringList Choices;  // for a list
-
-    bool operator==(const TInspectorRow&) const = default;
 };
 
 // The text of a multi-line text, its lines separated by '|', and back.

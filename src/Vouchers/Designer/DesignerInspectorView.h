@@ -68,6 +68,9 @@ protected:
 
 private:
     void Rebuild();
+    // The rows of the voucher or item as they now stand written over the shown ones when
+    // only their values changed; false (nothing written) when the rows themselves differ.
+    bool UpdateValues();
     void CloseEditors();
     void OpenEditor(int row);
     // The open editor of the row shows the row's value again, selected, and has the focus.
