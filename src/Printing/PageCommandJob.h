@@ -10,7 +10,7 @@ class IPageCommandJob {
 public:
     virtual ~IPageCommandJob() = default;
     virtual int PageCount() const = 0;
-    // The preview's zoom entry on opening (0 the smallest, 4 the whole page).
+    // The preview's zoom entry on opening: 0 the smallest to 4, full size.
     virtual int StartZoomIndex() const = 0;
     virtual double GetZoom() const = 0;
     virtual void SetZoom(double zoom) = 0;
