@@ -1,25 +1,31 @@
 // A small program for the tests that need real processes: the single running copy
 // ("single"), the main window closed by SIGTERM ("term") and SIGTERM while the login
 // window is shown, the main window built but hidden as at start-up ("login"); and the
-// whole program on a real database ("program login|desktop|edit FOLDER DATABASE"). It
+// whole program on a real database ("program login|desktop|edit FOLDER DATABASE"); and a
+// program started as the support menu starts one ("child PROGRAM FOLDER"); an attach and
+// detach made with an EINTR left in errno by an earlier call ("errno DATABASE"). It
 // prints RUNNING once it is ready, RAISED when a later copy asks it forward, CLOSED when
 // its window closed, REFUSED or ACCEPTED when the login ended; the program prints each
-// box as "ERROR text" or "QUESTION text", SAVED after the edit's save, and ENDED with
-// the main routine's code.
+// box as "ERROR text" or "QUESTION text", SAVED after the edit's save, ENDED with the
+// main routine's code, and DETACHED after the detach.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Security/LoginForm.h"
 #include "Framework/Security/SesionDeUsuario.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/Sector.h"
+#include "Platform/Base/TerminationSignals.h"
+#include "Shell/DmSupport.h"
 #include "Shell/Principal.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"
@@ -115,6 +121,8 @@ int RunProgramProbe(const QString& mode, const QString& folder, const QString& d
 }  // namespace
 
 int main(int argc, char** argv) {
+    // as the program's own main: before any thread exists
+    tarvelo::BlockTerminationSignals();
     QApplication app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "single";
     if (std::strcmp(mode, "single") == 0) {
@@ -141,6 +149,24 @@ int main(int argc, char** argv) {
         // ready once the login's own loop runs
         QTimer::singleShot(0, &login, [] { Say("RUNNING"); });
         Say(login.Execute() ? "ACCEPTED" : "REFUSED");
+        return 0;
+    }
+    if (std::strcmp(mode, "child") == 0 && argc == 4) {
+        tarvelo::CloseMainWindowOnTermination();
+        tarvelo::TdmSupport::StartProgram()(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        Say("RUNNING");
+        return QApplication::exec();
+    }
+    if (std::strcmp(mode, "errno") == 0 && argc == 3) {
+        tarvelo::TFbConnectionParams params;
+        params.database = QString::fromLocal8Bit(argv[2]);
+        params.user = QStringLiteral("SYSDBA");
+        errno = EINTR;
+        std::unique_ptr<tarvelo::TFbAttachment> attachment = tarvelo::TFbAttachment::Attach(params);
+        Say("ATTACHED");
+        errno = EINTR;
+        attachment->Detach();
+        Say("DETACHED");
         return 0;
     }
     if (std::strcmp(mode, "program") == 0 && argc == 5)
