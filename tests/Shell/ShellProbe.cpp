@@ -1,7 +1,7 @@
 // A small program for the tests that need real processes: the single running copy
 // ("single"), the main window closed by SIGTERM ("term") and SIGTERM while the login
 // window is shown, the main window built but hidden as at start-up ("login"); and the
-// whole program on a real database ("program login|desktop|edit FOLDER DATABASE"); and a
+// whole program on a real database ("program login|early|desktop|edit FOLDER DATABASE"); a
 // program started as the support menu starts one ("child PROGRAM FOLDER"); an attach and
 // detach made with an EINTR left in errno by an earlier call ("errno DATABASE"). It
 // prints RUNNING once it is ready, RAISED when a later copy asks it forward, CLOSED when
@@ -12,8 +12,10 @@
 #include <QDialog>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -90,7 +92,15 @@ int RunProgramProbe(const QString& mode, const QString& folder, const QString& d
     tarvelo::TProgramHooks hooks;
     hooks.executablePath = folder + QStringLiteral("/tarvelo");
     hooks.presenceListenAddress = QStringLiteral("127.0.0.1");
-    hooks.createLogin = [mode] { return std::make_unique<TProbeLogin>(mode == QLatin1String("login")); };
+    hooks.createLogin = [mode] {
+        // "early": SIGTERM arrives and is read while the start-up has no window up yet (as
+        // when a step of the start processes events)
+        if (mode == QLatin1String("early")) {
+            ::kill(::getpid(), SIGTERM);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        }
+        return std::make_unique<TProbeLogin>(mode == QLatin1String("login") || mode == QLatin1String("early"));
+    };
     hooks.step = [mode, &dialogs](const QString& step) {
         if (step != QLatin1String("loop")) return;
         QTimer::singleShot(0, qApp, [mode, &dialogs] {

@@ -139,6 +139,14 @@ TEST_F(Termination, AtTheLoginWindowTheProgramEndsWithZeroAndLeavesTheEngineFree
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM SESIONES_DE_USUARIOS"), 0);
 }
 
+// A signal that comes before any window is up is kept: the login window closes as soon as it shows.
+TEST_F(Termination, ASignalDuringTheStartUpClosesTheLoginWindowOnceItShows) {
+    TChild child(QStringLiteral("early"), db);
+    ASSERT_TRUE(child.WaitFor("RUNNING", 120000)) << child.seen.toStdString();
+    EXPECT_TRUE(child.EndsWithin(5000)) << child.seen.toStdString();
+    EXPECT_TRUE(child.seen.contains("RUNNING\nLOGIN CLOSED\nENDED 0\n")) << child.seen.toStdString();
+}
+
 // An EINTR an earlier interrupted call left in errno made the engine's detach spin for ever.
 TEST_F(Termination, AStaleInterruptionInErrnoDoesNotHoldTheDetach) {
     TChild child({QStringLiteral("errno"), db.DatabasePath()});
