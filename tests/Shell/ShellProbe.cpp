@@ -27,8 +27,8 @@
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/Sector.h"
 #include "Platform/Base/TerminationSignals.h"
-#include "Shell/DmSupport.h"
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
+#include "Shell/SupportModule.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"
 
