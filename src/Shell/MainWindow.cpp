@@ -682,9 +682,11 @@ void TfrmPrincipal::EndSession() {
 namespace {
 // What a termination signal closes: the main window as its close box does (refused while a
 // window holds unsaved work); before the desktop shows, the login window's close box, so the
-// start-up ends. False when neither is up yet.
+// start-up ends. False when neither is up yet; true, with nothing left to do, once the main
+// window's close was accepted.
 bool CloseOnTermination() {
     TfrmPrincipal* window = TfrmPrincipal::Instance();
+    if (window && window->IsClosing()) return true;
     if (window && window->isVisible()) {
         window->close();
         return true;
