@@ -9,6 +9,8 @@
 
 namespace tarvelo {
 
+const TSystemObjectClass& ClaseLiquidacionF931() { return TLiquidacionF931::StaticClass(); }
+
 namespace {
 enum : int { iRecibos = 0, iEmpresa, iFechaDesde, iFechaHasta, iNumero, iEstado };
 }  // namespace

@@ -8,6 +8,8 @@
 
 namespace tarvelo {
 
+const TSystemObjectClass& ClaseLiquidacionLSD() { return TLiquidacionLSD::StaticClass(); }
+
 namespace {
 enum : int { iRecibos = 0, iLiquidacion, iNumero, iFormaPago, iEstado };
 }  // namespace
