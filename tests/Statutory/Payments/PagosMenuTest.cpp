@@ -13,7 +13,7 @@
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Shell/DesktopWindows.h"
-#include "Shell/DmTarvelo.h"
+#include "Shell/PayrollModule.h"
 #include "Statutory/Payments/PagoHaberesFrames.h"
 #include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/TestFiles.h"
