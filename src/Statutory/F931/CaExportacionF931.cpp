@@ -15,7 +15,6 @@
 #include "Statutory/DeclaracionAfip.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/ExportacionAfip.h"
-#include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
 #include "Statutory/ReciboAfip.h"

@@ -1,6 +1,5 @@
 #include "Statutory/Lsd/LiquidacionLsd.h"
 
-#include "Framework/Core/ObjectListControl.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Model/ModelSupport.h"
@@ -60,10 +59,6 @@ void TLiquidacionLSD::PresetLiquidacion() {
     const QString liquidacion = data.FieldAsString(n, 0).trimmed();
     data.CloseDataSet(n);
     if (found) GetLiquidacion()->SetLinkedUuid(liquidacion);
-}
-
-void TLiquidacionLSD::RefreshRecibosControl() {
-    if (IObjectListControl* control = GetRecibosLSD()->BoundListControl()) GetRecibosLSD()->ShowInObjectList(*control);
 }
 
 TEmbededListProperty* TLiquidacionLSD::GetRecibosLSD() const {
