@@ -19,7 +19,7 @@
 #include "Framework/Security/LoginForm.h"
 #include "Framework/Security/SesionDeUsuario.h"
 #include "Framework/Ui/ObjectWindows.h"
-#include "Payroll/Model/Sector.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Shell/Principal.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"

@@ -17,27 +17,9 @@
 #include "Framework/Data/TableGeneration.h"
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Framework/Ui/SoProperty.h"
-#include "Payroll/Model/Actividad.h"
-#include "Payroll/Model/BancoTipoCuenta.h"
-#include "Payroll/Model/Calificacion.h"
-#include "Payroll/Model/Ciudades.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
-#include "Payroll/Model/Condicion.h"
-#include "Payroll/Model/Convenio.h"
-#include "Payroll/Model/Modalidad.h"
-#include "Payroll/Model/ObraSocial.h"
-#include "Payroll/Model/Paises.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/PayrollModelFrames.h"
-#include "Payroll/Model/Provincias.h"
 #include "Payroll/Model/ReferenceTablesSupport.h"
-#include "Payroll/Model/Sector.h"
-#include "Payroll/Model/Sindicato.h"
-#include "Payroll/Model/Siniestrado.h"
-#include "Payroll/Model/Situacion.h"
-#include "Payroll/Model/Tarea.h"
-#include "Payroll/Model/TipoEmpleador.h"
-#include "Payroll/Model/Zona.h"
 #include "Platform/Base/Clock.h"
 #include "support/DeclarationText.h"
 #include "support/TestFiles.h"
@@ -141,7 +123,8 @@ QString DeclarationText(const char* name, const TSystemObjectClass& cls) {
                       Flag(o->CanSearchItems), Flag(o->CanChangeFilter), Flag(o->CanAddMassItems),
                       Flag(o->CanConfigBrowseGrid), Flag(o->CanPrintReport))
                  .arg(Flag(o->CanExportReport), Flag(o->CanRunProcess));
-    lines << QStringLiteral("toolbar=%1 background=%2 softset=%3 autoclose=%4 image=%5 autorun=%6 recovery=%7 uuidcol=%8")
+    lines << QStringLiteral("toolbar=%1 background=%2 softset=%3 autoclose=%4 image=%5 autorun=%6 recovery=%7 "
+                            "uuidcol=%8")
                  .arg(Flag(!o->HideToolbar), Flag(o->RunOnBackground), Flag(o->SoftDeletedBySet))
                  .arg(o->AutoCloseAfterRunSeconds)
                  .arg(o->CreateItemImageIndex)
@@ -183,9 +166,14 @@ void DescribeTree(QWidget* w, QWidget* frame, int depth, QStringList& lines) {
     }
     text += QStringLiteral(" hidden=%1 focus=%2").arg(Flag(w->isHidden())).arg(int(w->focusPolicy()));
     if (auto* p = qobject_cast<TsoProperty*>(w))
-        text += QStringLiteral(" caption=[%1] lw=%2 layout=%3").arg(p->Caption()).arg(p->LabelWidth()).arg(int(p->LabelLayout()));
+        text += QStringLiteral(" caption=[%1] lw=%2 layout=%3")
+                    .arg(p->Caption())
+                    .arg(p->LabelWidth())
+                    .arg(int(p->LabelLayout()));
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        text += QStringLiteral(" max=%1 readonly=%2 frame=%3").arg(e->maxLength()).arg(Flag(e->isReadOnly()), Flag(e->hasFrame()));
+        text += QStringLiteral(" max=%1 readonly=%2 frame=%3")
+                    .arg(e->maxLength())
+                    .arg(Flag(e->isReadOnly()), Flag(e->hasFrame()));
     if (auto* c = qobject_cast<QCheckBox*>(w)) text += QStringLiteral(" text=[%1]").arg(c->text());
     lines << text;
     for (QObject* child : w->children())
@@ -226,9 +214,11 @@ QString FrameText(const char* name, const TSystemObjectClass& cls) {
 
 // Compares with the golden file; a difference leaves the text found beside the executable.
 void ExpectGolden(const QString& file, const QString& found) {
-    const QString golden = QString::fromUtf8(ReadFileBytes(TestSourceDir() + QStringLiteral("/Payroll/Model/golden/") + file));
+    const QString golden =
+        QString::fromUtf8(ReadFileBytes(TestSourceDir() + QStringLiteral("/Payroll/Model/golden/") + file));
     if (golden == found) return;
-    const QString foundPath = QDir::current().absoluteFilePath(QString(file).replace(QStringLiteral(".txt"), QStringLiteral(".found.txt")));
+    const QString foundPath =
+        QDir::current().absoluteFilePath(QString(file).replace(QStringLiteral(".txt"), QStringLiteral(".found.txt")));
     WriteFileBytes(foundPath, found.toUtf8());
     const QStringList a = golden.split(QChar('\n')), b = found.split(QChar('\n'));
     qsizetype line = 0;
@@ -285,7 +275,8 @@ TEST_F(CodeTables, EachSendsTheStatementsItDidOnItsFirstStartAndOnAnUpgrade) {
             const bool checked = UpdateClassStructure(*cls, stored);
             db.Manager().RunDelayedQueries();
             text += QStringLiteral("== %1 from %2: %3\n").arg(QString::fromLatin1(name)).arg(stored).arg(Flag(checked));
-            for (const auto& s : db.Statements()) text += (s.query ? QStringLiteral("Q ") : QStringLiteral("W ")) + s.sql + QChar('\n');
+            for (const auto& s : db.Statements())
+                text += (s.query ? QStringLiteral("Q ") : QStringLiteral("W ")) + s.sql + QChar('\n');
         }
     }
     ExpectGolden(QStringLiteral("code_tables_statements.txt"), text);
@@ -295,4 +286,33 @@ TEST_F(CodeTables, EachBuildsTheFrameItDid) {
     QString text;
     for (const auto& [name, cls] : NineteenTables()) text += FrameText(name, *cls);
     ExpectGolden(QStringLiteral("code_tables_frames.txt"), text);
+}
+
+TEST_F(CodeTables, TheNamedAccessorsGiveTheColumnOfThatNameOrNoneWhereTheTableHasNone) {
+    for (const auto& [name, cls] : NineteenTables()) {
+        SCOPED_TRACE(name);
+        TSystemObjectPtr o = SystemObjectFactory().CreateObject(*cls);
+        auto* table = dynamic_cast<TCodeTable*>(o.get());
+        ASSERT_NE(table, nullptr);
+        const std::vector<std::pair<const char*, TSystemProperty*>> accessors = {
+            {"CODIGO", table->GetCodigo()},
+            {"DESCRIPCION", table->GetDescripcion()},
+            {"APORTE", table->GetAporte()},
+            {"CONTRIBUCION", table->GetContribucion()},
+            {"NOMBRE", table->GetNombre()},
+            {"CODIGO_CENTRO_COSTOS", table->GetCodigoCentroCostos()},
+            {"PROVINCIA", table->GetProvincia()},
+        };
+        for (const auto& [column, property] : accessors) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(property, o->PropertyByName(QString::fromLatin1(column)));
+        }
+        // the code set of ESTADO; the geography tables keep it as plain text
+        EXPECT_EQ(table->GetEstado(), dynamic_cast<TStringCodeProperty*>(o->PropertyByName(QStringLiteral("ESTADO"))));
+        EXPECT_NE(o->PropertyByName(QStringLiteral("ESTADO")), nullptr);
+    }
+    auto city = SystemObjectFactory().Create<TCiudades>();
+    city->GetNombre()->SetAsString(QStringLiteral("Río Cuarto"));
+    EXPECT_EQ(city->GetNombreAsString(), QStringLiteral("Río Cuarto"));
+    EXPECT_EQ(SystemObjectFactory().Create<TZona>()->GetNombreAsString(), QString());
 }

@@ -4,10 +4,8 @@
 // an employee's account.
 #include "Payroll/Model/Banco.h"
 #include "Payroll/Model/BancoSucursal.h"
-#include "Payroll/Model/BancoTipoCuenta.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/Concepto.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
 #include "Payroll/Model/Deduccion.h"
 #include "Payroll/Model/Empresa.h"
 #include "Payroll/Model/EmpresaCuentaBancaria.h"
