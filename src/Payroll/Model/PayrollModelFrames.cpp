@@ -11,9 +11,9 @@
 #include "Payroll/Model/GananciasFrame.h"
 #include "Payroll/Model/PersonalConceptoFrame.h"
 #include "Payroll/Model/PersonalCuentaBancariaFrame.h"
+#include "Payroll/Model/PersonalFamiliarFrame.h"
 #include "Payroll/Model/PersonalFrame.h"
 #include "Payroll/Model/PersonalVariableFrame.h"
-#include "Payroll/Model/Personal_FamiliarFrame.h"
 #include "Payroll/Model/VariableFrame.h"
 
 namespace tarvelo {
@@ -40,7 +40,7 @@ void RegisterPayrollModelFrames() {
     RegisterReferenceTableFrames();
     RegisterFrameClass(QStringLiteral("TConcepto_frm"), CreateConceptoFrame);
     RegisterFrameClass(QStringLiteral("TPersonal_frm"), CreatePersonalFrame);
-    RegisterFrameClass(QStringLiteral("TPersonal_Familiar_frm"), CreatePersonal_FamiliarFrame);
+    RegisterFrameClass(QStringLiteral("TPersonal_Familiar_frm"), CreatePersonalFamiliarFrame);
     RegisterFrameClass(QStringLiteral("TPersonalCuentaBancaria_frm"), CreatePersonalCuentaBancariaFrame);
     RegisterFrameClass(QStringLiteral("TPersonalConcepto_frm"), CreatePersonalConceptoFrame);
     RegisterFrameClass(QStringLiteral("TPersonalVariable_frm"), CreatePersonalVariableFrame);
