@@ -14,27 +14,24 @@ QObject* CreateCodeTableFrame(TSystemObject* object) {
     auto* table = dynamic_cast<TCodeTable*>(object);
     if (!table) return nullptr;
     const TCodeFrame& design = table->Row().frame;
-    auto* frame = new TPayrollEditFrame(design.name ? QString::fromUtf8(design.name) : QString(), design.width,
-                                        design.height);
+    auto* frame = new TPayrollEditFrame(design.name, design.width, design.height);
     // the plain edits first, in tab order; their labels after them, each naming its edit
     std::vector<QLineEdit*> edits(design.controls.size(), nullptr);
     for (size_t i = 0; i < design.controls.size(); ++i) {
         const TCodeControl& c = design.controls[i];
-        const QString property = QString::fromUtf8(c.property);
-        const QString caption = QString::fromUtf8(c.caption);
         switch (c.kind) {
             case TCodeControlKind::String:
-                frame->Add<TsoString>(frame, property, c.geometry, caption, c.labelWidth);
+                frame->Add<TsoString>(frame, c.property, c.geometry, c.caption, c.labelWidth);
                 break;
             case TCodeControlKind::Boolean:
-                frame->Add<TsoBoolean>(frame, property, c.geometry, caption, c.labelWidth);
+                frame->Add<TsoBoolean>(frame, c.property, c.geometry, c.caption, c.labelWidth);
                 break;
             case TCodeControlKind::LinkedObject:
-                frame->Add<TsoLinkedObject>(frame, property, c.geometry, caption, c.labelWidth);
+                frame->Add<TsoLinkedObject>(frame, c.property, c.geometry, c.caption, c.labelWidth);
                 break;
             case TCodeControlKind::PlainEdit:
             case TCodeControlKind::PlainLookup:
-                edits[i] = PlainEdit(frame, property, c.geometry);
+                edits[i] = PlainEdit(frame, c.property, c.geometry);
                 if (c.kind == TCodeControlKind::PlainLookup) AddComboButton(edits[i]);
                 break;
         }
@@ -42,14 +39,14 @@ QObject* CreateCodeTableFrame(TSystemObject* object) {
     for (size_t i = 0; i < design.controls.size(); ++i) {
         const TCodeControl& c = design.controls[i];
         if (edits[i])
-            PlainLabel(frame, QString::fromUtf8(c.labelName), c.labelAt, QString::fromUtf8(c.caption), edits[i]);
+            PlainLabel(frame, c.labelName, c.labelAt, c.caption, edits[i]);
     }
     return frame;
 }
 
 void RegisterCodeTableFrames() {
     for (const TCodeTableRow& row : CodeTableRows())
-        RegisterFrameClass(QString::fromLatin1(row.className) + QStringLiteral("_frm"), CreateCodeTableFrame);
+        RegisterFrameClass(row.className + QStringLiteral("_frm"), CreateCodeTableFrame);
 }
 
 }  // namespace tarvelo

@@ -36,16 +36,17 @@ std::vector<TCodeColumn> CodeAndDescriptionOnly() {
 }
 
 // A frame of the code and the description, as most tables show them.
-TCodeFrame CodeFrame(const char* name, int width, int height, const char* code = "&Código:",
-                     const char* text = "&Descripción:") {
+TCodeFrame CodeFrame(const QString& name, int width, int height, const QString& code = QStringLiteral("&Código:"),
+                     const QString& text = QStringLiteral("&Descripción:")) {
     return {name, width, height,
             {{CodeCtl::String, "CODIGO", QRect(3, 8, 221, 21), code},
              {CodeCtl::String, "DESCRIPCION", QRect(3, 35, 441, 21), text}}};
 }
 
 // The same with the two flags below.
-TCodeFrame FlagFrame(const char* name, const char* aporte, const char* contribucion, QSize contribucionSize,
-                     const char* code = "&Código:", const char* text = "&Descripción:") {
+TCodeFrame FlagFrame(const QString& name, const QString& aporte, const QString& contribucion, QSize contribucionSize,
+                     const QString& code = QStringLiteral("&Código:"),
+                     const QString& text = QStringLiteral("&Descripción:")) {
     TCodeFrame frame = CodeFrame(name, 454, 119, code, text);
     frame.controls.push_back({CodeCtl::Boolean, "APORTE", QRect(3, 62, 118, 17), aporte});
     frame.controls.push_back({CodeCtl::Boolean, "CONTRIBUCION", QRect(QPoint(3, 85), contribucionSize), contribucion});
@@ -53,15 +54,16 @@ TCodeFrame FlagFrame(const char* name, const char* aporte, const char* contribuc
 }
 
 // The geography tables' frames: plain edits, then their labels.
-TCodeControl PlainControl(const char* property, QRect geometry, const char* label, QPoint labelAt, const char* caption,
+TCodeControl PlainControl(const QString& property, QRect geometry, const QString& label, QPoint labelAt,
+                          const QString& caption,
                        CodeCtl kind = CodeCtl::PlainEdit) {
     return {kind, property, geometry, caption, -1, label, labelAt};
 }
 
 // A table of a code and its description (the flags among them when `columns` has them),
 // searched by the code and then by the description.
-TCodeTableRow CodeRow(TCodeTableId id, const char* className, const char* caption, const char* table, int version,
-                      std::vector<TCodeColumn> columns, TCodeFrame frame) {
+TCodeTableRow CodeRow(TCodeTableId id, const QString& className, const QString& caption, const QString& table,
+                      int version, std::vector<TCodeColumn> columns, TCodeFrame frame) {
     return {.id = id,
             .className = className,
             .caption = caption,
@@ -135,7 +137,7 @@ std::vector<TCodeTableRow> MakeRows() {
          .codeSearch = "CODIGO",
          .textSearch = "NOMBRE",
          .unicity = {{QStringLiteral("CODIGO")}, {QStringLiteral("NOMBRE")}},
-         .frame = {nullptr,
+         .frame = {QString(),
                    390,
                    73,
                    {PlainControl("CODIGO", QRect(69, 16, 121, 19), "lblCodigo", QPoint(20, 19), "&Código:"),
@@ -153,7 +155,7 @@ std::vector<TCodeTableRow> MakeRows() {
          .textSearch = "NOMBRE",
          // a province name is unique within its country
          .unicity = {{QStringLiteral("CODIGO")}, {QStringLiteral("UUID_PAIS"), QStringLiteral("NOMBRE")}},
-         .frame = {nullptr,
+         .frame = {QString(),
                    374,
                    83,
                    {PlainControl("UUID_PAIS", QRect(61, 8, 300, 19), "lblPais", QPoint(23, 11), "&País:",
@@ -173,7 +175,7 @@ std::vector<TCodeTableRow> MakeRows() {
          .textSearch = "NOMBRE",
          // a city name is unique within its province
          .unicity = {{QStringLiteral("CODIGO")}, {QStringLiteral("UUID_PROVINCIA"), QStringLiteral("NOMBRE")}},
-         .frame = {nullptr,
+         .frame = {QString(),
                    374,
                    83,
                    {PlainControl("UUID_PROVINCIA", QRect(61, 8, 300, 19), "lblProvincia", QPoint(8, 11), "&Provincia:",
@@ -244,7 +246,7 @@ std::vector<TCodeTableRow> MakeRows() {
                     {CodeCtl::String, "CODIGO_CENTRO_COSTOS", QRect(24, 43, 385, 21), "&Centro de Costos:"}}}},
     };
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].id != TCodeTableId(i)) qFatal("code table %s out of its place", rows[i].className);
+        if (rows[i].id != TCodeTableId(i)) qFatal("code table %s out of its place", qPrintable(rows[i].className));
     // the rows seeded below version 2; the activities' permission task below version 3
     rows[ctActividad].seedBelow = 2;
     rows[ctActividad].seeds.assign(std::begin(kActividades), std::end(kActividades));
@@ -256,12 +258,10 @@ std::vector<TCodeTableRow> MakeRows() {
 
 template <size_t... I>
 std::array<TSystemObjectClass, kCodeTableCount> MakeClasses(std::index_sequence<I...>) {
-    return {TSystemObjectClass{QString::fromLatin1(CodeTableRows()[I].className),
+    return {TSystemObjectClass{CodeTableRows()[I].className,
                                []() -> TSystemObject* { return new TCodeTableOf<TCodeTableId(I)>(); },
                                &TSystemObject::StaticClass()}...};
 }
-
-QString Utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -285,30 +285,29 @@ void RegisterCodeTableClasses(TCodeTableId first, TCodeTableId last) {
 void TCodeTable::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     const TCodeTableRow& row = Row();
-    Caption = Utf8Text(row.caption);
-    TableName = Utf8Text(row.table);
-    DisplayFields = Utf8Text(row.displayFields);
+    Caption = row.caption;
+    TableName = row.table;
+    DisplayFields = row.displayFields;
     ClassVersion = row.version;
     for (const TCodeColumn& c : row.columns) {
-        const QString name = Utf8Text(c.name);
         switch (c.kind) {
             case CodeCol::Text: {
-                TBasicProperty* p = AddStringProperty(name, c.size);
+                TBasicProperty* p = AddStringProperty(c.name, c.size);
                 if (c.required) p->SetRequired(true);
                 break;
             }
-            case CodeCol::Flag: AddBooleanProperty(name, TValue(c.flagDefault))->SetRequired(c.required); break;
+            case CodeCol::Flag: AddBooleanProperty(c.name, TValue(c.flagDefault))->SetRequired(c.required); break;
             case CodeCol::Link: {
-                TLinkedObjectProperty* p = AddLinkedObjectProperty(name, CodeTableClass(c.target));
+                TLinkedObjectProperty* p = AddLinkedObjectProperty(c.name, CodeTableClass(c.target));
                 if (c.required) p->SetRequired(true);
-                if (c.caption) p->SetCaption(Utf8Text(c.caption));
+                if (!c.caption.isNull()) p->SetCaption(c.caption);
                 break;
             }
             case CodeCol::Estado: AddEstadoProperty(*this); break;
             case CodeCol::PlainEstado: AddPlainEstadoProperty(*this); break;
         }
     }
-    AddCodeSearches(*this, row.codeSearch ? Utf8Text(row.codeSearch) : QString(), Utf8Text(row.textSearch));
+    AddCodeSearches(*this, row.codeSearch, row.textSearch);
     for (const QStringList& names : row.unicity) AddUnicityConstraint(names);
 }
 
@@ -317,15 +316,14 @@ void TCodeTable::UpgradeData(int storedVersion) {
     // -1 (no version yet) and 0 are both below every bound
     const TCodeTableRow& row = Row();
     if (!row.seeds.empty() && storedVersion < row.seedBelow) SeedCodeRows(GetClass(), row.seeds);
-    if (row.task.clave && storedVersion < row.task.below)
-        RegistrarTareaDePermiso(row.task.orden, Utf8Text(row.task.clave), row.task.identificador,
-                                Utf8Text(row.task.nombre));
+    if (!row.task.clave.isEmpty() && storedVersion < row.task.below)
+        RegistrarTareaDePermiso(row.task.orden, row.task.clave, row.task.identificador, row.task.nombre);
 }
 
 TSystemProperty* TCodeTable::Column(const char* name) const {
     const std::vector<TCodeColumn>& columns = Row().columns;
     for (size_t i = 0; i < columns.size(); ++i)
-        if (qstrcmp(columns[i].name, name) == 0) return PropertyByIndex(int(i));
+        if (columns[i].name == QLatin1String(name)) return PropertyByIndex(int(i));
     return nullptr;
 }
 

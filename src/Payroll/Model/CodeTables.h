@@ -50,13 +50,13 @@ enum class TCodeColumnKind : quint8 {
 
 // A column of a code table, in declaration order.
 struct TCodeColumn {
-    const char* name;
+    QString name;
     TCodeColumnKind kind;
     int size = 0;
     bool required = false;
     bool flagDefault = false;
     TCodeTableId target = kCodeTableCount;
-    const char* caption = nullptr;  // a link's property caption, when not its name
+    QString caption;  // a link's property caption, when not its name
 };
 
 enum class TCodeControlKind : quint8 {
@@ -70,16 +70,16 @@ enum class TCodeControlKind : quint8 {
 // A control of a code table's frame, in tab order.
 struct TCodeControl {
     TCodeControlKind kind;
-    const char* property;
+    QString property;
     QRect geometry;
-    const char* caption;
-    int labelWidth = -1;              // bound controls: -1 keeps the default
-    const char* labelName = nullptr;  // plain edits: their label's name and place
+    QString caption;
+    int labelWidth = -1;  // bound controls: -1 keeps the default
+    QString labelName;    // plain edits: their label's name and place
     QPoint labelAt;
 };
 
 struct TCodeFrame {
-    const char* name;  // nullptr: a frame without a name
+    QString name;  // null: a frame without a name
     int width = 0, height = 0;
     std::vector<TCodeControl> controls;
 };
@@ -88,21 +88,23 @@ struct TCodeFrame {
 struct TCodeTableTask {
     int below = 0;  // 0: none
     int orden = 0;
-    const char* clave = nullptr;
+    QString clave;
     double identificador = 0;
-    const char* nombre = nullptr;
+    QString nombre;
 };
 
+// The texts are held as QString, made once: made again for every object they took a third
+// of the time a city takes to be made (100,000 cities: 0.120 s against 0.081 s).
 struct TCodeTableRow {
     TCodeTableId id;
-    const char* className;
-    const char* caption;
-    const char* table;
-    const char* displayFields;
+    QString className;
+    QString caption;
+    QString table;
+    QString displayFields;
     int version = 0;
     std::vector<TCodeColumn> columns;
-    const char* codeSearch = nullptr;  // searched exactly first, when given
-    const char* textSearch = nullptr;  // then by prefix, then containing the text
+    QString codeSearch;  // searched exactly first, when given
+    QString textSearch;  // then by prefix, then containing the text
     std::vector<QStringList> unicity;
     int seedBelow = 0;  // the rows are seeded when the stored version is below it
     std::vector<TSeededCode> seeds;
