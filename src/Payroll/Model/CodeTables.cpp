@@ -20,8 +20,8 @@ std::vector<TCodeColumn> CodeAndDescription() {
     return {{"CODIGO", CodeCol::Text, 10, true}, {"DESCRIPCION", CodeCol::Text, 100, true}};
 }
 
-// The agency's two contribution flags, with one default for both.
-std::vector<TCodeColumn> WithFlags(bool flagDefault, bool required) {
+// Those, the agency's two contribution flags with one default for both, and ESTADO.
+std::vector<TCodeColumn> CodeDescriptionAndFlags(bool flagDefault, bool required) {
     std::vector<TCodeColumn> columns = CodeAndDescription();
     columns.push_back({"APORTE", CodeCol::Flag, 0, required, flagDefault});
     columns.push_back({"CONTRIBUCION", CodeCol::Flag, 0, required, flagDefault});
@@ -29,7 +29,8 @@ std::vector<TCodeColumn> WithFlags(bool flagDefault, bool required) {
     return columns;
 }
 
-std::vector<TCodeColumn> CodeAndDescriptionOnly() {
+// Those and ESTADO.
+std::vector<TCodeColumn> CodeAndDescriptionColumns() {
     std::vector<TCodeColumn> columns = CodeAndDescription();
     columns.push_back({"ESTADO", CodeCol::Estado});
     return columns;
@@ -55,8 +56,7 @@ TCodeFrame FlagFrame(const QString& name, const QString& aporte, const QString& 
 
 // The geography tables' frames: plain edits, then their labels.
 TCodeControl PlainControl(const QString& property, QRect geometry, const QString& label, QPoint labelAt,
-                          const QString& caption,
-                       CodeCtl kind = CodeCtl::PlainEdit) {
+                          const QString& caption, CodeCtl kind = CodeCtl::PlainEdit) {
     return {kind, property, geometry, caption, -1, label, labelAt};
 }
 
@@ -105,11 +105,11 @@ const TSeededCode kCondiciones[] = {
 
 std::vector<TCodeTableRow> MakeRows() {
     std::vector<TCodeTableRow> rows = {
-        CodeRow(ctConceptoF931, "TConceptoF931", "Concepto F931", "CONCEPTOS_F931", 2, CodeAndDescriptionOnly(),
+        CodeRow(ctConceptoF931, "TConceptoF931", "Concepto F931", "CONCEPTOS_F931", 2, CodeAndDescriptionColumns(),
                 CodeFrame("ConceptoF931", 454, 65)),
-        CodeRow(ctConceptoLSD, "TConceptoLSD", "Concepto LSD", "CONCEPTOS_LSD", 2, CodeAndDescriptionOnly(),
+        CodeRow(ctConceptoLSD, "TConceptoLSD", "Concepto LSD", "CONCEPTOS_LSD", 2, CodeAndDescriptionColumns(),
                 CodeFrame("ConceptoLSD", 454, 65)),
-        CodeRow(ctConvenio, "TConvenio", "Convenio", "CONVENIOS", 1, CodeAndDescriptionOnly(),
+        CodeRow(ctConvenio, "TConvenio", "Convenio", "CONVENIOS", 1, CodeAndDescriptionColumns(),
                 CodeFrame("Convenio", 453, 64)),
         {.id = ctBancoTipoCuenta,
          .className = "TBancoTipoCuenta",
@@ -182,9 +182,9 @@ std::vector<TCodeTableRow> MakeRows() {
                                  CodeCtl::PlainLookup),
                     PlainControl("CODIGO", QRect(61, 32, 121, 19), "lblCodigo", QPoint(12, 35), "&Código:"),
                     PlainControl("NOMBRE", QRect(61, 56, 300, 19), "lblNombre", QPoint(8, 59), "&Nombre:")}}},
-        CodeRow(ctActividad, "TActividad", "Actividad", "ACTIVIDADES", 4, WithFlags(true, true),
+        CodeRow(ctActividad, "TActividad", "Actividad", "ACTIVIDADES", 4, CodeDescriptionAndFlags(true, true),
                 FlagFrame("Actividad", "Aporte:", "Contribución:", QSize(118, 17))),
-        CodeRow(ctTipoEmpleador, "TTipoEmpleador", "Tipo Empleador", "TIPO_EMPLEADOR", 2, CodeAndDescriptionOnly(),
+        CodeRow(ctTipoEmpleador, "TTipoEmpleador", "Tipo Empleador", "TIPO_EMPLEADOR", 2, CodeAndDescriptionColumns(),
                 CodeFrame("TipoEmpleador", 454, 65)),
         {.id = ctZona,
          .className = "TZona",
@@ -205,19 +205,19 @@ std::vector<TCodeTableRow> MakeRows() {
                    {{CodeCtl::LinkedObject, "PROVINCIA", QRect(0, 5, 300, 21), "Provincia:", 100},
                     {CodeCtl::String, "CODIGO", QRect(0, 32, 221, 21), "Código:", 100},
                     {CodeCtl::String, "DESCRIPCION", QRect(0, 59, 441, 21), "Descripción:", 100}}}},
-        CodeRow(ctCalificacion, "TCalificacion", "Clasificación", "CLASIFICACIONES", 1, CodeAndDescriptionOnly(),
+        CodeRow(ctCalificacion, "TCalificacion", "Clasificación", "CLASIFICACIONES", 1, CodeAndDescriptionColumns(),
                 CodeFrame("Calificacion", 456, 68)),
-        CodeRow(ctTarea, "TTarea", "Tarea", "EMPLEADOS_TAREAS", 2, CodeAndDescriptionOnly(),
+        CodeRow(ctTarea, "TTarea", "Tarea", "EMPLEADOS_TAREAS", 2, CodeAndDescriptionColumns(),
                 CodeFrame("Tarea", 451, 64)),
-        CodeRow(ctObraSocial, "TObraSocial", "Obra Social", "OBRAS_SOCIALES", 1, CodeAndDescriptionOnly(),
+        CodeRow(ctObraSocial, "TObraSocial", "Obra Social", "OBRAS_SOCIALES", 1, CodeAndDescriptionColumns(),
                 CodeFrame("ObraSocial", 454, 65)),
-        CodeRow(ctModalidad, "TModalidad", "Modalidad", "MODALIDADES", 4, WithFlags(false, false),
+        CodeRow(ctModalidad, "TModalidad", "Modalidad", "MODALIDADES", 4, CodeDescriptionAndFlags(false, false),
                 FlagFrame("Modalidad", "&Aporte:", "&Contribución:", QSize(118, 19))),
-        CodeRow(ctSiniestrado, "TSiniestrado", "Siniestrado", "SINIESTRADO", 4, WithFlags(true, false),
+        CodeRow(ctSiniestrado, "TSiniestrado", "Siniestrado", "SINIESTRADO", 4, CodeDescriptionAndFlags(true, false),
                 FlagFrame("Siniestrado", "&Aporte:", "&Contribución:", QSize(118, 17))),
-        CodeRow(ctCondicion, "TCondicion", "Condicion", "CONDICIONES", 4, WithFlags(true, false),
+        CodeRow(ctCondicion, "TCondicion", "Condicion", "CONDICIONES", 4, CodeDescriptionAndFlags(true, false),
                 FlagFrame("Condicion", "Aporte:", "Contribución:", QSize(221, 19), "Código:", "Descripción:")),
-        CodeRow(ctSituacion, "TSituacion", "Situacion", "SITUACIONES", 4, WithFlags(true, false),
+        CodeRow(ctSituacion, "TSituacion", "Situacion", "SITUACIONES", 4, CodeDescriptionAndFlags(true, false),
                 FlagFrame("Situacion", "&Aporte:", "&Contribución:", QSize(118, 17))),
         {.id = ctSindicato,
          .className = "TSindicato",
