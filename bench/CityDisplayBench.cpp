@@ -12,9 +12,7 @@
 #include "Framework/Data/ObjectQuery.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/TableGeneration.h"
-#include "Payroll/Model/Ciudades.h"
-#include "Payroll/Model/Paises.h"
-#include "Payroll/Model/Provincias.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Platform/Base/FormatSettings.h"
 #include "support/TestDatabase.h"
 

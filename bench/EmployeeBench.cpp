@@ -13,7 +13,7 @@
 #include "Payroll/Model/PersonalConcepto.h"
 #include "Payroll/Model/PersonalCuentaBancaria.h"
 #include "Payroll/Model/PersonalVariable.h"
-#include "Payroll/Model/Personal_Familiar.h"
+#include "Payroll/Model/PersonalFamiliar.h"
 #include "Payroll/Model/PayrollModel.h"
 
 using namespace tarvelo;

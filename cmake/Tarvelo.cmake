@@ -84,7 +84,7 @@ set(TARVELO_UNITY_ALONE
   Payroll/Model/EmpresaCuentaBancaria.cpp
   Payroll/Model/Personal.cpp
   Payroll/Model/PersonalCuentaBancaria.cpp
-  Payroll/Model/Personal_Familiar.cpp
+  Payroll/Model/PersonalFamiliar.cpp
   Statutory/F931/LineaF931.cpp
   Statutory/F931/RecalculoF931.cpp
   Statutory/Lsd/RecalculoLsd.cpp

@@ -2,16 +2,9 @@
 
 #include "Framework/Core/ContextualActions.h"
 #include "Framework/Core/LinkedObjects.h"
-#include "Payroll/Model/Actividad.h"
-#include "Payroll/Model/Condicion.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/ImportesF931.h"
-#include "Payroll/Model/Modalidad.h"
 #include "Payroll/Model/ModelSupport.h"
-#include "Payroll/Model/ObraSocial.h"
-#include "Payroll/Model/Siniestrado.h"
-#include "Payroll/Model/Situacion.h"
-#include "Payroll/Model/TipoEmpleador.h"
-#include "Payroll/Model/Zona.h"
 
 namespace tarvelo {
 

@@ -25,7 +25,7 @@
 #include "Framework/Security/LoginWindow.h"
 #include "Framework/Security/UserSession.h"
 #include "Framework/Ui/ObjectWindows.h"
-#include "Payroll/Model/Sector.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Shell/MainWindow.h"
 #include "Shell/SupportModule.h"

@@ -2,8 +2,7 @@
 
 #include "Framework/Core/ObjectFilters.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/ConceptoScriptCheck.h"
 #include "Payroll/Model/EditFrameRules.h"
 #include "Payroll/Model/ModelSupport.h"

@@ -1,14 +1,11 @@
 #include "Payroll/Model/Empresa.h"
 
 #include "Framework/Data/SystemData.h"
-#include "Payroll/Model/Actividad.h"
-#include "Payroll/Model/Ciudades.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/CuentaPrincipal.h"
 #include "Payroll/Model/Cuit.h"
 #include "Payroll/Model/EmpresaCuentaBancaria.h"
 #include "Payroll/Model/ModelSupport.h"
-#include "Payroll/Model/TipoEmpleador.h"
-#include "Payroll/Model/Zona.h"
 
 namespace tarvelo {
 

@@ -30,11 +30,6 @@ void AddCodeAndDescription(TSystemObject& object) {
     object.AddStringProperty(QStringLiteral("DESCRIPCION"), 100)->SetRequired(true);
 }
 
-void AddContributionFlags(TSystemObject& object, bool defaultValue, bool required) {
-    object.AddBooleanProperty(QStringLiteral("APORTE"), TValue(defaultValue))->SetRequired(required);
-    object.AddBooleanProperty(QStringLiteral("CONTRIBUCION"), TValue(defaultValue))->SetRequired(required);
-}
-
 void AddCodeSearches(TSystemObject& object, const QString& code, const QString& text) {
     if (!code.isEmpty()) object.AddSearchProperty(code, smExact);
     object.AddSearchProperty(text, smStartsWith);

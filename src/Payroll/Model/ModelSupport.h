@@ -26,8 +26,6 @@ TStringCodeProperty* AddEstadoProperty(TSystemObject& object, const QString& act
 TBasicProperty* AddPlainEstadoProperty(TSystemObject& object);
 // CODIGO (text 10) and DESCRIPCION (text 100), both required.
 void AddCodeAndDescription(TSystemObject& object);
-// The two contribution flags of the agency's code tables, with one default for both.
-void AddContributionFlags(TSystemObject& object, bool defaultValue, bool required);
 // Quick search by `code` exact (when given), then `text` by prefix, then containing it.
 void AddCodeSearches(TSystemObject& object, const QString& code, const QString& text);
 

@@ -1,40 +1,22 @@
 #include "Payroll/Model/PayrollModel.h"
 
 #include "Framework/Core/ObjectFactory.h"
-#include "Payroll/Model/Actividad.h"
 #include "Payroll/Model/Banco.h"
 #include "Payroll/Model/BancoSucursal.h"
-#include "Payroll/Model/BancoTipoCuenta.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
-#include "Payroll/Model/Calificacion.h"
-#include "Payroll/Model/Ciudades.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/Concepto.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
-#include "Payroll/Model/Condicion.h"
-#include "Payroll/Model/Convenio.h"
 #include "Payroll/Model/Deduccion.h"
 #include "Payroll/Model/Empresa.h"
 #include "Payroll/Model/EmpresaCuentaBancaria.h"
 #include "Payroll/Model/Ganancias.h"
 #include "Payroll/Model/GananciasEscala.h"
-#include "Payroll/Model/Modalidad.h"
-#include "Payroll/Model/ObraSocial.h"
-#include "Payroll/Model/Paises.h"
 #include "Payroll/Model/Personal.h"
 #include "Payroll/Model/PersonalConcepto.h"
 #include "Payroll/Model/PersonalCuentaBancaria.h"
+#include "Payroll/Model/PersonalFamiliar.h"
 #include "Payroll/Model/PersonalVariable.h"
-#include "Payroll/Model/Personal_Familiar.h"
-#include "Payroll/Model/Provincias.h"
-#include "Payroll/Model/Sector.h"
-#include "Payroll/Model/Siniestrado.h"
-#include "Payroll/Model/Sindicato.h"
-#include "Payroll/Model/Situacion.h"
-#include "Payroll/Model/Tarea.h"
-#include "Payroll/Model/TipoEmpleador.h"
 #include "Payroll/Model/Variable.h"
-#include "Payroll/Model/Zona.h"
 
 namespace tarvelo {
 
@@ -42,31 +24,14 @@ namespace {
 
 // Reference tables: banks, geography, the agency's codes, variables, income tax.
 void RegisterReferenceTables() {
-    RegisterSystemObjectClass<TConceptoF931>();
-    RegisterSystemObjectClass<TConceptoLSD>();
-    RegisterSystemObjectClass<TConvenio>();
+    RegisterCodeTableClasses(ctConceptoF931, ctConvenio);
     RegisterSystemObjectClass<TVariable>();
     RegisterSystemObjectClass<TDeduccion>();
     RegisterSystemObjectClass<TGanancias>();
     RegisterSystemObjectClass<TGananciasEscala>();
     RegisterSystemObjectClass<TBanco>();
     RegisterSystemObjectClass<TBancoSucursal>();
-    RegisterSystemObjectClass<TBancoTipoCuenta>();
-    RegisterSystemObjectClass<TPaises>();
-    RegisterSystemObjectClass<TProvincias>();
-    RegisterSystemObjectClass<TCiudades>();
-    RegisterSystemObjectClass<TActividad>();
-    RegisterSystemObjectClass<TTipoEmpleador>();
-    RegisterSystemObjectClass<TZona>();
-    RegisterSystemObjectClass<TCalificacion>();
-    RegisterSystemObjectClass<TTarea>();
-    RegisterSystemObjectClass<TObraSocial>();
-    RegisterSystemObjectClass<TModalidad>();
-    RegisterSystemObjectClass<TSiniestrado>();
-    RegisterSystemObjectClass<TCondicion>();
-    RegisterSystemObjectClass<TSituacion>();
-    RegisterSystemObjectClass<TSindicato>();
-    RegisterSystemObjectClass<TSector>();
+    RegisterCodeTableClasses(ctBancoTipoCuenta, ctSector);
 }
 
 // Concepts, employees and companies.

@@ -4,25 +4,16 @@
 
 #include "Framework/Core/ObjectFilters.h"
 #include "Framework/Modules/TareasDePermisos.h"
-#include "Payroll/Model/Actividad.h"
-#include "Payroll/Model/Calificacion.h"
-#include "Payroll/Model/Condicion.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/CuentaPrincipal.h"
 #include "Payroll/Model/Deduccion.h"
 #include "Payroll/Model/EditFrameRules.h"
 #include "Payroll/Model/Empresa.h"
-#include "Payroll/Model/Modalidad.h"
 #include "Payroll/Model/ModelSupport.h"
-#include "Payroll/Model/ObraSocial.h"
 #include "Payroll/Model/PersonalConcepto.h"
 #include "Payroll/Model/PersonalCuentaBancaria.h"
+#include "Payroll/Model/PersonalFamiliar.h"
 #include "Payroll/Model/PersonalVariable.h"
-#include "Payroll/Model/Personal_Familiar.h"
-#include "Payroll/Model/Sector.h"
-#include "Payroll/Model/Sindicato.h"
-#include "Payroll/Model/Siniestrado.h"
-#include "Payroll/Model/Situacion.h"
-#include "Payroll/Model/Tarea.h"
 
 namespace tarvelo {
 

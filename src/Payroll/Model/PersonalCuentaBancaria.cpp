@@ -5,7 +5,7 @@
 #include "Payroll/Model/Cbu.h"
 #include "Payroll/Model/Banco.h"
 #include "Payroll/Model/BancoSucursal.h"
-#include "Payroll/Model/BancoTipoCuenta.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/ModelSupport.h"
 #include "Payroll/Model/Personal.h"
 

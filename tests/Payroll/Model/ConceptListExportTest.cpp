@@ -7,8 +7,7 @@
 
 #include "Payroll/Model/CaExportacionConceptos.h"
 #include "Payroll/Model/Concepto.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Payroll/Model/Variable.h"
 #include "Platform/Base/Clock.h"

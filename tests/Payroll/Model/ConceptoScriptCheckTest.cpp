@@ -3,8 +3,7 @@
 // read and assign, the message and the position of a fault, the kinds of the test
 // values, and the lookups it runs.
 #include "Payroll/Model/Concepto.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/ConceptoScriptCheck.h"
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Payroll/Model/Variable.h"

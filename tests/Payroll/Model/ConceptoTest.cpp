@@ -10,8 +10,7 @@
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
 #include "Payroll/Model/Concepto.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/Variable.h"
 
 namespace tarvelo::test {

@@ -4,10 +4,8 @@
 // an employee's account.
 #include "Payroll/Model/Banco.h"
 #include "Payroll/Model/BancoSucursal.h"
-#include "Payroll/Model/BancoTipoCuenta.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/Concepto.h"
-#include "Payroll/Model/ConceptoF931.h"
-#include "Payroll/Model/ConceptoLSD.h"
 #include "Payroll/Model/Deduccion.h"
 #include "Payroll/Model/Empresa.h"
 #include "Payroll/Model/EmpresaCuentaBancaria.h"
@@ -16,7 +14,7 @@
 #include "Payroll/Model/PersonalConcepto.h"
 #include "Payroll/Model/PersonalCuentaBancaria.h"
 #include "Payroll/Model/PersonalVariable.h"
-#include "Payroll/Model/Personal_Familiar.h"
+#include "Payroll/Model/PersonalFamiliar.h"
 #include "Payroll/Model/Variable.h"
 
 namespace tarvelo::test {

@@ -12,8 +12,8 @@
 #include "Payroll/Model/Personal.h"
 #include "Payroll/Model/PersonalConcepto.h"
 #include "Payroll/Model/PersonalCuentaBancaria.h"
+#include "Payroll/Model/PersonalFamiliar.h"
 #include "Payroll/Model/PersonalVariable.h"
-#include "Payroll/Model/Personal_Familiar.h"
 #include "Payroll/Model/ReferenceTablesSupport.h"
 
 using namespace tarvelo;

@@ -22,10 +22,9 @@
 #include "Payroll/Model/Deduccion.h"
 #include "Payroll/Model/Ganancias.h"
 #include "Payroll/Model/GananciasEscala.h"
-#include "Payroll/Model/Paises.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/PayrollFrames.h"
 #include "Payroll/Model/PayrollModelFrames.h"
-#include "Payroll/Model/Provincias.h"
 #include "Payroll/Model/ReferenceTablesSupport.h"
 
 using namespace tarvelo;

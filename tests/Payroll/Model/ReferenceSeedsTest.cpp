@@ -8,10 +8,9 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/TableGeneration.h"
-#include "Payroll/Model/Actividad.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/Banco.h"
 #include "Payroll/Model/BancoSucursal.h"
-#include "Payroll/Model/Condicion.h"
 #include "Payroll/Model/Ganancias.h"
 #include "Payroll/Model/ReferenceTablesSupport.h"
 

@@ -14,7 +14,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
-#include "Payroll/Model/Ciudades.h"
+#include "Payroll/Model/CodeTables.h"
 #include "Payroll/Model/Empresa.h"
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Payroll/Model/Personal.h"

@@ -7,6 +7,6 @@ namespace tarvelo {
 class TSystemObject;
 
 // Builds the frame "Personal_Familiar" (registered as "TPersonal_Familiar_frm").
-QObject* CreatePersonal_FamiliarFrame(TSystemObject* object);
+QObject* CreatePersonalFamiliarFrame(TSystemObject* object);
 
 }  // namespace tarvelo

@@ -1,4 +1,4 @@
-#include "Payroll/Model/Personal_Familiar.h"
+#include "Payroll/Model/PersonalFamiliar.h"
 
 #include "Payroll/Model/EditFrameRules.h"
 #include "Payroll/Model/ModelSupport.h"

@@ -1,4 +1,4 @@
-#include "Payroll/Model/Personal_FamiliarFrame.h"
+#include "Payroll/Model/PersonalFamiliarFrame.h"
 
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoDateTime.h"
@@ -6,7 +6,7 @@
 
 namespace tarvelo {
 
-QObject* CreatePersonal_FamiliarFrame(TSystemObject*) {
+QObject* CreatePersonalFamiliarFrame(TSystemObject*) {
     auto* f = new TPayrollEditFrame(QStringLiteral("Personal_Familiar"), 500, 330);
     f->Add<TsoString>(f, QStringLiteral("NOMBRE"), QRect(20, 8, 457, 21), QStringLiteral("&Nombre:"), 120);
     f->Add<TsoDate>(f, QStringLiteral("COMIENZO_VINCULO"), QRect(20, 35, 220, 21), QStringLiteral("&Comienzo Vínculo:"), 120);
