@@ -68,8 +68,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(Termination, AtTheLoginWindowTheLoginClosesAtOnce) {
     for (int number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(number);
@@ -123,3 +121,5 @@ TEST_F(Termination, AnUnsavedEditKeepsTheProgramAndItsSaveIsStored) {
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM SECTORES WHERE NOMBRE = 'Depósito'"), 1);
     EXPECT_EQ(db.Scalar("SELECT ESTADO FROM SESIONES_DE_USUARIOS"), "F");
 }
+
+}  // namespace

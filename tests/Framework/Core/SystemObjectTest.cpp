@@ -324,8 +324,6 @@ protected:
     TRecordingDialogs dialogs;
 };
 
-}  // namespace
-
 TEST_F(Objects, ConstructionGivesAFreshKeyAndDeclaration) {
     auto a = SystemObjectFactory().Create<TTodosLosTipos>();
     auto b = SystemObjectFactory().Create<TTodosLosTipos>();
@@ -786,7 +784,6 @@ TEST_F(Objects, FrameComesFromTheRegistryAndControlsAreFoundByName) {
 
 // ======================================================================= objects' memory
 
-namespace {
 struct TBlock {
     unsigned char* data;
     size_t size;
@@ -801,7 +798,6 @@ bool Intact(const TBlock& b) {
         if (b.data[i] != b.mark) return false;
     return true;
 }
-}  // namespace
 
 TEST(ObjectMemory, BlocksOfEverySizeClassAreDistinctAndFreedOnesServeTheNextOfTheirSize) {
     // class edges, an arena-sized block, the largest block and one above it (malloc's)
@@ -828,7 +824,9 @@ TEST(ObjectMemory, BlocksOfEverySizeClassAreDistinctAndFreedOnesServeTheNextOfTh
             objectmemory::Free(blocks[k].data, asked);
         }
         // the second round takes nothing more from the system
-        if (round == 1) EXPECT_EQ(objectmemory::BytesFromSystem(), taken);
+        if (round == 1) {
+            EXPECT_EQ(objectmemory::BytesFromSystem(), taken);
+        }
     }
     objectmemory::Free(nullptr, 100);  // like free(nullptr)
 }
@@ -971,3 +969,5 @@ TEST_F(Objects, AnErrorWithDetailsIsOneBoxALinePerDetail) {
         EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8(c.box)});
     }
 }
+
+}  // namespace

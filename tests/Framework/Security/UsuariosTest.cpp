@@ -28,8 +28,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // A fresh database, started twice: the administrator, his profile, one link between
 // them, the tasks and their texts; nothing doubled by the second start.
 TEST_F(Usuarios, FreshDatabaseHoldsTheSeedsOnceAfterTwoStarts) {
@@ -334,3 +332,5 @@ TEST_F(Usuarios, InitialAdministratorPasswordComesFromTheInstallation) {
     StartWithAdminPassword("segunda");
     EXPECT_TRUE(VerifyPassword("primera", StoredPassword("ADMIN")));
 }
+
+}  // namespace

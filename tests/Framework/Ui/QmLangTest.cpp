@@ -135,8 +135,6 @@ struct TVentana {
     QLabel* nameless;
 };
 
-}  // namespace
-
 TEST_F(QmLang, TheFlagFileRemembersTheLanguageAndTheFirstOneWins) {
     const struct {
         QStringList flags;
@@ -449,3 +447,5 @@ TEST_F(QmLang, ASelectorGoneFirstLeavesItsFormsWithoutALink) {
     EXPECT_EQ(lang.QmLanguageSelector(), nullptr);
     lang.ApplyLanguage("English");  // nothing to do, no crash
 }
+
+}  // namespace

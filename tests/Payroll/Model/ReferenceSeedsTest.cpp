@@ -121,8 +121,6 @@ protected:
     TTestDatabase db;
 };
 
-}  // namespace
-
 TEST_F(ReferenceSeeds, AFreshDatabaseHoldsTheBanksActivitiesConditionsAndTasks) {
     RunStructureCheck();
 
@@ -302,3 +300,5 @@ TEST_F(ReferenceSeeds, ABankRefusedMidwaySeedsNoBankAndTheNextStartSeedsThemAll)
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM BANCOS"), 72);
     EXPECT_EQ(Version("TBANCO"), "2");
 }
+
+}  // namespace

@@ -38,8 +38,6 @@ TComprobanteItem* FreeText(TComprobante& v, const QString& key, int col, int row
     return item;
 }
 
-}  // namespace
-
 // ---- the page and its geometry
 
 TEST_F(DesignerWindow, ZoomStepsMoveEveryControlToItsZoomedCellAndStopAtTheirLimits) {
@@ -438,3 +436,5 @@ TEST_F(DesignerWindow, AChecksKeyIsNoClickAndTheNextClickSelects) {
     EXPECT_EQ(form->Selection().size(), 1u);
     EXPECT_EQ(form->Selection().front()->Item()->Key(), "B1");
 }
+
+}  // namespace
