@@ -9,7 +9,7 @@
 
 #include "BenchSmoke.h"
 #include "Platform/Print/Printers.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "Vouchers/Comprobante.h"
 
 using namespace tarvelo;

@@ -14,7 +14,7 @@
 #include "Framework/Data/FbValues.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "Vouchers/Commercial/BaseComercial.h"
 #include "Vouchers/Commercial/BaseComercialPrueba.h"
 #include "Vouchers/Commercial/Factura.h"

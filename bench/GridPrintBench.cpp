@@ -12,7 +12,7 @@
 
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "BenchSmoke.h"
 
 using namespace tarvelo;

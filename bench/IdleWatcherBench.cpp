@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "Shell/ARProtector.h"
 #include "BenchSmoke.h"
+#include "Shell/IdleWatcher.h"
 
 using namespace tarvelo;
 

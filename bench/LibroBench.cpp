@@ -12,7 +12,7 @@
 
 #include "Framework/Data/FbValues.h"
 #include "Payroll/Calculation/Liquidacion.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 #include "Vouchers/LibroLiquidacion.h"
 
 using namespace tarvelo;

@@ -8,9 +8,9 @@
 
 #include "Platform/Base/FileWriter.h"
 #include "Payroll/Model/Cbu.h"
-#include "Statutory/Lsd/CaExportacionLSD.h"
-#include "Statutory/Lsd/CaRecibosLSD.h"
-#include "Statutory/Lsd/LiquidacionLSD.h"
+#include "Statutory/Lsd/CaExportacionLsd.h"
+#include "Statutory/Lsd/CaRecibosLsd.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
 #include "Statutory/Lsd/Lsd.h"
 
 using namespace tarvelo;

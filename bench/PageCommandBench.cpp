@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "Platform/Print/Printers.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 #include "BenchSmoke.h"
 
 using namespace tarvelo;

@@ -16,7 +16,7 @@
 #include "Platform/Base/FileWriter.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
-#include "Statutory/Payments/Payments.h"
+#include "Statutory/Payments/PagoHaberes.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/Pdf/tnpdf.h"
+#include "Platform/Pdf/PdfWriter.h"
 #include "BenchSmoke.h"
 
 using namespace tarvelo;

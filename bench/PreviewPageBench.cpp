@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Platform/Print/Printers.h"
-#include "Printing/QmPrintPage.h"
-#include "Printing/QmPrintV.h"
+#include "Printing/GridPageDrawing.h"
+#include "Printing/GridPreview.h"
 #include "BenchSmoke.h"
 
 using namespace tarvelo;

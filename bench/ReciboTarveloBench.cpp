@@ -13,7 +13,7 @@
 #include "DocumentosBench.h"
 
 #include "Platform/Print/Printers.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/ReciboTarvelo.h"
 #include "Vouchers/ReciboTarveloDatos.h"

@@ -17,7 +17,7 @@
 
 #include "BenchSmoke.h"
 #include "Platform/Export/ListPrintLayout.h"
-#include "Platform/Pdf/tnpdf.h"
+#include "Platform/Pdf/PdfWriter.h"
 #include "Platform/Report/ExportPack.h"
 #include "Platform/Report/Report.h"
 

@@ -87,8 +87,8 @@ set(TARVELO_UNITY_ALONE
   Payroll/Model/Personal_Familiar.cpp
   Statutory/F931/LineaF931.cpp
   Statutory/F931/RecalculoF931.cpp
-  Statutory/Lsd/RecalculoLSD.cpp
-  Statutory/Lsd/RegistrosLSD.cpp)
+  Statutory/Lsd/RecalculoLsd.cpp
+  Statutory/Lsd/RegistrosLsd.cpp)
 function(tarvelo_unity target)
   if(NOT TARVELO_UNITY_BATCH GREATER 0)
     return()

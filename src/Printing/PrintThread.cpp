@@ -12,7 +12,7 @@
 #include <QSystemTrayIcon>
 #include <chrono>
 
-#include "Printing/FastText.h"
+#include "Printing/GridDotMatrixText.h"
 
 namespace tarvelo {
 

@@ -11,8 +11,8 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Ui/WindowHelpers.h"
-#include "Shell/Principal.h"
-#include "Shell/SearchObject.h"
+#include "Shell/LookupWindow.h"
+#include "Shell/MainWindow.h"
 
 namespace tarvelo {
 

@@ -49,7 +49,7 @@ void LeerEmpleadoAfip(TSystemData& data, int n, int first, TEmpleadoAfip& e) {
     e.obraSocial = ColumnaClave(data, n, c++);
     e.seguroVida = ColumnaLogica(data, n, c++);
     e.convencionado = ColumnaLogica(data, n, c++);
-    e.mni = ColumnaEscalada(data, n, c++);
+    e.mni = ColumnaImporte(data, n, c++);
 }
 
 bool LeerFamiliasAfip(TSystemData& data, const std::vector<TEmpleadoAfip*>& empleados, const QString& personalSql) {

@@ -17,12 +17,12 @@ struct TFamiliarAfip {
     bool adherente = false;
 };
 
-// Links as UUIDs; the MNI in 1/10000 as stored (NULL as 0).
+// Links as UUIDs; the MNI as stored (NULL as 0).
 struct TEmpleadoAfip {
     QString uuid, legajo, nombre, cuil, estadoCivil, tipoHorario;
     QString condicion, actividad, modalidad, siniestrado, situacion, obraSocial;
     bool seguroVida = false, convencionado = false;
-    qint64 mni = 0;
+    TMoney mni;
     std::vector<TFamiliarAfip> familia;
 };
 

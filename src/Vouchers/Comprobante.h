@@ -13,7 +13,7 @@
 
 #include "Framework/Core/SystemProperty.h"
 #include "Framework/Data/FbClient.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "Vouchers/ComprobanteItem.h"
 
 namespace tarvelo {

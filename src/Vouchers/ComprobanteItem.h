@@ -9,7 +9,7 @@
 
 #include "Framework/Core/SystemProperty.h"
 #include "Framework/Core/Value.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 namespace tarvelo {
 

@@ -4,7 +4,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Core/SqlText.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/Workstation.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/Usuarios.h"
 #include "Payroll/Model/ModelSupport.h"

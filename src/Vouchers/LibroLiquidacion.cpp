@@ -13,7 +13,7 @@
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 #include "Payroll/Calculation/RutinasLiquidacion.h"
 #include "Platform/Base/FormatSettings.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 #include "Vouchers/OrdenLegajo.h"
 
 namespace tarvelo {

@@ -206,10 +206,10 @@ TEST(IncludeGraph, FoldersOfOneLayerKeepApart) {
         const char* header;
         bool allowed;
     } cases[] = {
-        {"Vouchers/Comprobante.h", "Printing/QmPrint.h", true},
-        {"Vouchers/Designer/DesignerGrid.h", "Printing/QmPrint.h", true},
-        {"Printing/QmPrint.h", "Vouchers/Comprobante.h", false},
-        {"Statutory/F931/A.cpp", "Printing/PrintDrv.h", false},
+        {"Vouchers/Comprobante.h", "Printing/GridPrinter.h", true},
+        {"Vouchers/Designer/DesignerGrid.h", "Printing/GridPrinter.h", true},
+        {"Printing/GridPrinter.h", "Vouchers/Comprobante.h", false},
+        {"Statutory/F931/A.cpp", "Printing/PageCommandPrinter.h", false},
         {"Statutory/A.cpp", "Collaboration/Chat/B.h", false},
         {"Collaboration/A.cpp", "Vouchers/B.h", false},
         {"Statutory/F931/A.cpp", "Statutory/Lsd/B.h", true},

@@ -6,7 +6,7 @@
 
 #include "Printing/GridPrintSupport.h"
 #include "Platform/Print/Printers.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "support/CupsServer.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Platform/Print/JobPrinter.h"
-#include "Printing/PrintDr2.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
+#include "Printing/PageCommandWindows.h"
 #include "support/FixedPrinters.h"
 #include "support/RecordingShell.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Printing/PageCommandSupport.h"
-#include "Printing/PrintDr2.h"
+#include "Printing/PageCommandWindows.h"
 
 namespace tarvelo::test {
 namespace {

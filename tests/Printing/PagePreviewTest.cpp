@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "Printing/PageCommandSupport.h"
-#include "Printing/PrintDr2.h"
+#include "Printing/PageCommandWindows.h"
 
 namespace tarvelo::test {
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"

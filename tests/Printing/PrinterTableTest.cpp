@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Core/Settings.h"
+#include "Printing/GridPrinter.h"
 #include "Printing/PrinterEditDialog.h"
-#include "Printing/QmPrint.h"
 #include "support/FixedPrinters.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"

@@ -17,7 +17,7 @@
 #include "Framework/Ui/QmLang.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Shell/ActionsManager.h"
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
 #include "support/RecordingShell.h"
 
 using namespace tarvelo;

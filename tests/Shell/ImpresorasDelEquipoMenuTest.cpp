@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowseModel.h"
-#include "Shell/DmTarvelo.h"
+#include "Shell/PayrollModule.h"
 #include "Vouchers/PrinterRolesFixture.h"
 
 using namespace tarvelo;

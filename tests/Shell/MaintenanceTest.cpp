@@ -6,7 +6,7 @@
 
 #include "Framework/Modules/SystemModule.h"
 #include "Shell/DatabaseMaintenance.h"
-#include "Shell/DmTarvelo.h"
+#include "Shell/PayrollModule.h"
 #include "support/TestDatabase.h"
 
 using namespace tarvelo;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Modules/SystemModule.h"
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"
 #include "support/TestDatabase.h"

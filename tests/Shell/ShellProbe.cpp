@@ -20,7 +20,7 @@
 #include "Framework/Security/SesionDeUsuario.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/Sector.h"
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"
 

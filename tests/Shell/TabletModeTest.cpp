@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Core/Settings.h"
-#include "Shell/Principal.h"
+#include "Shell/MainWindow.h"
 
 using namespace tarvelo;
 

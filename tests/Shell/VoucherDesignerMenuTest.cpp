@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include "Shell/DmTarvelo.h"
+#include "Shell/PayrollModule.h"
 #include "Vouchers/ComprobanteSupport.h"
 #include "Vouchers/Designer/EditorComprobanteForm.h"
 #include "Vouchers/ReciboTarvelo.h"

@@ -2,7 +2,7 @@
 // program's start, so that a designer can make it from its name.
 #include <gtest/gtest.h>
 
-#include "Shell/DmTarvelo.h"
+#include "Shell/PayrollModule.h"
 #include "Shell/Startup.h"
 #include "Vouchers/ComprobantesDisenio.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Payroll/Calculation/CalculationSupport.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 #include "Vouchers/CaImpresionTarvelo.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/PrinterRoles.h"

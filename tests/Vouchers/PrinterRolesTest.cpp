@@ -3,6 +3,7 @@
 // assignment and its check, and the document printer through the stored assignments.
 #include <gtest/gtest.h>
 
+#include "Framework/Core/Workstation.h"
 #include "PrinterRolesFixture.h"
 
 using namespace tarvelo;

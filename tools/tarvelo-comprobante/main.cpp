@@ -28,7 +28,7 @@
 #include "Platform/Print/Printers.h"
 #include "Framework/Core/SqlText.h"
 #include "Platform/Print/RawSpooler.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "Vouchers/Commercial/BaseComercial.h"
 #include "Vouchers/Commercial/ComprobantesComerciales.h"
 #include "Vouchers/Comprobante.h"

@@ -25,7 +25,7 @@
 #include "Framework/Core/Settings.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 
 using namespace tarvelo;
 

@@ -13,7 +13,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Platform/Print/Printers.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
 #include "Vouchers/LibroLiquidacion.h"
 #include "runner/ToolRunner.h"
 

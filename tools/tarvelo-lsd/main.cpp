@@ -13,9 +13,9 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Statutory/ExportacionAfip.h"
-#include "Statutory/Lsd/CaExportacionLSD.h"
-#include "Statutory/Lsd/CaRecibosLSD.h"
-#include "Statutory/Lsd/LiquidacionLSD.h"
+#include "Statutory/Lsd/CaExportacionLsd.h"
+#include "Statutory/Lsd/CaRecibosLsd.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
 #include "runner/ToolRunner.h"
 
 using namespace tarvelo;

@@ -36,8 +36,8 @@
 
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Print/Printers.h"
-#include "Printing/PrintDr2.h"
-#include "Printing/PrintDrv.h"
+#include "Printing/PageCommandPrinter.h"
+#include "Printing/PageCommandWindows.h"
 
 using namespace tarvelo;
 

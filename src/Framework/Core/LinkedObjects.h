@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Framework/Core/SystemObject.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/UuidItems.h"
 
 namespace tarvelo {
 

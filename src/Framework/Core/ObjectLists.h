@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Framework/Core/SystemObject.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/UuidItems.h"
 
 namespace tarvelo {
 

@@ -4,8 +4,8 @@
 #include <QIODevice>
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/StreamPrimitives.h"
 #include "Framework/Core/SystemObject.h"
-#include "Framework/Core/Utils.h"
 
 namespace tarvelo {
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Framework/Core/StreamPrimitives.h"
+
 class QIODevice;
 
 namespace tarvelo {

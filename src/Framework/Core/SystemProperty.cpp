@@ -9,8 +9,9 @@
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Core/ObjectStream.h"
 #include "Framework/Core/SqlText.h"
+#include "Framework/Core/StreamPrimitives.h"
 #include "Framework/Core/SystemObject.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/TextHelpers.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/Rounding.h"
 

@@ -17,8 +17,6 @@ TMoney ColumnaImporte(TSystemData& data, int n, int column) {
     return TMoney::FromDouble(data.FieldAsFloat(n, column), TRounding::HalfUp).value_or(TMoney());
 }
 
-qint64 ColumnaEscalada(TSystemData& data, int n, int column) { return ColumnaImporte(data, n, column).Units(); }
-
 qint64 ColumnaEntera(TSystemData& data, int n, int column) {
     return data.FieldIsNull(n, column) ? 0 : data.FieldAsInteger(n, column);
 }

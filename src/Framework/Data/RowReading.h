@@ -15,8 +15,6 @@ bool ColumnaLogica(TSystemData& data, int n, int column);
 // An amount as the column stores it, so sums are exact; NULL, and a value no amount
 // holds, as 0. A column of other than 0 to 4 decimals is rounded halves away from zero.
 TMoney ColumnaImporte(TSystemData& data, int n, int column);
-// The same in 1/10000.
-qint64 ColumnaEscalada(TSystemData& data, int n, int column);
 // A whole number; NULL as 0.
 qint64 ColumnaEntera(TSystemData& data, int n, int column);
 

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/ProgramVersion.h"
 #include "Framework/Security/PasswordHash.h"
 #include "Framework/Ui/SoControls.h"
 

@@ -1,7 +1,7 @@
 #include "Framework/Security/SesionDeUsuario.h"
 
 #include "Framework/Core/SqlText.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/Workstation.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/SecurityData.h"
 #include "Framework/Security/Usuarios.h"

@@ -1,7 +1,7 @@
 #include "Framework/Ui/DocumentPrinter.h"
 
 #include "Framework/Core/SqlText.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/Workstation.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Print/Printers.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Framework/Core/LinkedObjects.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/UuidItems.h"
 #include "Framework/Ui/Editors.h"
 #include "Framework/Ui/SoProperty.h"
 

@@ -5,7 +5,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/TextHelpers.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "Framework/Core/SqlText.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/TextHelpers.h"
 
 namespace tarvelo {
 
@@ -30,6 +30,6 @@ QString NombrePeriodoLiquidacion(const QString& code);
 
 QString BooleanoAUnoCero(bool value);
 
-// SepararTexto (Utils.h) splits identifiers and texts on a delimiter.
+// SepararTexto (TextHelpers.h) splits identifiers and texts on a delimiter.
 
 }  // namespace tarvelo

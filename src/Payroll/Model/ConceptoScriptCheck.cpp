@@ -5,7 +5,7 @@
 
 #include "Framework/Core/ConditionText.h"
 #include "Framework/Core/SqlText.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/TextHelpers.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/Clock.h"
 

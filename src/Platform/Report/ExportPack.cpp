@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Pdf/tnpdf.h"
+#include "Platform/Pdf/PdfWriter.h"
+#include "Platform/Report/ExportProgress.h"
 #include "Platform/Report/PreparedPages.h"
-#include "Platform/Report/Prgrs.h"
 
 namespace tarvelo {
 

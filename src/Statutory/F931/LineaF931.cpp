@@ -121,7 +121,7 @@ TValoresReciboF931 ValoresReciboF931DeFila(TSystemData& data, int n, int first) 
             case TClase::Marca: v.numeros[k] = ColumnaLogica(data, n, c) ? kUnidad : 0; break;
             case TClase::Texto: v.cuil = data.FieldAsString(n, c).trimmed(); break;
             case TClase::Numero:
-                if (!data.FieldIsNull(n, c)) v.numeros[k] = ColumnaEscalada(data, n, c);
+                if (!data.FieldIsNull(n, c)) v.numeros[k] = ColumnaImporte(data, n, c).Units();
                 break;
             case TClase::Nada: break;
         }

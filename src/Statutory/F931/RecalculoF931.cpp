@@ -21,8 +21,6 @@ const int kImportes[16] = {R::iSueldo, R::iAdicionalRemunerativo, R::iAdicionalN
                            R::iContribAdicionalObraSocial, R::iAporteAdicionalSegSocial,
                            R::iContribTareaDifSegSocial};
 
-double Amount(qint64 scaled) { return static_cast<double>(scaled) / 10000.0; }
-
 // The pay-slip columns the sums add, in TSumasF931's order: the sixteen amounts, the
 // nine bases, then HABERES, ASIGNACIONES, PRESENCIAS, HORAS_NORMALES and the two
 // overtime columns.
@@ -35,16 +33,20 @@ QString ColumnasSumas() {
     return columns.join(QStringLiteral(", "));
 }
 
-// Adds one pay-slip row, its columns from `first` on (NULL adds nothing).
-void Sumar(TSystemData& data, int n, int first, TSumasF931& s) {
+// Adds one pay-slip row, its columns from `first` on (NULL adds nothing); false when a
+// sum went beyond what an amount holds.
+bool Sumar(TSystemData& data, int n, int first, TSumasF931& s) {
     int c = first;
-    for (qint64& v : s.importes) v += ColumnaEscalada(data, n, c++);
-    for (qint64& v : s.bases) v += ColumnaEscalada(data, n, c++);
-    s.haberesMasAsignaciones += ColumnaEscalada(data, n, c) + ColumnaEscalada(data, n, c + 1);
+    bool ok = true;
+    for (TMoney& v : s.importes) ok = v.Add(ColumnaImporte(data, n, c++)) && ok;
+    for (TMoney& v : s.bases) ok = v.Add(ColumnaImporte(data, n, c++)) && ok;
+    ok = s.haberesMasAsignaciones.Add(ColumnaImporte(data, n, c)) && ok;
+    ok = s.haberesMasAsignaciones.Add(ColumnaImporte(data, n, c + 1)) && ok;
     c += 2;
     s.presencias += ColumnaEntera(data, n, c++);
     s.horasNormales += ColumnaEntera(data, n, c++);
     s.horasExtras += ColumnaEntera(data, n, c) + ColumnaEntera(data, n, c + 1);
+    return ok;
 }
 
 const QString kPagosDelRango = QStringLiteral(
@@ -63,12 +65,13 @@ void RecalcularReciboF931(TReciboSueldoF931& slip, const TEmpleadoF931& empleado
     slip.Basic(R::iDias)->SetAsInteger(porDia ? sumas.presencias : 0);
     slip.Basic(R::iHoras)->SetAsInteger(porDia ? 0 : sumas.horasNormales);
     slip.Basic(R::iHorasExtras)->SetAsInteger(sumas.horasExtras);
-    for (int k = 0; k < 16; ++k) slip.Basic(kImportes[k])->SetAsFloat(Amount(sumas.importes[k]));
-    slip.Basic(R::iTotal)->SetAsFloat(Amount(sumas.haberesMasAsignaciones));
-    for (int n = 1; n <= 9; ++n) slip.Remuneracion(n)->SetAsFloat(Amount(sumas.bases[n - 1]));
-    slip.Remuneracion(10)->SetAsFloat(empleado.mni != 0 ? Amount(sumas.bases[1] - empleado.mni) : 0.0);
+    for (int k = 0; k < 16; ++k) slip.Basic(kImportes[k])->SetAsFloat(sumas.importes[k].ToDouble());
+    slip.Basic(R::iTotal)->SetAsFloat(sumas.haberesMasAsignaciones.ToDouble());
+    for (int n = 1; n <= 9; ++n) slip.Remuneracion(n)->SetAsFloat(sumas.bases[n - 1].ToDouble());
+    slip.Remuneracion(10)->SetAsFloat(
+        empleado.mni.IsZero() ? 0.0 : sumas.bases[1].Minus(empleado.mni).value_or(TMoney()).ToDouble());
     slip.Remuneracion(11)->SetAsFloat(0.0);
-    slip.Basic(R::iMniADetraer)->SetAsFloat(Amount(empleado.mni));
+    slip.Basic(R::iMniADetraer)->SetAsFloat(empleado.mni.ToDouble());
     slip.Basic(R::iAdherentes)->SetAsInteger(familia.adherentes);
 }
 
@@ -88,6 +91,7 @@ bool TFuentesF931::SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados, Q
                         kPagosDelRango + QStringLiteral(" JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL) WHERE P.ESTADO = 'A' AND ") +
                         RangeCondition() + QStringLiteral(" ORDER BY P.LEGAJO, P.UUID");
     TSumasF931* suma = nullptr;
+    bool enRango = true;
     return ForEachRow(data_, sql, [&](int n) {
         const QString uuid = ColumnaClave(data_, n, 0);
         if (!suma || empleados.back().uuid != uuid) {
@@ -95,8 +99,8 @@ bool TFuentesF931::SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados, Q
             LeerEmpleadoAfip(data_, n, 0, empleados.back());
             suma = &sumas[uuid];
         }
-        Sumar(data_, n, kCantidadColumnasEmpleadoAfip, *suma);
-    });
+        enRango = Sumar(data_, n, kCantidadColumnasEmpleadoAfip, *suma) && enRango;
+    }) && enRango;
 }
 
 bool TFuentesF931::LeerEmpleados(const QStringList& uuids, QHash<QString, TEmpleadoF931>& empleados) {
@@ -125,7 +129,10 @@ bool TFuentesF931::LeerSumas(QHash<QString, TSumasF931>& sumas, const QString& p
     QString sql = QStringLiteral("SELECT LR.PERSONAL, ") + ColumnasSumas() + kPagosDelRango + QStringLiteral(" WHERE ") +
                   RangeCondition();
     if (!personal.isEmpty()) sql += QStringLiteral(" AND LR.PERSONAL = ") + SqlQuoted(personal);
-    return ForEachRow(data_, sql, [&](int n) { Sumar(data_, n, 1, sumas[ColumnaClave(data_, n, 0)]); });
+    bool enRango = true;
+    return ForEachRow(data_, sql,
+                      [&](int n) { enRango = Sumar(data_, n, 1, sumas[ColumnaClave(data_, n, 0)]) && enRango; }) &&
+           enRango;
 }
 
 bool TFuentesF931::LeerEmpresa(TEmpresaF931& empresa) {

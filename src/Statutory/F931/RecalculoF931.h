@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Base/DateTime.h"
+#include "Platform/Base/Money.h"
 #include "Statutory/EmpleadoAfip.h"
 
 namespace tarvelo {
@@ -23,12 +24,12 @@ struct TEmpresaF931 {
     QString tipoEmpleador, zona;  // UUIDs
 };
 
-// The totals of one employee's pay slips in the range. Amounts in 1/10000 as the
-// columns store them, so sums are exact.
+// The totals of one employee's pay slips in the range. Amounts as the columns store
+// them, so sums are exact.
 struct TSumasF931 {
-    std::array<qint64, 16> importes{};  // the sixteen F.931 amounts, in the slip's order
-    std::array<qint64, 9> bases{};      // BASE1 to BASE9
-    qint64 haberesMasAsignaciones = 0;
+    std::array<TMoney, 16> importes{};  // the sixteen F.931 amounts, in the slip's order
+    std::array<TMoney, 9> bases{};      // BASE1 to BASE9
+    TMoney haberesMasAsignaciones;
     qint64 presencias = 0, horasNormales = 0, horasExtras = 0;
 };
 
@@ -53,14 +54,15 @@ public:
 
     // Active employees with active pay slips of active runs in the range, by LEGAJO
     // then UUID, with their values (family not yet read) and their sums: one read of
-    // the range's pay slips.
+    // the range's pay slips. A sum beyond what an amount holds fails the read.
     bool SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados, QHash<QString, TSumasF931>& sumas);
     // The employees of these keys, in no particular order, whatever their state.
     bool LeerEmpleados(const QStringList& uuids, QHash<QString, TEmpleadoF931>& empleados);
     // Adds the family members (not deleted) of each employee; `delRango`: the employees
     // are those the selection gave, whose family is read by one join from the range's runs.
     bool LeerFamilias(const std::vector<TEmpleadoF931*>& empleados, bool delRango = false);
-    // The sums of every employee of the range (one employee when `personal` is given).
+    // The sums of every employee of the range (one employee when `personal` is given);
+    // as the selection, a sum beyond what an amount holds fails the read.
     bool LeerSumas(QHash<QString, TSumasF931>& sumas, const QString& personal = QString());
     // The company's employer type and zone.
     bool LeerEmpresa(TEmpresaF931& empresa);

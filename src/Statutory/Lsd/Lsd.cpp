@@ -1,11 +1,11 @@
 #include "Statutory/Lsd/Lsd.h"
 
 #include "Framework/Core/ObjectFactory.h"
-#include "Statutory/Lsd/CaExportacionLSD.h"
-#include "Statutory/Lsd/CaRecibosLSD.h"
-#include "Statutory/Lsd/LiquidacionLSD.h"
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/CaExportacionLsd.h"
+#include "Statutory/Lsd/CaRecibosLsd.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 namespace tarvelo {
 

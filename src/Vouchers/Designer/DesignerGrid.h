@@ -8,7 +8,7 @@
 #include <QSize>
 #include <vector>
 
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "Vouchers/ComprobanteItem.h"
 
 namespace tarvelo {

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QString>
 
-#include "Printing/QmPrint.h"
+#include "Printing/GridPrinter.h"
 #include "Vouchers/ComprobanteItem.h"
 
 namespace tarvelo {

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "Framework/Core/ContextualActions.h"
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/Workstation.h"
 #include "Framework/Security/AuditarObjeto.h"
 #include "Framework/Security/AuditoriaForm.h"
 #include "SecurityFixture.h"

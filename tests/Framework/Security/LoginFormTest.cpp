@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/ProgramVersion.h"
 #include "Framework/Security/LoginForm.h"
 #include "SecurityFixture.h"
 

@@ -1,7 +1,7 @@
 // ctest-labels: data server
 #include <gtest/gtest.h>
 
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/Workstation.h"
 #include "Framework/Security/SesionDeUsuario.h"
 #include "SecurityFixture.h"
 

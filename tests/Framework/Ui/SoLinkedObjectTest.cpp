@@ -3,7 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 
-#include "Framework/Core/Utils.h"
+#include "Framework/Core/UuidItems.h"
 #include "Framework/Ui/SoLinkedObject.h"
 #include "UiTestSupport.h"
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "Platform/Pdf/tnpdf.h"
+#include "Platform/Pdf/PdfWriter.h"
+#include "Platform/Report/ExportProgress.h"
 #include "Platform/Report/PreparedPages.h"
-#include "Platform/Report/Prgrs.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfTools.h"
 #include "support/RecordingShell.h"

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "Payroll/Model/EmployeesSupport.h"
-#include "Statutory/Lsd/CaExportacionLSD.h"
-#include "Statutory/Lsd/CaRecibosLSD.h"
+#include "Statutory/Lsd/CaExportacionLsd.h"
+#include "Statutory/Lsd/CaRecibosLsd.h"
 #include "Statutory/Lsd/LsdSupport.h"
-#include "Statutory/Lsd/RegistrosLSD.h"
+#include "Statutory/Lsd/RegistrosLsd.h"
 #include "support/TestFiles.h"
 
 using namespace tarvelo;

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Framework/Core/ContextualActions.h"
-#include "Statutory/Lsd/CaRecibosLSD.h"
+#include "Statutory/Lsd/CaRecibosLsd.h"
 #include "Statutory/Lsd/LsdSupport.h"
 
 using namespace tarvelo;

@@ -8,10 +8,10 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
 #include "Payroll/Calculation/CalculationSupport.h"
-#include "Statutory/Lsd/LiquidacionLSD.h"
+#include "Statutory/Lsd/LiquidacionLsd.h"
 #include "Statutory/Lsd/Lsd.h"
-#include "Statutory/Lsd/ReciboSueldoDetalleLSD.h"
-#include "Statutory/Lsd/ReciboSueldoLSD.h"
+#include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
+#include "Statutory/Lsd/ReciboSueldoLsd.h"
 #include "support/PayrollRows.h"
 #include "support/TestDatabase.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Statutory/Lsd/LsdSupport.h"
-#include "Statutory/Lsd/RegistrosLSD.h"
+#include "Statutory/Lsd/RegistrosLsd.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;

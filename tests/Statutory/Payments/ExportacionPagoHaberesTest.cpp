@@ -10,7 +10,7 @@
 
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
-#include "Statutory/Payments/PaymentsSupport.h"
+#include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/TestFiles.h"
 
 using namespace tarvelo;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Modules/SystemModule.h"
-#include "Statutory/Payments/PaymentsSupport.h"
+#include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/DeclarationText.h"
 
 using namespace tarvelo;

@@ -5,7 +5,7 @@
 // line's account or employee stopped being payable).
 #include <gtest/gtest.h>
 
-#include "Statutory/Payments/PaymentsSupport.h"
+#include "Statutory/Payments/PagoHaberesSupport.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "Statutory/Payments/PaymentsSupport.h"
+#include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/TestFiles.h"
 #include "support/ToolRunner.h"
 

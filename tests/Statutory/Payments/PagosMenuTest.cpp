@@ -13,9 +13,9 @@
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Shell/DesktopWindows.h"
-#include "Shell/DmTarvelo.h"
-#include "Statutory/Payments/PaymentsFrames.h"
-#include "Statutory/Payments/PaymentsSupport.h"
+#include "Shell/PayrollModule.h"
+#include "Statutory/Payments/PagoHaberesFrames.h"
+#include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/TestFiles.h"
 
 using namespace tarvelo;

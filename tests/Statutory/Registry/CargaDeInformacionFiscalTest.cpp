@@ -19,9 +19,9 @@
 #include "Payroll/Model/EmployeesSupport.h"
 #include "Payroll/Model/Personal.h"
 #include "Payroll/Model/ReferenceTablesSupport.h"
-#include "Statutory/Registry/CaCargarDatosFiscalesDeAFIP.h"
+#include "Statutory/Registry/CaCargarDatosFiscalesAfip.h"
 #include "Statutory/Registry/ConstanciaPaginas.h"
-#include "Statutory/Registry/FrmCargaDeInformacionFiscalDeAfip.h"
+#include "Statutory/Registry/CargaDeInformacionFiscalAfipWindow.h"
 #include "Statutory/Registry/HttpTestServer.h"
 #include "support/SmtpTestServer.h"
 
