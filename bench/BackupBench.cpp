@@ -17,7 +17,7 @@
 #include "Framework/Data/SystemStructure.h"
 #include "Framework/Data/TableGeneration.h"
 #include "Framework/Security/SecurityClasses.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Shell/Backup.h"
 #include "BenchSmoke.h"
 

@@ -19,8 +19,8 @@
 #include "Framework/Security/Login.h"
 #include "Framework/Security/PasswordHash.h"
 #include "Framework/Security/SecurityClasses.h"
-#include "Framework/Security/Usuarios.h"
 #include "BenchSmoke.h"
+#include "Framework/Security/Users.h"
 
 using namespace tarvelo;
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Printing/GridPrinter.h"
+#include "Platform/Print/CodePages.h"
+#include "Printing/GridPage.h"
+#include "Printing/PrinterModels.h"
 
 namespace tarvelo {
 

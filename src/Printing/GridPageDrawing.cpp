@@ -273,6 +273,15 @@ bool SendPages(TQmPrinter& printer, const QList<int>& pages, const QString& titl
 
 }  // namespace
 
+// The Windows-mode printing every document uses unless a test installs its own.
+namespace {
+TQmWindowsPrinting g_windowsPrinting;
+IQmWindowsPrinting* g_windows = &g_windowsPrinting;
+}  // namespace
+
+IQmWindowsPrinting& QmWindowsPrinting() { return *g_windows; }
+void SetQmWindowsPrinting(IQmWindowsPrinting* printing) { g_windows = printing ? printing : &g_windowsPrinting; }
+
 int TQmWindowsPrinting::PrintDocument(TQmPrinter& printer) {
     const QString title = printer.Title().isEmpty() ? QStringLiteral("Print Job") : printer.Title();
     QList<int> pages;

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -84,6 +83,15 @@ QByteArray Inflate(const QByteArray& stored) {
 }
 
 }  // namespace
+
+// The preview every document shows unless a test installs its own.
+namespace {
+TQmPreviewWindows g_previewWindows;
+IQmPrintPreview* g_preview = &g_previewWindows;
+}  // namespace
+
+IQmPrintPreview& QmPrintPreview() { return *g_preview; }
+void SetQmPrintPreview(IQmPrintPreview* preview) { g_preview = preview ? preview : &g_previewWindows; }
 
 QString PaperSizeText(double widthInches, double heightInches) {
     const auto hundredths = [](double v) { return std::round(v * 100) / 100; };

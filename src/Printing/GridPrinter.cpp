@@ -10,8 +10,6 @@
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridDotMatrixText.h"
-#include "Printing/GridPageDrawing.h"
-#include "Printing/GridPreview.h"
 #include "Printing/PrintThread.h"
 #include "Printing/PrinterEditDialog.h"
 
@@ -19,19 +17,9 @@ namespace tarvelo {
 
 namespace {
 
-TQmPreviewWindows g_previewWindows;
-TQmWindowsPrinting g_windowsPrinting;
-IQmPrintPreview* g_preview = &g_previewWindows;
-IQmWindowsPrinting* g_windows = &g_windowsPrinting;
-
 constexpr int kLastRow = 255;
 
 }  // namespace
-
-IQmPrintPreview& QmPrintPreview() { return *g_preview; }
-void SetQmPrintPreview(IQmPrintPreview* preview) { g_preview = preview ? preview : &g_previewWindows; }
-IQmWindowsPrinting& QmWindowsPrinting() { return *g_windows; }
-void SetQmWindowsPrinting(IQmWindowsPrinting* printing) { g_windows = printing ? printing : &g_windowsPrinting; }
 
 TFuente FontLettersToFuente(const QString& letters) {
     TFuente font;

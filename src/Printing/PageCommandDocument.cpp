@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "Printing/PageCommandPrinter.h"
-
 namespace tarvelo {
 
 QFont TMWFontData::ToQFont(double pixelsPerInch) const {

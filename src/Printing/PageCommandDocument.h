@@ -1,15 +1,19 @@
 #pragma once
 // The recorded document of the page-command printer: pages of commands, one command per
 // drawing call, replayed when the pages are previewed or printed. Positions are inches
-// (single precision) unless a command says shape pixels.
+// (single precision) unless a command says shape pixels. Each page keeps the settings it
+// starts from.
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QString>
 #include <QList>
+#include <QPoint>
+#include <QString>
 #include <QVector>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarvelo {
@@ -229,7 +233,50 @@ struct TMWWriteRight : TMWPrintCommand {
     QString text;
 };
 
-struct TMWPageState;
+// Brush styles, pen styles and pen modes as the canvas knows them.
+enum TMWBrushStyle : quint8 { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TMWPenStyle : quint8 { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TMWPenMode : quint8 { pmCopy, pmNot, pmXor, pmMerge, pmMask, pmNotCopy };
+enum TMWFillStyle : quint8 { fsBorder, fsSurface };
+
+// The settings a page starts from; each recorded page keeps its own copy so that any
+// page replays alike whatever was shown or printed before it.
+struct TMWHeaderLine {
+    QString text;
+    float y = 0;
+    int alignment = 0;
+    TMWFontData font;
+};
+struct TMWArea {
+    float left = 0, top = 0, right = 0, bottom = 0;  // as given
+    bool box = false;
+    qint16 lineWidth = 0;
+    QColor shade = Qt::black;
+    std::array<TMWHeaderLine, 10> lines;
+};
+struct TMWPageState {
+    TMWFontData font;
+    QColor brushColor = Qt::white;
+    quint8 brushStyle = bsSolid;
+    QColor penColor = Qt::black;
+    quint8 penStyle = psSolid;
+    quint8 penMode = pmCopy;
+    int penWidth = 1;  // printer dots
+    int fontAngle = 0;
+    double tab = 0;
+    double marginTop = 0, marginBottom = 0, marginLeft = 0, marginRight = 0;
+    double detailTop = 0, detailBottom = 0;
+    std::array<std::pair<double, double>, 20> columns{};
+    TMWArea header, footer;
+    QString pageNumberText;
+    float pageNumberY = 0;
+    int pageNumberAlignment = 0;
+    TMWFontData pageNumberFont;
+    bool showTotalPages = true;
+    double currentY = 0, currentX = 0;
+    bool automaticPaging = false;
+    QPoint penPosition;
+};
 
 // The commands of one page in recording order, and the engine's state at its start.
 class TMWPageList {

@@ -19,6 +19,7 @@
 
 #include "Platform/Print/Printers.h"
 #include "Printing/PageCommandDocument.h"
+#include "Printing/PageCommandJob.h"
 
 class QPrinter;
 
@@ -49,12 +50,6 @@ extern const std::array<TPaperSizeRow, kPaperSizeCount> kPaperSizeTable;
 QPageSize PaperSizeToPageSize(PaperSizes paper, int customWidth = 0, int customLength = 0);
 // The paper whose Windows number is `number`; false when no row has it.
 bool PaperSizeOfWindowsNumber(int number, PaperSizes& paper);
-
-// Brush styles, pen styles and pen modes as the canvas knows them.
-enum TMWBrushStyle : quint8 { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
-enum TMWPenStyle : quint8 { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum TMWPenMode : quint8 { pmCopy, pmNot, pmXor, pmMerge, pmMask, pmNotCopy };
-enum TMWFillStyle : quint8 { fsBorder, fsSurface };
 
 // What a drawing surface is in device dots: resolution, the whole sheet, the unprintable
 // edges. The preview page has no edges; a printer's origin is its printable corner.
@@ -115,45 +110,6 @@ private:
     int ascent_ = 0;
 };
 
-// The settings a page starts from; each recorded page keeps its own copy so that any
-// page replays alike whatever was shown or printed before it.
-struct TMWHeaderLine {
-    QString text;
-    float y = 0;
-    int alignment = 0;
-    TMWFontData font;
-};
-struct TMWArea {
-    float left = 0, top = 0, right = 0, bottom = 0;  // as given
-    bool box = false;
-    qint16 lineWidth = 0;
-    QColor shade = Qt::black;
-    std::array<TMWHeaderLine, 10> lines;
-};
-struct TMWPageState {
-    TMWFontData font;
-    QColor brushColor = Qt::white;
-    quint8 brushStyle = bsSolid;
-    QColor penColor = Qt::black;
-    quint8 penStyle = psSolid;
-    quint8 penMode = pmCopy;
-    int penWidth = 1;  // printer dots
-    int fontAngle = 0;
-    double tab = 0;
-    double marginTop = 0, marginBottom = 0, marginLeft = 0, marginRight = 0;
-    double detailTop = 0, detailBottom = 0;
-    std::array<std::pair<double, double>, 20> columns{};
-    TMWArea header, footer;
-    QString pageNumberText;
-    float pageNumberY = 0;
-    int pageNumberAlignment = 0;
-    TMWFontData pageNumberFont;
-    bool showTotalPages = true;
-    double currentY = 0, currentX = 0;
-    bool automaticPaging = false;
-    QPoint penPosition;
-};
-
 class TMWPrintObject;
 class TPreviewForm;
 class TPrintBarForm;
@@ -162,12 +118,12 @@ class TPrintBarForm;
 using TMWPreviewPresenter = std::function<void(TMWPrintObject&)>;
 void SetPreviewPresenter(TMWPreviewPresenter presenter);  // empty restores the preview window
 
-class TMWPrintObject {
+class TMWPrintObject : public IPageCommandJob {
 public:
     using TNotifyEvent = std::function<void(TMWPrintObject*)>;
 
     TMWPrintObject();
-    ~TMWPrintObject();
+    ~TMWPrintObject() override;
     TMWPrintObject(const TMWPrintObject&) = delete;
     TMWPrintObject& operator=(const TMWPrintObject&) = delete;
 
@@ -184,6 +140,7 @@ public:
     quint16 ProgressBarMax = 100;
     bool Transparent = false;
     Percentages StartPercent = P6_Full;
+    int StartZoomIndex() const override { return int(StartPercent); }
     PaperSizes PaperSize = PAPER_LETTER;
     bool ShowCancelBtn = false;
     MeasureType Measurement = mtInches;
@@ -277,22 +234,22 @@ public:
     void SetHeaderInformation(int line, const QString& text, double y, int alignment, const TMWFontData& font);
     void SetFooterInformation(int line, const QString& text, double y, int alignment, const TMWFontData& font);
     void SetPageNumberInformation(const QString& text, double y, int alignment, const TMWFontData& font, bool showTotal);
-    void SetZoom(double zoom);
-    double GetZoom() const { return zoom_; }
+    void SetZoom(double zoom) override;
+    double GetZoom() const override { return zoom_; }
 
     // ---- output of the recorded pages
     TMWPages* Pages() const { return pages_.get(); }
-    int PageCount() const { return pages_ ? pages_->PageCount() : 0; }
+    int PageCount() const override { return pages_ ? pages_->PageCount() : 0; }
     // Paper of the job in inches (exchanged for landscape).
     QSizeF PaperInches() const;
     // Replays page `n` on `canvas` (the output until the next call).
     void RenderPage(TMWCanvas& canvas, int n);
     // Replays page `n` on a white preview image at `zoom`.
-    QImage RenderPreviewImage(int n, double zoom);
+    QImage RenderPreviewImage(int n, double zoom) override;
     // Prints PrintFrom to PrintTo on the job's printer; false when nothing printed.
-    bool PrintRecordedPages();
+    bool PrintRecordedPages() override;
     void ShowPreview();
-    void ConfirmAbort();
+    void ConfirmAbort() override;
     TPreviewForm* PreviewForm() const;
     TPrintBarForm* ProgressForm() const;
     QPrinter* JobPrinter() const { return printer_.get(); }

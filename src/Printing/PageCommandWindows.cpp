@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "Framework/Core/ShellServices.h"
-#include "Printing/PageCommandPrinter.h"
+#include "Printing/PageCommandJob.h"
 
 namespace tarvelo {
 
@@ -24,7 +24,7 @@ namespace {
 constexpr int kZoomTable[5] = {52, 64, 78, 94, 100};
 }
 
-TPreviewForm::TPreviewForm(TMWPrintObject& engine) : engine_(engine) {
+TPreviewForm::TPreviewForm(IPageCommandJob& engine) : engine_(engine) {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("Presentación Preliminar"));
     setWindowState(Qt::WindowMaximized);
@@ -107,7 +107,7 @@ double TPreviewForm::Zoom() const { return kZoomTable[std::clamp(ZoomFactor->cur
 
 void TPreviewForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ZoomFactor->setCurrentIndex(std::clamp(int(engine_.StartPercent), 0, 4));
+    ZoomFactor->setCurrentIndex(std::clamp(engine_.StartZoomIndex(), 0, 4));
     page_ = 1;
     PgNumb->setText(QStringLiteral("1"));
     LastPage->setToolTip(QStringLiteral("last page (%1)").arg(engine_.PageCount()));
@@ -236,7 +236,7 @@ void TPreviewForm::PrintBtnClick() {
 
 // ---------------------------------------------------------------- progress window
 
-TPrintBarForm::TPrintBarForm(TMWPrintObject& engine) : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint), engine_(engine) {
+TPrintBarForm::TPrintBarForm(IPageCommandJob& engine) : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint), engine_(engine) {
     setObjectName(QStringLiteral("PrintBarForm"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

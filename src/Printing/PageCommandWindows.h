@@ -15,12 +15,12 @@ class QToolButton;
 
 namespace tarvelo {
 
-class TMWPrintObject;
+class IPageCommandJob;
 
 class TPreviewForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TPreviewForm(TMWPrintObject& engine);
+    explicit TPreviewForm(IPageCommandJob& engine);
 
     // The texts and hints a job gives its preview when it starts.
     void SetJobTexts();
@@ -58,7 +58,7 @@ private:
     void PrintBtnClick();
     void Relayout();
 
-    TMWPrintObject& engine_;
+    IPageCommandJob& engine_;
     int page_ = 1;
     QImage image_;
 };
@@ -66,7 +66,7 @@ private:
 class TPrintBarForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TPrintBarForm(TMWPrintObject& engine);
+    explicit TPrintBarForm(IPageCommandJob& engine);
     void SetColors(const QColor& panel, const QColor& text);
     void SetCancelVisible(bool visible);
     void SetMaximum(int maximum);
@@ -80,7 +80,7 @@ public:
     QPushButton* CancelBtn;
 
 private:
-    TMWPrintObject& engine_;
+    IPageCommandJob& engine_;
 };
 
 }  // namespace tarvelo

@@ -11,7 +11,7 @@
 #include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/Validation.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Platform/Base/FileWriter.h"
 #include "Shell/SessionServices.h"
 #include "Shell/Startup.h"

@@ -31,7 +31,7 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
-#include "Framework/Security/AuditarObjeto.h"
+#include "Framework/Security/AuditAction.h"
 #include "Framework/Ui/GridExportDialog.h"
 #include "Shell/BrowsePrintout.h"
 #include "Shell/BrowseWorkbook.h"

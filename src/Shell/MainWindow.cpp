@@ -21,9 +21,9 @@
 #include "Framework/Data/FbClient.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
-#include "Framework/Ui/QmLang.h"
-#include "Framework/Ui/QmLangE7.h"
+#include "Framework/Ui/HeaderAndBarTranslation.h"
 #include "Framework/Ui/WindowHelpers.h"
+#include "Framework/Ui/WindowTranslation.h"
 #include "Shell/IdleWatcher.h"
 
 namespace tarvelo {

@@ -1,8 +1,8 @@
 #include "Shell/SessionServices.h"
 
 #include "Framework/Data/SystemData.h"
-#include "Framework/Security/SesionDeUsuario.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/UserSession.h"
+#include "Framework/Security/Users.h"
 
 namespace tarvelo {
 

@@ -20,7 +20,7 @@
 #include "Framework/Modules/NumeracionSistema.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Modules/TareasDePermisos.h"
-#include "Framework/Security/LoginForm.h"
+#include "Framework/Security/LoginWindow.h"
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/SecurityFrames.h"
 #include "Payroll/Calculation/ModuloAsistencia.h"

@@ -5,7 +5,6 @@
 #include "Payroll/Model/ModelSupport.h"
 #include "Platform/Print/Printers.h"
 #include "Vouchers/ImpresoraDelSistema.h"
-#include "Vouchers/ImpresorasDelEquipo.h"
 
 namespace tarvelo {
 
@@ -35,7 +34,7 @@ void TImpresoraDelEquipo::DeclareProperties(TSystemObject* owner) {
     ClassVersion = 3;
     CanAddItems = false;
     CanDelItems = false;
-    AddLinkedObjectProperty(QStringLiteral("EQUIPO"), TImpresorasDelEquipo::StaticClass());
+    AddLinkedObjectProperty(QStringLiteral("EQUIPO"), ImpresorasDelEquipoClass());
     AddLinkedObjectProperty(QStringLiteral("IMPRESORA"), TImpresoraDelSistema::StaticClass())->SetReadOnly(true);
     AddStringCodeProperty(QStringLiteral("MODALIDAD"), QStringLiteral("WD"),
                           {QStringLiteral("Windows"), QStringLiteral("D.O.S.")}, TValue(QStringLiteral("W")));

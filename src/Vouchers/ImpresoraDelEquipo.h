@@ -20,6 +20,10 @@ QStringList PrinterChoices();
 // The entry equal to `assigned`; the first when none is.
 int PrinterChoiceIndex(const QStringList& choices, const QString& assigned);
 
+// The class of the workstation row an assignment belongs to (its link EQUIPO). Defined
+// with the workstation, which includes this unit: the two units never include each other.
+const TSystemObjectClass& ImpresorasDelEquipoClass();
+
 class TImpresoraDelEquipo : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TImpresoraDelEquipo, TSystemObject)
 public:

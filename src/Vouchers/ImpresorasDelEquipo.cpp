@@ -6,7 +6,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Core/Workstation.h"
 #include "Framework/Data/SystemData.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Payroll/Model/ModelSupport.h"
 #include "Vouchers/ImpresoraDelSistema.h"
 #include "Vouchers/ImpresoraDelEquipo.h"
@@ -45,6 +45,8 @@ bool ReadWorkstationKeys(TSystemData& data, const QString& sql, const QString& v
 }
 
 }  // namespace
+
+const TSystemObjectClass& ImpresorasDelEquipoClass() { return TImpresorasDelEquipo::StaticClass(); }
 
 void TImpresorasDelEquipo::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);

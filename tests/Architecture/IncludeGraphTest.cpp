@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <set>
@@ -251,6 +252,51 @@ TEST(IncludeGraph, TheUiUnitsHaveNoCycle) {
     ASSERT_GT(graph.size(), 10u) << folder.toStdString();
     ASSERT_TRUE(graph.count(QStringLiteral("FrameBinding")));
     EXPECT_EQ(FindCycle(graph), QString()) << FindCycle(graph).toStdString();
+}
+
+// The print engines' folders and the vouchers' printer units: no two units include each
+// other, directly or around a ring.
+TEST(IncludeGraph, ThePrintUnitsHaveNoCycle) {
+    const struct {
+        const char* folder;
+        const char* unit;  // one unit the folder must hold, so a moved folder is noticed
+    } folders[] = {
+        {"Printing", "GridPrinter"},
+        {"Platform/Print", "Printers"},
+        {"Platform/Report", "Report"},
+        {"Platform/Pdf", "PdfWriter"},
+        {"Vouchers", "ImpresorasDelEquipo"},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        const QString folder = QLatin1String(f.folder);
+        const TGraph graph = UnitIncludes(SourceTree() + QChar('/') + folder, folder + QChar('/'));
+        ASSERT_TRUE(graph.count(QLatin1String(f.unit)));
+        EXPECT_EQ(FindCycle(graph), QString());
+    }
+}
+
+// Units are read from the folder's files: a header and a source of one name are one unit,
+// and only includes of the folder itself count.
+TEST(IncludeGraph, AUnitCycleIsReadFromTheFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("A.h", "#pragma once\n#include \"X/Y/C.h\"\n");
+    write("A.cpp", "#include \"X/Y/A.h\"\n#include \"X/Y/B.h\"\n#include \"X/Z/B.h\"\n");
+    write("B.h", "#include \"X/Y/Sub/A.h\"\n#include \"X/Y/B.h\"\n");
+    write("B.cpp", "// #include \"X/Y/A.h\"\n");
+    write("C.h", "#include <X/Y/A.h>\n");
+    const TGraph graph = UnitIncludes(dir.path(), QStringLiteral("X/Y/"));
+    EXPECT_EQ(graph, (TGraph{{"A", {"B", "C"}}, {"B", {}}, {"C", {}}}));
+    EXPECT_EQ(FindCycle(graph), QString());
+
+    write("B.cpp", "#include \"X/Y/B.h\"\n#include \"X/Y/A.h\"\n");
+    EXPECT_EQ(FindCycle(UnitIncludes(dir.path(), QStringLiteral("X/Y/"))), QStringLiteral("A -> B -> A"));
 }
 
 TEST(IncludeGraph, ACycleIsFound) {

@@ -57,6 +57,8 @@ protected:
         printers_.queues = {{QStringLiteral("Epson"), true, false}, {QStringLiteral("Laser"), false, false}};
         printers_.Install();
     }
+    // A test that points the program's folder here puts it back: the folder goes with the test.
+    void TearDown() override { TAppEnvironment::Instance().SetExecutablePath(exePath_); }
     void WriteRegistry(const QByteArray& section, const QByteArray& values) {
         QDir(dir_.path()).mkpath(QStringLiteral("Tarvelo"));
         QFile f(RegistryFilePath());
@@ -69,6 +71,7 @@ protected:
         return path;
     }
     QTemporaryDir dir_;
+    const QString exePath_ = TAppEnvironment::Instance().ExecutablePath();
     test::TRecordingShell shell_;
     test::TFixedPrinters printers_;
 };

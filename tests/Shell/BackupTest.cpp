@@ -21,7 +21,7 @@
 #include "Framework/Data/TableGeneration.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Security/SecurityClasses.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Framework/Ui/RunProcess.h"

@@ -14,7 +14,7 @@
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
-#include "Framework/Ui/QmLang.h"
+#include "Framework/Ui/WindowTranslation.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Shell/ActionsManager.h"
 #include "Shell/MainWindow.h"

@@ -1,7 +1,7 @@
 #include "Collaboration/Agenda/AgendaNovedad.h"
 
 #include "Framework/Core/LinkedObjects.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Payroll/Model/ModelSupport.h"
 
 namespace tarvelo {

@@ -6,7 +6,7 @@
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Modules/TareasDePermisos.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Payroll/Model/ModelSupport.h"
 #include "Payroll/Model/Personal.h"
 #include "Platform/Base/Clock.h"

@@ -2,7 +2,7 @@
 
 #include "Collaboration/Agenda/UsuariosGrupos.h"
 #include "Framework/Core/LinkedObjects.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Payroll/Model/ModelSupport.h"
 
 namespace tarvelo {

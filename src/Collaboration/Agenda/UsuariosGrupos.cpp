@@ -2,7 +2,7 @@
 
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Modules/TareasDePermisos.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Payroll/Model/ModelSupport.h"
 
 namespace tarvelo {

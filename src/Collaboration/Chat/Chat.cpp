@@ -3,7 +3,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/TareasDePermisos.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Platform/Base/Clock.h"
 
 namespace tarvelo {

@@ -20,7 +20,7 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Platform/Base/Clock.h"
 
 namespace tarvelo {

@@ -16,7 +16,7 @@
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Framework/Security/PasswordHash.h"
 #include "Framework/Security/SecurityData.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Platform/Base/Clock.h"
 
 namespace tarvelo {

@@ -9,11 +9,11 @@
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Security/SecurityFrames.h"
 #include "Framework/Ui/ObjectList.h"
-#include "Framework/Ui/QmLang.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoDateTime.h"
 #include "Framework/Ui/SoLinkedObject.h"
 #include "Framework/Ui/SoMemo.h"
+#include "Framework/Ui/WindowTranslation.h"
 
 namespace tarvelo {
 

@@ -7,7 +7,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/PasswordHash.h"
 #include "Framework/Security/SecurityData.h"
-#include "Framework/Security/SesionDeUsuario.h"
+#include "Framework/Security/UserSession.h"
 
 namespace tarvelo {
 

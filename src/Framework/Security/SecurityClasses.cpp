@@ -3,13 +3,13 @@
 #include "Framework/Core/ContextualActions.h"
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Modules/TareasDePermisos.h"
-#include "Framework/Security/AuditarObjeto.h"
+#include "Framework/Security/AuditAction.h"
 #include "Framework/Security/ChangeUserPassword.h"
-#include "Framework/Security/PermisosYUsuarios.h"
-#include "Framework/Security/SesionDeUsuario.h"
-#include "Framework/Security/SolicitudDeSistema.h"
-#include "Framework/Security/SolicitudDeSistemaNovedad.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/SystemRequest.h"
+#include "Framework/Security/SystemRequestEntry.h"
+#include "Framework/Security/UserSession.h"
+#include "Framework/Security/Users.h"
+#include "Framework/Security/UsersAndPermissionsModule.h"
 
 namespace tarvelo {
 

@@ -1,7 +1,7 @@
 #include "Framework/Security/SecurityFrames.h"
 
 #include "Framework/Core/SystemObject.h"
-#include "Framework/Security/AuditoriaForm.h"
+#include "Framework/Security/AuditWindow.h"
 
 namespace tarvelo {
 

@@ -1,5 +1,6 @@
 #include "Platform/Print/CupsPrinters.h"
 
+#include <QSizeF>
 #include <cups/cups.h>
 
 #include "Platform/Print/PaperSizes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The queues of the CUPS server this process talks to (the default one, or the one
 // named by CUPS_SERVER).
-#include "Platform/Print/Printers.h"
+#include "Platform/Print/PrinterSource.h"
 
 namespace tarvelo {
 

@@ -15,24 +15,11 @@
 #include <QStringList>
 #include <memory>
 
+#include "Platform/Print/PrinterSource.h"
+
 class QPrinter;
 
 namespace tarvelo {
-
-struct TPrinterInfo {
-    QString name;
-    bool isDefault = false;  // the system's default queue
-    bool isPdfFile = false;  // no queue: pages go to a PDF file
-};
-
-// The sheet a printer prints on.
-struct TPrinterPage {
-    QPageSize size;     // invalid when nothing is known (then Legal is used)
-    QMarginsF margins;  // unprintable edges in millimetres
-    int dpi = 0;        // device pixels per inch; 0 takes kDefaultPrinterDpi
-};
-
-inline constexpr int kDefaultPrinterDpi = 600;
 
 // The unprintable edge of each side of the PDF file printer's sheet, in millimetres: a
 // common laser printer's (a sixth of an inch), so a page printed from the file later
@@ -51,14 +38,6 @@ struct TDeviceMetrics {
     double WidthInches() const { return dpiX > 0 ? double(physicalSize.width()) / dpiX : 0.0; }
     double HeightInches() const { return dpiY > 0 ? double(physicalSize.height()) / dpiY : 0.0; }
     static TDeviceMetrics FromPage(const TPrinterPage& page);
-};
-
-// Where the queues come from: CUPS in the program, a fixed list in tests.
-class IPrinterSource {
-public:
-    virtual ~IPrinterSource() = default;
-    virtual QList<TPrinterInfo> Queues() = 0;
-    virtual TPrinterPage PageOf(const QString& queue) = 0;
 };
 
 class TPrinters {

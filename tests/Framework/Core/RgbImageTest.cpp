@@ -4,7 +4,7 @@
 
 using namespace tarvelo;
 
-TEST(Bitmaps, BilinearResizeInFixedPoint) {
+TEST(RgbImage, BilinearResizeInFixedPoint) {
     TRgbImage src(2, 2);
     const std::uint8_t colours[4][3] = {{0, 0, 0}, {200, 100, 50}, {100, 50, 250}, {255, 255, 255}};
     for (int y = 0; y < 2; ++y)

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Core/Workstation.h"
-#include "Framework/Security/SesionDeUsuario.h"
+#include "Framework/Security/UserSession.h"
 #include "SecurityFixture.h"
 
 using namespace tarvelo;

@@ -15,7 +15,7 @@
 #include "Framework/Security/PasswordHash.h"
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/SecurityFrames.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "support/TestDatabase.h"
 
 namespace tarvelo::test {

@@ -8,8 +8,8 @@
 
 #include "Framework/Core/ContextualActions.h"
 #include "Framework/Core/Workstation.h"
-#include "Framework/Security/AuditarObjeto.h"
-#include "Framework/Security/AuditoriaForm.h"
+#include "Framework/Security/AuditAction.h"
+#include "Framework/Security/AuditWindow.h"
 #include "SecurityFixture.h"
 
 using namespace tarvelo;
@@ -17,7 +17,7 @@ using namespace tarvelo::test;
 
 namespace {
 
-class AuditarObjeto : public TSecurityTest {
+class AuditAction : public TSecurityTest {
 protected:
     void SetUp() override {
         StartWithAdminPassword("clave-admin");
@@ -38,7 +38,7 @@ protected:
     std::vector<TAuditInfo> shown;
 };
 
-TEST_F(AuditarObjeto, ActionIsOfferedInBrowseViewAndEditWindows) {
+TEST_F(AuditAction, ActionIsOfferedInBrowseViewAndEditWindows) {
     TCaAuditarObjeto action;
     EXPECT_EQ(action.Caption, "Auditar Registro");
     EXPECT_EQ(action.ShortCaption, "Auditar");
@@ -50,7 +50,7 @@ TEST_F(AuditarObjeto, ActionIsOfferedInBrowseViewAndEditWindows) {
 }
 
 // Who changed a row: date and time, user, workstation, domain, system user, version.
-TEST_F(AuditarObjeto, ShowsTheLastChangeOfTheRow) {
+TEST_F(AuditAction, ShowsTheLastChangeOfTheRow) {
     SaveProfileAsPedro();
     auto profile = SystemObjectFactory().Create<TPerfilesDeUsuarios>(nullptr, "P9");
     TCaAuditarObjeto action;
@@ -77,7 +77,7 @@ TEST_F(AuditarObjeto, ShowsTheLastChangeOfTheRow) {
 }
 
 // A row never saved in a recorded session, or whose session is gone, has nothing to tell.
-TEST_F(AuditarObjeto, RowsWithoutASessionSaySo) {
+TEST_F(AuditAction, RowsWithoutASessionSaySo) {
     SaveProfileAsPedro();
     db.Exec("UPDATE PERFILES_DE_USUARIOS SET ULTIMO_CAMBIO_SESION=NULL WHERE UUID='ADMINS'");
     db.Exec("DELETE FROM SESIONES_DE_USUARIOS");
@@ -92,7 +92,7 @@ TEST_F(AuditarObjeto, RowsWithoutASessionSaySo) {
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(AuditarObjeto, WindowShowsTheFieldsAndClosesWithEsc) {
+TEST_F(AuditAction, WindowShowsTheFieldsAndClosesWithEsc) {
     TfrmAuditoria window;
     EXPECT_EQ(window.windowTitle(), "Auditoria: Ultima modificación del registro");
     EXPECT_EQ(window.size(), QSize(476, 202));

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "Framework/Core/ProgramVersion.h"
-#include "Framework/Security/LoginForm.h"
+#include "Framework/Security/LoginWindow.h"
 #include "SecurityFixture.h"
 
 using namespace tarvelo;
@@ -15,7 +15,7 @@ using namespace tarvelo::test;
 
 namespace {
 
-class LoginForm : public TSecurityTest {
+class LoginWindow : public TSecurityTest {
 protected:
     void SetUp() override {
         StartWithAdminPassword("clave-admin");
@@ -52,7 +52,7 @@ protected:
     qint64 Sessions() { return db.Count("SELECT COUNT(*) FROM SESIONES_DE_USUARIOS"); }
 };
 
-TEST_F(LoginForm, LooksAsTheLoginWindow) {
+TEST_F(LoginWindow, LooksAsTheLoginWindow) {
     TfrmLogin form(&db.Manager());
     EXPECT_EQ(form.windowTitle(), "Ingreso al Sistema");
     EXPECT_EQ(form.lblTitulo->text(), "Ingreso al Sistema");
@@ -70,7 +70,7 @@ TEST_F(LoginForm, LooksAsTheLoginWindow) {
 }
 
 // The same cases as the login's rules, typed into the window and sent with Enter.
-TEST_F(LoginForm, TypedCasesLogInOrAreRefused) {
+TEST_F(LoginWindow, TypedCasesLogInOrAreRefused) {
     struct TCase {
         QString code, password;
         bool logsIn;
@@ -98,7 +98,7 @@ TEST_F(LoginForm, TypedCasesLogInOrAreRefused) {
 
 // Two refusals, each leaving both fields empty and the cursor in the code, then a
 // success; three refusals close the window.
-TEST_F(LoginForm, RefusalsEmptyTheFieldsAndTheThirdEndsTheLogin) {
+TEST_F(LoginWindow, RefusalsEmptyTheFieldsAndTheThirdEndsTheLogin) {
     TfrmLogin form(&db.Manager());
     const bool loggedIn = Execute(form, [&] {
         EXPECT_EQ(QApplication::focusWidget(), form.edtUsuario);
@@ -129,7 +129,7 @@ TEST_F(LoginForm, RefusalsEmptyTheFieldsAndTheThirdEndsTheLogin) {
 }
 
 // "Salir" and Esc leave without a session, whatever was typed.
-TEST_F(LoginForm, LeavingOpensNoSession) {
+TEST_F(LoginWindow, LeavingOpensNoSession) {
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Esc" : "Salir");
         TfrmLogin form(&db.Manager());

@@ -1,4 +1,4 @@
-#include "Framework/Ui/QmLangE7.h"
+#include "Framework/Ui/HeaderAndBarTranslation.h"
 
 #include <QHeaderView>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "Framework/Security/LoginForm.h"
+#include "Framework/Security/LoginWindow.h"
 
 #include <QFont>
 #include <QFrame>

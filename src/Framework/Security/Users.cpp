@@ -1,4 +1,4 @@
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 
 #include <QObject>
 #include <algorithm>

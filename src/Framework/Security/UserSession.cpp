@@ -1,10 +1,10 @@
-#include "Framework/Security/SesionDeUsuario.h"
+#include "Framework/Security/UserSession.h"
 
 #include "Framework/Core/SqlText.h"
 #include "Framework/Core/Workstation.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Security/SecurityData.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 
 namespace tarvelo {
 

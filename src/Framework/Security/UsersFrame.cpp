@@ -2,7 +2,7 @@
 #include <QLineEdit>
 
 #include "Framework/Security/SecurityFrames.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoImage.h"

@@ -13,8 +13,8 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Ui/FormBase.h"
-#include "Framework/Ui/QmLang.h"
-#include "Framework/Ui/QmLangE7.h"
+#include "Framework/Ui/HeaderAndBarTranslation.h"
+#include "Framework/Ui/WindowTranslation.h"
 #include "UiTestSupport.h"
 
 using namespace tarvelo;
@@ -73,7 +73,7 @@ QByteArray TranslationsFile(const QStringList& languages, int active, const QStr
     return w.data;
 }
 
-class QmLang : public ::testing::Test {
+class WindowTranslation : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -135,7 +135,7 @@ struct TVentana {
     QLabel* nameless;
 };
 
-TEST_F(QmLang, TheFlagFileRemembersTheLanguageAndTheFirstOneWins) {
+TEST_F(WindowTranslation, TheFlagFileRemembersTheLanguageAndTheFirstOneWins) {
     const struct {
         QStringList flags;
         const char* active;
@@ -156,7 +156,7 @@ TEST_F(QmLang, TheFlagFileRemembersTheLanguageAndTheFirstOneWins) {
     }
 }
 
-TEST_F(QmLang, WithEnglishRememberedTheWindowsStillShowTheirSpanishTexts) {
+TEST_F(WindowTranslation, WithEnglishRememberedTheWindowsStillShowTheirSpanishTexts) {
     Touch("QmLang.1");
     TQmLangSelect s;
     Configure(s);
@@ -171,7 +171,7 @@ TEST_F(QmLang, WithEnglishRememberedTheWindowsStillShowTheirSpanishTexts) {
     EXPECT_EQ(v.label->text(), "&Destino:");
 }
 
-TEST_F(QmLang, ChangingTheLanguageRenamesOrCreatesTheFlagFile) {
+TEST_F(WindowTranslation, ChangingTheLanguageRenamesOrCreatesTheFlagFile) {
     {
         Touch("QmLang.0");
         TQmLangSelect s;
@@ -195,7 +195,7 @@ TEST_F(QmLang, ChangingTheLanguageRenamesOrCreatesTheFlagFile) {
     }
 }
 
-TEST_F(QmLang, ANameOutsideTheListTakesTheWorkstationsLanguage) {
+TEST_F(WindowTranslation, ANameOutsideTheListTakesTheWorkstationsLanguage) {
     const struct {
         int id;
         QStringList languages;
@@ -218,7 +218,7 @@ TEST_F(QmLang, ANameOutsideTheListTakesTheWorkstationsLanguage) {
     }
 }
 
-TEST_F(QmLang, LookingUpAStringWalksTheLanguageLines) {
+TEST_F(WindowTranslation, LookingUpAStringWalksTheLanguageLines) {
     TQmLangSelect s;
     s.Languages = kLanguages;
     TfrmBase form;
@@ -246,7 +246,7 @@ TEST_F(QmLang, LookingUpAStringWalksTheLanguageLines) {
     }
 }
 
-TEST_F(QmLang, ApplyingALanguageChangesOnlyNamedControlsWithATranslation) {
+TEST_F(WindowTranslation, ApplyingALanguageChangesOnlyNamedControlsWithATranslation) {
     TQmLangSelect s;
     s.Languages = kLanguages;
     s.TranslationsAre = TQmTranslationsPosition::InExe;
@@ -275,7 +275,7 @@ TEST_F(QmLang, ApplyingALanguageChangesOnlyNamedControlsWithATranslation) {
     EXPECT_EQ(lang.Language(), "English");
 }
 
-TEST_F(QmLang, AFrameBuiltInCodeKeepsItsTextsWhenTheLanguageChanges) {
+TEST_F(WindowTranslation, AFrameBuiltInCodeKeepsItsTextsWhenTheLanguageChanges) {
     TQmLangSelect s;
     Configure(s);
     QWidget frame;
@@ -293,7 +293,7 @@ TEST_F(QmLang, AFrameBuiltInCodeKeepsItsTextsWhenTheLanguageChanges) {
     EXPECT_EQ(lang.Language(), "English");
 }
 
-TEST_F(QmLang, TheTranslationsFileGivesLanguagesMessagesAndSections) {
+TEST_F(WindowTranslation, TheTranslationsFileGivesLanguagesMessagesAndSections) {
     const QStringList section = {"[lblDestino.Caption]", "&Destino:", "&Target:", "&Destino:"};
     Write("Traducciones.qml", TranslationsFile(kLanguages, 2, {"&Yes&", "Si", "Yes", "Sim"},
                                                {{"FRMPRUEBA", section}, {"frmSinSeccion", {}, true}}));
@@ -320,7 +320,7 @@ TEST_F(QmLang, TheTranslationsFileGivesLanguagesMessagesAndSections) {
     EXPECT_TRUE(lang.FormStrings.isEmpty());  // read for the change, then let go
 }
 
-TEST_F(QmLang, ACutOrAbsurdTranslationsFileIsReadAsFarAsItGoes) {
+TEST_F(WindowTranslation, ACutOrAbsurdTranslationsFileIsReadAsFarAsItGoes) {
     const QStringList section = {"[lblDestino.Caption]", "&Destino:", "&Target:", ""};
     const QByteArray whole = TranslationsFile(kLanguages, 1, {"&OK&", "Aceptar", "OK", "OK"}, {{"frmPrueba", section}});
     TTranslationsWriter absurd;
@@ -380,7 +380,7 @@ TEST_F(QmLang, ACutOrAbsurdTranslationsFileIsReadAsFarAsItGoes) {
     EXPECT_EQ(lines.mid(0, 2), QStringList({"[a.Caption]", "uno"}));
 }
 
-TEST_F(QmLang, OlderThreePartKeysAreRewrittenForStringsKeptWithTheWindow) {
+TEST_F(WindowTranslation, OlderThreePartKeysAreRewrittenForStringsKeptWithTheWindow) {
     TQmLangSelect s;
     s.Languages = kLanguages;
     s.SetActiveLanguage(QString::fromUtf8("Español"));
@@ -397,7 +397,7 @@ TEST_F(QmLang, OlderThreePartKeysAreRewrittenForStringsKeptWithTheWindow) {
     EXPECT_EQ(v.label->text(), "&Hacia:");
 }
 
-TEST_F(QmLang, MessageWordsAreCompletedAndTheOlderKeyRenamed) {
+TEST_F(WindowTranslation, MessageWordsAreCompletedAndTheOlderKeyRenamed) {
     TQmLangSelect s;
     s.Languages = {"A", "B"};
     s.MsgsStrings = {"&mtConfirm&", "Confirmar", "Confirm"};
@@ -410,7 +410,7 @@ TEST_F(QmLang, MessageWordsAreCompletedAndTheOlderKeyRenamed) {
     EXPECT_EQ(empty.MsgsStrings.size(), 15);  // without languages the keys alone
 }
 
-TEST_F(QmLang, TheComponentsRefuseWhatTheyCannotServe) {
+TEST_F(WindowTranslation, TheComponentsRefuseWhatTheyCannotServe) {
     TfrmBase form;
     TQmLangForm first(&form);
     try {
@@ -438,7 +438,7 @@ TEST_F(QmLang, TheComponentsRefuseWhatTheyCannotServe) {
     }
 }
 
-TEST_F(QmLang, ASelectorGoneFirstLeavesItsFormsWithoutALink) {
+TEST_F(WindowTranslation, ASelectorGoneFirstLeavesItsFormsWithoutALink) {
     auto* s = new TQmLangSelect();
     TfrmBase form;
     TQmLangForm lang(&form);

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "Framework/Security/AuditarObjeto.h"
+#include "Framework/Security/AuditAction.h"
 
 namespace tarvelo {
 

@@ -1,4 +1,4 @@
-#include "Framework/Security/SolicitudDeSistema.h"
+#include "Framework/Security/SystemRequest.h"
 
 #include <QObject>
 
@@ -8,8 +8,8 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Framework/Security/SecurityData.h"
-#include "Framework/Security/SolicitudDeSistemaNovedad.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/SystemRequestEntry.h"
+#include "Framework/Security/Users.h"
 #include "Platform/Base/Clock.h"
 
 namespace tarvelo {

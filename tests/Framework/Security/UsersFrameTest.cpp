@@ -7,7 +7,7 @@
 
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Security/ChangeUserPassword.h"
-#include "Framework/Security/SolicitudDeSistema.h"
+#include "Framework/Security/SystemRequest.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/SoControls.h"
 #include "SecurityFixture.h"
@@ -17,7 +17,7 @@ using namespace tarvelo::test;
 
 namespace {
 
-class UsuariosFrame : public TSecurityTest {
+class UsersFrame : public TSecurityTest {
 protected:
     void SetUp() override {
         StartWithAdminPassword("clave-admin");
@@ -41,7 +41,7 @@ protected:
 
 // The password field starts empty and never holds the stored hash; what is typed
 // there becomes the new hash; an untouched or emptied field keeps the stored value.
-TEST_F(UsuariosFrame, PasswordFieldReplacesOrKeepsTheStoredHash) {
+TEST_F(UsersFrame, PasswordFieldReplacesOrKeepsTheStoredHash) {
     LoginAs("a", "clave-admin");
     const QString stored = StoredPassword("U1");
     struct TCase {
@@ -84,7 +84,7 @@ TEST_F(UsuariosFrame, PasswordFieldReplacesOrKeepsTheStoredHash) {
 }
 
 // A new user left without a password cannot log in until he is given one.
-TEST_F(UsuariosFrame, NewUserWithoutPasswordKeepsNone) {
+TEST_F(UsersFrame, NewUserWithoutPasswordKeepsNone) {
     LoginAs("a", "clave-admin");
     auto user = SystemObjectFactory().Create<TUsuarios>();
     user->WindowMode = wmNew;
@@ -101,7 +101,7 @@ TEST_F(UsuariosFrame, NewUserWithoutPasswordKeepsNone) {
 
 // The profile list shows to administrators only; the fingerprints and the idle
 // seconds never; the administrator's switch and profiles are read-only.
-TEST_F(UsuariosFrame, HiddenAndReadOnlyFields) {
+TEST_F(UsersFrame, HiddenAndReadOnlyFields) {
     struct TCase {
         QString login, password, user;
         bool profilesShown, adminLocks;
@@ -126,7 +126,7 @@ TEST_F(UsuariosFrame, HiddenAndReadOnlyFields) {
 }
 
 // No stream or recovery copy carries a typed password.
-TEST_F(UsuariosFrame, NoStreamCarriesATypedPassword) {
+TEST_F(UsersFrame, NoStreamCarriesATypedPassword) {
     LoginAs("a", "clave-admin");
     auto user = Shown("U1");
     PasswordEdit(*user)->setText("Secreta-123");

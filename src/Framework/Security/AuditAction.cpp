@@ -1,4 +1,4 @@
-#include "Framework/Security/AuditarObjeto.h"
+#include "Framework/Security/AuditAction.h"
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"

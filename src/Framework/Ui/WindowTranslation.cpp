@@ -1,4 +1,4 @@
-#include "Framework/Ui/QmLang.h"
+#include "Framework/Ui/WindowTranslation.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Core/ObjectStore.h"
 #include "Framework/Security/ChangeUserPassword.h"
-#include "Framework/Security/PermisosYUsuarios.h"
+#include "Framework/Security/UsersAndPermissionsModule.h"
 #include "SecurityFixture.h"
 
 using namespace tarvelo;
@@ -47,7 +47,7 @@ struct TGrid : IStringGrid {
     }
 };
 
-class PermisosYUsuarios : public TSecurityTest {
+class UsersAndPermissionsModule : public TSecurityTest {
 protected:
     std::unique_ptr<TReporteDePermisosAsignados> Report() {
         auto report = SystemObjectFactory().Create<TReporteDePermisosAsignados>();
@@ -63,7 +63,7 @@ protected:
 };
 
 // "Archivo" gets "Usuarios", "Cambiar contraseña" and the permission report.
-TEST_F(PermisosYUsuarios, ModuleRegistersTheFileEntries) {
+TEST_F(UsersAndPermissionsModule, ModuleRegistersTheFileEntries) {
     TRecordingActions actions;
     SetActionsManager(&actions);
     TSystemModuleItem item;
@@ -84,7 +84,7 @@ TEST_F(PermisosYUsuarios, ModuleRegistersTheFileEntries) {
         EXPECT_NE(FindSystemObjectClass(name), nullptr) << name;
 }
 
-TEST_F(PermisosYUsuarios, ReportDeclaresAListOnlyBrowse) {
+TEST_F(UsersAndPermissionsModule, ReportDeclaresAListOnlyBrowse) {
     auto report = Report();
     EXPECT_FALSE(report->CanAddItems || report->CanEditItems || report->CanDelItems || report->CanViewItems ||
                  report->CanSearchItems);
@@ -101,7 +101,7 @@ TEST_F(PermisosYUsuarios, ReportDeclaresAListOnlyBrowse) {
 
 // The seeded database, a user given two profiles in an administrator's session, a
 // deleted user: what each filter lists.
-TEST_F(PermisosYUsuarios, ReportListsActiveUsersProfilesAndTasks) {
+TEST_F(UsersAndPermissionsModule, ReportListsActiveUsersProfilesAndTasks) {
     StartWithAdminPassword("clave-admin");
     {
         TGrid grid;

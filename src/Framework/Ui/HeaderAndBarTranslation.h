@@ -2,7 +2,7 @@
 // The language extension of header controls (the text of each section) and of
 // control bars (the text of each band: the tool bars of a main window), keyed by the
 // control's name, "." and the item's position.
-#include "Framework/Ui/QmLang.h"
+#include "Framework/Ui/WindowTranslation.h"
 
 namespace tarvelo {
 

@@ -1,7 +1,7 @@
-#include "Framework/Security/SolicitudDeSistemaNovedad.h"
+#include "Framework/Security/SystemRequestEntry.h"
 
-#include "Framework/Security/SolicitudDeSistema.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/SystemRequest.h"
+#include "Framework/Security/Users.h"
 
 namespace tarvelo {
 

@@ -3,7 +3,7 @@
 
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectLists.h"
-#include "Framework/Security/SolicitudDeSistema.h"
+#include "Framework/Security/SystemRequest.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Platform/Base/Clock.h"
 #include "SecurityFixture.h"
@@ -13,7 +13,7 @@ using namespace tarvelo::test;
 
 namespace {
 
-class SolicitudDeSistema : public TSecurityTest {
+class SystemRequest : public TSecurityTest {
 protected:
     void SetUp() override {
         StartWithAdminPassword("clave-admin");
@@ -34,7 +34,7 @@ protected:
 
 // A new request: the logged-in requester, the date, pending; saved with its number and
 // its progress entries.
-TEST_F(SolicitudDeSistema, NewRequestTakesItsDefaultsAndSaves) {
+TEST_F(SystemRequest, NewRequestTakesItsDefaultsAndSaves) {
     TClock::SetFixed(EncodeDate(2024, 5, 6) + EncodeTime(9, 30, 0, 0));
     LoginAs("p", "clave-p");
     auto request = Request();
@@ -60,7 +60,7 @@ TEST_F(SolicitudDeSistema, NewRequestTakesItsDefaultsAndSaves) {
 }
 
 // A pending request given an assignee becomes assigned; no other state moves.
-TEST_F(SolicitudDeSistema, AssigneeMovesOnlyAPendingRequest) {
+TEST_F(SystemRequest, AssigneeMovesOnlyAPendingRequest) {
     LoginAs("p", "clave-p");
     struct TCase {
         QString state, assignee, expected;
@@ -83,7 +83,7 @@ TEST_F(SolicitudDeSistema, AssigneeMovesOnlyAPendingRequest) {
 }
 
 // The resolution is hidden while creating; editing shows it and locks the priority.
-TEST_F(SolicitudDeSistema, FrameFollowsTheWindow) {
+TEST_F(SystemRequest, FrameFollowsTheWindow) {
     LoginAs("p", "clave-p");
     struct TCase {
         quint8 mode;
@@ -104,7 +104,7 @@ TEST_F(SolicitudDeSistema, FrameFollowsTheWindow) {
 
 // Possible assignees: active users holding the task through an active profile and
 // active links, each once.
-TEST_F(SolicitudDeSistema, OnlyActiveHoldersOfTheTaskAreCandidates) {
+TEST_F(SystemRequest, OnlyActiveHoldersOfTheTaskAreCandidates) {
     AddProfile("SIS2", "Soporte");
     GiveTask("SIS2", "USUARIO_SISTEMAS");
     GiveProfile("S1", "SIS2");  // a second way to the task
@@ -143,7 +143,7 @@ TEST_F(SolicitudDeSistema, OnlyActiveHoldersOfTheTaskAreCandidates) {
 }
 
 // Each user lists his own requests; the one filter cannot be changed.
-TEST_F(SolicitudDeSistema, BrowseNamesTheLoggedInUser) {
+TEST_F(SystemRequest, BrowseNamesTheLoggedInUser) {
     LoginAs("p", "clave-p");
     auto request = Request();
     EXPECT_EQ(request->GetBrowseCondition(), " A_.SOLICITANTE='U1' ");

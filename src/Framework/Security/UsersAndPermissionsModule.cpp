@@ -1,4 +1,4 @@
-#include "Framework/Security/PermisosYUsuarios.h"
+#include "Framework/Security/UsersAndPermissionsModule.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Framework/Security/ChangeUserPassword.h"
-#include "Framework/Security/Usuarios.h"
+#include "Framework/Security/Users.h"
 
 namespace tarvelo {
 

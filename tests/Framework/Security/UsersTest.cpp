@@ -6,7 +6,7 @@
 #include "Framework/Core/ObjectLists.h"
 #include "Framework/Data/Validation.h"
 #include "Framework/Modules/TareasDePermisos.h"
-#include "Framework/Security/PermisosYUsuarios.h"
+#include "Framework/Security/UsersAndPermissionsModule.h"
 #include "SecurityFixture.h"
 #include "support/TestFiles.h"
 
@@ -15,7 +15,7 @@ using namespace tarvelo::test;
 
 namespace {
 
-class Usuarios : public TSecurityTest {
+class Users : public TSecurityTest {
 protected:
     std::unique_ptr<TUsuarios> User(const QString& uuid) { return SystemObjectFactory().Create<TUsuarios>(nullptr, uuid); }
     std::unique_ptr<TPerfilesDeUsuarios> Profile(const QString& uuid) {
@@ -30,7 +30,7 @@ protected:
 
 // A fresh database, started twice: the administrator, his profile, one link between
 // them, the tasks and their texts; nothing doubled by the second start.
-TEST_F(Usuarios, FreshDatabaseHoldsTheSeedsOnceAfterTwoStarts) {
+TEST_F(Users, FreshDatabaseHoldsTheSeedsOnceAfterTwoStarts) {
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         Start();
@@ -64,7 +64,7 @@ TEST_F(Usuarios, FreshDatabaseHoldsTheSeedsOnceAfterTwoStarts) {
 
 // An existing task takes the given name and numbers in its own row, never a drawn
 // number; a logically deleted one stays deleted.
-TEST_F(Usuarios, RegisteringATaskUpdatesItsRowInPlace) {
+TEST_F(Users, RegisteringATaskUpdatesItsRowInPlace) {
     Start();
     struct TCase {
         int number;
@@ -90,7 +90,7 @@ TEST_F(Usuarios, RegisteringATaskUpdatesItsRowInPlace) {
 
 // The same name, or the same login code in any case (the login matches UPPER(CODIGO)),
 // cannot be saved twice; a deleted user's code is free.
-TEST_F(Usuarios, NameAndCodeAreUniqueWhateverTheirCase) {
+TEST_F(Users, NameAndCodeAreUniqueWhateverTheirCase) {
     Start();
     AddUser("U1", "Pedro Gómez", "pgomez", "x");
     AddUser("U2", "Baja", "viejo", "x", true, "D");
@@ -127,7 +127,7 @@ TEST_F(Usuarios, NameAndCodeAreUniqueWhateverTheirCase) {
 
 // The administrator cannot be deleted nor lose his switch or his profile; the
 // administrators' profile can be neither edited nor deleted.
-TEST_F(Usuarios, BuiltInRowsAreProtected) {
+TEST_F(Users, BuiltInRowsAreProtected) {
     LoginAsAdministrator();
     struct TCase {
         std::function<TSystemObjectPtr()> make;
@@ -179,7 +179,7 @@ TEST_F(Usuarios, BuiltInRowsAreProtected) {
 }
 
 // Creating, editing and deleting users and profiles is for 'ADMINS' only.
-TEST_F(Usuarios, OnlyAdministratorsManageUsersAndProfiles) {
+TEST_F(Users, OnlyAdministratorsManageUsersAndProfiles) {
     Start();
     AddUser("U1", "Pedro", "p", "clave-p");
     AddUser("U2", "Juana", "j", "x");
@@ -205,7 +205,7 @@ TEST_F(Usuarios, OnlyAdministratorsManageUsersAndProfiles) {
 }
 
 // A permission needs an active link to an active profile with an active task link.
-TEST_F(Usuarios, PermissionCheckFollowsEveryActiveLink) {
+TEST_F(Users, PermissionCheckFollowsEveryActiveLink) {
     Start();
     struct TCase {
         QString name;
@@ -238,7 +238,7 @@ TEST_F(Usuarios, PermissionCheckFollowsEveryActiveLink) {
 
 // A database of an earlier version: the narrow column widens and every clear
 // password becomes the hash of its upper case; NULL stays NULL.
-TEST_F(Usuarios, ClearPasswordsOfEarlierVersionsBecomeHashes) {
+TEST_F(Users, ClearPasswordsOfEarlierVersionsBecomeHashes) {
     db.Exec("CREATE TABLE USUARIOS (UUID DM_UUID NOT NULL PRIMARY KEY, NOMBRE DM_DESCRIPTION, CODIGO DM_DESCRIPTION, "
             "PASSWORD DM_DESCRIPTION, EMAIL DM_EMAILS, ESTADO DM_STATUS, HABILITADO DM_LOGIC, "
             "ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)");
@@ -281,7 +281,7 @@ TEST_F(Usuarios, ClearPasswordsOfEarlierVersionsBecomeHashes) {
 
 // The initial administrator password: the variable, else an owner-only file named by
 // the settings; used only while the administrator has none.
-TEST_F(Usuarios, InitialAdministratorPasswordComesFromTheInstallation) {
+TEST_F(Users, InitialAdministratorPasswordComesFromTheInstallation) {
     struct TCase {
         QString name;
         QString variable;

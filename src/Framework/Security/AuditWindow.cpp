@@ -1,4 +1,4 @@
-#include "Framework/Security/AuditoriaForm.h"
+#include "Framework/Security/AuditWindow.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
