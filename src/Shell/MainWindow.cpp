@@ -9,12 +9,10 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <csignal>
 #include <mutex>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
@@ -24,6 +22,7 @@
 #include "Framework/Ui/HeaderAndBarTranslation.h"
 #include "Framework/Ui/WindowHelpers.h"
 #include "Framework/Ui/WindowTranslation.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Shell/IdleWatcher.h"
 
 namespace tarvelo {
@@ -681,51 +680,49 @@ void TfrmPrincipal::EndSession() {
 // ======================================================================= termination
 
 namespace {
-int g_termination[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-    const char byte = 1;
-    if (g_termination[1] >= 0) (void)!::write(g_termination[1], &byte, 1);
+// What a termination signal closes: the main window as its close box does (refused while a
+// window holds unsaved work); before the desktop shows, the login window's close box, so the
+// start-up ends. False when neither is up yet; true, with nothing left to do, once the main
+// window's close was accepted.
+bool CloseOnTermination() {
+    TfrmPrincipal* window = TfrmPrincipal::Instance();
+    if (window && window->IsClosing()) return true;
+    if (window && window->isVisible()) {
+        window->close();
+        return true;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return true;
+    }
+    return false;
 }
 }  // namespace
 
-bool TerminationHandled() { return g_termination[0] >= 0; }
-
 void CloseMainWindowOnTermination() {
-    if (g_termination[0] >= 0) {
-        // again after the database is open: the client library installs handlers of its
-        // own at its first attach, which would act on the signals before the program
-        struct sigaction action = {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-        return;
-    }
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termination) != 0) return;
-    auto* notifier = new QSocketNotifier(g_termination[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        char byte;
-        (void)!::read(g_termination[0], &byte, 1);
-        // As the close box: refused while a window holds unsaved work.
-        TfrmPrincipal* window = TfrmPrincipal::Instance();
-        if (window && window->isVisible()) {
-            window->close();
-            return;
-        }
-        // Before the desktop shows (the login window): its close box, so the start-up ends.
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    static bool installed = false;
+    if (installed) return;
+    // main() blocks them before any thread starts; this is the fallback for a caller that did not
+    if (!BlockTerminationSignals()) return;
+    installed = true;
+    auto* notifier = new QSocketNotifier(TerminationSignalDescriptor(), QSocketNotifier::Read, qApp);
+    // a signal that comes while the start-up has no window up yet is kept, not lost: the
+    // close runs as soon as the login window (or the desktop) is there
+    auto* pending = new QTimer(qApp);
+    pending->setInterval(100);
+    QObject::connect(pending, &QTimer::timeout, qApp, [pending] {
+        if (CloseOnTermination()) pending->stop();
     });
-    // The program alone decides what these signals do: the database client library
-    // would otherwise shut the engine down under the open windows.
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [pending] {
+        if (TakeTerminationSignal() == 0) return;
+        if (CloseOnTermination())
+            pending->stop();
+        else
+            pending->start();
+    });
+    // Blocked in every thread, the signals never reach the database client library's own
+    // handlers; should one be delivered anyway, its shutdown is refused.
     RefuseSignalShutdown();
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace tarvelo

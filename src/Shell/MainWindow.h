@@ -92,6 +92,8 @@ public:
     bool CloseQuery();
     // Counts the work area's windows that keep the program from ending.
     int BlockingForms() const;
+    // True once a close was accepted: the program is ending.
+    bool IsClosing() const { return closing_; }
     // Ctrl+F4, Ctrl+Tab, Ctrl+Shift+Tab (true when consumed).
     bool HandleShortcut(int key, Qt::KeyboardModifiers modifiers);
 

@@ -252,7 +252,6 @@ int RunProgram(const TProgramHooks& hooks) {
         manager.reset();
         return 1;
     }
-    if (TerminationHandled()) CloseMainWindowOnTermination();
 
     std::unique_ptr<IProgramLogin> login = hooks.createLogin ? hooks.createLogin() : nullptr;
     if (login) manager->VersionText = login->VersionText();

@@ -67,10 +67,8 @@ struct TProgramHooks {
 int RunProgram(const TProgramHooks& hooks);
 
 // SIGTERM and SIGINT close the main window as its close box does; before it shows, the
-// login window. Called before the first attach to a database.
+// login window; one that comes before either is up closes the first to show. They are read
+// on the main loop: main() blocks them (BlockTerminationSignals) before any thread starts.
 void CloseMainWindowOnTermination();
-// Whether CloseMainWindowOnTermination was called; the start calls it again once the
-// database is open.
-bool TerminationHandled();
 
 }  // namespace tarvelo

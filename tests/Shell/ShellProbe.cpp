@@ -1,26 +1,34 @@
 // A small program for the tests that need real processes: the single running copy
 // ("single"), the main window closed by SIGTERM ("term") and SIGTERM while the login
 // window is shown, the main window built but hidden as at start-up ("login"); and the
-// whole program on a real database ("program login|desktop|edit FOLDER DATABASE"). It
+// whole program on a real database ("program login|early|desktop|edit FOLDER DATABASE"); a
+// program started as the support menu starts one ("child PROGRAM FOLDER"); an attach and
+// detach made with an EINTR left in errno by an earlier call ("errno DATABASE"). It
 // prints RUNNING once it is ready, RAISED when a later copy asks it forward, CLOSED when
 // its window closed, REFUSED or ACCEPTED when the login ended; the program prints each
-// box as "ERROR text" or "QUESTION text", SAVED after the edit's save, and ENDED with
-// the main routine's code.
+// box as "ERROR text" or "QUESTION text", SAVED after the edit's save, ENDED with the
+// main routine's code, and DETACHED after the detach.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Security/LoginWindow.h"
 #include "Framework/Security/UserSession.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/Sector.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Shell/MainWindow.h"
+#include "Shell/SupportModule.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/Startup.h"
 
@@ -84,7 +92,15 @@ int RunProgramProbe(const QString& mode, const QString& folder, const QString& d
     tarvelo::TProgramHooks hooks;
     hooks.executablePath = folder + QStringLiteral("/tarvelo");
     hooks.presenceListenAddress = QStringLiteral("127.0.0.1");
-    hooks.createLogin = [mode] { return std::make_unique<TProbeLogin>(mode == QLatin1String("login")); };
+    hooks.createLogin = [mode] {
+        // "early": SIGTERM arrives and is read while the start-up has no window up yet (as
+        // when a step of the start processes events)
+        if (mode == QLatin1String("early")) {
+            ::kill(::getpid(), SIGTERM);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        }
+        return std::make_unique<TProbeLogin>(mode == QLatin1String("login") || mode == QLatin1String("early"));
+    };
     hooks.step = [mode, &dialogs](const QString& step) {
         if (step != QLatin1String("loop")) return;
         QTimer::singleShot(0, qApp, [mode, &dialogs] {
@@ -115,6 +131,8 @@ int RunProgramProbe(const QString& mode, const QString& folder, const QString& d
 }  // namespace
 
 int main(int argc, char** argv) {
+    // as the program's own main: before any thread exists
+    tarvelo::BlockTerminationSignals();
     QApplication app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "single";
     if (std::strcmp(mode, "single") == 0) {
@@ -141,6 +159,24 @@ int main(int argc, char** argv) {
         // ready once the login's own loop runs
         QTimer::singleShot(0, &login, [] { Say("RUNNING"); });
         Say(login.Execute() ? "ACCEPTED" : "REFUSED");
+        return 0;
+    }
+    if (std::strcmp(mode, "child") == 0 && argc == 4) {
+        tarvelo::CloseMainWindowOnTermination();
+        tarvelo::TdmSupport::StartProgram()(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        Say("RUNNING");
+        return QApplication::exec();
+    }
+    if (std::strcmp(mode, "errno") == 0 && argc == 3) {
+        tarvelo::TFbConnectionParams params;
+        params.database = QString::fromLocal8Bit(argv[2]);
+        params.user = QStringLiteral("SYSDBA");
+        errno = EINTR;
+        std::unique_ptr<tarvelo::TFbAttachment> attachment = tarvelo::TFbAttachment::Attach(params);
+        Say("ATTACHED");
+        errno = EINTR;
+        attachment->Detach();
+        Say("DETACHED");
         return 0;
     }
     if (std::strcmp(mode, "program") == 0 && argc == 5)

@@ -115,6 +115,11 @@ void KeepProvidersLoadedFor(const QString& database) {
     if (!IsRemoteDatabaseName(database)) KeepProvidersLoaded();
 }
 
+// The engine opens its shared files (lock table, monitoring area) on attach and detach, and
+// retries that open while errno reads EINTR, whatever the call returned: an EINTR left in
+// errno by an earlier interrupted call of the same thread makes it spin for ever.
+void ClearStaleErrno() { errno = 0; }
+
 // The library asks before its shutdown; a signal's shutdown is refused, any other let go.
 int RefuseShutdownOnSignal(const int reason, const int, void*) { return reason == fb_shutrsn_signal ? 1 : 0; }
 
@@ -242,6 +247,7 @@ void OpenDatabase(IProvider* provider, IAttachment*& attachment, const TFbConnec
     try {
         const QByteArray name = params.database.toLocal8Bit();
         KeepProvidersLoadedFor(params.database);
+        ClearStaleErrno();
         if (create) {
             dpb->insertString(st.Get(), isc_dpb_set_db_charset, ToStd(params.charset).c_str());
             dpb->insertInt(st.Get(), isc_dpb_force_write, forcedWrites ? 1 : 0);
@@ -283,6 +289,7 @@ void TFbAttachment::Detach() {
     if (!impl_ || !impl_->attachment) return;
     try {
         TStatus st;
+        ClearStaleErrno();
         impl_->attachment->detach(st.Get());
         impl_->attachment = nullptr;
     } catch (const FbException&) {
@@ -296,6 +303,7 @@ void TFbAttachment::Drop() {
     if (!impl_->attachment) return;
     Guarded([&] {
         TStatus st;
+        ClearStaleErrno();
         impl_->attachment->dropDatabase(st.Get());
         impl_->attachment = nullptr;
         return 0;

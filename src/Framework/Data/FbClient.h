@@ -80,7 +80,9 @@ bool IsRemoteDatabaseName(const QString& name);
 
 // The client library handles SIGTERM and SIGINT itself by shutting every attachment
 // down under the running program. A program that decides what those signals do calls
-// this before its first attach: the library's shutdown on a signal is then refused.
+// this before its first attach: the library's shutdown on a signal is then refused
+// (a program that blocks them in every thread never lets the library see them; this
+// covers a signal that reaches a thread anyway).
 void RefuseSignalShutdown();
 
 class TFbAttachment {

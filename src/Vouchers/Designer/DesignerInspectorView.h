@@ -68,8 +68,13 @@ protected:
 
 private:
     void Rebuild();
+    // The rows of the voucher or item as they now stand written over the shown ones when
+    // only their values changed; false (nothing written) when the rows themselves differ.
+    bool UpdateValues();
     void CloseEditors();
     void OpenEditor(int row);
+    // The open editor of the row shows the row's value again, selected, and has the focus.
+    void ResetEditor(int row);
     void FocusEditor(QWidget* editor);
     // Applies the row's new value with the others as they are; false when refused.
     bool ApplyRow(int row, const QString& value);

@@ -1,8 +1,12 @@
 #include "Vouchers/Designer/EditorComprobanteControls.h"
 
 #include <QFont>
-#include <QHash>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
+#include <array>
 
 #include "Vouchers/Designer/DesignerCanvas.h"
 #include "Vouchers/Designer/DesignerGrid.h"
@@ -57,7 +61,37 @@ namespace {
 struct TGlyphFont {
     QFont qfont;
     double ascent = 0;
+    // The glyphs of the characters the text layout would place one cell apart without
+    // shaping them (0: shaped as before), and that cell's advance as the layout gives it.
+    QRawFont raw;
+    std::array<quint32, 256> glyphs{};
+    double cell = 0;
 };
+
+// The glyph of each character from the space to the end of Latin-1 that the font itself
+// draws as wide as an 'M'; any other character (another font's, a wider or narrower one)
+// leaves its text to the text layout.
+void DirectGlyphs(TGlyphFont& g) {
+    if (g.qfont.underline()) return;  // the layout draws the underline
+    g.raw = QRawFont::fromFont(g.qfont);
+    if (!g.raw.isValid()) return;
+    QTextLayout layout(QStringLiteral("MM"), g.qfont);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs[0].positions().size() != 2 || runs[0].rawFont() != g.raw) return;
+    g.cell = runs[0].positions()[1].x() - runs[0].positions()[0].x();
+    const quint32 m = runs[0].glyphIndexes()[0];
+    const QList<QPointF> mAdvance = g.raw.advancesForGlyphIndexes(QList<quint32>{m});
+    for (int c = 0x20; c < 0x100; ++c) {
+        if (c == 0x7F || (c >= 0x80 && c < 0xA0) || !g.raw.supportsCharacter(QChar(c))) continue;
+        const QList<quint32> glyph = g.raw.glyphIndexesForString(QString(QChar(c)));
+        if (glyph.size() != 1 || glyph[0] == 0) continue;
+        if (g.raw.advancesForGlyphIndexes(glyph) != mAdvance) continue;
+        g.glyphs[size_t(c)] = glyph[0];
+    }
+}
 
 // The screen font of a cell size and font attributes, made once and shared by every text
 // control (on the main thread): resolving a font for each control made that first paint
@@ -76,7 +110,43 @@ const TGlyphFont& GlyphFont(int rowH, int colW, TFuente attributes) {
     font.setUnderline(attributes.Has(Subrayado));
     // each character advances exactly one cell, so a line is drawn in one call
     font.setLetterSpacing(QFont::AbsoluteSpacing, colW - QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')));
-    return *fonts.insert(key, {font, QFontMetricsF(font).ascent()});
+    TGlyphFont made;
+    made.qfont = font;
+    made.ascent = QFontMetricsF(font).ascent();
+    DirectGlyphs(made);
+    return *fonts.insert(key, std::move(made));
+}
+
+// The text's glyphs one cell apart, each line a row lower, as the text layout places them;
+// false (and nothing drawn) when a character needs the layout.
+bool DrawGlyphs(QPainter& p, const TGlyphFont& g, const QString& text, int rowH) {
+    if (g.cell <= 0) return false;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text.size());
+    positions.reserve(text.size());
+    int column = 0, line = 0;
+    for (const QChar ch : text) {
+        if (ch == u'|') {
+            column = 0;
+            ++line;
+            continue;
+        }
+        const quint32 glyph = ch.unicode() < 0x100 ? g.glyphs[ch.unicode()] : 0;
+        if (glyph == 0) return false;
+        if (ch != u' ') {
+            indexes.append(glyph);
+            positions.append(QPointF(column * g.cell, line * rowH));
+        }
+        ++column;
+    }
+    if (indexes.isEmpty()) return true;
+    QGlyphRun run;
+    run.setRawFont(g.raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(1, 1 + g.ascent), run);
+    return true;
 }
 
 }  // namespace
@@ -90,13 +160,35 @@ void TEditorComprobanteEtiqueta::SetFont(TFuente Font) {
     Repaint();
 }
 
+void TEditorComprobanteEtiqueta::PaintFrame(QPainter& p, int w, int h, const QColor& pen, const QColor& brush) {
+    if (w < 6 || h < 6) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(pen);
+        p.setBrush(brush);
+        p.drawRoundedRect(QRect(0, 0, w - 1, h - 1), 2, 2);
+        return;
+    }
+    // the rounded rectangle's own pixels, laid as spans: each corner cuts one pixel at
+    // the top left and two at the other corners. Drawn as a path it was 48 K instructions
+    // a text, 4.0 of the 10.6 M of a 120-item page's first paint; as spans 0.4 M
+    p.fillRect(1, 1, w - 3, h - 3, brush);
+    p.fillRect(w - 2, 2, 1, h - 4, brush);
+    p.fillRect(2, h - 2, w - 4, 1, brush);
+    p.fillRect(1, 0, w - 3, 1, pen);
+    p.fillRect(0, 1, 1, h - 3, pen);
+    p.fillRect(w - 1, 2, 1, h - 4, pen);
+    p.fillRect(2, h - 1, w - 4, 1, pen);
+    p.fillRect(w - 2, 1, 1, 1, pen);
+    p.fillRect(1, h - 2, 1, 1, pen);
+    p.fillRect(w - 2, h - 2, 1, 1, pen);
+}
+
 void TEditorComprobanteEtiqueta::Paint(QPainter& p) const {
     const QRect r = Geometry();
     const int width = r.width(), height = r.height();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Selected() ? QColor(Qt::red) : QColor(Qt::cyan));
-    p.setBrush(Selected() ? QColor(Qt::yellow) : QColor(Qt::white));
-    p.drawRoundedRect(QRect(0, 0, width - 1, height - 1), 2, 2);
+    PaintFrame(p, width, height, Selected() ? QColor(Qt::red) : QColor(Qt::cyan),
+               Selected() ? QColor(Qt::yellow) : QColor(Qt::white));
 
     const int colW = NormalColWidth(), rowH = NormalRowHeight();
     const int n = int(text_.size());
@@ -111,6 +203,12 @@ void TEditorComprobanteEtiqueta::Paint(QPainter& p) const {
     // outlines, several times slower than the cached glyphs)
     p.translate(place.x, 1);
     if (place.width != n * colW) p.scale(double(place.width) / double(n * colW), 1.0);
+    // unscaled, the glyphs go straight to their cells: laying the text out was 1.6 of the
+    // 10.6 M instructions of a 120-item page's first paint
+    if (place.width == n * colW && DrawGlyphs(p, glyphs, text_, rowH)) {
+        p.restore();
+        return;
+    }
     // one call per line, not per character: the first paint of a 120-item layout on a page
     // of 132 x 120 cells went from 18 to 12 ms
     int top = 0;

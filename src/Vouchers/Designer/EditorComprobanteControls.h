@@ -94,6 +94,9 @@ public:
 
     void Paint(QPainter& Painter) const override;
     bool ClipsPaint() const override { return true; }
+    // The frame of a text Width x Height pixels from (0, 0): a rounded rectangle of radius
+    // 2 drawn without antialiasing, its outline in Pen and its inside in Brush.
+    static void PaintFrame(QPainter& Painter, int Width, int Height, const QColor& Pen, const QColor& Brush);
 
 private:
     QString text_;

@@ -69,10 +69,11 @@ TEST(ComprobanteDetalle, IndexArithmetic) {
         EXPECT_EQ(f.detail->NextIndex(), c.next);
         EXPECT_EQ(f.detail->MaxIndex(), c.max);
         EXPECT_FALSE(f.detail->IndexInUse(0));
-        for (int i : c.indexes)
+        for (int i : c.indexes) {
             if (i) {
                 EXPECT_TRUE(f.detail->IndexInUse(i));
             }
+        }
         EXPECT_FALSE(f.detail->IndexInUse(c.max + 1));
     }
 }

@@ -313,3 +313,27 @@ TEST(DesignerMemoEditor, TheTextShowsOneLinePerSegmentAndComesBackJoined) {
 }
 
 }  // namespace
+
+TEST_F(DesignerInspectorView, TheSameRowsShownAgainPutTheValueBackInTheOpenEditor) {
+    view.ShowDocument(&voucher);
+    ASSERT_NE(view.TextEditor(), nullptr);
+    view.TextEditor()->setText("9");  // typed, never applied
+    view.ShowDocument(&voucher);
+    ASSERT_NE(view.TextEditor(), nullptr);
+    EXPECT_EQ(view.TextEditor()->text(), "2");
+    EXPECT_EQ(view.TextEditor()->selectedText(), "2");
+    EXPECT_EQ(view.CurrentRow(), 0);
+    EXPECT_EQ(voucher.Copies, 2);
+    // a value changed elsewhere shows in its row and its editor
+    voucher.Copies = 3;
+    view.ShowDocument(&voucher);
+    EXPECT_EQ(view.TextEditor()->text(), "3");
+    EXPECT_EQ(view.ValuesGrid()->item(0, 0)->text(), "3");
+    // another row's editor and back
+    view.EditRow(1);
+    ASSERT_NE(view.ListEditor(), nullptr);
+    EXPECT_EQ(view.ListEditor()->currentText(), "Windows");
+    view.EditRow(1);
+    EXPECT_EQ(view.ListEditor()->currentText(), "Windows");
+    EXPECT_EQ(view.ValuesGrid()->currentRow(), 1);
+}

@@ -5,12 +5,15 @@
 // deleting.
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "DesignerWindowSupport.h"
+#include "Vouchers/Designer/DesignerInspectorView.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -383,6 +386,29 @@ TEST_F(DesignerWindow, DraggingMovesTheSelectedGroupAndSnapsEachToItsCell) {
     EXPECT_EQ(Prop(box, "X2"), 16);
     EXPECT_EQ(Prop(box, "Y2"), 14);
     EXPECT_EQ(form->Selection().size(), 2u);
+}
+
+TEST_F(DesignerWindow, AMovedItemShowsItsNewPlaceInTheInspectorItsEditorStayingOnItsRow) {
+    auto& v = Make<TComprobantePrueba>(1);
+    v.LoadDesign();
+    TComprobanteItem* a = FreeText(v, "A1", 3, 4, 5, "AAA");
+    Open(v);
+    Click(Cell(3, 4));
+    TDesignerInspectorView* inspector = form->Inspector();
+    ASSERT_EQ(inspector->Item(), a);
+    ASSERT_EQ(inspector->RowName(1), "X");
+    ASSERT_NE(inspector->TextEditor(), nullptr);
+    inspector->TextEditor()->setText("typed, never applied");
+    Drag(Cell(3, 4, QPoint(2, 2)), Cell(3, 4, QPoint(2, 2)) + QPoint(27, 20));
+    EXPECT_EQ(Prop(a, "X"), 5);
+    EXPECT_EQ(inspector->RowValue(1), "5");
+    EXPECT_EQ(inspector->RowValue(2), "5");
+    EXPECT_EQ(inspector->ValuesGrid()->item(1, 0)->text(), "5");
+    EXPECT_EQ(inspector->ValuesGrid()->item(2, 0)->text(), "5");
+    EXPECT_EQ(inspector->CurrentRow(), 0);
+    ASSERT_NE(inspector->TextEditor(), nullptr);
+    EXPECT_EQ(inspector->TextEditor()->text(), "AAA");
+    EXPECT_EQ(inspector->TextEditor()->selectedText(), "AAA");
 }
 
 TEST_F(DesignerWindow, DeletingRemovesFreeItemsForTheSaveAndHidesVariables) {
