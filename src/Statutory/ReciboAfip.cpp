@@ -57,6 +57,33 @@ void LlenarCodigosReciboAfip(TSystemObject& slip, int first, const TEmpleadoAfip
     basic(kAfipDia1)->SetAsInteger(1);
 }
 
+bool TTablasCodigosAfip::Leer(TSystemData& data) {
+    return LeerCodigosAfip(data, QStringLiteral("SITUACIONES"), situaciones) &&
+           LeerCodigosAfip(data, QStringLiteral("CONDICIONES"), condiciones) &&
+           LeerCodigosAfip(data, QStringLiteral("ACTIVIDADES"), actividades) &&
+           LeerCodigosAfip(data, QStringLiteral("ZONAS"), zonas) &&
+           LeerCodigosAfip(data, QStringLiteral("MODALIDADES"), modalidades) &&
+           LeerCodigosAfip(data, QStringLiteral("SINIESTRADO"), siniestrados);
+}
+
+TCodigosBloqueAfip TTablasCodigosAfip::Codigos(const std::function<QString(int offset)>& clave) const {
+    const auto codigo = [&](const QHash<QString, TCodigoAfip>& table, int offset) {
+        return table.value(clave(offset)).codigo;
+    };
+    TCodigosBloqueAfip c;
+    c.situacion1 = codigo(situaciones, kAfipSituacion1);
+    c.situacion2 = codigo(situaciones, kAfipSituacion2);
+    c.situacion3 = codigo(situaciones, kAfipSituacion3);
+    c.condicion = codigo(condiciones, kAfipCondicion);
+    c.actividad = codigo(actividades, kAfipActividad);
+    const TCodigoAfip zona = zonas.value(clave(kAfipZona));
+    c.zona = zona.codigo;
+    c.zonaDescripcion = zona.descripcion;
+    c.modalidad = codigo(modalidades, kAfipModalidad);
+    c.siniestrado = codigo(siniestrados, kAfipSiniestrado);
+    return c;
+}
+
 void DeclararObraSocialReciboAfip(TSystemObject& slip) {
     Link(slip, "OBRA_SOCIAL", TObraSocial::StaticClass());
     slip.AddIntegerProperty(QStringLiteral("ADHERENTES"));

@@ -1,7 +1,9 @@
 #pragma once
 // The declarations both AFIP slips (F.931 and LSD) share, each block in the columns'
 // order of its table.
+#include <QHash>
 #include <QString>
+#include <functional>
 
 #include "Framework/Core/SystemObject.h"
 #include "Statutory/EmpleadoAfip.h"
@@ -39,6 +41,20 @@ void DeclararCodigosReciboAfip(TSystemObject& slip);
 // situations and days stay as they are.
 void LlenarCodigosReciboAfip(TSystemObject& slip, int first, const TEmpleadoAfip& empleado, const TFamiliaAfip& familia,
                              const QString& tipoEmpleador, const QString& zona);
+
+// The codes a slip's codes block links to, as the files write them.
+struct TCodigosBloqueAfip {
+    QString situacion1, situacion2, situacion3, condicion, actividad, zona, zonaDescripcion, modalidad, siniestrado;
+};
+
+// The code tables of the codes block's links, each read whole.
+struct TTablasCodigosAfip {
+    QHash<QString, TCodigoAfip> situaciones, condiciones, actividades, zonas, modalidades, siniestrados;
+    // False when a read failed (the data layer has shown it).
+    bool Leer(TSystemData& data);
+    // The codes of a block whose links' keys `clave` gives, by their offset in the block.
+    TCodigosBloqueAfip Codigos(const std::function<QString(int offset)>& clave) const;
+};
 
 // OBRA_SOCIAL, ADHERENTES and the four additional contributions.
 void DeclararObraSocialReciboAfip(TSystemObject& slip);

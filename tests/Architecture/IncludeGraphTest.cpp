@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
@@ -252,6 +254,50 @@ TEST(IncludeGraph, TheUiUnitsHaveNoCycle) {
     ASSERT_GT(graph.size(), 10u) << folder.toStdString();
     ASSERT_TRUE(graph.count(QStringLiteral("FrameBinding")));
     EXPECT_EQ(FindCycle(graph), QString()) << FindCycle(graph).toStdString();
+}
+
+// Whether `to` is reached from `from`.
+bool Reaches(const TGraph& graph, const QString& from, const QString& to) {
+    std::set<QString> seen;
+    std::function<bool(const QString&)> visit = [&](const QString& unit) {
+        if (unit == to) return true;
+        if (!seen.insert(unit).second) return false;
+        const auto found = graph.find(unit);
+        if (found == graph.end()) return false;
+        for (const QString& next : found->second)
+            if (visit(next)) return true;
+        return false;
+    };
+    return visit(from);
+}
+
+// A run and its slips: the run's unit includes the slip's; the slip reaches the run's class
+// through a declaration of its own header, never by including the run.
+TEST(IncludeGraph, ASlipNeverReachesItsRun) {
+    struct TCase {
+        QString folder, run, slip;
+    };
+    const std::vector<TCase> cases = {{"Payroll/Calculation", "Liquidacion", "ReciboSueldo"},
+                                      {"Statutory/F931", "LiquidacionF931", "ReciboSueldoF931"},
+                                      {"Statutory/Lsd", "LiquidacionLsd", "ReciboSueldoLsd"},
+                                      {"Statutory/Lsd", "ReciboSueldoLsd", "ReciboSueldoDetalleLsd"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.folder + QChar('/') + c.slip).toStdString());
+        const TGraph graph = UnitIncludes(SourceTree() + QChar('/') + c.folder, c.folder + QChar('/'));
+        ASSERT_TRUE(graph.count(c.run) && graph.count(c.slip));
+        EXPECT_TRUE(Reaches(graph, c.run, c.slip));
+        EXPECT_FALSE(Reaches(graph, c.slip, c.run));
+    }
+}
+
+TEST(IncludeGraph, TheStatutoryUnitsHaveNoCycle) {
+    for (const char* folder : {"Statutory", "Statutory/F931", "Statutory/Lsd", "Statutory/Payments", "Statutory/Registry"}) {
+        SCOPED_TRACE(folder);
+        const QString f = QString::fromLatin1(folder);
+        const TGraph graph = UnitIncludes(SourceTree() + QChar('/') + f, f + QChar('/'));
+        ASSERT_FALSE(graph.empty());
+        EXPECT_EQ(FindCycle(graph), QString()) << FindCycle(graph).toStdString();
+    }
 }
 
 // The print engines' folders and the vouchers' printer units: no two units include each

@@ -97,15 +97,8 @@ void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& 
             report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
             ++done;
             percent = count > 0 ? static_cast<int>(RoundHalfEven(static_cast<double>(done) / count * 100)) : 100;
-        } catch (TErrorCalculo& error) {
-            if (!error.conEmpleado) error.SetEmpleado(e.legajo, e.nombre);
-            throw;
-        } catch (const TCalculoCancelado&) {
-            throw;
-        } catch (const std::exception& other) {
-            TErrorCalculo error(QString::fromUtf8(other.what()));
-            error.SetEmpleado(e.legajo, e.nombre);
-            throw error;
+        } catch (...) {
+            RelanzarErrorCalculo({e.legajo, e.nombre});
         }
     }
 

@@ -223,15 +223,8 @@ struct TTrabajo {
             }
             report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'));
             return sumas;
-        } catch (TErrorCalculo& error) {
-            if (!error.conEmpleado) error.SetEmpleado(e.legajo, e.nombre);
-            throw;
-        } catch (const TCalculoCancelado&) {
-            throw;
-        } catch (const std::exception& other) {
-            TErrorCalculo error(QString::fromUtf8(other.what()));
-            error.SetEmpleado(e.legajo, e.nombre);
-            throw error;
+        } catch (...) {
+            RelanzarErrorCalculo({e.legajo, e.nombre});
         }
     }
 

@@ -84,6 +84,32 @@ double Get(TDoubleProperty* p) { return p->GetAsFloat(); }
 
 }  // namespace
 
+void TLugarCalculo::Completar(TErrorCalculo& error) const {
+    if (!error.conEmpleado) error.SetEmpleado(legajo, nombre);
+    if (concepto && !error.conConcepto) error.SetConcepto(concepto->codigo, concepto->descripcion);
+}
+
+void RelanzarErrorCalculo(const TLugarCalculo& lugar, const TErrorCalculo* delHost) {
+    try {
+        throw;
+    } catch (TErrorCalculo& error) {
+        lugar.Completar(error);
+        throw;
+    } catch (const TCalculoCancelado&) {
+        throw;
+    } catch (const TScriptError& e) {
+        // a failure of ours inside a callback reaches here as the interpreter's host failure
+        TErrorCalculo error = e.Code() == TScriptErrorCode::HostFailure && delHost ? *delHost
+                                                                                   : TErrorCalculo(CausaScript(e));
+        lugar.Completar(error);
+        throw error;
+    } catch (const std::exception& other) {
+        TErrorCalculo error(QString::fromUtf8(other.what()));
+        lugar.Completar(error);
+        throw error;
+    }
+}
+
 // ======================================================================= state
 
 TScriptValue TEstadoCalculo::Identificador(int index) const {
@@ -235,17 +261,8 @@ void TCalculoRecibo::RunScript(const TConceptoCalculo& c) {
     hostError_.reset();
     try {
         interpreter_.Run();
-    } catch (const TScriptError& e) {
-        // A failure of ours inside a callback reaches here as the interpreter's host failure.
-        TErrorCalculo error = e.Code() == TScriptErrorCode::HostFailure && hostError_ ? *hostError_
-                                                                                      : TErrorCalculo(CausaScript(e));
-        if (!error.conEmpleado) error.SetEmpleado(empleado_.legajo, empleado_.nombre);
-        if (!error.conConcepto) error.SetConcepto(c.codigo, c.descripcion);
-        throw error;
-    } catch (TErrorCalculo& e) {
-        if (!e.conEmpleado) e.SetEmpleado(empleado_.legajo, empleado_.nombre);
-        if (!e.conConcepto) e.SetConcepto(c.codigo, c.descripcion);
-        throw;
+    } catch (...) {
+        RelanzarErrorCalculo({empleado_.legajo, empleado_.nombre, &c}, hostError_ ? &*hostError_ : nullptr);
     }
 }
 
@@ -290,10 +307,8 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
         try {
             CalcularNetoGanancias(recibo);
             CalcularGanancias(recibo);
-        } catch (TErrorCalculo& error) {
-            if (!error.conEmpleado) error.SetEmpleado(empleado_.legajo, empleado_.nombre);
-            if (!error.conConcepto) error.SetConcepto(c.codigo, c.descripcion);
-            throw;
+        } catch (...) {
+            RelanzarErrorCalculo({empleado_.legajo, empleado_.nombre, &c});
         }
     }
     if (ejecutarScript && !c.calculo.isEmpty()) RunScript(c);

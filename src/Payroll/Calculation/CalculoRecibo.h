@@ -160,6 +160,21 @@ public:
     const char* what() const noexcept override { return "cancelado"; }
 };
 
+// Where a step of the calculation runs: the employee, and the concept when one is computed.
+struct TLugarCalculo {
+    QString legajo, nombre;
+    const TConceptoCalculo* concepto = nullptr;
+    // Names the place in the error where the error names none yet.
+    void Completar(TErrorCalculo& error) const;
+};
+
+// Called inside a catch (...): throws the exception being handled again as a failure at `lugar`.
+// A TErrorCalculo gets what it lacks of the place; a script's error becomes one whose cause
+// is its code and text, or `delHost`, what of ours failed inside a script's callback; any
+// other exception one with its text. A cancel, or anything that is no std::exception, goes
+// on as it came.
+[[noreturn]] void RelanzarErrorCalculo(const TLugarCalculo& lugar, const TErrorCalculo* delHost = nullptr);
+
 // The error box's text: `primeraLinea`, "Empleado: " LEGAJO " - " NOMBRE, "Concepto: "
 // CODIGO " - " DESCRIPCION when a concept is at fault, and the cause; lines end in CR.
 QString TextoErrorCalculo(const QString& primeraLinea, const TErrorCalculo& error);

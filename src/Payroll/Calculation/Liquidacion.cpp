@@ -13,6 +13,8 @@
 
 namespace tarvelo {
 
+const TSystemObjectClass& ClaseLiquidacion() { return TLiquidacion::StaticClass(); }
+
 namespace {
 enum : int {
     iFechaLiquidacion = 0,

@@ -1,6 +1,5 @@
 #include "Payroll/Calculation/ReciboSueldo.h"
 
-#include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 #include "Payroll/Model/EditFrameRules.h"
@@ -64,7 +63,7 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     SoftDeletedBySet = true;
 
     AddAutoIncrementalProperty(QStringLiteral("NUMERO"), true, 0);
-    AddLinkedObjectProperty(QStringLiteral("LIQUIDACION"), TLiquidacion::StaticClass());
+    AddLinkedObjectProperty(QStringLiteral("LIQUIDACION"), ClaseLiquidacion());
     AddLinkedObjectProperty(QStringLiteral("PERSONAL"), TPersonal::StaticClass());
     AddEmbededListProperty(QStringLiteral("DETALLE"), QStringLiteral("RECIBO"), TReciboSueldoDetalle::StaticClass());
     // names made once: a run declares thousands of slips

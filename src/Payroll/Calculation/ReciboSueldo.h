@@ -14,6 +14,10 @@ namespace tarvelo {
 // The eleven base columns of slips and their lines, "BASE1" to "BASE11".
 const QStringList& BasesF931();
 
+// The class of the payroll run a slip belongs to, for the slip's link back to it. Defined with
+// the run, whose unit includes this one, so that the slip's unit needs not include the run's.
+const TSystemObjectClass& ClaseLiquidacion();
+
 class TReciboSueldo : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReciboSueldo, TSystemObject)
 public:

@@ -12,11 +12,12 @@
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/DateTime.h"
 #include "Payroll/Model/Cuit.h"
+#include "Statutory/DeclaracionAfip.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/ExportacionAfip.h"
-#include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
+#include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
 
@@ -89,7 +90,8 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
     archivo = TArchivoF931();
     std::vector<TValoresReciboF931> slips;
     QHash<QString, TEmpleadoTextos> empleados;
-    QHash<QString, TCodigoAfip> situaciones, condiciones, actividades, zonas, modalidades, obras, siniestrados;
+    TTablasCodigosAfip tablas;
+    QHash<QString, TCodigoAfip> obras;
     QString tipoEmpleador;
     // slips in memory (a window's, or a new run's) as they are; a stored run's as stored
     TEmbededListProperty* list = run.GetRecibosF931();
@@ -113,13 +115,7 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
         if (enMemoria ? !LeerEmpleados(d, run.Uuid.trimmed(), personal, empleados)
                       : !LeerRecibosGuardados(d, run.Uuid.trimmed(), slips, empleados))
             return false;
-        if (!LeerCodigosAfip(d, QStringLiteral("SITUACIONES"), situaciones) ||
-            !LeerCodigosAfip(d, QStringLiteral("CONDICIONES"), condiciones) ||
-            !LeerCodigosAfip(d, QStringLiteral("ACTIVIDADES"), actividades) || !LeerCodigosAfip(d, QStringLiteral("ZONAS"), zonas) ||
-            !LeerCodigosAfip(d, QStringLiteral("MODALIDADES"), modalidades) ||
-            !LeerCodigosAfip(d, QStringLiteral("OBRAS_SOCIALES"), obras) ||
-            !LeerCodigosAfip(d, QStringLiteral("SINIESTRADO"), siniestrados))
-            return false;
+        if (!tablas.Leer(d) || !LeerCodigosAfip(d, QStringLiteral("OBRAS_SOCIALES"), obras)) return false;
         // the employer type the company has now, not the one the slip was filled with
         const QString empresa = run.GetEmpresa()->GetLinkedUuid().trimmed();
         if (!empresa.isEmpty() &&
@@ -145,27 +141,25 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
         const QString c = CuitDigits(v.cuil);
         if (!c.isEmpty()) cuils[c] += 1;
     }
-    const auto codigo = [](const QHash<QString, TCodigoAfip>& codes, const TValoresReciboF931& v, int index) {
-        return codes.value(v.claves[static_cast<size_t>(index)]).codigo;
-    };
     for (size_t i : order) {
         const TValoresReciboF931& v = slips[i];
         const TEmpleadoTextos e = empleados.value(v.claves[R::iPersonal]);
+        const TCodigosBloqueAfip c =
+            tablas.Codigos([&](int offset) { return v.claves[static_cast<size_t>(R::iConyugue + offset)]; });
         TTextosF931 t;
         t.legajo = e.legajo;
         t.nombre = e.nombre;
         t.correspondeReduccion = e.correspondeReduccion;
-        t.situacion1 = codigo(situaciones, v, R::iSituacion1);
-        t.situacion2 = codigo(situaciones, v, R::iSituacion2);
-        t.situacion3 = codigo(situaciones, v, R::iSituacion3);
-        t.condicion = codigo(condiciones, v, R::iCondicion);
-        t.actividad = codigo(actividades, v, R::iActividad);
-        const TCodigoAfip zona = zonas.value(v.claves[R::iZona]);
-        t.zona = zona.codigo;
-        t.zonaDescripcion = zona.descripcion;
-        t.modalidad = codigo(modalidades, v, R::iModalidad);
-        t.obraSocial = codigo(obras, v, R::iObraSocial);
-        t.siniestrado = codigo(siniestrados, v, R::iSiniestrado);
+        t.situacion1 = c.situacion1;
+        t.situacion2 = c.situacion2;
+        t.situacion3 = c.situacion3;
+        t.condicion = c.condicion;
+        t.actividad = c.actividad;
+        t.zona = c.zona;
+        t.zonaDescripcion = c.zonaDescripcion;
+        t.modalidad = c.modalidad;
+        t.obraSocial = obras.value(v.claves[R::iObraSocial]).codigo;
+        t.siniestrado = c.siniestrado;
         t.tipoEmpleadorEmpresa = tipoEmpleador;
 
         const TFixedWidthRecord record = LineaF931(v, t);
@@ -206,13 +200,9 @@ int TCaExportacionF931::Execute(TSystemObject* object) {
     TPasosExportacion pasos;
     pasos.antesDeGrabar = [&] {
         progress.emplace(Caption, QString());
-        const qint64 n = archivo.lines.size();
-        for (qint64 k = 0; k < n; ++k) {
-            report(QStringLiteral("Recibo F931 de ") + archivo.nombres[static_cast<size_t>(k)] + QStringLiteral("..."),
-                   k == 0 ? 0 : PorcentajeF931(k - 1, n));
-            if (progress->Cancelled()) return false;  // nothing written
-        }
-        return true;
+        // "Cancelar": nothing written
+        return AvisarRecibosExportados(QStringLiteral("F931"), archivo.nombres, archivo.lines.size(), report,
+                                       [&] { return progress->Cancelled(); });
     };
     pasos.cerrar = [&] {
         if (progress) progress->Close();

@@ -1,13 +1,9 @@
 #include "Statutory/F931/CaRecibosF931.h"
 
-#include <QSet>
-#include <functional>
-
-#include "Framework/Core/ModalProgress.h"
-#include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/DateTime.h"
+#include "Statutory/DeclaracionAfip.h"
 #include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/F931/RecalculoF931.h"
 #include "Statutory/F931/ReciboSueldoF931.h"
@@ -17,15 +13,28 @@ namespace tarvelo {
 const QString kGeneracionF931Fallida = QStringLiteral("No se generaron los recibos F931; la liquidación quedó como estaba.");
 const QString kRecalculoF931Fallido = QStringLiteral("No se modificó ningún recibo F931.");
 
-int PorcentajeF931(qint64 done, qint64 total) {
-    if (total <= 0) return 0;
-    const qint64 q = done * 100 / total;
-    const qint64 r = done * 100 % total;
-    if (2 * r > total || (2 * r == total && q % 2 != 0)) return static_cast<int>(q + 1);
-    return static_cast<int>(q);
-}
+int PorcentajeF931(qint64 done, qint64 total) { return PorcentajeAfip(done, total); }
 
 namespace {
+
+using R = TReciboSueldoF931;
+
+const TDeclaracionAfip& DeclaracionF931() {
+    static const TDeclaracionAfip d = [] {
+        TDeclaracionAfip d;
+        d.sigla = QStringLiteral("F931");
+        d.detalleGeneracion = QStringLiteral("Datos de ");
+        d.liquidacion = &TLiquidacionF931::StaticClass();
+        d.recibo = &R::StaticClass();
+        d.reciboLiquidacion = R::iLiquidacionF931;
+        d.reciboPersonal = R::iPersonal;
+        d.generacionFallida = kGeneracionF931Fallida;
+        d.recalculoFallido = kRecalculoF931Fallido;
+        d.recalculoEnCopias = true;
+        return d;
+    }();
+    return d;
+}
 
 // The range reads pay slips up to the day after HASTA, which the database must hold.
 QString FaltaEnElRango(TDateTime desde, TDateTime hasta) {
@@ -38,9 +47,70 @@ QString FaltaEnElRango(TDateTime desde, TDateTime hasta) {
     return QString();
 }
 
-QString LineaEmpleado(const TEmpleadoF931& e) {
-    return QStringLiteral("Empleado: ") + e.legajo + QStringLiteral(" - ") + e.nombre;
-}
+// The employees paid in the run's range with their sums, and the company's codes.
+class TGeneracionF931 : public IGeneracionAfip {
+public:
+    explicit TGeneracionF931(const TLiquidacionF931& run) : run_(run) {}
+
+    bool Leer(qint64& total) override {
+        TReadScope scope(nullptr);
+        if (!scope) return false;
+        TFuentesF931 fuentes(*scope, run_.GetEmpresa()->GetLinkedUuid().trimmed(), run_.GetFechaDesde()->GetAsDate(),
+                             run_.GetFechaHasta()->GetAsDate());
+        if (!fuentes.SeleccionarEmpleados(empleados_, sumas_)) return false;
+        std::vector<TEmpleadoF931*> ptrs;
+        for (TEmpleadoF931& e : empleados_) ptrs.push_back(&e);
+        total = static_cast<qint64>(empleados_.size());
+        return fuentes.LeerFamilias(ptrs, true) && fuentes.LeerEmpresa(empresa_);
+    }
+    size_t Cantidad() const override { return empleados_.size(); }
+    const TEmpleadoAfip& Empleado(size_t i) const override { return empleados_[i]; }
+    void Llenar(size_t i, TSystemObject& slip) override {
+        const TEmpleadoF931& e = empleados_[i];
+        RecalcularReciboF931(static_cast<R&>(slip), e, empresa_, sumas_.value(e.uuid));
+    }
+
+private:
+    const TLiquidacionF931& run_;
+    std::vector<TEmpleadoF931> empleados_;
+    QHash<QString, TSumasF931> sumas_;
+    TEmpresaF931 empresa_;
+};
+
+// The inputs of the slips' employees, read once for all of them.
+class TRecalculoF931 : public IRecalculoAfip {
+public:
+    bool Leer(const TSystemObject& object, const QStringList& personal, const QString& uno) override {
+        const auto& run = static_cast<const TLiquidacionF931&>(object);
+        const QString empresaUuid = run.GetEmpresa()->GetLinkedUuid().trimmed();
+        TReadScope scope(nullptr);
+        if (!scope) return false;
+        TFuentesF931 fuentes(*scope, empresaUuid, run.GetFechaDesde()->GetAsDate(), run.GetFechaHasta()->GetAsDate());
+        if (!fuentes.LeerEmpleados(personal, empleados_)) return false;
+        std::vector<TEmpleadoF931*> ptrs;
+        for (TEmpleadoF931& e : empleados_) ptrs.push_back(&e);
+        if (!fuentes.LeerFamilias(ptrs)) return false;
+        // a run without company sums nothing and takes no company codes
+        if (empresaUuid.isEmpty()) return true;
+        return fuentes.LeerSumas(sumas_, uno) && fuentes.LeerEmpresa(empresa_);
+    }
+    QString Nombre(const QString& personal) const override { return empleados_.value(personal).nombre; }
+    void Llenar(TSystemObject& slip, const QString& personal) override {
+        TEmpleadoF931 e = empleados_.value(personal);
+        e.uuid = personal;
+        RecalcularReciboF931(static_cast<R&>(slip), e, empresa_, sumas_.value(personal));
+    }
+    QStringList LineasFalloRecibo(const QString& personal) const override {
+        const TEmpleadoF931 e = empleados_.value(personal);
+        if (e.uuid.isEmpty()) return {};
+        return {QStringLiteral("Empleado: ") + e.legajo + QStringLiteral(" - ") + e.nombre};
+    }
+
+private:
+    QHash<QString, TEmpleadoF931> empleados_;
+    QHash<QString, TSumasF931> sumas_;
+    TEmpresaF931 empresa_;
+};
 
 }  // namespace
 
@@ -60,61 +130,11 @@ int TCaRecibosF931Generar::Execute(TSystemObject* object) {
         ErrorMessageLines(kGeneracionF931Fallida, {falta});
         return 0;
     }
-    run->StopRequested = false;
-    TModalProgress progress(Caption, QString());
-    const auto report = [&](const QString& text, int percent) {
-        run->ReportProgress(text, percent);
-        progress.Update(text, percent);
-    };
-    // "Cancelar" or a stop of the run: the run stays as it was
-    const auto cancelled = [&] { return run->StopRequested || progress.Cancelled(); };
-    report(QStringLiteral("Selecciono los empleados de la liquidación F931"), 0);
-
-    std::vector<TSystemObjectPtr> built;
-    const QString empresaUuid = run->GetEmpresa()->GetLinkedUuid().trimmed();
-    if (!empresaUuid.isEmpty()) {
-        std::vector<TEmpleadoF931> empleados;
-        QHash<QString, TSumasF931> sumas;
-        TEmpresaF931 empresa;
-        {
-            TReadScope scope(nullptr);
-            if (!scope) return 0;
-            TFuentesF931 fuentes(*scope, empresaUuid, run->GetFechaDesde()->GetAsDate(), run->GetFechaHasta()->GetAsDate());
-            bool ok = fuentes.SeleccionarEmpleados(empleados, sumas);
-            if (ok) {
-                std::vector<TEmpleadoF931*> ptrs;
-                for (TEmpleadoF931& e : empleados) ptrs.push_back(&e);
-                ok = fuentes.LeerFamilias(ptrs, true) && fuentes.LeerEmpresa(empresa);
-            }
-            if (!ok) {
-                progress.Close();
-                ErrorMessage(kGeneracionF931Fallida);
-                return 0;
-            }
-        }
-        const qint64 total = static_cast<qint64>(empleados.size());
-        for (qint64 i = 0; i < total; ++i) {
-            if (cancelled()) return 0;
-            const TEmpleadoF931& e = empleados[static_cast<size_t>(i)];
-            const int percent = PorcentajeF931(i, total);
-            TSystemObjectPtr item = SystemObjectFactory().CreateObject(TReciboSueldoF931::StaticClass(), run);
-            auto* slip = static_cast<TReciboSueldoF931*>(item.get());
-            slip->GetPersonal()->SetLinkedUuid(e.uuid);
-            report(QStringLiteral("Creo el recibo F931 de ") + e.nombre, percent);
-            report(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
-            RecalcularReciboF931(*slip, e, empresa, sumas.value(e.uuid));
-            report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
-            built.push_back(std::move(item));
-        }
-    }
-    if (cancelled()) return 0;
-
-    TEmbededListProperty* list = run->GetRecibosF931();
-    list->Clear();
-    for (TSystemObjectPtr& slip : built) list->Add(std::move(slip));
-    report(QStringLiteral("Liquidación finalizada!"), 100);
-    progress.Close();
-    if (InEditWindow(*run)) run->RefreshRecibosControl();
+    // a run without company selects nobody
+    TGeneracionF931 fuentes(*run);
+    const bool conEmpresa = !run->GetEmpresa()->GetLinkedUuid().trimmed().isEmpty();
+    EjecutarGeneracionAfip(DeclaracionF931(), Caption, *run, *run->GetRecibosF931(), conEmpresa ? &fuentes : nullptr,
+                           QStringLiteral("Selecciono los empleados de la liquidación F931"));
     return 0;
 }
 
@@ -134,164 +154,19 @@ int TCaRecibosF931Recalcular::Execute(TSystemObject* object) {
     return 0;
 }
 
-namespace {
-
-// The inputs of the slips' employees, read once for all of them.
-struct TEntradasF931 {
-    QHash<QString, TEmpleadoF931> empleados;
-    QHash<QString, TSumasF931> sumas;
-    TEmpresaF931 empresa;
-};
-
-bool LeerEntradas(const TLiquidacionF931& run, const QStringList& personal, TEntradasF931& in, const QString& uno) {
-    const QString empresaUuid = run.GetEmpresa()->GetLinkedUuid().trimmed();
-    TReadScope scope(nullptr);
-    if (!scope) return false;
-    TFuentesF931 fuentes(*scope, empresaUuid, run.GetFechaDesde()->GetAsDate(), run.GetFechaHasta()->GetAsDate());
-    if (!fuentes.LeerEmpleados(personal, in.empleados)) return false;
-    std::vector<TEmpleadoF931*> ptrs;
-    for (TEmpleadoF931& e : in.empleados) ptrs.push_back(&e);
-    if (!fuentes.LeerFamilias(ptrs)) return false;
-    // a run without company sums nothing and takes no company codes
-    if (empresaUuid.isEmpty()) return true;
-    return fuentes.LeerSumas(in.sumas, uno) && fuentes.LeerEmpresa(in.empresa);
-}
-
-TEmpleadoF931 EmpleadoDe(const TEntradasF931& in, const QString& uuid) {
-    TEmpleadoF931 e = in.empleados.value(uuid);
-    e.uuid = uuid;
-    return e;
-}
-
-// Saves the slips in one transaction; false (everything rolled back, the data layer's
-// message shown) when any was refused.
-bool GuardarRecibos(const std::vector<TReciboSueldoF931*>& slips, TModalProgress& progress) {
-    if (slips.empty()) return true;
-    TDataScope scope(nullptr);
-    if (!scope) {
-        progress.Close();
-        return false;
-    }
-    TSystemData& d = *scope;
-    d.StartTransaction();
-    for (TReciboSueldoF931* slip : slips) {
-        if (!slip->SaveObject(&d)) {
-            if (d.InTransaction()) d.Rollback();
-            progress.Close();
-            ErrorMessageLines(kRecalculoF931Fallido, {d.Manager().LastError()});
-            return false;
-        }
-    }
-    if (!d.Commit()) {
-        progress.Close();
-        ErrorMessageLines(kRecalculoF931Fallido, {d.Manager().LastError()});
-        return false;
-    }
-    for (TReciboSueldoF931* slip : slips) {
-        slip->AfterCommit();
-        slip->AcceptChanges();
-    }
-    return true;
-}
-
-using TReporte = std::function<void(const QString&, int)>;
-
-// Fills a working copy of each slip and puts the copies' values into the slips only
-// when all are done and the operator did not cancel: a cancel changes no slip.
-bool RecalcularEnCopias(const std::vector<TReciboSueldoF931*>& slips, const TEntradasF931& in, const TReporte& report,
-                        const TModalProgress& progress) {
-    std::vector<TSystemObjectPtr> copias;
-    const qint64 n = static_cast<qint64>(slips.size());
-    for (qint64 i = 0; i < n; ++i) {
-        if (progress.Cancelled()) return false;
-        TReciboSueldoF931& slip = *slips[static_cast<size_t>(i)];
-        TSystemObjectPtr copia = SystemObjectFactory().CreateObject(TReciboSueldoF931::StaticClass(), slip.Owner());
-        copia->AssignFrom(slip, true, true);
-        const TEmpleadoF931 e = EmpleadoDe(in, slip.GetPersonal()->GetLinkedUuid().trimmed());
-        const int percent = PorcentajeF931(i, n);
-        report(QStringLiteral("Recalculo el recibo F931 de ") + e.nombre, percent);
-        report(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
-        RecalcularReciboF931(static_cast<TReciboSueldoF931&>(*copia), e, in.empresa, in.sumas.value(e.uuid));
-        report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
-        copias.push_back(std::move(copia));
-    }
-    if (progress.Cancelled()) return false;
-    for (qint64 i = 0; i < n; ++i) slips[static_cast<size_t>(i)]->AssignFrom(*copias[static_cast<size_t>(i)], true, true);
-    return true;
-}
-
-}  // namespace
-
 void TCaRecibosF931Recalcular::RecalcularLiquidacion(TLiquidacionF931& run) {
     if (const QString falta = FaltaEnElRango(run.GetFechaDesde()->GetAsDate(), run.GetFechaHasta()->GetAsDate());
         !falta.isEmpty()) {
         ErrorMessageLines(kRecalculoF931Fallido, {falta});
         return;
     }
-    TModalProgress progress(Caption, QString());
-    const TReporte report = [&](const QString& text, int percent) {
-        run.ReportProgress(text, percent);
-        progress.Update(text, percent);
-    };
-    TEmbededListProperty* list = run.GetRecibosF931();
-    std::vector<TReciboSueldoF931*> slips;
-    QStringList personal;
-    QSet<QString> seen;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        auto* slip = static_cast<TReciboSueldoF931*>(list->GetItem(i));
-        slips.push_back(slip);
-        const QString uuid = slip->GetPersonal()->GetLinkedUuid().trimmed();
-        if (!uuid.isEmpty() && !seen.contains(uuid)) {
-            seen.insert(uuid);
-            personal << uuid;
-        }
-    }
-    TEntradasF931 in;
-    if (!LeerEntradas(run, personal, in, QString())) {
-        progress.Close();
-        ErrorMessage(kRecalculoF931Fallido);
-        return;
-    }
-    if (!RecalcularEnCopias(slips, in, report, progress)) return;
-    const bool enVentana = InEditWindow(run);
-    if (enVentana) {
-        run.RefreshRecibosControl();
-    } else {
-        std::vector<TReciboSueldoF931*> changed;
-        for (TReciboSueldoF931* slip : slips)
-            if (slip->IsModified()) changed.push_back(slip);
-        if (!GuardarRecibos(changed, progress)) return;
-    }
-    report(QStringLiteral("Recalculo finalizado"), 100);
+    TRecalculoF931 r;
+    RecalcularLiquidacionAfip(DeclaracionF931(), Caption, run, *run.GetRecibosF931(), r);
 }
 
 void TCaRecibosF931Recalcular::RecalcularRecibo(TReciboSueldoF931& slip) {
-    // the run the slip belongs to: its owner in a run's window, else its stored run
-    TSystemObjectPtr loaded;
-    auto* run = dynamic_cast<TLiquidacionF931*>(slip.Owner());
-    if (!run) {
-        loaded = SystemObjectFactory().CreateObject(TLiquidacionF931::StaticClass());
-        const QString key = slip.GetLiquidacionF931()->GetLinkedUuid().trimmed();
-        if (!key.isEmpty()) loaded->LoadObject(key);
-        run = static_cast<TLiquidacionF931*>(loaded.get());
-    }
-    TModalProgress progress(Caption, QString());
-    const TReporte report = [&](const QString& text, int percent) {
-        slip.ReportProgress(text, percent);
-        progress.Update(text, percent);
-    };
-    const QString personal = slip.GetPersonal()->GetLinkedUuid().trimmed();
-    TEntradasF931 in;
-    if (!LeerEntradas(*run, personal.isEmpty() ? QStringList() : QStringList{personal}, in,
-                      personal.isEmpty() ? QStringLiteral("-") : personal)) {
-        progress.Close();
-        const TEmpleadoF931 e = in.empleados.value(personal);
-        ErrorMessageLines(kRecalculoF931Fallido, e.uuid.isEmpty() ? QStringList() : QStringList{LineaEmpleado(e)});
-        return;
-    }
-    if (!RecalcularEnCopias({&slip}, in, report, progress)) return;
-    if (!InEditWindow(slip) && slip.IsModified() && !GuardarRecibos({&slip}, progress)) return;
-    report(QStringLiteral("Recalculo finalizado"), 100);
+    TRecalculoF931 r;
+    RecalcularReciboAfip(DeclaracionF931(), Caption, slip, r);
 }
 
 }  // namespace tarvelo

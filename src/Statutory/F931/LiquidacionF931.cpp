@@ -1,6 +1,5 @@
 #include "Statutory/F931/LiquidacionF931.h"
 
-#include "Framework/Core/ObjectListControl.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/Empresa.h"
 #include "Payroll/Model/ModelSupport.h"
@@ -8,6 +7,8 @@
 #include "Statutory/F931/ReciboSueldoF931.h"
 
 namespace tarvelo {
+
+const TSystemObjectClass& ClaseLiquidacionF931() { return TLiquidacionF931::StaticClass(); }
 
 namespace {
 enum : int { iRecibos = 0, iEmpresa, iFechaDesde, iFechaHasta, iNumero, iEstado };
@@ -50,11 +51,6 @@ void TLiquidacionF931::BeforeShowData() {
 void TLiquidacionF931::PresetCompany() {
     const QString empresa = EmpresaActivaUnica();
     if (!empresa.isEmpty()) GetEmpresa()->SetLinkedUuid(empresa);
-}
-
-void TLiquidacionF931::RefreshRecibosControl() {
-    if (IObjectListControl* control = GetRecibosF931()->BoundListControl())
-        GetRecibosF931()->ShowInObjectList(*control);
 }
 
 TEmbededListProperty* TLiquidacionF931::GetRecibosF931() const {

@@ -20,8 +20,6 @@ public:
     TAutoIncrementalProperty* GetNumeroF931() const;
     TStringCodeProperty* GetEstado() const;
 
-    // Shows the slip list again in the window's list control, when one is bound.
-    void RefreshRecibosControl();
 
 private:
     // A new run takes the only active company.

@@ -2,7 +2,6 @@
 
 #include "Payroll/Model/ImportesF931.h"
 #include "Payroll/Model/Personal.h"
-#include "Statutory/F931/LiquidacionF931.h"
 #include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
@@ -18,7 +17,7 @@ void TReciboSueldoF931::DeclareProperties(TSystemObject* owner) {
 
     auto money = [this](const char* name) { AddDoubleProperty(QString::fromLatin1(name), 0); };
 
-    AddLinkedObjectProperty(QStringLiteral("LIQUIDACION_F931"), TLiquidacionF931::StaticClass());
+    AddLinkedObjectProperty(QStringLiteral("LIQUIDACION_F931"), ClaseLiquidacionF931());
     AddLinkedObjectProperty(QStringLiteral("PERSONAL"), TPersonal::StaticClass());
     AddStringProperty(QStringLiteral("CUIL"), 20);
     DeclararCodigosReciboAfip(*this);

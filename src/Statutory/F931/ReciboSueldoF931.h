@@ -7,6 +7,10 @@
 
 namespace tarvelo {
 
+// The class of the F.931 run a slip belongs to, for the slip's link back to it. Defined with
+// the run, whose unit includes this one, so that the slip's unit needs not include the run's.
+const TSystemObjectClass& ClaseLiquidacionF931();
+
 class TReciboSueldoF931 : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReciboSueldoF931, TSystemObject)
 public:

@@ -5,14 +5,15 @@
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
-#include "Platform/Base/Rounding.h"
 #include "Payroll/Model/Cuit.h"
+#include "Statutory/DeclaracionAfip.h"
 #include "Statutory/EmpleadoAfip.h"
 #include "Statutory/ExportacionAfip.h"
 #include "Statutory/Lsd/LiquidacionLsd.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
 #include "Statutory/Lsd/ReciboSueldoLsd.h"
 #include "Statutory/Lsd/RegistrosLsd.h"
+#include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
 
@@ -110,10 +111,6 @@ QString Uuid(const TSystemObject& object, int index) {
     return static_cast<TLinkedObjectProperty*>(object.PropertyByIndex(index))->GetLinkedUuid().trimmed();
 }
 
-int Porcentaje(qint64 done, qint64 total) {
-    return total > 0 ? static_cast<int>(RoundHalfEven(static_cast<double>(done) * 100.0 / static_cast<double>(total))) : 0;
-}
-
 }  // namespace
 
 QString TipoLiquidacionLSD(const QString& tipo, bool segundaQuincena) {
@@ -139,18 +136,14 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
     TLiquidacionDatos l;
     l.uuid = run.GetLiquidacion()->GetLinkedUuid().trimmed();
     QHash<QString, TEmpleadoExportLSD> empleados;
-    QHash<QString, TCodigoAfip> situaciones, condiciones, actividades, modalidades, siniestrados, zonas, conceptos;
+    TTablasCodigosAfip tablas;
+    QHash<QString, TCodigoAfip> conceptos;
     {
         TReadScope scope(nullptr);
         if (!scope) return false;
         TSystemData& d = *scope;
-        if (!LeerLiquidacion(d, l) || !LeerEmpleados(d, personal, empleados) ||
-            !LeerCodigosAfip(d, QStringLiteral("SITUACIONES"), situaciones) ||
-            !LeerCodigosAfip(d, QStringLiteral("CONDICIONES"), condiciones) ||
-            !LeerCodigosAfip(d, QStringLiteral("ACTIVIDADES"), actividades) ||
-            !LeerCodigosAfip(d, QStringLiteral("MODALIDADES"), modalidades) ||
-            !LeerCodigosAfip(d, QStringLiteral("SINIESTRADO"), siniestrados) ||
-            !LeerCodigosAfip(d, QStringLiteral("ZONAS"), zonas) || !LeerCodigosAfip(d, QStringLiteral("CONCEPTOS"), conceptos))
+        if (!LeerLiquidacion(d, l) || !LeerEmpleados(d, personal, empleados) || !tablas.Leer(d) ||
+            !LeerCodigosAfip(d, QStringLiteral("CONCEPTOS"), conceptos))
             return false;
     }
     archivo.nombreArchivo = NombreArchivoLSD(l.fechaLiquidacion);
@@ -210,15 +203,16 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
             b03 << r03.Line();
         }
 
+        const TCodigosBloqueAfip bloque = tablas.Codigos([&](int offset) { return Uuid(*slip, R::iConyugue + offset); });
         TCodigosReciboLSD c;
-        c.situacion1 = situaciones.value(Uuid(*slip, R::iSituacion1)).codigo;
-        c.situacion2 = situaciones.value(Uuid(*slip, R::iSituacion2)).codigo;
-        c.situacion3 = situaciones.value(Uuid(*slip, R::iSituacion3)).codigo;
-        c.condicion = condiciones.value(Uuid(*slip, R::iCondicion)).codigo;
-        c.actividad = actividades.value(Uuid(*slip, R::iActividad)).codigo;
-        c.modalidad = modalidades.value(Uuid(*slip, R::iModalidad)).codigo;
-        c.siniestrado = siniestrados.value(Uuid(*slip, R::iSiniestrado)).codigo;
-        c.zona = zonas.value(Uuid(*slip, R::iZona)).codigo;
+        c.situacion1 = bloque.situacion1;
+        c.situacion2 = bloque.situacion2;
+        c.situacion3 = bloque.situacion3;
+        c.condicion = bloque.condicion;
+        c.actividad = bloque.actividad;
+        c.modalidad = bloque.modalidad;
+        c.siniestrado = bloque.siniestrado;
+        c.zona = bloque.zona;
         const TFixedWidthRecord r04 = Registro04LSD(*slip, e, c, l.tipoEmpleador);
         for (const TFieldFault& f : r04.Faults())
             if (f.field != 2)
@@ -242,12 +236,8 @@ int TCaExportacionLSD::Execute(TSystemObject* object) {
     if (!ArmarArchivoLSD(*run, archivo)) return 0;
     TPasosExportacion pasos;
     pasos.antesDeGrabar = [&] {
-        const qint64 n = static_cast<qint64>(archivo.nombres.size());
-        for (qint64 k = 0; k < n; ++k)
-            run->ReportProgress(QStringLiteral("Recibo LSD de ") + archivo.nombres[static_cast<size_t>(k)] +
-                                    QStringLiteral("..."),
-                                k == 0 ? 0 : Porcentaje(k - 1, archivo.recibosLiquidacion));
-        return true;
+        return AvisarRecibosExportados(QStringLiteral("LSD"), archivo.nombres, archivo.recibosLiquidacion,
+                                       [&](const QString& text, int percent) { run->ReportProgress(text, percent); });
     };
     pasos.completada = [&] { run->ReportProgress(QStringLiteral("Exportación completada!"), 100); };
     ExportarArchivoAfip(kExportacionLSDRechazada, archivo.faults, archivo.nombreArchivo, archivo.lines, pasos);

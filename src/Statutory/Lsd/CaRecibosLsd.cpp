@@ -1,10 +1,7 @@
 #include "Statutory/Lsd/CaRecibosLsd.h"
 
-#include "Framework/Core/ModalProgress.h"
-#include "Framework/Core/ObjectFactory.h"
-#include "Framework/Core/ShellServices.h"
 #include "Framework/Data/SystemData.h"
-#include "Platform/Base/Rounding.h"
+#include "Statutory/DeclaracionAfip.h"
 #include "Statutory/Lsd/LiquidacionLsd.h"
 #include "Statutory/Lsd/RecalculoLsd.h"
 #include "Statutory/Lsd/ReciboSueldoLsd.h"
@@ -16,70 +13,100 @@ const QString kRecalculoLSDFallido = QStringLiteral("No se modificó ningún rec
 
 namespace {
 
-// done out of total as a whole percentage, halves to even; 0 without a total
-int PorcentajeLSD(qint64 done, qint64 total) {
-    return total > 0 ? static_cast<int>(RoundHalfEven(static_cast<double>(done) * 100.0 / static_cast<double>(total))) : 0;
+using R = TReciboSueldoLSD;
+
+const TDeclaracionAfip& DeclaracionLSD() {
+    static const TDeclaracionAfip d = [] {
+        TDeclaracionAfip d;
+        d.sigla = QStringLiteral("LSD");
+        d.detalleGeneracion = QStringLiteral("Conceptos de ");
+        d.liquidacion = &TLiquidacionLSD::StaticClass();
+        d.recibo = &R::StaticClass();
+        d.reciboLiquidacion = R::iLiquidacionLSD;
+        d.reciboPersonal = R::iPersonal;
+        d.generacionFallida = kGeneracionLSDFallida;
+        d.recalculoFallido = kRecalculoLSDFallido;
+        return d;
+    }();
+    return d;
 }
 
 QString LiquidacionDe(const TLiquidacionLSD& run) { return run.GetLiquidacion()->GetLinkedUuid().trimmed(); }
 
-// Puts items into a list without a notification per item (a window would refill its
-// grid each time); the list tells its owner once at the end.
-void Poblar(TSystemObject& owner, TEmbededListProperty& list, std::vector<TSystemObjectPtr>& items) {
-    owner.AddState(osLoading);
-    for (TSystemObjectPtr& item : items) list.Add(std::move(item));
-    owner.RemoveState(osLoading);
+const std::vector<TLineaOrigenLSD>& LineasDe(const QHash<QString, std::vector<TLineaOrigenLSD>>& lineas,
+                                             const QString& personal) {
+    static const std::vector<TLineaOrigenLSD> kNinguna;
+    const auto it = lineas.constFind(personal);
+    return it == lineas.constEnd() ? kNinguna : it.value();
 }
+
+// The payroll run's pay slips with their employees and lines, and the company's codes.
+class TGeneracionLSD : public IGeneracionAfip {
+public:
+    explicit TGeneracionLSD(const QString& liquidacion) : liquidacion_(liquidacion) {}
+
+    bool Leer(qint64& total) override {
+        TReadScope scope(nullptr);
+        if (!scope) return false;
+        TFuentesLSD fuentes(*scope, liquidacion_);
+        if (!fuentes.SeleccionarRecibos(filas_) || !fuentes.ContarRecibos(total)) return false;
+        std::vector<TEmpleadoLSD*> empleados;
+        for (TFilaLSD& f : filas_) empleados.push_back(&f.empleado);
+        return fuentes.LeerFamilias(empleados) && fuentes.LeerLineas(lineas_) && fuentes.LeerEmpresa(empresa_);
+    }
+    size_t Cantidad() const override { return filas_.size(); }
+    const TEmpleadoAfip& Empleado(size_t i) const override { return filas_[i].empleado; }
+    void Llenar(size_t i, TSystemObject& slip) override {
+        const TFilaLSD& f = filas_[i];
+        LlenarReciboLSD(static_cast<R&>(slip), f.empleado, empresa_, f.recibo, LineasDe(lineas_, f.empleado.uuid));
+    }
+
+private:
+    QString liquidacion_;
+    std::vector<TFilaLSD> filas_;
+    QHash<QString, std::vector<TLineaOrigenLSD>> lineas_;
+    TEmpresaLSD empresa_;
+};
+
+// The inputs of the slips' employees, read once for all of them.
+class TRecalculoLSD : public IRecalculoAfip {
+public:
+    bool Leer(const TSystemObject& run, const QStringList& personal, const QString& uno) override {
+        TReadScope scope(nullptr);
+        if (!scope) return false;
+        const QString liquidacion = LiquidacionDe(static_cast<const TLiquidacionLSD&>(run));
+        TFuentesLSD fuentes(*scope, liquidacion);
+        if (!fuentes.LeerEmpleados(personal, empleados_)) return false;
+        std::vector<TEmpleadoLSD*> ptrs;
+        for (TEmpleadoLSD& e : empleados_) ptrs.push_back(&e);
+        if (!fuentes.LeerFamilias(ptrs)) return false;
+        // a run without payroll run reads no pay slip: its slips recalculate to zeros
+        if (liquidacion.isEmpty()) return true;
+        return fuentes.LeerRecibos(recibos_, uno) && fuentes.LeerLineas(lineas_, uno) && fuentes.LeerEmpresa(empresa_);
+    }
+    QString Nombre(const QString& personal) const override { return empleados_.value(personal).nombre; }
+    void Llenar(TSystemObject& slip, const QString& personal) override {
+        TEmpleadoLSD e = empleados_.value(personal);
+        e.uuid = personal;
+        LlenarReciboLSD(static_cast<R&>(slip), e, empresa_, recibos_.value(personal), LineasDe(lineas_, personal));
+    }
+
+private:
+    QHash<QString, TEmpleadoLSD> empleados_;
+    QHash<QString, TReciboOrigenLSD> recibos_;
+    QHash<QString, std::vector<TLineaOrigenLSD>> lineas_;
+    TEmpresaLSD empresa_;
+};
 
 }  // namespace
 
 // ======================================================================= generation
 
 TResultadoLSD GenerarRecibosLSD(TLiquidacionLSD& run, const std::function<bool()>& cancelado, const TReporteLSD& report) {
-    std::vector<TSystemObjectPtr> built;
     const QString liquidacion = LiquidacionDe(run);
-    if (!liquidacion.isEmpty()) {
-        std::vector<TFilaLSD> filas;
-        QHash<QString, std::vector<TLineaOrigenLSD>> lineas;
-        TEmpresaLSD empresa;
-        qint64 total = 0;
-        {
-            TReadScope scope(nullptr);
-            if (!scope) return TResultadoLSD::Fallido;
-            TFuentesLSD fuentes(*scope, liquidacion);
-            bool ok = fuentes.SeleccionarRecibos(filas) && fuentes.ContarRecibos(total);
-            if (ok) {
-                std::vector<TEmpleadoLSD*> empleados;
-                for (TFilaLSD& f : filas) empleados.push_back(&f.empleado);
-                ok = fuentes.LeerFamilias(empleados) && fuentes.LeerLineas(lineas) && fuentes.LeerEmpresa(empresa);
-            }
-            if (!ok) return TResultadoLSD::Fallido;
-        }
-        static const std::vector<TLineaOrigenLSD> kNinguna;
-        int percent = 0;
-        qint64 done = 0;
-        for (const TFilaLSD& f : filas) {
-            if (cancelado && cancelado()) return TResultadoLSD::Cancelado;  // the run stays as it was
-            const TEmpleadoLSD& e = f.empleado;
-            TSystemObjectPtr item = SystemObjectFactory().CreateObject(TReciboSueldoLSD::StaticClass(), &run);
-            auto* slip = static_cast<TReciboSueldoLSD*>(item.get());
-            slip->GetPersonal()->SetLinkedUuid(e.uuid);
-            report(QStringLiteral("Creo el recibo LSD de ") + e.nombre, percent);
-            report(QStringLiteral("Conceptos de ") + e.nombre + QStringLiteral("..."), percent);
-            const auto it = lineas.constFind(e.uuid);
-            LlenarReciboLSD(*slip, e, empresa, f.recibo, it == lineas.constEnd() ? kNinguna : it.value());
-            report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
-            built.push_back(std::move(item));
-            percent = PorcentajeLSD(++done, total);
-        }
-        if (cancelado && cancelado()) return TResultadoLSD::Cancelado;
-    }
-
-    TEmbededListProperty* list = run.GetRecibosLSD();
-    list->Clear();  // the stored slips are read first, so that the save soft-deletes them
-    Poblar(run, *list, built);
-    report(QStringLiteral("Liquidación finalizada!"), 100);
-    return TResultadoLSD::Hecho;
+    TGeneracionLSD fuentes(liquidacion);
+    return GenerarRecibosAfip(DeclaracionLSD(), run, *run.GetRecibosLSD(), liquidacion.isEmpty() ? nullptr : &fuentes,
+                              cancelado, report);
 }
 
 TCaRecibosLSDGenerar::TCaRecibosLSDGenerar() {
@@ -91,18 +118,10 @@ TCaRecibosLSDGenerar::TCaRecibosLSDGenerar() {
 int TCaRecibosLSDGenerar::Execute(TSystemObject* object) {
     auto* run = dynamic_cast<TLiquidacionLSD*>(object);
     if (!run) return 0;
-    run->StopRequested = false;
-    TModalProgress progress(Caption, QString());
-    // "Cancelar" or a stop of the run: the run stays as it was
-    const TResultadoLSD result = GenerarRecibosLSD(
-        *run, [&] { return run->StopRequested || progress.Cancelled(); },
-        [&](const QString& text, int percent) {
-            run->ReportProgress(text, percent);
-            progress.Update(text, percent);
-        });
-    progress.Close();
-    if (result == TResultadoLSD::Fallido) ErrorMessage(kGeneracionLSDFallida);
-    if (result == TResultadoLSD::Hecho && InEditWindow(*run)) run->RefreshRecibosControl();
+    const QString liquidacion = LiquidacionDe(*run);
+    TGeneracionLSD fuentes(liquidacion);
+    EjecutarGeneracionAfip(DeclaracionLSD(), Caption, *run, *run->GetRecibosLSD(),
+                           liquidacion.isEmpty() ? nullptr : &fuentes);
     return 0;
 }
 
@@ -122,127 +141,14 @@ int TCaRecibosLSDRecalcular::Execute(TSystemObject* object) {
     return 0;
 }
 
-namespace {
-
-// The inputs of the slips' employees, read once for all of them.
-struct TEntradasLSD {
-    QHash<QString, TEmpleadoLSD> empleados;
-    QHash<QString, TReciboOrigenLSD> recibos;
-    QHash<QString, std::vector<TLineaOrigenLSD>> lineas;
-    TEmpresaLSD empresa;
-};
-
-bool LeerEntradas(const TLiquidacionLSD& run, const QStringList& personal, TEntradasLSD& in, const QString& uno) {
-    TReadScope scope(nullptr);
-    if (!scope) return false;
-    const QString liquidacion = LiquidacionDe(run);
-    TFuentesLSD fuentes(*scope, liquidacion);
-    if (!fuentes.LeerEmpleados(personal, in.empleados)) return false;
-    std::vector<TEmpleadoLSD*> ptrs;
-    for (TEmpleadoLSD& e : in.empleados) ptrs.push_back(&e);
-    if (!fuentes.LeerFamilias(ptrs)) return false;
-    // a run without payroll run reads no pay slip: its slips recalculate to zeros
-    if (liquidacion.isEmpty()) return true;
-    return fuentes.LeerRecibos(in.recibos, uno) && fuentes.LeerLineas(in.lineas, uno) && fuentes.LeerEmpresa(in.empresa);
-}
-
-TEmpleadoLSD EmpleadoDe(const TEntradasLSD& in, const QString& uuid) {
-    TEmpleadoLSD e = in.empleados.value(uuid);
-    e.uuid = uuid;
-    return e;
-}
-
-void Recalcular(TReciboSueldoLSD& slip, const TEntradasLSD& in, const TEmpleadoLSD& e) {
-    static const std::vector<TLineaOrigenLSD> kNinguna;
-    const auto it = in.lineas.constFind(e.uuid);
-    LlenarReciboLSD(slip, e, in.empresa, in.recibos.value(e.uuid), it == in.lineas.constEnd() ? kNinguna : it.value());
-}
-
-// Saves the slips in one transaction; false (everything rolled back, the data layer's
-// message shown) when any was refused.
-bool GuardarRecibos(const std::vector<TReciboSueldoLSD*>& slips) {
-    if (slips.empty()) return true;
-    TDataScope scope(nullptr);
-    if (!scope) return false;
-    TSystemData& d = *scope;
-    d.StartTransaction();
-    for (TReciboSueldoLSD* slip : slips) {
-        if (!slip->SaveObject(&d)) {
-            if (d.InTransaction()) d.Rollback();
-            ErrorMessageLines(kRecalculoLSDFallido, {d.Manager().LastError()});
-            return false;
-        }
-    }
-    if (!d.Commit()) {
-        ErrorMessageLines(kRecalculoLSDFallido, {d.Manager().LastError()});
-        return false;
-    }
-    for (TReciboSueldoLSD* slip : slips) {
-        slip->AfterCommit();
-        slip->AcceptChanges();
-    }
-    return true;
-}
-
-}  // namespace
-
 void TCaRecibosLSDRecalcular::RecalcularLiquidacion(TLiquidacionLSD& run) {
-    TEmbededListProperty* list = run.GetRecibosLSD();
-    const int n = list->GetCount();
-    QStringList personal;
-    for (int i = 0; i < n; ++i) {
-        const QString uuid = static_cast<TReciboSueldoLSD*>(list->GetItem(i))->GetPersonal()->GetLinkedUuid().trimmed();
-        if (!uuid.isEmpty() && !personal.contains(uuid)) personal << uuid;
-    }
-    TEntradasLSD in;
-    if (!LeerEntradas(run, personal, in, QString())) {
-        ErrorMessage(kRecalculoLSDFallido);
-        return;
-    }
-    const bool enVentana = InEditWindow(run);
-    std::vector<TReciboSueldoLSD*> changed;
-    for (int i = 0; i < n; ++i) {
-        auto* slip = static_cast<TReciboSueldoLSD*>(list->GetItem(i));
-        const TEmpleadoLSD e = EmpleadoDe(in, slip->GetPersonal()->GetLinkedUuid().trimmed());
-        const int percent = PorcentajeLSD(i, n);
-        run.ReportProgress(QStringLiteral("Recalculo el recibo LSD de ") + e.nombre, percent);
-        run.ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), percent);
-        Recalcular(*slip, in, e);
-        run.ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
-        if (!enVentana && slip->IsModified()) changed.push_back(slip);
-    }
-    if (!enVentana && !GuardarRecibos(changed)) return;
-    if (enVentana) run.RefreshRecibosControl();
-    run.ReportProgress(QStringLiteral("Recalculo finalizado"), 100);
+    TRecalculoLSD r;
+    RecalcularLiquidacionAfip(DeclaracionLSD(), Caption, run, *run.GetRecibosLSD(), r);
 }
 
 void TCaRecibosLSDRecalcular::RecalcularRecibo(TReciboSueldoLSD& slip) {
-    // the run the slip belongs to: its owner in a run's window, else its stored run
-    TSystemObjectPtr loaded;
-    auto* run = dynamic_cast<TLiquidacionLSD*>(slip.Owner());
-    if (!run) {
-        loaded = SystemObjectFactory().CreateObject(TLiquidacionLSD::StaticClass());
-        const QString key = slip.GetLiquidacionLSD()->GetLinkedUuid().trimmed();
-        if (!key.isEmpty() && !loaded->LoadObject(key)) {
-            ErrorMessage(kRecalculoLSDFallido);
-            return;
-        }
-        run = static_cast<TLiquidacionLSD*>(loaded.get());
-    }
-    const QString personal = slip.GetPersonal()->GetLinkedUuid().trimmed();
-    TEntradasLSD in;
-    if (!LeerEntradas(*run, personal.isEmpty() ? QStringList() : QStringList{personal}, in,
-                      personal.isEmpty() ? QStringLiteral("-") : personal)) {
-        ErrorMessage(kRecalculoLSDFallido);
-        return;
-    }
-    const TEmpleadoLSD e = EmpleadoDe(in, personal);
-    slip.ReportProgress(QStringLiteral("Recalculo el recibo LSD de ") + e.nombre, 0);
-    slip.ReportProgress(QStringLiteral("Datos de ") + e.nombre + QStringLiteral("..."), 0);
-    Recalcular(slip, in, e);
-    slip.ReportProgress(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), 0);
-    if (!InEditWindow(slip) && slip.IsModified() && !GuardarRecibos({&slip})) return;
-    slip.ReportProgress(QStringLiteral("Recalculo finalizado"), 100);
+    TRecalculoLSD r;
+    RecalcularReciboAfip(DeclaracionLSD(), Caption, slip, r);
 }
 
 }  // namespace tarvelo

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Framework/Core/ContextualActions.h"
+#include "Statutory/DeclaracionAfip.h"
 
 namespace tarvelo {
 
@@ -15,9 +16,8 @@ class TReciboSueldoLSD;
 extern const QString kGeneracionLSDFallida;  // "No se generaron los recibos LSD; la liquidación quedó como estaba."
 extern const QString kRecalculoLSDFallido;   // "No se modificó ningún recibo LSD."
 
-using TReporteLSD = std::function<void(const QString& text, int percent)>;
-
-enum class TResultadoLSD { Hecho, Fallido, Cancelado };
+using TReporteLSD = TReporteAfip;
+using TResultadoLSD = TResultadoAfip;
 
 // The generation without boxes or dialog: builds the slips apart and puts them into the
 // run's list only when every read succeeded and `cancelado` never answered true.

@@ -1,12 +1,13 @@
 #include "Statutory/Lsd/LiquidacionLsd.h"
 
-#include "Framework/Core/ObjectListControl.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Model/ModelSupport.h"
 #include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 namespace tarvelo {
+
+const TSystemObjectClass& ClaseLiquidacionLSD() { return TLiquidacionLSD::StaticClass(); }
 
 namespace {
 enum : int { iRecibos = 0, iLiquidacion, iNumero, iFormaPago, iEstado };
@@ -58,10 +59,6 @@ void TLiquidacionLSD::PresetLiquidacion() {
     const QString liquidacion = data.FieldAsString(n, 0).trimmed();
     data.CloseDataSet(n);
     if (found) GetLiquidacion()->SetLinkedUuid(liquidacion);
-}
-
-void TLiquidacionLSD::RefreshRecibosControl() {
-    if (IObjectListControl* control = GetRecibosLSD()->BoundListControl()) GetRecibosLSD()->ShowInObjectList(*control);
 }
 
 TEmbededListProperty* TLiquidacionLSD::GetRecibosLSD() const {

@@ -21,8 +21,6 @@ public:
 
     // A new run takes the active payroll run changed last (none when there is none).
     void PresetLiquidacion();
-    // Shows the slip list again in the window's list control, when one is bound.
-    void RefreshRecibosControl();
 };
 
 }  // namespace tarvelo

@@ -2,7 +2,6 @@
 
 #include "Payroll/Model/Concepto.h"
 #include "Payroll/Model/ModelSupport.h"
-#include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 namespace tarvelo {
 
@@ -12,7 +11,7 @@ void TReciboSueldoDetalleLSD::DeclareProperties(TSystemObject* owner) {
     TableName = QStringLiteral("LIQ_RECIBOS_DETALLE_LSD");
     ClassVersion = 3;
 
-    AddLinkedObjectProperty(QStringLiteral("RECIBO_LSD"), TReciboSueldoLSD::StaticClass())->Visible = false;
+    AddLinkedObjectProperty(QStringLiteral("RECIBO_LSD"), ClaseReciboSueldoLSD())->Visible = false;
     AddLinkedObjectProperty(QStringLiteral("CONCEPTO"), TConcepto::StaticClass())->SetRequired(true);
     AddDoubleProperty(QStringLiteral("CANTIDAD"), 6);
     // the concept's own unit set, in its order

@@ -6,6 +6,10 @@
 
 namespace tarvelo {
 
+// The class of the LSD slip a line belongs to, for the line's link back to it. Defined with
+// the slip, whose unit includes this one, so that the line's unit needs not include the slip's.
+const TSystemObjectClass& ClaseReciboSueldoLSD();
+
 class TReciboSueldoDetalleLSD : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReciboSueldoDetalleLSD, TSystemObject)
 public:

@@ -1,11 +1,12 @@
 #include "Statutory/Lsd/ReciboSueldoLsd.h"
 
 #include "Payroll/Model/Personal.h"
-#include "Statutory/Lsd/LiquidacionLsd.h"
 #include "Statutory/Lsd/ReciboSueldoDetalleLsd.h"
 #include "Statutory/ReciboAfip.h"
 
 namespace tarvelo {
+
+const TSystemObjectClass& ClaseReciboSueldoLSD() { return TReciboSueldoLSD::StaticClass(); }
 
 static_assert(TReciboSueldoLSD::iDia3 - TReciboSueldoLSD::iConyugue + 1 == kCodigosReciboAfip,
               "the codes block is the one both AFIP slips declare");
@@ -18,7 +19,7 @@ void TReciboSueldoLSD::DeclareProperties(TSystemObject* owner) {
 
     auto money = [this](const char* name) { AddDoubleProperty(QString::fromLatin1(name), 0); };
 
-    AddLinkedObjectProperty(QStringLiteral("LIQUIDACION_LSD"), TLiquidacionLSD::StaticClass());
+    AddLinkedObjectProperty(QStringLiteral("LIQUIDACION_LSD"), ClaseLiquidacionLSD());
     AddLinkedObjectProperty(QStringLiteral("PERSONAL"), TPersonal::StaticClass());
     AddStringProperty(QStringLiteral("CUIL"), 20);
     AddStringProperty(QStringLiteral("LEGAJO"), 10);

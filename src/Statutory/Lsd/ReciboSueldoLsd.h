@@ -7,6 +7,10 @@
 
 namespace tarvelo {
 
+// The class of the LSD run a slip belongs to, for the slip's link back to it. Defined with
+// the run, whose unit includes this one, so that the slip's unit needs not include the run's.
+const TSystemObjectClass& ClaseLiquidacionLSD();
+
 class TReciboSueldoLSD : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReciboSueldoLSD, TSystemObject)
 public:

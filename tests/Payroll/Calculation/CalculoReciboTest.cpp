@@ -4,6 +4,10 @@
 // against a scale stored in a real database.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
@@ -436,6 +440,84 @@ TEST_F(CalculoReciboTest, TheErrorBoxNamesTheEmployeeTheConceptAndTheCause) {
     error.SetConcepto(QStringLiteral("100"), QStringLiteral("Sueldo"));
     EXPECT_EQ(TextoErrorCalculo(QStringLiteral("Primera."), error),
               QStringLiteral("Primera.\rEmpleado: 12 - Perez, Ana\rConcepto: 100 - Sueldo\r301: causa"));
+}
+
+// Every failure inside a step of the calculation leaves as one kind of error naming where
+// it happened, without overwriting a place the error already names; a cancel passes.
+TEST(CalculationErrors, AFailureLeavesNamingTheEmployeeAndTheConceptItHappenedIn) {
+    TConceptoCalculo concepto;
+    concepto.codigo = QStringLiteral("100");
+    concepto.descripcion = QStringLiteral("Sueldo");
+    TErrorCalculo delHost(QStringLiteral("No hay una escala de ganancias activa"));
+    struct Case {
+        const char* name;
+        std::function<void()> falla;
+        bool conConcepto, conHost;
+        const char* texto;  // the error box's lines after the first, joined by '|'
+    };
+    const std::vector<Case> cases = {
+        {"a calculation error", [] { throw TErrorCalculo(QStringLiteral("causa")); }, true, false,
+         "Empleado: 12 - Perez, Ana|Concepto: 100 - Sueldo|causa"},
+        {"without a concept", [] { throw TErrorCalculo(QStringLiteral("causa")); }, false, false,
+         "Empleado: 12 - Perez, Ana|causa"},
+        {"a place already named stays",
+         [] {
+             TErrorCalculo e(QStringLiteral("causa"));
+             e.SetEmpleado(QStringLiteral("7"), QStringLiteral("Otro"));
+             e.SetConcepto(QStringLiteral("9"), QStringLiteral("Previo"));
+             throw e;
+         },
+         true, false, "Empleado: 7 - Otro|Concepto: 9 - Previo|causa"},
+        {"a script's error",
+         [] { throw TScriptError(TScriptErrorCode::ConversionError, QStringLiteral("no es\nun número"), 3); }, true,
+         false, nullptr},
+        {"a failure of ours inside a callback",
+         [] { throw TScriptError(TScriptErrorCode::HostFailure, QStringLiteral("host"), 0); }, true, true,
+         "Empleado: 12 - Perez, Ana|Concepto: 100 - Sueldo|No hay una escala de ganancias activa"},
+        {"any other exception", [] { throw std::runtime_error("sin memoria"); }, false, false,
+         "Empleado: 12 - Perez, Ana|sin memoria"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TLugarCalculo lugar{QStringLiteral("12"), QStringLiteral("Perez, Ana"), c.conConcepto ? &concepto : nullptr};
+        try {
+            try {
+                c.falla();
+            } catch (...) {
+                RelanzarErrorCalculo(lugar, c.conHost ? &delHost : nullptr);
+            }
+        } catch (const TErrorCalculo& e) {
+            QString text = TextoErrorCalculo(QStringLiteral("Primera."), e).section(QChar('\r'), 1);
+            text.replace(QChar('\r'), QChar('|'));
+            if (c.texto)
+                EXPECT_EQ(text, QString::fromUtf8(c.texto));
+            else  // the interpreter's code before its text, on one line
+                EXPECT_TRUE(text.startsWith(QStringLiteral("Empleado: 12 - Perez, Ana|Concepto: 100 - Sueldo|") +
+                                            QString::number(static_cast<int>(TScriptErrorCode::ConversionError)) +
+                                            QStringLiteral(": no es un número")))
+                    << text.toStdString();
+            continue;
+        }
+        ADD_FAILURE() << "no error";
+    }
+    EXPECT_THROW(
+        {
+            try {
+                throw TCalculoCancelado();
+            } catch (...) {
+                RelanzarErrorCalculo({QStringLiteral("12"), QStringLiteral("Perez, Ana")});
+            }
+        },
+        TCalculoCancelado);
+    EXPECT_THROW(
+        {
+            try {
+                throw 7;
+            } catch (...) {
+                RelanzarErrorCalculo({QStringLiteral("12"), QStringLiteral("Perez, Ana")});
+            }
+        },
+        int);
 }
 
 TEST_F(CalculoReciboTest, TheNetTaxableAmountTakesEachDeductionWithItsCap) {

@@ -279,6 +279,31 @@ TEST_F(F931Fixture, OneSlipRecalculatedOnItsOwnUsesItsStoredRun) {
               QStringLiteral("0.5000 3"));
 }
 
+// A slip whose run cannot be read has no range nor company to sum: it is left as it was
+// instead of being recalculated to zeros and saved.
+TEST_F(F931Fixture, ASlipWhoseRunCannotBeReadIsLeftAsItWas) {
+    auto run = NewRun();
+    Run(*run, 0);
+    ASSERT_TRUE(run->SaveObject());
+    const QString key = db.Scalar("SELECT UUID FROM LIQ_RECIBOS_F931 WHERE PERSONAL = 'E9'");
+    const QString before = db.Scalar("SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || CAST(TOTAL AS VARCHAR(20)) FROM "
+                                     "LIQ_RECIBOS_F931 WHERE UUID = '" + key + "'");
+    auto slip = SystemObjectFactory().Create<R>();
+    ASSERT_TRUE(slip->LoadObject(key));
+    db.Exec("DELETE FROM LIQUIDACIONES_F931 WHERE UUID = '" + run->Uuid.trimmed() + "'");
+    progress.clear();
+    shell.Clear();
+    slip->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+    EXPECT_EQ(slip->GetContextualAction(0)->Execute(slip.get()), 0);
+    ASSERT_FALSE(shell.Errors().isEmpty());
+    EXPECT_EQ(shell.Errors().last(), QStringLiteral("No se modificó ningún recibo F931."));
+    EXPECT_TRUE(progress.isEmpty()) << progress.join('\n').toStdString();
+    EXPECT_EQ(db.Scalar("SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || CAST(TOTAL AS VARCHAR(20)) FROM LIQ_RECIBOS_F931 "
+                        "WHERE UUID = '" + key + "'"),
+              before);
+    EXPECT_NE(before, QStringLiteral("0.0000 0.0000"));
+}
+
 TEST_F(F931Fixture, AFailingQueryLeavesTheListTheSlipsAndTheRowsAsTheyWere) {
     auto run = NewRun();
     Run(*run, 0);
