@@ -1,6 +1,7 @@
 // Employees saved and loaded whole (two family members, two bank accounts, five
 // concepts and two variables each) through the business objects, against the floor of
-// the same rows written and read by prepared statements, in one transaction each.
+// the same rows written and read by prepared statements, in one transaction each. The
+// loads are measured in alternating rounds (--rounds=N, five by default), the least kept.
 #include "PersistenceBench.h"
 
 #include "Framework/Core/LinkedObjects.h"
@@ -217,9 +218,12 @@ int main(int argc, char** argv) {
     QStringList keys;
     for (auto& p : saved) keys << p->Uuid;
 
-    const double rawSelect = RawSelect(*db.manager, keys);
-    double load = 0;
-    {
+    // Loads take turns with their floor; the least of each over the rounds is printed: on a
+    // shared machine the least is the one that waited for nothing else.
+    const int rounds = IsSmoke(argc, argv) ? 1 : RoundsArgument(argc, argv, 5);
+    double rawSelect = 1e300, load = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        rawSelect = std::min(rawSelect, RawSelect(*db.manager, keys));
         TSystemData* d = db.manager->AcquireData(0);
         d->StartTransaction();
         QElapsedTimer timer;
@@ -234,13 +238,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        load = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        load = std::min(load, static_cast<double>(timer.nsecsElapsed()) / 1e6);
         d->Rollback();
         db.manager->ReleaseData(d);
     }
 
     Print("employees", count);
     Print("rows per employee", 12);
+    Print("load rounds", rounds);
     Print("employee save ms", save);
     Print("raw insert ms", rawInsert);
     Print("employee load ms", load);

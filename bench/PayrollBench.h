@@ -5,6 +5,7 @@
 // floors (one prepared SELECT, fwrite of the same bytes).
 #include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>

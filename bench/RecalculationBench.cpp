@@ -5,7 +5,10 @@
 // database's own floor of what a recalculation must read: the run's stored slips, lines
 // and deduction lines fetched by three prepared SELECTs, each row converted and dropped,
 // no object made; the same rows read as objects are measured against it.
+// Rounds take turns (--rounds=N, 5 by default) and the least time of each figure is
+// printed: on a shared machine the least is the one that waited for nothing else.
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include "PayrollBench.h"
 
@@ -186,55 +189,59 @@ int main(int argc, char** argv) {
         return fail(e);
     }
 
+    // Each round measures every figure once, in turn, so that a busy spell of the machine
+    // slows one round rather than one figure; the least of each over the rounds is printed.
+    const int rounds = IsSmoke(argc, argv) ? 1 : RoundsArgument(argc, argv, 5);
+    constexpr double kNone = 1e300;
+    double generation = kNone, recalculation = kNone, partial = kNone, lectura = kNone, raw = kNone;
+    double neto = 0;
     QElapsedTimer timer;
-    double generation = 0, recalculation = 0;
-    try {
-        auto run = RunInEditWindow();
-        timer.start();
-        TCaRecibosGenerar::Generar(*run, nullptr, [](const QString&, int) {});
-        generation = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        if (run->GetRecibos()->GetCount() != employees) {
-            std::fprintf(stderr, "recibos: %d de %d\n", run->GetRecibos()->GetCount(), employees);
-            return 1;
+    auto least = [&timer](double& best) { best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6); };
+    for (int round = 0; round < rounds; ++round) {
+        try {
+            auto run = RunInEditWindow();
+            timer.start();
+            TCaRecibosGenerar::Generar(*run, nullptr, [](const QString&, int) {});
+            least(generation);
+            if (run->GetRecibos()->GetCount() != employees) {
+                std::fprintf(stderr, "recibos: %d de %d\n", run->GetRecibos()->GetCount(), employees);
+                return 1;
+            }
+            run = RunInEditWindow();
+            timer.restart();
+            TCaRecibosIndicados::Procesar(TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {},
+                                          nullptr);
+            least(recalculation);
+            neto = run->GetTotalAPercibir()->GetAsFloat();
+            run = RunInEditWindow();
+            timer.restart();
+            TCaRecibosIndicados::Procesar(TAccionRecibos::RecalcularParcialmente, *run, nullptr,
+                                          [](const QString&, int) {}, nullptr);
+            least(partial);
+        } catch (const TErrorCalculo& e) {
+            return fail(e);
         }
-    } catch (const TErrorCalculo& e) {
-        return fail(e);
-    }
-    double neto = 0, partial = 0;
-    try {
-        auto run = RunInEditWindow();
-        timer.restart();
-        TCaRecibosIndicados::Procesar(TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {}, nullptr);
-        recalculation = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        neto = run->GetTotalAPercibir()->GetAsFloat();
-        run = RunInEditWindow();
-        timer.restart();
-        TCaRecibosIndicados::Procesar(TAccionRecibos::RecalcularParcialmente, *run, nullptr, [](const QString&, int) {},
-                                      nullptr);
-        partial = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    } catch (const TErrorCalculo& e) {
-        return fail(e);
-    }
-    // what reading the stored slips and their lines alone takes, for the record
-    double lectura = 0;
-    {
-        auto run = RunInEditWindow();
-        timer.restart();
-        TEmbededListProperty* recibos = run->GetRecibos();
-        for (int i = 0; i < recibos->GetCount(); ++i) {
-            auto* slip = static_cast<TReciboSueldo*>(recibos->GetItem(i));
-            slip->GetDetalle()->GetCount();
-            slip->GetDeducciones()->GetCount();
+        {
+            // what reading the stored slips and their lines alone takes
+            auto run = RunInEditWindow();
+            timer.restart();
+            TEmbededListProperty* recibos = run->GetRecibos();
+            for (int i = 0; i < recibos->GetCount(); ++i) {
+                auto* slip = static_cast<TReciboSueldo*>(recibos->GetItem(i));
+                slip->GetDetalle()->GetCount();
+                slip->GetDeducciones()->GetCount();
+            }
+            least(lectura);
         }
-        lectura = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        raw = std::min(raw, RawRead(*db.manager, employees, static_cast<qint64>(employees) * (kConceptos - 1)));
     }
-    const double raw = RawRead(*db.manager, employees, static_cast<qint64>(employees) * (kConceptos - 1));
     if (neto <= 0) {
         std::fprintf(stderr, "neto %f\n", neto);
         return 1;
     }
 
     Print("employees", employees);
+    Print("rounds", rounds);
     Print("lines", static_cast<double>(employees) * kConceptos);
     Print("generate ms", generation);
     Print("recalculate ms", recalculation);

@@ -1,10 +1,9 @@
 #include "Framework/Core/PropertyArena.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <new>
-
-#include "Framework/Core/ObjectMemory.h"
 
 namespace tarvelo {
 
@@ -15,11 +14,11 @@ constexpr size_t kFirstChunk = 1024;
 
 void TPropertyArena::AddChunk(size_t bytes) {
     if (bytes > std::numeric_limits<unsigned>::max() - sizeof(TChunk)) throw std::bad_alloc();
-    // the whole of the block's size class: a class's objects that declare a little more still fit
-    const size_t block = objectmemory::BlockSize(sizeof(TChunk) + bytes);
-    auto* chunk = static_cast<TChunk*>(objectmemory::Allocate(block));
+    static_assert(alignof(TChunk) <= alignof(std::max_align_t));  // malloc's alignment serves
+    auto* chunk = static_cast<TChunk*>(std::malloc(sizeof(TChunk) + bytes));
+    if (!chunk) throw std::bad_alloc();
     chunk->next = head_;
-    chunk->size = static_cast<unsigned>(block - sizeof(TChunk));
+    chunk->size = static_cast<unsigned>(bytes);
     chunk->used = 0;
     head_ = chunk;
 }
@@ -62,7 +61,7 @@ size_t TPropertyArena::Used() const {
 void TPropertyArena::Release() {
     while (head_) {
         TChunk* next = head_->next;
-        objectmemory::Free(head_, sizeof(TChunk) + head_->size);
+        std::free(head_);
         head_ = next;
     }
 }

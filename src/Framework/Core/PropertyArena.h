@@ -2,8 +2,7 @@
 // The memory of an object's declared properties: one block for all of them, sized by
 // what the objects of the class declared before, so a property costs no heap block
 // (header, rounding, a call into the allocator) of its own. Payroll runs hold tens of
-// thousands of objects of forty properties. The blocks come from the objects' memory
-// (ObjectMemory.h).
+// thousands of objects of forty properties.
 #include <cstddef>
 
 namespace tarvelo {

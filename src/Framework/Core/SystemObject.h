@@ -11,7 +11,6 @@
 
 #include "Framework/Core/ContextualActions.h"
 #include "Framework/Core/ObjectFilters.h"
-#include "Framework/Core/ObjectMemory.h"
 #include "Framework/Core/PropertyArena.h"
 #include "Framework/Core/SystemProperty.h"
 
@@ -106,9 +105,6 @@ public:
     virtual ~TSystemObject();
     TSystemObject(const TSystemObject&) = delete;
     TSystemObject& operator=(const TSystemObject&) = delete;
-    // Objects live in the objects' memory (ObjectMemory.h) with their property blocks.
-    static void* operator new(size_t size) { return objectmemory::Allocate(size); }
-    static void operator delete(void* block, size_t size) noexcept { objectmemory::Free(block, size); }
 
     static const TSystemObjectClass& StaticClass();
     virtual const TSystemObjectClass& GetClass() const;
@@ -377,7 +373,7 @@ private:
     int updateCount_ = 0;
     TPropertyArena propertyMemory_;
     // owned: in propertyMemory_ (declared) or on the heap (AddProperty)
-    std::vector<TSystemProperty*, TObjectAllocator<TSystemProperty*>> properties_;
+    std::vector<TSystemProperty*> properties_;
     TSystemObjectRare& Rare();
     // The sumaries as this object's own, to change or add to.
     std::vector<TSystemObjectSumary>& OwnSumaries();

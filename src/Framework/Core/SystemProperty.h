@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Framework/Core/EventSlot.h"
-#include "Framework/Core/ObjectMemory.h"
 #include "Framework/Core/Value.h"
 
 class QIODevice;
@@ -166,9 +165,6 @@ struct TPropertyExtra {
     // the property's declaration while the rare part exists (see TDeclHandle)
     TPropertyDecl* decl = nullptr;
     bool IsEmpty() const;
-    // Beside the objects' blocks: a recalculation keeps the old value of every line it changes.
-    static void* operator new(size_t size) { return objectmemory::Allocate(size); }
-    static void operator delete(void* block, size_t size) noexcept { objectmemory::Free(block, size); }
 };
 
 // A property's hold on its declaration, and its rare part, in one word (a run holds

@@ -963,14 +963,8 @@ void TSystemDataManager::NoteStatementText(const QString& sql) {
 
 std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(const QString& sql,
                                                                             TFbTransaction* transaction) {
-    // the same storage, held here, cannot have changed: the same text
-    for (const TRecentPrepared& r : recent_)
-        if (r.prepared && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.prepared;
     const auto it = prepared_.constFind(sql);
-    if (it != prepared_.constEnd()) {
-        Remember(sql, *it);
-        return *it;
-    }
+    if (it != prepared_.constEnd()) return *it;
     if (!attachment_ || !attachment_->IsAttached() || (!transaction && !transaction_))
         throw TFbError(QStringLiteral("No hay conexión con la base de datos"));
     TFbTransaction& tx = transaction ? *transaction : *transaction_;
@@ -986,20 +980,11 @@ std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(cons
     // a bound on what the connection keeps: texts built from changing column sets
     if (prepared_.size() >= kMaxPreparedStatements) ForgetPreparedStatements();
     prepared_.insert(sql, prepared);
-    Remember(sql, prepared);
     return prepared;
-}
-
-void TSystemDataManager::Remember(const QString& sql, const std::shared_ptr<TPrepared>& prepared) {
-    // a text with no storage of its own (empty, or a literal's static data) is not told apart
-    if (sql.isEmpty() || !sql.data_ptr().isMutable()) return;
-    recent_[nextRecent_] = {sql, prepared};
-    nextRecent_ = (nextRecent_ + 1) % recent_.size();
 }
 
 void TSystemDataManager::ForgetPreparedStatements() {
     prepared_.clear();
-    for (TRecentPrepared& r : recent_) r = {};
 }
 
 void TSystemDataManager::TransactionEnded(bool committed) {

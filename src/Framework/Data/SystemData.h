@@ -365,18 +365,9 @@ private:
     };
     std::vector<TDrawnNumber> drawn_;
     QHash<QString, std::shared_ptr<TPrepared>> prepared_;
-    // The last statements found, by their text's storage: a caller that keeps its text
-    // (the saves' INSERTs) finds its statement again without hashing the text.
-    struct TRecentPrepared {
-        QString sql;
-        std::shared_ptr<TPrepared> prepared;
-    };
-    std::array<TRecentPrepared, 4> recent_;
-    std::size_t nextRecent_ = 0;
     std::atomic<qint64> statements_{0};
     bool schemaChanged_ = false;  // in the current transaction
     void NoteStatementText(const QString& sql);
-    void Remember(const QString& sql, const std::shared_ptr<TPrepared>& prepared);
 
     mutable std::mutex lock_;
     std::vector<TSystemData*> live_;

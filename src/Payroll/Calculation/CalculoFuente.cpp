@@ -57,67 +57,6 @@ QString Compared(const QString& text) {
 
 bool Flag(TSystemData& data, int n, int index) { return data.FieldAsString(n, index) == QLatin1String("T"); }
 
-// -1, 0 or 1 as `a` sorts before, with or after `b` in the database's ORDER BY of a text
-// column (ISO8859_1, one byte a character read as the same code, binary order): blanks at
-// the end do not count, and a text comes before any longer one it begins ("A" = "A ",
-// "A" before "A\t").
-int CompararComoSql(const QString& a, const QString& b) {
-    qsizetype na = a.size(), nb = b.size();
-    while (na > 0 && a[na - 1] == QChar(' ')) --na;
-    while (nb > 0 && b[nb - 1] == QChar(' ')) --nb;
-    const qsizetype common = std::min(na, nb);
-    for (qsizetype k = 0; k < common; ++k)
-        if (a[k] != b[k]) return a[k].unicode() < b[k].unicode() ? -1 : 1;
-    return na < nb ? -1 : na > nb ? 1 : 0;
-}
-
-// Hands `clave` every key of a text written as length, ':' and key, one after another;
-// false when the text does not read so.
-template <class F>
-bool LeerClavesConLargo(const QString& text, F&& clave) {
-    const qsizetype n = text.size();
-    qsizetype k = 0;
-    while (k < n) {
-        qsizetype largo = 0;
-        const qsizetype desde = k;
-        for (; k < n && text[k] >= QChar('0') && text[k] <= QChar('9'); ++k) {
-            largo = largo * 10 + (text[k].unicode() - u'0');
-            if (largo > n) return false;
-        }
-        if (k == desde || k >= n || text[k] != QChar(':') || largo > n - k - 1) return false;
-        ++k;
-        clave(QStringView(text).mid(k, largo));
-        k += largo;
-    }
-    return true;
-}
-
-// Whether a row sorts before another in the database's "ORDER BY T, UUID" of a text T that
-// may be NULL (NULL first).
-bool AntesComoSql(bool aNulo, const QString& a, const QString& aClave, bool bNulo, const QString& b,
-                  const QString& bClave) {
-    if (aNulo != bNulo) return aNulo;
-    if (!aNulo) {
-        const int c = CompararComoSql(a, b);
-        if (c != 0) return c < 0;
-    }
-    return CompararComoSql(aClave, bClave) < 0;
-}
-
-// Puts each employee's rows, read unsorted, into `destino` in the database's order
-// (`antes`; rows that tie keep the order read), each as `fila` makes it.
-template <class Leido, class Fila, class Antes, class Hacer>
-void OrdenarPorEmpleado(QHash<QString, std::vector<Leido>>& leidos, QHash<QString, std::vector<Fila>>& destino,
-                        Antes antes, Hacer fila) {
-    for (auto it = leidos.begin(); it != leidos.end(); ++it) {
-        std::vector<Leido>& v = *it;
-        std::stable_sort(v.begin(), v.end(), antes);
-        std::vector<Fila>& lista = destino[it.key()];
-        lista.reserve(v.size());
-        for (Leido& leido : v) lista.push_back(fila(leido));
-    }
-}
-
 const std::vector<const TConceptoCalculo*> kNingunConcepto;
 const std::vector<TFamiliarCalculo> kNingunFamiliar;
 const std::vector<TDeduccionCalculo> kNingunaDeduccion;
@@ -287,23 +226,11 @@ TFuenteCalculoBase::~TFuenteCalculoBase() { d_->Close(); }
 std::vector<TEmpleadoCalculo> TFuenteCalculoBase::Empleados(const QString& empresa, const QString& tipoEmpleados) {
     TDatos& d = *d_;
     std::vector<TEmpleadoCalculo> result;
-    // by NOMBRE (NULL first) and UUID as the database would sort them: its sort cost as much as the read
-    struct TLeido {
-        bool sinNombre;
-        TEmpleadoCalculo empleado;
-    };
-    std::vector<TLeido> leidos;
     d.Open(kEmpleadoColumnas + QStringLiteral("FROM EMPLEADOS WHERE EMPRESA = ? AND (TIPO_HORARIO = ? OR ? = 'T') AND "
-                                              "ESTADO = 'A' AND ACTIVO = 'T'"),
+                                              "ESTADO = 'A' AND ACTIVO = 'T' ORDER BY NOMBRE, UUID"),
            {Text(empresa), Text(tipoEmpleados), Text(tipoEmpleados)});
-    for (; !d.Set().Eof(); d.Set().Next()) leidos.push_back({d.data.FieldIsNull(d.n, 6), d.EmpleadoDeFila()});
+    for (; !d.Set().Eof(); d.Set().Next()) result.push_back(d.EmpleadoDeFila());
     d.Close();
-    std::stable_sort(leidos.begin(), leidos.end(), [](const TLeido& a, const TLeido& b) {
-        return AntesComoSql(a.sinNombre, a.empleado.nombre, a.empleado.uuid, b.sinNombre, b.empleado.nombre,
-                            b.empleado.uuid);
-    });
-    result.reserve(leidos.size());
-    for (TLeido& leido : leidos) result.push_back(std::move(leido.empleado));
     return result;
 }
 
@@ -349,123 +276,62 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
     d.Close();
 
     if (asignaciones) {
-        // The assignments of the company's employees to active concepts, each employee's by
-        // ORDEN_EJECUCION, CODIGO and UUID of the concept (then the assignment's UUID, which
-        // only orders two assignments of one concept: the same entry twice). The database only
-        // joins them: sorting every assignment there cost more than the rest of the reads.
-        // The company's employees lead and each one's assignments come by their PERSONAL
-        // index: "|| ''" keeps the engine from instead reading every company's assignments and
-        // looking each employee up by key (what it chose with the statistics of a new base,
-        // twice the time). Equal texts compare alike either way (blanks at the end do not count).
+        // The assignments of the company's employees to active concepts, each employee's put
+        // in the concepts' execution order here: the database's ORDER BY of every assignment
+        // cost 11 % more of a generation and save (300 employees: 2,529 M -> 2,806 M
+        // instructions). The company's employees lead and each one's assignments come by their
+        // PERSONAL index: "|| ''" keeps the engine from instead reading every company's
+        // assignments and looking each employee up by key (what it chose with the statistics
+        // of a new base, twice the time). Two assignments of one concept give the same entry.
         QHash<QString, std::vector<TAsignado>> porEmpleado;
-        // One row per employee, its assignments' concept keys in one text, each written as its
-        // length, ':' and the key (whatever characters a key holds): the engine sends 2,000
-        // rows instead of 60,000, at about half the time. A text longer than the column (some
-        // 1,300 assignments of one employee) fails the statement: then one row per assignment.
-        bool porLista = d.TryOpen(
-            QStringLiteral("SELECT E.UUID, CAST((SELECT LIST(CHAR_LENGTH(EC.CONCEPTO) || ':' || EC.CONCEPTO, '') FROM "
-                           "EMPLEADOS_CONCEPTOS EC WHERE EC.PERSONAL = E.UUID AND EC.ESTADO = 'A') AS VARCHAR(32765)) "
-                           "FROM EMPLEADOS E WHERE E.EMPRESA = ?"),
-            {Text(empresa)});
-        if (porLista) {
-            for (; porLista && !d.Set().Eof(); d.Set().Next()) {
-                std::vector<TAsignado>* suyas = nullptr;
-                porLista = LeerClavesConLargo(d.data.FieldAsString(d.n, 1), [&](QStringView clave) {
-                    while (clave.endsWith(QChar(' '))) clave.chop(1);
-                    const auto at = activos.constFind(clave.toString());
-                    if (at == activos.cend()) return;  // not an active concept
-                    if (!suyas) suyas = &porEmpleado[Compared(d.data.FieldAsString(d.n, 0))];
-                    suyas->push_back(*at);
-                });
-            }
-            d.Close();
-            if (!porLista) porEmpleado.clear();
-        }
-        if (!porLista) {
-            d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
-                                  "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
-                   {Text(empresa)});
-            // an employee's assignments mostly come one after another: the list found for the
-            // previous row serves while the key read is the same (the hash only grows on a new key)
-            QString anterior;
-            std::vector<TAsignado>* delAnterior = nullptr;
-            for (; !d.Set().Eof(); d.Set().Next()) {
-                const auto at = activos.constFind(Compared(d.data.FieldAsString(d.n, 1)));
-                if (at == activos.cend()) continue;  // not an active concept
-                const QString personal = d.data.FieldAsString(d.n, 0);
-                if (!delAnterior || personal != anterior) {
-                    delAnterior = &porEmpleado[Compared(personal)];
-                    anterior = personal;
-                }
-                delAnterior->push_back(*at);
-            }
-            d.Close();
-        }
-        OrdenarPorEmpleado(
-            porEmpleado, d.asignados, [](const TAsignado& a, const TAsignado& b) { return a.lugar < b.lugar; },
-            [](const TAsignado& a) { return a.concepto; });
-    }
-
-    // Family and deductions come unsorted and are put in the order the database would give
-    // (each employee's family by F.UUID, deductions by D.CODIGO, NULL first, then D.UUID):
-    // its sort of a few thousand rows cost as much as reading them.
-    {
-        struct TFamiliarLeido {
-            QString uuid;
-            TFamiliarCalculo familiar;
-        };
-        QHash<QString, std::vector<TFamiliarLeido>> leidos;
-        d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
-                              "F.ADICIONAL_OBRA_SOCIAL, F.UUID FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = "
-                              "F.PERSONAL WHERE E.EMPRESA = ? AND F.ESTADO = 'A'"),
+        d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
+                              "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
                {Text(empresa)});
         for (; !d.Set().Eof(); d.Set().Next()) {
-            TFamiliarLeido leido;
-            TFamiliarCalculo& f = leido.familiar;
-            f.parentezco = d.data.FieldAsString(d.n, 1);
-            f.escolarizado = Flag(d.data, d.n, 2);
-            f.discapacitado = Flag(d.data, d.n, 3);
-            f.adherente = Flag(d.data, d.n, 4);
-            f.aCargo = Flag(d.data, d.n, 5);
-            f.adicionalObraSocial = d.data.FieldAsFloat(d.n, 6);
-            leido.uuid = d.data.FieldAsString(d.n, 7);
-            leidos[Compared(d.data.FieldAsString(d.n, 0))].push_back(std::move(leido));
+            const auto at = activos.constFind(Compared(d.data.FieldAsString(d.n, 1)));
+            if (at == activos.cend()) continue;  // not an active concept
+            porEmpleado[Compared(d.data.FieldAsString(d.n, 0))].push_back(*at);
         }
         d.Close();
-        OrdenarPorEmpleado(
-            leidos, d.familia,
-            [](const TFamiliarLeido& a, const TFamiliarLeido& b) { return CompararComoSql(a.uuid, b.uuid) < 0; },
-            [](TFamiliarLeido& leido) { return std::move(leido.familiar); });
+        for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
+            std::vector<TAsignado>& suyas = *it;
+            std::stable_sort(suyas.begin(), suyas.end(),
+                             [](const TAsignado& a, const TAsignado& b) { return a.lugar < b.lugar; });
+            std::vector<const TConceptoCalculo*>& conceptos = d.asignados[it.key()];
+            conceptos.reserve(suyas.size());
+            for (const TAsignado& a : suyas) conceptos.push_back(a.concepto);
+        }
     }
 
-    if (!asignaciones) return;
-    struct TDeduccionLeida {
-        bool sinCodigo;
-        QString codigo;
-        TDeduccionCalculo deduccion;
-    };
-    QHash<QString, std::vector<TDeduccionLeida>> leidas;
-    d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE, D.CODIGO FROM EMPLEADOS_DEDUCCIONES ED JOIN "
-                          "DEDUCCIONES D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE "
-                          "E.EMPRESA = ? AND ED.ESTADO = 'A' AND D.ESTADO = 'A'"),
+    d.Open(QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.ESCOLARIZADO, F.DISCAPACITADO, F.ADHERENTE, F.A_CARGO, "
+                          "F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = F.PERSONAL "
+                          "WHERE E.EMPRESA = ? AND F.ESTADO = 'A' ORDER BY F.PERSONAL, F.UUID"),
            {Text(empresa)});
     for (; !d.Set().Eof(); d.Set().Next()) {
-        TDeduccionLeida leida;
-        leida.sinCodigo = d.data.FieldIsNull(d.n, 4);
-        leida.codigo = d.data.FieldAsString(d.n, 4);
-        TDeduccionCalculo& x = leida.deduccion;
+        TFamiliarCalculo f;
+        f.parentezco = d.data.FieldAsString(d.n, 1);
+        f.escolarizado = Flag(d.data, d.n, 2);
+        f.discapacitado = Flag(d.data, d.n, 3);
+        f.adherente = Flag(d.data, d.n, 4);
+        f.aCargo = Flag(d.data, d.n, 5);
+        f.adicionalObraSocial = d.data.FieldAsFloat(d.n, 6);
+        d.familia[Compared(d.data.FieldAsString(d.n, 0))].push_back(f);
+    }
+    d.Close();
+
+    if (!asignaciones) return;
+    d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
+                          "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
+                          "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
+           {Text(empresa)});
+    for (; !d.Set().Eof(); d.Set().Next()) {
+        TDeduccionCalculo x;
         x.uuid = Compared(d.data.FieldAsString(d.n, 1));
         x.tipo = d.data.FieldAsString(d.n, 2);
         x.importe = d.data.FieldAsFloat(d.n, 3);
-        leidas[Compared(d.data.FieldAsString(d.n, 0))].push_back(std::move(leida));
+        d.deducciones[Compared(d.data.FieldAsString(d.n, 0))].push_back(x);
     }
     d.Close();
-    OrdenarPorEmpleado(
-        leidas, d.deducciones,
-        [](const TDeduccionLeida& a, const TDeduccionLeida& b) {
-            return AntesComoSql(a.sinCodigo, a.codigo, a.deduccion.uuid, b.sinCodigo, b.codigo, b.deduccion.uuid);
-        },
-        [](TDeduccionLeida& leida) { return std::move(leida.deduccion); });
 }
 
 const std::vector<const TConceptoCalculo*>& TFuenteCalculoBase::ConceptosDe(const QString& personal) const {

@@ -525,26 +525,16 @@ bool TCalculoRecibo::InterpreterGetValue(const QString& identifier, TScriptValue
 }
 
 const TCalculoRecibo::TNombre& TCalculoRecibo::Nombre(const QString& identifier) {
-    // only texts with counted data: while one is kept here its characters stay as they are
-    const bool contado = identifier.data_ptr().isMutable();
-    TNombreVisto& visto = vistos_[(reinterpret_cast<quintptr>(identifier.constData()) >> 4) % vistos_.size()];
-    if (contado && visto.nombre && visto.texto.constData() == identifier.constData() &&
-        visto.texto.size() == identifier.size())
-        return *visto.nombre;
     auto it = nombres_.constFind(identifier);
-    if (it == nombres_.cend()) {
-        if (nombres_.size() >= 4096) nombres_.clear();
-        TNombre n;
-        n.mayusculas = identifier.toUpper();
-        n.predefinido = IndexOfIdentificadorPredefinido(n.mayusculas);
-        SepararTexto(QChar('_'), n.mayusculas, n.partes);
-        if (n.mayusculas == QLatin1String("CANTIDAD")) n.asignable = 1;
-        if (n.mayusculas == QLatin1String("IMPORTE")) n.asignable = 2;
-        for (TNombreVisto& v : vistos_) v = TNombreVisto();  // the hash may move its entries
-        it = nombres_.insert(identifier, std::move(n));
-    }
-    if (contado) visto = TNombreVisto{identifier, &*it};
-    return *it;
+    if (it != nombres_.cend()) return *it;
+    if (nombres_.size() >= 4096) nombres_.clear();
+    TNombre n;
+    n.mayusculas = identifier.toUpper();
+    n.predefinido = IndexOfIdentificadorPredefinido(n.mayusculas);
+    SepararTexto(QChar('_'), n.mayusculas, n.partes);
+    if (n.mayusculas == QLatin1String("CANTIDAD")) n.asignable = 1;
+    if (n.mayusculas == QLatin1String("IMPORTE")) n.asignable = 2;
+    return *nombres_.insert(identifier, std::move(n));
 }
 
 bool TCalculoRecibo::ResolverNombre(const QString& identifier, TScriptValue& value) {

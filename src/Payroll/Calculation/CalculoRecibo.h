@@ -300,13 +300,6 @@ private:
     std::optional<TErrorCalculo> hostError_;  // what of ours failed inside the last callback
     std::unordered_map<const TConceptoCalculo*, TConceptoPreparado> preparados_;
     QHash<QString, TNombre> nombres_;
-    // The names last asked for, by the text they were asked with: a script asks for the
-    // same names on every line with the same texts, which cannot change while kept here.
-    struct TNombreVisto {
-        QString texto;
-        const TNombre* nombre = nullptr;  // in nombres_ until it next grows or is emptied
-    };
-    std::array<TNombreVisto, 64> vistos_{};
 };
 
 // Whether the LEGAJO text is a whole number (blanks around and a sign allowed) within 32 bits.

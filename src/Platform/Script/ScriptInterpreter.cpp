@@ -15,42 +15,14 @@ void TScriptInterpreter::SetSource(const QString& source) {
 
 std::shared_ptr<const TScriptProgram> TScriptInterpreter::Prepare() {
     if (program_) return program_;
-    // a literal's or a raw text's storage is not counted: it may be rewritten, so only by text
-    const bool counted = source_.data_ptr().d_ptr() != nullptr;
-    const std::pair<const QChar*, qsizetype> where(source_.constData(), source_.size());
-    if (counted) {
-        TRecent& recent = recent_[RecentSlot(where.first)];
-        if (recent.program && recent.where == where.first && recent.size == where.second) {
-            program_ = recent.program;
-            return program_;
-        }
-        auto at = byStorage_.find(where);
-        if (at != byStorage_.end()) {
-            recent = TRecent{where.first, where.second, at->second.program};
-            program_ = at->second.program;
-            return program_;
-        }
-    }
     auto it = cache_.find(source_);
     if (it != cache_.end()) {
         program_ = it->second;
     } else {
         auto program = TScriptProgram::Compile(source_);
-        if (cache_.size() >= kCacheLimit) {
-            cache_.clear();
-            byStorage_.clear();
-            recent_.fill(TRecent());
-        }
+        if (cache_.size() >= kCacheLimit) cache_.clear();
         cache_.emplace(source_, program);
         program_ = program;
-    }
-    if (counted) {
-        if (byStorage_.size() >= kCacheLimit) {
-            byStorage_.clear();
-            recent_.fill(TRecent());
-        }
-        byStorage_.emplace(where, TByStorage{source_, program_});
-        recent_[RecentSlot(where.first)] = TRecent{where.first, where.second, program_};
     }
     return program_;
 }

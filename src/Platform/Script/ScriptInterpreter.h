@@ -73,33 +73,6 @@ private:
     QString source_;
     std::shared_ptr<const TScriptProgram> program_;  // of source_, once compiled
     std::unordered_map<QString, std::shared_ptr<const TScriptProgram>> cache_;
-    // The same programs by where a text's counted storage lies and its length, found
-    // without reading the text. Each entry holds a copy of its text: while it is here that
-    // storage is neither freed nor written, so no other text can lie there.
-    struct TStorageHash {
-        std::size_t operator()(const std::pair<const QChar*, qsizetype>& key) const noexcept {
-            return std::hash<const QChar*>()(key.first) ^ static_cast<std::size_t>(key.second);
-        }
-    };
-    struct TByStorage {
-        QString text;
-        std::shared_ptr<const TScriptProgram> program;
-    };
-    std::unordered_map<std::pair<const QChar*, qsizetype>, TByStorage, TStorageHash> byStorage_;
-    // The last programs found there, one slot per a hash of the storage's address (texts
-    // made one after another lie at steps of a power of two): a host that runs a few dozen
-    // scripts in turn finds each without the map. Every slot's storage is held by an entry
-    // of byStorage_ (both are emptied together).
-    struct TRecent {
-        const QChar* where = nullptr;
-        qsizetype size = 0;
-        std::shared_ptr<const TScriptProgram> program;
-    };
-    std::array<TRecent, 64> recent_;
-    static std::size_t RecentSlot(const QChar* where) {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(where)) *
-                                         0x9E3779B97F4A7C15ULL) >> 58);
-    }
     TGetValue getValue_;
     TSetValue setValue_;
     TClockFunction clock_;

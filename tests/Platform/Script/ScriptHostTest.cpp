@@ -144,8 +144,8 @@ TEST(ScriptHost, EachTextIsCompiledOnce) {
     EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(3));
 }
 
-// Texts are found again by their storage too: texts alternating, a text made from the
-// start of another's, each runs as written.
+// Compiled programs are found again by their text: texts alternating, a text made from
+// the start of another's, each runs as written.
 TEST(ScriptHost, ATextRunsAsItIsNowWhereverItsStorageLies) {
     TTestHost host;
     const QString a = QStringLiteral("begin IMPORTE := 10; end;") + QString();  // counted storage
@@ -167,9 +167,8 @@ TEST(ScriptHost, ATextRunsAsItIsNowWhereverItsStorageLies) {
     EXPECT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(5));
 }
 
-// Dozens of scripts run in turn (more than the slots of the recent programs, so that
-// some share a slot), past the cache's limit and with texts made again after it: each
-// run is its own text's.
+// Dozens of scripts run in turn, past the cache's limit and with texts made again after
+// it: each run is its own text's.
 TEST(ScriptHost, ManyTextsRunInTurnEachAsItIs) {
     TTestHost host;
     auto text = [](int k) { return QStringLiteral("begin IMPORTE := %1; end;").arg(k, 4, 10, QChar('0')); };  // one length
@@ -180,7 +179,7 @@ TEST(ScriptHost, ManyTextsRunInTurnEachAsItIs) {
             host.Run(texts[static_cast<std::size_t>(k)]);
             ASSERT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(k)) << turn;
         }
-    for (int k = 150; k < 1200; ++k) {  // past the limit: the caches start over
+    for (int k = 150; k < 1200; ++k) {  // past the limit: the cache starts over
         host.Run(text(k));
         ASSERT_EQ(host.assigned[QStringLiteral("IMPORTE")], I(k));
     }
