@@ -2,26 +2,17 @@
 // forty variables, a band of six columns over forty lines) against the floor of the same
 // cells written straight to the job. Medians of five alternating rounds.
 #include <QCoreApplication>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "BenchSmoke.h"
-#include "Platform/Print/Printers.h"
-#include "Printing/GridPrinter.h"
+#include "VoucherPrintBench.h"
 #include "Vouchers/Comprobante.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
 
 namespace {
-
-class TNoQueues : public IPrinterSource {
-public:
-    QList<TPrinterInfo> Queues() override { return {}; }
-    TPrinterPage PageOf(const QString&) override { return {}; }
-};
 
 constexpr int kVariables = 40;
 constexpr int kColumns = 6;
@@ -82,31 +73,11 @@ public:
     }
 };
 
-struct TCell {
-    quint8 col, row;
-    QString text;
-    TFuente font;
-};
-
-// This thread's processor time in ms: on a machine others share, wall times swing with
-// their load; this much less.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    static TNoQueues noQueues;
-    Printers().SetSource(&noQueues);
+    UseNoPrinterQueues();
     const int documents = IsSmoke(argc, argv) ? 20 : 2000;
     TComprobanteMedido voucher;
     TQmPrinter& job = ComprobantePrinter();
@@ -139,11 +110,8 @@ int main(int argc, char** argv) {
     // variables, then the band line by line), fitted beforehand and written straight to the job
     job.NewDocument();
     voucher.Print(QString());
-    std::vector<TCell> cells;
-    for (const TEscritura& w : job.Pages().front().Writes)
-        cells.push_back({w.Col, w.Row, QString::fromLatin1(w.Text.data(), qsizetype(w.Text.size())), w.Font});
-    const std::vector<TPrintLine> horizontal = job.Pages().front().HorizontalLines;
-    const std::vector<TPrintLine> vertical = job.Pages().front().VerticalLines;
+    TBenchPage page = KeptPage(job.Pages().front());
+    std::vector<TBenchCell>& cells = page.cells;  // then the variables and the band
     for (int i = 0; i < kVariables; ++i) {
         const TComprobanteItem::TPlace& p = voucher.FindItem(keys[i])->Place();
         cells.push_back({quint8(p.x), quint8(p.y), AjustarTextoAncho(p.w, values[i], p.a), p.font});
@@ -157,22 +125,13 @@ int main(int argc, char** argv) {
                                  AjustarTextoAncho(p.w, lineValues[c.item->Key().back().digitValue()], p.a), p.font});
             }
     }
-    const auto printDirect = [&] {
-        job.NewDocument();
-        for (const TPrintLine& l : horizontal) job.HorizontalLine(l.Col, l.ColTo, l.Row, l.Double);
-        for (const TPrintLine& l : vertical) job.VerticalLine(l.Col, l.Row, l.RowTo, l.Double);
-        for (const TCell& c : cells) job.Write(c.col, c.row, c.text, c.font);
-    };
+    const std::vector<TBenchPage> pages{page};
+    const auto printDirect = [&] { WritePages(job, pages); };
     // both write the same page
     printVoucher();
-    const std::vector<TEscritura> byVoucher = job.Pages().front().Writes;
+    const std::vector<TPrintPage> byVoucher = job.Pages();
     printDirect();
-    const std::vector<TEscritura>& direct = job.Pages().front().Writes;
-    bool same = byVoucher.size() == direct.size();
-    for (size_t i = 0; same && i < direct.size(); ++i)
-        same = byVoucher[i].Col == direct[i].Col && byVoucher[i].Row == direct[i].Row && byVoucher[i].Text == direct[i].Text &&
-               byVoucher[i].Font == direct[i].Font;
-    if (!same) {
+    if (!SameWrites(byVoucher, job.Pages())) {
         std::fprintf(stderr, "the floor does not write the voucher's page\n");
         return 1;
     }

@@ -3,9 +3,10 @@
 // placed again, then the repaint of the touched area) against one full repaint of the
 // page, on a stored layout of 120 items in the shown window. Processor-time medians of
 // five alternating rounds.
+#include <QApplication>
 #include <QMouseEvent>
 
-#include "DesignerBench.h"
+#include "VoucherLayoutBench.h"
 #include "Vouchers/Designer/EditorComprobanteForm.h"
 
 using namespace tarvelo;
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int steps = IsSmoke(argc, argv) ? 4 : 100;
     TBenchDatabase db;
-    if (!PrepareDesignerLayout(db)) return 1;
-    TDesignerBenchVoucher voucher;
+    if (!PrepareBenchLayout(db)) return 1;
+    TLayoutBenchVoucher voucher;
     TfrmEditorComprobante form;
     form.SetComprobante(&voucher);
     form.resize(1600, 2000);

@@ -2,10 +2,11 @@
 // built and laid out, the first paint of the page into an offscreen image) against the
 // floor of loading the same layout into the voucher alone. Processor-time medians of
 // five alternating rounds.
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
-#include "DesignerBench.h"
+#include "VoucherLayoutBench.h"
 #include "Vouchers/Designer/EditorComprobanteForm.h"
 
 using namespace tarvelo;
@@ -17,9 +18,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int opens = IsSmoke(argc, argv) ? 3 : 40;
     TBenchDatabase db;
-    if (!PrepareDesignerLayout(db)) return 1;
+    if (!PrepareBenchLayout(db)) return 1;
 
-    TDesignerBenchVoucher voucher;
+    TLayoutBenchVoucher voucher;
     std::vector<double> loadMs, openMs;
     int controls = 0;
     double windowMs = 0, bindMs = 0, paintMs = 0;
@@ -56,12 +57,12 @@ int main(int argc, char** argv) {
         }
         openMs.push_back(spent);
     }
-    if (controls != kDesignerItems) {
+    if (controls != kLayoutItems) {
         std::fprintf(stderr, "controles: %d\n", controls);
         return 1;
     }
     const double open = Median(openMs), load = Median(loadMs);
-    Print("layout items", kDesignerItems);
+    Print("layout items", kLayoutItems);
     Print("designer open ms", open / opens);
     Print("layout load ms", load / opens);
     Print("designer open vs layout load ratio", open / load);

@@ -5,16 +5,13 @@
 // medians of five alternating rounds of this thread's processor time.
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "BenchSmoke.h"
 #include "Framework/Data/FbValues.h"
-#include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
-#include "Printing/GridPrinter.h"
+#include "VoucherPrintBench.h"
 #include "Vouchers/Commercial/BaseComercial.h"
 #include "Vouchers/Commercial/BaseComercialPrueba.h"
 #include "Vouchers/Commercial/Factura.h"
@@ -24,12 +21,6 @@ using namespace tarvelo::bench;
 using tarvelo::test::TBaseComercialPrueba;
 
 namespace {
-
-class TNoQueues : public IPrinterSource {
-public:
-    QList<TPrinterInfo> Queues() override { return {}; }
-    TPrinterPage PageOf(const QString&) override { return {}; }
-};
 
 // The printer's bytes dropped as they come.
 class TNullSpooler : public IRawSpooler {
@@ -50,17 +41,6 @@ private:
         void Cancel() override {}
     };
 };
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 TFbValue Text(const QString& t) { return TFbValue::FromText(t); }
 TFbValue Number(double d) { return TFbValue::FromDouble(d); }
@@ -153,8 +133,7 @@ void Layout(TFacturaA& v) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    static TNoQueues noQueues;
-    Printers().SetSource(&noQueues);
+    UseNoPrinterQueues();
     TNullSpooler spooler;
     SetRawSpooler(&spooler);
     const bool smoke = IsSmoke(argc, argv);

@@ -8,12 +8,9 @@
 // --smoke: 20 slips.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 
 #include "DocumentosBench.h"
-
-#include "Platform/Print/Printers.h"
-#include "Printing/GridPrinter.h"
+#include "VoucherPrintBench.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/ReciboTarvelo.h"
 #include "Vouchers/ReciboTarveloDatos.h"
@@ -22,12 +19,6 @@ using namespace tarvelo;
 using namespace tarvelo::bench;
 
 namespace {
-
-class TNoQueues : public IPrinterSource {
-public:
-    QList<TPrinterInfo> Queues() override { return {}; }
-    TPrinterPage PageOf(const QString&) override { return {}; }
-};
 
 // Every variable of the catalogue placed (the company's name bold, two columns), the
 // remarks, the band at row 30 with its five columns, a box and a title.
@@ -97,40 +88,11 @@ const QString kConceptosSql = QStringLiteral(
     "SELECT C.UUID, C.CODIGO, C.DESCRIPCION, C.TIPO FROM CONCEPTOS C WHERE C.TIPO <> 'C' AND C.TIPO <> 'Q' AND "
     "C.ESTADO = 'A'");
 
-struct TCell {
-    quint8 col, row;
-    QString text;
-    TFuente font;
-};
-struct TPage {
-    std::vector<TCell> cells;
-    std::vector<TPrintLine> horizontal, vertical;
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool SamePages(const std::vector<TPrintPage>& a, const std::vector<TPrintPage>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t p = 0; p < a.size(); ++p) {
-        if (a[p].Writes.size() != b[p].Writes.size()) return false;
-        for (size_t i = 0; i < a[p].Writes.size(); ++i) {
-            const TEscritura& x = a[p].Writes[i];
-            const TEscritura& y = b[p].Writes[i];
-            if (x.Col != y.Col || x.Row != y.Row || x.Text != y.Text || !(x.Font == y.Font)) return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    static TNoQueues noQueues;
-    Printers().SetSource(&noQueues);
+    UseNoPrinterQueues();
     const int employees = EmployeesArgument(argc, argv, 20, 500);
     TBenchDatabase db;
     TBenchDialogs dialogs;
@@ -147,30 +109,10 @@ int main(int argc, char** argv) {
     // the floor's cells: the pages the run print wrote, kept in memory
     printRun();
     const std::vector<TPrintPage> byVoucher = job.Pages();
-    std::vector<TPage> pages;
-    for (const TPrintPage& page : byVoucher) {
-        TPage p;
-        for (const TEscritura& w : page.Writes)
-            p.cells.push_back({w.Col, w.Row, QString::fromLatin1(w.Text.data(), qsizetype(w.Text.size())), w.Font});
-        p.horizontal = page.HorizontalLines;
-        p.vertical = page.VerticalLines;
-        pages.push_back(std::move(p));
-    }
-    const auto printDirect = [&] {
-        bool first = true;
-        for (const TPage& p : pages) {
-            if (first)
-                job.NewDocument();
-            else
-                job.NewPage();
-            first = false;
-            for (const TPrintLine& l : p.horizontal) job.HorizontalLine(l.Col, l.ColTo, l.Row, l.Double);
-            for (const TPrintLine& l : p.vertical) job.VerticalLine(l.Col, l.Row, l.RowTo, l.Double);
-            for (const TCell& c : p.cells) job.Write(c.col, c.row, c.text, c.font);
-        }
-    };
+    const std::vector<TBenchPage> pages = KeptPages(byVoucher);
+    const auto printDirect = [&] { WritePages(job, pages); };
     printDirect();
-    if (!SamePages(byVoucher, job.Pages())) {
+    if (!SameWrites(byVoucher, job.Pages())) {
         std::fprintf(stderr, "the floor does not write the run's pages\n");
         return 1;
     }
@@ -197,7 +139,7 @@ int main(int argc, char** argv) {
     }
     SetDialogs(nullptr);
     size_t cells = 0;
-    for (const TPage& p : pages) cells += p.cells.size();
+    for (const TBenchPage& p : pages) cells += p.cells.size();
     Print("slips", employees);
     Print("pages", double(byVoucher.size()));
     Print("cells", double(cells));

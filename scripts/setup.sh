@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libcups2-dev cups libcurl4-openssl-dev
   libjpeg-dev zlib1g-dev libssl-dev libsodium-dev
-  liblua5.4-dev clang-14 libclang-rt-14-dev
+  liblua5.4-dev clang-14 libclang-rt-14-dev clang-format
   qpdf poppler-utils fonts-liberation2 openssl python3
   fontconfig fonts-dejavu-core locales
   fonts-wine tango-icon-theme

@@ -27,12 +27,12 @@ namespace tarvelo::test {
 
 struct TDrawCall {
     QString what;  // "text", "line", "fill", "frame", "ellipse", "arc", "pie", "poly", "polygon", "image", "flood"
-    QPoint a, b;
-    QRect rect;
-    QString text;
+    QPoint a{}, b{};
+    QRect rect{};
+    QString text{};
     int fontPixels = 0;
-    QString fontFamily;
-    QColor color;
+    QString fontFamily{};
+    QColor color{};
     int penWidth = 0;
     int angle = 0;
 };

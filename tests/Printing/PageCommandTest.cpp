@@ -485,7 +485,9 @@ TEST_F(PageCommands, PageNumberFormats) {
                         : c.args.size() == 2 ? FormatPageNumberText(QString::fromUtf8(c.format), {c.args[0], c.args[1]}, out)
                                              : FormatPageNumberText(QString::fromUtf8(c.format), {c.args[0], c.args[1], c.args[2]}, out);
         EXPECT_EQ(ok, c.expected != nullptr);
-        if (c.expected) EXPECT_EQ(out, QString::fromUtf8(c.expected));
+        if (c.expected) {
+            EXPECT_EQ(out, QString::fromUtf8(c.expected));
+        }
     }
 }
 

@@ -160,8 +160,6 @@ protected:
     QString folder;
 };
 
-}  // namespace
-
 // The one row "DEFAULT": its defaults before it exists, inserted by the first save,
 // updated by the next; a negative count refused.
 TEST_F(Backup, SettingsRowDefaultsAndSaves) {
@@ -549,3 +547,5 @@ TEST_F(Backup, TheSettingsWindowClosedUntouchedAsksNothing) {
                         "AUTOBACKUP_INICIO_SESION || '|' || ESTADO FROM CONFIGURACION_BACKUP"),
               QStringList{"DEFAULT|.\\BACKUP|9|T|A"});
 }
+
+}  // namespace

@@ -415,10 +415,16 @@ TEST_F(Browse, ContextualItemsCarryTheirPictures) {
         QMenu* city = nullptr;
         QAction* count = nullptr;
         for (QAction* a : window->ContextMenu()->actions()) {
-            if (a->text() == "Ver") EXPECT_TRUE(same(a->icon().pixmap(16, 16), view16));
-            if (a->text() == "Modificar") EXPECT_TRUE(same(a->icon().pixmap(16, 16), edit16));
+            if (a->text() == "Ver") {
+                EXPECT_TRUE(same(a->icon().pixmap(16, 16), view16));
+            }
+            if (a->text() == "Modificar") {
+                EXPECT_TRUE(same(a->icon().pixmap(16, 16), edit16));
+            }
             if (a->text() == "Contar Legajos") count = a;
-            if (a->text() == "Auditar Registro") EXPECT_TRUE(a->icon().isNull()) << "the audit names no picture";
+            if (a->text() == "Auditar Registro") {
+                EXPECT_TRUE(a->icon().isNull()) << "the audit names no picture";
+            }
             if (a->menu()) city = a->menu();
         }
         ASSERT_NE(count, nullptr);

@@ -96,8 +96,6 @@ protected:
     std::unique_ptr<TSystemActionsManager> actions;
 };
 
-}  // namespace
-
 TEST_F(Desktop, ForegroundAndBackgroundDocking) {
     EXPECT_TRUE(window->TaskBar()->isHidden());
     EXPECT_EQ(window->windowTitle(), "Tarvelo");
@@ -428,5 +426,7 @@ TEST_F(Desktop, SalirClosesTheProgramAsTheCloseBoxDoes) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(blocking.isNull());
 }
+
+}  // namespace
 
 #include "DesktopTest.moc"

@@ -168,8 +168,6 @@ void CheckAmounts(QWidget* frame, const QString& className, TWalk& walk) {
 
 class FrameWalk : public TDatabaseTest {};
 
-}  // namespace
-
 TEST_F(FrameWalk, EveryEditFrameFitsItsTextsAtTheDesktopsSize) {
     RegisterProgramClasses();
     SystemObjectFactory().Version = 8;
@@ -348,3 +346,5 @@ TEST_F(FrameWalk, EveryColumnOfTheRunsSlipListIsInSightAtTheDesktopsSize) {
     window->ForceClose();
     QApplication::processEvents();
 }
+
+}  // namespace

@@ -37,8 +37,6 @@ protected:
     TRecordingShell shell;
 };
 
-}  // namespace
-
 TEST_F(IdleWatcher, RaisesAfterTheIdleTimeAndAgainOneIdleTimeLater) {
     TARProtector w;
     int raised = 0;
@@ -157,3 +155,5 @@ TEST_F(IdleWatcher, GoneWatchersNoLongerSeeEvents) {
     Send(new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));  // no crash: the filter is gone
     EXPECT_EQ(raised, 0);
 }
+
+}  // namespace

@@ -24,8 +24,6 @@ protected:
     std::unique_ptr<TdmTarvelo> module;
 };
 
-}  // namespace
-
 TEST_F(ImpresorasDelEquipoMenu, OpensThisComputersRowMadeOnFirstUse) {
     module->ImpresorasDelEquipo();
     const QString eqp = Workstation(PrinterWorkstationName());
@@ -46,3 +44,5 @@ TEST_F(ImpresorasDelEquipoMenu, WithoutTask22NothingOpensAndNothingIsMade) {
     EXPECT_EQ(windows.calls, QStringList());
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 0);
 }
+
+}  // namespace

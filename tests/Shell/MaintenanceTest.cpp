@@ -44,8 +44,6 @@ protected:
     std::unique_ptr<TdmTarvelo> module;
 };
 
-}  // namespace
-
 TEST_F(Maintenance, EachNumberingKeyKeepsOneRowWithItsHighestNumber) {
     Numbering("K1", "RECIBOS", "10");
     Numbering("K2", "RECIBOS", "25");
@@ -246,3 +244,5 @@ TEST_F(Maintenance, TheListHasTheSixtySixTablesAndTheirDependents) {
     EXPECT_EQ(withDependents,
               QStringList({"EMPLEADOS", "GRUPOS_DE_TRABAJO", "PERFILES_DE_USUARIOS", "USUARIOS", "USUARIOS_GRUPOS"}));
 }
+
+}  // namespace

@@ -141,8 +141,6 @@ protected:
     TMenuDialogs dialogs{window};
 };
 
-}  // namespace
-
 TEST_F(MenuTree, TheWholeTreeInTheModulesOrder) {
     BuildDesktop();
     QString users;
@@ -483,8 +481,6 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
     (void)savedAbout;
 }
 
-namespace {
-
 // As an operator would: "Tablas" > "Bancos y Sucursales" lists the banks; sorted by a
 // header, a column hidden through the dialog, closed and opened again, it looks the same.
 TEST_F(MenuTree, TheBanksListKeepsTheOperatorsLayout) {
@@ -541,8 +537,6 @@ TEST_F(MenuTree, TheBanksListKeepsTheOperatorsLayout) {
     EXPECT_EQ(list->Grid()->Cell(0, 1), first) << "sorted as it was left";
 }
 
-}  // namespace
-
 // Every picture of the menus and bars comes from the icon theme's files, whatever the
 // desktop's theme: each shared picture is drawn, and no two shared pictures are the same
 // image (the bar's "Empleados" and "Empresas" among them); the colour schemes show their
@@ -597,3 +591,5 @@ TEST_F(MenuTree, EachEntryHasAPictureOfItsOwnFromTheIconTheme) {
     ASSERT_FALSE(lightning.isNull());
     EXPECT_EQ(lightning.toImage(), ThemePicture("status/weather-storm", 16).toImage());
 }
+
+}  // namespace

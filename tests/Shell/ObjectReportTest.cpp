@@ -129,8 +129,6 @@ protected:
     QTemporaryDir exportDir;
 };
 
-}  // namespace
-
 TEST_F(ObjectReport, OneWindowPerClassWithItsCaptionsAndCommands) {
     TfrmReport* window = Open(TrReporte::StaticClass());
     ASSERT_NE(window, nullptr);
@@ -217,7 +215,9 @@ TEST_F(ObjectReport, WaitingForTheFilterAndWithoutAutoRun) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(reportTrace.builds, c.builds);
         EXPECT_EQ(window->frPreview->PageCount(), c.pages);
-        if (c.wait) EXPECT_LT(window->Report()->PreparedPages().FindText("Fila"), 0);
+        if (c.wait) {
+            EXPECT_LT(window->Report()->PreparedPages().FindText("Fila"), 0);
+        }
         window->mnuFiltrarClick();
         EXPECT_EQ(window->frPreview->PageCount(), 1);
         window->ForceClose();
@@ -261,3 +261,5 @@ TEST_F(ObjectReport, ExportWritesJpegPagesAndSaysSo) {
     EXPECT_FALSE(shell.Errors().isEmpty());
     EXPECT_TRUE(shell.Infos().isEmpty());
 }
+
+}  // namespace

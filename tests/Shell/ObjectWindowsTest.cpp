@@ -206,8 +206,6 @@ protected:
     std::unique_ptr<TSystemModule> module;
 };
 
-}  // namespace
-
 // Captions, operation modes while shown and after closing, and the classes really
 // shown: a creation replaced once, update and view chains to their end.
 TEST_F(ObjectWindows, CaptionsModesAndReplacementClasses) {
@@ -607,8 +605,9 @@ TEST_F(ObjectWindows, TheActionsManagersToolbarStyle) {
         QToolButton* first = update->ContextualToolBar->findChild<QToolButton*>("btContextual0");
         ASSERT_NE(first, nullptr);
         const QPixmap shown = first->icon().pixmap(first->iconSize());
-        if (c.icons == 32)
+        if (c.icons == 32) {
             EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32), print32.toImage().convertToFormat(QImage::Format_ARGB32));
+        }
         update->ForceClose();
         Flush();
     }
@@ -655,7 +654,6 @@ TEST_F(ObjectWindows, ModalWindowHandsTheObjectBackUnsaved) {
     EXPECT_EQ(ObjectItemWindows().ShowItemWindow(request), 0);
 }
 
-namespace {
 class TwRecibo : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TwRecibo, TSystemObject)
 public:
@@ -667,7 +665,6 @@ public:
         AddStringProperty("ESTADO", 1, TValue(QString("A")));
     }
 };
-}  // namespace
 
 // The numbering editor: the counter's last number set in the edit window continues the
 // sequence; an empty number is refused.
@@ -722,3 +719,5 @@ TEST_F(ObjectWindows, NumberingEditorContinuesTheSequence) {
         }
     }
 }
+
+}  // namespace

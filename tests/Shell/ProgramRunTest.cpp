@@ -75,8 +75,6 @@ protected:
     TProgramHooks hooks;
 };
 
-}  // namespace
-
 TEST_F(ProgramRun, ARefusedLoginBuildsNoDesktopAndFinalizesTheModules) {
     hooks.createLogin = [this] { return std::make_unique<TRecordingLogin>(false, db); };
     int loops = 0;
@@ -185,3 +183,5 @@ TEST_F(ProgramRun, ArchivoSalirEndsTheProgramsOwnLoopWithStatusZero) {
     EXPECT_TRUE(g_steps.contains("StopModules"));
     EXPECT_EQ(db.Scalar("SELECT ESTADO FROM SESIONES_DE_USUARIOS"), "F");
 }
+
+}  // namespace

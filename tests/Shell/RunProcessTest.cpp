@@ -149,8 +149,6 @@ protected:
     std::unique_ptr<TSystemModule> module;
 };
 
-}  // namespace
-
 // One window per class, brought forward; its switches; the commands while running;
 // an exception told in a box with the commands back.
 TEST_F(RunProcess, OneWindowPerClassAndTheRunningState) {
@@ -303,3 +301,5 @@ TEST_F(RunProcess, FieldsByKind) {
     }
     EXPECT_EQ(window.pnlFilter->height(), 5 * 22 + 30 + 20);
 }
+
+}  // namespace

@@ -72,8 +72,6 @@ QStringList Listed(const TQuickAccessList& list) {
     return l;
 }
 
-}  // namespace
-
 TEST_F(StandardModule, TheSessionTakesTheUsersColourScheme) {
     module->SessionStart();
     EXPECT_EQ(SystemStyleManager().Scheme(), 0);  // no row: "Azul"
@@ -304,3 +302,5 @@ TEST_F(StandardModule, HelpSupportAndAbout) {
     module->BloquearSistema();  // the idle lock message, which changes nothing
     EXPECT_EQ(shell.CountMessages(WM_SYSTEM_IDLE_LOCK, 0, 0), 1);
 }
+
+}  // namespace

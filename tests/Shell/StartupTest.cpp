@@ -43,7 +43,6 @@ protected:
     bool hadDataHome = false;
     QByteArray previousDataHome;
 };
-}  // namespace
 
 TEST_F(Startup, DatabaseNameResolution) {
     const QString fallback = dir.filePath("datos/Tarvelo/BASE.FDB");
@@ -121,3 +120,5 @@ TEST_F(Startup, ADatabaseHeldByAnotherProgramIsToldAfterTheFourLines) {
     EXPECT_EQ(lines[1], "No se pudo conectar con la fuente de datos del sistema.");
     EXPECT_EQ(lines[4], kFbBaseEnUso);
 }
+
+}  // namespace

@@ -29,7 +29,9 @@ TEST(TabletMode, TheTaskBarGrowsOnlyWithTheSetting) {
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
         EXPECT_EQ(window.TaskBar()->minimumHeight() == 33, tablet);
-        if (tablet) EXPECT_EQ(window.TaskBar()->font().family(), "Tahoma");
+        if (tablet) {
+            EXPECT_EQ(window.TaskBar()->font().family(), "Tahoma");
+        }
         EXPECT_EQ(window.TaskBar()->font().pointSize() == 14, tablet);
         if (!tablet) {
             EXPECT_EQ(window.TaskBar()->font(), before);

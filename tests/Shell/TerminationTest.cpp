@@ -117,8 +117,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // Every time: no thread of the program can take the signals, so none of its system calls is
 // interrupted, and the process ends, its database closed, the engine's lock free.
 TEST_F(Termination, AtTheLoginWindowTheProgramEndsWithZeroAndLeavesTheEngineFree) {
@@ -232,3 +230,5 @@ TEST(TerminationOfStartedPrograms, AProgramStartedByTheProgramEndsOnSigterm) {
     EXPECT_TRUE(ended);
     if (!ended) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
+
+}  // namespace

@@ -34,8 +34,6 @@ protected:
     std::unique_ptr<TdmTarvelo> module;
 };
 
-}  // namespace
-
 TEST_F(VoucherDesignerMenu, RecibosDeSueldoDocksOneDesignerOnThePaySlip) {
     module->RegisterActions();
     int entry = -1;
@@ -64,3 +62,5 @@ TEST_F(VoucherDesignerMenu, RecibosDeSueldoDocksOneDesignerOnThePaySlip) {
     EXPECT_EQ(item.referenceCount, 1);
     EXPECT_EQ(shell.Errors(), QStringList());
 }
+
+}  // namespace

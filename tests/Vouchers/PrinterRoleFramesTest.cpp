@@ -45,8 +45,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PrinterRoleFrames, TheFramesAreLaidOutAsDesigned) {
     auto role = SystemObjectFactory().Create<TImpresoraDelSistema>(nullptr, QStringLiteral("REMITO"));
     TPayrollEditFrame* roleFrame = ShowFrame(*role);
@@ -133,3 +131,5 @@ TEST_F(PrinterRoleFrames, TheWorkstationListEditsButNeitherAddsNorDeletes) {
     frame->resize(500, 400);
     EXPECT_EQ(list->size(), QSize(500, 400));
 }
+
+}  // namespace

@@ -12,8 +12,6 @@ namespace {
 
 class PrinterRolesTwoWorkstations : public TPrinterRolesTest {};
 
-}  // namespace
-
 TEST_F(PrinterRolesTwoWorkstations, EachComputerKeepsItsOwnPrinters) {
     StartAndLogIn();
     const QString first = QStringLiteral("CAJA-01");
@@ -41,3 +39,5 @@ TEST_F(PrinterRolesTwoWorkstations, EachComputerKeepsItsOwnPrinters) {
     }
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 2);
 }
+
+}  // namespace

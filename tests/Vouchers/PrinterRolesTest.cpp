@@ -17,8 +17,6 @@ const QStringList kPrnAllRoles = {"FACTURA_A", "FACTURA_B", "FACTURA_P", "FONDOS
 
 class PrinterRoles : public TPrinterRolesTest {};
 
-}  // namespace
-
 TEST_F(PrinterRoles, ANewDatabaseHasTheFifteenRolesOnceAndBothTasks) {
     Start();
     Start();  // a second start seeds nothing more
@@ -246,3 +244,5 @@ TEST_F(PrinterRoles, TheAdministratorsAndTheHoldersOfTask22MayConfigure) {
     LoginAs("beto", "b");
     EXPECT_TRUE(OperatorMayConfigurePrinters());
 }
+
+}  // namespace

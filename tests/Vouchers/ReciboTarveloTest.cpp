@@ -167,7 +167,9 @@ TEST_F(ReciboTarveloTest, LinesPastRow43GoOnAnnexPagesHeadedWithThePeriodAndTheE
             if (c.pages > 1) {
                 const QStringList last = PageWrites(c.pages - 1);
                 EXPECT_EQ(last.size(), 1 + 5 * c.onLast);
-                if (c.onLast > 0) EXPECT_EQ(last[1], QStringLiteral("1,31,:  %1").arg(500 + c.lines - c.onLast + 1));
+                if (c.onLast > 0) {
+                    EXPECT_EQ(last[1], QStringLiteral("1,31,:  %1").arg(500 + c.lines - c.onLast + 1));
+                }
             }
         }
     }

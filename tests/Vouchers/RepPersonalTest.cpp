@@ -140,7 +140,9 @@ TEST_F(Carnet, ANumberCode39CannotSayIsWrittenInstead) {
     for (const TPreparedText& t : page.texts)
         if (t.text == QString("Ñ12")) {
             ++numbers;
-            if (t.rect.left() == 204) EXPECT_EQ(t.rect, QRectF(204, 208, 168, 62));
+            if (t.rect.left() == 204) {
+                EXPECT_EQ(t.rect, QRectF(204, 208, 168, 62));
+            }
         }
     EXPECT_EQ(numbers, 2);  // its own line and the bar code's place
 }

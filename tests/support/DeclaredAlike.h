@@ -4,7 +4,6 @@
 // its class's first object declared, and must not differ from it in anything.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <typeinfo>
 
@@ -12,19 +11,9 @@
 
 namespace tarvelo::test {
 
-// The same type and the same contents, bit for bit (-0.0 is not 0.0).
+// The same value bit for bit, and a null text is not an empty one.
 inline bool SameBits(const TValue& a, const TValue& b) {
-    if (a.Type() != b.Type()) return false;
-    switch (a.Type()) {
-        case TValueType::Null: return true;
-        case TValueType::Text: return a.AsString() == b.AsString() && a.AsString().isNull() == b.AsString().isNull();
-        case TValueType::Double:
-        case TValueType::DateTime: {
-            const double x = a.AsDouble(), y = b.AsDouble();
-            return std::memcmp(&x, &y, sizeof x) == 0;
-        }
-        default: return a.AsInteger() == b.AsInteger();
-    }
+    return a.SameBits(b) && (!a.IsText() || a.AsString().isNull() == b.AsString().isNull());
 }
 
 inline void ExpectPropertiesAlike(const TSystemObject& made, const TSystemObject& first) {

@@ -127,34 +127,23 @@ void TsoNumberControl::SetTabStop(bool tabStop) {
 
 bool TsoNumberControl::KeyHook(QKeyEvent* e, QString& text) {
     auto* edit = NumberEditor();
-    int key = e->key();
+    TEditorKeyRules rules;
     // a read-only number is not emptied by the keyboard either
-    if (!readOnly_ && key == Qt::Key_Delete && WholeTextSelected(edit)) {
+    rules.erase = [this, edit](bool) {
+        if (readOnly_ || !WholeTextSelected(edit)) return false;
         Clear();
-        key = 0;
-    }
-    if (OnKeyDown) OnKeyDown(this, key, e->modifiers() & ~Qt::KeypadModifier);
-    if (key == 0) return true;
-
-    const QChar original = PressedChar(e, text);
-    if (original.isNull()) return false;
-    QChar ch = original;
-    if (readOnly_) {
-        // nothing typed reaches a read-only number
-    } else if (ch == QChar('\b') && WholeTextSelected(edit)) {
-        Clear();
-        ch = QChar();
-    } else if (edit->EditMode() == TNumberEdit::Spin && isEmpty_ &&
-               (ch == QChar('-') || ch.isDigit() ||
-                (AcceptsDecimalSeparator() && ch == TFormatSettings::Current().decimalSeparator))) {
-        // The text shows as soon as the operator types.
-        isEmpty_ = false;
-        ChangeStep();
-    }
-    if (OnKeyPress) OnKeyPress(this, ch);
-    if (ch.isNull()) return true;
-    if (ch != original) text = QString(ch);
-    return false;
+        return true;
+    };
+    rules.typed = [this, edit](QChar ch) {
+        if (!readOnly_ && edit->EditMode() == TNumberEdit::Spin && isEmpty_ &&
+            (ch == QChar('-') || ch.isDigit() ||
+             (AcceptsDecimalSeparator() && ch == TFormatSettings::Current().decimalSeparator))) {
+            // The text shows as soon as the operator types.
+            isEmpty_ = false;
+            ChangeStep();
+        }
+    };
+    return HandleEditorKey(e, text, OnKeyDown, OnKeyPress, rules);
 }
 
 // ---------------------------------------------------------------- TsoDouble
@@ -340,10 +329,7 @@ void TsoString::CreateEditor(int width) {
     ApplyAlignment();
 }
 
-bool TsoString::KeyHook(QKeyEvent* e, QString& text) {
-    if (RaiseKeyDown(e, OnKeyDown)) return true;
-    return RaiseKeyPress(e, text, OnKeyPress);
-}
+bool TsoString::KeyHook(QKeyEvent* e, QString& text) { return HandleEditorKey(e, text, OnKeyDown, OnKeyPress); }
 
 void TsoString::SetEditMode(TsoStringMode mode) {
     if (mode == mode_) return;
@@ -529,10 +515,7 @@ void TsoStringCode::FillEditor() {
     }
 }
 
-bool TsoStringCode::KeyHook(QKeyEvent* e, QString& text) {
-    if (RaiseKeyDown(e, OnKeyDown)) return true;
-    return RaiseKeyPress(e, text, OnKeyPress);
-}
+bool TsoStringCode::KeyHook(QKeyEvent* e, QString& text) { return HandleEditorKey(e, text, OnKeyDown, OnKeyPress); }
 
 void TsoStringCode::SetEditMode(TsoStringCodeMode mode) {
     if (mode == mode_) return;
@@ -638,10 +621,7 @@ void TsoStringCode::RefreshFromProperty() {
 TsoBoolean::TsoBoolean(QWidget* parent) : TsoProperty(parent) {
     auto* box = new TCheckEditor();
     box->resize(150, 21);
-    Hook(box, [this](QKeyEvent* e, QString& t) {
-        if (RaiseKeyDown(e, OnKeyDown)) return true;
-        return RaiseKeyPress(e, t, OnKeyPress);
-    });
+    Hook(box, [this](QKeyEvent* e, QString& t) { return HandleEditorKey(e, t, OnKeyDown, OnKeyPress); });
     connect(box, &QCheckBox::toggled, this, [this] {
         if (OnChange) OnChange(this);
     });

@@ -224,31 +224,21 @@ QString TsoDate::InputError() const {
 }
 
 bool TsoDate::KeyHook(QKeyEvent* e, QString& text) {
-    int key = e->key();
+    TEditorKeyRules rules;
     // a read-only date is not emptied by the keyboard either
-    if (mode_ == sdmDate && !readOnly_ && key == Qt::Key_Delete && WholeTextSelected(DateEdit())) {
+    rules.erase = [this](bool) {
+        if (mode_ != sdmDate || readOnly_ || !WholeTextSelected(DateEdit())) return false;
         Clear();
-        key = 0;
-    }
-    if (OnKeyDown) OnKeyDown(this, key, e->modifiers() & ~Qt::KeypadModifier);
-    if (key == 0) return true;
-    const QChar original = PressedChar(e, text);
-    if (original.isNull()) return false;
-    QChar ch = original;
-    if (mode_ == sdmDate && !readOnly_) {
-        if (ch == QChar('\b') && WholeTextSelected(DateEdit())) {
-            Clear();
-            ch = QChar();
-        } else if (isEmpty_ && (ch.isDigit() || ch == QChar('/'))) {
+        return true;
+    };
+    rules.typed = [this](QChar ch) {
+        if (mode_ == sdmDate && !readOnly_ && isEmpty_ && (ch.isDigit() || ch == QChar('/'))) {
             // the digits show as they are typed, before the date is complete
             showFailedEntry_ = true;
             ChangeStep();
         }
-    }
-    if (OnKeyPress) OnKeyPress(this, ch);
-    if (ch.isNull()) return true;
-    if (ch != original) text = QString(ch);
-    return false;
+    };
+    return HandleEditorKey(e, text, OnKeyDown, OnKeyPress, rules);
 }
 
 void TsoDate::SetReadOnly(bool readOnly) {
@@ -452,29 +442,20 @@ void TsoDateTime::EditorChanged() {
 }
 
 bool TsoDateTime::KeyHook(QKeyEvent* e, QString& text) {
-    int key = e->key();
-    if (!readOnly_ && key == Qt::Key_Delete && WholeTextSelected(DateEdit())) {
+    TEditorKeyRules rules;
+    // nothing typed reaches a read-only date
+    rules.erase = [this](bool backspace) {
+        if (readOnly_ || !(WholeTextSelected(DateEdit()) || (backspace && DateEdit()->IsBlankText()))) return false;
         Clear();
-        key = 0;
-    }
-    if (OnKeyDown) OnKeyDown(this, key, e->modifiers() & ~Qt::KeypadModifier);
-    if (key == 0) return true;
-    const QChar original = PressedChar(e, text);
-    if (original.isNull()) return false;
-    QChar ch = original;
-    if (readOnly_) {
-        // nothing typed reaches a read-only date
-    } else if (ch == QChar('\b') && (WholeTextSelected(DateEdit()) || DateEdit()->IsBlankText())) {
-        Clear();
-        ch = QChar();
-    } else if (isEmpty_ && (ch.isDigit() || ch == QChar('/') || ch == QChar(':'))) {
-        isEmpty_ = false;
-        ChangeStep();
-    }
-    if (OnKeyPress) OnKeyPress(this, ch);
-    if (ch.isNull()) return true;
-    if (ch != original) text = QString(ch);
-    return false;
+        return true;
+    };
+    rules.typed = [this](QChar ch) {
+        if (!readOnly_ && isEmpty_ && (ch.isDigit() || ch == QChar('/') || ch == QChar(':'))) {
+            isEmpty_ = false;
+            ChangeStep();
+        }
+    };
+    return HandleEditorKey(e, text, OnKeyDown, OnKeyPress, rules);
 }
 
 void TsoDateTime::SetReadOnly(bool readOnly) {

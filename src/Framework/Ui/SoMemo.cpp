@@ -14,10 +14,7 @@ TsoMemo::TsoMemo(QWidget* parent) : TsoProperty(parent) {
 }
 
 void TsoMemo::CreateEditor(bool fromConstructor, int width) {
-    auto hook = [this](QKeyEvent* e, QString& t) {
-        if (RaiseKeyDown(e, OnKeyDown)) return true;
-        return RaiseKeyPress(e, t, OnKeyPress);
-    };
+    auto hook = [this](QKeyEvent* e, QString& t) { return HandleEditorKey(e, t, OnKeyDown, OnKeyPress); };
     QWidget* editor = nullptr;
     if (mode_ == memText) {
         auto* plain = new THookPlainTextEdit();

@@ -429,11 +429,24 @@ QChar TsoProperty::PressedChar(const QKeyEvent* event, const QString& text) {
     return c;
 }
 
-bool TsoProperty::RaiseKeyDown(QKeyEvent* event, const TKeyEvent& onKeyDown) {
-    if (!onKeyDown) return false;
+bool TsoProperty::HandleEditorKey(QKeyEvent* event, QString& text, const TKeyEvent& onKeyDown,
+                                  const TKeyPressEvent& onKeyPress, const TEditorKeyRules& rules) {
     int key = event->key();
-    onKeyDown(this, key, event->modifiers() & ~Qt::KeypadModifier);
-    return key == 0;
+    const bool erased = key == Qt::Key_Delete && rules.erase && rules.erase(false);
+    if (erased) key = 0;
+    if (onKeyDown) onKeyDown(this, key, event->modifiers() & ~Qt::KeypadModifier);
+    if (key == 0 && (erased || onKeyDown)) return true;
+    const QChar original = PressedChar(event, text);
+    if (original.isNull()) return false;
+    QChar ch = original;
+    if (ch == QChar('\b') && rules.erase && rules.erase(true))
+        ch = QChar();
+    else if (rules.typed)
+        rules.typed(ch);
+    if (onKeyPress) onKeyPress(this, ch);
+    if (ch.isNull()) return true;
+    if (ch != original) text = QString(ch);
+    return false;
 }
 
 bool TsoProperty::RaiseKeyPress(QKeyEvent* event, QString& text, const TKeyPressEvent& onKeyPress) {

@@ -137,10 +137,20 @@ protected:
     void TellInputError();
     void resizeEvent(QResizeEvent* e) override;
 
-    // The control's key events for an editor key, each answering true when the key
-    // was swallowed. `text` is the character the editor will receive; the key-press
-    // handler may change it.
-    bool RaiseKeyDown(QKeyEvent* event, const TKeyEvent& onKeyDown);
+    // What a control adds to its editor's keys, both optional. `erase` is asked for
+    // Delete and for Backspace (its argument) and empties the control when the key
+    // would erase the whole entry, answering whether it did; `typed` sees every other
+    // character before the key-press handler does.
+    struct TEditorKeyRules {
+        std::function<bool(bool backspace)> erase;
+        std::function<void(QChar ch)> typed;
+    };
+    // One key of the control's editor: the control's rules, then its key-down and
+    // key-press handlers. Answers true when the key was swallowed (the control erased
+    // by Delete, the key set to 0, the character to #0). `text` is the character the
+    // editor will receive; the key-press handler may change it.
+    bool HandleEditorKey(QKeyEvent* event, QString& text, const TKeyEvent& onKeyDown,
+                         const TKeyPressEvent& onKeyPress, const TEditorKeyRules& rules = {});
     bool RaiseKeyPress(QKeyEvent* event, QString& text, const TKeyPressEvent& onKeyPress);
     static QChar PressedChar(const QKeyEvent* event, const QString& text);
 

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -139,22 +138,6 @@ private:
         std::vector<TSystemObject*> orden;
         std::vector<TValores> lineas;
     };
-    // The same value: same type and the same content, bit for bit.
-    static bool Identico(const TValue& a, const TValue& b) {
-        if (a.Type() != b.Type()) return false;
-        switch (a.Type()) {
-            case TValueType::Null: return true;
-            case TValueType::Integer:
-            case TValueType::Boolean: return a.AsInteger() == b.AsInteger();
-            case TValueType::Double:
-            case TValueType::DateTime: {
-                const double x = a.AsDouble(), y = b.AsDouble();
-                return std::memcmp(&x, &y, sizeof x) == 0;
-            }
-            case TValueType::Text: return a.AsString() == b.AsString();
-        }
-        return false;
-    }
     static TValores Valores(TSystemObject& object) {
         TValores valores;
         valores.valor.resize(static_cast<std::size_t>(object.PropertyCount()));
@@ -162,7 +145,7 @@ private:
             if (auto* b = dynamic_cast<TBasicProperty*>(object.PropertyByIndex(k))) {
                 TValue valor = b->Value();
                 TValue anterior = b->OldValue();
-                if (!Identico(valor, anterior)) valores.anterior.emplace_back(k, std::move(anterior));
+                if (!valor.SameBits(anterior)) valores.anterior.emplace_back(k, std::move(anterior));
                 valores.valor[static_cast<std::size_t>(k)] = std::move(valor);
             }
         return valores;

@@ -36,8 +36,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(AgendaCompletion, TheChainIsReadNewestFirstWithItsAttachmentsOnceAndTheEnabledUsers) {
     AddTask("T1", Day(1, 3, 2025), "09:00", {"U1:A"}, "COMUN", "", "C");
     AddTask("T2", Day(5, 3, 2025), "11:00", {"U1:A"}, "COMUN", "T1", "C");
@@ -173,3 +171,5 @@ TEST_F(AgendaCompletion, TheAgendaListsPendingRowsOfOpenTasksAndColleaguesActorT
     EXPECT_EQ(Rows(TAgendaStyle::GruposDeTrabajo, TAgendaColleagues::UserGroups, "U1", today),
               QStringList({"C1|U3|ACCION", "A1|U1|ACCION", "A5|U1|ACCION"}));
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(AgendaModel, TwoStartsLeaveTheTablesVersionsSeedsAndTasksAsDeclared) {
     Start();  // the second start writes nothing new
     const std::vector<std::pair<const char*, const char*>> versions = {
@@ -335,3 +333,5 @@ TEST_F(AgendaModel, GroupsAndRegistersKeepTheirRules) {
         }
     }
 }
+
+}  // namespace

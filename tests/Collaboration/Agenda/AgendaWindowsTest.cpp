@@ -73,8 +73,6 @@ protected:
     QStringList beeps;
 };
 
-}  // namespace
-
 TEST_F(AgendaWindows, RowsAreColouredByUrgencyAndSortedByDateThenTime) {
     AddTask("Y", Day(9, 3, 2025), "15:00", {"U1:A"});
     AddTask("H0930", Day(10, 3, 2025), "09:30", {"U1:A"});
@@ -385,3 +383,5 @@ TEST_F(AgendaWindows, AFailedLoadKeepsTheGridAndTellsOnce) {
     EXPECT_EQ(shell.Errors().size(), 2);
     db.Exec("ALTER TABLE AGENDA_TIPOS ALTER COLUMN DESCRIPCION_VIEJA TO DESCRIPCION");
 }
+
+}  // namespace

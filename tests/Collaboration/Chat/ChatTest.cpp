@@ -116,8 +116,6 @@ protected:
     TTestDatabase db;
 };
 
-}  // namespace
-
 TEST_F(Chat, TheTablesTheirIndexesAndThePermissionTask) {
     for (const char* table : {"CHAT_INDIVIDUAL", "CHAT_CONTACTO_USUARIO"})
         EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
@@ -386,3 +384,5 @@ TEST_F(Chat, TwoCopiesInOneProcess) {
     EXPECT_EQ(Rows(a), QStringList({"Ana|D|"}));
     EXPECT_TRUE(shell.Errors().isEmpty());
 }
+
+}  // namespace

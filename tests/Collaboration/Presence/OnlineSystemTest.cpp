@@ -73,8 +73,6 @@ protected:
     TChatWindowStandIn window;
 };
 
-}  // namespace
-
 TEST_F(Presence, TheFirstFreeOfItsPortsIsTheOwnPort) {
     const quint16 a = FreePort(), b = FreePort(), c = FreePort();
     QTcpServer takenA, takenB, takenC;
@@ -464,3 +462,5 @@ TEST_F(Presence, TheServiceEndsAtOnceWithSendsPendingToASilentPeer) {
     s.reset();
     EXPECT_LT(clock.elapsed(), 2000);
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ protected:
     QString previousExe;
 };
 
-}  // namespace
-
 TEST_F(Settings, CommandLineSwitches) {
     const struct {
         QStringList args;
@@ -202,3 +200,5 @@ TEST_F(Settings, ReadInEitherCodeAndWrittenAsUtf8) {
         EXPECT_EQ(TSettingsFile(IniPath()).Value("DB"), QStringLiteral("/datos/Compañía.fdb"));
     }
 }
+
+}  // namespace

@@ -16,7 +16,6 @@ class SqlText : public ::testing::Test {
 protected:
     void TearDown() override { TFormatSettings::SetCurrent(TFormatSettings::Argentine()); }
 };
-}  // namespace
 
 TEST_F(SqlText, QuotedCutsBeforeDoubling) {
     EXPECT_EQ(SqlQuoted("O'Brien"), "'O''Brien'");
@@ -228,3 +227,5 @@ TEST_F(SqlText, SmallBusinessHelpers) {
     for (const auto& c : iva) EXPECT_EQ(IvaConditionName(c.code), c.name);
     EXPECT_EQ(FormatMoneyText(QString(), 1234.5), "$ 1.234,50");
 }
+
+}  // namespace

@@ -323,8 +323,6 @@ protected:
     TRecordingDialogs dialogs;
 };
 
-}  // namespace
-
 TEST_F(Objects, ConstructionGivesAFreshKeyAndDeclaration) {
     auto a = SystemObjectFactory().Create<TTodosLosTipos>();
     auto b = SystemObjectFactory().Create<TTodosLosTipos>();
@@ -811,3 +809,5 @@ TEST_F(Objects, AnErrorWithDetailsIsOneBoxALinePerDetail) {
         EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8(c.box)});
     }
 }
+
+}  // namespace

@@ -38,8 +38,6 @@ QString SqlTextOf(TBasicProperty& p, const char* text) {
     return sql;
 }
 
-}  // namespace
-
 TEST_F(Properties, DeclarationSetsKindsDefaultsAndOrder) {
     const struct {
         const char* name;
@@ -175,7 +173,9 @@ TEST_F(Properties, ADeclarationChangedWhileTheRarePartComesAndGoesStaysTheProper
         EXPECT_EQ(changes - before, handler ? 1 : 0);
         EXPECT_TRUE(codigo->Required);
         // a declaration of its own is held once, by this property alone
-        if (!codigo->Decl().immortal) EXPECT_EQ(codigo->Decl().ref.loadRelaxed(), 1);
+        if (!codigo->Decl().immortal) {
+            EXPECT_EQ(codigo->Decl().ref.loadRelaxed(), 1);
+        }
         // the class's objects still start from what the class declares
         auto other = SystemObjectFactory().Create<TTodosLosTipos>();
         EXPECT_EQ(other->BasicProperty("CODIGO")->GetCaption(), QStringLiteral("CODIGO"));
@@ -246,7 +246,9 @@ TEST_F(Properties, AValueKeepsItsTypeAndContentsWhateverThePropertyHeldBefore) {
             EXPECT_EQ(p->GetOldValue().AsString(), first.AsString()) << label;
             const bool modified = p->IsModified();  // text against a number compares as no change
             o->AcceptChanges();
-            if (modified) EXPECT_EQ(p->OldValue().Type(), second.Type()) << label;
+            if (modified) {
+                EXPECT_EQ(p->OldValue().Type(), second.Type()) << label;
+            }
             EXPECT_FALSE(p->IsModified()) << label;
         }
     }
@@ -308,7 +310,9 @@ TEST_F(Properties, TextsOfEveryShapeAreKeptReadAndLetGoUnchanged) {
         }
         obj = SystemObjectFactory().Create<TTodosLosTipos>();
         // every reference the properties took went with them
-        if (c.heap) EXPECT_TRUE(given.isDetached()) << c.label;
+        if (c.heap) {
+            EXPECT_TRUE(given.isDetached()) << c.label;
+        }
         EXPECT_EQ(given, expected) << c.label;
     }
 }
@@ -582,3 +586,5 @@ TEST_F(Properties, CalculatedValuesFromFormulaAndEvent) {
     auto* missing = obj->AddCalculatedProperty("FALTA", "NO_EXISTE", 2, 0);
     EXPECT_EQ(missing->GetDisplayText(), "");
 }
+
+}  // namespace

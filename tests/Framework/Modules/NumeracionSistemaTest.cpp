@@ -39,8 +39,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(Numeracion, TheBrowseShowsOnlyConfigurableCounters) {
     auto n = SystemObjectFactory().Create<TNumeracionSistema>();
     ASSERT_EQ(n->Filters().Count(), 1);
@@ -66,3 +64,5 @@ TEST_F(Numeracion, SettingTheLastNumberContinuesTheSequence) {
     counter->BasicProperty("NUMERO")->Clear();
     EXPECT_FALSE(counter->Validate());  // the number is required
 }
+
+}  // namespace

@@ -105,8 +105,6 @@ protected:
     TTestDatabase db;
 };
 
-}  // namespace
-
 TEST_F(StructureCheck, AnEmptyDatabaseGetsTheWholeStructureOnce) {
     db.ForgetStatements();
     Start();
@@ -258,3 +256,5 @@ TEST(ProgramStart, AFailedStructureCheckEndsTheStartWithItsBoxAndCodeOne) {
     EXPECT_EQ(lines[1], "No se pudo verificar la estructura de la base de datos del sistema.");
     EXPECT_TRUE(lines[2].startsWith("Error: ")) << lines[2].toStdString();
 }
+
+}  // namespace

@@ -159,8 +159,6 @@ protected:
     TSystemModuleManager manager;
 };
 
-}  // namespace
-
 TEST_F(Modules, ActionStringsSplit) {
     QString verb, arg, key, cls;
     EXPECT_TRUE(SplitActionString("@UpdateObject:07:DEFAULT:TBackupConfig", verb, arg));
@@ -330,3 +328,5 @@ TEST_F(Modules, AnEntryWhoseClassTheProgramLacksSaysSo) {
     EXPECT_TRUE(item->instance->ActionCaption().isEmpty());  // only while the action runs
     SetDialogs(nullptr);
 }
+
+}  // namespace

@@ -38,8 +38,6 @@ protected:
     std::vector<TAuditInfo> shown;
 };
 
-}  // namespace
-
 TEST_F(AuditAction, ActionIsOfferedInBrowseViewAndEditWindows) {
     TCaAuditarObjeto action;
     EXPECT_EQ(action.Caption, "Auditar Registro");
@@ -118,3 +116,5 @@ TEST_F(AuditAction, WindowShowsTheFieldsAndClosesWithEsc) {
         window.exec();
     }
 }
+
+}  // namespace

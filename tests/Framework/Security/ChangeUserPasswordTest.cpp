@@ -31,8 +31,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // Every check is made at once; a failed validation writes nothing.
 TEST_F(ChangeUserPassword, ValidationReportsEveryProblem) {
     const QString before = StoredPassword("U1");
@@ -120,3 +118,5 @@ TEST_F(ChangeUserPassword, TheWindowSavesWithoutARecoveryCopy) {
     EXPECT_FALSE(QDir(db.Folder() + "/datos").exists());
     qunsetenv("XDG_DATA_HOME");
 }
+
+}  // namespace

@@ -24,8 +24,6 @@ protected:
     qint64 Sessions() { return db.Count("SELECT COUNT(*) FROM SESIONES_DE_USUARIOS"); }
 };
 
-}  // namespace
-
 // Codes and passwords in either case, letters the database upper-cases and letters it
 // keeps; every refusal alike, with the one message and no session.
 TEST_F(Login, AcceptsTheRightPairAndRefusesEverythingElseAlike) {
@@ -163,3 +161,5 @@ TEST_F(Login, NoLogHoldsATypedPassword) {
         EXPECT_FALSE(logs.contains(QString::fromUtf8(secret))) << secret;
     EXPECT_EQ(db.Manager().OperatorUuid, "U1");
 }
+
+}  // namespace

@@ -52,8 +52,6 @@ protected:
     qint64 Sessions() { return db.Count("SELECT COUNT(*) FROM SESIONES_DE_USUARIOS"); }
 };
 
-}  // namespace
-
 TEST_F(LoginWindow, LooksAsTheLoginWindow) {
     TfrmLogin form(&db.Manager());
     EXPECT_EQ(form.windowTitle(), "Ingreso al Sistema");
@@ -147,3 +145,5 @@ TEST_F(LoginWindow, LeavingOpensNoSession) {
     EXPECT_TRUE(db.Manager().SessionUuid.isEmpty());
     EXPECT_TRUE(shell.Errors().isEmpty());
 }
+
+}  // namespace

@@ -32,8 +32,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // A new request: the logged-in requester, the date, pending; saved with its number and
 // its progress entries.
 TEST_F(SystemRequest, NewRequestTakesItsDefaultsAndSaves) {
@@ -174,3 +172,5 @@ TEST_F(SystemRequest, BrowseNamesTheLoggedInUser) {
         EXPECT_FALSE(p->AlwaysApplied);
     }
 }
+
+}  // namespace

@@ -62,8 +62,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // "Archivo" gets "Usuarios", "Cambiar contraseña" and the permission report.
 TEST_F(UsersAndPermissionsModule, ModuleRegistersTheFileEntries) {
     TRecordingActions actions;
@@ -161,3 +159,5 @@ TEST_F(UsersAndPermissionsModule, ReportListsActiveUsersProfilesAndTasks) {
         EXPECT_EQ(grid.rows, count == 0 ? 2 : count + 1);
     }
 }
+
+}  // namespace

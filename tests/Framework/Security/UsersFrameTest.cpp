@@ -39,8 +39,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // The password field starts empty and never holds the stored hash; what is typed
 // there becomes the new hash; an untouched or emptied field keeps the stored value.
 TEST_F(UsersFrame, PasswordFieldReplacesOrKeepsTheStoredHash) {
@@ -148,3 +146,5 @@ TEST_F(UsersFrame, NoStreamCarriesATypedPassword) {
     cases.push_back({SystemObjectFactory().CreateObject(TSolicitudDeSistema::StaticClass()), true});
     for (const TCase& c : cases) EXPECT_EQ(c.object->WriteRecoverySnapshot, c.snapshot) << c.object->ClassName().toStdString();
 }
+
+}  // namespace

@@ -28,8 +28,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // A fresh database, started twice: the administrator, his profile, one link between
 // them, the tasks and their texts; nothing doubled by the second start.
 TEST_F(Users, FreshDatabaseHoldsTheSeedsOnceAfterTwoStarts) {
@@ -334,3 +332,5 @@ TEST_F(Users, InitialAdministratorPasswordComesFromTheInstallation) {
     StartWithAdminPassword("segunda");
     EXPECT_TRUE(VerifyPassword("primera", StoredPassword("ADMIN")));
 }
+
+}  // namespace

@@ -61,8 +61,6 @@ protected:
     TRecordingShell shell;
 };
 
-}  // namespace
-
 TEST_F(FormBase, DockingActivationAndUndockingGoThroughTheShell) {
     QPointer<TfrmTablas> a = new TfrmTablas("a");
     QPointer<TfrmTablas> b = new TfrmTablas("b");
@@ -262,5 +260,7 @@ TEST_F(FormBase, TheDockedFormLookupFindsTheFirstOfAClassInTabOrder) {
                                               "", "TfrmBuscada", "TfrmBuscada", "TfrmBuscada"}));
     delete base;
 }
+
+}  // namespace
 
 #include "FormBaseTest.moc"

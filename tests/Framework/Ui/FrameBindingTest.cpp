@@ -420,8 +420,6 @@ TBound BindOne(const TBindingCase& c) {
     return b;
 }
 
-}  // namespace
-
 TEST(FrameBinding, EveryRowOfTheTableShowsWritesBackAndRefreshes) {
     TRecordingDialogs dialogs;
     for (const TBindingCase& c : Cases()) {
@@ -481,8 +479,6 @@ TEST(FrameBinding, ControlClassesOfTheQtStandIns) {
     EXPECT_EQ(classOf(new TsoInteger(&host)), QStringLiteral("TsoInteger"));
 }
 
-namespace {
-
 class FrameBindingFrame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -521,8 +517,6 @@ protected:
     TsoDouble* importe = nullptr;
     QLineEdit* fecha = nullptr;
 };
-
-}  // namespace
 
 TEST_F(FrameBindingFrame, RequiredReadOnlyAndOtherColours) {
     object->P("TEXTO")->SetRequired(true);
@@ -677,3 +671,5 @@ TEST(FrameBindingImage, APictureIsShownAndTheOperatorsClearEmptiesTheStream) {
     EXPECT_TRUE(foto->GetStream().isEmpty());
     EXPECT_EQ(changes, 1);
 }
+
+}  // namespace

@@ -63,8 +63,6 @@ struct TRecordedAction : TSystemObjectContextualAction {
     static inline QStringList ran;
 };
 
-}  // namespace
-
 TEST_F(ItemWindows, AFailedFieldOnAnInactiveNestedTabIsBroughtForwardAndNamed) {
     TsoString* nombre = nullptr;
     QTabWidget* outer = nullptr;
@@ -433,3 +431,5 @@ TEST(WindowHelpers, AnObjectReportsItsProgressToItsEventAndTheShell) {
     EXPECT_EQ(events, QStringList({"sin marco 10", "con marco 20"}));
     EXPECT_EQ(shell.seen, QStringList({"1 con marco 20"}));
 }
+
+}  // namespace

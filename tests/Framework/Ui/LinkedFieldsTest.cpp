@@ -106,8 +106,6 @@ protected:
     QLineEdit* away = nullptr;
 };
 
-}  // namespace
-
 TEST_F(LinkedFields, TheCandidatesFeedTheControlAndTypingOneSetsTheReference) {
     TsoLinkedObject* city = ShowWithCityControl();
     EXPECT_EQ(city->Items().size(), 3);
@@ -497,3 +495,5 @@ TEST_F(LinkedFields, APictureOfAFrameWithItsReferences) {
     auto* name = persona->Frame()->findChild<TsoString*>(QStringLiteral("edtNOMBRE"));
     EXPECT_EQ(name->Color(), QColor(Qt::yellow));
 }
+
+}  // namespace

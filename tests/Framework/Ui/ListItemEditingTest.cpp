@@ -141,8 +141,6 @@ protected:
     TScriptedItemWindows windows{GetParam()};
 };
 
-}  // namespace
-
 INSTANTIATE_TEST_SUITE_P(ItemWindows, ListEditing,
                          ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows,
                                            TItemWindowsUnder::Dialogs),
@@ -470,6 +468,7 @@ TEST_P(ListEditing, EveryExportFormatIsWrittenAndReadsBack) {
                           QStringList({"NOMBRE PARENTESCO    CUOTA ORDEN", "Ana    Hijo          10,50     1",
                                        "Luis   Hijo       1.234,00     2"}));
                 break;
+            case TExportFormat::Pdf: ADD_FAILURE() << "a list's export offers no PDF"; break;
         }
     }
     EXPECT_EQ(asked.format, TExportFormat::Excel) << "Excel is offered first";
@@ -586,3 +585,5 @@ TEST_P(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {
               QStringList({kD3 + ":A:" + uuid, kD2 + ":D:" + uuid}));
     perfil.reset();
 }
+
+}  // namespace

@@ -41,8 +41,6 @@ void FillThreeRows(TjvObjectList& list, const QStringList& uuids) {
     }
 }
 
-}  // namespace
-
 TEST(ObjectListRules, ButtonPlacesByStyle) {
     const auto linked = ObjectListButtonLefts(osLinked);
     EXPECT_EQ(linked[olbAdd], 5);
@@ -380,6 +378,8 @@ TEST(ObjectList, CaptionAndHeaderColour) {
     EXPECT_EQ(list.palette().color(QPalette::Window), QColor(200, 210, 230));
 }
 
+}  // namespace
+
 // ------------------------------------------------------------------- with list properties
 
 #include "Framework/Core/ObjectFactory.h"
@@ -430,8 +430,6 @@ struct ListPropertyFixture : ::testing::Test {
     }
     ~ListPropertyFixture() override { SetObjectStore(nullptr); }
 };
-
-}  // namespace
 
 TEST_F(ListPropertyFixture, AnEmbeddedListShowsItselfAgainWhenItChanges) {
     auto empleado = SystemObjectFactory().Create<TuEmpleado>();
@@ -504,3 +502,5 @@ TEST(ObjectList, TheBlankRowOfAnEmptyListIsNotHighlighted) {
         EXPECT_EQ(rowColour(), highlight);
     }
 }
+
+}  // namespace

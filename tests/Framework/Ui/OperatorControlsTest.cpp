@@ -217,8 +217,6 @@ protected:
 
 QString Shown(const TValue& v) { return v.IsNull() ? QStringLiteral("NULL") : v.AsString(); }
 
-}  // namespace
-
 // ----------------------------------------------------------------------- read-only
 
 TEST_F(OperatorControls, AViewWindowKeepsEveryValueWhateverTheOperatorTries) {
@@ -660,7 +658,6 @@ TEST_F(OperatorControls, AnAmountItsColumnCannotHoldIsToldInSpanishNotLostAtTheS
 
 // ----------------------------------------------------------------------- captions of failed fields
 
-namespace {
 // Renders a widget at a device pixel ratio, as a screen scaled by it shows it.
 QImage RenderAt(QWidget* w, qreal ratio, const QString& name) {
     Settle();
@@ -673,7 +670,6 @@ QImage RenderAt(QWidget* w, qreal ratio, const QString& name) {
     image.save(PictureDir() + QChar('/') + name + QStringLiteral(".png"));
     return image;
 }
-}  // namespace
 
 TEST_F(OperatorControls, AFailedFieldsCaptionShowsTheStartOfItsMessage) {
     ShowNew();
@@ -959,3 +955,5 @@ TEST_F(OperatorControls, TheFocusedFailedFieldShowsItsWholeMessageInALabelThatFi
     EXPECT_TRUE(legajo->P("NOMBRE")->ErrorMessage().isEmpty());
     EXPECT_EQ(shownLabel(), nullptr);
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ double NumberValue(TsoNumberControl* c) {
     return double(static_cast<TsoInteger*>(c)->IntValue());
 }
 
-}  // namespace
-
 TEST_F(NumberFixture, ClearShowsNothingAndTypingShowsTheText) {
     for (const QString& kind : kNumberKinds) {
         SCOPED_TRACE(kind.toStdString());
@@ -473,3 +471,5 @@ TEST(SoBoolean, ReadOnlyBoxIgnoresTheOperator) {
     c.SetBooleanValue(false);
     EXPECT_EQ(changes, 2);
 }
+
+}  // namespace

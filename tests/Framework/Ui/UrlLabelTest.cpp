@@ -20,7 +20,6 @@ protected:
     std::function<void(const QString&)> saved;
     QStringList opened;
 };
-}  // namespace
 
 TEST_F(UrlLabel, AClickOpensTheUrlOrElseTheCaption) {
     const struct {
@@ -76,3 +75,5 @@ TEST_F(UrlLabel, CopyPutsTheCaptionOnTheClipboard) {
     label.PopupMenu()->actions()[0]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "ventas@ejemplo.com.ar");
 }
+
+}  // namespace

@@ -135,8 +135,6 @@ struct TVentana {
     QLabel* nameless;
 };
 
-}  // namespace
-
 TEST_F(WindowTranslation, TheFlagFileRemembersTheLanguageAndTheFirstOneWins) {
     const struct {
         QStringList flags;
@@ -449,3 +447,5 @@ TEST_F(WindowTranslation, ASelectorGoneFirstLeavesItsFormsWithoutALink) {
     EXPECT_EQ(lang.QmLanguageSelector(), nullptr);
     lang.ApplyLanguage("English");  // nothing to do, no crash
 }
+
+}  // namespace

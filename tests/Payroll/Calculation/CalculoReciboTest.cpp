@@ -999,7 +999,9 @@ TEST_F(GananciasTest, TheRunsSingleReadsAnswerAsEachSlipsOwnQuery) {
                 .arg(c.mes)
                 .arg(bound));
         ASSERT_EQ(tramo.has_value(), !porcentajes.isEmpty());
-        if (tramo) EXPECT_EQ(tramo->porcentaje, porcentajes.first().toInt());
+        if (tramo) {
+            EXPECT_EQ(tramo->porcentaje, porcentajes.first().toInt());
+        }
         const qint64 total = db.Count(QStringLiteral("SELECT COUNT(*) %1").arg(where));
         const qint64 alcanzados =
             db.Count(QStringLiteral("SELECT COUNT(*) %1 AND GE.DE_MAS_DE * %2 / 12 <= %3").arg(where).arg(c.mes).arg(bound));

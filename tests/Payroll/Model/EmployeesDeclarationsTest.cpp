@@ -141,8 +141,6 @@ QString TaskRows(TTestDatabase& db, const QString& keys) {
         .join(QChar(' '));
 }
 
-}  // namespace
-
 TEST_F(EmployeesDeclarations, EveryClassMakesTheTableItDeclares) {
     RunStructureCheck();
     for (const TEmployeeDeclarationCase& c : EmployeeCases()) {
@@ -297,3 +295,5 @@ TEST_F(EmployeesDeclarations, TheCompanyAccountsTaskFitsTheKeyAndTwoStartsLeaveI
               QStringLiteral("1"));
     EXPECT_TRUE(db.DebugLogLines().filter(QStringLiteral("Error al actualizar")).isEmpty());
 }
+
+}  // namespace

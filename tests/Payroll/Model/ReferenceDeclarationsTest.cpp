@@ -123,8 +123,6 @@ protected:
     void TearDown() override { TClock::Reset(); }
 };
 
-}  // namespace
-
 TEST_F(ReferenceDeclarations, EveryClassMakesTheTableItDeclares) {
     RunStructureCheck();
     const auto cases = Cases();
@@ -155,3 +153,5 @@ TEST_F(ReferenceDeclarations, EveryClassMakesTheTableItDeclares) {
         EXPECT_EQ(object->SumaryCount(), 0);
     }
 }
+
+}  // namespace

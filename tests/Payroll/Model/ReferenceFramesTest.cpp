@@ -195,7 +195,7 @@ void RegisterOnce() {
 }
 
 // A frame shown in a window of its own, as the edit windows host it.
-QWidget* ShowFrame(TSystemObject& object) {
+QWidget* ShowInItsWindow(TSystemObject& object) {
     auto* frame = qobject_cast<QWidget*>(object.GetFrame());
     if (!frame) return nullptr;
     frame->show();
@@ -209,8 +209,6 @@ bool Shown(TSystemObject& object, const char* property) {
     auto* control = qobject_cast<QWidget*>(object.FindControl(QString::fromLatin1(property)));
     return control && !control->isHidden();
 }
-
-}  // namespace
 
 TEST(ReferenceFrameLayout, EveryFrameHasItsControlsCaptionsPlacesAndTabOrder) {
     RegisterOnce();
@@ -322,8 +320,6 @@ TEST(PayrollPageIcons, TheActiveTabIsDrawnInTheHighlightColourAndHiddenPagesKeep
     EXPECT_EQ(TPayrollPageControl::PageIconIndex(ganancias), 8);
 }
 
-namespace {
-
 class ReferenceFrames : public ::testing::Test {
 protected:
     explicit ReferenceFrames(TItemWindowsUnder under = TItemWindowsUnder::Scripted) : windows(under) {
@@ -343,8 +339,6 @@ protected:
     ReferenceFrameLists() : ReferenceFrames(GetParam()) {}
 };
 
-}  // namespace
-
 INSTANTIATE_TEST_SUITE_P(ItemWindows, ReferenceFrameLists,
                          ::testing::Values(TItemWindowsUnder::Scripted, TItemWindowsUnder::RecordWindows,
                                            TItemWindowsUnder::Dialogs),
@@ -360,7 +354,7 @@ TEST_F(ReferenceFrames, TheDeductionShowsTheAmountAndTheCapsByItsTypeAndCap) {
     d->GetTipo()->SetAsString("P");
     d->GetAplicaTope()->SetAsBoolean(false);
 
-    QWidget* frame = ShowFrame(*d);
+    QWidget* frame = ShowInItsWindow(*d);
     ASSERT_NE(frame, nullptr);
     struct TStep {
         const char* what;
@@ -409,7 +403,7 @@ TEST_F(ReferenceFrames, TheDeductionShowsTheAmountAndTheCapsByItsTypeAndCap) {
     // shown again: the rules apply to the loaded values before the frame shows
     auto loaded = SystemObjectFactory().Create<TDeduccion>(nullptr, d->Uuid);
     loaded->WindowMode = wmEdit;
-    ASSERT_NE(ShowFrame(*loaded), nullptr);
+    ASSERT_NE(ShowInItsWindow(*loaded), nullptr);
     EXPECT_FALSE(Shown(*loaded, "IMPORTE"));
     EXPECT_TRUE(Shown(*loaded, "PORCENTAJE_TOPE"));
     EXPECT_TRUE(Shown(*loaded, "IMPORTE_TOPE"));
@@ -424,7 +418,7 @@ TEST_P(ReferenceFrameLists, BranchesAndBracketsAreAddedThroughTheirListsAndSaved
     auto bank = SystemObjectFactory().Create<TBanco>();
     bank->InitNewObject();
     bank->WindowMode = wmNew;
-    ASSERT_NE(ShowFrame(*bank), nullptr);
+    ASSERT_NE(ShowInItsWindow(*bank), nullptr);
     EXPECT_EQ(bank->Filters().GetCurrentFilter()->Caption, "General");
     auto* numero = qobject_cast<TsoInteger*>(bank->FindControl("NUMERO"));
     ASSERT_NE(numero, nullptr);
@@ -453,7 +447,7 @@ TEST_P(ReferenceFrameLists, BranchesAndBracketsAreAddedThroughTheirListsAndSaved
     auto scale = SystemObjectFactory().Create<TGanancias>();
     scale->InitNewObject();
     scale->WindowMode = wmNew;
-    ASSERT_NE(ShowFrame(*scale), nullptr);
+    ASSERT_NE(ShowInItsWindow(*scale), nullptr);
     scale->GetDescripcion()->SetAsString("Escala anual");
     auto* brackets = qobject_cast<TjvObjectList*>(scale->FindControl("ESCALA"));
     ASSERT_NE(brackets, nullptr);
@@ -489,7 +483,7 @@ TEST_F(ReferenceFrames, GeographyFramesBindPlainEditsAndTheCountryIsResolvedOrLo
     auto province = SystemObjectFactory().Create<TProvincias>();
     province->InitNewObject();
     province->WindowMode = wmNew;
-    QWidget* frame = ShowFrame(*province);
+    QWidget* frame = ShowInItsWindow(*province);
     ASSERT_NE(frame, nullptr);
     auto* pais = qobject_cast<QLineEdit*>(province->FindControl("UUID_PAIS"));
     auto* codigo = qobject_cast<QLineEdit*>(province->FindControl("CODIGO"));
@@ -543,3 +537,5 @@ TEST_F(ReferenceFrames, GeographyFramesBindPlainEditsAndTheCountryIsResolvedOrLo
     ASSERT_NE(lblNombre, nullptr);
     EXPECT_EQ(lblNombre->buddy(), nombre);
 }
+
+}  // namespace

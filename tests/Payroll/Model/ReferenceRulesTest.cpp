@@ -67,8 +67,6 @@ protected:
     TTestDatabase db;
 };
 
-}  // namespace
-
 TEST_F(ReferenceRules, MissingRequiredValuesAreRefused) {
     struct TCase {
         const TSystemObjectClass* cls;
@@ -308,3 +306,5 @@ TEST_F(ReferenceRules, AListOfCitiesReadsEachCountryOnceAndShowsEachRowsOwn) {
     for (const QString& sql : db.StatementsStartingWith(QString())) countryReads += sql.contains("FROM PAISES");
     EXPECT_EQ(countryReads, 3) << "a country is read again only when the row names another";
 }
+
+}  // namespace

@@ -120,8 +120,6 @@ protected:
     TTestDatabase db;
 };
 
-}  // namespace
-
 TEST_F(ReferenceSeeds, AFreshDatabaseHoldsTheBanksActivitiesConditionsAndTasks) {
     RunStructureCheck();
 
@@ -301,3 +299,5 @@ TEST_F(ReferenceSeeds, ABankRefusedMidwaySeedsNoBankAndTheNextStartSeedsThemAll)
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM BANCOS"), 72);
     EXPECT_EQ(Version("TBANCO"), "2");
 }
+
+}  // namespace

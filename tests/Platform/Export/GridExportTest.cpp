@@ -56,8 +56,6 @@ protected:
     QTemporaryDir dir;
 };
 
-}  // namespace
-
 TEST_F(GridExport, EveryFormatReadsBackAsTheGrid) {
     const TExportTable table = SampleTable();
     const TRows expected = AllRows(table);
@@ -220,8 +218,9 @@ TEST_F(GridExport, AFullDiskKeepsTheEarlierFileInEveryFormat) {
         EXPECT_TRUE(child.text.startsWith(QStringLiteral("No se pudo escribir el archivo ") + path + QStringLiteral(": ")))
             << child.text.toStdString();
         // the workbook's library writes its own pieces first, and says so in its words
-        if (format != TExportFormat::Excel)
+        if (format != TExportFormat::Excel) {
             EXPECT_TRUE(child.text.endsWith(QStringLiteral("el archivo supera el tamaño que el sistema permite"))) << child.text.toStdString();
+        }
         EXPECT_EQ(ReadFileBytes(path), QByteArray("anterior"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
         QFile::remove(path);
@@ -240,3 +239,5 @@ TEST(GridExportNames, FormatsAreOfferedWithTheirNames) {
     EXPECT_EQ(filters[1], QStringLiteral("Archivos de Excel (*.xlsx)"));
     EXPECT_EQ(TExportSettings::kCaption, QStringLiteral("Exportación de Información"));
 }
+
+}  // namespace

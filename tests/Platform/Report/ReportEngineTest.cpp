@@ -146,7 +146,9 @@ TEST(ReportEngine, PagesAndHeadersByTheNumberOfRows) {
             EXPECT_EQ(texts.count("LISTADO"), 1);  // the page header on every page
             // the master header on every page that has rows, above them
             EXPECT_EQ(texts.count("NUMERO"), c.rows > 0 ? 1 : 0);
-            if (c.rows > 0) EXPECT_EQ(FindText(page, "NUMERO")->rect.top(), 80);
+            if (c.rows > 0) {
+                EXPECT_EQ(FindText(page, "NUMERO")->rect.top(), 80);
+            }
             int y = 100;
             for (const QString& t : texts) {
                 if (!t.startsWith("Fila ")) continue;
@@ -361,7 +363,9 @@ TEST(ReportEngine, Code39BarsReadBack) {
         ASSERT_TRUE(report.PrepareReport());
         const QImage image = Render(report, 0);
         EXPECT_EQ(test::ReadCode39(image, 70, 40, 760), c.read);
-        if (c.read.isEmpty()) EXPECT_TRUE(report.PreparedPages().Page(0).bars.empty());
+        if (c.read.isEmpty()) {
+            EXPECT_TRUE(report.PreparedPages().Page(0).bars.empty());
+        }
         if (c.text == "E123") {
             // narrow 1, wide 2, one narrow gap between symbols: 6 symbols of 13 less one gap
             const std::vector<TBar> bars = Code39Bars(c.text);

@@ -102,7 +102,9 @@ void ExpectLayout(const QString& line, bool withFixtureValues) {
             case 'K': EXPECT_EQ(text, QString::fromLatin1(f.fixture)); break;
             case 'T': EXPECT_FALSE(text.startsWith(QChar(' ')) && !text.trimmed().isEmpty()); break;
         }
-        if (withFixtureValues) EXPECT_EQ(text, QString::fromUtf8(f.fixture));
+        if (withFixtureValues) {
+            EXPECT_EQ(text, QString::fromUtf8(f.fixture));
+        }
     }
     EXPECT_EQ(next, 500);
 }

@@ -401,7 +401,9 @@ TEST_F(LsdFixture, RecalculationSavesNothingFromAnEditWindowAndOnlyChangedSlipsF
     ASSERT_FALSE(writes.isEmpty());
     for (const QString& w : writes) {
         EXPECT_FALSE(w.contains(QStringLiteral("LIQ_RECIBOS_DETALLE_LSD"))) << w.toStdString();
-        if (w.contains(QStringLiteral("LIQ_RECIBOS_LSD"))) EXPECT_TRUE(w.contains(gomez)) << w.toStdString();
+        if (w.contains(QStringLiteral("LIQ_RECIBOS_LSD"))) {
+            EXPECT_TRUE(w.contains(gomez)) << w.toStdString();
+        }
     }
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT BRUTO FROM LIQ_RECIBOS_LSD WHERE UUID = '") + gomez + "'").toDouble(), 2000.0);
 

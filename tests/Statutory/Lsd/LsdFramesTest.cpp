@@ -162,7 +162,9 @@ TEST_F(LsdFrames, TheLineShowsSixEditorsAndNoneForTheAmountOrTheMark) {
                                             "edtHABERES_NO_REMUNERATIVOS &H. No Remunerativos: ",
                                             "edtRETENCIONES &Retenciones: "}));
     for (QObject* child : frame->children())
-        if (auto* p = qobject_cast<TsoProperty*>(child)) EXPECT_EQ(p->LabelWidth(), 120) << p->objectName().toStdString();
+        if (auto* p = qobject_cast<TsoProperty*>(child)) {
+            EXPECT_EQ(p->LabelWidth(), 120) << p->objectName().toStdString();
+        }
     int last = -1;
     for (QObject* child : frame->children())
         if (auto* p = qobject_cast<TsoProperty*>(child)) {

@@ -31,9 +31,12 @@ void CheckLayout(const QString& line, int registro, const std::vector<Field>& fi
         const QString value = line.mid(f.position - 1, f.width);
         EXPECT_EQ(value, QString::fromUtf8(f.expected));
         EXPECT_EQ(static_cast<int>(QString::fromUtf8(f.expected).size()), f.width);
-        if (f.kind == 'N')
+        if (f.kind == 'N') {
             for (QChar c : value) EXPECT_TRUE(c.isDigit()) << value.toStdString();
-        if (f.kind == 'A') EXPECT_FALSE(value.startsWith(QChar(' ')) && !value.trimmed().isEmpty()) << "left-aligned";
+        }
+        if (f.kind == 'A') {
+            EXPECT_FALSE(value.startsWith(QChar(' ')) && !value.trimmed().isEmpty()) << "left-aligned";
+        }
     }
     EXPECT_EQ(next - 1, kAnchoRegistroLSD[registro]);
 }

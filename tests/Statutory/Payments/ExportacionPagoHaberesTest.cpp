@@ -55,7 +55,9 @@ protected:
     int Export(const QString& answer = QStringLiteral("pago.txt"), bool linesInMemory = false) {
         auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
         EXPECT_TRUE(order->LoadObject(QStringLiteral("O1")));
-        if (linesInMemory) EXPECT_EQ(order->GetDetalle()->GetCount(), 3);
+        if (linesInMemory) {
+            EXPECT_EQ(order->GetDetalle()->GetCount(), 3);
+        }
         shell.answer = answer.isEmpty() ? QString() : QDir::isAbsolutePath(answer) ? answer : dir.filePath(answer);
         TCaExportacionDePagoDeHaberes action;
         return action.Execute(order.get());

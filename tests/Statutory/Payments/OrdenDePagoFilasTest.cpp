@@ -235,7 +235,9 @@ TEST_F(PaymentRows, AmountsAreReadAsTypedAndLeavingACellShowsTheMoneyFormat) {
         EXPECT_DOUBLE_EQ(order->GetImporteTotal()->GetAsFloat(), c.total) << "at once, before leaving";
         EXPECT_EQ(order->GetLineas()->GetAsInteger(), c.lineas);
         order->CellLeft(F::cImporte, 1);
-        if (std::string(c.typed) != "-50") EXPECT_EQ(order->Filas().Cell(F::cImporte, 1), QString::fromUtf8(c.shown));
+        if (std::string(c.typed) != "-50") {
+            EXPECT_EQ(order->Filas().Cell(F::cImporte, 1), QString::fromUtf8(c.shown));
+        }
     }
     // a remark is kept as typed; another column cannot be changed through the grid
     order->CellTextChanged(F::cObservaciones, 2, QStringLiteral("adelanto"));

@@ -64,8 +64,6 @@ protected:
     QListWidget* BandList() { return List("ListaDetalle_0"); }
 };
 
-}  // namespace
-
 TEST_F(DesignerBands, ColumnsLieLeftToRightByIndexWithTheirWidthsAndSpaces) {
     TBandas& v = Bandas();
     Open(v);
@@ -176,3 +174,5 @@ TEST_F(DesignerBands, APressOnTheFrameInsertsOnlyWithALineTool) {
     EXPECT_EQ(form->Selection(), std::vector<TEditorComprobanteControl*>{form->ControlOf(v.FindItem("DETALLE"))});
     EXPECT_TRUE(form->ToolAction(TfrmEditorComprobante::Cursor)->isChecked());
 }
+
+}  // namespace

@@ -71,8 +71,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(DesignerCommands, ASavedLayoutOpensAgainAsItWasDesigned) {
     auto& v = Make<TComprobantePrueba>(1);
     Open(v);
@@ -230,8 +228,6 @@ TEST_F(DesignerCommands, InspectorEditsReachTheItemAndTheControlAtOnceOrAreRefus
     EXPECT_EQ(Entries(List("ListaVarios")), QStringList{"TOTAL [x]"});
 }
 
-namespace {
-
 // Another branch's database file holding a stored pay slip: a variable placed, a free
 // text this voucher lacks, and 66 lines.
 void CommandsBranchDatabase(const QString& path) {
@@ -246,8 +242,6 @@ void CommandsChoose(TsoString* field, int index) {
     QTest::keyClick(list, Qt::Key_Home);
     for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
 }
-
-}  // namespace
 
 TEST_F(DesignerCommands, AnImportedLayoutIsMergedAndShownOnceThenSaved) {
     const QString branch = db.Folder() + QStringLiteral("/sucursal_sur.fdb");
@@ -283,3 +277,5 @@ TEST_F(DesignerCommands, AnImportedLayoutIsMergedAndShownOnceThenSaved) {
     EXPECT_FALSE(form->ImportLayout());
     EXPECT_EQ(List("ListaVarios")->count(), 2);
 }
+
+}  // namespace

@@ -97,8 +97,6 @@ protected:
     QPointer<TfrmEditorComprobante> form;
 };
 
-}  // namespace
-
 TEST_F(DesignerEndToEnd, AnOperatorDesignsThePaySlipAndARunPrintsWithIt) {
     ASSERT_EQ(db.Count("SELECT COUNT(*) FROM COMPROBANTES_DISENIO"), 0);
     form = new TfrmEditorComprobante();
@@ -222,3 +220,5 @@ TEST_F(DesignerEndToEnd, AnOperatorDesignsThePaySlipAndARunPrintsWithIt) {
     ASSERT_TRUE(TLiquidacionTarvelo(1).Preparar("L1"));
     EXPECT_EQ(designed, Pages());
 }
+
+}  // namespace

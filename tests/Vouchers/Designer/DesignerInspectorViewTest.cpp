@@ -312,8 +312,6 @@ TEST(DesignerMemoEditor, TheTextShowsOneLinePerSegmentAndComesBackJoined) {
     EXPECT_TRUE(editor.Memo()->font().fixedPitch());
 }
 
-}  // namespace
-
 TEST_F(DesignerInspectorView, TheSameRowsShownAgainPutTheValueBackInTheOpenEditor) {
     view.ShowDocument(&voucher);
     ASSERT_NE(view.TextEditor(), nullptr);
@@ -337,3 +335,5 @@ TEST_F(DesignerInspectorView, TheSameRowsShownAgainPutTheValueBackInTheOpenEdito
     EXPECT_EQ(view.ListEditor()->currentText(), "Windows");
     EXPECT_EQ(view.ValuesGrid()->currentRow(), 1);
 }
+
+}  // namespace

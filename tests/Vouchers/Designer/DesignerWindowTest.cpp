@@ -41,8 +41,6 @@ TComprobanteItem* FreeText(TComprobante& v, const QString& key, int col, int row
     return item;
 }
 
-}  // namespace
-
 // ---- the page and its geometry
 
 TEST_F(DesignerWindow, ZoomStepsMoveEveryControlToItsZoomedCellAndStopAtTheirLimits) {
@@ -464,3 +462,5 @@ TEST_F(DesignerWindow, AChecksKeyIsNoClickAndTheNextClickSelects) {
     EXPECT_EQ(form->Selection().size(), 1u);
     EXPECT_EQ(form->Selection().front()->Item()->Key(), "B1");
 }
+
+}  // namespace
