@@ -132,7 +132,8 @@ double CreateRepeated(TSystemDataManager& m, int days) {
     TRegistroDestinatario* group = alta->AddDestinatario();
     group->SetTipo(QChar('G'));
     group->SetDestinatarioUuid(QStringLiteral("G4"));
-    if (!alta->SaveObject() || alta->SavedTasks() != days) std::fprintf(stderr, "alta: %d tareas\n", alta->SavedTasks());
+    if (!alta->SaveObject() || alta->SavedTasks() != days)
+        std::fprintf(stderr, "alta: %d tareas\n", alta->SavedTasks());
     (void)m;
     return t.nsecsElapsed() / 1e9;
 }
@@ -198,9 +199,10 @@ int main(int argc, char** argv) {
         const double objects = SaveObjects(m, days);
         const double repeated = CreateRepeated(m, days);
         saveRatios.push_back(repeated / objects);
-        std::printf("round %d: agenda %.3f s (queries, sort and overdue list %.3f s, show and paint %.3f s; raw %.3f s), "
-                    "repeated creation %.3f s (objects %.3f s)\n",
-                    r + 1, open, built, open - built, floor, repeated, objects);
+        std::printf(
+            "round %d: agenda %.3f s (queries, sort and overdue list %.3f s, show and paint %.3f s; raw %.3f s), "
+            "repeated creation %.3f s (objects %.3f s)\n",
+            r + 1, open, built, open - built, floor, repeated, objects);
     }
     std::printf("agenda open vs raw select ratio: %.2f\n", Median(openRatios));
     std::printf("repeat creation vs object save ratio: %.2f\n", Median(saveRatios));

@@ -62,12 +62,14 @@ int main(int argc, char** argv) {
         params.database = file;
         params.user = "SYSDBA";
         auto a = TFbAttachment::CreateDatabase(params, false);
-        Exec(*a, "CREATE TABLE FILAS (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(60), IMPORTE NUMERIC(15,2), "
-                 "FECHA DATE, NOTA VARCHAR(200))");
-        Exec(*a, QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                         "INSERT INTO FILAS VALUES (:I, 'Empleado número ' || :I, :I * 1.25, DATEADD(:I / 100 DAY TO "
-                         "DATE '2000-01-01'), 'Liquidación de haberes del período ' || MOD(:I, 12)); I = I + 1; END END")
-                     .arg(rows));
+        Exec(*a,
+             "CREATE TABLE FILAS (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(60), IMPORTE NUMERIC(15,2), "
+             "FECHA DATE, NOTA VARCHAR(200))");
+        Exec(*a,
+             QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                     "INSERT INTO FILAS VALUES (:I, 'Empleado número ' || :I, :I * 1.25, DATEADD(:I / 100 DAY TO "
+                     "DATE '2000-01-01'), 'Liquidación de haberes del período ' || MOD(:I, 12)); I = I + 1; END END")
+                 .arg(rows));
         a->Detach();
     }
     RegisterSecurityClasses();

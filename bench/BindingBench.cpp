@@ -62,16 +62,17 @@ TExportTable Table(int rows) {
     t.alignments = {TExportAlignment::Right, TExportAlignment::Left,  TExportAlignment::Left,
                     TExportAlignment::Left,  TExportAlignment::Right, TExportAlignment::Right};
     for (int r = 0; r < rows; ++r)
-        t.rows.push_back({QString::number(r + 1), QStringLiteral("Pérez, Juan %1").arg(r), QStringLiteral("20-%1-3").arg(30000000 + r),
-                          QStringLiteral("Administración"), QStringLiteral("%1,00").arg(250000 + r), QStringLiteral("%1,50").arg(210000 + r)});
+        t.rows.push_back({QString::number(r + 1), QStringLiteral("Pérez, Juan %1").arg(r),
+                          QStringLiteral("20-%1-3").arg(30000000 + r), QStringLiteral("Administración"),
+                          QStringLiteral("%1,00").arg(250000 + r), QStringLiteral("%1,50").arg(210000 + r)});
     return t;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int repeats = smoke ? 1 : 20;

@@ -30,9 +30,9 @@ using namespace tarvelo;
 
 namespace {
 
+using bench::Fill;
 using bench::TbMovimiento;
 using bench::TbSucursal;
-using bench::Fill;
 
 void Paint(QWidget* w) {
     w->repaint();
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         Paint(window);
         const double open = t.nsecsElapsed() / 1e9;
         if (rawRows != count || loadedAtFirstPaint != count) {
-            std::fprintf(stderr, "filas: %d en crudo, %d en la grilla, %d esperadas\n", rawRows, loadedAtFirstPaint, count);
+            std::fprintf(stderr, "filas: %d en crudo, %d en la grilla, %d esperadas\n", rawRows, loadedAtFirstPaint,
+                         count);
             return 1;
         }
         openRatios.push_back(open / floor);

@@ -7,8 +7,8 @@
 namespace tarvelo::bench {
 
 inline void DeclareEstado(TSystemObject* o) {
-    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                             TValue(QStringLiteral("A")))
+    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                             {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
 }
 
@@ -39,7 +39,8 @@ public:
         AddDoubleProperty(QStringLiteral("COMPROBANTE"), 8);
         AddDateProperty(QStringLiteral("FECHA"));
         AddBooleanProperty(QStringLiteral("CONCILIADO"));
-        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("DC"), {QStringLiteral("Débito"), QStringLiteral("Crédito")});
+        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("DC"),
+                              {QStringLiteral("Débito"), QStringLiteral("Crédito")});
         AddLinkedObjectProperty(QStringLiteral("SUCURSAL"), TbSucursal::StaticClass());
         DeclareEstado(this);
         AddSumary(QStringLiteral("IMPORTE"), skSum);
@@ -50,10 +51,13 @@ public:
 inline void Fill(TSystemDataManager& m, int rows) {
     TSystemData* d = m.AcquireData(0);
     for (int i = 0; i < 50; ++i)
-        d->ExecDts(0, QStringLiteral("INSERT INTO B_SUCURSALES (UUID, NOMBRE, ESTADO) VALUES ('S%1', 'Sucursal %1', 'A')").arg(i));
-    d->SetSQL(1, QStringLiteral("INSERT INTO B_MOVIMIENTOS (UUID, DETALLE, NUMERO, IMPORTE, COMPROBANTE, FECHA, "
-                                "CONCILIADO, TIPO, SUCURSAL, ESTADO) VALUES (:U, :D, :N, :I, :C, '2024-03-01', 'F', 'D', :S, "
-                                "'A')"));
+        d->ExecDts(0,
+                   QStringLiteral("INSERT INTO B_SUCURSALES (UUID, NOMBRE, ESTADO) VALUES ('S%1', 'Sucursal %1', 'A')")
+                       .arg(i));
+    d->SetSQL(
+        1, QStringLiteral("INSERT INTO B_MOVIMIENTOS (UUID, DETALLE, NUMERO, IMPORTE, COMPROBANTE, FECHA, "
+                          "CONCILIADO, TIPO, SUCURSAL, ESTADO) VALUES (:U, :D, :N, :I, :C, '2024-03-01', 'F', 'D', :S, "
+                          "'A')"));
     for (int i = 0; i < rows; ++i) {
         d->SetParamString(1, 0, QStringLiteral("M%1").arg(i));
         d->SetParamString(1, 1, QStringLiteral("Movimiento número %1").arg(i));

@@ -31,9 +31,9 @@ using namespace tarvelo;
 
 namespace {
 
+using bench::Fill;
 using bench::TbMovimiento;
 using bench::TbSucursal;
-using bench::Fill;
 
 // One cell as the floor keeps it: a text or a number, and its format's index.
 struct TCell {
@@ -44,9 +44,19 @@ struct TCell {
 
 // The floor: the same cells, already typed, written with the same formats.
 double WriteDirect(const std::vector<std::vector<TCell>>& rows, const QString& path) {
-    static const char* const numberFormats[] = {nullptr,  "dd/MM/yyyy", "dd/MM/yyyy hh:mm", "hh:mm", "#,##0",
-                                                "#,##0.00", nullptr,      "0000-00000000",    "$ #,##0.00;[Red]$ -#,##0.00",
-                                                "0.00%",  "0%",       "#,##0",            "#,##0.00"};
+    static const char* const numberFormats[] = {nullptr,
+                                                "dd/MM/yyyy",
+                                                "dd/MM/yyyy hh:mm",
+                                                "hh:mm",
+                                                "#,##0",
+                                                "#,##0.00",
+                                                nullptr,
+                                                "0000-00000000",
+                                                "$ #,##0.00;[Red]$ -#,##0.00",
+                                                "0.00%",
+                                                "0%",
+                                                "#,##0",
+                                                "#,##0.00"};
     QElapsedTimer t;
     t.start();
     const QByteArray name = path.toLocal8Bit();
@@ -62,8 +72,8 @@ double WriteDirect(const std::vector<std::vector<TCell>>& rows, const QString& p
         for (size_t c = 0; c < rows[r].size(); ++c) {
             const TCell& cell = rows[r][c];
             if (!cell.text.isEmpty())
-                worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 4), static_cast<lxw_col_t>(c), cell.text.constData(),
-                                       formats[cell.format]);
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 4), static_cast<lxw_col_t>(c),
+                                       cell.text.constData(), formats[cell.format]);
             else
                 worksheet_write_number(sheet, static_cast<lxw_row_t>(r + 4), static_cast<lxw_col_t>(c), cell.number,
                                        formats[cell.format]);
@@ -150,8 +160,8 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         QString error;
-        if (!WriteBrowseWorkbook(*window->BrowseObject(), *row, grid, window->Config(), TBrowseWorkbookTitles{}, exported,
-                                 &error)) {
+        if (!WriteBrowseWorkbook(*window->BrowseObject(), *row, grid, window->Config(), TBrowseWorkbookTitles{},
+                                 exported, &error)) {
             std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
             return 1;
         }

@@ -32,8 +32,9 @@ void Fill(TSystemDataManager& m, int provinces, int cities) {
         d->SetParamString(1, 2, QStringLiteral("Provincia %1").arg(i));
         d->ExecuteDts(1);
     }
-    d->SetSQL(2, QStringLiteral("INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, UUID_PROVINCIA, ESTADO) VALUES (:U, :C, :N, "
-                                ":P, 'A')"));
+    d->SetSQL(2,
+              QStringLiteral("INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, UUID_PROVINCIA, ESTADO) VALUES (:U, :C, :N, "
+                             ":P, 'A')"));
     for (int i = 0; i < cities; ++i) {
         d->SetParamString(2, 0, QStringLiteral("CIUDAD_%1").arg(i));
         d->SetParamString(2, 1, QStringLiteral("C%1").arg(i));

@@ -57,7 +57,8 @@ public:
             for (const char* p : {"X", "X1", "Y", "Y1"})
                 item->SetPropertyValue(QString::fromLatin1(p), TValue(qint64(2 + f)));
             for (const char* p : {"X2", "Y2"}) item->SetPropertyValue(QString::fromLatin1(p), TValue(qint64(40 + f)));
-            item->SetPropertyValue(QStringLiteral("TEXT"), TValue(QStringLiteral("Texto fijo %1|segunda línea").arg(f)));
+            item->SetPropertyValue(QStringLiteral("TEXT"),
+                                   TValue(QStringLiteral("Texto fijo %1|segunda línea").arg(f)));
         }
     }
     void DefineItems() override {
@@ -68,8 +69,9 @@ public:
                         i % 3 == 0 ? TAlignment::Right : TAlignment::Left, 25);
         AddItem(tiDetail, QStringLiteral("DETALLE"), TAlignment::Left, 0, QStringLiteral("Detalle"));
         for (int c = 0; c < kColumns; ++c)
-            AddDetailColumn(tiDetailColumn, QStringLiteral("COL_%1").arg(c), c == 0 ? TAlignment::Left : TAlignment::Right,
-                            c == 1 ? 30 : 12, QStringLiteral("DETALLE"), QStringLiteral("Columna %1").arg(c));
+            AddDetailColumn(tiDetailColumn, QStringLiteral("COL_%1").arg(c),
+                            c == 0 ? TAlignment::Left : TAlignment::Right, c == 1 ? 30 : 12, QStringLiteral("DETALLE"),
+                            QStringLiteral("Columna %1").arg(c));
     }
 };
 

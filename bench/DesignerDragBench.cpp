@@ -22,8 +22,8 @@ void Mouse(QWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButton button
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int steps = IsSmoke(argc, argv) ? 4 : 100;
     TBenchDatabase db;

@@ -12,19 +12,28 @@ inline void PopulateDocumentos(TSystemDataManager& m, int employees) {
     InTransaction(m, [&](TSystemData& d) {
         auto t = [](const QString& s) { return TFbValue::FromText(s); };
         auto f = [](double v) { return TFbValue::FromDouble(v); };
-        Exec(d, "INSERT INTO ACTIVIDADES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_ACT', '1', 'Metalurgia', 'A')", {});
+        Exec(d, "INSERT INTO ACTIVIDADES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_ACT', '1', 'Metalurgia', 'A')",
+             {});
         Exec(d, "INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, ESTADO) VALUES ('B_CIU', '1', 'Avellaneda', 'A')", {});
         Exec(d, "INSERT INTO SECTORES (UUID, NOMBRE, ESTADO) VALUES ('B_SECTOR', 'Taller', 'A')", {});
-        Exec(d, "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_BANCO', 11, 'Banco Nación', 'A')", {});
-        Exec(d, "INSERT INTO CLASIFICACIONES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_CLF', '1', 'Oficial', 'A')", {});
-        Exec(d, "INSERT INTO EMPLEADOS_TAREAS (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_TAREA', '1', 'Tornero', 'A')", {});
-        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CIUDAD, CUIT, NUMERO_INSCRIPCION, ACTIVIDAD, ESTADO) "
-                "VALUES ('B_EMPRESA', 'Metalúrgica Sur', 'Mitre 100', '1870', 'B_CIU', '30-70000000-8', '4455', 'B_ACT', 'A')",
+        Exec(d, "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_BANCO', 11, 'Banco Nación', 'A')",
              {});
-        Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, FECHA_PAGO, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, "
-                "PERIODO_MES, NUMERO, BANCO, ESTADO) VALUES ('B_LIQ', 'B_EMPRESA', '2024-03-31', '2024-04-04', 'M', 'T', 2024, 3, "
-                "1, 'B_BANCO', 'A')",
+        Exec(d, "INSERT INTO CLASIFICACIONES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_CLF', '1', 'Oficial', 'A')",
              {});
+        Exec(d,
+             "INSERT INTO EMPLEADOS_TAREAS (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('B_TAREA', '1', 'Tornero', 'A')",
+             {});
+        Exec(
+            d,
+            "INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CIUDAD, CUIT, NUMERO_INSCRIPCION, ACTIVIDAD, ESTADO) "
+            "VALUES ('B_EMPRESA', 'Metalúrgica Sur', 'Mitre 100', '1870', 'B_CIU', '30-70000000-8', '4455', 'B_ACT', 'A')",
+            {});
+        Exec(
+            d,
+            "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, FECHA_PAGO, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, "
+            "PERIODO_MES, NUMERO, BANCO, ESTADO) VALUES ('B_LIQ', 'B_EMPRESA', '2024-03-31', '2024-04-04', 'M', 'T', 2024, 3, "
+            "1, 'B_BANCO', 'A')",
+            {});
         // R, N, D, G and C concepts; C lines are read and left out of the ledger
         const char* tipos = "RRRRRRRRNNNDDDDDDDDGCRRRR";
         for (int c = 0; c < kLineas; ++c)
@@ -54,8 +63,9 @@ inline void PopulateDocumentos(TSystemDataManager& m, int employees) {
                   t(BenchCuil(e)), f(500000 + e), t(uuid + QStringLiteral("_CB"))});
             Exec(d, cuenta, {t(uuid + QStringLiteral("_CB")), t(uuid), t(QStringLiteral("4010-%1").arg(e))});
             for (int k = 0; k < e % 3; ++k)
-                Exec(d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(QStringLiteral("Familiar %1").arg(k)),
-                                   t(k == 0 ? "C" : "H")});
+                Exec(d, familiar,
+                     {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(QStringLiteral("Familiar %1").arg(k)),
+                      t(k == 0 ? "C" : "H")});
             const QString slip = uuid + QStringLiteral("_R");
             double haberes = 0, asignaciones = 0, descuentos = 0;
             for (int c = 0; c < kLineas; ++c) {
@@ -65,10 +75,12 @@ inline void PopulateDocumentos(TSystemDataManager& m, int employees) {
                              x = tipo == 'D' || tipo == 'G' ? importe : 0, k = tipo == 'C' ? importe : 0;
                 haberes += h, asignaciones += a, descuentos += x;
                 Exec(d, detalle,
-                     {t(slip + QStringLiteral("_%1").arg(c)), t(slip), t(QStringLiteral("B_CON_%1").arg(c)), f(1), f(importe),
-                      f(h), f(a), f(x), f(k)});
+                     {t(slip + QStringLiteral("_%1").arg(c)), t(slip), t(QStringLiteral("B_CON_%1").arg(c)), f(1),
+                      f(importe), f(h), f(a), f(x), f(k)});
             }
-            Exec(d, recibo, {t(slip), t(uuid), f(haberes), f(asignaciones), f(descuentos), f(haberes + asignaciones - descuentos)});
+            Exec(
+                d, recibo,
+                {t(slip), t(uuid), f(haberes), f(asignaciones), f(descuentos), f(haberes + asignaciones - descuentos)});
         }
     });
 }

@@ -117,7 +117,8 @@ TRawRow RawRow(TSystemObject& o, const QString& ownerUuid, const QString& sessio
 std::vector<TRawRow> RawRows(TPersonal& p, const QString& session) {
     std::vector<TRawRow> rows;
     const QString owner = NewShortUuid();
-    for (TEmbededListProperty* list : {p.GetGrupoFamiliar(), p.GetCuentaBancaria(), p.GetConceptos(), p.GetConceptosVariables()})
+    for (TEmbededListProperty* list :
+         {p.GetGrupoFamiliar(), p.GetCuentaBancaria(), p.GetConceptos(), p.GetConceptosVariables()})
         for (int k = 0; k < list->GetCount(); ++k) rows.push_back(RawRow(*list->GetItem(k), owner, session));
     rows.push_back(RawRow(p, owner, session));
     rows.back().values.front() = TFbValue::FromText(owner);
@@ -135,10 +136,12 @@ double RawInsert(TSystemDataManager& m, TEmployees& employees) {
         if (statements.count(row.table)) continue;
         QStringList marks;
         for (const QString& column : row.columns)
-            marks << (column == QLatin1String("ULTIMO_CAMBIO_FECHA") ? QStringLiteral("CURRENT_TIMESTAMP") : QStringLiteral("?"));
+            marks << (column == QLatin1String("ULTIMO_CAMBIO_FECHA") ? QStringLiteral("CURRENT_TIMESTAMP")
+                                                                     : QStringLiteral("?"));
         auto s = std::make_unique<TFbStatement>(*m.Attachment());
-        s->Prepare(tx, QStringLiteral("INSERT INTO ") + row.table + QStringLiteral(" (") + row.columns.join(QChar(',')) +
-                           QStringLiteral(") VALUES (") + marks.join(QChar(',')) + QChar(')'));
+        s->Prepare(tx, QStringLiteral("INSERT INTO ") + row.table + QStringLiteral(" (") +
+                           row.columns.join(QChar(',')) + QStringLiteral(") VALUES (") + marks.join(QChar(',')) +
+                           QChar(')'));
         statements[row.table] = std::move(s);
     }
     QElapsedTimer timer;
@@ -154,11 +157,12 @@ double RawSelect(TSystemDataManager& m, const QStringList& keys) {
     TFbTransaction tx(*m.Attachment());
     tx.Start();
     std::vector<std::unique_ptr<TFbStatement>> selects;
-    for (const char* sql : {"SELECT * FROM EMPLEADOS WHERE UUID = ?",
-                            "SELECT * FROM EMPLEADOS_FAMILIARES WHERE PERSONAL = ? AND ESTADO<>'D'",
-                            "SELECT * FROM EMPLEADOS_CUENTAS_BANCARIAS WHERE PERSONAL = ? AND ESTADO<>'D' ORDER BY ORDEN",
-                            "SELECT * FROM EMPLEADOS_CONCEPTOS WHERE PERSONAL = ? AND ESTADO<>'D'",
-                            "SELECT * FROM EMPLEADOS_VARIABLES WHERE PERSONAL = ? AND ESTADO<>'D'"}) {
+    for (const char* sql :
+         {"SELECT * FROM EMPLEADOS WHERE UUID = ?",
+          "SELECT * FROM EMPLEADOS_FAMILIARES WHERE PERSONAL = ? AND ESTADO<>'D'",
+          "SELECT * FROM EMPLEADOS_CUENTAS_BANCARIAS WHERE PERSONAL = ? AND ESTADO<>'D' ORDER BY ORDEN",
+          "SELECT * FROM EMPLEADOS_CONCEPTOS WHERE PERSONAL = ? AND ESTADO<>'D'",
+          "SELECT * FROM EMPLEADOS_VARIABLES WHERE PERSONAL = ? AND ESTADO<>'D'"}) {
         selects.push_back(std::make_unique<TFbStatement>(*m.Attachment()));
         selects.back()->Prepare(tx, QString::fromLatin1(sql));
     }

@@ -30,13 +30,20 @@ void Populate(TSystemDataManager& m, int employees) {
         auto i = [](qint64 v) { return TFbValue::FromInteger(v); };
         auto f = [](double v) { return TFbValue::FromDouble(v); };
         InsertAfipCodes(d);
-        Exec(d, "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GRAN BUENOS AIRES', "
-                "'P', 'A')", {});
-        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
-                "'30-71234567-1', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')", {});
+        Exec(
+            d,
+            "INSERT INTO ZONAS (UUID, CODIGO, DESCRIPCION, PROVINCIA, ESTADO) VALUES ('B_ZONA', '1', 'GRAN BUENOS AIRES', "
+            "'P', 'A')",
+            {});
+        Exec(d,
+             "INSERT INTO EMPRESAS (UUID, NOMBRE, CUIT, TIPO_EMPLEADOR, ZONA, ESTADO) VALUES ('B_EMPRESA', 'Medición', "
+             "'30-71234567-1', 'B_TIPO_EMPLEADOR', 'B_ZONA', 'A')",
+             {});
         for (int r = 0; r < 2; ++r)
-            Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO) VALUES (?, 'B_EMPRESA', ?, ?, 'A')",
-                 {t(QStringLiteral("B_LIQ_%1").arg(r)), t(r == 0 ? "2025-03-15" : "2025-03-31"), t(r == 0 ? "Q" : "M")});
+            Exec(
+                d,
+                "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO) VALUES (?, 'B_EMPRESA', ?, ?, 'A')",
+                {t(QStringLiteral("B_LIQ_%1").arg(r)), t(r == 0 ? "2025-03-15" : "2025-03-31"), t(r == 0 ? "Q" : "M")});
         const QString empleado = QStringLiteral(
             "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, MNI, CONDICION, ACTIVIDAD, "
             "MODALIDAD, SINIESTRADO, SITUACION, OBRA_SOCIAL, SEGURO_VIDA, CONVENCIONADO, CORRESPONDE_REDUCCION, ESTADO) VALUES "
@@ -46,28 +53,53 @@ void Populate(TSystemDataManager& m, int employees) {
             "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
             "'Familiar', ?, 'T', ?, 'A')");
         QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO"};
-        for (const QString& c : QStringList{"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO",
-                                            "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC",
-                                            "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART", "AJUSTE_APORTE_DECRETO_561",
-                                            "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL",
-                                            "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL",
-                                            "CONTRIB_TAREA_DIF_SEG_SOCIAL", "BASE1", "BASE2", "BASE3", "BASE4", "BASE5", "BASE6",
-                                            "BASE7", "BASE8", "BASE9", "HABERES", "ASIGNACIONES", "PRESENCIAS",
-                                            "HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS"})
+        for (const QString& c : QStringList{"SUELDO",
+                                            "ADICIONAL_REMUNERATIVO",
+                                            "ADICIONAL_NO_REMUNERATIVO",
+                                            "ADICIONAL_ZONA_DESFAVORABLE",
+                                            "PREMIO",
+                                            "ADICIONAL_HORAS_EXTRAS",
+                                            "SAC",
+                                            "VACACIONES",
+                                            "MATERNIDAD",
+                                            "NO_REMUNERATIVO_ART",
+                                            "AJUSTE_APORTE_DECRETO_561",
+                                            "INCREMENTO_SALARIAL_DECRETO_14",
+                                            "APORTE_ADICIONAL_OBRA_SOCIAL",
+                                            "CONTRIB_ADICIONAL_OBRA_SOCIAL",
+                                            "APORTE_ADICIONAL_SEG_SOCIAL",
+                                            "CONTRIB_TAREA_DIF_SEG_SOCIAL",
+                                            "BASE1",
+                                            "BASE2",
+                                            "BASE3",
+                                            "BASE4",
+                                            "BASE5",
+                                            "BASE6",
+                                            "BASE7",
+                                            "BASE8",
+                                            "BASE9",
+                                            "HABERES",
+                                            "ASIGNACIONES",
+                                            "PRESENCIAS",
+                                            "HORAS_NORMALES",
+                                            "PRE_ENT_HORAS",
+                                            "POS_SAL_HORAS"})
             columns << c;
         QString marks;
         for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
-        const QString recibo = QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
+        const QString recibo =
+            QStringLiteral("INSERT INTO LIQ_RECIBOS (%1) VALUES (%2)").arg(columns.join(", "), marks);
         for (int e = 0; e < employees; ++e) {
             const QString uuid = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
             Exec(d, empleado,
-                 {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e)),
-                  t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150000.5)});
+                 {t(uuid), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)),
+                  t(BenchCuil(e)), t(e % 3 == 0 ? "C" : "S"), t(e % 2 == 0 ? "D" : "H"), f(e % 5 == 0 ? 0 : 150000.5)});
             for (int k = 0; k < e % 3; ++k)
-                Exec(d, familiar, {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
+                Exec(d, familiar,
+                     {t(uuid + QStringLiteral("_F%1").arg(k)), t(uuid), t(k == 0 ? "H" : "C"), t(k == 1 ? "T" : "F")});
             for (int r = 0; r < 2; ++r) {
-                std::vector<TFbValue> v = {t(uuid + QStringLiteral("_R%1").arg(r)), t(QStringLiteral("B_LIQ_%1").arg(r)), t(uuid),
-                                           t("A")};
+                std::vector<TFbValue> v = {t(uuid + QStringLiteral("_R%1").arg(r)),
+                                           t(QStringLiteral("B_LIQ_%1").arg(r)), t(uuid), t("A")};
                 // APORTE_ADICIONAL_SEG_SOCIAL is a percentage
                 for (int k = 0; k < 27; ++k) v.push_back(f(k == 14 ? 1.5 : 1000.25 * (k + 1) + e));
                 for (int k = 0; k < 4; ++k) v.push_back(i(k == 0 ? 15 : k == 1 ? 80 : 2));
@@ -79,17 +111,19 @@ void Populate(TSystemDataManager& m, int employees) {
 
 // One prepared SELECT of the pay-slip rows of the range with every column the fill reads.
 double RawSelect(TSystemDataManager& m, size_t expected) {
-    return bench::RawSelect(m, QStringLiteral(
-        "SELECT LR.PERSONAL, LR.SUELDO, LR.ADICIONAL_REMUNERATIVO, LR.ADICIONAL_NO_REMUNERATIVO, "
-        "LR.ADICIONAL_ZONA_DESFAVORABLE, LR.PREMIO, LR.ADICIONAL_HORAS_EXTRAS, LR.SAC, LR.VACACIONES, LR.MATERNIDAD, "
-        "LR.NO_REMUNERATIVO_ART, LR.AJUSTE_APORTE_DECRETO_561, LR.INCREMENTO_SALARIAL_DECRETO_14, "
-        "LR.APORTE_ADICIONAL_OBRA_SOCIAL, LR.CONTRIB_ADICIONAL_OBRA_SOCIAL, LR.APORTE_ADICIONAL_SEG_SOCIAL, "
-        "LR.CONTRIB_TAREA_DIF_SEG_SOCIAL, LR.BASE1, LR.BASE2, LR.BASE3, LR.BASE4, LR.BASE5, LR.BASE6, LR.BASE7, "
-        "LR.BASE8, LR.BASE9, LR.HABERES, LR.ASIGNACIONES, LR.PRESENCIAS, LR.HORAS_NORMALES, LR.PRE_ENT_HORAS, "
-        "LR.POS_SAL_HORAS FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON (LR.LIQUIDACION = L.UUID) WHERE L.EMPRESA = ? "
-        "AND L.FECHA_LIQUIDACION >= ? AND L.FECHA_LIQUIDACION < ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
-                     {TFbValue::FromText("B_EMPRESA"), TFbValue::FromText("2025-03-01"), TFbValue::FromText("2025-04-01")},
-                     expected);
+    return bench::RawSelect(
+        m,
+        QStringLiteral(
+            "SELECT LR.PERSONAL, LR.SUELDO, LR.ADICIONAL_REMUNERATIVO, LR.ADICIONAL_NO_REMUNERATIVO, "
+            "LR.ADICIONAL_ZONA_DESFAVORABLE, LR.PREMIO, LR.ADICIONAL_HORAS_EXTRAS, LR.SAC, LR.VACACIONES, LR.MATERNIDAD, "
+            "LR.NO_REMUNERATIVO_ART, LR.AJUSTE_APORTE_DECRETO_561, LR.INCREMENTO_SALARIAL_DECRETO_14, "
+            "LR.APORTE_ADICIONAL_OBRA_SOCIAL, LR.CONTRIB_ADICIONAL_OBRA_SOCIAL, LR.APORTE_ADICIONAL_SEG_SOCIAL, "
+            "LR.CONTRIB_TAREA_DIF_SEG_SOCIAL, LR.BASE1, LR.BASE2, LR.BASE3, LR.BASE4, LR.BASE5, LR.BASE6, LR.BASE7, "
+            "LR.BASE8, LR.BASE9, LR.HABERES, LR.ASIGNACIONES, LR.PRESENCIAS, LR.HORAS_NORMALES, LR.PRE_ENT_HORAS, "
+            "LR.POS_SAL_HORAS FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON (LR.LIQUIDACION = L.UUID) WHERE L.EMPRESA = ? "
+            "AND L.FECHA_LIQUIDACION >= ? AND L.FECHA_LIQUIDACION < ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
+        {TFbValue::FromText("B_EMPRESA"), TFbValue::FromText("2025-03-01"), TFbValue::FromText("2025-04-01")},
+        expected);
 }
 
 }  // namespace

@@ -56,10 +56,18 @@ void Fill(TBaseComercialPrueba& c, int invoices, int items) {
     c.Fila("PROVINCIAS", {{"UUID", "P"}, {"DESCRIPCION", "Buenos Aires"}});
     c.Fila("CIUDADES", {{"UUID", "C"}, {"PROVINCIA", "P"}});
     for (const char* p : {"CLI", "TRA", "VEN"})
-        c.Fila("PERSONAS", {{"UUID", p}, {"NUMERO", 1}, {"CODIGO", p}, {"NOMBRE_DE_FANTASIA", "Nombre de fantasía"},
-                            {"RAZON_SOCIAL", "Razón social SRL"}, {"DIRECCION", "Calle 123"}, {"LOCALIDAD", "Localidad"},
-                            {"CIUDAD", "C"}, {"CONDICION_DE_IVA", "I"}, {"CUIT", "30-71234567-8"},
-                            {"OBSERVACIONES", "Observaciones de la persona"}, {"ENTREGA", "P"}});
+        c.Fila("PERSONAS", {{"UUID", p},
+                            {"NUMERO", 1},
+                            {"CODIGO", p},
+                            {"NOMBRE_DE_FANTASIA", "Nombre de fantasía"},
+                            {"RAZON_SOCIAL", "Razón social SRL"},
+                            {"DIRECCION", "Calle 123"},
+                            {"LOCALIDAD", "Localidad"},
+                            {"CIUDAD", "C"},
+                            {"CONDICION_DE_IVA", "I"},
+                            {"CUIT", "30-71234567-8"},
+                            {"OBSERVACIONES", "Observaciones de la persona"},
+                            {"ENTREGA", "P"}});
     c.Fila("CLIENTES_ESTABLECIMIENTOS", {{"UUID", "EST"}, {"CODIGO", "E1"}, {"CIUDAD", "C"}, {"TRANSPORTE", "TRA"}});
     c.Fila("CONDICIONES_DE_VENTA", {{"UUID", "CV"}, {"DESCRIPCION", "Contado"}});
     c.Fila("PRECIOS_LISTAS", {{"UUID", "PL"}, {"DESCRIPCION", "Mayorista"}});
@@ -68,30 +76,33 @@ void Fill(TBaseComercialPrueba& c, int invoices, int items) {
     for (int a = 0; a < items; ++a) {
         const QString n = QString::number(a);
         cabeceras.push_back({Text("AC" + n), Text("ART" + n), Text("Artículo " + n), Text("UN")});
-        articulos.push_back({Text("AI" + n), Text("77900" + n), Text("Artículo de prueba número " + n), Text("AC" + n)});
+        articulos.push_back(
+            {Text("AI" + n), Text("77900" + n), Text("Artículo de prueba número " + n), Text("AC" + n)});
     }
     for (int f = 0; f < invoices; ++f) {
         const QString u = QStringLiteral("F%1").arg(f);
-        facturas.push_back({Text(u), Text("A"), Number(1000 + f), Text("CLI"), Text("EST"), Text("VEN"), Text("CV"), Text("PL"),
-                            Text("I"), Number(12345.67), Number(10), Number(1234.57), Number(11111.1), Number(11111.1),
-                            Number(2333.33), Number(13444.43), Text("Observaciones de la factura"), Text("A")});
+        facturas.push_back({Text(u), Text("A"), Number(1000 + f), Text("CLI"), Text("EST"), Text("VEN"), Text("CV"),
+                            Text("PL"), Text("I"), Number(12345.67), Number(10), Number(1234.57), Number(11111.1),
+                            Number(11111.1), Number(2333.33), Number(13444.43), Text("Observaciones de la factura"),
+                            Text("A")});
         for (int t = 0; t < 5; ++t)
-            impuestos.push_back({Text(u), Number(1000 + t), Number(21), Number(210), Text("IVA"), Text("A"), Number(t)});
+            impuestos.push_back(
+                {Text(u), Number(1000 + t), Number(21), Number(210), Text("IVA"), Text("A"), Number(t)});
         for (int v = 0; v < 2; ++v)
             vencimientos.push_back({Text(u), Text("Cuota"), Date(2026, 4 + v, 10), Number(6722.21), Text("A")});
         for (int i = 0; i < items; ++i)
-            lineas.push_back({Text(u + "I" + QString::number(i)), Text(u), Text("AI" + QString::number(i)), Number(1 + i % 7),
-                              Number(12.5 + i), Number(21), Text("A"), Number(i)});
+            lineas.push_back({Text(u + "I" + QString::number(i)), Text(u), Text("AI" + QString::number(i)),
+                              Number(1 + i % 7), Number(12.5 + i), Number(21), Text("A"), Number(i)});
     }
     c.Filas("ARTICULOS_CABECERAS", {"UUID", "CODIGO", "DESCRIPCION", "UNIDAD_DE_MEDIDA"}, cabeceras);
     c.Filas("ARTICULOS_ITEMS", {"UUID", "CODIGO_BARRAS", "DESCRIPCION", "ARTICULO_CAB"}, articulos);
     c.Filas("FACTURA_DE_VENTA",
-            {"UUID", "TIPO", "NUMERO", "CLIENTE", "ESTABLECIMIENTO", "VENDEDOR", "CONDICION_DE_VENTA", "LISTA_DE_PRECIOS",
-             "CONDICION_DE_IVA", "IMPORTE_BRUTO", "DESCUENTO", "IMPORTE_DESCUENTO", "IMPORTE_NETO", "IMPORTE_GRAVADO",
-             "IMPORTE_IVA", "IMPORTE_TOTAL", "OBSERVACIONES", "ESTADO"},
+            {"UUID", "TIPO", "NUMERO", "CLIENTE", "ESTABLECIMIENTO", "VENDEDOR", "CONDICION_DE_VENTA",
+             "LISTA_DE_PRECIOS", "CONDICION_DE_IVA", "IMPORTE_BRUTO", "DESCUENTO", "IMPORTE_DESCUENTO", "IMPORTE_NETO",
+             "IMPORTE_GRAVADO", "IMPORTE_IVA", "IMPORTE_TOTAL", "OBSERVACIONES", "ESTADO"},
             facturas);
-    c.Filas("FACTURA_DE_VENTA_IMPUESTO", {"FACTURA_DE_VENTA", "BASE", "ALICUOTA", "IMPORTE", "IMPUESTO", "ESTADO", "ORDEN"},
-            impuestos);
+    c.Filas("FACTURA_DE_VENTA_IMPUESTO",
+            {"FACTURA_DE_VENTA", "BASE", "ALICUOTA", "IMPORTE", "IMPUESTO", "ESTADO", "ORDEN"}, impuestos);
     c.Filas("FACTURA_DE_VENTA_VENCIM", {"FACTURA_DE_VENTA", "DESCRIPCION", "FECHA", "IMPORTE", "ESTADO"}, vencimientos);
     c.Filas("factura_de_venta_item",
             {"uuid", "factura_de_venta", "articulo", "cantidad", "precio", "alicuota_iva", "estado", "orden"}, lineas);
@@ -150,7 +161,8 @@ int main(int argc, char** argv) {
     Layout(factura);
     // the statements one print runs, and their values but the document's
     std::vector<std::pair<QString, std::vector<TFbValue>>> statements;
-    SetObservadorSentencias([&](const QString& sql, const std::vector<TFbValue>& params) { statements.emplace_back(sql, params); });
+    SetObservadorSentencias(
+        [&](const QString& sql, const std::vector<TFbValue>& params) { statements.emplace_back(sql, params); });
     if (!factura.Print(QStringLiteral("F0"))) {
         std::fprintf(stderr, "the invoice did not print\n");
         return 1;

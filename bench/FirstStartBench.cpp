@@ -44,7 +44,8 @@ public:
                 case pkDouble: AddDoubleProperty(p->Name, 0); break;
                 case pkBoolean: AddBooleanProperty(p->Name, TValue(true)); break;
                 case pkStringCode:
-                    AddStringCodeProperty(p->Name, QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
+                    AddStringCodeProperty(p->Name, QStringLiteral("AD"),
+                                          {QStringLiteral("Activo"), QStringLiteral("Borrado")},
                                           TValue(QStringLiteral("A")));
                     break;
                 case pkLinkedObject: AddStringProperty(p->Name, 22); break;  // a UUID column
@@ -115,11 +116,11 @@ int main(int argc, char** argv) {
     RegisterPayrollModelClasses();
     // the reference tables only; the model's other classes stay out of both checks
     const QStringList references = {
-        "TConceptoF931", "TConceptoLSD", "TConvenio",     "TVariable",        "TDeduccion",    "TGanancias",
-        "TGananciasEscala", "TBanco",    "TBancoSucursal", "TBancoTipoCuenta", "TPaises",       "TProvincias",
-        "TCiudades",     "TActividad",   "TTipoEmpleador", "TZona",            "TCalificacion", "TTarea",
-        "TObraSocial",   "TModalidad",   "TSiniestrado",   "TCondicion",       "TSituacion",    "TSindicato",
-        "TSector"};
+        "TConceptoF931", "TConceptoLSD",     "TConvenio",  "TVariable",      "TDeduccion",
+        "TGanancias",    "TGananciasEscala", "TBanco",     "TBancoSucursal", "TBancoTipoCuenta",
+        "TPaises",       "TProvincias",      "TCiudades",  "TActividad",     "TTipoEmpleador",
+        "TZona",         "TCalificacion",    "TTarea",     "TObraSocial",    "TModalidad",
+        "TSiniestrado",  "TCondicion",       "TSituacion", "TSindicato",     "TSector"};
     std::vector<const TSystemObjectClass*> others;
     for (size_t i = before; i < RegisteredSystemObjectClasses().size(); ++i) {
         const TSystemObjectClass* cls = RegisteredSystemObjectClasses()[i];

@@ -55,8 +55,9 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
         QStringList marks;
         for (int i = 0; i < t.columns.size(); ++i) marks << QStringLiteral("?");
         inserts.push_back(std::make_unique<TFbStatement>(*m.Attachment()));
-        inserts.back()->Prepare(tx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(QString::fromLatin1(t.name), t.columns.join(QChar(',')), marks.join(QChar(','))));
+        inserts.back()->Prepare(
+            tx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QString::fromLatin1(t.name), t.columns.join(QChar(',')), marks.join(QChar(','))));
     }
     QElapsedTimer timer;
     timer.start();
@@ -71,8 +72,11 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
         for (TFbRow row : t.rows) {
             row[static_cast<std::size_t>(uuid)] =
                 TFbValue::FromText(k == 0 ? slipKeys.value(row[static_cast<std::size_t>(uuid)].text) : NewShortUuid());
-            if (recibo >= 0) row[static_cast<std::size_t>(recibo)] = TFbValue::FromText(slipKeys.value(row[static_cast<std::size_t>(recibo)].text));
-            if (liquidacion >= 0) row[static_cast<std::size_t>(liquidacion)] = TFbValue::FromText(QStringLiteral("FLOOR"));
+            if (recibo >= 0)
+                row[static_cast<std::size_t>(recibo)] =
+                    TFbValue::FromText(slipKeys.value(row[static_cast<std::size_t>(recibo)].text));
+            if (liquidacion >= 0)
+                row[static_cast<std::size_t>(liquidacion)] = TFbValue::FromText(QStringLiteral("FLOOR"));
             if (numero >= 0) row[static_cast<std::size_t>(numero)].integer += 10000000;
             for (TFbValue& v : row)
                 if (v.type == TFbValue::Text && v.text.size() > 200) v.blob = true;

@@ -27,9 +27,11 @@ struct TConceptoBench {
 
 // 30 concepts in execution order.
 inline const TConceptoBench kConceptos[] = {
-    {"SUELDO", "R", "begin CANTIDAD := 1; IMPORTE := BASICO + HORAS_NORMALES * 10; end;", "BASE1,BASE2,GANANCIAS,SAC,GRUPO1", "1"},
+    {"SUELDO", "R", "begin CANTIDAD := 1; IMPORTE := BASICO + HORAS_NORMALES * 10; end;",
+     "BASE1,BASE2,GANANCIAS,SAC,GRUPO1", "1"},
     {"ANTIG", "R", "begin CANTIDAD := ANTIGUEDAD; IMPORTE := SUELDO * 0.01; end;", "BASE1,BASE2,GANANCIAS", "2"},
-    {"PRESENT", "R", "begin CANTIDAD := 1; IMPORTE := SUELDO_IMPORTE * PORC_PRESENTISMO / 100; end;", "BASE1,GANANCIAS", "2"},
+    {"PRESENT", "R", "begin CANTIDAD := 1; IMPORTE := SUELDO_IMPORTE * PORC_PRESENTISMO / 100; end;", "BASE1,GANANCIAS",
+     "2"},
     {"ADIC01", "R", "begin CANTIDAD := 1; IMPORTE := BRUTO * 0.001 + 1; end;", "BASE1,GANANCIAS", "2"},
     {"ADIC02", "R", "begin CANTIDAD := 1; IMPORTE := BRUTO * 0.001 + 2; end;", "BASE1,GANANCIAS", "2"},
     {"ADIC03", "R", "begin CANTIDAD := 2; IMPORTE := ADIC01 + 3; end;", "BASE1,GANANCIAS", "2"},
@@ -50,7 +52,8 @@ inline const TConceptoBench kConceptos[] = {
     {"HIJOS", "N", "begin CANTIDAD := HIJOS; IMPORTE := VALOR_HIJO; end;", "", "3"},
     {"JUBIL", "D", "begin CANTIDAD := 1; IMPORTE := 11; end;", "BASE1,GANANCIAS", "18"},
     {"LEY", "D", "begin CANTIDAD := 1; IMPORTE := 3; end;", "BASE1,GANANCIAS", "18"},
-    {"OSOC", "D", "begin CANTIDAD := 1; IMPORTE := 3 + TOTAL_PORCENTAJE_ADICIONAL_OBRA_SOCIAL; end;", "BASE2,GANANCIAS", "13"},
+    {"OSOC", "D", "begin CANTIDAD := 1; IMPORTE := 3 + TOTAL_PORCENTAJE_ADICIONAL_OBRA_SOCIAL; end;", "BASE2,GANANCIAS",
+     "13"},
     {"SIND", "D", "begin CANTIDAD := 1; IMPORTE := 2; end;", "BASE1", "18"},
     {"CONTR", "C", "begin CANTIDAD := 1; IMPORTE := 18; end;", "BASE1", "18"},
     {"ART", "C", "begin CANTIDAD := 1; IMPORTE := 2.5; end;", "BASE1", "18"},
@@ -82,8 +85,9 @@ inline void InsertCompany(TSystemDataManager& m, int employees) {
     for (const TConceptoBench& c : kConceptos)
         for (const QString& f : QString::fromLatin1(c.flags).split(QChar(','), Qt::SkipEmptyParts))
             if (!flagColumns.contains(f)) flagColumns << f;
-    QString sql = QStringLiteral("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, TIPO, CALCULO, ORDEN_EJECUCION, "
-                                 "INCLUIR_EN, CODIGO_F931, ESTADO");
+    QString sql = QStringLiteral(
+        "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, TIPO, CALCULO, ORDEN_EJECUCION, "
+        "INCLUIR_EN, CODIGO_F931, ESTADO");
     for (const QString& f : flagColumns) sql += QChar(',') + f;
     sql += QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, 'T', ?, 'A'");
     for (int i = 0; i < flagColumns.size(); ++i) sql += QStringLiteral(", ?");
@@ -100,24 +104,30 @@ inline void InsertCompany(TSystemDataManager& m, int employees) {
                                   integer(orden),
                                   text(QStringLiteral("F") + QString::fromLatin1(c.f931))};
         const QStringList flags = QString::fromLatin1(c.flags).split(QChar(','), Qt::SkipEmptyParts);
-        for (const QString& f : flagColumns) row.push_back(text(flags.contains(f) ? QStringLiteral("T") : QStringLiteral("F")));
+        for (const QString& f : flagColumns)
+            row.push_back(text(flags.contains(f) ? QStringLiteral("T") : QStringLiteral("F")));
         conceptos.push_back(row);
     }
     exec(sql, conceptos);
     exec(QStringLiteral("INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, VALOR, ESTADO) VALUES (?, ?, ?, 'A')"),
          {{text(QStringLiteral("V1")), text(QStringLiteral("PORC_PRESENTISMO")), number(8.33)},
           {text(QStringLiteral("V2")), text(QStringLiteral("VALOR_HIJO")), number(12500)}});
-    exec(QStringLiteral("INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO, TIPO, TIPO_IMPORTE, IMPORTE, "
-                        "APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE) VALUES (?, ?, 'Deduccion', 'A', 'G', 'A', ?, ?, ?, ?)"),
-         {{text(QStringLiteral("D1")), text(QStringLiteral("01")), number(3500000), text(QStringLiteral("F")), number(0), number(0)},
-          {text(QStringLiteral("D2")), text(QStringLiteral("02")), number(1200000), text(QStringLiteral("T")), number(600000),
-           number(10)}});
-    exec(QStringLiteral("INSERT INTO GANANCIAS (UUID, PERIODO_ANO, DESCRIPCION, ESTADO) VALUES ('G25', 2025, 'Escala', 'A')"), {{}});
+    exec(QStringLiteral(
+             "INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO, TIPO, TIPO_IMPORTE, IMPORTE, "
+             "APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE) VALUES (?, ?, 'Deduccion', 'A', 'G', 'A', ?, ?, ?, ?)"),
+         {{text(QStringLiteral("D1")), text(QStringLiteral("01")), number(3500000), text(QStringLiteral("F")),
+           number(0), number(0)},
+          {text(QStringLiteral("D2")), text(QStringLiteral("02")), number(1200000), text(QStringLiteral("T")),
+           number(600000), number(10)}});
+    exec(QStringLiteral(
+             "INSERT INTO GANANCIAS (UUID, PERIODO_ANO, DESCRIPCION, ESTADO) VALUES ('G25', 2025, 'Escala', 'A')"),
+         {{}});
     exec(QStringLiteral("INSERT INTO GANANCIAS_ESCALA (UUID, GANANCIAS, DE_MAS_DE, HASTA, FIJO, PORCENTAJE, "
                         "SOBRE_EXCEDENTE, ESTADO) VALUES (?, 'G25', ?, ?, ?, ?, ?, 'A')"),
          {{text(QStringLiteral("T1")), number(-100000000), number(2000000), number(0), number(5), number(0)},
           {text(QStringLiteral("T2")), number(2000000), number(8000000), number(100000), number(15), number(2000000)},
-          {text(QStringLiteral("T3")), number(8000000), number(9999999999.0), number(1000000), number(35), number(8000000)}});
+          {text(QStringLiteral("T3")), number(8000000), number(9999999999.0), number(1000000), number(35),
+           number(8000000)}});
 
     std::vector<std::vector<TFbValue>> emp, asign, fam, ded, asis;
     for (int e = 0; e < employees; ++e) {
@@ -127,28 +137,35 @@ inline void InsertCompany(TSystemDataManager& m, int employees) {
                        text(horas ? QStringLiteral("H") : QStringLiteral("D")), number(horas ? 0 : 800000 + e),
                        number(e % 3 == 0 ? 50000 : 0), day(EncodeDate(2010 + e % 15, 1 + e % 12, 1))});
         for (int c = 1; c <= 30; ++c)
-            asign.push_back({text(uuid + QStringLiteral("C%1").arg(c)), text(uuid), text(QStringLiteral("C%1").arg(c, 2, 10, QChar('0')))});
+            asign.push_back({text(uuid + QStringLiteral("C%1").arg(c)), text(uuid),
+                             text(QStringLiteral("C%1").arg(c, 2, 10, QChar('0')))});
         for (int f = 0; f <= e % 2; ++f)
-            fam.push_back({text(uuid + QStringLiteral("F%1").arg(f)), text(uuid), text(f == 0 ? QStringLiteral("H") : QStringLiteral("C")),
+            fam.push_back({text(uuid + QStringLiteral("F%1").arg(f)), text(uuid),
+                           text(f == 0 ? QStringLiteral("H") : QStringLiteral("C")),
                            text(f == 1 ? QStringLiteral("T") : QStringLiteral("F")), number(f == 1 ? 1.5 : 0)});
         ded.push_back({text(uuid), text(QStringLiteral("D1"))});
         ded.push_back({text(uuid), text(QStringLiteral("D2"))});
-        if (horas) asis.push_back({text(uuid + QStringLiteral("A")), integer(e + 1), integer(160 + e % 20), integer(170 + e % 20)});
+        if (horas)
+            asis.push_back(
+                {text(uuid + QStringLiteral("A")), integer(e + 1), integer(160 + e % 20), integer(170 + e % 20)});
     }
     exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, TIPO_HORARIO, SUELDO_BASICO, MNI, FECHA_INGRESO, "
                         "EMPRESA, ESTADO, ACTIVO) VALUES (?, ?, ?, ?, ?, ?, ?, 'EMP', 'A', 'T')"),
          emp);
-    exec(QStringLiteral("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) VALUES (?, ?, ?, 'A')"), asign);
-    exec(QStringLiteral("INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, PARENTEZCO, ADHERENTE, ADICIONAL_OBRA_SOCIAL, "
-                        "ESTADO) VALUES (?, ?, ?, ?, ?, 'A')"),
+    exec(QStringLiteral("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) VALUES (?, ?, ?, 'A')"),
+         asign);
+    exec(QStringLiteral(
+             "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, PARENTEZCO, ADHERENTE, ADICIONAL_OBRA_SOCIAL, "
+             "ESTADO) VALUES (?, ?, ?, ?, ?, 'A')"),
          fam);
     exec(QStringLiteral("INSERT INTO EMPLEADOS_DEDUCCIONES (PERSONAL, DEDUCCION, ESTADO) VALUES (?, ?, 'A')"), ded);
     exec(QStringLiteral("INSERT INTO ASISTENCIA_PERSONAL (UUID, NUMERO_LIQUIDACION, LEGAJO, HORAS_NORMALES, "
                         "HORAS_TOTALES, ESTADO) VALUES (?, 1, ?, ?, ?, 'A')"),
          asis);
-    exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                        "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', 'Marzo', "
-                        "'EMP', 3, 2025, 'A', 'T')"),
+    exec(QStringLiteral(
+             "INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+             "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', 'Marzo', "
+             "'EMP', 3, 2025, 'A', 'T')"),
          {{}});
     tx.Commit();
 }

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         printer.Box(1, 1, 82, 68, 0);
         for (int r = 2; r <= 67; ++r)
             for (int w = 0; w < 8; ++w)
-                printer.Write(quint8(2 + 10 * w), quint8(r), QStringLiteral("Peña Á %1").arg(r * 8 + w, 3, 10, QChar(u'0')),
+                printer.Write(quint8(2 + 10 * w), quint8(r),
+                              QStringLiteral("Peña Á %1").arg(r * 8 + w, 3, 10, QChar(u'0')),
                               w % 2 ? TFuente{Negrita} : TFuente{});
     }
 

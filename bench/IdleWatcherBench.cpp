@@ -44,9 +44,9 @@ double SendAll(TReceiver& receiver, int count) {
     for (int i = 0; i < count; ++i) {
         QEvent* e;
         switch (i % 100) {
-        case 0: e = &key; break;
-        case 50: e = &click; break;
-        default: e = (i % 3 == 0) ? &update : (i % 3 == 1) ? &timer : static_cast<QEvent*>(&move); break;
+            case 0: e = &key; break;
+            case 50: e = &click; break;
+            default: e = (i % 3 == 0) ? &update : (i % 3 == 1) ? &timer : static_cast<QEvent*>(&move); break;
         }
         QCoreApplication::sendEvent(&receiver, e);
     }

@@ -51,27 +51,27 @@ double ConvertedSelect(TSystemDataManager& m, const QString& sql, size_t& rows) 
 
 double RawSelects(TSystemDataManager& m, size_t& rows) {
     rows = 0;
-    return ConvertedSelect(m,
-                           QStringLiteral(
-                               "SELECT LR.UUID, LR.HABERES, LR.ASIGNACIONES, LR.DESCUENTOS, LR.A_PERCIBIR, P.NOMBRE, "
-                               "P.LEGAJO, P.CUIL, P.FECHA_INGRESO, P.SUELDO_BASICO, S.NOMBRE, ET.DESCRIPCION FROM "
-                               "LIQ_RECIBOS LR JOIN EMPLEADOS P ON P.UUID = LR.PERSONAL JOIN SECTORES S ON S.UUID = "
-                               "P.SECTOR JOIN EMPLEADOS_TAREAS ET ON ET.UUID = P.TAREA WHERE LR.LIQUIDACION = ? AND "
-                               "LR.ESTADO = 'A'"),
-                           rows) +
-           ConvertedSelect(m,
-                           QStringLiteral(
-                               "SELECT LRD.RECIBO, C.CODIGO, C.DESCRIPCION, C.TIPO, LRD.CANTIDAD, LRD.IMPORTE, "
-                               "LRD.HABERES, LRD.ASIGNACIONES, LRD.DESCUENTOS FROM LIQ_RECIBOS LR JOIN "
-                               "LIQ_RECIBOS_DETALLE LRD ON LRD.RECIBO = LR.UUID JOIN CONCEPTOS C ON C.UUID = "
-                               "LRD.CONCEPTO WHERE LR.LIQUIDACION = ? AND LR.ESTADO = 'A' AND LRD.ESTADO = 'A'"),
-                           rows) +
-           ConvertedSelect(m,
-                           QStringLiteral(
-                               "SELECT LR.UUID, F.NOMBRE, F.COMIENZO_VINCULO, F.PARENTEZCO FROM LIQ_RECIBOS LR JOIN "
-                               "EMPLEADOS_FAMILIARES F ON F.PERSONAL = LR.PERSONAL WHERE LR.LIQUIDACION = ? AND "
-                               "LR.ESTADO = 'A' AND F.ESTADO = 'A'"),
-                           rows);
+    return ConvertedSelect(
+               m,
+               QStringLiteral("SELECT LR.UUID, LR.HABERES, LR.ASIGNACIONES, LR.DESCUENTOS, LR.A_PERCIBIR, P.NOMBRE, "
+                              "P.LEGAJO, P.CUIL, P.FECHA_INGRESO, P.SUELDO_BASICO, S.NOMBRE, ET.DESCRIPCION FROM "
+                              "LIQ_RECIBOS LR JOIN EMPLEADOS P ON P.UUID = LR.PERSONAL JOIN SECTORES S ON S.UUID = "
+                              "P.SECTOR JOIN EMPLEADOS_TAREAS ET ON ET.UUID = P.TAREA WHERE LR.LIQUIDACION = ? AND "
+                              "LR.ESTADO = 'A'"),
+               rows) +
+           ConvertedSelect(
+               m,
+               QStringLiteral("SELECT LRD.RECIBO, C.CODIGO, C.DESCRIPCION, C.TIPO, LRD.CANTIDAD, LRD.IMPORTE, "
+                              "LRD.HABERES, LRD.ASIGNACIONES, LRD.DESCUENTOS FROM LIQ_RECIBOS LR JOIN "
+                              "LIQ_RECIBOS_DETALLE LRD ON LRD.RECIBO = LR.UUID JOIN CONCEPTOS C ON C.UUID = "
+                              "LRD.CONCEPTO WHERE LR.LIQUIDACION = ? AND LR.ESTADO = 'A' AND LRD.ESTADO = 'A'"),
+               rows) +
+           ConvertedSelect(
+               m,
+               QStringLiteral("SELECT LR.UUID, F.NOMBRE, F.COMIENZO_VINCULO, F.PARENTEZCO FROM LIQ_RECIBOS LR JOIN "
+                              "EMPLEADOS_FAMILIARES F ON F.PERSONAL = LR.PERSONAL WHERE LR.LIQUIDACION = ? AND "
+                              "LR.ESTADO = 'A' AND F.ESTADO = 'A'"),
+               rows);
 }
 
 }  // namespace
@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     SetDialogs(nullptr);
     // 20 printable lines a slip: 16 on the left, 9 on the right less the C line
     if (pages < 1 || texts < employees * 20 * 5) return Fail(1);
-    if (rows != size_t(employees) * (1 + kLineas) + size_t(employees / 3) * 3 + (employees % 3 == 2 ? 1 : 0)) return Fail(2);
+    if (rows != size_t(employees) * (1 + kLineas) + size_t(employees / 3) * 3 + (employees % 3 == 2 ? 1 : 0))
+        return Fail(2);
 
     Print("slips", employees);
     Print("lines", employees * kLineas);

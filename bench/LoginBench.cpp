@@ -88,10 +88,14 @@ int main(int argc, char** argv) {
 
     std::vector<double> logins, checks, unknown, wrong;
     for (int i = 0; i < rounds; ++i) {
-        logins.push_back(TimedMs([&] { behaved = attempt(QStringLiteral("A"), password) == TLoginResult::LoggedIn && behaved; }));
+        logins.push_back(
+            TimedMs([&] { behaved = attempt(QStringLiteral("A"), password) == TLoginResult::LoggedIn && behaved; }));
         checks.push_back(TimedMs([&] { behaved = VerifyPassword(password, hash) && behaved; }));
-        unknown.push_back(TimedMs([&] { behaved = attempt(QStringLiteral("nadie"), password) == TLoginResult::Refused && behaved; }));
-        wrong.push_back(TimedMs([&] { behaved = attempt(QStringLiteral("A"), QStringLiteral("mala")) == TLoginResult::Refused && behaved; }));
+        unknown.push_back(
+            TimedMs([&] { behaved = attempt(QStringLiteral("nadie"), password) == TLoginResult::Refused && behaved; }));
+        wrong.push_back(TimedMs([&] {
+            behaved = attempt(QStringLiteral("A"), QStringLiteral("mala")) == TLoginResult::Refused && behaved;
+        }));
     }
     const double login = Median(logins), check = Median(checks), unknownMs = Median(unknown), wrongMs = Median(wrong);
     std::printf("rounds: %d\n", rounds);

@@ -21,22 +21,22 @@ using namespace tarvelo;
 namespace {
 
 void DeclareEstado(TSystemObject* o) {
-    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                             TValue(QStringLiteral("A")));
+    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                             {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")));
 }
 
-#define SIMPLE_CLASS(Name, Table)                                             \
-    class Name : public TSystemObject {                                        \
-        TARVELO_SYSTEM_OBJECT(Name, TSystemObject)                             \
-    public:                                                                    \
-        void DeclareProperties(TSystemObject* owner) override {                \
-            TSystemObject::DeclareProperties(owner);                           \
-            TableName = QStringLiteral(Table);                                 \
-            DisplayFields = QStringLiteral("NOMBRE");                          \
-            AddStringProperty(QStringLiteral("NOMBRE"), 50);                   \
-            AddStringProperty(QStringLiteral("CODIGO"), 10);                   \
-            DeclareEstado(this);                                               \
-        }                                                                      \
+#define SIMPLE_CLASS(Name, Table)                               \
+    class Name : public TSystemObject {                         \
+        TARVELO_SYSTEM_OBJECT(Name, TSystemObject)              \
+    public:                                                     \
+        void DeclareProperties(TSystemObject* owner) override { \
+            TSystemObject::DeclareProperties(owner);            \
+            TableName = QStringLiteral(Table);                  \
+            DisplayFields = QStringLiteral("NOMBRE");           \
+            AddStringProperty(QStringLiteral("NOMBRE"), 50);    \
+            AddStringProperty(QStringLiteral("CODIGO"), 10);    \
+            DeclareEstado(this);                                \
+        }                                                       \
     };
 SIMPLE_CLASS(TbEmpresa, "B_EMPRESAS")
 SIMPLE_CLASS(TbCategoria, "B_CATEGORIAS")
@@ -70,13 +70,16 @@ void Fill(TSystemDataManager& m, int employees) {
     auto refs = [&](const char* table, const char* prefix, int n) {
         for (int i = 0; i < n; ++i)
             Exec(*d, QStringLiteral("INSERT INTO %1 (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('%2%3', '%4 %3', '%3', 'A')")
-                         .arg(QLatin1String(table), QLatin1String(prefix)).arg(i).arg(QLatin1String(table)));
+                         .arg(QLatin1String(table), QLatin1String(prefix))
+                         .arg(i)
+                         .arg(QLatin1String(table)));
     };
     refs("B_EMPRESAS", "E", 100);
     refs("B_CATEGORIAS", "K", 50);
     refs("B_CIUDADES", "C", 200);
-    d->SetSQL(1, QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, SUELDO, FECHA_INGRESO, EMPRESA, CATEGORIA, "
-                                "CIUDAD, ESTADO) VALUES (:U, :N, :L, :S, '2020-01-01', :E, :K, :C, 'A')"));
+    d->SetSQL(
+        1, QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, SUELDO, FECHA_INGRESO, EMPRESA, CATEGORIA, "
+                          "CIUDAD, ESTADO) VALUES (:U, :N, :L, :S, '2020-01-01', :E, :K, :C, 'A')"));
     for (int i = 0; i < employees; ++i) {
         d->SetParamString(1, 0, QStringLiteral("U%1").arg(i));
         d->SetParamString(1, 1, QStringLiteral("Empleado número %1").arg(i));
@@ -123,14 +126,14 @@ int main(int argc, char** argv) {
     const int employees = smoke ? 500 : 20000;
     const int rounds = smoke ? 1 : 5;
 
-    for (const TSystemObjectClass* cls : {&TbEmpresa::StaticClass(), &TbCategoria::StaticClass(), &TbCiudad::StaticClass(),
-                                          &TbEmpleado::StaticClass()})
+    for (const TSystemObjectClass* cls :
+         {&TbEmpresa::StaticClass(), &TbCategoria::StaticClass(), &TbCiudad::StaticClass(), &TbEmpleado::StaticClass()})
         RegisterSystemObjectClass(*cls);
     test::TRecordingShell shell;
     test::TTestDatabase db;
     TSystemDataManager& m = db.Manager();
-    for (const TSystemObjectClass* cls : {&TbEmpresa::StaticClass(), &TbCategoria::StaticClass(), &TbCiudad::StaticClass(),
-                                          &TbEmpleado::StaticClass()})
+    for (const TSystemObjectClass* cls :
+         {&TbEmpresa::StaticClass(), &TbCategoria::StaticClass(), &TbCiudad::StaticClass(), &TbEmpleado::StaticClass()})
         UpdateClassStructure(*cls, -1, &m);
     m.RunDelayedQueries();
     Fill(m, employees);
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
         bestQuery = std::min(bestQuery, TimeQuery(queryRows));
     }
     if (queryRows != employees || rawRows != employees) {
-        std::fprintf(stderr, "filas leídas: %d por la consulta, %d en crudo, %d esperadas\n", queryRows, rawRows, employees);
+        std::fprintf(stderr, "filas leídas: %d por la consulta, %d en crudo, %d esperadas\n", queryRows, rawRows,
+                     employees);
         return 1;
     }
     std::printf("objects: %d\n", queryRows);

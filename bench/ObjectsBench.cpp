@@ -26,8 +26,8 @@ public:
             AddDoubleProperty(QStringLiteral("IMPORTE_%1").arg(i), 3);
             AddDateProperty(QStringLiteral("FECHA_%1").arg(i));
         }
-        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                              TValue(QStringLiteral("A")));
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                              {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")));
     }
 };
 

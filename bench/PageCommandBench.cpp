@@ -41,7 +41,8 @@ std::vector<TText> PageTexts(int page) {
         const double y = 20 + row * 4.2;
         texts.push_back({QStringLiteral("Empleado %1 - %2").arg(page).arg(row), 10, y, 0});
         texts.push_back({QStringLiteral("Legajo %1").arg(row * 7), 105, y, 1});
-        texts.push_back({QStringLiteral("$ %1,%2").arg(12345 + row * 17).arg(row % 100, 2, 10, QChar(u'0')), 200, y, 2});
+        texts.push_back(
+            {QStringLiteral("$ %1,%2").arg(12345 + row * 17).arg(row % 100, 2, 10, QChar(u'0')), 200, y, 2});
     }
     return texts;
 }
@@ -52,9 +53,12 @@ void Draw(TMWPrintObject& p, int page, const QImage& picture) {
         const TText& t = texts[i];
         if (i % 30 == 0) p.SetFontSize(i % 60 == 0 ? 8 : 10);
         if (i % 45 == 0) p.SetFontColor(i % 90 == 0 ? Qt::black : Qt::darkBlue);
-        if (t.alignment == 0) p.WriteAt(t.text, t.x, t.y);
-        else if (t.alignment == 1) p.WriteCenteredAt(t.text, t.x, t.y);
-        else p.WriteRightAt(t.text, t.x, t.y);
+        if (t.alignment == 0)
+            p.WriteAt(t.text, t.x, t.y);
+        else if (t.alignment == 1)
+            p.WriteCenteredAt(t.text, t.x, t.y);
+        else
+            p.WriteRightAt(t.text, t.x, t.y);
     }
     p.SetPenColor(Qt::darkBlue);
     for (int i = 0; i < 30; ++i) p.DrawLine(3, 5, 18 + i * 8.4, 205, 18 + i * 8.4);
@@ -82,12 +86,15 @@ void DrawDirect(QPainter& g, int page, const QImage& picture) {
         const QFontMetrics fm(font);
         const int w = fm.horizontalAdvance(t.text);
         int x = int(t.x * mm);
-        if (t.alignment == 1) x -= w / 2;
-        else if (t.alignment == 2) x -= w;
+        if (t.alignment == 1)
+            x -= w / 2;
+        else if (t.alignment == 2)
+            x -= w;
         g.drawText(x, int(t.y * mm) + fm.ascent(), t.text);
     }
     g.setPen(QPen(Qt::darkBlue, 0));
-    for (int i = 0; i < 30; ++i) g.drawLine(int(5 * mm), int((18 + i * 8.4) * mm), int(205 * mm), int((18 + i * 8.4) * mm));
+    for (int i = 0; i < 30; ++i)
+        g.drawLine(int(5 * mm), int((18 + i * 8.4) * mm), int(205 * mm), int((18 + i * 8.4) * mm));
     g.drawRect(QRect(QPoint(int(5 * mm), int(5 * mm)), QPoint(int(205 * mm), int(15 * mm))));
     g.fillRect(QRect(QPoint(int(5 * mm), int(270 * mm)), QPoint(int(205 * mm), int(285 * mm))), Qt::lightGray);
     g.drawRect(QRect(QPoint(int(5 * mm), int(270 * mm)), QPoint(int(205 * mm), int(285 * mm))));

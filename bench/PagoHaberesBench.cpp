@@ -43,45 +43,61 @@ void Populate(TSystemDataManager& m, int lines) {
     InTransaction(m, [&](TSystemData& d) {
         auto t = [](const QString& s) { return TFbValue::FromText(s); };
         auto f = [](double v) { return TFbValue::FromDouble(v); };
-        Exec(d, "INSERT INTO EMPRESAS (UUID, NOMBRE, INFORMACION_DISCRECIONAL, CUIT, ESTADO) VALUES ('B_EMPRESA', "
-                "'Medición S.A.', 'CONVENIO 123', '30-71234567-1', 'A')", {});
-        Exec(d, "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_BANCO', 14, 'Banco Provincia', 'A')", {});
-        Exec(d, "INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_SUC', 'B_BANCO', 999, "
-                "'Central', 'A')", {});
+        Exec(d,
+             "INSERT INTO EMPRESAS (UUID, NOMBRE, INFORMACION_DISCRECIONAL, CUIT, ESTADO) VALUES ('B_EMPRESA', "
+             "'Medición S.A.', 'CONVENIO 123', '30-71234567-1', 'A')",
+             {});
+        Exec(d, "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_BANCO', 14, 'Banco Provincia', 'A')",
+             {});
+        Exec(d,
+             "INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES ('B_SUC', 'B_BANCO', 999, "
+             "'Central', 'A')",
+             {});
         Exec(d, "INSERT INTO BANCO_TIPO_CUENTA (UUID, DESCRIPCION, ESTADO) VALUES ('B_CA', 'Caja de Ahorro', 'A')", {});
-        Exec(d, "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO, NUMERO) VALUES ('B_LIQ', "
-                "'B_EMPRESA', '2025-03-31', 'M', 'A', 1)", {});
+        Exec(d,
+             "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, FECHA_LIQUIDACION, TIPO, ESTADO, NUMERO) VALUES ('B_LIQ', "
+             "'B_EMPRESA', '2025-03-31', 'M', 'A', 1)",
+             {});
         double total = 0;
         std::vector<double> amounts;
         for (int e = 0; e < lines; ++e) {
             amounts.push_back(150000 + e * 0.25);
             total += amounts.back();
         }
-        Exec(d, "INSERT INTO ORDEN_PAGO_HABERES (UUID, NUMERO, LIQUIDACION, LINEAS, FECHA_ACREDITACION, IMPORTE_TOTAL, "
-                "PRESTACION, REFERENCIA, ESTADO) VALUES ('B_ORDEN', 1, 'B_LIQ', ?, '2025-04-03', ?, 'SUELDOS', 'HABERES', 'A')",
-                 {TFbValue::FromInteger(lines), f(total)});
+        Exec(
+            d,
+            "INSERT INTO ORDEN_PAGO_HABERES (UUID, NUMERO, LIQUIDACION, LINEAS, FECHA_ACREDITACION, IMPORTE_TOTAL, "
+            "PRESTACION, REFERENCIA, ESTADO) VALUES ('B_ORDEN', 1, 'B_LIQ', ?, '2025-04-03', ?, 'SUELDOS', 'HABERES', 'A')",
+            {TFbValue::FromInteger(lines), f(total)});
         for (int e = 0; e < lines; ++e) {
             const QString p = QStringLiteral("B_EMP_%1").arg(e, 5, 10, QChar('0'));
-            Exec(d, "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, ESTADO) VALUES (?, ?, ?, ?, "
-                    "'S', 'D', 'A')",
-                 {t(p), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e))});
-            Exec(d, "INSERT INTO EMPLEADOS_CUENTAS_BANCARIAS (UUID, PERSONAL, BANCO, SUCURSAL, TIPO_CUENTA, NUMERO_CUENTA, "
-                    "ORDEN, CBU, ESTADO, ACTIVO) VALUES (?, ?, 'B_BANCO', 'B_SUC', 'B_CA', ?, 1, ?, 'A', 'T')",
-                 {t(p + "_C"), t(p), t(QString::number(e + 1)), t(Cbu(e))});
-            Exec(d, "INSERT INTO ORDEN_PAGO_HABERES_DETALLE (UUID, ORDEN_PAGO, CUENTA_BANCARIA, PERSONAL, IMPORTE, ESTADO) "
-                    "VALUES (?, 'B_ORDEN', ?, ?, ?, 'A')",
-                 {t(p + "_L"), t(p + "_C"), t(p), f(amounts[static_cast<size_t>(e)])});
+            Exec(
+                d,
+                "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, CUIL, ESTADO_CIVIL, TIPO_HORARIO, ESTADO) VALUES (?, ?, ?, ?, "
+                "'S', 'D', 'A')",
+                {t(p), t(QString::number(e + 1)), t(QStringLiteral("EMPLEADO NÚÑEZ %1").arg(e + 1)), t(BenchCuil(e))});
+            Exec(
+                d,
+                "INSERT INTO EMPLEADOS_CUENTAS_BANCARIAS (UUID, PERSONAL, BANCO, SUCURSAL, TIPO_CUENTA, NUMERO_CUENTA, "
+                "ORDEN, CBU, ESTADO, ACTIVO) VALUES (?, ?, 'B_BANCO', 'B_SUC', 'B_CA', ?, 1, ?, 'A', 'T')",
+                {t(p + "_C"), t(p), t(QString::number(e + 1)), t(Cbu(e))});
+            Exec(
+                d,
+                "INSERT INTO ORDEN_PAGO_HABERES_DETALLE (UUID, ORDEN_PAGO, CUENTA_BANCARIA, PERSONAL, IMPORTE, ESTADO) "
+                "VALUES (?, 'B_ORDEN', ?, ?, ?, 'A')",
+                {t(p + "_L"), t(p + "_C"), t(p), f(amounts[static_cast<size_t>(e)])});
         }
     });
 }
 
 // One prepared SELECT joining the order's lines, their accounts and employees.
 double RawSelect(TSystemDataManager& m, size_t expected) {
-    return bench::RawSelect(m, QStringLiteral(
-                                   "SELECT D.IMPORTE, C.CBU, P.CUIL, P.NOMBRE, P.LEGAJO FROM ORDEN_PAGO_HABERES_DETALLE D "
-                                   "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = D.CUENTA_BANCARIA) "
-                                   "JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE D.ORDEN_PAGO = ? AND D.ESTADO = 'A'"),
-                            {TFbValue::FromText("B_ORDEN")}, expected);
+    return bench::RawSelect(
+        m,
+        QStringLiteral("SELECT D.IMPORTE, C.CBU, P.CUIL, P.NOMBRE, P.LEGAJO FROM ORDEN_PAGO_HABERES_DETALLE D "
+                       "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = D.CUENTA_BANCARIA) "
+                       "JOIN EMPLEADOS P ON (P.UUID = C.PERSONAL) WHERE D.ORDEN_PAGO = ? AND D.ESTADO = 'A'"),
+        {TFbValue::FromText("B_ORDEN")}, expected);
 }
 
 std::unique_ptr<TOrdenDePagoDeHaberes> LoadOrder(int lines) {

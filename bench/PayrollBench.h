@@ -69,8 +69,8 @@ inline void Exec(TSystemData& d, const QString& sql, const std::vector<TFbValue>
 
 // A row of code "1" in each AFIP code table a slip links to, keys "B_" + the table's name.
 inline void InsertAfipCodes(TSystemData& d) {
-    for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES", "SINIESTRADO",
-                              "TIPO_EMPLEADOR"})
+    for (const char* table : {"SITUACIONES", "CONDICIONES", "ACTIVIDADES", "MODALIDADES", "OBRAS_SOCIALES",
+                              "SINIESTRADO", "TIPO_EMPLEADOR"})
         Exec(d, QStringLiteral("INSERT INTO %1 (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES (?, ?, ?, 'A')").arg(table),
              {TFbValue::FromText(QStringLiteral("B_") + table), TFbValue::FromText(QStringLiteral("1")),
               TFbValue::FromText(QStringLiteral("Medición"))});

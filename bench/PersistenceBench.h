@@ -50,14 +50,16 @@ public:
         AddDateProperty(QStringLiteral("FECHA_1"));
         AddDateTimeProperty(QStringLiteral("MOMENTO"));
         AddBooleanProperty(QStringLiteral("ACTIVO"));
-        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("AB"), {QStringLiteral("Alta"), QStringLiteral("Baja")});
-        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                              TValue("A"));
+        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("AB"),
+                              {QStringLiteral("Alta"), QStringLiteral("Baja")});
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                              {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue("A"));
     }
 };
 
 inline void Fill(TSystemObject& o, int n) {
-    for (int i = 0; i < 6; ++i) o.BasicProperty(QStringLiteral("TEXTO_%1").arg(i))->SetAsString(QStringLiteral("Núñez %1 %2").arg(n).arg(i));
+    for (int i = 0; i < 6; ++i)
+        o.BasicProperty(QStringLiteral("TEXTO_%1").arg(i))->SetAsString(QStringLiteral("Núñez %1 %2").arg(n).arg(i));
     for (int i = 0; i < 4; ++i) o.BasicProperty(QStringLiteral("ENTERO_%1").arg(i))->SetAsInteger(n * 10 + i);
     for (int i = 0; i < 4; ++i) o.BasicProperty(QStringLiteral("IMPORTE_%1").arg(i))->SetAsFloat(n * 1.25 + i);
     o.BasicProperty(QStringLiteral("FECHA_0"))->SetAsDate(EncodeDate(2024, 1, 1) + n % 365);

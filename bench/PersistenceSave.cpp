@@ -20,8 +20,8 @@ double RawInsert(TSystemDataManager& m, const std::vector<std::unique_ptr<TBench
     TFbTransaction tx(*m.Attachment());
     tx.Start();
     TFbStatement insert(*m.Attachment());
-    insert.Prepare(tx, QStringLiteral("INSERT INTO BENCH_RAW (") + columns.join(QChar(',')) + QStringLiteral(") VALUES (") +
-                           marks.join(QChar(',')) + QChar(')'));
+    insert.Prepare(tx, QStringLiteral("INSERT INTO BENCH_RAW (") + columns.join(QChar(',')) +
+                           QStringLiteral(") VALUES (") + marks.join(QChar(',')) + QChar(')'));
     QElapsedTimer timer;
     timer.start();
     std::vector<TFbValue> params;
@@ -39,7 +39,9 @@ double RawInsert(TSystemDataManager& m, const std::vector<std::unique_ptr<TBench
                     v.type = TFbValue::Timestamp;
                     v.number = b->GetAsDateTime();
                     break;
-                case pkBoolean: v = TFbValue::FromText(b->GetAsBoolean() ? QStringLiteral("T") : QStringLiteral("F")); break;
+                case pkBoolean:
+                    v = TFbValue::FromText(b->GetAsBoolean() ? QStringLiteral("T") : QStringLiteral("F"));
+                    break;
                 default: v = TFbValue::FromText(b->GetAsString()); break;
             }
             params.push_back(v);
@@ -99,13 +101,13 @@ int main(int argc, char** argv) {
             for (int k = 0; k < o.PropertyCount(); ++k) {
                 auto* b = static_cast<TBasicProperty*>(obj->PropertyByIndex(k));
                 columns << QChar('"') + b->Name + QChar('"');
-                values << (b->Kind == pkBoolean ? SqlBoolean(b->GetAsBoolean())
+                values << (b->Kind == pkBoolean  ? SqlBoolean(b->GetAsBoolean())
                            : b->Kind == pkString ? SqlQuoted(b->GetAsString(), b->Size())
                                                  : b->GetSqlValue());
             }
             texts << QStringLiteral("INSERT INTO BENCH_LITERAL (") + columns.join(QChar(',')) +
-                         QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") + values.join(QChar(',')) +
-                         QStringLiteral(",CURRENT_TIMESTAMP,'SESION_DE_MEDICION_001')");
+                         QStringLiteral(",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (") +
+                         values.join(QChar(',')) + QStringLiteral(",CURRENT_TIMESTAMP,'SESION_DE_MEDICION_001')");
         }
     }
     double literalPrepare = 0;

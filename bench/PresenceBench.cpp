@@ -36,15 +36,17 @@ std::vector<QByteArray> Requests(int count) {
     std::vector<QByteArray> all;
     for (int i = 0; i < count; ++i) {
         switch (i % 3) {
-        case 0:
-            all.push_back(WriteRequest("10.0.0.1", 7002, {"CHAT MESSAGE", "0000", Uuid(i), QString(150, QChar('a' + i % 26))}));
-            break;
-        case 1:
-            all.push_back(WriteRequest("10.0.0.1", 7002, {"SETSTATUS", "10.0.0.9", QString::number(7002 + i % 3), "B"}));
-            break;
-        default:
-            all.push_back(WriteRequest("10.0.0.1", 7002, {"NEWUSER", "10.0.0.9", "7003", Uuid(i), "Usuario", "O"}));
-            break;
+            case 0:
+                all.push_back(WriteRequest("10.0.0.1", 7002,
+                                           {"CHAT MESSAGE", "0000", Uuid(i), QString(150, QChar('a' + i % 26))}));
+                break;
+            case 1:
+                all.push_back(
+                    WriteRequest("10.0.0.1", 7002, {"SETSTATUS", "10.0.0.9", QString::number(7002 + i % 3), "B"}));
+                break;
+            default:
+                all.push_back(WriteRequest("10.0.0.1", 7002, {"NEWUSER", "10.0.0.9", "7003", Uuid(i), "Usuario", "O"}));
+                break;
         }
     }
     return all;
@@ -171,7 +173,8 @@ TPeerRound PeerRound(int peers) {
     TOnlineSystem online(config);
     QObject window;  // stands in for the chat window: refreshes are posted to it
     online.SetChatWindowFinder([&window] { return &window; });
-    for (int i = 0; i < peers; ++i) online.AddConnection(Uuid(i), "Usuario", list[i]->server.serverPort(), "127.0.0.1", "O");
+    for (int i = 0; i < peers; ++i)
+        online.AddConnection(Uuid(i), "Usuario", list[i]->server.serverPort(), "127.0.0.1", "O");
     QCoreApplication::processEvents();
     const int refreshesBefore = online.RefreshesPosted();
 
@@ -208,18 +211,20 @@ TPeerRound PeerRound(int peers) {
     TBareServer bare;
     bare.moveToThread(&thread);
     thread.start();
-    QMetaObject::invokeMethod(&bare, [&bare] { bare.Start(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &bare, [&bare] { bare.Start(); }, Qt::BlockingQueuedConnection);
     const quint16 barePort = bare.server->serverPort();
     for (auto& s : sends) s.first = barePort;
     std::vector<std::pair<quint16, QByteArray>> out;
     for (int i = 0; i < peers; ++i)
-        out.push_back({list[i]->server.serverPort(),
-                       WriteRequest("127.0.0.1", list[i]->server.serverPort(), {"SETSTATUS", "127.0.0.1", "7002", "B"})});
+        out.push_back({list[i]->server.serverPort(), WriteRequest("127.0.0.1", list[i]->server.serverPort(),
+                                                                  {"SETSTATUS", "127.0.0.1", "7002", "B"})});
     t.restart();
     SendAllAndWait(sends, 16);
     SendAllAndWait(out, 16);
     round.floor = t.nsecsElapsed() / 1e9;
-    QMetaObject::invokeMethod(&bare, [&bare] { delete bare.server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &bare, [&bare] { delete bare.server; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     return round;

@@ -34,7 +34,9 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-QString Text(int row, int column) { return QStringLiteral("Concepto %1 ..%2").arg(row, 2, 10, QChar(u'0')).arg(column).leftJustified(20, u'.'); }
+QString Text(int row, int column) {
+    return QStringLiteral("Concepto %1 ..%2").arg(row, 2, 10, QChar(u'0')).arg(column).leftJustified(20, u'.');
+}
 
 }  // namespace
 

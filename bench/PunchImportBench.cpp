@@ -40,28 +40,31 @@ void MakeSource(const QString& path, int accesses) {
     SourceExec(*source, QStringLiteral("CREATE TABLE EMPLOYEE_SECTORS (UUID VARCHAR(38), DESCRIPTION VARCHAR(100))"));
     SourceExec(*source, QStringLiteral("CREATE TABLE EMPLOYEES (UUID VARCHAR(38), EMPLOYEE_FILE VARCHAR(20), "
                                        "EMPLOYEE_SECTOR_UUID VARCHAR(38))"));
-    SourceExec(*source, QStringLiteral("CREATE TABLE EMPLOYEE_CARDS (EMPLOYEE_UUID VARCHAR(38), CARD_NUMBER VARCHAR(20))"));
+    SourceExec(*source,
+               QStringLiteral("CREATE TABLE EMPLOYEE_CARDS (EMPLOYEE_UUID VARCHAR(38), CARD_NUMBER VARCHAR(20))"));
     SourceExec(*source, QStringLiteral("CREATE TABLE EMPLOYEE_ACCESSES (CARD_NUMBER VARCHAR(20), ACCESS_DATETIME "
                                        "TIMESTAMP, STATUS CHAR(1))"));
     SourceExec(*source, QStringLiteral("CREATE INDEX EA_CARD ON EMPLOYEE_ACCESSES (CARD_NUMBER)"));
     SourceExec(*source, QStringLiteral("INSERT INTO EMPLOYEE_SECTORS VALUES ('S1', ") + SqlQuoted(kEmpresa) +
                             QStringLiteral(")"));
     // every tenth holder has a second card; 600 cards in all
-    SourceExec(*source, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                                       "INSERT INTO EMPLOYEES VALUES ('H' || :I, :I, 'S1'); "
-                                       "INSERT INTO EMPLOYEE_CARDS VALUES ('H' || :I, 'K' || :I); "
-                                       "IF (MOD(:I, 10) = 0) THEN INSERT INTO EMPLOYEE_CARDS VALUES ('H' || :I, 'KB' || :I); "
-                                       "I = I + 1; END END")
-                            .arg(kHolders));
+    SourceExec(*source,
+               QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                              "INSERT INTO EMPLOYEES VALUES ('H' || :I, :I, 'S1'); "
+                              "INSERT INTO EMPLOYEE_CARDS VALUES ('H' || :I, 'K' || :I); "
+                              "IF (MOD(:I, 10) = 0) THEN INSERT INTO EMPLOYEE_CARDS VALUES ('H' || :I, 'KB' || :I); "
+                              "I = I + 1; END END")
+                   .arg(kHolders));
     // accesses spread over 30 days, every twentieth one not valid
-    SourceExec(*source, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE H INTEGER; BEGIN "
-                                       "WHILE (I < %1) DO BEGIN H = MOD(I * 7919, %2) + 1; "
-                                       "INSERT INTO EMPLOYEE_ACCESSES VALUES (IIF(MOD(:H, 10) = 0 AND MOD(:I, 2) = 0, "
-                                       "'KB' || :H, 'K' || :H), DATEADD(MILLISECOND, :I * 25920 + MOD(:I * 104729, 997) * "
-                                       "1000, TIMESTAMP '2025-03-01 00:00:00'), IIF(MOD(:I, 20) = 0, 'X', 'A')); I = I + 1; "
-                                       "END END")
-                            .arg(accesses)
-                            .arg(kHolders));
+    SourceExec(*source,
+               QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE H INTEGER; BEGIN "
+                              "WHILE (I < %1) DO BEGIN H = MOD(I * 7919, %2) + 1; "
+                              "INSERT INTO EMPLOYEE_ACCESSES VALUES (IIF(MOD(:H, 10) = 0 AND MOD(:I, 2) = 0, "
+                              "'KB' || :H, 'K' || :H), DATEADD(MILLISECOND, :I * 25920 + MOD(:I * 104729, 997) * "
+                              "1000, TIMESTAMP '2025-03-01 00:00:00'), IIF(MOD(:I, 20) = 0, 'X', 'A')); I = I + 1; "
+                              "END END")
+                   .arg(accesses)
+                   .arg(kHolders));
     source->Detach();
 }
 
@@ -92,9 +95,10 @@ double RawCopy(TSystemDataManager& manager, const QString& sourcePath, const QSt
     rowsCopied = 0;
     for (const TFbRow& row : rows) {
         TFbValue at = row[1];
-        insert.Execute(tx, {TFbValue::FromText(NewShortUuid()), TFbValue::FromText(row[0].text),
-                            TFbValue::FromText(QStringLiteral("EMPRESA")), at, TFbValue::FromText(QStringLiteral("A")),
-                            TFbValue::FromText(manager.SessionUuid)},
+        insert.Execute(tx,
+                       {TFbValue::FromText(NewShortUuid()), TFbValue::FromText(row[0].text),
+                        TFbValue::FromText(QStringLiteral("EMPRESA")), at, TFbValue::FromText(QStringLiteral("A")),
+                        TFbValue::FromText(manager.SessionUuid)},
                        nullptr);
         ++rowsCopied;
     }
@@ -128,15 +132,17 @@ int main(int argc, char** argv) {
     TAppEnvironment::Instance().Reset();
 
     TSystemData* d = db.manager->AcquireData(0);
-    d->ExecDts(0, QStringLiteral("INSERT INTO EMPRESAS (UUID, NOMBRE, ESTADO) VALUES ('EMPRESA', ") + SqlQuoted(kEmpresa) +
-                      QStringLiteral(", 'A')"));
-    d->ExecDts(0, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                                 "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P' || :I, "
-                                 ":I, 'Empleado ' || :I, 'EMPRESA', 'T', 'A'); I = I + 1; END END")
-                      .arg(kEmployees));
-    d->ExecDts(0, QStringLiteral("CREATE TABLE FICHADAS_CRUDAS (UUID DM_UUID NOT NULL, PERSONAL DM_UUID, EMPRESA DM_UUID, "
-                                 "FECHA_HORA TIMESTAMP, ESTADO CHAR(1), ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, "
-                                 "ULTIMO_CAMBIO_FECHA DM_DATETIME, PRIMARY KEY (UUID))"));
+    d->ExecDts(0, QStringLiteral("INSERT INTO EMPRESAS (UUID, NOMBRE, ESTADO) VALUES ('EMPRESA', ") +
+                      SqlQuoted(kEmpresa) + QStringLiteral(", 'A')"));
+    d->ExecDts(
+        0, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                          "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P' || :I, "
+                          ":I, 'Empleado ' || :I, 'EMPRESA', 'T', 'A'); I = I + 1; END END")
+               .arg(kEmployees));
+    d->ExecDts(0,
+               QStringLiteral("CREATE TABLE FICHADAS_CRUDAS (UUID DM_UUID NOT NULL, PERSONAL DM_UUID, EMPRESA DM_UUID, "
+                              "FECHA_HORA TIMESTAMP, ESTADO CHAR(1), ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, "
+                              "ULTIMO_CAMBIO_FECHA DM_DATETIME, PRIMARY KEY (UUID))"));
     d->Commit();
     d->ExecDts(0, QStringLiteral("CREATE INDEX FICHADAS_CRUDAS_0 ON FICHADAS_CRUDAS (PERSONAL)"));
     d->Commit();

@@ -78,47 +78,57 @@ void InsertCompany(TSystemDataManager& m, int employees) {
     for (int k = 1; k <= kConceptos; ++k) {
         const QString tipo = Tipo(k);
         const bool remunerativo = tipo == QLatin1String("R");
-        conceptos.push_back({text(QStringLiteral("C%1").arg(k, 2, 10, QChar('0'))), text(QString::number(k * 10)),
-                             text(QStringLiteral("C%1").arg(k, 2, 10, QChar('0'))),
-                             text(QStringLiteral("Concepto %1").arg(k)), text(tipo), TFbValue::FromBlobText(Script(k)),
-                             integer(k), text(remunerativo || tipo == QLatin1String("D") ? QStringLiteral("T") : QStringLiteral("F")),
-                             text(tipo == QLatin1String("G") ? QStringLiteral("F") : QStringLiteral("T"))});
+        conceptos.push_back(
+            {text(QStringLiteral("C%1").arg(k, 2, 10, QChar('0'))), text(QString::number(k * 10)),
+             text(QStringLiteral("C%1").arg(k, 2, 10, QChar('0'))), text(QStringLiteral("Concepto %1").arg(k)),
+             text(tipo), TFbValue::FromBlobText(Script(k)), integer(k),
+             text(remunerativo || tipo == QLatin1String("D") ? QStringLiteral("T") : QStringLiteral("F")),
+             text(tipo == QLatin1String("G") ? QStringLiteral("F") : QStringLiteral("T"))});
     }
-    exec(QStringLiteral("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, TIPO, CALCULO, ORDEN_EJECUCION, INCLUIR_EN, "
-                        "CODIGO_F931, ESTADO, BASE1, GANANCIAS) VALUES (?, ?, ?, ?, ?, ?, ?, 'T', 'F1', 'A', ?, ?)"),
+    exec(QStringLiteral(
+             "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, TIPO, CALCULO, ORDEN_EJECUCION, INCLUIR_EN, "
+             "CODIGO_F931, ESTADO, BASE1, GANANCIAS) VALUES (?, ?, ?, ?, ?, ?, ?, 'T', 'F1', 'A', ?, ?)"),
          conceptos);
-    exec(QStringLiteral("INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, VALOR, ESTADO) VALUES ('V1', 'FACTOR', 12.5, 'A')"),
+    exec(QStringLiteral(
+             "INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, VALOR, ESTADO) VALUES ('V1', 'FACTOR', 12.5, 'A')"),
          {{}});
     exec(QStringLiteral("INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO, TIPO, TIPO_IMPORTE, IMPORTE, "
                         "APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE) VALUES ('D1', '01', 'Deduccion', 'A', 'G', 'M', "
                         "10000, 'F', 0, 0)"),
          {{}});
-    exec(QStringLiteral("INSERT INTO GANANCIAS (UUID, PERIODO_ANO, DESCRIPCION, ESTADO) VALUES ('G25', 2025, 'Escala', 'A')"), {{}});
+    exec(QStringLiteral(
+             "INSERT INTO GANANCIAS (UUID, PERIODO_ANO, DESCRIPCION, ESTADO) VALUES ('G25', 2025, 'Escala', 'A')"),
+         {{}});
     exec(QStringLiteral("INSERT INTO GANANCIAS_ESCALA (UUID, GANANCIAS, DE_MAS_DE, HASTA, FIJO, PORCENTAJE, "
                         "SOBRE_EXCEDENTE, ESTADO) VALUES (?, 'G25', ?, ?, ?, ?, ?, 'A')"),
          {{text(QStringLiteral("T1")), number(-100000000), number(2000000), number(0), number(5), number(0)},
-          {text(QStringLiteral("T2")), number(2000000), number(9999999999.0), number(100000), number(15), number(2000000)}});
+          {text(QStringLiteral("T2")), number(2000000), number(9999999999.0), number(100000), number(15),
+           number(2000000)}});
     std::vector<std::vector<TFbValue>> emp, asign, ded, asis;
     for (int e = 0; e < employees; ++e) {
         const QString uuid = QStringLiteral("E%1").arg(e, 5, 10, QChar('0'));
-        emp.push_back({text(uuid), text(QString::number(e + 1)), text(QStringLiteral("Empleado %1").arg(e)),
-                       number(800000 + e)});
+        emp.push_back(
+            {text(uuid), text(QString::number(e + 1)), text(QStringLiteral("Empleado %1").arg(e)), number(800000 + e)});
         for (int k = 1; k <= kConceptos; ++k)
-            asign.push_back({text(uuid + QStringLiteral("C%1").arg(k)), text(uuid), text(QStringLiteral("C%1").arg(k, 2, 10, QChar('0')))});
+            asign.push_back({text(uuid + QStringLiteral("C%1").arg(k)), text(uuid),
+                             text(QStringLiteral("C%1").arg(k, 2, 10, QChar('0')))});
         ded.push_back({text(uuid), text(QStringLiteral("D1"))});
         asis.push_back({text(uuid + QStringLiteral("A")), integer(e + 1), integer(90 + e % 40), integer(100 + e % 40)});
     }
-    exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, TIPO_HORARIO, SUELDO_BASICO, FECHA_INGRESO, EMPRESA, "
-                        "ESTADO, ACTIVO) VALUES (?, ?, ?, 'H', ?, '2015-01-01', 'EMP', 'A', 'T')"),
+    exec(QStringLiteral(
+             "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, TIPO_HORARIO, SUELDO_BASICO, FECHA_INGRESO, EMPRESA, "
+             "ESTADO, ACTIVO) VALUES (?, ?, ?, 'H', ?, '2015-01-01', 'EMP', 'A', 'T')"),
          emp);
-    exec(QStringLiteral("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) VALUES (?, ?, ?, 'A')"), asign);
+    exec(QStringLiteral("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) VALUES (?, ?, ?, 'A')"),
+         asign);
     exec(QStringLiteral("INSERT INTO EMPLEADOS_DEDUCCIONES (PERSONAL, DEDUCCION, ESTADO) VALUES (?, ?, 'A')"), ded);
     exec(QStringLiteral("INSERT INTO ASISTENCIA_PERSONAL (UUID, NUMERO_LIQUIDACION, LEGAJO, HORAS_NORMALES, "
                         "HORAS_TOTALES, ESTADO) VALUES (?, 1, ?, ?, ?, 'A')"),
          asis);
-    exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                        "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', 'Marzo', "
-                        "'EMP', 3, 2025, 'A', 'T')"),
+    exec(QStringLiteral(
+             "INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+             "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', 'Marzo', "
+             "'EMP', 3, 2025, 'A', 'T')"),
          {{}});
     tx.Commit();
 }
@@ -139,10 +149,9 @@ double RawRead(TSystemDataManager& m, qint64 expectedSlips, qint64 expectedLines
     std::vector<std::unique_ptr<TFbStatement>> selects;
     for (const char* table : {"LIQ_RECIBOS_DETALLE", "LIQ_RECIBOS_DEDUCCIONES"}) {
         selects.push_back(std::make_unique<TFbStatement>(*m.Attachment()));
-        selects.back()->Prepare(
-            tx, QStringLiteral("SELECT D.* FROM LIQ_RECIBOS R JOIN %1 D ON D.RECIBO = R.UUID "
-                               "WHERE R.LIQUIDACION = ? AND R.ESTADO<>'D' AND D.ESTADO<>'D'")
-                    .arg(QLatin1String(table)));
+        selects.back()->Prepare(tx, QStringLiteral("SELECT D.* FROM LIQ_RECIBOS R JOIN %1 D ON D.RECIBO = R.UUID "
+                                                   "WHERE R.LIQUIDACION = ? AND R.ESTADO<>'D' AND D.ESTADO<>'D'")
+                                        .arg(QLatin1String(table)));
     }
     selects.push_back(std::make_unique<TFbStatement>(*m.Attachment()));
     selects.back()->Prepare(tx, QStringLiteral("SELECT * FROM LIQ_RECIBOS WHERE LIQUIDACION = ? AND ESTADO<>'D'"));
@@ -209,14 +218,14 @@ int main(int argc, char** argv) {
             }
             run = RunInEditWindow();
             timer.restart();
-            TCaRecibosIndicados::Procesar(TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {},
-                                          nullptr);
+            TCaRecibosIndicados::Procesar(
+                TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {}, nullptr);
             least(recalculation);
             neto = run->GetTotalAPercibir()->GetAsFloat();
             run = RunInEditWindow();
             timer.restart();
-            TCaRecibosIndicados::Procesar(TAccionRecibos::RecalcularParcialmente, *run, nullptr,
-                                          [](const QString&, int) {}, nullptr);
+            TCaRecibosIndicados::Procesar(
+                TAccionRecibos::RecalcularParcialmente, *run, nullptr, [](const QString&, int) {}, nullptr);
             least(partial);
         } catch (const TErrorCalculo& e) {
             return fail(e);

@@ -30,7 +30,8 @@ void GuardarDisenio() {
         if (item->Kind() != tiVariable) continue;
         item->SetPropertyValue(QStringLiteral("X"), TValue(qint64(2 + (n % 2) * 60)));
         item->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(3 + n / 2)));
-        if (item->Key() == QLatin1String("EMPRESA_NOMBRE")) item->SetPropertyValue(QStringLiteral("FONT"), TValue(QStringLiteral("N")));
+        if (item->Key() == QLatin1String("EMPRESA_NOMBRE"))
+            item->SetPropertyValue(QStringLiteral("FONT"), TValue(QStringLiteral("N")));
         item->Visible = true;
         ++n;
     }
@@ -128,10 +129,11 @@ int main(int argc, char** argv) {
         t.restart();
         printRun();
         runMs.push_back(Ms(t));
-        rawMs.push_back(RawSelect(*db.manager, kCabecerasSql, {TFbValue::FromText(QStringLiteral("B_LIQ"))}, size_t(employees)) +
-                        RawSelect(*db.manager, kConceptosSql, {}, size_t(kLineas - 1)) +
-                        RawSelect(*db.manager, kLineasSql, {TFbValue::FromText(QStringLiteral("B_LIQ"))},
-                                  size_t(employees) * kLineas));
+        rawMs.push_back(
+            RawSelect(*db.manager, kCabecerasSql, {TFbValue::FromText(QStringLiteral("B_LIQ"))}, size_t(employees)) +
+            RawSelect(*db.manager, kConceptosSql, {}, size_t(kLineas - 1)) +
+            RawSelect(*db.manager, kLineasSql, {TFbValue::FromText(QStringLiteral("B_LIQ"))},
+                      size_t(employees) * kLineas));
         t.restart();
         std::vector<TReciboTarveloDatos> recibos;
         if (!LeerRecibosLiquidacion(QStringLiteral("B_LIQ"), true, recibos)) return Fail(4);

@@ -100,7 +100,8 @@ TStep Recalculate(double baseline) {
     timer.start();
     auto run = LoadRun();
     try {
-        TCaRecibosIndicados::Procesar(TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {}, nullptr);
+        TCaRecibosIndicados::Procesar(
+            TAccionRecibos::Recalcular, *run, nullptr, [](const QString&, int) {}, nullptr);
     } catch (const TErrorCalculo& e) {
         std::fprintf(stderr, "%s\n", TextoErrorCalculo(kNingunReciboModificado, e).toUtf8().constData());
         std::exit(1);
@@ -164,7 +165,8 @@ void Dump(TSystemDataManager& m, const QString& path) {
         for (const TFbRow& row : rows) {
             QString line = at.key();
             for (qsizetype c = 0; c < columns.size(); ++c)
-                if (!aside.contains(columns[c])) line += QChar(' ') + columns[c] + QChar('=') + ExactText(row[static_cast<size_t>(c)]);
+                if (!aside.contains(columns[c]))
+                    line += QChar(' ') + columns[c] + QChar('=') + ExactText(row[static_cast<size_t>(c)]);
             lines << line;
         }
     }

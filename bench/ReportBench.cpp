@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         if (!report.PrepareReport() || report.PageCount() != pages) {
-            std::fprintf(stderr, "prepared %d pages: %s\n", report.PageCount(), report.LastError().toUtf8().constData());
+            std::fprintf(stderr, "prepared %d pages: %s\n", report.PageCount(),
+                         report.LastError().toUtf8().constData());
             return 1;
         }
         for (int p = 0; p < report.PageCount(); ++p) {

@@ -152,10 +152,10 @@ double RawSelect(TSystemDataManager& m, const QString& runUuid, size_t expected,
     TFbTransaction tx(*m.Attachment());
     tx.Start();
     std::vector<std::unique_ptr<TFbStatement>> selects;
-    for (const char* sql :
-         {"SELECT * FROM LIQUIDACIONES WHERE UUID = ?", "SELECT * FROM LIQ_RECIBOS WHERE LIQUIDACION = ? AND ESTADO<>'D'",
-          "SELECT * FROM LIQ_RECIBOS_DETALLE WHERE RECIBO = ? AND ESTADO<>'D'",
-          "SELECT * FROM LIQ_RECIBOS_DEDUCCIONES WHERE RECIBO = ? AND ESTADO<>'D'"}) {
+    for (const char* sql : {"SELECT * FROM LIQUIDACIONES WHERE UUID = ?",
+                            "SELECT * FROM LIQ_RECIBOS WHERE LIQUIDACION = ? AND ESTADO<>'D'",
+                            "SELECT * FROM LIQ_RECIBOS_DETALLE WHERE RECIBO = ? AND ESTADO<>'D'",
+                            "SELECT * FROM LIQ_RECIBOS_DEDUCCIONES WHERE RECIBO = ? AND ESTADO<>'D'"}) {
         selects.push_back(std::make_unique<TFbStatement>(*m.Attachment()));
         selects.back()->Prepare(tx, QString::fromLatin1(sql));
     }

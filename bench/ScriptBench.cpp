@@ -63,7 +63,8 @@ begin
 end;
 begin
   CANTIDAD := Fib(%1);
-end;)").arg(n);
+end;)")
+        .arg(n);
 }
 
 QString LoopScript(int n) {
@@ -78,17 +79,21 @@ begin
   end;
   CANTIDAD := S;
   IMPORTE := X;
-end;)").arg(n);
+end;)")
+        .arg(n);
 }
 
 std::string LuaFib(int n) {
     return "local function fib(n) if n < 2 then return n else return fib(n - 1) + fib(n - 2) end end\n"
-           "return fib(" + std::to_string(n) + ")";
+           "return fib(" +
+           std::to_string(n) + ")";
 }
 
 std::string LuaLoop(int n) {
     return "local s, x = 0, 0.0\n"
-           "for i = 1, " + std::to_string(n) + " do\n"
+           "for i = 1, " +
+           std::to_string(n) +
+           " do\n"
            "  s = (s + i * 7) % 1000003\n"
            "  x = x + i / 2\n"
            "end\n"
@@ -177,16 +182,16 @@ int main(int argc, char** argv) {
         interp.SetSource(FibScript(fibN));
         const int luaFib = LoadLua(L, LuaFib(fibN));
         double luaFibResult = 0;
-        const auto [fibSeconds, luaFibSeconds] =
-            BestPair(repeats, [&] { interp.Run(); }, [&] { luaFibResult = RunLua(L, luaFib); });
+        const auto [fibSeconds, luaFibSeconds] = BestPair(
+            repeats, [&] { interp.Run(); }, [&] { luaFibResult = RunLua(L, luaFib); });
         Check(host.cantidad == (fibN == 25 ? 75025 : 610), "fib result");
         Check(luaFibResult == host.cantidad, "lua fib result");
 
         interp.SetSource(LoopScript(loopN));
         const int luaLoop = LoadLua(L, LuaLoop(loopN));
         double luaLoopResult = 0;
-        const auto [loopSeconds, luaLoopSeconds] =
-            BestPair(repeats, [&] { interp.Run(); }, [&] { luaLoopResult = RunLua(L, luaLoop); });
+        const auto [loopSeconds, luaLoopSeconds] = BestPair(
+            repeats, [&] { interp.Run(); }, [&] { luaLoopResult = RunLua(L, luaLoop); });
         Check(luaLoopResult == host.cantidad, "lua loop result");
         lua_close(L);
 
@@ -198,7 +203,8 @@ int main(int argc, char** argv) {
         std::printf("loop %d lua ms: %.2f\n", loopN, luaLoopSeconds * 1e3);
         std::printf("loop vs lua ratio: %.2f\n", loopSeconds / luaLoopSeconds);
     } catch (const TScriptError& e) {
-        std::fprintf(stderr, "script error %d: %s @%d\n", e.CodeNumber(), e.Message().toUtf8().constData(), e.Position());
+        std::fprintf(stderr, "script error %d: %s @%d\n", e.CodeNumber(), e.Message().toUtf8().constData(),
+                     e.Position());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());

@@ -33,7 +33,8 @@ QString EmailBody(int rows) {
 
 // The same content as Qt's own rich text, the floor.
 QString EmailHtml(int rows) {
-    QString html = QStringLiteral("<p>Estimado empleado:</p><p>Le enviamos el detalle de su liquidación.</p><p></p><table>");
+    QString html =
+        QStringLiteral("<p>Estimado empleado:</p><p>Le enviamos el detalle de su liquidación.</p><p></p><table>");
     for (int i = 0; i < rows; ++i)
         html += QStringLiteral("<tr><td>%1</td><td>Concepto número %1</td><td>%2,50</td></tr>").arg(i).arg(i * 37);
     html += QStringLiteral("</table><p>Saludos cordiales.</p><p>Recursos Humanos</p>");
@@ -43,8 +44,8 @@ QString EmailHtml(int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int emailRows = smoke ? 50 : 2000;
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
         plain.setColumnCount(7);
         plain.setRowCount(gridRows);
         for (int row = 0; row < gridRows; ++row)
-            for (int c = 0; c < 7; ++c) plain.setItem(row, c, new QTableWidgetItem(QStringLiteral("Celda %1/%2").arg(row).arg(c)));
+            for (int c = 0; c < 7; ++c)
+                plain.setItem(row, c, new QTableWidgetItem(QStringLiteral("Celda %1/%2").arg(row).arg(c)));
         tableMs = std::min(tableMs, Ms(t0));
     }
     std::printf("UiBench grid fill %d rows ms: %.2f\n", gridRows, listMs);

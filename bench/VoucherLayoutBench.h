@@ -29,7 +29,8 @@ public:
             AddDetailColumn(tiDetailColumn, QStringLiteral("COL_%1").arg(c), TAlignment::Right, 8,
                             QStringLiteral("DETALLE"), QStringLiteral("Columna %1").arg(c));
         for (int i = ItemCount(); i < kLayoutDeclared; ++i)
-            AddVariable(QStringLiteral("VARIABLE_%1").arg(i), QStringLiteral("Variable %1").arg(i), TAlignment::Left, 20);
+            AddVariable(QStringLiteral("VARIABLE_%1").arg(i), QStringLiteral("Variable %1").arg(i), TAlignment::Left,
+                        20);
     }
 };
 

@@ -9,7 +9,9 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr std::uint8_t kSingleH = 196, kDoubleH = 205, kSingleV = 179, kDoubleV = 186;
 
-bool In(std::uint8_t c, std::initializer_list<std::uint8_t> set) { return std::find(set.begin(), set.end(), c) != set.end(); }
+bool In(std::uint8_t c, std::initializer_list<std::uint8_t> set) {
+    return std::find(set.begin(), set.end(), c) != set.end();
+}
 
 enum TPlace { Upper, Between, Lower };
 
@@ -57,11 +59,13 @@ void PadTo(std::string& buffer, int length) {
 QString SpoolerErrorText(int code, const QString& printer) {
     QString text = QStringLiteral("System Spooler Error (%1)").arg(code);
     if (code == 4)
-        text += QStringLiteral("\rNo hay impresoras configuradas en Windows, o las impresoras configuradas en Windows "
-                               "no estan registradas en el Sistema (") +
+        text += QStringLiteral(
+                    "\rNo hay impresoras configuradas en Windows, o las impresoras configuradas en Windows "
+                    "no estan registradas en el Sistema (") +
                 printer + QStringLiteral(").");
     else if (code == 5)
-        text += QStringLiteral("\rNo se ha podido completar la impresión. Posiblemente la impresora no esté disponible.");
+        text +=
+            QStringLiteral("\rNo se ha podido completar la impresión. Posiblemente la impresora no esté disponible.");
     return text;
 }
 

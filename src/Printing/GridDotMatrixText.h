@@ -69,7 +69,8 @@ public:
 
 private:
     void Reserve(qsizetype extra) {
-        if (size_ + extra > qsizetype(data_.size())) data_.resize(std::max(data_.size() * 2, size_t(size_ + extra) + 4096));
+        if (size_ + extra > qsizetype(data_.size()))
+            data_.resize(std::max(data_.size() * 2, size_t(size_ + extra) + 4096));
     }
     std::vector<char> data_;
     qsizetype size_ = 0;

@@ -124,7 +124,7 @@ bool RenderPage(TQmPrinter& printer, int Number, QPicture& Picture, const TRende
     const TPageLayout layout =
         options.printMode ? PrintLayout(printer)
                           : PreviewLayout(printer, options.previewHeightInches > 0 ? options.previewHeightInches
-                                                                                  : printer.PageHeightInches());
+                                                                                   : printer.PageHeightInches());
     const TFuente documentFont = printer.FastFont();
 
     std::atomic<bool> cancelled{false};
@@ -292,8 +292,9 @@ int TQmWindowsPrinting::PrintDocument(TQmPrinter& printer) {
     for (int n = 1; n <= sendings; ++n) {
         const QString jobTitle = n == 1 ? title : title + QStringLiteral(" (Copy %1)").arg(n);
         if (!SendPages(printer, pages, jobTitle, driverCopies)) {
-            ErrorMessage(QStringLiteral("No se pudo realizar la impresion. Verifique que la impresora este en "
-                                        "condiciones de imprimir."));
+            ErrorMessage(
+                QStringLiteral("No se pudo realizar la impresion. Verifique que la impresora este en "
+                               "condiciones de imprimir."));
             return result;
         }
         result = 1;

@@ -15,15 +15,15 @@ namespace tarvelo {
 
 // Where the grid sits on a page picture, in page units.
 struct TPageLayout {
-    int cells = 81;           // f: cells a line (cell 0 stays empty)
-    double cellWidth = 0;     // cw = 640 / f
-    int left = 0;             // X: the unprintable left edge in the preview, else 0
-    int edgeTop = 0;          // Y: the unprintable top edge in the preview, else 0
-    int top = 0;              // T: where row 1 begins (Y + WinMarginTop)
-    int width = 640;          // W
+    int cells = 81;        // f: cells a line (cell 0 stays empty)
+    double cellWidth = 0;  // cw = 640 / f
+    int left = 0;          // X: the unprintable left edge in the preview, else 0
+    int edgeTop = 0;       // Y: the unprintable top edge in the preview, else 0
+    int top = 0;           // T: where row 1 begins (Y + WinMarginTop)
+    int width = 640;       // W
     int height = 0;
-    int rows = 0;             // N = Trunc(height in inches x 6)
-    int linesPerPage = 0;     // rows beyond are not drawn
+    int rows = 0;          // N = Trunc(height in inches x 6)
+    int linesPerPage = 0;  // rows beyond are not drawn
 };
 
 // The printer's unprintable edges in page units (80 a inch), rounded.
@@ -39,8 +39,8 @@ QRect TextBox(const TPageLayout& layout, const TEscritura& write, TFuente docume
 
 struct TRenderOptions {
     bool printMode = true;
-    bool showProgress = false;         // preview only: the wait window with its cancel button
-    double previewHeightInches = 0;    // preview only; 0 takes the printer's
+    bool showProgress = false;       // preview only: the wait window with its cancel button
+    double previewHeightInches = 0;  // preview only; 0 takes the printer's
 };
 
 // Draws page Number (from 1) onto Picture in page units. Answers false when the page

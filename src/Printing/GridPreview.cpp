@@ -331,8 +331,8 @@ void TPrintPreview::Build(TPreviewControls& c, bool top) {
         const QRect frame = picture_.boundingRect();
         if (frame.isEmpty()) return;
         const QSize client = scroller_->viewport()->size();
-        SetZoom(RoundHalfEvenToInt(std::min((client.width() * 100.0 - 3000) / frame.width(),
-                               client.height() * 111.0 / frame.height())));
+        SetZoom(RoundHalfEvenToInt(
+            std::min((client.width() * 100.0 - 3000) / frame.width(), client.height() * 111.0 / frame.height())));
     });
     connect(c.BtnPagPri, &QPushButton::clicked, this, [this] { GoToPage(1); });
     connect(c.BtnPagAnt, &QPushButton::clicked, this, [this] { GoToPage(current_ - 1); });
@@ -412,8 +412,8 @@ void TPrintPreview::Prepare() {
         case zReal: zoom = RealZoomForScreen(ScreenWidth()); break;
         case zWidth: zoom = RoundHalfEvenToInt(byWidth); break;
         case zHeight:
-            zoom = RoundHalfEvenToInt(std::min(byWidth, frame.height() > 0 ? scroller_->viewport()->height() * 111.0 / frame.height()
-                                                              : byWidth));
+            zoom = RoundHalfEvenToInt(std::min(
+                byWidth, frame.height() > 0 ? scroller_->viewport()->height() * 111.0 / frame.height() : byWidth));
             break;
     }
     SetZoom(zoom);
@@ -522,7 +522,8 @@ void TPrintPreview::LoadPage(int Number, bool FirstShow) {
 void TPrintPreview::SizePage() {
     // The paint box takes the page's size at the zoom, with a 10-pixel border.
     const QRect frame = picture_.boundingRect();
-    page_->setFixedSize(RoundHalfEvenToInt(frame.width() * zoom_ / 100) + 10, RoundHalfEvenToInt(frame.height() * zoom_ / 100) + 10);
+    page_->setFixedSize(RoundHalfEvenToInt(frame.width() * zoom_ / 100) + 10,
+                        RoundHalfEvenToInt(frame.height() * zoom_ / 100) + 10);
     page_->update();
 }
 
@@ -627,7 +628,8 @@ void TPrintPreview::Properties() {
         FillPrinterLists();
         return;
     }
-    if (table ? !PrinterSetupDialogs().DocumentProperties(Printers().CurrentName()) : !PrinterSetupDialogs().PrinterSetup())
+    if (table ? !PrinterSetupDialogs().DocumentProperties(Printers().CurrentName())
+              : !PrinterSetupDialogs().PrinterSetup())
         return;
     if (!table && job_.Mode() == pmWindows)
         ForBoth([&](TPreviewControls& c) {

@@ -113,7 +113,9 @@ void TQmPrinter::AddWrite(quint8 col, quint8 row, const QByteArray& text, TFuent
     page->MaxRow = std::max(page->MaxRow, int(row));
 }
 
-void TQmPrinter::Write(quint8 Col, quint8 Row, const QString& Text, TFuente Font) { AddWrite(Col, Row, ToAnsi(Text), Font); }
+void TQmPrinter::Write(quint8 Col, quint8 Row, const QString& Text, TFuente Font) {
+    AddWrite(Col, Row, ToAnsi(Text), Font);
+}
 
 void TQmPrinter::WriteDefaultFont(quint8 Col, quint8 Row, const QString& Text) { Write(Col, Row, Text, fastFont_); }
 
@@ -253,8 +255,7 @@ void TQmPrinter::SpoolJob(std::unique_ptr<TPrintJob> job) {
         const QString name = job->Copies == 1 ? job->Title : job->Title + QStringLiteral(" (Copia %1)").arg(copy);
         TSpoolerFailure failure = TSpoolerFailure::None;
         std::unique_ptr<IRawDocument> document = RawSpooler().StartDocument(printer, name, &failure);
-        if (!document)
-            throw TQmPrinterError(SpoolerErrorText(failure == TSpoolerFailure::NoPrinter ? 4 : 5, printer));
+        if (!document) throw TQmPrinterError(SpoolerErrorText(failure == TSpoolerFailure::NoPrinter ? 4 : 5, printer));
         TFastTextWriter writer(*job);
         TByteBuffer out;
         const auto flush = [&] {
@@ -315,9 +316,7 @@ void TQmPrinter::SetModelByName(const QString& Name) {
 
 // ---- the printer table
 
-void TQmPrinter::LoadPrinters() {
-    printerTable_ = ReadPrinterTable(printersSaveMode_, printersSaveTo_);
-}
+void TQmPrinter::LoadPrinters() { printerTable_ = ReadPrinterTable(printersSaveMode_, printersSaveTo_); }
 
 const TQmPrn* TQmPrinter::GetPrinterRecord(int Index) const {
     return Index >= 0 && Index < printerTable_.size() ? &printerTable_[Index] : nullptr;

@@ -111,8 +111,8 @@ public:
     // Shows, previews or prints by Preview: 1 printed or confirmed, 2 cancelled, 0 failed.
     // A fast-mode spooler failure raises TQmPrinterError.
     int Execute(const TGridEvent& OnGridDblClick = {});
-    int PrintDocument();          // fast mode: 1 once the job was written or queued
-    bool PrintPage(int Number);   // from 1
+    int PrintDocument();         // fast mode: 1 once the job was written or queued
+    bool PrintPage(int Number);  // from 1
     int ShowPreview() { return QmPrintPreview().ShowPreview(*this); }
     int ShowGrid(const TGridEvent& onGridDblClick) { return QmPrintPreview().ShowGrid(*this, onGridDblClick); }
     // Reads the current printer's sheet: page size in inches, printing size and

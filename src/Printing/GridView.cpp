@@ -36,7 +36,8 @@ std::unique_ptr<QSettings> WidthStore(const TQmPrinter& job) {
     QString key = job.GridColWidthsSaveTo();
     if (!key.endsWith(u'\\')) key += u'\\';
     key += kLayoutName;
-    auto store = std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Tarvelo"), QStringLiteral("Tarvelo"));
+    auto store =
+        std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Tarvelo"), QStringLiteral("Tarvelo"));
     key.replace(u'\\', u'/');
     while (key.endsWith(u'/')) key.chop(1);
     if (!key.isEmpty()) store->beginGroup(key);
@@ -45,8 +46,7 @@ std::unique_ptr<QSettings> WidthStore(const TQmPrinter& job) {
 
 }  // namespace
 
-TGridForm::TGridForm(TQmPrinter& job, const TGridEvent& onGridDblClick, QWidget* parent)
-    : QDialog(parent), job_(job) {
+TGridForm::TGridForm(TQmPrinter& job, const TGridEvent& onGridDblClick, QWidget* parent) : QDialog(parent), job_(job) {
     setObjectName(QStringLiteral("GridForm"));
     setWindowTitle(QStringLiteral("Presentación en formato de grilla"));
     setWindowState(Qt::WindowMaximized);
@@ -76,7 +76,8 @@ TGridForm::TGridForm(TQmPrinter& job, const TGridEvent& onGridDblClick, QWidget*
     BtnExcel->setEnabled(bool(job_.OnExcel));
 
     if (onGridDblClick)
-        connect(Grid, &QTableWidget::cellDoubleClicked, this, [this, onGridDblClick](int, int) { onGridDblClick(Grid); });
+        connect(Grid, &QTableWidget::cellDoubleClicked, this,
+                [this, onGridDblClick](int, int) { onGridDblClick(Grid); });
     const auto rebuild = [this] {
         if (!job_.OnRebuild) return;
         try {
@@ -140,7 +141,8 @@ void TGridForm::ReadColumnWidths() {
 void TGridForm::WriteColumnWidths() {
     const std::unique_ptr<QSettings> store = WidthStore(job_);
     if (!store) return;
-    for (int c = 0; c < Grid->columnCount(); ++c) store->setValue(QStringLiteral("ColWidth%1").arg(c), Grid->columnWidth(c));
+    for (int c = 0; c < Grid->columnCount(); ++c)
+        store->setValue(QStringLiteral("ColWidth%1").arg(c), Grid->columnWidth(c));
 }
 
 void TQmPrintGrid::SetRowCount(int rows) {

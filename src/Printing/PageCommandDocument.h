@@ -156,7 +156,8 @@ struct TMWValue : TMWPrintCommand {
 };
 
 struct TMWText : TMWPrintCommand {
-    TMWText(float x, float y, const QString& text, QColor brush) : TMWPrintCommand(ckText), x(x), y(y), text(text), brush(brush) {}
+    TMWText(float x, float y, const QString& text, QColor brush)
+        : TMWPrintCommand(ckText), x(x), y(y), text(text), brush(brush) {}
     float x, y;  // x as passed (inches, or its marker); y the resolved line
     QString text;
     QColor brush;
@@ -167,7 +168,8 @@ struct TMWText : TMWPrintCommand {
 };
 
 struct TMWColumn : TMWPrintCommand {
-    TMWColumn(int column, float left, float width) : TMWPrintCommand(ckColumn), column(column), left(left), width(width) {}
+    TMWColumn(int column, float left, float width)
+        : TMWPrintCommand(ckColumn), column(column), left(left), width(width) {}
     int column;
     float left, width;
 };
@@ -197,7 +199,8 @@ struct TMWByte : TMWPrintCommand {
 };
 
 struct TMWFloodFill : TMWPrintCommand {
-    TMWFloodFill(int x, int y, QColor color, quint8 style) : TMWPrintCommand(ckFloodFill), x(x), y(y), color(color), style(style) {}
+    TMWFloodFill(int x, int y, QColor color, quint8 style)
+        : TMWPrintCommand(ckFloodFill), x(x), y(y), color(color), style(style) {}
     int x, y;
     QColor color;
     quint8 style;
@@ -221,7 +224,8 @@ struct TMWFontAngle : TMWPrintCommand {
 };
 
 struct TMWColRight : TMWPrintCommand {
-    TMWColRight(float y, const QString& text, int column) : TMWPrintCommand(ckColumnRight), y(y), text(text), column(column) {}
+    TMWColRight(float y, const QString& text, int column)
+        : TMWPrintCommand(ckColumnRight), y(y), text(text), column(column) {}
     float y;
     QString text;
     int column;
@@ -234,7 +238,16 @@ struct TMWWriteRight : TMWPrintCommand {
 };
 
 // Brush styles, pen styles and pen modes as the canvas knows them.
-enum TMWBrushStyle : quint8 { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TMWBrushStyle : quint8 {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 enum TMWPenStyle : quint8 { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TMWPenMode : quint8 { pmCopy, pmNot, pmXor, pmMerge, pmMask, pmNotCopy };
 enum TMWFillStyle : quint8 { fsBorder, fsSurface };

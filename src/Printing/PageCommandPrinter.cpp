@@ -17,19 +17,45 @@
 namespace tarvelo {
 
 const std::array<TPaperSizeRow, kPaperSizeCount> kPaperSizeTable = {{
-    {"PAPER_LETTER", 1, 8.5f, 11.0f},        {"PAPER_LETTERSMALL", 2, 8.5f, 11.0f},   {"PAPER_TABLOID", 3, 11.0f, 17.0f},
-    {"PAPER_LEDGER", 4, 17.0f, 11.0f},       {"PAPER_LEGAL", 5, 8.5f, 14.0f},         {"PAPER_STATEMENT", 6, 5.5f, 8.5f},
-    {"PAPER_EXECUTIVE", 7, 7.5f, 10.5f},     {"PAPER_A3", 8, 11.7f, 16.5f},           {"PAPER_A4", 9, 8.3f, 11.7f},
-    {"TBA1", 10, 0.0f, 0.0f},                {"PAPER_A5", 11, 5.9f, 8.3f},            {"PAPER_B4", 12, 9.9f, 14.0f},
-    {"PAPER_B5", 13, 7.2f, 10.1f},           {"PAPER_FOLIO", 14, 8.5f, 13.0f},        {"PAPER_QUARTO", 15, 8.5f, 10.8f},
-    {"PAPER_10X14", 16, 10.0f, 14.0f},       {"PAPER_11X17", 17, 11.0f, 17.0f},       {"PAPER_NOTE", 18, 8.5f, 11.0f},
-    {"PAPER_ENV_9", 19, 3.875f, 8.9f},       {"PAPER_ENV_10", 20, 4.1f, 9.5f},        {"PAPER_ENV_11", 21, 4.5f, 10.4f},
-    {"PAPER_ENV_12", 22, 4.1f, 9.5f},        {"PAPER_ENV_14", 23, 5.0f, 11.5f},       {"TBA2", 24, 0.0f, 0.0f},
-    {"TBA3", 25, 0.0f, 0.0f},                {"TBA4", 26, 0.0f, 0.0f},                {"PAPER_ENV_DL", 27, 4.3f, 8.7f},
-    {"PAPER_ENV_C3", 29, 12.8f, 18.0f},      {"PAPER_ENV_C4", 30, 9.0f, 12.0f},       {"PAPER_ENV_C5", 28, 6.4f, 9.0f},
-    {"PAPER_ENV_C6", 31, 4.5f, 6.4f},        {"PAPER_ENV_C65", 32, 4.5f, 9.0f},       {"PAPER_ENV_B4", 33, 9.8f, 14.0f},
-    {"PAPER_ENV_B5", 34, 7.0f, 9.8f},        {"PAPER_ENV_B6", 35, 7.0f, 5.0f},        {"PAPER_ENV_ITALY", 36, 4.3f, 9.1f},
-    {"PAPER_ENV_MONARCH", 37, 3.9f, 7.5f},   {"PAPER_ENV_PERSONAL", 38, 3.6f, 6.5f},  {"PAPER_CUSTOM", 0, 0.0f, 0.0f},
+    {"PAPER_LETTER", 1, 8.5f, 11.0f},
+    {"PAPER_LETTERSMALL", 2, 8.5f, 11.0f},
+    {"PAPER_TABLOID", 3, 11.0f, 17.0f},
+    {"PAPER_LEDGER", 4, 17.0f, 11.0f},
+    {"PAPER_LEGAL", 5, 8.5f, 14.0f},
+    {"PAPER_STATEMENT", 6, 5.5f, 8.5f},
+    {"PAPER_EXECUTIVE", 7, 7.5f, 10.5f},
+    {"PAPER_A3", 8, 11.7f, 16.5f},
+    {"PAPER_A4", 9, 8.3f, 11.7f},
+    {"TBA1", 10, 0.0f, 0.0f},
+    {"PAPER_A5", 11, 5.9f, 8.3f},
+    {"PAPER_B4", 12, 9.9f, 14.0f},
+    {"PAPER_B5", 13, 7.2f, 10.1f},
+    {"PAPER_FOLIO", 14, 8.5f, 13.0f},
+    {"PAPER_QUARTO", 15, 8.5f, 10.8f},
+    {"PAPER_10X14", 16, 10.0f, 14.0f},
+    {"PAPER_11X17", 17, 11.0f, 17.0f},
+    {"PAPER_NOTE", 18, 8.5f, 11.0f},
+    {"PAPER_ENV_9", 19, 3.875f, 8.9f},
+    {"PAPER_ENV_10", 20, 4.1f, 9.5f},
+    {"PAPER_ENV_11", 21, 4.5f, 10.4f},
+    {"PAPER_ENV_12", 22, 4.1f, 9.5f},
+    {"PAPER_ENV_14", 23, 5.0f, 11.5f},
+    {"TBA2", 24, 0.0f, 0.0f},
+    {"TBA3", 25, 0.0f, 0.0f},
+    {"TBA4", 26, 0.0f, 0.0f},
+    {"PAPER_ENV_DL", 27, 4.3f, 8.7f},
+    {"PAPER_ENV_C3", 29, 12.8f, 18.0f},
+    {"PAPER_ENV_C4", 30, 9.0f, 12.0f},
+    {"PAPER_ENV_C5", 28, 6.4f, 9.0f},
+    {"PAPER_ENV_C6", 31, 4.5f, 6.4f},
+    {"PAPER_ENV_C65", 32, 4.5f, 9.0f},
+    {"PAPER_ENV_B4", 33, 9.8f, 14.0f},
+    {"PAPER_ENV_B5", 34, 7.0f, 9.8f},
+    {"PAPER_ENV_B6", 35, 7.0f, 5.0f},
+    {"PAPER_ENV_ITALY", 36, 4.3f, 9.1f},
+    {"PAPER_ENV_MONARCH", 37, 3.9f, 7.5f},
+    {"PAPER_ENV_PERSONAL", 38, 3.6f, 6.5f},
+    {"PAPER_CUSTOM", 0, 0.0f, 0.0f},
 }};
 
 QPageSize PaperSizeToPageSize(PaperSizes paper, int customWidth, int customLength) {
@@ -38,7 +64,8 @@ QPageSize PaperSizeToPageSize(PaperSizes paper, int customWidth, int customLengt
         return QPageSize(QSizeF(customWidth / 10.0, customLength / 10.0), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
     }
-    if (paper == PAPER_FOLIO) return QPageSize(QSizeF(8.5, 13), QPageSize::Inch, QStringLiteral("Folio"), QPageSize::ExactMatch);
+    if (paper == PAPER_FOLIO)
+        return QPageSize(QSizeF(8.5, 13), QPageSize::Inch, QStringLiteral("Folio"), QPageSize::ExactMatch);
     const TPaperSizeRow& row = kPaperSizeTable[paper];
     const QPageSize known = PaperNumberToPageSize(row.windowsNumber);
     if (known.isValid()) return known;
@@ -114,7 +141,8 @@ bool FormatPageNumberText(const QString& format, std::initializer_list<int> args
         if (precision > 0 && digits.size() < precision) digits = QString(precision - digits.size(), u'0') + digits;
         if (type == u'd' && v < 0) digits.prepend(u'-');
         if (digits.size() < width)
-            digits = left ? digits + QString(width - digits.size(), u' ') : QString(width - digits.size(), u' ') + digits;
+            digits =
+                left ? digits + QString(width - digits.size(), u' ') : QString(width - digits.size(), u' ') + digits;
         out += digits;
     }
     return true;
@@ -202,7 +230,8 @@ void TMWPainterCanvas::Ellipse(const QRect& rect, const QPen& pen, const QBrush&
     painter_.setBrush(Qt::NoBrush);
 }
 
-void TMWPainterCanvas::ArcOrPie(const QRect& box, QPoint start, QPoint end, const QPen& pen, const QBrush& brush, bool pie) {
+void TMWPainterCanvas::ArcOrPie(const QRect& box, QPoint start, QPoint end, const QPen& pen, const QBrush& brush,
+                                bool pie) {
     const int a = RadialAngle(box, start);
     int span = RadialAngle(box, end) - a;
     if (span <= 0) span += 360 * 16;  // counter-clockwise from the first radial to the second
@@ -247,7 +276,8 @@ void TMWPainterCanvas::FloodFill(QPoint at, const QColor& color, TMWFillStyle st
         while (!stack.empty()) {
             const QPoint p = stack.back();
             stack.pop_back();
-            if (!img.rect().contains(p) || !inside(p.x(), p.y()) || (img.pixel(p) | 0xFF000000) == (fill | 0xFF000000)) continue;
+            if (!img.rect().contains(p) || !inside(p.x(), p.y()) || (img.pixel(p) | 0xFF000000) == (fill | 0xFF000000))
+                continue;
             img.setPixel(p, fill);
             stack.push_back({p.x() + 1, p.y()});
             stack.push_back({p.x() - 1, p.y()});
@@ -305,7 +335,8 @@ TMeasuredFont& MeasuredFont(const TMWFontData& font) {
         img.setDotsPerMeterY(dpm);
         return img;
     }();
-    const QString key = font.name + QChar(u'|') + QString::number(font.size) + QChar(u'|') + QString::number(font.style);
+    const QString key =
+        font.name + QChar(u'|') + QString::number(font.size) + QChar(u'|') + QString::number(font.style);
     auto it = cache.find(key);
     if (it == cache.end()) {
         QFont f(font.name);
@@ -452,7 +483,8 @@ QPoint TMWPrintObject::ShapeOut(int x, int y) const {
 }
 
 int TMWPrintObject::PenDots(int width) const {
-    const int printable = dev_.isPrinter ? dev_.physical.width() - dev_.offset.x() - dev_.rightEdge : printerPrintableWidth_;
+    const int printable =
+        dev_.isPrinter ? dev_.physical.width() - dev_.offset.x() - dev_.rightEdge : printerPrintableWidth_;
     if (printable <= 0) return int(std::trunc(width * zoom_));
     return int(std::trunc(double(width) * dev_.physical.width() / printable * zoom_));
 }
@@ -502,8 +534,8 @@ double TMWPrintObject::TextWidthDots(const QString& text, const TMWFontData& fon
 
 const QFont& TMWPrintObject::DeviceFont() const {
     const TMWFontData& f = s_.font;
-    if (deviceFontPpi_ != dev_.fontPixelsPerInch || !(deviceFontKey_.size == f.size && deviceFontKey_.style == f.style &&
-                                                      deviceFontKey_.name == f.name)) {
+    if (deviceFontPpi_ != dev_.fontPixelsPerInch ||
+        !(deviceFontKey_.size == f.size && deviceFontKey_.style == f.style && deviceFontKey_.name == f.name)) {
         deviceFont_ = f.ToQFont(dev_.fontPixelsPerInch);
         deviceFontKey_ = f;
         deviceFontPpi_ = dev_.fontPixelsPerInch;
@@ -767,8 +799,8 @@ void TMWPrintObject::WriteText(const QString& text, double xIn, double y, bool t
     command->width = width;
     Record(std::move(command));
     if (canvas_) {
-        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text, DeviceFont(), s_.font.color,
-                      s_.fontAngle, !Transparent, s_.brushColor);
+        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text, DeviceFont(),
+                      s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
     }
 }
 
@@ -783,8 +815,8 @@ void TMWPrintObject::WriteRight(const QString& text, double y) {
     if (canvas_) {
         const int width = int(std::trunc(TextWidthDots(text) * zoom_));
         const int start = XDots(s_.marginRight) - width - int(std::trunc(4 * zoom_));
-        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text,
-                      DeviceFont(), s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
+        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text, DeviceFont(),
+                      s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
     }
 }
 
@@ -801,8 +833,8 @@ void TMWPrintObject::WriteColumnRight(int column, const QString& text, double y)
         const auto& [left, width] = s_.columns[std::size_t(column - 1)];
         const int w = int(std::trunc(TextWidthDots(text) * zoom_));
         const int start = XDots(left + width) - w - int(std::trunc(4 * zoom_));
-        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text,
-                      DeviceFont(), s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
+        canvas_->Text(QPoint(start - dev_.offset.x(), YDots(s_.currentY) - dev_.offset.y()), text, DeviceFont(),
+                      s_.font.color, s_.fontAngle, !Transparent, s_.brushColor);
     }
 }
 
@@ -1004,7 +1036,8 @@ void TMWPrintObject::LineTo(double x, double y) {
     if (!Live()) return;
     const int px = ShapeX(x), py = ShapeY(y);
     Record(std::make_unique<TMWGraphicPoint>(ckLineTo, px, py));
-    if (canvas_) canvas_->Line(ShapeOut(s_.penPosition.x(), s_.penPosition.y()), ShapeOut(px, py), MakePen(s_.penWidth));
+    if (canvas_)
+        canvas_->Line(ShapeOut(s_.penPosition.x(), s_.penPosition.y()), ShapeOut(px, py), MakePen(s_.penWidth));
     s_.penPosition = QPoint(px, py);
 }
 
@@ -1044,8 +1077,12 @@ void TMWPrintObject::Pie(double x1, double y1, double x2, double y2, double x3, 
 }
 
 void TMWPrintObject::Ellipse(double x1, double y1, double x2, double y2) { ShapeCommand(ckEllipse, {x1, y1, x2, y2}); }
-void TMWPrintObject::FillRect(double x1, double y1, double x2, double y2) { ShapeCommand(ckFillRect, {x1, y1, x2, y2}); }
-void TMWPrintObject::FrameRect(double x1, double y1, double x2, double y2) { ShapeCommand(ckFrameRect, {x1, y1, x2, y2}); }
+void TMWPrintObject::FillRect(double x1, double y1, double x2, double y2) {
+    ShapeCommand(ckFillRect, {x1, y1, x2, y2});
+}
+void TMWPrintObject::FrameRect(double x1, double y1, double x2, double y2) {
+    ShapeCommand(ckFrameRect, {x1, y1, x2, y2});
+}
 
 void TMWPrintObject::FloodFill(double x, double y, const QColor& color, quint8 fillStyle) {
     if (!Live()) return;
@@ -1066,8 +1103,12 @@ void TMWPrintObject::PolyCommand(quint8 kind, const QVector<double>& values, int
     if (canvas_) canvas_->Poly(points, MakePen(s_.penWidth), MakeBrush(), kind == ckPolygon);
 }
 
-void TMWPrintObject::PolyLine(const QVector<double>& values, int lastIndex) { PolyCommand(ckPolyLine, values, lastIndex); }
-void TMWPrintObject::Polygon(const QVector<double>& values, int lastIndex) { PolyCommand(ckPolygon, values, lastIndex); }
+void TMWPrintObject::PolyLine(const QVector<double>& values, int lastIndex) {
+    PolyCommand(ckPolyLine, values, lastIndex);
+}
+void TMWPrintObject::Polygon(const QVector<double>& values, int lastIndex) {
+    PolyCommand(ckPolygon, values, lastIndex);
+}
 
 void TMWPrintObject::DrawGraphic(const QImage& picture, double x, double y, double width, double height) {
     if (!Live()) return;
@@ -1086,7 +1127,8 @@ void TMWPrintObject::DrawGraphic(const QImage& picture, double x, double y, doub
     else
         left = XDots(xi) - dev_.offset.x();
     if (yi == -1)
-        top = h < dev_.physical.height() ? int(std::trunc(dev_.physical.height() * zoom_ - h - dev_.offset.y())) / 2 : 0;
+        top =
+            h < dev_.physical.height() ? int(std::trunc(dev_.physical.height() * zoom_ - h - dev_.offset.y())) / 2 : 0;
     else
         top = YDots(yi) - dev_.offset.y();
     canvas_->Image(QRect(left, top, w, h), picture);
@@ -1140,7 +1182,8 @@ void TMWPrintObject::SetMeasurement(MeasureType measure) {
     Measurement = measure;
 }
 
-void TMWPrintObject::SetArea(bool footer, double l, double t, double r, double b, bool box, qint16 width, const QColor& shade) {
+void TMWPrintObject::SetArea(bool footer, double l, double t, double r, double b, bool box, qint16 width,
+                             const QColor& shade) {
     TMWArea& a = footer ? s_.footer : s_.header;
     a.left = float(l);
     a.top = float(t);
@@ -1153,17 +1196,18 @@ void TMWPrintObject::SetArea(bool footer, double l, double t, double r, double b
                                         width, shade));
 }
 
-void TMWPrintObject::SetHeaderDimensions(double left, double top, double right, double bottom, bool box, qint16 lineWidth,
-                                         const QColor& shade) {
+void TMWPrintObject::SetHeaderDimensions(double left, double top, double right, double bottom, bool box,
+                                         qint16 lineWidth, const QColor& shade) {
     if (Live()) SetArea(false, left, top, right, bottom, box, lineWidth, shade);
 }
 
-void TMWPrintObject::SetFooterDimensions(double left, double top, double right, double bottom, bool box, qint16 lineWidth,
-                                         const QColor& shade) {
+void TMWPrintObject::SetFooterDimensions(double left, double top, double right, double bottom, bool box,
+                                         qint16 lineWidth, const QColor& shade) {
     if (Live()) SetArea(true, left, top, right, bottom, box, lineWidth, shade);
 }
 
-void TMWPrintObject::SetAreaLine(bool footer, int line, const QString& text, double y, int alignment, const TMWFontData& font) {
+void TMWPrintObject::SetAreaLine(bool footer, int line, const QString& text, double y, int alignment,
+                                 const TMWFontData& font) {
     if (!Live() || line < 1 || line > 10) return;
     TMWHeaderLine& l = (footer ? s_.footer : s_.header).lines[std::size_t(line - 1)];
     l.text = text.left(240);
@@ -1173,11 +1217,13 @@ void TMWPrintObject::SetAreaLine(bool footer, int line, const QString& text, dou
     Record(std::make_unique<TMWAreaInf>(footer ? ckFooterInf : ckHeaderInf, line, float(y), l.text, alignment, font));
 }
 
-void TMWPrintObject::SetHeaderInformation(int line, const QString& text, double y, int alignment, const TMWFontData& font) {
+void TMWPrintObject::SetHeaderInformation(int line, const QString& text, double y, int alignment,
+                                          const TMWFontData& font) {
     SetAreaLine(false, line, text, y, alignment, font);
 }
 
-void TMWPrintObject::SetFooterInformation(int line, const QString& text, double y, int alignment, const TMWFontData& font) {
+void TMWPrintObject::SetFooterInformation(int line, const QString& text, double y, int alignment,
+                                          const TMWFontData& font) {
     SetAreaLine(true, line, text, y, alignment, font);
 }
 
@@ -1230,7 +1276,8 @@ void TMWPrintObject::WriteArea(TMWArea& area, bool footer) {
 }
 
 bool TMWPrintObject::FormatPageNumber(const QString& format, int page, int count, QString& out) const {
-    return ShowTotalPages ? FormatPageNumberText(format, {page, count}, out) : FormatPageNumberText(format, {page}, out);
+    return ShowTotalPages ? FormatPageNumberText(format, {page, count}, out)
+                          : FormatPageNumberText(format, {page}, out);
 }
 
 void TMWPrintObject::WritePageNumber() {
@@ -1374,8 +1421,8 @@ void TMWPrintObject::ReplayCommand(TMWPageList& page, int& index, int pageNumber
                 const MeasureType m = Measurement;
                 Measurement = mtPixels;
                 const int* v = p->values;
-                ShapeCommand(c->kind, {double(v[0]), double(v[1]), double(v[2]), double(v[3]), double(v[4]), double(v[5]),
-                                       double(v[6]), double(v[7])});
+                ShapeCommand(c->kind, {double(v[0]), double(v[1]), double(v[2]), double(v[3]), double(v[4]),
+                                       double(v[5]), double(v[6]), double(v[7])});
                 Measurement = m;
                 break;
             }
@@ -1455,8 +1502,8 @@ void TMWPrintObject::ReplayPageNumber(TMWPageList& page, int& index, int pageNum
 
 QImage TMWPrintObject::RenderPreviewImage(int n, double zoom) {
     const QSizeF inches = PaperInches();
-    QImage image(int(std::lround(zoom * screenPpi_ * inches.width())), int(std::lround(zoom * screenPpi_ * inches.height())),
-                 QImage::Format_RGB32);
+    QImage image(int(std::lround(zoom * screenPpi_ * inches.width())),
+                 int(std::lround(zoom * screenPpi_ * inches.height())), QImage::Format_RGB32);
     if (image.isNull()) return image;
     const int fontPpi = int(std::trunc(zoom * screenPpi_));
     image.setDotsPerMeterX(int(std::lround(fontPpi / 0.0254)));

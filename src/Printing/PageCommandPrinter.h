@@ -30,12 +30,45 @@ enum Percentages : quint8 { P2_Sixty, P3_Seventy, P4_Eighty, P5_Ninety, P6_Full 
 enum TPrinterOrientation : quint8 { poPortrait, poLandscape };
 
 enum PaperSizes : quint8 {
-    PAPER_LETTER, PAPER_LETTERSMALL, PAPER_TABLOID, PAPER_LEDGER, PAPER_LEGAL, PAPER_STATEMENT,
-    PAPER_EXECUTIVE, PAPER_A3, PAPER_A4, TBA1, PAPER_A5, PAPER_B4, PAPER_B5, PAPER_FOLIO,
-    PAPER_QUARTO, PAPER_10X14, PAPER_11X17, PAPER_NOTE, PAPER_ENV_9, PAPER_ENV_10, PAPER_ENV_11,
-    PAPER_ENV_12, PAPER_ENV_14, TBA2, TBA3, TBA4, PAPER_ENV_DL, PAPER_ENV_C3, PAPER_ENV_C4,
-    PAPER_ENV_C5, PAPER_ENV_C6, PAPER_ENV_C65, PAPER_ENV_B4, PAPER_ENV_B5, PAPER_ENV_B6,
-    PAPER_ENV_ITALY, PAPER_ENV_MONARCH, PAPER_ENV_PERSONAL, PAPER_CUSTOM,
+    PAPER_LETTER,
+    PAPER_LETTERSMALL,
+    PAPER_TABLOID,
+    PAPER_LEDGER,
+    PAPER_LEGAL,
+    PAPER_STATEMENT,
+    PAPER_EXECUTIVE,
+    PAPER_A3,
+    PAPER_A4,
+    TBA1,
+    PAPER_A5,
+    PAPER_B4,
+    PAPER_B5,
+    PAPER_FOLIO,
+    PAPER_QUARTO,
+    PAPER_10X14,
+    PAPER_11X17,
+    PAPER_NOTE,
+    PAPER_ENV_9,
+    PAPER_ENV_10,
+    PAPER_ENV_11,
+    PAPER_ENV_12,
+    PAPER_ENV_14,
+    TBA2,
+    TBA3,
+    TBA4,
+    PAPER_ENV_DL,
+    PAPER_ENV_C3,
+    PAPER_ENV_C4,
+    PAPER_ENV_C5,
+    PAPER_ENV_C6,
+    PAPER_ENV_C65,
+    PAPER_ENV_B4,
+    PAPER_ENV_B5,
+    PAPER_ENV_B6,
+    PAPER_ENV_ITALY,
+    PAPER_ENV_MONARCH,
+    PAPER_ENV_PERSONAL,
+    PAPER_CUSTOM,
 };
 
 struct TPaperSizeRow {
@@ -56,9 +89,9 @@ bool PaperSizeOfWindowsNumber(int number, PaperSizes& paper);
 struct TMWDeviceInfo {
     int dpiX = 96;
     int dpiY = 96;
-    QSize physical;         // the sheet
-    QPoint offset;          // unprintable left and top edges
-    int rightEdge = 0;      // unprintable right and bottom edges
+    QSize physical;     // the sheet
+    QPoint offset;      // unprintable left and top edges
+    int rightEdge = 0;  // unprintable right and bottom edges
     int bottomEdge = 0;
     int fontPixelsPerInch = 96;  // what a font's points become pixels with (zoom included)
     bool isPrinter = false;
@@ -76,7 +109,8 @@ public:
     virtual void FillRect(const QRect& rect, const QBrush& brush) = 0;
     virtual void FrameRect(const QRect& rect, const QBrush& brush) = 0;
     virtual void Ellipse(const QRect& rect, const QPen& pen, const QBrush& brush) = 0;
-    virtual void ArcOrPie(const QRect& box, QPoint start, QPoint end, const QPen& pen, const QBrush& brush, bool pie) = 0;
+    virtual void ArcOrPie(const QRect& box, QPoint start, QPoint end, const QPen& pen, const QBrush& brush,
+                          bool pie) = 0;
     virtual void Poly(const QPolygon& points, const QPen& pen, const QBrush& brush, bool closed) = 0;
     virtual void Image(const QRect& target, const QImage& image) = 0;
     // Only a surface that can read itself back (the preview page) floods and mixes pens.
@@ -147,7 +181,7 @@ public:
     QColor ProgressFormColor = QColor(0xFF, 0xFF, 0xE1);  // the tooltip yellow
     QColor ProgressTextColor = Qt::black;
     bool AutoPageFeed = true;
-    int CustomPaperWidth = 0;   // tenths of a millimetre, for PAPER_CUSTOM
+    int CustomPaperWidth = 0;  // tenths of a millimetre, for PAPER_CUSTOM
     int CustomPaperLength = 0;
     QString Version() const { return QStringLiteral("Version 3.3"); }
     void SetVersion(const QString&) {}  // read-only
@@ -177,7 +211,7 @@ public:
     void SetTab(double x);
     void SetColumn(int column, double left, double width);
     double GetColumnRight(int column) const;
-    double GetLineHeight() const;  // inches
+    double GetLineHeight() const;                    // inches
     double GetTextWidth(const QString& text) const;  // dots, inches or millimetres
     // A text's width on paper, measured at 1200 dots per inch.
     static double TextWidthInches(const TMWFontData& font, const QString& text);
@@ -233,7 +267,8 @@ public:
                              const QColor& shade);
     void SetHeaderInformation(int line, const QString& text, double y, int alignment, const TMWFontData& font);
     void SetFooterInformation(int line, const QString& text, double y, int alignment, const TMWFontData& font);
-    void SetPageNumberInformation(const QString& text, double y, int alignment, const TMWFontData& font, bool showTotal);
+    void SetPageNumberInformation(const QString& text, double y, int alignment, const TMWFontData& font,
+                                  bool showTotal);
     void SetZoom(double zoom) override;
     double GetZoom() const override { return zoom_; }
 

@@ -45,8 +45,8 @@ TPreviewForm::TPreviewForm(IPageCommandJob& engine) : engine_(engine) {
     ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
     ZoomFactor = new QComboBox(Panel2);
     ZoomFactor->setObjectName(QStringLiteral("ZoomFactor"));
-    ZoomFactor->addItems({QStringLiteral("60 %"), QStringLiteral("70 %"), QStringLiteral("80 %"), QStringLiteral("90 %"),
-                          QStringLiteral("100 %")});
+    ZoomFactor->addItems({QStringLiteral("60 %"), QStringLiteral("70 %"), QStringLiteral("80 %"),
+                          QStringLiteral("90 %"), QStringLiteral("100 %")});
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QToolButton(Panel2);
         b->setObjectName(QString::fromLatin1(name));
@@ -61,8 +61,8 @@ TPreviewForm::TPreviewForm(IPageCommandJob& engine) : engine_(engine) {
     PgNumb->installEventFilter(this);
     NextPage = button("NextPage", QStringLiteral(">"));
     LastPage = button("LastPage", QStringLiteral(">|"));
-    for (QWidget* w : std::initializer_list<QWidget*>{CloseBtn, PrintBtn, ZoomLabel, ZoomFactor, FirstPage, PrevPage, PgNumb,
-                                                      NextPage, LastPage})
+    for (QWidget* w : std::initializer_list<QWidget*>{CloseBtn, PrintBtn, ZoomLabel, ZoomFactor, FirstPage, PrevPage,
+                                                      PgNumb, NextPage, LastPage})
         bar->addWidget(w);
     bar->addStretch();
     layout->addWidget(Panel2);
@@ -206,7 +206,8 @@ void TPreviewForm::keyPressEvent(QKeyEvent* event) {
         default: break;
     }
     if (event->text() == QLatin1String("+")) {
-        if (ZoomFactor->currentIndex() < ZoomFactor->count() - 1) ZoomFactor->setCurrentIndex(ZoomFactor->currentIndex() + 1);
+        if (ZoomFactor->currentIndex() < ZoomFactor->count() - 1)
+            ZoomFactor->setCurrentIndex(ZoomFactor->currentIndex() + 1);
         ApplyZoom();
         return;
     }
@@ -236,7 +237,8 @@ void TPreviewForm::PrintBtnClick() {
 
 // ---------------------------------------------------------------- progress window
 
-TPrintBarForm::TPrintBarForm(IPageCommandJob& engine) : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint), engine_(engine) {
+TPrintBarForm::TPrintBarForm(IPageCommandJob& engine)
+    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint), engine_(engine) {
     setObjectName(QStringLiteral("PrintBarForm"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

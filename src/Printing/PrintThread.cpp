@@ -25,17 +25,17 @@ constexpr auto kPoll = std::chrono::milliseconds(100);
 QIcon PrinterIcon(const QString& name) {
     const QColor colour = name == QLatin1String("PRINTER_YELLOW") ? QColor(230, 190, 0)
                           : name == QLatin1String("PRINTER_RED")  ? QColor(200, 30, 30)
-                                                                   : QColor(30, 150, 40);
+                                                                  : QColor(30, 150, 40);
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
-    painter.drawRect(4, 1, 8, 5);     // paper in
+    painter.drawRect(4, 1, 8, 5);  // paper in
     painter.setBrush(colour);
-    painter.drawRect(1, 6, 14, 6);    // body
+    painter.drawRect(1, 6, 14, 6);  // body
     painter.setBrush(Qt::white);
-    painter.drawRect(4, 11, 8, 4);    // paper out
+    painter.drawRect(4, 11, 8, 4);  // paper out
     return QIcon(pixmap);
 }
 

@@ -16,7 +16,7 @@ namespace tarvelo {
 
 namespace {
 
-constexpr int kWidth = 311;      // the general panel: fields end at 303
+constexpr int kWidth = 311;  // the general panel: fields end at 303
 constexpr int kHeight = 283;
 constexpr int kTopPanel = 35;
 constexpr int kEscapeWidth = 249;
@@ -25,9 +25,9 @@ constexpr int kWiden = 250;
 const char* const kEscapeLabels[kEscapeCount] = {
     "Normal:",        "Negrita:",       "Doble ancho ON:", "Doble ancho OFF:", "Italica:",        "Subrayado ON:",
     "Subrayado OFF:", "Comprimido ON:", "Comprimido OFF:", "Configuracion:",   "Inicializacion:", "Longitud de hoja:"};
-const char* const kEscapeNames[kEscapeCount] = {"ePRNNormal",  "ePRNBold",     "ePRNWideON",   "ePRNWideOFF",
-                                                "ePRNItalics", "ePRNULineON",  "ePRNULineOFF", "ePRNCompON",
-                                                "ePRNCompOFF", "ePRNSetup",    "ePRNReset",    "ePRNSelLength"};
+const char* const kEscapeNames[kEscapeCount] = {"ePRNNormal",  "ePRNBold",    "ePRNWideON",   "ePRNWideOFF",
+                                                "ePRNItalics", "ePRNULineON", "ePRNULineOFF", "ePRNCompON",
+                                                "ePRNCompOFF", "ePRNSetup",   "ePRNReset",    "ePRNSelLength"};
 
 QLabel* Label(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);

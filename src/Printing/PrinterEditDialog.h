@@ -25,7 +25,7 @@ public:
     QComboBox* FastModel() const { return fastModel_; }
     QLineEdit* EscapeEdit(int escape) const { return escapeEdits_[escape]; }
 
-    void ToggleAdvanced();     // "&Avanzado >>" / "<< Est&andar"
+    void ToggleAdvanced();        // "&Avanzado >>" / "<< Est&andar"
     void ChooseModel(int index);  // as the operator picking a model in the list
 
 private:

@@ -42,14 +42,14 @@ struct TPageRow {
 };
 
 constexpr TPageRow kPageSizes[kPageSizeCount] = {
-    {"pzDefault", 84},  {"pzLetter", 66},   {"pzLetterSmall", 66}, {"pzTabloid", 102},   {"pzLedger", 66},
-    {"pzLegal", 84},    {"pzStatement", 51}, {"pzExecutive", 63},  {"pzA3", 99},         {"pzA4", 70},
-    {"pzA4small", 70},  {"pzA5", 50},       {"pzB4", 84},          {"pzB5", 61},         {"pzFolio", 78},
-    {"pzQuarto", 61},   {"pz10x14", 84},    {"pz11x17", 102},      {"pzNote", 66},       {"pzEnv9", 53},
-    {"pzEnv10", 57},    {"pzEnv11", 62},    {"pzEnv12", 66},       {"pzEnv14", 69},      {"pzEnvDl", 52},
-    {"pzEnvC5", 54},    {"pzEnvC3", 108},   {"pzEnvC4", 77},       {"pzEnvC6", 38},      {"pzEnvC65", 54},
-    {"pzEnvB4", 83},    {"pzEnvB5", 59},    {"pzEnvB6", 30},       {"pzEnvItaly", 54},   {"pzEnvMonarch", 45},
-    {"pzEnvPersonal", 39}, {"pzFanfoldUS", 66}, {"pzFanfoldStd", 72}, {"pzFanfoldLgl", 78}, {"pzContinuous", 84},
+    {"pzDefault", 84},     {"pzLetter", 66},    {"pzLetterSmall", 66}, {"pzTabloid", 102},   {"pzLedger", 66},
+    {"pzLegal", 84},       {"pzStatement", 51}, {"pzExecutive", 63},   {"pzA3", 99},         {"pzA4", 70},
+    {"pzA4small", 70},     {"pzA5", 50},        {"pzB4", 84},          {"pzB5", 61},         {"pzFolio", 78},
+    {"pzQuarto", 61},      {"pz10x14", 84},     {"pz11x17", 102},      {"pzNote", 66},       {"pzEnv9", 53},
+    {"pzEnv10", 57},       {"pzEnv11", 62},     {"pzEnv12", 66},       {"pzEnv14", 69},      {"pzEnvDl", 52},
+    {"pzEnvC5", 54},       {"pzEnvC3", 108},    {"pzEnvC4", 77},       {"pzEnvC6", 38},      {"pzEnvC65", 54},
+    {"pzEnvB4", 83},       {"pzEnvB5", 59},     {"pzEnvB6", 30},       {"pzEnvItaly", 54},   {"pzEnvMonarch", 45},
+    {"pzEnvPersonal", 39}, {"pzFanfoldUS", 66}, {"pzFanfoldStd", 72},  {"pzFanfoldLgl", 78}, {"pzContinuous", 84},
 };
 
 }  // namespace
@@ -97,7 +97,8 @@ QByteArray EscapeBytes(const QString& escape) {
     for (QStringView part : QStringView(escape).split(u' ')) {
         bool ok = false;
         const int number = part.toInt(&ok, 10);
-        if (!ok || part.isEmpty() || !(part.front().isDigit() || part.front() == u'-' || part.front() == u'+')) continue;
+        if (!ok || part.isEmpty() || !(part.front().isDigit() || part.front() == u'-' || part.front() == u'+'))
+            continue;
         bytes.append(char(((number % 256) + 256) % 256));
     }
     return bytes;

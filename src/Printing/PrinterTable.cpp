@@ -15,9 +15,9 @@ namespace {
 // Beyond this a count is corrupt; reading it would only fill memory with empty entries.
 constexpr int kMaxPrinters = 1000;
 
-const char* const kEscapeValueNames[kEscapeCount] = {"_PRNNormal",  "_PRNBold",     "_PRNWideON",   "_PRNWideOFF",
-                                                     "_PRNItalics", "_PRNULineON",  "_PRNULineOFF", "_PRNCompON",
-                                                     "_PRNCompOFF", "_PRNSetup",    "_PRNReset",    "_PRNSelLength"};
+const char* const kEscapeValueNames[kEscapeCount] = {"_PRNNormal",  "_PRNBold",    "_PRNWideON",   "_PRNWideOFF",
+                                                     "_PRNItalics", "_PRNULineON", "_PRNULineOFF", "_PRNCompON",
+                                                     "_PRNCompOFF", "_PRNSetup",   "_PRNReset",    "_PRNSelLength"};
 
 }  // namespace
 

@@ -152,7 +152,11 @@ void TSystemActionsManager::BuildMenu(QMainWindow* window) {
     QPointer<QMainWindow> target = window;
     connect(salir, &QAction::triggered, window, [target] {
         QMetaObject::invokeMethod(
-            target, [target] { if (target) target->close(); }, Qt::QueuedConnection);
+            target,
+            [target] {
+                if (target) target->close();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -251,7 +255,7 @@ void TSystemActionsManager::ShowObjectProgress(QObject* frame, const QString& me
 }
 
 bool TSystemActionsManager::Lookup(TSystemObject* templateObject, const QString& condition, const QString& searchText,
-                                  const QString& caption) {
+                                   const QString& caption) {
     return RunLookup(templateObject, condition, searchText, caption);
 }
 

@@ -63,8 +63,8 @@ public:
     void Clear();
 
     // ---- IActionsManager
-    void AddAction(const QString& caption, const QString& path, TSystemModule* module, int imageIndex,
-                   int actionIndex, int shortcut) override;
+    void AddAction(const QString& caption, const QString& path, TSystemModule* module, int imageIndex, int actionIndex,
+                   int shortcut) override;
     void AddToolbarItem(const QString& caption, const QString& hint, const QString& key, int actionIndex,
                         TSystemModule* module, int imageIndex, const QString& toolbarName) override;
     int GetImageIndex(TSystemModule* module, int moduleImageIndex) override;

@@ -69,14 +69,16 @@ void RemoveTemporaries(const QDir& dir) {
 
 void ShowStatusLabel(TSystemObject& object, bool visible) {
     if (QObject* frame = object.Frame())
-        if (QObject* label = frame->findChild<QObject*>(QStringLiteral("lblEstado"))) label->setProperty("visible", visible);
+        if (QObject* label = frame->findChild<QObject*>(QStringLiteral("lblEstado")))
+            label->setProperty("visible", visible);
 }
 
 // The backup streamed from a server into a file of this workstation.
 class TBackupFileSink {
 public:
     explicit TBackupFileSink(const QString& path) : file_(path, kOwnerOnlyFile) {
-        if (!file_.Open()) Fail(QStringLiteral("No se pudo crear el archivo del backup: ") + file_.ErrorString() + QChar('.'));
+        if (!file_.Open())
+            Fail(QStringLiteral("No se pudo crear el archivo del backup: ") + file_.ErrorString() + QChar('.'));
     }
     void Write(const char* data, qsizetype size) {
         if (!file_.Write(data, size))
@@ -142,10 +144,11 @@ zip_int64_t ZipTargetCommand(void* state, void* data, zip_uint64_t length, zip_s
     };
     switch (command) {
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
-                ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                                  ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                                  ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
         case ZIP_SOURCE_STAT:
             // a new archive: there is nothing to read
             zip_error_set(&t->error, ZIP_ER_READ, ENOENT);
@@ -158,9 +161,7 @@ zip_int64_t ZipTargetCommand(void* state, void* data, zip_uint64_t length, zip_s
         case ZIP_SOURCE_READ: return 0;
         case ZIP_SOURCE_SEEK:
         case ZIP_SOURCE_TELL: return 0;
-        case ZIP_SOURCE_BEGIN_WRITE:
-            t->position = 0;
-            return t->file.Open() ? 0 : failed();
+        case ZIP_SOURCE_BEGIN_WRITE: t->position = 0; return t->file.Open() ? 0 : failed();
         case ZIP_SOURCE_WRITE:
             if (!t->file.WriteAt(qint64(t->position), static_cast<const char*>(data), qint64(length))) return failed();
             t->position += length;
@@ -174,9 +175,7 @@ zip_int64_t ZipTargetCommand(void* state, void* data, zip_uint64_t length, zip_s
         }
         case ZIP_SOURCE_TELL_WRITE: return zip_int64_t(t->position);
         case ZIP_SOURCE_COMMIT_WRITE: return t->file.Commit() ? 0 : failed();
-        case ZIP_SOURCE_ROLLBACK_WRITE:
-            t->file.Cancel();
-            return 0;
+        case ZIP_SOURCE_ROLLBACK_WRITE: t->file.Cancel(); return 0;
         default: zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
 }
@@ -370,7 +369,8 @@ TBackupSettings TBackupRunner::ReadSettings() {
     TBackupSettings s;
     s.atSessionStart = config->BasicProperty(QStringLiteral("AUTOBACKUP_INICIO_SESION"))->GetAsBoolean();
     s.atSessionEnd = config->BasicProperty(QStringLiteral("AUTOBACKUP_FIN_SESION"))->GetAsBoolean();
-    if (auto* profile = dynamic_cast<TLinkedObjectProperty*>(config->PropertyByName(QStringLiteral("PERFIL_AUTOBACKUP"))))
+    if (auto* profile =
+            dynamic_cast<TLinkedObjectProperty*>(config->PropertyByName(QStringLiteral("PERFIL_AUTOBACKUP"))))
         s.profileUuid = profile->GetLinkedUuid();
     return s;
 }

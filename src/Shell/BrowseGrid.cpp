@@ -246,8 +246,7 @@ double DateKey(const QString& raw, int dateMode) {
             }
             return days;
         }
-        default:
-            return TryTextToDate(text, value) ? value : 0;
+        default: return TryTextToDate(text, value) ? value : 0;
     }
 }
 
@@ -262,21 +261,15 @@ TCellKey CellKey(const TSystemProperty& p, const QString& text, int dateMode, bo
     TCellKey key;
     switch (p.Kind) {
         case pkInteger:
-        case pkAutoIncremental:
-            key.number = AmountOfText(text, false);
-            break;
+        case pkAutoIncremental: key.number = AmountOfText(text, false); break;
         case pkDouble: {
             const auto* d = dynamic_cast<const TDoubleProperty*>(&p);
             key.number = AmountOfText(text, d && d->FormatCode() == 8);
             break;
         }
-        case pkDate:
-            key.number = lookup ? DateKey(text, -1) : DateKey(text, dateMode);
-            break;
+        case pkDate: key.number = lookup ? DateKey(text, -1) : DateKey(text, dateMode); break;
         case pkDateTime:
-        case pkTime:
-            key.number = DateTimeKey(text);
-            break;
+        case pkTime: key.number = DateTimeKey(text); break;
         default:
             key.numeric = false;
             key.text = text.toUpper();
@@ -359,9 +352,7 @@ void WriteTotals(TBrowseGrid& grid, TSystemObject& object, int row) {
         if (column < 0) continue;
         QString text;
         switch (s->kind) {
-            case skCount:
-                text = QStringLiteral("Cant: ") + FormatFloat(QStringLiteral(",0"), s->count);
-                break;
+            case skCount: text = QStringLiteral("Cant: ") + FormatFloat(QStringLiteral(",0"), s->count); break;
             case skAverage:
                 if (s->count != 0)
                     text = QStringLiteral("Promedio: ") + FormatFloat(QStringLiteral(",0.00"), s->sum / s->count);
@@ -402,8 +393,7 @@ int LoadRows(TBrowseGrid& grid, TSystemObject& object, const TGridConfig& config
     } else {
         TSystemObjectQuery query(&object);
         query.SelectClass(object.ClassName(), 1);
-        const QString condition =
-            QStringLiteral("SELF.ESTADO <> 'D' ") + extraCondition + BrowseConditionPart(object);
+        const QString condition = QStringLiteral("SELF.ESTADO <> 'D' ") + extraCondition + BrowseConditionPart(object);
         if (!query.Open(object.ClassName(), condition, QStringLiteral("*"), QString(), 1)) {
             grid.ClearRows(columnsInUse);
             return -1;
@@ -578,8 +568,7 @@ void LoadObjectFromRow(TSystemObject& object, TSystemObject& layout, const TBrow
                         c->SetValue(code.isNull() ? TValue() : TValue(QString(code)));
                     }
                     break;
-                default:
-                    break;
+                default: break;
             }
         } catch (...) {
             // one unreadable value does not keep the others out

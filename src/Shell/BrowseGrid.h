@@ -75,11 +75,11 @@ struct TContextMenuItem {
     QString caption;
     QString hint;
     TContextualActionData data;
-    bool toolButton = false;   // also a button of the contextual tool bar
+    bool toolButton = false;  // also a button of the contextual tool bar
     QString shortCaption;
-    QString image16, image32;  // the action's pictures by name; none for Ver/Modificar
-    int pictureIndex = -1;     // in the window's picture lists: 0 Ver, 1 Modificar, actions as added
-    std::vector<TContextMenuItem> children;           // a sub-menu when not empty
+    QString image16, image32;                // the action's pictures by name; none for Ver/Modificar
+    int pictureIndex = -1;                   // in the window's picture lists: 0 Ver, 1 Modificar, actions as added
+    std::vector<TContextMenuItem> children;  // a sub-menu when not empty
     bool IsSubMenu() const { return !children.empty() || data.index == kSubMenu; }
     static constexpr int kSubMenu = -100;
 };
@@ -94,7 +94,8 @@ bool FitColumnAtHeaderBorder(QTableView& view, const TBrowseGrid& grid, int colu
 void SortByColumn(TGridConfig& config, TGridColConfig& entry);
 
 // The items for `object` at `path` down to `depth` levels of references.
-std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth, bool isBrowseObject);
+std::vector<TContextMenuItem> BuildContextMenu(const QString& path, TSystemObject& object, int depth,
+                                               bool isBrowseObject);
 // The object a path of linked properties reaches from `object`; none.
 TSystemObject* ResolveObjectPath(TSystemObject* object, const QString& path);
 // Rebuilds an object from a grid row (classes that fill their own grid): the key, then

@@ -100,20 +100,34 @@ TfrmBrowseClass::TfrmBrowseClass(QWidget* parent) : TfrmDB(parent) {
         bool checkable;
     };
     const std::vector<TCommand> list = {
-        {kNew, QStringLiteral("Nuevo (F3)"), QStringLiteral("Nuevo"), QKeySequence(Qt::Key_F3), [this] { NewClick(); }, true, false, false},
-        {kModify, QStringLiteral("Modificar (F2)"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2), [this] { ModifyClick(); }, true, false, false},
-        {kView, QStringLiteral("Ver (F7)"), QStringLiteral("Ver"), QKeySequence(Qt::Key_F7), [this] { ViewClick(); }, true, false, false},
-        {kDelete, QStringLiteral("Eliminar"), QStringLiteral("Eliminar"), QKeySequence(), [this] { DeleteClick(); }, true, true, false},
-        {kSearch, QStringLiteral("Buscar (F4)"), QStringLiteral("Buscar"), QKeySequence(Qt::Key_F4), [this] { SearchClick(); }, true, false, false},
-        {kFilters, QStringLiteral("Mostrar panel de Filtros"), QStringLiteral("Mostrar panel de Filtros"), QKeySequence(), [this] { FilterPanelClick(); }, true, false, true},
-        {kFilter, QStringLiteral("Filtrar Información (F6)"), QStringLiteral("Filtrar Información"), QKeySequence(Qt::Key_F6), [this] { FilterClick(); }, true, false, true},
-        {kRefresh, QStringLiteral("Refrescar (F5)"), QStringLiteral("Refrescar"), QKeySequence(Qt::Key_F5), [this] { RefreshRows(); }, true, true, false},
-        {kPrint, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintClick(); }, true, false, false},
-        {kExport, QStringLiteral("Exportar"), QStringLiteral("Exportar"), QKeySequence(), [this] { ExportClick(); }, true, true, false},
-        {kConfig, QStringLiteral("Configurar Columnas"), QStringLiteral("Configurar columnas"), QKeySequence(), [this] { ConfigureClick(); }, true, false, false},
-        {kAutoFit, QString(), QStringLiteral("Autoajustar todas las columnas"), QKeySequence(Qt::ALT | Qt::Key_F5), [this] { AutoFitAll(); }, false, false, false},
-        {kRestore, QString(), QStringLiteral("Reestablecer configuración predeterminada de columnas"), QKeySequence(), [this] { RestoreDefaultColumns(); }, false, true, false},
-        {kClose, QStringLiteral("Cerrar (Esc)"), QStringLiteral("Cerrar"), QKeySequence(Qt::Key_Escape), [this] { close(); }, true, false, false},
+        {kNew, QStringLiteral("Nuevo (F3)"), QStringLiteral("Nuevo"), QKeySequence(Qt::Key_F3), [this] { NewClick(); },
+         true, false, false},
+        {kModify, QStringLiteral("Modificar (F2)"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2),
+         [this] { ModifyClick(); }, true, false, false},
+        {kView, QStringLiteral("Ver (F7)"), QStringLiteral("Ver"), QKeySequence(Qt::Key_F7), [this] { ViewClick(); },
+         true, false, false},
+        {kDelete, QStringLiteral("Eliminar"), QStringLiteral("Eliminar"), QKeySequence(), [this] { DeleteClick(); },
+         true, true, false},
+        {kSearch, QStringLiteral("Buscar (F4)"), QStringLiteral("Buscar"), QKeySequence(Qt::Key_F4),
+         [this] { SearchClick(); }, true, false, false},
+        {kFilters, QStringLiteral("Mostrar panel de Filtros"), QStringLiteral("Mostrar panel de Filtros"),
+         QKeySequence(), [this] { FilterPanelClick(); }, true, false, true},
+        {kFilter, QStringLiteral("Filtrar Información (F6)"), QStringLiteral("Filtrar Información"),
+         QKeySequence(Qt::Key_F6), [this] { FilterClick(); }, true, false, true},
+        {kRefresh, QStringLiteral("Refrescar (F5)"), QStringLiteral("Refrescar"), QKeySequence(Qt::Key_F5),
+         [this] { RefreshRows(); }, true, true, false},
+        {kPrint, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), QKeySequence(Qt::CTRL | Qt::Key_P),
+         [this] { PrintClick(); }, true, false, false},
+        {kExport, QStringLiteral("Exportar"), QStringLiteral("Exportar"), QKeySequence(), [this] { ExportClick(); },
+         true, true, false},
+        {kConfig, QStringLiteral("Configurar Columnas"), QStringLiteral("Configurar columnas"), QKeySequence(),
+         [this] { ConfigureClick(); }, true, false, false},
+        {kAutoFit, QString(), QStringLiteral("Autoajustar todas las columnas"), QKeySequence(Qt::ALT | Qt::Key_F5),
+         [this] { AutoFitAll(); }, false, false, false},
+        {kRestore, QString(), QStringLiteral("Reestablecer configuración predeterminada de columnas"), QKeySequence(),
+         [this] { RestoreDefaultColumns(); }, false, true, false},
+        {kClose, QStringLiteral("Cerrar (Esc)"), QStringLiteral("Cerrar"), QKeySequence(Qt::Key_Escape),
+         [this] { close(); }, true, false, false},
     };
     for (const TCommand& c : list) {
         QAction* item = editMenu_->addAction(c.menuCaption);
@@ -227,7 +241,8 @@ TfrmBrowseClass::TfrmBrowseClass(QWidget* parent) : TfrmDB(parent) {
     contextMenu_ = new QMenu(this);
     connect(view_, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = view_->indexAt(pos);
-        if (PrepareContextMenu(index.isValid() ? index.row() + 1 : 0)) contextMenu_->exec(view_->viewport()->mapToGlobal(pos));
+        if (PrepareContextMenu(index.isValid() ? index.row() + 1 : 0))
+            contextMenu_->exec(view_->viewport()->mapToGlobal(pos));
     });
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         RowDoubleClick(index.row() + 1, QApplication::keyboardModifiers() & Qt::ControlModifier);
@@ -391,7 +406,8 @@ void TfrmBrowseClass::ClearRows() {
 void TfrmBrowseClass::LoadRows() {
     if (!browse_) return;
     std::vector<int> widths;
-    for (int c = 0; c < grid_->ColumnCount(); ++c) widths.push_back(view_->isColumnHidden(c) ? -1 : view_->columnWidth(c));
+    for (int c = 0; c < grid_->ColumnCount(); ++c)
+        widths.push_back(view_->isColumnHidden(c) ? -1 : view_->columnWidth(c));
     tarvelo::LoadRows(*grid_, *browse_, config_, columnsInUse_);
     grid_->Refresh();
     for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
@@ -487,8 +503,7 @@ QString TfrmBrowseClass::SelectedKey() const {
 void TfrmBrowseClass::NewClick() {
     if (!class_) return;
     SetCommandsEnabled(false);
-    if (TSystemModule* module = Module())
-        module->CreateObject(*class_, ImageIndex, SelectedKey(), false, nullptr, 0);
+    if (TSystemModule* module = Module()) module->CreateObject(*class_, ImageIndex, SelectedKey(), false, nullptr, 0);
     SetCommandsEnabled(true);
 }
 
@@ -537,7 +552,8 @@ void TfrmBrowseClass::DeleteClick() {
 void TfrmBrowseClass::SearchClick() {
     if (!class_) return;
     if (filterPanel_->isVisible())
-        if (QWidget* field = LinkedFilterFieldOf(QApplication::focusWidget()); field && filterPanel_->isAncestorOf(field))
+        if (QWidget* field = LinkedFilterFieldOf(QApplication::focusWidget());
+            field && filterPanel_->isAncestorOf(field))
             return FilterLinkedSearch(field);
     SetCommandsEnabled(false);
     TSystemObjectPtr object = SystemObjectFactory().CreateObject(*class_);
@@ -575,7 +591,9 @@ TBrowsePrintSource TfrmBrowseClass::PrintSource() const {
     source.browse = browse_.get();
     source.caption = windowTitle();
     source.filter = browse_ ? browse_->Filters().GetDescription() : QString();
-    source.columnWidth = [view = view_](int column) { return view->isColumnHidden(column) ? 0 : view->columnWidth(column); };
+    source.columnWidth = [view = view_](int column) {
+        return view->isColumnHidden(column) ? 0 : view->columnWidth(column);
+    };
     return source;
 }
 
@@ -707,8 +725,8 @@ void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
     BeginBusy();
     ShowProgressDialog(QStringLiteral("Exportación a Excel"), QStringLiteral("Preparando..."));
     QString error;
-    const bool written = WriteWorkbook(choice.fileName, &error,
-                                       [](int percent) { UpdateProgressDialog(QStringLiteral("Exportando..."), percent); });
+    const bool written = WriteWorkbook(
+        choice.fileName, &error, [](int percent) { UpdateProgressDialog(QStringLiteral("Exportando..."), percent); });
     CloseProgressDialog();
     EndBusy();
     // An operator is never told of a file that was not written.
@@ -718,7 +736,8 @@ void TfrmBrowseClass::ExportWorkbook(const TExportChoice& choice) {
     }
     if (choice.viewOnly) {
         OpenExportedFile(choice.fileName);
-    } else if (ConfirmMessage(QStringLiteral("Se completó la exportación.\r¿Desea abrir el archivo generado ahora?"), true)) {
+    } else if (ConfirmMessage(QStringLiteral("Se completó la exportación.\r¿Desea abrir el archivo generado ahora?"),
+                              true)) {
         OpenExportedFile(choice.fileName);
     }
 }
@@ -739,11 +758,12 @@ void TfrmBrowseClass::AutoFitAll() {
 }
 
 void TfrmBrowseClass::RestoreDefaultColumns() {
-    if (!ConfirmMessage(QStringLiteral("¿Está seguro de querer volver a la configuración de columnas predeterminadas para "
-                                       "esta consulta?\rEn caso de confirmar se perderán los anchos, visibilidad y orden "
-                                       "establecidos por usted.\rA su vez esta ventana se cerrará y podrá volver a abrirla "
-                                       "para visualizar los cambios."),
-                        true))
+    if (!ConfirmMessage(
+            QStringLiteral("¿Está seguro de querer volver a la configuración de columnas predeterminadas para "
+                           "esta consulta?\rEn caso de confirmar se perderán los anchos, visibilidad y orden "
+                           "establecidos por usted.\rA su vez esta ventana se cerrará y podrá volver a abrirla "
+                           "para visualizar los cambios."),
+            true))
         return;
     config_.Delete(Group());
     columnsReset_ = true;

@@ -16,7 +16,7 @@ namespace tarvelo {
 
 namespace {
 
-constexpr int kHeaderRow = 3;       // sheet rows count from 0; the titles take rows 0 and 1
+constexpr int kHeaderRow = 3;  // sheet rows count from 0; the titles take rows 0 and 1
 
 // The workbook's formats by the index the list export gives them; 0 is the default.
 enum TCellFormat {
@@ -221,8 +221,8 @@ QString BuildWorkbook(const QByteArray& name, TSystemObject& browse, TSystemObje
 
     // The properties that go to the sheet, in declaration order, with their column.
     struct TColumn {
-        int index;    // in the class's declaration
-        int column;   // the sheet's
+        int index;   // in the class's declaration
+        int column;  // the sheet's
     };
     std::vector<TColumn> columns;
     for (int k = 0; k < browse.PropertyCount(); ++k) {
@@ -254,13 +254,15 @@ QString BuildWorkbook(const QByteArray& name, TSystemObject& browse, TSystemObje
             const int col = entry->VisibleIndex();
             switch (s->kind) {
                 case skCount:
-                    sheet.Text(row, col, QStringLiteral("Cant: ") + FormatFloat(QStringLiteral(",0"), s->count), fmBold);
+                    sheet.Text(row, col, QStringLiteral("Cant: ") + FormatFloat(QStringLiteral(",0"), s->count),
+                               fmBold);
                     break;
                 case skAverage:
                     if (s->count != 0)
-                        sheet.Text(row, col,
-                                   QStringLiteral("Promedio: ") + FormatFloat(QStringLiteral(",0.00"), s->sum / s->count),
-                                   fmBold);
+                        sheet.Text(
+                            row, col,
+                            QStringLiteral("Promedio: ") + FormatFloat(QStringLiteral(",0.00"), s->sum / s->count),
+                            fmBold);
                     break;
                 case skSum: {
                     const bool whole = p->Kind == pkInteger || p->Kind == pkAutoIncremental;
@@ -275,8 +277,7 @@ QString BuildWorkbook(const QByteArray& name, TSystemObject& browse, TSystemObje
     sheet.FitColumns();
     sheet.Text(0, 0, titles.caption, fmBold);
     sheet.Text(1, 0, titles.filter, fmBold);
-    sheet.Text(0, 6,
-               QStringLiteral("Sistema: ") + titles.systemTitle + QStringLiteral(" - Usuario: ") + titles.user,
+    sheet.Text(0, 6, QStringLiteral("Sistema: ") + titles.systemTitle + QStringLiteral(" - Usuario: ") + titles.user,
                fmBold);
     sheet.Text(1, 6,
                QStringLiteral("Generación: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), titles.now) +

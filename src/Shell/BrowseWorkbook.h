@@ -15,11 +15,11 @@ class TGridConfig;
 class TSystemObject;
 
 struct TBrowseWorkbookTitles {
-    QString caption;       // the window's caption
-    QString filter;        // the active filter's description
-    QString systemTitle;   // the data manager's title text
-    QString user;          // the current user's name
-    QString version;       // the system-version text
+    QString caption;      // the window's caption
+    QString filter;       // the active filter's description
+    QString systemTitle;  // the data manager's title text
+    QString user;         // the current user's name
+    QString version;      // the system-version text
     TDateTime now = 0;
 };
 

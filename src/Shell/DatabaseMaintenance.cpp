@@ -7,24 +7,77 @@
 namespace tarvelo {
 
 const QString kNumberingFailedText = QStringLiteral("No se pudo completar el proceso. No se modificó ninguna clave.");
-const QString kAdministratorsOnlyText = QStringLiteral("Esta operación está reservada a los administradores del sistema.");
+const QString kAdministratorsOnlyText =
+    QStringLiteral("Esta operación está reservada a los administradores del sistema.");
 
 const QList<TPurgeTable>& PurgeTables() {
     static const QList<TPurgeTable> tables = [] {
-        const char* const names[] = {
-            "ACTIVIDADES", "AGENDA", "AGENDA_ADJUNTOS", "AGENDA_DESTINATARIOS", "AGENDA_TIPOS", "ASISTENCIA_PERSONAL",
-            "BANCOS", "BANCO_SUCURSAL", "BANCO_TIPO_CUENTA", "CHAT_INDIVIDUAL", "CIUDADES", "CLASIFICACIONES",
-            "CONCEPTOS", "CONCEPTOS_F931", "CONCEPTOS_LSD", "CONCEPTOS_VARIABLES", "CONDICIONES", "CONVENIOS",
-            "DEDUCCIONES", "EMAILS", "EMAILS_ADJUNTOS", "EMPLEADOS", "EMPLEADOS_CUENTAS_BANCARIAS",
-            "EMPLEADOS_CONCEPTOS", "EMPLEADOS_FAMILIARES", "EMPLEADOS_TAREAS", "EMPRESAS",
-            "EMPRESAS_CUENTAS_BANCARIAS", "EMPRESAS_HORARIOS", "FERIADOS", "FICHADAS", "GANANCIAS", "GANANCIAS_ESCALA",
-            "GRUPOS_DE_TRABAJO", "LIQUIDACIONES", "LIQUIDACIONES_F931", "LIQUIDACIONES_LSD", "LIQ_RECIBOS",
-            "LIQ_RECIBOS_F931", "LIQ_RECIBOS_LSD", "LIQ_RECIBOS_DETALLE", "LIQ_RECIBOS_DETALLE_LSD",
-            "LIQ_RECIBOS_DEDUCCIONES", "MEDIOS_DE_CONTACTO", "MODALIDADES", "NUMERACION", "OBRAS_SOCIALES",
-            "ORDEN_PAGO_HABERES", "ORDEN_PAGO_HABERES_DETALLE", "PAISES", "PERFILES_DE_USUARIOS", "PROVINCIAS",
-            "REGISTROS_DESTINATARIOS", "REGISTROS_DEST_EMAIL", "REGISTROS_DE_AGENDA", "SECTORES", "SINDICATOS",
-            "SINIESTRADO", "SITUACIONES", "SOLICITUD_DE_SISTEMA", "SOLICITUD_DE_SISTEMA_NOVEDAD", "TAREAS",
-            "TIPO_EMPLEADOR", "USUARIOS", "USUARIOS_GRUPOS", "ZONAS"};
+        const char* const names[] = {"ACTIVIDADES",
+                                     "AGENDA",
+                                     "AGENDA_ADJUNTOS",
+                                     "AGENDA_DESTINATARIOS",
+                                     "AGENDA_TIPOS",
+                                     "ASISTENCIA_PERSONAL",
+                                     "BANCOS",
+                                     "BANCO_SUCURSAL",
+                                     "BANCO_TIPO_CUENTA",
+                                     "CHAT_INDIVIDUAL",
+                                     "CIUDADES",
+                                     "CLASIFICACIONES",
+                                     "CONCEPTOS",
+                                     "CONCEPTOS_F931",
+                                     "CONCEPTOS_LSD",
+                                     "CONCEPTOS_VARIABLES",
+                                     "CONDICIONES",
+                                     "CONVENIOS",
+                                     "DEDUCCIONES",
+                                     "EMAILS",
+                                     "EMAILS_ADJUNTOS",
+                                     "EMPLEADOS",
+                                     "EMPLEADOS_CUENTAS_BANCARIAS",
+                                     "EMPLEADOS_CONCEPTOS",
+                                     "EMPLEADOS_FAMILIARES",
+                                     "EMPLEADOS_TAREAS",
+                                     "EMPRESAS",
+                                     "EMPRESAS_CUENTAS_BANCARIAS",
+                                     "EMPRESAS_HORARIOS",
+                                     "FERIADOS",
+                                     "FICHADAS",
+                                     "GANANCIAS",
+                                     "GANANCIAS_ESCALA",
+                                     "GRUPOS_DE_TRABAJO",
+                                     "LIQUIDACIONES",
+                                     "LIQUIDACIONES_F931",
+                                     "LIQUIDACIONES_LSD",
+                                     "LIQ_RECIBOS",
+                                     "LIQ_RECIBOS_F931",
+                                     "LIQ_RECIBOS_LSD",
+                                     "LIQ_RECIBOS_DETALLE",
+                                     "LIQ_RECIBOS_DETALLE_LSD",
+                                     "LIQ_RECIBOS_DEDUCCIONES",
+                                     "MEDIOS_DE_CONTACTO",
+                                     "MODALIDADES",
+                                     "NUMERACION",
+                                     "OBRAS_SOCIALES",
+                                     "ORDEN_PAGO_HABERES",
+                                     "ORDEN_PAGO_HABERES_DETALLE",
+                                     "PAISES",
+                                     "PERFILES_DE_USUARIOS",
+                                     "PROVINCIAS",
+                                     "REGISTROS_DESTINATARIOS",
+                                     "REGISTROS_DEST_EMAIL",
+                                     "REGISTROS_DE_AGENDA",
+                                     "SECTORES",
+                                     "SINDICATOS",
+                                     "SINIESTRADO",
+                                     "SITUACIONES",
+                                     "SOLICITUD_DE_SISTEMA",
+                                     "SOLICITUD_DE_SISTEMA_NOVEDAD",
+                                     "TAREAS",
+                                     "TIPO_EMPLEADOR",
+                                     "USUARIOS",
+                                     "USUARIOS_GRUPOS",
+                                     "ZONAS"};
         QList<TPurgeTable> list;
         for (const char* name : names) {
             TPurgeTable t{QString::fromLatin1(name), {}};
@@ -51,17 +104,18 @@ const QList<TPurgeTable>& PurgeTables() {
 bool PurgeDeletedRows(TSystemData& d, const TPurgeTable& t, qint64& deleted) {
     deleted = 0;
     if (!d.TableExists(t.table)) {
-        DebugLog(QStringLiteral("Depuración de registros borrados: la base de datos no tiene la tabla ") + t.table, true);
+        DebugLog(QStringLiteral("Depuración de registros borrados: la base de datos no tiene la tabla ") + t.table,
+                 true);
         return true;
     }
     const int n = d.DataSetCount();
-    const QString deletedRows =
-        QStringLiteral("SELECT UUID FROM ") + t.table + QStringLiteral(" WHERE ESTADO='D'");
+    const QString deletedRows = QStringLiteral("SELECT UUID FROM ") + t.table + QStringLiteral(" WHERE ESTADO='D'");
     // The dependent rows go first, while their owners can still be found.
     for (const TPurgeDependent& dep : t.dependents) {
         if (!d.TableExists(dep.table)) {
-            DebugLog(QStringLiteral("Depuración de registros borrados: la base de datos no tiene la tabla ") + dep.table,
-                     true);
+            DebugLog(
+                QStringLiteral("Depuración de registros borrados: la base de datos no tiene la tabla ") + dep.table,
+                true);
             continue;
         }
         d.ExecDts(n, QStringLiteral("DELETE FROM ") + dep.table + QStringLiteral(" WHERE ") + dep.column +
@@ -135,8 +189,9 @@ TNumberingRepair RemoveDuplicateNumbering() {
     TDataScope d(nullptr, 0);
     if (!d) return r;
     const int keys = d->DataSetCount();
-    bool ok = d->OpenDts(keys, QStringLiteral(
-                                   "select clave,count(*) from numeracion where estado='A' group by clave having count(*) > 1"));
+    bool ok = d->OpenDts(
+        keys,
+        QStringLiteral("select clave,count(*) from numeracion where estado='A' group by clave having count(*) > 1"));
     QStringList duplicated;
     for (TSystemDataSet& ds = d->GetDataSet(keys); ok && !ds.Eof(); ds.Next()) duplicated << ds.FieldAsString(0);
     d->CloseDataSet(keys);

@@ -25,9 +25,9 @@ struct TPurgeTable {
 const QList<TPurgeTable>& PurgeTables();
 
 struct TPurgeResult {
-    qint64 deleted = 0;       // rows really removed, dependents not counted
-    QStringList failed;       // tables whose purge was rolled back
-    QList<qint64> perTable;   // rows removed per table, in the order asked
+    qint64 deleted = 0;      // rows really removed, dependents not counted
+    QStringList failed;      // tables whose purge was rolled back
+    QList<qint64> perTable;  // rows removed per table, in the order asked
 };
 
 // Purges one table (its deleted rows and their dependents) inside `data`'s

@@ -74,16 +74,15 @@ bool TDesktopWindows::ActivateView(const TSystemObjectClass& cls, const QString&
     return open != nullptr;
 }
 
-void TDesktopWindows::OpenView(TSystemModule* module, const TSystemObjectClass& cls, const QString& key,
-                               int imageIndex, bool, int tag) {
+void TDesktopWindows::OpenView(TSystemModule* module, const TSystemObjectClass& cls, const QString& key, int imageIndex,
+                               bool, int tag) {
     auto* window = NewModuleWindow<TfrmViewObject>(module, true);
     window->setWindowTitle(ItemWindowCaption(TItemWindowKind::View, *SystemObjectFactory().CreateObject(cls)));
     DockForm(window, imageIndex, true, false);
     window->Open(cls, key, tag);
 }
 
-void TDesktopWindows::RunProcessObject(TSystemModule* module, const TSystemObjectClass& cls, int imageIndex,
-                                       int tag) {
+void TDesktopWindows::RunProcessObject(TSystemModule* module, const TSystemObjectClass& cls, int imageIndex, int tag) {
     if (TfrmRunProcess* open = FindRunProcessWindow(cls)) {
         ActivateForm(open);
         return;

@@ -154,8 +154,7 @@ QString LookupKeyCondition(TSystemObject& object, TSystemObjectQuery& query, con
             if (!TryTextToDateTime(key.trimmed(), d)) return QStringLiteral(" AND 1=0 ");
             return QStringLiteral(" AND ") + column + QStringLiteral(" = ") + SqlDateTime(d);
         }
-        default:
-            return QString();
+        default: return QString();
     }
 }
 
@@ -184,16 +183,17 @@ TfrmSearchObject::TfrmSearchObject(QWidget* parent) : TfrmDB(parent) {
         connect(item, &QAction::triggered, this, slot);
         return action;
     };
-    command(QStringLiteral("Aceptar"), QStringLiteral("Aceptar (F10)"), QStringLiteral("Aceptar"), QKeySequence(Qt::Key_F10),
-            [this] { Accept(); });
+    command(QStringLiteral("Aceptar"), QStringLiteral("Aceptar (F10)"), QStringLiteral("Aceptar"),
+            QKeySequence(Qt::Key_F10), [this] { Accept(); });
     command(QStringLiteral("Refrescar"), QStringLiteral("Refrescar (F5)"), QStringLiteral("Refrescar"),
             QKeySequence(Qt::Key_F5), [this] { Search(); });
     command(QStringLiteral("Config."), QStringLiteral("Configurar Columnas"), QStringLiteral("Configurar columnas"),
             QKeySequence(), [this] { ConfigureColumns(); });
-    command(QString(), QString(), QStringLiteral("Autoajustar todas las columnas"), QKeySequence(),
-            [this] { AutoFit(false, 10); }, false);
-    command(QStringLiteral("Cerrar"), QStringLiteral("Cerrar (Esc)"), QStringLiteral("Cancelar"), QKeySequence(Qt::Key_Escape),
-            [this] { Cancel(); });
+    command(
+        QString(), QString(), QStringLiteral("Autoajustar todas las columnas"), QKeySequence(),
+        [this] { AutoFit(false, 10); }, false);
+    command(QStringLiteral("Cerrar"), QStringLiteral("Cerrar (Esc)"), QStringLiteral("Cancelar"),
+            QKeySequence(Qt::Key_Escape), [this] { Cancel(); });
     layout->addWidget(menu);
     layout->addWidget(tools);
 

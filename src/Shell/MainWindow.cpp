@@ -44,8 +44,8 @@ const QColor kLightOn(0x00, 0xFF, 0x00);
 const QColor kLightOff(0x00, 0x3C, 0x00);  // dark green
 
 void PaintLight(QLabel* light, const QColor& colour) {
-    light->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #404040; border-radius: 5px;")
-                             .arg(colour.name()));
+    light->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid #404040; border-radius: 5px;").arg(colour.name()));
 }
 
 // The system's language selector: three languages, Spanish active, translations from a
@@ -224,7 +224,8 @@ void TfrmPrincipal::FillStatusPanels(const QString& userName, const QString& sys
     panels_[0]->setText(QStringLiteral("Usuario: ") + userName);
     panels_[2]->setText(systemTitle);
     panels_[3]->setText(version);
-    for (int i : {0, 2, 3}) panels_[i]->setFixedWidth(panels_[i]->fontMetrics().horizontalAdvance(panels_[i]->text()) + 20);
+    for (int i : {0, 2, 3})
+        panels_[i]->setFixedWidth(panels_[i]->fontMetrics().horizontalAdvance(panels_[i]->text()) + 20);
 }
 
 void TfrmPrincipal::FitToWorkArea() {
@@ -486,51 +487,36 @@ void TfrmPrincipal::HandleMessage(TSystemEvent& m) {
     if (m.CarriesObject() && !m.Object()) return;
     QObject* object = m.Object();
     switch (m.Message()) {
-    case WM_SYSTEM_RELEASE_MODULE: {
-        TSystemModuleManager& modules = SystemModuleManager();
-        if (auto* module = qobject_cast<TSystemModule*>(object)) {
-            modules.ReleaseModuleByInstance(module);
-        } else if (!m.CarriesObject()) {
-            // A bare pointer is compared, never followed.
-            for (int i = 0; i < modules.ModuleCount(); ++i)
-                if (reinterpret_cast<qintptr>(modules.ModuleAt(i)->instance) == m.LParam() && m.LParam())
-                    modules.ReleaseModule(modules.ModuleAt(i));
+        case WM_SYSTEM_RELEASE_MODULE: {
+            TSystemModuleManager& modules = SystemModuleManager();
+            if (auto* module = qobject_cast<TSystemModule*>(object)) {
+                modules.ReleaseModuleByInstance(module);
+            } else if (!m.CarriesObject()) {
+                // A bare pointer is compared, never followed.
+                for (int i = 0; i < modules.ModuleCount(); ++i)
+                    if (reinterpret_cast<qintptr>(modules.ModuleAt(i)->instance) == m.LParam() && m.LParam())
+                        modules.ReleaseModule(modules.ModuleAt(i));
+            }
+            break;
         }
-        break;
-    }
-    case WM_SYSTEM_DOCK_FORM:
-        Dock(qobject_cast<QWidget*>(object), static_cast<int>(m.WParam()));
-        break;
-    case WM_SYSTEM_UNDOCK_FORM:
-        if (object) Undock(object);
-        break;
-    case WM_SYSTEM_ACTIVATE_FORM:
-        Activate(qobject_cast<QWidget*>(object));
-        break;
-    case WM_SYSTEM_ENABLE_MENU:
-        EnableMenus(m.WParam() == 1);
-        break;
-    case WM_SYSTEM_ACTIVITY:
-        SetActivity(m.LParam() == 1);
-        break;
-    case WM_SYSTEM_SHOW_ALERT:
-        ShowAlert(m.CarriesObject() ? object : nullptr);
-        break;
-    case WM_SYSTEM_CLOSE_ALERT:
-        CloseAlert(m.CarriesObject() ? object : nullptr);
-        break;
-    case WM_SYSTEM_FOCUS_CONTROL:
-        FocusControl(m.CarriesObject() ? object : nullptr);
-        if (!m.CarriesObject()) FocusPostedControl(m.LParam());
-        break;
-    case WM_SYSTEM_IDLE_LOCK:
-        if (idleWatcher_ && idleWatcher_->OnIdle) idleWatcher_->OnIdle();
-        break;
-    case WM_SYSTEM_FORM_CAPTION:
-        RefreshTabCaption(qobject_cast<QWidget*>(object));
-        break;
-    default:
-        break;  // the presence layer's messages are not the main window's
+        case WM_SYSTEM_DOCK_FORM: Dock(qobject_cast<QWidget*>(object), static_cast<int>(m.WParam())); break;
+        case WM_SYSTEM_UNDOCK_FORM:
+            if (object) Undock(object);
+            break;
+        case WM_SYSTEM_ACTIVATE_FORM: Activate(qobject_cast<QWidget*>(object)); break;
+        case WM_SYSTEM_ENABLE_MENU: EnableMenus(m.WParam() == 1); break;
+        case WM_SYSTEM_ACTIVITY: SetActivity(m.LParam() == 1); break;
+        case WM_SYSTEM_SHOW_ALERT: ShowAlert(m.CarriesObject() ? object : nullptr); break;
+        case WM_SYSTEM_CLOSE_ALERT: CloseAlert(m.CarriesObject() ? object : nullptr); break;
+        case WM_SYSTEM_FOCUS_CONTROL:
+            FocusControl(m.CarriesObject() ? object : nullptr);
+            if (!m.CarriesObject()) FocusPostedControl(m.LParam());
+            break;
+        case WM_SYSTEM_IDLE_LOCK:
+            if (idleWatcher_ && idleWatcher_->OnIdle) idleWatcher_->OnIdle();
+            break;
+        case WM_SYSTEM_FORM_CAPTION: RefreshTabCaption(qobject_cast<QWidget*>(object)); break;
+        default: break;  // the presence layer's messages are not the main window's
     }
 }
 

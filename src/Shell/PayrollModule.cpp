@@ -94,37 +94,37 @@ const TEntry kEntries[] = {
 // Pictures: one of the icon theme's per image number, none shared by two numbers.
 QStringList ModuleImages() {
     static const std::pair<int, const char*> kPictures[] = {
-        {0, "actions/edit-paste"},                            // Tareas
-        {kDesignerImage, "categories/applications-graphics"}, // the designer's tab
-        {3, "emblems/emblem-favorite"},                       // Calificaciones
-        {4, "apps/accessories-text-editor"},                  // Variables
-        {13, "places/user-home"},                             // Obras Sociales
-        {15, "apps/preferences-desktop-locale"},              // Sectores, Provincias, Ciudades
-        {16, "apps/system-users"},                            // Empleados
+        {0, "actions/edit-paste"},                             // Tareas
+        {kDesignerImage, "categories/applications-graphics"},  // the designer's tab
+        {3, "emblems/emblem-favorite"},                        // Calificaciones
+        {4, "apps/accessories-text-editor"},                   // Variables
+        {13, "places/user-home"},                              // Obras Sociales
+        {15, "apps/preferences-desktop-locale"},               // Sectores, Provincias, Ciudades
+        {16, "apps/system-users"},                             // Empleados
         {17, "apps/preferences-desktop-theme"},                // Condición
-        {18, "apps/accessories-calculator"},                  // Liquidaciones, Sindicatos
-        {19, "mimetypes/text-x-script"},                      // Conceptos
-        {21, "categories/applications-internet"},             // Paises
-        {24, "places/network-server"},                        // Bancos y Sucursales
-        {25, "places/network-workgroup"},                     // Empresas
-        {28, "actions/document-print"},                       // Recibos de Sueldo
-        {35, "mimetypes/x-office-spreadsheet-template"},      // Tipos de Cuentas Bancarias
-        {36, "apps/preferences-system-session"},              // Modalidades
-        {37, "actions/document-properties"},                  // Situaciones de revista
-        {38, "apps/preferences-system-windows"},              // Zona
-        {39, "status/dialog-warning"},                        // Siniestrado
-        {40, "apps/utilities-system-monitor"},                // Actividad
-        {41, "places/user-desktop"},                          // Tipo de Empleador
-        {42, "mimetypes/text-x-generic"},                     // Liquidaciones F931
-        {45, "mimetypes/text-x-generic-template"},            // Liquidaciones LSD
-        {46, "apps/internet-group-chat"},                     // Chat del Sistema
-        {48, "actions/mail-send-receive"},                    // Ordenes de Pago de Haberes
-        {49, "actions/document-new"},                         // Alta de Ordenes de Pago
-        {50, "actions/document-print-preview"},               // Detalle Recibos de Sueldo
-        {52, "actions/list-remove"},                          // Deducciones
-        {53, "mimetypes/x-office-spreadsheet"},               // Ganancias
-        {54, "actions/list-add"},                             // Agregado de Conceptos a Empleados
-        {55, "actions/edit-delete"},                          // Borrado de Conceptos a Empleados
+        {18, "apps/accessories-calculator"},                   // Liquidaciones, Sindicatos
+        {19, "mimetypes/text-x-script"},                       // Conceptos
+        {21, "categories/applications-internet"},              // Paises
+        {24, "places/network-server"},                         // Bancos y Sucursales
+        {25, "places/network-workgroup"},                      // Empresas
+        {28, "actions/document-print"},                        // Recibos de Sueldo
+        {35, "mimetypes/x-office-spreadsheet-template"},       // Tipos de Cuentas Bancarias
+        {36, "apps/preferences-system-session"},               // Modalidades
+        {37, "actions/document-properties"},                   // Situaciones de revista
+        {38, "apps/preferences-system-windows"},               // Zona
+        {39, "status/dialog-warning"},                         // Siniestrado
+        {40, "apps/utilities-system-monitor"},                 // Actividad
+        {41, "places/user-desktop"},                           // Tipo de Empleador
+        {42, "mimetypes/text-x-generic"},                      // Liquidaciones F931
+        {45, "mimetypes/text-x-generic-template"},             // Liquidaciones LSD
+        {46, "apps/internet-group-chat"},                      // Chat del Sistema
+        {48, "actions/mail-send-receive"},                     // Ordenes de Pago de Haberes
+        {49, "actions/document-new"},                          // Alta de Ordenes de Pago
+        {50, "actions/document-print-preview"},                // Detalle Recibos de Sueldo
+        {52, "actions/list-remove"},                           // Deducciones
+        {53, "mimetypes/x-office-spreadsheet"},                // Ganancias
+        {54, "actions/list-add"},                              // Agregado de Conceptos a Empleados
+        {55, "actions/edit-delete"},                           // Borrado de Conceptos a Empleados
     };
     QStringList images;
     for (int i = 0; i < 56; ++i) images << QString();

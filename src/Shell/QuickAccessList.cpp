@@ -20,7 +20,8 @@ void TQuickAccessList::Load(const QStringList& userEvents, const std::vector<TSy
         }
     }
     for (size_t i = 0; i < items.size(); ++i)
-        if (!listed[i]) entries_.push_back({items[i].hint, items[i].imageIndex, items[i].eventKey, userEvents.isEmpty()});
+        if (!listed[i])
+            entries_.push_back({items[i].hint, items[i].imageIndex, items[i].eventKey, userEvents.isEmpty()});
 }
 
 int TQuickAccessList::Move(int from, int to) {
@@ -55,10 +56,10 @@ bool TQuickAccessList::Save(const QString& userUuid, QString& error) const {
     bool ok = !d->Failed(n);
     for (int i = 0; ok && i < static_cast<int>(entries_.size()); ++i) {
         if (!entries_[i].checked) continue;
-        d->ExecDts(n, QStringLiteral("INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ESTADO, ORDEN) VALUES (") +
-                          SqlQuoted(NewShortUuid()) + QStringLiteral(", ") + SqlQuoted(userUuid, 22) +
-                          QStringLiteral(", ") + SqlQuoted(entries_[i].eventKey, 150) + QStringLiteral(", 'A', ") +
-                          QString::number(i) + QChar(')'));
+        d->ExecDts(
+            n, QStringLiteral("INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ESTADO, ORDEN) VALUES (") +
+                   SqlQuoted(NewShortUuid()) + QStringLiteral(", ") + SqlQuoted(userUuid, 22) + QStringLiteral(", ") +
+                   SqlQuoted(entries_[i].eventKey, 150) + QStringLiteral(", 'A', ") + QString::number(i) + QChar(')'));
         ok = !d->Failed(n);
     }
     d->CloseDataSet(n);

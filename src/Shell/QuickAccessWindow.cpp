@@ -76,10 +76,10 @@ void TfrmConfiguracionAccesosRapidos::MoveSelected(int which) {
     ReadChecks();
     int to = -1;
     switch (which) {
-    case 0: to = model_.MoveFirst(row); break;
-    case 1: to = model_.MovePrevious(row); break;
-    case 2: to = model_.MoveNext(row); break;
-    default: to = model_.MoveLast(row); break;
+        case 0: to = model_.MoveFirst(row); break;
+        case 1: to = model_.MovePrevious(row); break;
+        case 2: to = model_.MoveNext(row); break;
+        default: to = model_.MoveLast(row); break;
     }
     Fill(to);
 }

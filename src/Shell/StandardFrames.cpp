@@ -19,9 +19,10 @@ QWidget* CreateBackupConfigFrame(TSystemObject*) {
     placer.Add<TsoInteger>(QStringLiteral("edtCANTIDAD_GUARDADA"), QStringLiteral("&Cantidad Guardada:"), 250);
     placer.Add<TsoLinkedObject>(QStringLiteral("edtPERFIL_AUTOBACKUP"), QStringLiteral("&Perfil de Autobackup:"), 450);
     placer.Add<TsoString>(QStringLiteral("edtDESTINO"), QStringLiteral("&Destino:"), 470);
-    placer.Add<TsoBoolean>(QStringLiteral("edtAUTOBACKUP_INICIO_SESION"), QStringLiteral("Autobackup al &Inicio de sesión:"),
+    placer.Add<TsoBoolean>(QStringLiteral("edtAUTOBACKUP_INICIO_SESION"),
+                           QStringLiteral("Autobackup al &Inicio de sesión:"), 200);
+    placer.Add<TsoBoolean>(QStringLiteral("edtAUTOBACKUP_FIN_SESION"), QStringLiteral("Autobackup al &Fin de sesión:"),
                            200);
-    placer.Add<TsoBoolean>(QStringLiteral("edtAUTOBACKUP_FIN_SESION"), QStringLiteral("Autobackup al &Fin de sesión:"), 200);
     return frame;
 }
 
@@ -58,7 +59,8 @@ void RegisterStandardFrames() {
         {"TNumeracionSistema_frm", CreateNumeracionSistemaFrame},
     };
     for (const auto& [name, make] : frames)
-        RegisterFrameClass(QString::fromLatin1(name), [make](TSystemObject* object) -> QObject* { return make(object); });
+        RegisterFrameClass(QString::fromLatin1(name),
+                           [make](TSystemObject* object) -> QObject* { return make(object); });
 }
 
 }  // namespace tarvelo

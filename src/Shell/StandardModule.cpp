@@ -25,19 +25,26 @@ TdmEstandar::TdmEstandar(TSystemModuleItem* item) : TSystemModule(item) {
     ModuleVersion = 1;
     DatabaseVersion = 0;
     // the colour schemes show their colour; the rest the icon theme's pictures
-    Images = {QStringLiteral("theme:devices/drive-harddisk"), QStringLiteral("theme:devices/media-floppy"),
+    Images = {QStringLiteral("theme:devices/drive-harddisk"),
+              QStringLiteral("theme:devices/media-floppy"),
               QStringLiteral("theme:apps/preferences-desktop-keyboard-shortcuts"),
-              QStringLiteral("tile:Az:#3d6fd1"), QStringLiteral("tile:Ro:#e0306a"), QStringLiteral("tile:Ve:#3fbf4a"),
-              QStringLiteral("tile:Gr:#9a9a9a"), QStringLiteral("tile:Ma:#a0522d"), QStringLiteral("tile:Am:#e8cf3a"),
-              QString(), QStringLiteral("theme:categories/preferences-system"), QString(),
+              QStringLiteral("tile:Az:#3d6fd1"),
+              QStringLiteral("tile:Ro:#e0306a"),
+              QStringLiteral("tile:Ve:#3fbf4a"),
+              QStringLiteral("tile:Gr:#9a9a9a"),
+              QStringLiteral("tile:Ma:#a0522d"),
+              QStringLiteral("tile:Am:#e8cf3a"),
+              QString(),
+              QStringLiteral("theme:categories/preferences-system"),
+              QString(),
               QStringLiteral("theme:apps/internet-mail")};
     // Scheme number and name of each method.
     const struct {
         const char* method;
         int number;
         const char* name;
-    } schemes[] = {{"ActivarTemaAzul", 0, "Azul"},   {"ActivarTemaRojo", 1, "Rojo"},
-                   {"ActivarTemaVerde", 2, "Verde"}, {"ActivarTemaGris", 3, "Gris"},
+    } schemes[] = {{"ActivarTemaAzul", 0, "Azul"},     {"ActivarTemaRojo", 1, "Rojo"},
+                   {"ActivarTemaVerde", 2, "Verde"},   {"ActivarTemaGris", 3, "Gris"},
                    {"ActivarTemaMarron", 4, "Marron"}, {"ActivarTemaAmarillo", 5, "Amarillo"}};
     for (const auto& s : schemes) {
         const int number = s.number;
@@ -58,15 +65,17 @@ void TdmEstandar::RegisterActions() {
     AddMenuAction(QStringLiteral("Archivo"), QStringLiteral("Configurar Accesos Rápidos"),
                   QStringLiteral("ConfigurarAccesosRapidos"), 10, 0, 0);
     AddMenuAction(config, QStringLiteral("Configuración del Backup"),
-                  QStringLiteral("@UpdateObject:") + KeyActionArgument(QStringLiteral("DEFAULT"), QStringLiteral("TBackupConfig")),
+                  QStringLiteral("@UpdateObject:") +
+                      KeyActionArgument(QStringLiteral("DEFAULT"), QStringLiteral("TBackupConfig")),
                   0, 0, 0);
-    AddMenuAction(config, QStringLiteral("Configuración de Envío de Mails"),
-                  QStringLiteral("@UpdateObject:") + KeyActionArgument(QStringLiteral("DEFAULT"), QStringLiteral("TEmailConfig")),
-                  12, 0, 0);
+    AddMenuAction(
+        config, QStringLiteral("Configuración de Envío de Mails"),
+        QStringLiteral("@UpdateObject:") + KeyActionArgument(QStringLiteral("DEFAULT"), QStringLiteral("TEmailConfig")),
+        12, 0, 0);
     AddMenuAction(QStringLiteral("Archivo"), QStringLiteral("Backup del Sistema"),
                   QStringLiteral("@RunProcessObject:TBackupExecute"), 1, 0, 0);
-    AddMenuAction(config, QStringLiteral("Numeración del Sistema"), QStringLiteral("@BrowseClass:TNumeracionSistema"), 2,
-                  0, 0);
+    AddMenuAction(config, QStringLiteral("Numeración del Sistema"), QStringLiteral("@BrowseClass:TNumeracionSistema"),
+                  2, 0, 0);
     AddMenuMethod(schemes, QStringLiteral("Azul"), QStringLiteral("ActivarTemaAzul"), 3);
     AddMenuMethod(schemes, QStringLiteral("Rojo"), QStringLiteral("ActivarTemaRojo"), 4);
     AddMenuMethod(schemes, QStringLiteral("Verde"), QStringLiteral("ActivarTemaVerde"), 5);
@@ -100,7 +109,9 @@ void TdmEstandar::SessionStart() {
     TSystemModule::SessionStart();
     {
         TDataScope d(nullptr, 0);
-        if (d) SystemStyleManager().SetScheme(static_cast<int>(d->ReadConfigInt(TSystemDataManager::GlobalOperatorUuid(), kGroup, kSchemeKey)));
+        if (d)
+            SystemStyleManager().SetScheme(
+                static_cast<int>(d->ReadConfigInt(TSystemDataManager::GlobalOperatorUuid(), kGroup, kSchemeKey)));
     }
     AutoBackup(true);
 }
@@ -117,8 +128,7 @@ void TdmEstandar::AutoBackup(bool atStart) {
         const TBackupSettings settings = service->ReadSettings();
         const bool wanted = atStart ? settings.atSessionStart : settings.atSessionEnd;
         // Without a profile chosen nobody backs up.
-        if (wanted && !settings.profileUuid.trimmed().isEmpty() &&
-            OperatorHoldsProfile(settings.profileUuid))
+        if (wanted && !settings.profileUuid.trimmed().isEmpty() && OperatorHoldsProfile(settings.profileUuid))
             service->RunBackup();
     } catch (...) {
         // Reported here, and the session goes on.

@@ -219,8 +219,7 @@ int RunProgram(const TProgramHooks& hooks) {
     // One copy per executable: before the database, which the embedded engine holds
     // for one process only.
     TSingleInstance instance;
-    const QString exe =
-        hooks.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : hooks.executablePath;
+    const QString exe = hooks.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : hooks.executablePath;
     if (!instance.Register(exe)) return 0;
 
     auto window = std::make_unique<TfrmPrincipal>();

@@ -16,8 +16,8 @@ TdmSupport::TdmSupport(TSystemModuleItem* item) : TSystemModule(item) {
     Description = QStringLiteral("Soporte On-Line");
     ModuleVersion = 1;
     DatabaseVersion = 0;
-    Images = {QStringLiteral("theme:apps/preferences-desktop-remote-desktop"), QStringLiteral("theme:apps/help-browser"),
-              QStringLiteral("theme:status/dialog-information")};
+    Images = {QStringLiteral("theme:apps/preferences-desktop-remote-desktop"),
+              QStringLiteral("theme:apps/help-browser"), QStringLiteral("theme:status/dialog-information")};
     PublishMethod(QStringLiteral("DoAyudaSistema"), [this] { DoAyudaSistema(); });
     PublishMethod(QStringLiteral("DoSoporteOnLine"), [this] { DoSoporteOnLine(); });
     PublishMethod(QStringLiteral("DoAcercaDe"), [this] { DoAcercaDe(); });
@@ -39,10 +39,8 @@ std::function<void(const QString&)>& TdmSupport::OpenDocument() {
 }
 
 std::function<void(const QString&, const QString&)>& TdmSupport::StartProgram() {
-    static std::function<void(const QString&, const QString&)> start = [](const QString& program,
-                                                                          const QString& folder) {
-        QProcess::startDetached(program, {}, folder);
-    };
+    static std::function<void(const QString&, const QString&)> start =
+        [](const QString& program, const QString& folder) { QProcess::startDetached(program, {}, folder); };
     return start;
 }
 
@@ -58,7 +56,8 @@ std::function<void()>& TdmSupport::ShowAbout() {
 void TdmSupport::RegisterActions() {
     TSystemModule::RegisterActions();
     const QString menu = QStringLiteral("Ayuda");
-    if (QFileInfo::exists(HelpFile())) AddMenuMethod(menu, QStringLiteral("Ayuda del Sistema"), QStringLiteral("DoAyudaSistema"), 1);
+    if (QFileInfo::exists(HelpFile()))
+        AddMenuMethod(menu, QStringLiteral("Ayuda del Sistema"), QStringLiteral("DoAyudaSistema"), 1);
     if (QFileInfo::exists(SupportProgram()))
         AddMenuMethod(menu, QStringLiteral("Soporte On-Line"), QStringLiteral("DoSoporteOnLine"), 0);
     AddMenuMethod(menu, QStringLiteral("Acerca De"), QStringLiteral("DoAcercaDe"), 2);

@@ -161,8 +161,8 @@ void EjecutarGeneracionAfip(const TDeclaracionAfip& d, const QString& caption, T
     };
     if (!inicio.isEmpty()) report(inicio, 0);
     // "Cancelar" or a stop of the run: the run stays as it was
-    const TResultadoAfip result =
-        GenerarRecibosAfip(d, run, list, fuentes, [&] { return run.StopRequested || progress.Cancelled(); }, report);
+    const TResultadoAfip result = GenerarRecibosAfip(
+        d, run, list, fuentes, [&] { return run.StopRequested || progress.Cancelled(); }, report);
     progress.Close();
     if (result == TResultadoAfip::Fallido) ErrorMessage(d.generacionFallida);
     if (result == TResultadoAfip::Hecho && InEditWindow(run)) MostrarLista(list);

@@ -27,8 +27,8 @@ struct TDeclaracionAfip {
     QString detalleGeneracion;  // the generation's text before a fill: "Datos de ", "Conceptos de "
     const TSystemObjectClass* liquidacion = nullptr;  // the run's class
     const TSystemObjectClass* recibo = nullptr;       // the slip's class
-    int reciboLiquidacion = 0;  // the slip's link to its run
-    int reciboPersonal = 0;     // the slip's PERSONAL
+    int reciboLiquidacion = 0;                        // the slip's link to its run
+    int reciboPersonal = 0;                           // the slip's PERSONAL
     QString generacionFallida, recalculoFallido;
     // The F.931 recalculates working copies under a modal progress with "Cancelar", and
     // puts their values into the slips only when all are done; the LSD fills in place.

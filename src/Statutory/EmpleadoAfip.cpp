@@ -63,11 +63,13 @@ bool LeerFamiliasAfip(TSystemData& data, const std::vector<TEmpleadoAfip*>& empl
     QStringList queries;
     if (!personalSql.isEmpty())
         queries << QStringLiteral("SELECT F.PERSONAL, F.PARENTEZCO, F.A_CARGO, F.ADHERENTE FROM (") + personalSql +
-                       QStringLiteral(") S JOIN EMPLEADOS_FAMILIARES F ON (F.PERSONAL = S.PERSONAL) WHERE F.ESTADO <> 'D'");
+                       QStringLiteral(
+                           ") S JOIN EMPLEADOS_FAMILIARES F ON (F.PERSONAL = S.PERSONAL) WHERE F.ESTADO <> 'D'");
     else
         for (const QString& list : SqlInLists(uuids, 500))
-            queries << QStringLiteral("SELECT PERSONAL, PARENTEZCO, A_CARGO, ADHERENTE FROM EMPLEADOS_FAMILIARES WHERE "
-                                      "ESTADO <> 'D' AND PERSONAL IN (") +
+            queries << QStringLiteral(
+                           "SELECT PERSONAL, PARENTEZCO, A_CARGO, ADHERENTE FROM EMPLEADOS_FAMILIARES WHERE "
+                           "ESTADO <> 'D' AND PERSONAL IN (") +
                            list + QChar(')');
     for (const QString& sql : queries) {
         const bool ok = ForEachRow(data, sql, [&](int n) {

@@ -80,7 +80,7 @@ private:
 };
 
 // The reason texts of the faults.
-QString ExceedsWidthReason(int width);  // "excede el ancho de " + width
+QString ExceedsWidthReason(int width);      // "excede el ancho de " + width
 extern const QString kNegativeValueReason;  // "valor negativo"
 extern const QString kNotNumericReason;     // "código no numérico"
 

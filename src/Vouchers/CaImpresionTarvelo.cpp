@@ -146,8 +146,8 @@ int TCaCopiarDireccionesEmail::Execute(TSystemObject* object) {
     QStringList campos;
     if (!LeerDireccionesEmail(liquidacion->Uuid, campos)) return 0;
     const QString texto = TextoDireccionesEmail(campos);
-    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                                         : nullptr;
+    QClipboard* clipboard =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (texto.isEmpty() || !clipboard) {
         ErrorMessage(kDireccionesNoCopiadas);
         return 0;
@@ -164,7 +164,8 @@ void RegisterPayrollPrintActions() {
     RegisterActionClassByName(QStringLiteral("TCaImprimirRecibo"), ActionClass<TCaImprimirRecibo>());
     RegisterActionClassByName(QStringLiteral("TCaImprimirLiquidacion"), ActionClass<TCaImprimirLiquidacion>());
     RegisterActionClassByName(QStringLiteral("TCaImprimirLibroTarvelo"), ActionClass<TCaImprimirLibroTarvelo>());
-    RegisterActionClassByName(QStringLiteral("TCaImprimirReporteConceptos"), ActionClass<TCaImprimirReporteConceptos>());
+    RegisterActionClassByName(QStringLiteral("TCaImprimirReporteConceptos"),
+                              ActionClass<TCaImprimirReporteConceptos>());
     RegisterActionClassByName(QStringLiteral("TCaCopiarDireccionesEmail"), ActionClass<TCaCopiarDireccionesEmail>());
 }
 

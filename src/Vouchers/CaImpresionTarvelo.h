@@ -8,8 +8,8 @@
 
 namespace tarvelo {
 
-extern const QString kDireccionesCopiadas;     // "Se copiaron las direcciones de email al portapapeles."
-extern const QString kDireccionesNoCopiadas;   // "No se copiaron las direcciones de email al portapapeles."
+extern const QString kDireccionesCopiadas;    // "Se copiaron las direcciones de email al portapapeles."
+extern const QString kDireccionesNoCopiadas;  // "No se copiaron las direcciones de email al portapapeles."
 
 class TSystemObject;
 

@@ -236,8 +236,8 @@ bool TComprobante::LoadDesign() {
     }
     TSystemData& d = *unit;
     const QString prefix = manager->GetTablePrefix(DbIndex);
-    const QString head = QStringLiteral("SELECT UUID, ITEM_KEY, ITEM_PROPERTIES FROM ") + prefix + kTable +
-                         QStringLiteral("WHERE ");
+    const QString head =
+        QStringLiteral("SELECT UUID, ITEM_KEY, ITEM_PROPERTIES FROM ") + prefix + kTable + QStringLiteral("WHERE ");
     std::vector<TFbValue> params;
     const QString sql =
         head + Condition(QStringLiteral("RECEIPT_KIND_UUID"), ReceiptKind, params) + QStringLiteral(" AND ESTADO='A'");
@@ -344,7 +344,8 @@ bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, co
         return false;
     }
     if (const QString outside = CharactersOutsideLatin1(PrintMode + ReceiptKind); !outside.isEmpty()) {
-        ErrorMessage(refusal + QStringLiteral("el modo de impresión tiene caracteres que la base de datos no admite (") +
+        ErrorMessage(refusal +
+                     QStringLiteral("el modo de impresión tiene caracteres que la base de datos no admite (") +
                      outside + QStringLiteral(")."));
         RowsToSave.clear();
         return false;
@@ -380,25 +381,29 @@ bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, co
         return false;
     };
 
-    const QString deleteSql = QStringLiteral("UPDATE ") + prefix + kTable +
-                              QStringLiteral("SET ESTADO='D', ULTIMO_CAMBIO_SESION=?, ULTIMO_CAMBIO_FECHA=? WHERE UUID=?");
+    const QString deleteSql =
+        QStringLiteral("UPDATE ") + prefix + kTable +
+        QStringLiteral("SET ESTADO='D', ULTIMO_CAMBIO_SESION=?, ULTIMO_CAMBIO_FECHA=? WHERE UUID=?");
     for (const QString& deleted : DeletedRows) {
         const QString uuid = deleted.trimmed();
         if (uuid.isEmpty()) continue;  // an item never saved has no row
         d.ExecPrepared(n, deleteSql, {TFbValue::FromText(session), Timestamp(now), TFbValue::FromText(uuid)}, [&] {
-            return QStringLiteral("UPDATE ") + prefix + kTable + QStringLiteral("SET ESTADO='D', ULTIMO_CAMBIO_SESION=") +
-                   SqlQuoted(session) + QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlDateTime(now) +
-                   QStringLiteral(" WHERE ") + SqlCompare(QStringLiteral("UUID"), uuid, true);
+            return QStringLiteral("UPDATE ") + prefix + kTable +
+                   QStringLiteral("SET ESTADO='D', ULTIMO_CAMBIO_SESION=") + SqlQuoted(session) +
+                   QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlDateTime(now) + QStringLiteral(" WHERE ") +
+                   SqlCompare(QStringLiteral("UUID"), uuid, true);
         });
         if (d.Failed(n)) return fail();
     }
 
     const QString insertSql = QStringLiteral("INSERT INTO ") + prefix +
-                              QStringLiteral("COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, ITEM_PROPERTIES,"
-                                             "ESTADO,ULTIMO_CAMBIO_SESION,ULTIMO_CAMBIO_FECHA) VALUES (?,?,?,?,'A',?,?)");
+                              QStringLiteral(
+                                  "COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, ITEM_PROPERTIES,"
+                                  "ESTADO,ULTIMO_CAMBIO_SESION,ULTIMO_CAMBIO_FECHA) VALUES (?,?,?,?,'A',?,?)");
     const QString updateSql = QStringLiteral("UPDATE ") + prefix +
-                              QStringLiteral("COMPROBANTES_DISENIO SET ITEM_PROPERTIES=?, ULTIMO_CAMBIO_SESION=?, "
-                                             "ULTIMO_CAMBIO_FECHA=? WHERE RECEIPT_KIND_UUID=? AND ITEM_KEY=?");
+                              QStringLiteral(
+                                  "COMPROBANTES_DISENIO SET ITEM_PROPERTIES=?, ULTIMO_CAMBIO_SESION=?, "
+                                  "ULTIMO_CAMBIO_FECHA=? WHERE RECEIPT_KIND_UUID=? AND ITEM_KEY=?");
     for (TComprobanteDesignRow& row : RowsToSave) {
         const QString key = row.ItemKey.trimmed().left(kComprobanteKeyLength);
         const QString text = row.ItemProperties.trimmed().left(kComprobantePropertiesLength);
@@ -409,7 +414,8 @@ bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, co
                 QStringLiteral(" AND ESTADO='A'");
         d.OpenPrepared(n, look, params, [&] {
             return lookHead + SqlCompare(QStringLiteral("RECEIPT_KIND_UUID"), kind, true) + QStringLiteral(" AND ") +
-                   SqlCompare(QStringLiteral("ITEM_KEY"), row.ItemKey.trimmed(), true) + QStringLiteral(" AND ESTADO='A' ");
+                   SqlCompare(QStringLiteral("ITEM_KEY"), row.ItemKey.trimmed(), true) +
+                   QStringLiteral(" AND ESTADO='A' ");
         });
         if (d.Failed(n)) return fail();
         const bool found = !d.GetDataSet(n).Eof();
@@ -421,9 +427,10 @@ bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, co
                             TFbValue::FromText(text), TFbValue::FromText(session), Timestamp(now)},
                            [&] {
                                return QStringLiteral("INSERT INTO ") + prefix +
-                                      QStringLiteral("COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, "
-                                                     "ITEM_PROPERTIES,ESTADO,ULTIMO_CAMBIO_SESION,ULTIMO_CAMBIO_FECHA) "
-                                                     "VALUES (") +
+                                      QStringLiteral(
+                                          "COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, "
+                                          "ITEM_PROPERTIES,ESTADO,ULTIMO_CAMBIO_SESION,ULTIMO_CAMBIO_FECHA) "
+                                          "VALUES (") +
                                       SqlQuoted(row.Uuid) + QChar(',') + SqlQuoted(kind) + QChar(',') + SqlQuoted(key) +
                                       QChar(',') + SqlQuoted(text) + QStringLiteral(",'A',") + SqlQuoted(session) +
                                       QChar(',') + SqlDateTime(now) + QChar(')');
@@ -454,7 +461,8 @@ bool TComprobante::SaveDesign(std::vector<TComprobanteDesignRow>& RowsToSave, co
     // marked deleted, or it would come back with the next load.
     for (const TComprobanteDesignRow& row : RowsToSave)
         if (!row.Uuid.isEmpty())
-            if (TComprobanteItem* item = FindItem(row.ItemKey); item && item->Kind() >= tiText) item->RowUuid = row.Uuid;
+            if (TComprobanteItem* item = FindItem(row.ItemKey); item && item->Kind() >= tiText)
+                item->RowUuid = row.Uuid;
     return true;
 }
 
@@ -486,9 +494,10 @@ quint8 LineWidth(const TComprobanteItem& item) { return item.GetProperty(kPD).As
 void WriteFreeItem(TQmPrinter& job, const TComprobanteItem& item) {
     switch (item.Kind()) {
         case tiText:
-            job.Write(Cell(item.IntProperty(kPX)), Cell(item.IntProperty(kPY)),
-                      AjustarTextoAncho(item.IntProperty(kPW), item.GetProperty(kPText).AsString(), item.IntProperty(kPA)),
-                      item.Font());
+            job.Write(
+                Cell(item.IntProperty(kPX)), Cell(item.IntProperty(kPY)),
+                AjustarTextoAncho(item.IntProperty(kPW), item.GetProperty(kPText).AsString(), item.IntProperty(kPA)),
+                item.Font());
             break;
         case tiTextMemo: {
             const int x1 = item.IntProperty(kPX1);
@@ -506,8 +515,8 @@ void WriteFreeItem(TQmPrinter& job, const TComprobanteItem& item) {
                     Cell(item.IntProperty(kPY2) - 1), LineWidth(item));
             break;
         case tiVertLine:
-            job.VerticalLine(Cell(item.IntProperty(kPX)), Cell(item.IntProperty(kPY1)), Cell(item.IntProperty(kPY2) - 1),
-                             LineWidth(item));
+            job.VerticalLine(Cell(item.IntProperty(kPX)), Cell(item.IntProperty(kPY1)),
+                             Cell(item.IntProperty(kPY2) - 1), LineWidth(item));
             break;
         case tiHorizLine:
             job.HorizontalLine(Cell(item.IntProperty(kPX1)), Cell(item.IntProperty(kPX2)), Cell(item.IntProperty(kPY)),
@@ -577,7 +586,8 @@ int TComprobante::PrintPreview() {
         switch (item->Kind()) {
             case tiVariable:
                 job.Write(Cell(item->IntProperty(kPX)), Cell(item->IntProperty(kPY)),
-                          AjustarTextoAncho(item->IntProperty(kPW), item->Caption, item->IntProperty(kPA)), item->Font());
+                          AjustarTextoAncho(item->IntProperty(kPW), item->Caption, item->IntProperty(kPA)),
+                          item->Font());
                 break;
             case tiVariableMemo:
                 job.Write(Cell(item->IntProperty(kPX1)), Cell(item->IntProperty(kPY1)),

@@ -208,7 +208,8 @@ int ComprobanteColumnAdvance(const TComprobanteItem& Column, const TComprobanteB
 // the range take no place; hidden columns take none unless the rule gives them their room.
 class TComprobanteBand {
 public:
-    TComprobanteBand(TComprobante& Voucher, const QString& BandKey, const TComprobanteBandRule& Rule = kReglaBandaComun);
+    TComprobanteBand(TComprobante& Voucher, const QString& BandKey,
+                     const TComprobanteBandRule& Rule = kReglaBandaComun);
     // The band exists and is visible: only then is it filled.
     bool Visible() const { return band_ && band_->Visible; }
     const TComprobanteItem* Item() const { return band_; }

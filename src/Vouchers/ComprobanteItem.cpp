@@ -63,7 +63,8 @@ TValue ReadItemValue(QChar letter, const QString& text) {
     switch (letter.unicode()) {
         case item_type::Integer: {
             qint64 n = 0;
-            if (!ReadWrittenInteger(text, n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            if (!ReadWrittenInteger(text, n) || n < std::numeric_limits<int>::min() ||
+                n > std::numeric_limits<int>::max())
                 n = 0;
             return TValue(n);
         }
@@ -136,7 +137,11 @@ void TComprobanteItem::Noted(const TProperty& p) {
     // one- and four-letter names: a glance at the size rules most names out
     if (p.name.size() == 1) {
         const char16_t c = p.name.front().unicode();
-        int* field = c == u'X' ? &place_.x : c == u'Y' ? &place_.y : c == u'W' ? &place_.w : c == u'A' ? &place_.a : nullptr;
+        int* field = c == u'X'   ? &place_.x
+                     : c == u'Y' ? &place_.y
+                     : c == u'W' ? &place_.w
+                     : c == u'A' ? &place_.a
+                                 : nullptr;
         if (field) *field = int(p.value.AsInteger());
     } else if (p.name == kFont) {
         place_.font = FontLettersToFuente(p.text);

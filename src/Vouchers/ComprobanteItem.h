@@ -14,15 +14,15 @@
 namespace tarvelo {
 
 enum TTipoItemComprobante : quint8 {
-    tiVariable,       // A: a one-line value
-    tiVariableMemo,   // B: a multi-line value
-    tiDetail,         // C: a detail band
-    tiDetailColumn,   // D: a column of a band
-    tiText,           // E: a fixed text
-    tiTextMemo,       // F: a fixed text of lines separated by '|'
-    tiBox,            // G
-    tiVertLine,       // H
-    tiHorizLine,      // I
+    tiVariable,      // A: a one-line value
+    tiVariableMemo,  // B: a multi-line value
+    tiDetail,        // C: a detail band
+    tiDetailColumn,  // D: a column of a band
+    tiText,          // E: a fixed text
+    tiTextMemo,      // F: a fixed text of lines separated by '|'
+    tiBox,           // G
+    tiVertLine,      // H
+    tiHorizLine,     // I
 };
 inline constexpr int kItemKinds = 9;
 inline QChar KindLetter(int kind) { return QChar(u'A' + kind); }

@@ -16,8 +16,8 @@ void TComprobantesDisenio::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("RECEIPT_KIND_UUID"), 22);
     AddStringProperty(QStringLiteral("ITEM_KEY"), 50);
     AddStringProperty(QStringLiteral("ITEM_PROPERTIES"), 200);
-    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                          TValue(QStringLiteral("A")))
+    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                          {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
     AddIndex(QStringLiteral("RECEIPT_KIND_UUID"), true);
 }
@@ -51,7 +51,8 @@ QStringList ComprobanteClassNames() {
 }
 
 void RegisterComprobanteClasses() {
-    if (!FindSystemObjectClass(TComprobantesDisenio::StaticClass().name)) RegisterSystemObjectClass<TComprobantesDisenio>();
+    if (!FindSystemObjectClass(TComprobantesDisenio::StaticClass().name))
+        RegisterSystemObjectClass<TComprobantesDisenio>();
     RegisterComprobanteClass(QStringLiteral("TReciboTarvelo"), NewComprobante<TReciboTarvelo>);
     RegisterComprobanteClass(QStringLiteral("TLiquidacionTarvelo"), NewComprobante<TLiquidacionTarvelo>);
 }

@@ -80,6 +80,8 @@ TStringCodeProperty* TImpresoraDelEquipo::GetModalidad() const {
 }
 TBasicProperty* TImpresoraDelEquipo::GetVistaPrevia() const { return DeclaredProperty(*this, kCmpVistaPrevia); }
 TBasicProperty* TImpresoraDelEquipo::GetAsignada() const { return DeclaredProperty(*this, kCmpAsignada); }
-TStringCodeProperty* TImpresoraDelEquipo::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, kCmpEstado); }
+TStringCodeProperty* TImpresoraDelEquipo::GetEstado() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, kCmpEstado);
+}
 
 }  // namespace tarvelo

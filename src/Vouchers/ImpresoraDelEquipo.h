@@ -11,8 +11,8 @@ namespace tarvelo {
 
 class TLinkedObjectProperty;
 
-extern const QString kSeleccioneUnaImpresora;     // "*** SELECCIONE UNA IMPRESORA ***"
-extern const QString kDebeSeleccionarImpresora;   // "Debe seleccionar una impresora"
+extern const QString kSeleccioneUnaImpresora;    // "*** SELECCIONE UNA IMPRESORA ***"
+extern const QString kDebeSeleccionarImpresora;  // "Debe seleccionar una impresora"
 
 // The entries of an assignment's printer list: the "none chosen" entry first, then
 // the printers installed now.

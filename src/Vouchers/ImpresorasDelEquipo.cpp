@@ -39,7 +39,8 @@ bool ReadWorkstationKeys(TSystemData& data, const QString& sql, const QString& v
         return shown.replace(QChar('?'), SqlQuoted(value));
     });
     if (ok)
-        for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next()) keys << rows.FieldAsString(0).trimmed();
+        for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next())
+            keys << rows.FieldAsString(0).trimmed();
     data.CloseDataSet(n);
     return ok;
 }
@@ -55,8 +56,8 @@ void TImpresorasDelEquipo::DeclareProperties(TSystemObject* owner) {
     ClassVersion = 3;
     AddStringProperty(QStringLiteral("COMPUTADORA_NOMBRE"), kEqpNameSize);
     AddStringProperty(QStringLiteral("COMPUTADORA_DOMINIO"), kEqpNameSize);
-    TEmbededListProperty* list =
-        AddEmbededListProperty(QStringLiteral("IMPRESORAS"), QStringLiteral("EQUIPO"), TImpresoraDelEquipo::StaticClass());
+    TEmbededListProperty* list = AddEmbededListProperty(QStringLiteral("IMPRESORAS"), QStringLiteral("EQUIPO"),
+                                                        TImpresoraDelEquipo::StaticClass());
     list->OrderPropertyName = QStringLiteral("IMPRESORA");
     list->CanAdd = false;
     list->CanDelete = false;
@@ -73,12 +74,18 @@ void TImpresorasDelEquipo::BeforeSave(bool& cancel) {
     }
 }
 
-TBasicProperty* TImpresorasDelEquipo::GetComputadoraNombre() const { return DeclaredProperty(*this, kEqpComputadoraNombre); }
-TBasicProperty* TImpresorasDelEquipo::GetComputadoraDominio() const { return DeclaredProperty(*this, kEqpComputadoraDominio); }
+TBasicProperty* TImpresorasDelEquipo::GetComputadoraNombre() const {
+    return DeclaredProperty(*this, kEqpComputadoraNombre);
+}
+TBasicProperty* TImpresorasDelEquipo::GetComputadoraDominio() const {
+    return DeclaredProperty(*this, kEqpComputadoraDominio);
+}
 TEmbededListProperty* TImpresorasDelEquipo::GetImpresoras() const {
     return DeclaredProperty<TEmbededListProperty>(*this, kEqpImpresoras);
 }
-TStringCodeProperty* TImpresorasDelEquipo::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, kEqpEstado); }
+TStringCodeProperty* TImpresorasDelEquipo::GetEstado() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, kEqpEstado);
+}
 
 QString PrepareWorkstationPrinters(TSystemDataManager& manager, const QString& computer) {
     const QString name = computer.trimmed().left(kEqpNameSize);
@@ -96,7 +103,8 @@ QString PrepareWorkstationPrinters(TSystemDataManager& manager, const QString& c
     QString uuid;
     const bool saved = SeedInOneTransaction(
         [&](TSystemData& data) {
-            auto workstation = SystemObjectFactory().Create<TImpresorasDelEquipo>(nullptr, workstations.value(0), &data);
+            auto workstation =
+                SystemObjectFactory().Create<TImpresorasDelEquipo>(nullptr, workstations.value(0), &data);
             if (workstation->IsNew) {
                 workstation->InitNewObject();
                 workstation->GetComputadoraNombre()->SetAsString(name);

@@ -27,7 +27,7 @@ const QColor kAzulMarinoLibro(0, 0, 128);
 constexpr int kPlumaLibro = 3;
 constexpr double kSaltoDePaginaLibro = 250;  // a running Y past it starts a new page
 constexpr double kFondoDePaginaLibro = 287;  // no block is drawn below it
-constexpr double kAltoRenglonLibro = 4;             // one line of a block or of the summary
+constexpr double kAltoRenglonLibro = 4;      // one line of a block or of the summary
 
 // ---- reading
 
@@ -37,9 +37,11 @@ QString ConUuidLibro(const QString& sql, const QString& uuid) {
 }
 
 // Runs `sql` with the run's UUID as its one parameter, each row to `onRow`.
-bool LeerFilasLibro(TSystemData& d, const QString& sql, const QString& uuid, const std::function<void(TSystemDataSet&)>& onRow) {
+bool LeerFilasLibro(TSystemData& d, const QString& sql, const QString& uuid,
+                    const std::function<void(TSystemDataSet&)>& onRow) {
     const int n = d.DataSetCount();
-    const bool ok = d.OpenPreparedEach(n, sql, {TFbValue::FromText(uuid)}, [&] { return ConUuidLibro(sql, uuid); }, onRow);
+    const bool ok = d.OpenPreparedEach(
+        n, sql, {TFbValue::FromText(uuid)}, [&] { return ConUuidLibro(sql, uuid); }, onRow);
     const bool failed = !ok || d.Failed(n);
     d.CloseDataSet(n);
     return !failed;
@@ -99,14 +101,18 @@ void EnOrdenDeAlta(std::vector<std::pair<quint64, T>>& rows, std::vector<T>& int
 
 // ---- drawing
 
-void RayaLibro(TMWPrintObject& p, double x1, double y1, double x2, double y2) { p.DrawLine(kPlumaLibro, x1, y1, x2, y2); }
+void RayaLibro(TMWPrintObject& p, double x1, double y1, double x2, double y2) {
+    p.DrawLine(kPlumaLibro, x1, y1, x2, y2);
+}
 
 void FuenteLibro(TMWPrintObject& p, int size, bool bold) {
     p.SetFontSize(size);
     p.SetFontStyle(bold ? fsBold : 0);
 }
 
-QString FechaTextoLibro(TDateTime date, const QString& format) { return date == 0 ? QString() : FormatDateTime(format, date); }
+QString FechaTextoLibro(TDateTime date, const QString& format) {
+    return date == 0 ? QString() : FormatDateTime(format, date);
+}
 
 void EncabezadoLibro(TMWPrintObject& p, const TLibroCabecera& c, double y, const QString& titulo) {
     p.SetPenColor(kAzulMarinoLibro);
@@ -119,7 +125,8 @@ void EncabezadoLibro(TMWPrintObject& p, const TLibroCabecera& c, double y, const
     p.WriteAt(titulo, 3, y + 3);
     FuenteLibro(p, 8, false);
     p.WriteAt(QStringList{c.empresaNombre, c.empresaDireccion, c.empresaCiudad}.join(QStringLiteral(", ")) +
-                  QStringLiteral(", Nro. Inscripción:") + c.empresaInscripcion + QStringLiteral(", CUIT:") + c.empresaCuit,
+                  QStringLiteral(", Nro. Inscripción:") + c.empresaInscripcion + QStringLiteral(", CUIT:") +
+                  c.empresaCuit,
               3, y + 7);
     p.WriteAt(QStringLiteral("Actividad:") + c.actividad, 3, y + 10);
     FuenteLibro(p, 10, true);
@@ -220,16 +227,16 @@ private:
         Nombre(recibo, y);
         p_.WriteRightAt(QStringLiteral("Neto a cobrar: ") + MontoLibro(recibo.aPercibir), 202, y + 4);
         p_.WriteAt(QStringLiteral("CUIL: ") + recibo.cuil + QStringLiteral(" - Ingreso: ") +
-                       FechaTextoLibro(recibo.fechaIngreso, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" - Sector: ") +
-                       recibo.sector + QStringLiteral(" - Tarea: ") + recibo.tarea + QStringLiteral(" - Básico: ") +
-                       MontoLibro(recibo.sueldoBasico),
+                       FechaTextoLibro(recibo.fechaIngreso, QStringLiteral("dd/mm/yyyy")) +
+                       QStringLiteral(" - Sector: ") + recibo.sector + QStringLiteral(" - Tarea: ") + recibo.tarea +
+                       QStringLiteral(" - Básico: ") + MontoLibro(recibo.sueldoBasico),
                    6, y + 8);
         if (!recibo.familia.empty()) {
             const QString formato = TFormatSettings::Current().shortDateFormat;
             QStringList miembros;
             for (const TLibroFamiliar& f : recibo.familia)
-                miembros << f.nombre + QChar('(') + FechaTextoLibro(f.comienzoVinculo, formato) + QChar(',') + f.parentezco +
-                                QChar(')');
+                miembros << f.nombre + QChar('(') + FechaTextoLibro(f.comienzoVinculo, formato) + QChar(',') +
+                                f.parentezco + QChar(')');
             p_.WriteAt(QStringLiteral("Familiares: ") + miembros.join(QStringLiteral(", ")), 6, y + 11);
         }
         p_.WriteAt(QStringLiteral("Haberes"), 6, y + 21);

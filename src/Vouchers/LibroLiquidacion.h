@@ -14,8 +14,8 @@ namespace tarvelo {
 class TLiquidacion;
 class TMWPrintObject;
 
-extern const QString kTituloLibroLiquidacion;   // "LIBRO TARVELO Y JORNALES Ley Nro. 20.744"
-extern const QString kTituloResumenConceptos;   // "RESUMEN POR CONCEPTO"
+extern const QString kTituloLibroLiquidacion;  // "LIBRO TARVELO Y JORNALES Ley Nro. 20.744"
+extern const QString kTituloResumenConceptos;  // "RESUMEN POR CONCEPTO"
 
 // What both headings show: the company and the run's period and kind.
 struct TLibroCabecera {

@@ -12,7 +12,8 @@ namespace {
 QObject* CreateImpresoraDelSistemaFrame(TSystemObject*) {
     auto* frame = new TPayrollEditFrame(QStringLiteral("ImpresoraDelSistema"), 437, 60);
     frame->Add<TsoString>(frame, QStringLiteral("NOMBRE"), QRect(16, 3, 300, 21), QStringLiteral("&Nombre:"));
-    frame->Add<TsoString>(frame, QStringLiteral("DESCRIPCION"), QRect(16, 30, 400, 21), QStringLiteral("&Descripción:"));
+    frame->Add<TsoString>(frame, QStringLiteral("DESCRIPCION"), QRect(16, 30, 400, 21),
+                          QStringLiteral("&Descripción:"));
     return frame;
 }
 
@@ -33,12 +34,15 @@ QObject* CreateImpresorasDelEquipoFrame(TSystemObject*) {
 
 QObject* CreateImpresoraDelEquipoFrame(TSystemObject*) {
     auto* frame = new TPayrollEditFrame(QStringLiteral("ImpresoraDelEquipo"), 441, 116);
-    frame->Add<TsoLinkedObject>(frame, QStringLiteral("IMPRESORA"), QRect(16, 11, 400, 21), QStringLiteral("Impresora:"));
+    frame->Add<TsoLinkedObject>(frame, QStringLiteral("IMPRESORA"), QRect(16, 11, 400, 21),
+                                QStringLiteral("Impresora:"));
     auto* printer =
         frame->Add<TsoString>(frame, QStringLiteral("ASIGNADA"), QRect(16, 38, 400, 21), QStringLiteral("&Asignada:"));
     printer->SetEditMode(semComboList);
-    frame->Add<TsoStringCode>(frame, QStringLiteral("MODALIDAD"), QRect(16, 65, 400, 21), QStringLiteral("&Modalidad:"));
-    frame->Add<TsoBoolean>(frame, QStringLiteral("VISTA_PREVIA"), QRect(16, 92, 121, 17), QStringLiteral("&Vista Previa:"));
+    frame->Add<TsoStringCode>(frame, QStringLiteral("MODALIDAD"), QRect(16, 65, 400, 21),
+                              QStringLiteral("&Modalidad:"));
+    frame->Add<TsoBoolean>(frame, QStringLiteral("VISTA_PREVIA"), QRect(16, 92, 121, 17),
+                           QStringLiteral("&Vista Previa:"));
     return frame;
 }
 

@@ -22,8 +22,10 @@ enum class TCeldaRecibo { Codigo, Concepto, Cantidad, Haberes, Deducciones, Ning
 
 TCeldaRecibo CeldaDeColumna(const TComprobanteItem& column) {
     static const std::pair<QLatin1String, TCeldaRecibo> keys[] = {
-        {QLatin1String("COL_CODIGO"), TCeldaRecibo::Codigo},     {QLatin1String("COL_CONCEPTOS"), TCeldaRecibo::Concepto},
-        {QLatin1String("COL_CANTIDAD"), TCeldaRecibo::Cantidad}, {QLatin1String("COL_HABERES"), TCeldaRecibo::Haberes},
+        {QLatin1String("COL_CODIGO"), TCeldaRecibo::Codigo},
+        {QLatin1String("COL_CONCEPTOS"), TCeldaRecibo::Concepto},
+        {QLatin1String("COL_CANTIDAD"), TCeldaRecibo::Cantidad},
+        {QLatin1String("COL_HABERES"), TCeldaRecibo::Haberes},
         {QLatin1String("COL_DEDUCCIONES"), TCeldaRecibo::Deducciones},
     };
     for (const auto& [key, celda] : keys)
@@ -109,7 +111,8 @@ void EscribirReciboTarvelo(TComprobante& v, const TReciboTarveloDatos& recibo, c
     // each column's cell told by its key once, not on every line: the compares of the
     // keys took 8 % of a run's print (500 slips of 24 lines: 727 -> 669 M instructions)
     std::vector<std::pair<const TComprobanteItem*, TCeldaRecibo>> celdas;
-    for (const TComprobanteBand::TColumn& column : band.Columns()) celdas.emplace_back(column.item, CeldaDeColumna(*column.item));
+    for (const TComprobanteBand::TColumn& column : band.Columns())
+        celdas.emplace_back(column.item, CeldaDeColumna(*column.item));
     const auto celdaDe = [&](const TComprobanteItem& column) {
         for (const auto& [item, celda] : celdas)
             if (item == &column) return celda;
@@ -153,8 +156,8 @@ bool TReciboTarvelo::Preparar(const QString& Uuid) {
     TReciboTarveloDatos recibo;
     if (!LeerReciboTarvelo(Uuid, ConceptosVisibles(*this), recibo)) return false;
     // the one-slip annex names the month and the year side by side
-    const QString periodo = recibo.uuid.isEmpty() ? QString()
-                                                  : QString::number(recibo.periodoMes) + QString::number(recibo.periodoAno);
+    const QString periodo =
+        recibo.uuid.isEmpty() ? QString() : QString::number(recibo.periodoMes) + QString::number(recibo.periodoAno);
     EscribirReciboTarvelo(*this, recibo, periodo);
     return true;
 }

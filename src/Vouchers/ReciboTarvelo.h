@@ -9,8 +9,8 @@ namespace tarvelo {
 
 struct TReciboTarveloDatos;
 
-extern const QString kReciboSueldoKind;            // "RECDESUELDO"
-extern const QString kLiquidacionSinRecibos;       // "La liquidación no tiene recibos para imprimir."
+extern const QString kReciboSueldoKind;       // "RECDESUELDO"
+extern const QString kLiquidacionSinRecibos;  // "La liquidación no tiene recibos para imprimir."
 
 // The last row of the band on a page: a line written below it opens an annex page.
 inline constexpr int kUltimaFilaRecibo = 43;

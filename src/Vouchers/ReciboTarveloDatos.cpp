@@ -82,10 +82,11 @@ const QString kReciboLineasSql = QStringLiteral(
     "LIQ_RECIBOS_DETALLE LRD ");
 const QString kReciboLineasFiltro = QStringLiteral("AND LRD.CANTIDAD <> 0 AND LRD.IMPORTE <> 0 AND LRD.ESTADO = 'A'");
 
-bool LeerFilasRecibo(TSystemData& d, const QString& sql, const QString& uuid, const std::function<void(TSystemDataSet&)>& onRow) {
+bool LeerFilasRecibo(TSystemData& d, const QString& sql, const QString& uuid,
+                     const std::function<void(TSystemDataSet&)>& onRow) {
     const int n = d.DataSetCount();
-    const bool ok = d.OpenPreparedEach(n, sql, {TFbValue::FromText(uuid)},
-                                       [&] { return QString(sql).replace(QChar('?'), SqlQuoted(uuid)); }, onRow);
+    const bool ok = d.OpenPreparedEach(
+        n, sql, {TFbValue::FromText(uuid)}, [&] { return QString(sql).replace(QChar('?'), SqlQuoted(uuid)); }, onRow);
     const bool failed = !ok || d.Failed(n);
     d.CloseDataSet(n);
     return !failed;
@@ -166,13 +167,15 @@ using TConceptosRecibo = QHash<QString, TConceptoRecibo>;
 
 bool LeerConceptos(TSystemData& d, TConceptosRecibo& conceptos) {
     const int n = d.DataSetCount();
-    const bool ok = d.OpenPreparedEach(n, kConceptosSql, {}, [] { return kConceptosSql; }, [&](TSystemDataSet& row) {
-        TConceptoRecibo& c = conceptos[row.FieldAsString(kUuid).trimmed()];
-        c.codigo = row.FieldAsString(kCodigo);
-        c.sinCodigo = row.FieldIsNull(kCodigo);
-        c.descripcion = row.FieldAsString(kDescripcion);
-        c.remunerativo = row.FieldAsString(kTipo).trimmed() == QLatin1String("R");
-    });
+    const bool ok = d.OpenPreparedEach(
+        n, kConceptosSql, {}, [] { return kConceptosSql; },
+        [&](TSystemDataSet& row) {
+            TConceptoRecibo& c = conceptos[row.FieldAsString(kUuid).trimmed()];
+            c.codigo = row.FieldAsString(kCodigo);
+            c.sinCodigo = row.FieldIsNull(kCodigo);
+            c.descripcion = row.FieldAsString(kDescripcion);
+            c.remunerativo = row.FieldAsString(kTipo).trimmed() == QLatin1String("R");
+        });
     const bool failed = !ok || d.Failed(n);
     d.CloseDataSet(n);
     return !failed;
@@ -256,11 +259,11 @@ bool LeerReciboTarvelo(const QString& recibo, bool conLineas, TReciboTarveloDato
     if (!d) return false;
     bool found = false;
     const bool ok = LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.UUID = ? AND LR.ESTADO = 'A'"), uuid,
-                         [&](TSystemDataSet& row) {
-                             if (found) return;
-                             found = true;
-                             CabeceraRecibo(&row, datos);
-                         });
+                                    [&](TSystemDataSet& row) {
+                                        if (found) return;
+                                        found = true;
+                                        CabeceraRecibo(&row, datos);
+                                    });
     if (!ok) return false;
     if (!found) {
         CabeceraRecibo(nullptr, datos);
@@ -286,11 +289,12 @@ bool LeerRecibosLiquidacion(const QString& liquidacion, bool conLineas, std::vec
     const QString uuid = liquidacion.trimmed();
     TReadScope d(nullptr);
     if (!d) return false;
-    const bool ok = LeerFilasRecibo(*d, kReciboCabeceraSql + QStringLiteral("LR.LIQUIDACION = ? AND LR.ESTADO = 'A' ORDER BY P.LEGAJO, LR.UUID"),
-                         uuid, [&](TSystemDataSet& row) {
-                             recibos.emplace_back();
-                             CabeceraRecibo(&row, recibos.back());
-                         });
+    const bool ok = LeerFilasRecibo(
+        *d, kReciboCabeceraSql + QStringLiteral("LR.LIQUIDACION = ? AND LR.ESTADO = 'A' ORDER BY P.LEGAJO, LR.UUID"),
+        uuid, [&](TSystemDataSet& row) {
+            recibos.emplace_back();
+            CabeceraRecibo(&row, recibos.back());
+        });
     if (!ok) return false;
     OrdenarPorLegajo(recibos, [](const TReciboTarveloDatos& r) { return r.legajo; });
     if (!conLineas || recibos.empty()) return true;
@@ -302,15 +306,16 @@ bool LeerRecibosLiquidacion(const QString& liquidacion, bool conLineas, std::vec
     std::vector<std::vector<TLineaLeida>> lineas(recibos.size());
     TTextosLinea textos;
     if (!LeerFilasRecibo(*d,
-                kReciboLineasSql + QStringLiteral("JOIN LIQ_RECIBOS LR ON LR.UUID = LRD.RECIBO WHERE LR.LIQUIDACION = ? AND "
+                         kReciboLineasSql +
+                             QStringLiteral("JOIN LIQ_RECIBOS LR ON LR.UUID = LRD.RECIBO WHERE LR.LIQUIDACION = ? AND "
                                             "LR.ESTADO = 'A' ") +
-                    kReciboLineasFiltro,
-                uuid, [&](TSystemDataSet& row) {
-                    const auto it = porUuid.constFind(row.FieldAsString(dRecibo).trimmed());
-                    TLineaLeida l;
-                    if (it != porUuid.constEnd() && LineaRecibo(row, conceptos, textos, l))
-                        lineas[*it].push_back(std::move(l));
-                }))
+                             kReciboLineasFiltro,
+                         uuid, [&](TSystemDataSet& row) {
+                             const auto it = porUuid.constFind(row.FieldAsString(dRecibo).trimmed());
+                             TLineaLeida l;
+                             if (it != porUuid.constEnd() && LineaRecibo(row, conceptos, textos, l))
+                                 lineas[*it].push_back(std::move(l));
+                         }))
         return false;
     for (size_t i = 0; i < recibos.size(); ++i) SortLineas(lineas[i], recibos[i].lineas);
     return true;

@@ -36,7 +36,8 @@ TReportPage CarnetLayout(const TCarnetValores& valores) {
     const QString arial = QStringLiteral("Arial");
     TReportPage page;
     page.SetPaper(kPaperA4, false);
-    page.bands = {{QStringLiteral("MasterData1"), TReportBandKind::MasterData, 100, 200, QStringLiteral("frUserDataset1")}};
+    page.bands = {
+        {QStringLiteral("MasterData1"), TReportBandKind::MasterData, 100, 200, QStringLiteral("frUserDataset1")}};
     page.shapes = {{QStringLiteral("Shape1"), 80, 112, 302, 181}};
     auto memo = [&](const char* name, int left, int top, int width, int height, const QString& text,
                     TReportAlign align = TReportAlign::Left) {

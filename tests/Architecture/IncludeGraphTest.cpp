@@ -80,14 +80,8 @@ struct TLayer {
     int rank;
 };
 const TLayer kLayers[] = {
-    {"Platform/", 0},
-    {"Framework/", 1},
-    {"Payroll/Model/", 2},
-    {"Payroll/Calculation/", 3},
-    {"Printing/", 4},
-    {"Vouchers/", 4},
-    {"Statutory/", 4},
-    {"Collaboration/", 4},
+    {"Platform/", 0}, {"Framework/", 1}, {"Payroll/Model/", 2}, {"Payroll/Calculation/", 3},
+    {"Printing/", 4}, {"Vouchers/", 4},  {"Statutory/", 4},     {"Collaboration/", 4},
     {"Shell/", 5},
 };
 
@@ -102,8 +96,7 @@ const std::pair<const char*, const char*> kPeerIncludes[] = {
 const TLayer* LayerOf(const QString& path) {
     const TLayer* found = nullptr;
     for (const TLayer& layer : kLayers)
-        if (path.startsWith(QLatin1String(layer.prefix)) &&
-            (!found || qstrlen(layer.prefix) > qstrlen(found->prefix)))
+        if (path.startsWith(QLatin1String(layer.prefix)) && (!found || qstrlen(layer.prefix) > qstrlen(found->prefix)))
             found = &layer;
     return found;
 }
@@ -198,7 +191,8 @@ TEST(IncludeGraph, AnUpwardIncludeIsNamedWithItsLine) {
                            QStringLiteral("Platform/Report/A.cpp:5: Payroll/Model/Empleado.h (a higher layer)"),
                            QStringLiteral("Platform/Report/A.cpp:6: Framework/Data/Database.h (a higher layer)")}));
     EXPECT_EQ(LayerViolations(QStringLiteral("Shell/A.cpp"), text), QStringList());
-    EXPECT_EQ(LayerViolations(QStringLiteral("Other/A.cpp"), text), QStringList{QStringLiteral("Other/A.cpp: in no layer")});
+    EXPECT_EQ(LayerViolations(QStringLiteral("Other/A.cpp"), text),
+              QStringList{QStringLiteral("Other/A.cpp: in no layer")});
     EXPECT_EQ(LayerViolations(QStringLiteral("Shell/A.cpp"), QStringLiteral("#include \"support/X.h\"")),
               QStringList{QStringLiteral("Shell/A.cpp:1: support/X.h (in no layer)")});
 }
@@ -220,8 +214,10 @@ TEST(IncludeGraph, FoldersOfOneLayerKeepApart) {
         {"Payroll/Model/A.cpp", "Payroll/Calculation/B.h", false},
     };
     for (const auto& c : cases) {
-        const QStringList found = LayerViolations(QLatin1String(c.file), QStringLiteral("#include \"%1\"").arg(QLatin1String(c.header)));
-        EXPECT_EQ(found.isEmpty(), c.allowed) << c.file << " -> " << c.header << ": " << found.join(QChar(' ')).toStdString();
+        const QStringList found =
+            LayerViolations(QLatin1String(c.file), QStringLiteral("#include \"%1\"").arg(QLatin1String(c.header)));
+        EXPECT_EQ(found.isEmpty(), c.allowed)
+            << c.file << " -> " << c.header << ": " << found.join(QChar(' ')).toStdString();
     }
 }
 
@@ -291,7 +287,8 @@ TEST(IncludeGraph, ASlipNeverReachesItsRun) {
 }
 
 TEST(IncludeGraph, TheStatutoryUnitsHaveNoCycle) {
-    for (const char* folder : {"Statutory", "Statutory/F931", "Statutory/Lsd", "Statutory/Payments", "Statutory/Registry"}) {
+    for (const char* folder :
+         {"Statutory", "Statutory/F931", "Statutory/Lsd", "Statutory/Payments", "Statutory/Registry"}) {
         SCOPED_TRACE(folder);
         const QString f = QString::fromLatin1(folder);
         const TGraph graph = UnitIncludes(SourceTree() + QChar('/') + f, f + QChar('/'));
@@ -307,11 +304,8 @@ TEST(IncludeGraph, ThePrintUnitsHaveNoCycle) {
         const char* folder;
         const char* unit;  // one unit the folder must hold, so a moved folder is noticed
     } folders[] = {
-        {"Printing", "GridPrinter"},
-        {"Platform/Print", "Printers"},
-        {"Platform/Report", "Report"},
-        {"Platform/Pdf", "PdfWriter"},
-        {"Vouchers", "ImpresorasDelEquipo"},
+        {"Printing", "GridPrinter"},   {"Platform/Print", "Printers"},      {"Platform/Report", "Report"},
+        {"Platform/Pdf", "PdfWriter"}, {"Vouchers", "ImpresorasDelEquipo"},
     };
     for (const auto& f : folders) {
         SCOPED_TRACE(f.folder);

@@ -15,10 +15,18 @@ namespace tarvelo {
 namespace {
 
 QHash<QString, QByteArray> EpsonEscapes() {
-    return {{"Normal", "\x1b\x46\x1b\x35"}, {"Bold", "\x1b\x45"},       {"WideON", QByteArray("\x1b\x57\x01", 3)},
-            {"WideOFF", QByteArray("\x1b\x57\x00", 3)}, {"Italics", "\x1b\x34"}, {"ULineON", QByteArray("\x1b\x2d\x01", 3)},
-            {"ULineOFF", QByteArray("\x1b\x2d\x00", 3)}, {"CompON", "\x0f"}, {"CompOFF", "\x12"},
-            {"Setup", ""}, {"Reset", "\x1b\x40"}, {"SelLength", "\x1b\x43"}};
+    return {{"Normal", "\x1b\x46\x1b\x35"},
+            {"Bold", "\x1b\x45"},
+            {"WideON", QByteArray("\x1b\x57\x01", 3)},
+            {"WideOFF", QByteArray("\x1b\x57\x00", 3)},
+            {"Italics", "\x1b\x34"},
+            {"ULineON", QByteArray("\x1b\x2d\x01", 3)},
+            {"ULineOFF", QByteArray("\x1b\x2d\x00", 3)},
+            {"CompON", "\x0f"},
+            {"CompOFF", "\x12"},
+            {"Setup", ""},
+            {"Reset", "\x1b\x40"},
+            {"SelLength", "\x1b\x43"}};
 }
 
 TEST(CupsJob, ARawJobReachesThePrinterByteForByte) {

@@ -44,10 +44,10 @@ const TPartModel kPartModels[] = {
 QByteArray Bytes(const char* decimal) { return ExpandGolden(QByteArray("<") + decimal + ">"); }
 
 QHash<QString, QByteArray> EscapeMap(const TPartModel& m) {
-    return {{"Normal", Bytes(m.normal)},     {"Bold", Bytes(m.bold)},         {"WideON", Bytes("27 87 01")},
-            {"WideOFF", Bytes("27 87 00")},  {"Italics", Bytes(m.italics)},   {"ULineON", Bytes(m.ulineOn)},
-            {"ULineOFF", Bytes(m.ulineOff)}, {"CompON", Bytes(m.compOn)},     {"CompOFF", Bytes(m.compOff)},
-            {"Setup", QByteArray()},         {"Reset", Bytes(m.reset)},       {"SelLength", Bytes("27 67")}};
+    return {{"Normal", Bytes(m.normal)},     {"Bold", Bytes(m.bold)},       {"WideON", Bytes("27 87 01")},
+            {"WideOFF", Bytes("27 87 00")},  {"Italics", Bytes(m.italics)}, {"ULineON", Bytes(m.ulineOn)},
+            {"ULineOFF", Bytes(m.ulineOff)}, {"CompON", Bytes(m.compOn)},   {"CompOFF", Bytes(m.compOff)},
+            {"Setup", QByteArray()},         {"Reset", Bytes(m.reset)},     {"SelLength", Bytes("27 67")}};
 }
 
 const TPartModel& Epson() { return kPartModels[2]; }
@@ -78,8 +78,9 @@ protected:
     QByteArray Print() { return Print(*printer_); }
     // The Epson page start in the document font none.
     static QByteArray Start(int length = 84) {
-        return ExpandGolden("{Reset}{Setup}{SelLength}<" + QByteArray::number(length) + ">{Normal}{WideOFF}{CompOFF}{ULineOFF}",
-                            EscapeMap(Epson()));
+        return ExpandGolden(
+            "{Reset}{Setup}{SelLength}<" + QByteArray::number(length) + ">{Normal}{WideOFF}{CompOFF}{ULineOFF}",
+            EscapeMap(Epson()));
     }
     static QByteArray Esc(const QByteArray& notation) { return ExpandGolden(notation, EscapeMap(Epson())); }
 
@@ -125,16 +126,14 @@ TEST_F(GridDotMatrixTextTest, AssigningCustomKeepsTheEscapesLoaded) {
 TEST_F(GridDotMatrixTextTest, TheFortyPageLengthBytes) {
     // As the page-length table lists them, row by row.
     const std::vector<std::pair<const char*, int>> table = {
-        {"pzDefault", 84},     {"pzA3", 99},     {"pzEnv9", 53},   {"pzEnvC65", 54},
-        {"pzContinuous", 84},  {"pzA4small", 70}, {"pzEnv10", 57}, {"pzEnvB4", 83},
-        {"pzLetter", 66},      {"pzA5", 50},     {"pzEnv11", 62},  {"pzEnvB5", 59},
-        {"pzLegal", 84},       {"pzB4", 84},     {"pzEnv12", 66},  {"pzEnvB6", 30},
-        {"pzA4", 70},          {"pzB5", 61},     {"pzEnv14", 69},  {"pzEnvItaly", 54},
-        {"pzLetterSmall", 66}, {"pzFolio", 78},  {"pzEnvDl", 52},  {"pzEnvMonarch", 45},
-        {"pzTabloid", 102},    {"pzQuarto", 61}, {"pzEnvC5", 54},  {"pzEnvPersonal", 39},
-        {"pzLedger", 66},      {"pz10x14", 84},  {"pzEnvC3", 108}, {"pzFanfoldUS", 66},
-        {"pzStatement", 51},   {"pz11x17", 102}, {"pzEnvC4", 77},  {"pzFanfoldStd", 72},
-        {"pzExecutive", 63},   {"pzNote", 66},   {"pzEnvC6", 38},  {"pzFanfoldLgl", 78},
+        {"pzDefault", 84},     {"pzA3", 99},        {"pzEnv9", 53},        {"pzEnvC65", 54},     {"pzContinuous", 84},
+        {"pzA4small", 70},     {"pzEnv10", 57},     {"pzEnvB4", 83},       {"pzLetter", 66},     {"pzA5", 50},
+        {"pzEnv11", 62},       {"pzEnvB5", 59},     {"pzLegal", 84},       {"pzB4", 84},         {"pzEnv12", 66},
+        {"pzEnvB6", 30},       {"pzA4", 70},        {"pzB5", 61},          {"pzEnv14", 69},      {"pzEnvItaly", 54},
+        {"pzLetterSmall", 66}, {"pzFolio", 78},     {"pzEnvDl", 52},       {"pzEnvMonarch", 45}, {"pzTabloid", 102},
+        {"pzQuarto", 61},      {"pzEnvC5", 54},     {"pzEnvPersonal", 39}, {"pzLedger", 66},     {"pz10x14", 84},
+        {"pzEnvC3", 108},      {"pzFanfoldUS", 66}, {"pzStatement", 51},   {"pz11x17", 102},     {"pzEnvC4", 77},
+        {"pzFanfoldStd", 72},  {"pzExecutive", 63}, {"pzNote", 66},        {"pzEnvC6", 38},      {"pzFanfoldLgl", 78},
     };
     ASSERT_EQ(table.size(), 40u);
     for (const auto& [name, length] : table) {
@@ -240,8 +239,7 @@ TEST_F(GridDotMatrixTextTest, RowBytesAsWritten) {
              p.Write(5, 1, QStringLiteral("XY"), {});
          },
          "ABCDEFGHXY<13 10>"},
-        {"blanks up to a later column",
-         [](TQmPrinter& p) { p.Write(4, 1, QStringLiteral("Z"), {}); }, "   Z <13 10>"},
+        {"blanks up to a later column", [](TQmPrinter& p) { p.Write(4, 1, QStringLiteral("Z"), {}); }, "   Z <13 10>"},
         {"text over a line: the cells under it are not printed",
          [](TQmPrinter& p) {
              p.HorizontalLine(1, 8, 1, 0);
@@ -337,8 +335,9 @@ TEST_F(GridDotMatrixTextTest, SpoolerFailuresReachTheCaller) {
     };
     spooler_.failStart = TSpoolerFailure::NoPrinter;
     printer_->SelectPrinter(QStringLiteral("Nadie"));  // not installed: the current printer is used
-    EXPECT_EQ(failure(), QStringLiteral("System Spooler Error (4)\rNo hay impresoras configuradas en Windows, o las "
-                                        "impresoras configuradas en Windows no estan registradas en el Sistema (Epson)."));
+    EXPECT_EQ(failure(),
+              QStringLiteral("System Spooler Error (4)\rNo hay impresoras configuradas en Windows, o las "
+                             "impresoras configuradas en Windows no estan registradas en el Sistema (Epson)."));
     spooler_.failStart = TSpoolerFailure::StartDocument;
     EXPECT_EQ(failure(), QStringLiteral("System Spooler Error (5)\rNo se ha podido completar la impresión. "
                                         "Posiblemente la impresora no esté disponible."));
@@ -373,12 +372,9 @@ TEST_F(GridDotMatrixTextTest, AFailedWriteCancelsTheJob) {
 
 TEST(Escapes, TextToBytes) {
     const std::vector<std::pair<QString, QByteArray>> cases = {
-        {QStringLiteral("27 69"), QByteArray("\x1b\x45")},
-        {QStringLiteral("27  69"), QByteArray("\x1b\x45")},
-        {QStringLiteral("27 A 69"), QByteArray("\x1b\x45")},
-        {QString(), QByteArray()},
-        {QStringLiteral("300"), QByteArray(1, char(44))},
-        {QStringLiteral("00 15"), QByteArray("\x00\x0f", 2)},
+        {QStringLiteral("27 69"), QByteArray("\x1b\x45")},   {QStringLiteral("27  69"), QByteArray("\x1b\x45")},
+        {QStringLiteral("27 A 69"), QByteArray("\x1b\x45")}, {QString(), QByteArray()},
+        {QStringLiteral("300"), QByteArray(1, char(44))},    {QStringLiteral("00 15"), QByteArray("\x00\x0f", 2)},
     };
     for (const auto& [text, bytes] : cases) {
         SCOPED_TRACE(text.toStdString());

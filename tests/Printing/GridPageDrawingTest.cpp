@@ -89,7 +89,11 @@ TEST_F(GridPageDrawingTest, TheGridOnThePage) {
         {"column 80 ends at the right edge", {}, {80, 1, {}, "A"}, 632, 8},
         {"double width in a normal document", {}, {1, 1, {DobleAncho}, "ABCDEFGHIJ"}, 8, 152},
         {"compressed in a normal document", {}, {1, 1, {Comprimido}, "ABCDEFGHIJ"}, 8, 46},
-        {"compressed document: compressed text at the cell width", {Comprimido}, {1, 1, {Comprimido}, "ABCDEFGHIJ"}, 5, 47},
+        {"compressed document: compressed text at the cell width",
+         {Comprimido},
+         {1, 1, {Comprimido}, "ABCDEFGHIJ"},
+         5,
+         47},
         {"double-width document", {DobleAncho}, {1, 1, {DobleAncho}, "AB"}, 15, 31},
         {"row 3", {}, {1, 3, {}, "A"}, 8, 8},
     };
@@ -146,8 +150,9 @@ TEST_F(GridPageDrawingTest, EachTextInsideItsBoxFromFirstToLastCell) {
         ASSERT_FALSE(ink.isEmpty());
         const QRect pixels(box.topLeft() * kScale, box.size() * kScale);
         EXPECT_TRUE(pixels.adjusted(-1, -1, 1, 1).contains(ink))
-            << "ink outside the box: ink " << ink.left() << "," << ink.top() << " " << ink.width() << "x" << ink.height()
-            << ", box " << pixels.left() << "," << pixels.top() << " " << pixels.width() << "x" << pixels.height();
+            << "ink outside the box: ink " << ink.left() << "," << ink.top() << " " << ink.width() << "x"
+            << ink.height() << ", box " << pixels.left() << "," << pixels.top() << " " << pixels.width() << "x"
+            << pixels.height();
         const double cell = double(box.width()) / c.text.size() * kScale;
         EXPECT_LT(ink.left(), pixels.left() + cell) << "the first cell has no ink";
         EXPECT_GT(ink.right(), pixels.right() - cell) << "the last cell has no ink";
@@ -185,21 +190,21 @@ TEST_F(GridPageDrawingTest, EachTextInsideItsBoxFromFirstToLastCell) {
 
 TEST_F(GridPageDrawingTest, LinesStopAtTheGridsEdges) {
     TQmPrinter& p = *printer_;
-    p.VerticalLine(10, 2, 90, 0);    // stops at row 64
-    p.HorizontalLine(1, 120, 3, 0);  // stops at cell 81
-    p.VerticalLine(20, 10, 20, 1);   // double
-    p.HorizontalLine(30, 40, 30, 1); // double
-    p.VerticalLine(82, 1, 5, 0);     // beyond the last cell: not drawn
-    p.HorizontalLine(1, 5, 70, 0);   // beyond LinesPerPage: not drawn
+    p.VerticalLine(10, 2, 90, 0);     // stops at row 64
+    p.HorizontalLine(1, 120, 3, 0);   // stops at cell 81
+    p.VerticalLine(20, 10, 20, 1);    // double
+    p.HorizontalLine(30, 40, 30, 1);  // double
+    p.VerticalLine(82, 1, 5, 0);      // beyond the last cell: not drawn
+    p.HorizontalLine(1, 5, 70, 0);    // beyond LinesPerPage: not drawn
     QPicture picture;
     RenderPage(p, 1, picture, TRenderOptions{});
     const QImage image = Play(picture);
     const TPageLayout layout = PrintLayout(p);
     const auto cellCentre = [&](int col) { return int(std::lround(layout.cellWidth * col + layout.cellWidth / 2)); };
     const int x10 = cellCentre(10) * kScale;
-    EXPECT_TRUE(Dark(image.pixel(x10 - 1, (63 * 12 + 6) * kScale - 2)));  // row 64's middle
-    EXPECT_FALSE(Dark(image.pixel(x10 - 1, (64 * 12 + 6) * kScale + 2))); // row 65
-    EXPECT_FALSE(Dark(image.pixel(x10 - 1, (1 * 12 + 6) * kScale - 4)));  // above row 2's middle
+    EXPECT_TRUE(Dark(image.pixel(x10 - 1, (63 * 12 + 6) * kScale - 2)));   // row 64's middle
+    EXPECT_FALSE(Dark(image.pixel(x10 - 1, (64 * 12 + 6) * kScale + 2)));  // row 65
+    EXPECT_FALSE(Dark(image.pixel(x10 - 1, (1 * 12 + 6) * kScale - 4)));   // above row 2's middle
     const int y3 = (2 * 12 + 6) * kScale;
     // Cut to cell 81, past the right edge: the line reaches it.
     EXPECT_TRUE(Dark(image.pixel(image.width() - 1, y3 - 1)));
@@ -246,8 +251,8 @@ TEST_F(GridPageDrawingTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
              p.Box(5, 5, 30, 15, 0);
              p.Box(40, 5, 75, 15, 1);
              p.Box(10, 20, 70, 40, 0);
-             p.Box(20, 25, 60, 35, 1);   // inside the one before
-             p.Box(50, 50, 79, 80, 0);   // its sides stop at row 64, its foot is not drawn
+             p.Box(20, 25, 60, 35, 1);  // inside the one before
+             p.Box(50, 50, 79, 80, 0);  // its sides stop at row 64, its foot is not drawn
          }},
         {"preview-frame.png", edges, true, [](TQmPrinter& p) { p.Box(1, 1, 80, 64, 0); }},
         {"preview-frame-edge.png", QMarginsF(0.5, 6.35, 0.5, 0.5), true,
@@ -263,8 +268,9 @@ TEST_F(GridPageDrawingTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
         QPicture picture;
         ASSERT_TRUE(RenderPage(p, 1, picture, c.preview ? TRenderOptions{false, false, 11.3} : TRenderOptions{}));
         const QImage image = Play(picture);
-        const QImage golden = QImage(test::TestSourceDir() + QStringLiteral("/Printing/golden/") + QLatin1String(c.golden))
-                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage golden =
+            QImage(test::TestSourceDir() + QStringLiteral("/Printing/golden/") + QLatin1String(c.golden))
+                .convertToFormat(QImage::Format_RGB32);
         bool equal = golden.size() == image.size();
         int differing = 0;
         if (equal) {
@@ -277,8 +283,8 @@ TEST_F(GridPageDrawingTest, LinesBoxesAndTheFrameAsTheirGoldenPictures) {
             QDir().mkpath(out);
             image.save(out + QChar('/') + QLatin1String(c.golden));
         }
-        EXPECT_TRUE(equal) << "golden " << golden.width() << "x" << golden.height() << ", drawn " << image.width() << "x"
-                           << image.height() << ", " << differing << " pixels differ";
+        EXPECT_TRUE(equal) << "golden " << golden.width() << "x" << golden.height() << ", drawn " << image.width()
+                           << "x" << image.height() << ", " << differing << " pixels differ";
     }
 }
 
@@ -388,7 +394,13 @@ TEST_F(WindowsModePrintingTest, TitlesAndCopies) {
         {"two sendings", QStringLiteral("Recibo"), 2, false, 0, {"Recibo", "Recibo (Copy 2)"}, {1, 1}},
         {"the driver's copies", QStringLiteral("Recibo"), 2, true, 0, {"Recibo"}, {2}},
         {"no title", QString(), 1, false, 0, {"Print Job"}, {1}},
-        {"one page, a document a copy", QStringLiteral("Recibo"), 2, true, 3, {"Recibo (Pág. 3)", "Recibo (Pág. 3)"}, {1, 1}},
+        {"one page, a document a copy",
+         QStringLiteral("Recibo"),
+         2,
+         true,
+         3,
+         {"Recibo (Pág. 3)", "Recibo (Pág. 3)"},
+         {1, 1}},
     };
     int before = 0;
     for (const Case& c : cases) {
@@ -405,7 +417,8 @@ TEST_F(WindowsModePrintingTest, TitlesAndCopies) {
         for (qsizetype i = before; i < spooler_->Files().size(); ++i) {
             const QString file = spooler_->Files()[i];
             ASSERT_TRUE(test::PdfReadsClean(file));
-            EXPECT_EQ(test::PdfInfoField(file, QStringLiteral("Pages")), c.page ? QStringLiteral("1") : QStringLiteral("3"));
+            EXPECT_EQ(test::PdfInfoField(file, QStringLiteral("Pages")),
+                      c.page ? QStringLiteral("1") : QStringLiteral("3"));
             EXPECT_EQ(test::PdfInfoField(file, QStringLiteral("Page size")), QStringLiteral("612 x 792 pts (letter)"));
         }
         before = int(spooler_->DocumentNames().size());
@@ -424,9 +437,9 @@ TEST_F(WindowsModePrintingTest, TextsLandInTheirBoxesOnPaper) {
     ASSERT_EQ(p.PrintDocument(), 1);
     ASSERT_EQ(spooler_->Files().size(), 1);
     const QString root = dir_.filePath(QStringLiteral("paper"));
-    ASSERT_EQ(test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("160"),
-                                                         QStringLiteral("-gray"), QStringLiteral("-png"),
-                                                         QStringLiteral("-singlefile"), spooler_->Files()[0], root})
+    ASSERT_EQ(test::RunTool(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-r"), QStringLiteral("160"), QStringLiteral("-gray"),
+                             QStringLiteral("-png"), QStringLiteral("-singlefile"), spooler_->Files()[0], root})
                   .exitCode,
               0);
     const QImage paper(root + QStringLiteral(".png"));

@@ -33,7 +33,8 @@ template <typename W>
 void WhenShown(std::function<void(W&)> action, int triesLeft = 500) {
     QTimer::singleShot(0, [action, triesLeft] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible() && QApplication::activeModalWidget() == w)
+            if (auto* window = qobject_cast<W*>(w);
+                window && window->isVisible() && QApplication::activeModalWidget() == w)
                 return action(*window);
         if (triesLeft > 0) return WhenShown<W>(action, triesLeft - 1);
         ADD_FAILURE() << "no window shown";
@@ -46,7 +47,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
         printers_.queues = {{QStringLiteral("Epson"), true, false}, {QStringLiteral("Carta"), false, false}};
         printers_.pages[QStringLiteral("Epson")] = TPrinterPage{QPageSize(QPageSize::Legal), {}, 0};
-        printers_.pages[QStringLiteral("Carta")] = TPrinterPage{QPageSize(QPageSize::Letter), QMarginsF(6.35, 6.35, 6.35, 6.35), 300};
+        printers_.pages[QStringLiteral("Carta")] =
+            TPrinterPage{QPageSize(QPageSize::Letter), QMarginsF(6.35, 6.35, 6.35, 6.35), 300};
         printers_.Install();
         TPrintPreview::SetScreenWidth(1024);
         job_ = std::make_unique<TQmPrinter>();
@@ -102,11 +104,31 @@ TEST_F(GridPreviewTest, ZoomRules) {
         {"'+' key", 100, [&] { QTest::keyClick(preview.Top().BtnImprimir, Qt::Key_Plus); }, 120},
         {"'-' key", 100, [&] { QTest::keyClick(preview.Top().BtnImprimir, Qt::Key_Minus); }, 80},
         {"'-' key at 20", 20, [&] { QTest::keyClick(preview.Top().BtnImprimir, Qt::Key_Minus); }, 20},
-        {"left click", 100, [&] { preview.ZoomClick({50, 50}, true); }, 140},
-        {"left click at 380", 380, [&] { preview.ZoomClick({50, 50}, true); }, 400},
-        {"left click at 400", 400, [&] { preview.ZoomClick({50, 50}, true); }, 400},
-        {"right click", 100, [&] { preview.ZoomClick({50, 50}, false); }, 60},
-        {"right click at 50", 50, [&] { preview.ZoomClick({50, 50}, false); }, 20},
+        {"left click", 100,
+         [&] {
+             preview.ZoomClick({50, 50}, true);
+         },
+         140},
+        {"left click at 380", 380,
+         [&] {
+             preview.ZoomClick({50, 50}, true);
+         },
+         400},
+        {"left click at 400", 400,
+         [&] {
+             preview.ZoomClick({50, 50}, true);
+         },
+         400},
+        {"right click", 100,
+         [&] {
+             preview.ZoomClick({50, 50}, false);
+         },
+         60},
+        {"right click at 50", 50,
+         [&] {
+             preview.ZoomClick({50, 50}, false);
+         },
+         20},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -264,9 +286,10 @@ TEST_F(GridPreviewTest, ChangingThePrinter) {
     printers_.queues.removeLast();
     Printers().Refresh();
     emit preview.Top().ActualPrinter->activated(1);
-    EXPECT_EQ(shell_.Errors(), QStringList{QStringLiteral(
-                                   "El controlador de la impresora seleccionada no funciona adecuadamente. Se recomienda "
-                                   "reinstalar el controlador de la impresora.")});
+    EXPECT_EQ(shell_.Errors(),
+              QStringList{
+                  QStringLiteral("El controlador de la impresora seleccionada no funciona adecuadamente. Se recomienda "
+                                 "reinstalar el controlador de la impresora.")});
     EXPECT_EQ(job_->PrinterName(), QStringLiteral("Epson"));
     EXPECT_EQ(Printers().CurrentName(), QStringLiteral("Epson"));
     EXPECT_EQ(preview.Top().ActualPrinter->currentText(), QStringLiteral("Epson"));

@@ -113,8 +113,10 @@ inline std::string Spell(const QByteArray& bytes) {
     std::string s;
     for (const char c : bytes) {
         const auto b = std::uint8_t(c);
-        if (b >= 32 && b < 127 && b != '<' && b != '{') s += char(b);
-        else s += "<" + std::to_string(b) + ">";
+        if (b >= 32 && b < 127 && b != '<' && b != '{')
+            s += char(b);
+        else
+            s += "<" + std::to_string(b) + ">";
     }
     return s;
 }

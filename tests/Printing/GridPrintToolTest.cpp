@@ -45,18 +45,21 @@ TEST_F(GridPrintToolTest, PrintsEveryCopyToItsFile) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Recibo (Copia 1)\nRecibo (Copia 2)\n"));
     const QByteArray golden = test::ReadGolden(QStringLiteral("tool.gold"));
-    EXPECT_EQ(test::ReadFileBytes(out + QStringLiteral(".1")), golden) << test::Spell(test::ReadFileBytes(out + QStringLiteral(".1")));
+    EXPECT_EQ(test::ReadFileBytes(out + QStringLiteral(".1")), golden)
+        << test::Spell(test::ReadFileBytes(out + QStringLiteral(".1")));
     EXPECT_EQ(test::ReadFileBytes(out + QStringLiteral(".2")), golden);
     EXPECT_FALSE(QFile::exists(out + QStringLiteral(".3")));
 }
 
 TEST_F(GridPrintToolTest, APrinterTableEntryAndOnePage) {
-    const QString table = Write(QStringLiteral("impresoras.ini"), "[Setup]\r\nPrnCount=1\r\nPrinter_0_Name=Caja, planta baja\r\n"
-                                                                  "Printer_0_FastModel=Mp20Mi\r\nPrinter_0_PRNNormal=7\r\n"
-                                                                  "Printer_0_PRNSelLength=27 67\r\n");
-    const QString desc = Write(QStringLiteral("doc.txt"), "table " + table.toUtf8() +
-                                                              "\nuse 0\nset LinesPerPage 3\nwrite 1 1 - a\nwrite 1 5 - b\n"
-                                                              "newpage\nwrite 1 1 - c\npage 2\n");
+    const QString table = Write(QStringLiteral("impresoras.ini"),
+                                "[Setup]\r\nPrnCount=1\r\nPrinter_0_Name=Caja, planta baja\r\n"
+                                "Printer_0_FastModel=Mp20Mi\r\nPrinter_0_PRNNormal=7\r\n"
+                                "Printer_0_PRNSelLength=27 67\r\n");
+    const QString desc =
+        Write(QStringLiteral("doc.txt"), "table " + table.toUtf8() +
+                                             "\nuse 0\nset LinesPerPage 3\nwrite 1 1 - a\nwrite 1 5 - b\n"
+                                             "newpage\nwrite 1 1 - c\npage 2\n");
     const QString out = dir_.filePath(QStringLiteral("salida"));
     const TRun run = RunTool({desc, out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -80,7 +83,8 @@ TEST_F(GridPrintToolTest, ErrorsAreToldAndEndTheRun) {
         // a printer table that is not there prints with no printer at all: refused
         {"table /no-existe-tarvelo/impresoras.txt\nwrite 1 1 - x\n",
          "No se pudo leer la tabla de impresoras '/no-existe-tarvelo/impresoras.txt': el archivo no existe."},
-        {"table /tmp\nwrite 1 1 - x\n", "No se pudo leer la tabla de impresoras '/tmp': el nombre corresponde a una carpeta."},
+        {"table /tmp\nwrite 1 1 - x\n",
+         "No se pudo leer la tabla de impresoras '/tmp': el nombre corresponde a una carpeta."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desc.toStdString());
@@ -94,7 +98,7 @@ TEST_F(GridPrintToolTest, ErrorsAreToldAndEndTheRun) {
 
 TEST_F(GridPrintToolTest, AQueueThatDoesNotExist) {
     const TRun run = RunTool({test::GoldenPath(QStringLiteral("tool.desc")), dir_.filePath(QStringLiteral("x")),
-                          QStringLiteral("--queue"), QStringLiteral("ninguna")});
+                              QStringLiteral("--queue"), QStringLiteral("ninguna")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.trimmed(), QStringLiteral("No existe la cola de impresión 'ninguna'"));
 }
@@ -104,15 +108,17 @@ TEST_F(GridPrintToolTest, AQueueThatDoesNotExist) {
 TEST_F(GridPrintToolTest, AFullDiskIsToldWithTheSpoolersError) {
     const QString out = dir_.filePath(QStringLiteral("recibo"));
     QProcess tool;
-    tool.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\""),
-                                      QStringLiteral(TARVELO_GRIDPRINT_TOOL), test::GoldenPath(QStringLiteral("tool.desc")), out});
+    tool.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\""),
+                QStringLiteral(TARVELO_GRIDPRINT_TOOL), test::GoldenPath(QStringLiteral("tool.desc")), out});
     ASSERT_TRUE(tool.waitForFinished(60000));
     EXPECT_EQ(tool.exitCode(), 1);
     const QString err = QString::fromUtf8(tool.readAllStandardError());
     EXPECT_TRUE(err.startsWith(QStringLiteral("System Spooler Error ("))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("\nNo queda espacio en el disco para el archivo de impresión ") + out +
-                             QStringLiteral(".1 (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
-                                            "nuevamente.\n")))
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("\nNo queda espacio en el disco para el archivo de impresión ") + out +
+                     QStringLiteral(".1 (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
+                                    "nuevamente.\n")))
         << err.toStdString();
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList()) << "nothing left behind";
 }

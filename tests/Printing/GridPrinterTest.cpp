@@ -46,7 +46,10 @@ protected:
     static QStringList Texts(const TPrintPage& page) {
         QStringList texts;
         for (const TEscritura& w : page.Writes)
-            texts << QStringLiteral("%1,%2:%3").arg(w.Col).arg(w.Row).arg(QString::fromLatin1(w.Text.data(), qsizetype(w.Text.size())));
+            texts << QStringLiteral("%1,%2:%3")
+                         .arg(w.Col)
+                         .arg(w.Row)
+                         .arg(QString::fromLatin1(w.Text.data(), qsizetype(w.Text.size())));
         return texts;
     }
 
@@ -127,7 +130,8 @@ TEST_F(GridPrinterTest, WriteLinesCutsToTheBand) {
     }
     printer_->NewDocument();
     printer_->WriteLines(1, 1, 6, 0, {QStringLiteral("Fin.Sigue"), QStringLiteral("ABCDEFGHIJKLMN")}, true, false, {});
-    EXPECT_EQ(Texts(printer_->Pages()[0]), QStringList({"1,1:Fin.", "1,2:Sigue", "1,3:ABCDEF", "1,4:GHIJKL", "1,5:MN"}));
+    EXPECT_EQ(Texts(printer_->Pages()[0]),
+              QStringList({"1,1:Fin.", "1,2:Sigue", "1,3:ABCDEF", "1,4:GHIJKL", "1,5:MN"}));
 }
 
 TEST_F(GridPrinterTest, WriteLinesBreaksThePageOrStops) {

@@ -97,8 +97,10 @@ TEST_F(PageCmdTool, APdfThatCannotBeWrittenEndsWithOneAndTheReason) {
     };
     const std::vector<TCase> cases = {
         {"full disk", dir.filePath(QStringLiteral("muestra.pdf")), 3000, QString()},
-        {"a folder", dir.filePath(QStringLiteral("carpeta")), 0, QStringLiteral("el nombre corresponde a una carpeta.")},
-        {"a missing folder", dir.filePath(QStringLiteral("no-existe/muestra.pdf")), 0, QStringLiteral("la carpeta no existe.")},
+        {"a folder", dir.filePath(QStringLiteral("carpeta")), 0,
+         QStringLiteral("el nombre corresponde a una carpeta.")},
+        {"a missing folder", dir.filePath(QStringLiteral("no-existe/muestra.pdf")), 0,
+         QStringLiteral("la carpeta no existe.")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +109,8 @@ TEST_F(PageCmdTool, APdfThatCannotBeWrittenEndsWithOneAndTheReason) {
         ASSERT_TRUE(WriteFileBytes(earlierFile, earlier));
         const TPageCmdRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--pdf"), c.target}, c.limit);
         EXPECT_EQ(run.status, 1) << run.out.toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("No se pudo grabar el archivo ") + c.target + QStringLiteral(": ") + c.reason))
+        EXPECT_TRUE(run.err.contains(QStringLiteral("No se pudo grabar el archivo ") + c.target + QStringLiteral(": ") +
+                                     c.reason))
             << run.err.toStdString();
         EXPECT_EQ(ReadFileBytes(earlierFile), earlier);
         EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("carpeta"))).isDir());
@@ -120,16 +123,18 @@ TEST_F(PageCmdTool, APdfThatCannotBeWrittenEndsWithOneAndTheReason) {
 // a sixth of an inch (12 points) before the sheet's edge, not on it.
 TEST_F(PageCmdTool, APdfKeepsALaserPrintersEdges) {
     const QString pdf = dir.filePath(QStringLiteral("bordes.pdf"));
-    const TPageCmdRun run = Run(QStringLiteral("Measurement mtMM\nPaperSize PAPER_A4\nPrintPageNumbers True\nBeginJob\n"
-                                               "SetFontName \"DejaVu Sans\"\nSetPageNumberInformation \"Página %d de %d\" 280 2 font True\n"
-                                               "WriteAt \"Arriba\" 0 0\nEndJob\n"),
-                                {QStringLiteral("--pdf"), pdf});
+    const TPageCmdRun run =
+        Run(QStringLiteral("Measurement mtMM\nPaperSize PAPER_A4\nPrintPageNumbers True\nBeginJob\n"
+                           "SetFontName \"DejaVu Sans\"\nSetPageNumberInformation \"Página %d de %d\" 280 2 font True\n"
+                           "WriteAt \"Arriba\" 0 0\nEndJob\n"),
+            {QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(-1));
     const QString html = QString::fromUtf8(text.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     QStringList words;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -140,14 +145,15 @@ TEST_F(PageCmdTool, APdfKeepsALaserPrintersEdges) {
         EXPECT_LE(m.captured(3).toDouble(), 595.0 - 11.9);
         EXPECT_LE(m.captured(4).toDouble(), 842.0 - 11.9);
     }
-    EXPECT_EQ(words, QStringList({QStringLiteral("Arriba"), QStringLiteral("Página"), QStringLiteral("1"), QStringLiteral("de"),
-                                  QStringLiteral("1")}));
+    EXPECT_EQ(words, QStringList({QStringLiteral("Arriba"), QStringLiteral("Página"), QStringLiteral("1"),
+                                  QStringLiteral("de"), QStringLiteral("1")}));
 }
 
 TEST_F(PageCmdTool, SavesAPreviewPage) {
     const QString png = dir.filePath(QStringLiteral("pagina.png"));
-    const TPageCmdRun run = Run(QString::fromUtf8(kSample), {QStringLiteral("--png"), png, QStringLiteral("--page"), QStringLiteral("2"),
-                                                      QStringLiteral("--zoom"), QStringLiteral("0")});
+    const TPageCmdRun run =
+        Run(QString::fromUtf8(kSample), {QStringLiteral("--png"), png, QStringLiteral("--page"), QStringLiteral("2"),
+                                         QStringLiteral("--zoom"), QStringLiteral("0")});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const QImage image(png);
     EXPECT_EQ(image.size(), QSize(414, 584));

@@ -56,24 +56,44 @@ TEST_F(PageCommands, PaperTable) {
         int number;
         float width, height;
     } rows[] = {
-        {PAPER_LETTER, "PAPER_LETTER", 1, 8.5f, 11}, {PAPER_LETTERSMALL, "PAPER_LETTERSMALL", 2, 8.5f, 11},
-        {PAPER_TABLOID, "PAPER_TABLOID", 3, 11, 17}, {PAPER_LEDGER, "PAPER_LEDGER", 4, 17, 11},
-        {PAPER_LEGAL, "PAPER_LEGAL", 5, 8.5f, 14}, {PAPER_STATEMENT, "PAPER_STATEMENT", 6, 5.5f, 8.5f},
-        {PAPER_EXECUTIVE, "PAPER_EXECUTIVE", 7, 7.5f, 10.5f}, {PAPER_A3, "PAPER_A3", 8, 11.7f, 16.5f},
-        {PAPER_A4, "PAPER_A4", 9, 8.3f, 11.7f}, {TBA1, "TBA1", 10, 0, 0}, {PAPER_A5, "PAPER_A5", 11, 5.9f, 8.3f},
-        {PAPER_B4, "PAPER_B4", 12, 9.9f, 14}, {PAPER_B5, "PAPER_B5", 13, 7.2f, 10.1f},
-        {PAPER_FOLIO, "PAPER_FOLIO", 14, 8.5f, 13}, {PAPER_QUARTO, "PAPER_QUARTO", 15, 8.5f, 10.8f},
-        {PAPER_10X14, "PAPER_10X14", 16, 10, 14}, {PAPER_11X17, "PAPER_11X17", 17, 11, 17},
-        {PAPER_NOTE, "PAPER_NOTE", 18, 8.5f, 11}, {PAPER_ENV_9, "PAPER_ENV_9", 19, 3.875f, 8.9f},
-        {PAPER_ENV_10, "PAPER_ENV_10", 20, 4.1f, 9.5f}, {PAPER_ENV_11, "PAPER_ENV_11", 21, 4.5f, 10.4f},
-        {PAPER_ENV_12, "PAPER_ENV_12", 22, 4.1f, 9.5f}, {PAPER_ENV_14, "PAPER_ENV_14", 23, 5, 11.5f},
-        {TBA2, "TBA2", 24, 0, 0}, {TBA3, "TBA3", 25, 0, 0}, {TBA4, "TBA4", 26, 0, 0},
-        {PAPER_ENV_DL, "PAPER_ENV_DL", 27, 4.3f, 8.7f}, {PAPER_ENV_C3, "PAPER_ENV_C3", 29, 12.8f, 18},
-        {PAPER_ENV_C4, "PAPER_ENV_C4", 30, 9, 12}, {PAPER_ENV_C5, "PAPER_ENV_C5", 28, 6.4f, 9},
-        {PAPER_ENV_C6, "PAPER_ENV_C6", 31, 4.5f, 6.4f}, {PAPER_ENV_C65, "PAPER_ENV_C65", 32, 4.5f, 9},
-        {PAPER_ENV_B4, "PAPER_ENV_B4", 33, 9.8f, 14}, {PAPER_ENV_B5, "PAPER_ENV_B5", 34, 7, 9.8f},
-        {PAPER_ENV_B6, "PAPER_ENV_B6", 35, 7, 5}, {PAPER_ENV_ITALY, "PAPER_ENV_ITALY", 36, 4.3f, 9.1f},
-        {PAPER_ENV_MONARCH, "PAPER_ENV_MONARCH", 37, 3.9f, 7.5f}, {PAPER_ENV_PERSONAL, "PAPER_ENV_PERSONAL", 38, 3.6f, 6.5f},
+        {PAPER_LETTER, "PAPER_LETTER", 1, 8.5f, 11},
+        {PAPER_LETTERSMALL, "PAPER_LETTERSMALL", 2, 8.5f, 11},
+        {PAPER_TABLOID, "PAPER_TABLOID", 3, 11, 17},
+        {PAPER_LEDGER, "PAPER_LEDGER", 4, 17, 11},
+        {PAPER_LEGAL, "PAPER_LEGAL", 5, 8.5f, 14},
+        {PAPER_STATEMENT, "PAPER_STATEMENT", 6, 5.5f, 8.5f},
+        {PAPER_EXECUTIVE, "PAPER_EXECUTIVE", 7, 7.5f, 10.5f},
+        {PAPER_A3, "PAPER_A3", 8, 11.7f, 16.5f},
+        {PAPER_A4, "PAPER_A4", 9, 8.3f, 11.7f},
+        {TBA1, "TBA1", 10, 0, 0},
+        {PAPER_A5, "PAPER_A5", 11, 5.9f, 8.3f},
+        {PAPER_B4, "PAPER_B4", 12, 9.9f, 14},
+        {PAPER_B5, "PAPER_B5", 13, 7.2f, 10.1f},
+        {PAPER_FOLIO, "PAPER_FOLIO", 14, 8.5f, 13},
+        {PAPER_QUARTO, "PAPER_QUARTO", 15, 8.5f, 10.8f},
+        {PAPER_10X14, "PAPER_10X14", 16, 10, 14},
+        {PAPER_11X17, "PAPER_11X17", 17, 11, 17},
+        {PAPER_NOTE, "PAPER_NOTE", 18, 8.5f, 11},
+        {PAPER_ENV_9, "PAPER_ENV_9", 19, 3.875f, 8.9f},
+        {PAPER_ENV_10, "PAPER_ENV_10", 20, 4.1f, 9.5f},
+        {PAPER_ENV_11, "PAPER_ENV_11", 21, 4.5f, 10.4f},
+        {PAPER_ENV_12, "PAPER_ENV_12", 22, 4.1f, 9.5f},
+        {PAPER_ENV_14, "PAPER_ENV_14", 23, 5, 11.5f},
+        {TBA2, "TBA2", 24, 0, 0},
+        {TBA3, "TBA3", 25, 0, 0},
+        {TBA4, "TBA4", 26, 0, 0},
+        {PAPER_ENV_DL, "PAPER_ENV_DL", 27, 4.3f, 8.7f},
+        {PAPER_ENV_C3, "PAPER_ENV_C3", 29, 12.8f, 18},
+        {PAPER_ENV_C4, "PAPER_ENV_C4", 30, 9, 12},
+        {PAPER_ENV_C5, "PAPER_ENV_C5", 28, 6.4f, 9},
+        {PAPER_ENV_C6, "PAPER_ENV_C6", 31, 4.5f, 6.4f},
+        {PAPER_ENV_C65, "PAPER_ENV_C65", 32, 4.5f, 9},
+        {PAPER_ENV_B4, "PAPER_ENV_B4", 33, 9.8f, 14},
+        {PAPER_ENV_B5, "PAPER_ENV_B5", 34, 7, 9.8f},
+        {PAPER_ENV_B6, "PAPER_ENV_B6", 35, 7, 5},
+        {PAPER_ENV_ITALY, "PAPER_ENV_ITALY", 36, 4.3f, 9.1f},
+        {PAPER_ENV_MONARCH, "PAPER_ENV_MONARCH", 37, 3.9f, 7.5f},
+        {PAPER_ENV_PERSONAL, "PAPER_ENV_PERSONAL", 38, 3.6f, 6.5f},
         {PAPER_CUSTOM, "PAPER_CUSTOM", 0, 0, 0},
     };
     ASSERT_EQ(std::size(rows), std::size_t(kPaperSizeCount));
@@ -213,7 +233,8 @@ TEST_F(PageCommands, TextMarkers) {
     EXPECT_EQ(c.Text(QStringLiteral("c"))->a.x(), left);
     EXPECT_EQ(c.Text(QStringLiteral("d"))->a.x(), left + WidthDots(font, QStringLiteral("c"), 600));
     EXPECT_EQ(c.Text(QStringLiteral("rotado"))->angle, 90);
-    EXPECT_EQ(c.Text(QStringLiteral("e"))->a.x(), c.Text(QStringLiteral("d"))->a.x() + WidthDots(font, QStringLiteral("d"), 600));
+    EXPECT_EQ(c.Text(QStringLiteral("e"))->a.x(),
+              c.Text(QStringLiteral("d"))->a.x() + WidthDots(font, QStringLiteral("d"), 600));
     EXPECT_EQ(c.Text(QStringLiteral("arriba"))->a.y(), 0);  // the top printing offset, less itself
     EXPECT_EQ(c.Text(QStringLiteral("sin salto"))->a.y(), int(std::trunc(260 / 25.4 * 600)) - 45);
 }
@@ -252,37 +273,100 @@ TEST_F(PageCommands, EachCallRecordsItsCommands) {
         {"NextLine", [](TMWPrintObject& p) { p.NextLine(); }, {1}},
         {"TopOfPage", [](TMWPrintObject& p) { p.TopOfPage(); }, {17}},
         {"SetYPosition", [](TMWPrintObject& p) { p.SetYPosition(3); }, {18}},
-        {"positions", [](TMWPrintObject& p) { p.SavePosition(); p.RestorePosition(); }, {27, 28}},
+        {"positions",
+         [](TMWPrintObject& p) {
+             p.SavePosition();
+             p.RestorePosition();
+         },
+         {27, 28}},
         {"SetTab", [](TMWPrintObject& p) { p.SetTab(3); }, {16}},
         {"SetColumn", [](TMWPrintObject& p) { p.SetColumn(1, 3, 4); }, {20}},
-        {"font calls", [](TMWPrintObject& p) { p.SetFontName(QStringLiteral("Arial")); p.SetFontSize(9); p.SetFontStyle(fsBold); p.SetFont(TMWFontData{}); }, {6, 6, 6, 6}},
+        {"font calls",
+         [](TMWPrintObject& p) {
+             p.SetFontName(QStringLiteral("Arial"));
+             p.SetFontSize(9);
+             p.SetFontStyle(fsBold);
+             p.SetFont(TMWFontData{});
+         },
+         {6, 6, 6, 6}},
         {"SetFontColor", [](TMWPrintObject& p) { p.SetFontColor(Qt::blue); }, {29}},
-        {"SaveFont RestoreFont", [](TMWPrintObject& p) { p.SaveFont(); p.RestoreFont(); }, {6}},
+        {"SaveFont RestoreFont",
+         [](TMWPrintObject& p) {
+             p.SaveFont();
+             p.RestoreFont();
+         },
+         {6}},
         {"SetFontAngle", [](TMWPrintObject& p) { p.SetFontAngle(45); }, {46}},
-        {"pen", [](TMWPrintObject& p) { p.SetPenColor(Qt::red); p.SetPenStyle(psDot); p.SetPenMode(pmXor); p.SetLineWidth(4); }, {31, 44, 45, 12}},
-        {"brush", [](TMWPrintObject& p) { p.SetBrushColor(Qt::red); p.SetBrushStyle(bsCross); }, {30, 35}},
+        {"pen",
+         [](TMWPrintObject& p) {
+             p.SetPenColor(Qt::red);
+             p.SetPenStyle(psDot);
+             p.SetPenMode(pmXor);
+             p.SetLineWidth(4);
+         },
+         {31, 44, 45, 12}},
+        {"brush",
+         [](TMWPrintObject& p) {
+             p.SetBrushColor(Qt::red);
+             p.SetBrushStyle(bsCross);
+         },
+         {30, 35}},
         {"DrawLine", [](TMWPrintObject& p) { p.DrawLine(3, 1, 1, 2, 2); }, {0}},
         {"DrawBox", [](TMWPrintObject& p) { p.DrawBox(3, 1, 1, 20, 20); }, {30, 0, 0, 0, 0, 30}},
-        {"DrawShadedBox", [](TMWPrintObject& p) { p.DrawShadedBox(3, Qt::gray, 1, 1, 20, 20); }, {30, 37, 30, 0, 0, 0, 0, 30}},
-        {"MoveTo LineTo", [](TMWPrintObject& p) { p.MoveTo(1, 1); p.LineTo(5, 5); }, {32, 33}},
-        {"shapes", [](TMWPrintObject& p) { p.Ellipse(1, 1, 5, 5); p.FillRect(1, 1, 5, 5); p.FrameRect(1, 1, 5, 5); }, {34, 37, 38}},
-        {"arcs", [](TMWPrintObject& p) { p.Arc(1, 1, 9, 9, 1, 5, 9, 5); p.Pie(1, 1, 9, 9, 1, 5, 9, 5); }, {39, 40}},
+        {"DrawShadedBox",
+         [](TMWPrintObject& p) { p.DrawShadedBox(3, Qt::gray, 1, 1, 20, 20); },
+         {30, 37, 30, 0, 0, 0, 0, 30}},
+        {"MoveTo LineTo",
+         [](TMWPrintObject& p) {
+             p.MoveTo(1, 1);
+             p.LineTo(5, 5);
+         },
+         {32, 33}},
+        {"shapes",
+         [](TMWPrintObject& p) {
+             p.Ellipse(1, 1, 5, 5);
+             p.FillRect(1, 1, 5, 5);
+             p.FrameRect(1, 1, 5, 5);
+         },
+         {34, 37, 38}},
+        {"arcs",
+         [](TMWPrintObject& p) {
+             p.Arc(1, 1, 9, 9, 1, 5, 9, 5);
+             p.Pie(1, 1, 9, 9, 1, 5, 9, 5);
+         },
+         {39, 40}},
         {"FloodFill", [](TMWPrintObject& p) { p.FloodFill(3, 3, Qt::black, fsBorder); }, {36}},
-        {"polys", [](TMWPrintObject& p) { p.PolyLine({1, 1, 5, 5, 9, 1}, 5); p.Polygon({1, 1, 5, 5, 9, 1}, 5); }, {41, 42}},
-        {"DrawGraphic", [](TMWPrintObject& p) { p.DrawGraphic(QImage(4, 4, QImage::Format_RGB32), -1, -1, -1, -1); }, {3}},
+        {"polys",
+         [](TMWPrintObject& p) {
+             p.PolyLine({1, 1, 5, 5, 9, 1}, 5);
+             p.Polygon({1, 1, 5, 5, 9, 1}, 5);
+         },
+         {41, 42}},
+        {"DrawGraphic",
+         [](TMWPrintObject& p) { p.DrawGraphic(QImage(4, 4, QImage::Format_RGB32), -1, -1, -1, -1); },
+         {3}},
         {"SetMargins", [](TMWPrintObject& p) { p.SetMargins(0, 0, 0, 0); }, {13}},
         {"SetDetailTopBottom", [](TMWPrintObject& p) { p.SetDetailTopBottom(10, 200); }, {5}},
-        {"SetAutomaticPaging", [](TMWPrintObject& p) { p.SetAutomaticPaging(true); p.SetAutomaticPaging(false); }, {25, 26}},
+        {"SetAutomaticPaging",
+         [](TMWPrintObject& p) {
+             p.SetAutomaticPaging(true);
+             p.SetAutomaticPaging(false);
+         },
+         {25, 26}},
         {"SetMeasurement", [](TMWPrintObject& p) { p.SetMeasurement(mtMM); }, {43}},
-        {"header and footer", [](TMWPrintObject& p) {
+        {"header and footer",
+         [](TMWPrintObject& p) {
              p.SetHeaderDimensions(1, 1, 9, 9, false, 1, Qt::black);
              p.SetHeaderInformation(1, QStringLiteral("h"), 2, 0, TMWFontData{});
              p.SetFooterDimensions(1, 1, 9, 9, false, 1, Qt::black);
              p.SetFooterInformation(10, QStringLiteral("f"), 2, 0, TMWFontData{});
              p.SetHeaderInformation(11, QStringLiteral("nunca"), 2, 0, TMWFontData{});
              p.SetFooterInformation(0, QStringLiteral("nunca"), 2, 0, TMWFontData{});
-         }, {10, 11, 7, 8}},
-        {"SetPageNumberInformation", [](TMWPrintObject& p) { p.SetPageNumberInformation(QStringLiteral("%d"), 1, 0, TMWFontData{}, false); }, {15}},
+         },
+         {10, 11, 7, 8}},
+        {"SetPageNumberInformation",
+         [](TMWPrintObject& p) { p.SetPageNumberInformation(QStringLiteral("%d"), 1, 0, TMWFontData{}, false); },
+         {15}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.call);
@@ -337,7 +421,7 @@ TEST_F(PageCommands, TabLeavesAlignedTextsWhereTheyBelong) {
 TEST_F(PageCommands, MarginRules) {
     struct TCase {
         const char* what;
-        double top, bottom, left, right;  // millimetres
+        double top, bottom, left, right;      // millimetres
         double eTop, eBottom, eLeft, eRight;  // inches on the preview page (A4 as 8.3 x 11.7)
     } cases[] = {
         {"all zero: the printable area", 0, 0, 0, 0, 0, 11.7, 0, 8.3},
@@ -482,8 +566,9 @@ TEST_F(PageCommands, PageNumberFormats) {
         QString out;
         const bool ok = c.args.size() == 0   ? FormatPageNumberText(QString::fromUtf8(c.format), {}, out)
                         : c.args.size() == 1 ? FormatPageNumberText(QString::fromUtf8(c.format), {c.args[0]}, out)
-                        : c.args.size() == 2 ? FormatPageNumberText(QString::fromUtf8(c.format), {c.args[0], c.args[1]}, out)
-                                             : FormatPageNumberText(QString::fromUtf8(c.format), {c.args[0], c.args[1], c.args[2]}, out);
+                        : c.args.size() == 2
+                            ? FormatPageNumberText(QString::fromUtf8(c.format), {c.args[0], c.args[1]}, out)
+                            : FormatPageNumberText(QString::fromUtf8(c.format), {c.args[0], c.args[1], c.args[2]}, out);
         EXPECT_EQ(ok, c.expected != nullptr);
         if (c.expected) {
             EXPECT_EQ(out, QString::fromUtf8(c.expected));
@@ -509,7 +594,8 @@ TEST_F(PageCommands, PageNumbersPrintTheRealCount) {
         }
     };
     const auto pages = Finish(p);
-    EXPECT_EQ(recorded, (QStringList{QStringLiteral("Página 1 de 1"), QStringLiteral("Página 2 de 2"), QStringLiteral("Página 3 de 3")}));
+    EXPECT_EQ(recorded, (QStringList{QStringLiteral("Página 1 de 1"), QStringLiteral("Página 2 de 2"),
+                                     QStringLiteral("Página 3 de 3")}));
     ASSERT_EQ(pages.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const QString expected = QStringLiteral("Página %1 de 3").arg(i + 1);
@@ -572,16 +658,18 @@ TEST_F(PageCommands, EventsInOrder) {
     p.NewPage();
     EXPECT_TRUE(p.AutomaticPaging);  // back after the page events
     p.EndJob();
-    EXPECT_EQ(log, (QStringList{QStringLiteral("OnNewPage"), QStringLiteral("AfterNewPage"), QStringLiteral("OnNewPage"),
-                                QStringLiteral("AfterCancelPreview"), QStringLiteral("AfterClosePreview"), QStringLiteral("PrintDone+")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("OnNewPage"), QStringLiteral("AfterNewPage"),
+                                QStringLiteral("OnNewPage"), QStringLiteral("AfterCancelPreview"),
+                                QStringLiteral("AfterClosePreview"), QStringLiteral("PrintDone+")}));
     EXPECT_EQ(presented, 1);
     // A second job on the same object; and an EndJob without a job still ends with PrintDone.
     log.clear();
     Start(p);
     p.EndJob();
     p.EndJob();
-    EXPECT_EQ(log, (QStringList{QStringLiteral("OnNewPage"), QStringLiteral("AfterCancelPreview"), QStringLiteral("AfterClosePreview"),
-                                QStringLiteral("PrintDone+"), QStringLiteral("PrintDone+")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("OnNewPage"), QStringLiteral("AfterCancelPreview"),
+                                QStringLiteral("AfterClosePreview"), QStringLiteral("PrintDone+"),
+                                QStringLiteral("PrintDone+")}));
     EXPECT_EQ(presented, 2);
 }
 
@@ -642,7 +730,8 @@ TEST_F(PageCommands, NoPrinterAndFailingStages) {
     q.OnNewPage = [](TMWPrintObject*) { throw std::runtime_error("cierre"); };
     onPresent = [](TMWPrintObject&) { throw std::runtime_error("vista"); };
     q.EndJob();
-    EXPECT_EQ(shell.Infos(), (QStringList{QStringLiteral("Error in completing last page."), QStringLiteral("Error showing/printing final report.")}));
+    EXPECT_EQ(shell.Infos(), (QStringList{QStringLiteral("Error in completing last page."),
+                                          QStringLiteral("Error showing/printing final report.")}));
     EXPECT_EQ(presented, 1);
     EXPECT_EQ(done, 2);
     EXPECT_FALSE(q.Running());
@@ -744,7 +833,8 @@ TEST_F(PageCommands, TheJobPrinterIsTheJobsOwn) {
         int copies, expected;
     } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {3, 3}};
     for (const TCase& c : cases) {
-        auto printer = NewJobPrinter(TPrinters::PdfPrinterName(), QPageSize(QPageSize::A4), QPageLayout::Landscape, c.copies);
+        auto printer =
+            NewJobPrinter(TPrinters::PdfPrinterName(), QPageSize(QPageSize::A4), QPageLayout::Landscape, c.copies);
         EXPECT_EQ(printer->copyCount(), c.expected);
         const TDeviceMetrics m = JobPrinterMetrics(*printer);
         EXPECT_EQ(m.dpiX, 1200);
@@ -755,7 +845,8 @@ TEST_F(PageCommands, TheJobPrinterIsTheJobsOwn) {
     }
     // A queue's unprintable edges are the printer's origin.
     TFixedPrinters queue({TPrinterInfo{QStringLiteral("Oficina"), true, false}});
-    queue.pages[QStringLiteral("Oficina")] = TPrinterPage{QPageSize(QPageSize::A4), QMarginsF(4.233, 4.233, 4.233, 4.233), 600};
+    queue.pages[QStringLiteral("Oficina")] =
+        TPrinterPage{QPageSize(QPageSize::A4), QMarginsF(4.233, 4.233, 4.233, 4.233), 600};
     auto printer = NewJobPrinter(QStringLiteral("Oficina"), QPageSize(QPageSize::A4), QPageLayout::Portrait, 2);
     const TDeviceMetrics m = JobPrinterMetrics(*printer);
     EXPECT_EQ(m.physicalOffset.x(), m.physicalOffset.y());

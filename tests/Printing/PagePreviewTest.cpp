@@ -52,8 +52,8 @@ TEST_F(PageCommands, PreviewWindowOfOnePage) {
     EXPECT_EQ(f->LastPage->toolTip(), QStringLiteral("Última página"));
     QStringList items;
     for (int i = 0; i < f->ZoomFactor->count(); ++i) items << f->ZoomFactor->itemText(i);
-    EXPECT_EQ(items, (QStringList{QStringLiteral("60 %"), QStringLiteral("70 %"), QStringLiteral("80 %"), QStringLiteral("90 %"),
-                                  QStringLiteral("100 %")}));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("60 %"), QStringLiteral("70 %"), QStringLiteral("80 %"),
+                                  QStringLiteral("90 %"), QStringLiteral("100 %")}));
     bool shown = false;
     QTimer::singleShot(0, f, [&] {
         shown = f->isVisible() && f->isModal();

@@ -32,10 +32,11 @@ struct TWord {
 };
 
 QList<TWord> PdfWords(const QString& path, int page) {
-    const QString html = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                                                  QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    const QString html = RunProgram(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                     QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     QList<TWord> words;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -155,8 +156,9 @@ TEST_F(PagePrint, DialogRangeBarAndEvents) {
         p.EndJob();
         EXPECT_EQ(offered, (QList<int>{1, c.pages, 1, c.pages}));
         EXPECT_EQ(bar, c.bar);
-        EXPECT_EQ(events, (QStringList{QStringLiteral("BeforePrint"), QStringLiteral("OnFirstPage"), QStringLiteral("OnLastPage"),
-                                       QStringLiteral("AfterPrint"), QStringLiteral("PrintDone")}));
+        EXPECT_EQ(events, (QStringList{QStringLiteral("BeforePrint"), QStringLiteral("OnFirstPage"),
+                                       QStringLiteral("OnLastPage"), QStringLiteral("AfterPrint"),
+                                       QStringLiteral("PrintDone")}));
         EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QString::number(c.to - c.from + 1));
         EXPECT_TRUE(Find(PdfWords(file, 1), QStringLiteral("hoja-%1").arg(c.from)));
     }
@@ -284,7 +286,8 @@ TEST_F(PagePrint, LedgerHeading) {
         double x, y;  // millimetres: left edge (or right edge when negative) and top
     } places[] = {
         // drawn at 3 mm, kept inside the PDF file printer's laser-printer edges (4.2 mm)
-        {"LIBRO", 4.2, 4.2}, {"ACME", 4.2, 7}, {"Actividad:Servicios", 4.2, 10}, {"Liquidación:", -1, 16}, {"Neto", -202, 24},
+        {"LIBRO", 4.2, 4.2},      {"ACME", 4.2, 7},   {"Actividad:Servicios", 4.2, 10},
+        {"Liquidación:", -1, 16}, {"Neto", -202, 24},
     };
     for (const TPlace& place : places) {
         SCOPED_TRACE(place.word);

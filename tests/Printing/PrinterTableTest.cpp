@@ -98,8 +98,8 @@ TEST_F(PrinterTableTest, TheRegistryForm) {
 }
 
 TEST_F(PrinterTableTest, TheFileForm) {
-    const QString path = WriteFile(QStringLiteral("impresoras.ini"), "[Setup]\r\n" + kEntries.left(kEntries.indexOf("Printer_1_")) +
-                                                                         "PrnCount=3\r\n");
+    const QString path = WriteFile(QStringLiteral("impresoras.ini"),
+                                   "[Setup]\r\n" + kEntries.left(kEntries.indexOf("Printer_1_")) + "PrnCount=3\r\n");
     const QList<TQmPrn> table = ReadPrinterTable(smFile, path);
     ASSERT_EQ(table.size(), 2);  // the first PrnCount counts
     EXPECT_EQ(table[0].Name, QStringLiteral("Caja, planta baja"));

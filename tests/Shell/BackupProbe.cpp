@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     // writes past the limit fail with EFBIG instead of ending the process
     std::signal(SIGXFSZ, SIG_IGN);
     const rlim_t limit = static_cast<rlim_t>(QByteArray(argv[3]).toLongLong());
-    struct rlimit r {limit, limit};
+    struct rlimit r {
+        limit, limit
+    };
     setrlimit(RLIMIT_FSIZE, &r);
     try {
         auto backup = tarvelo::SystemObjectFactory().Create<tarvelo::TBackupExecute>();

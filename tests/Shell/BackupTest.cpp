@@ -53,7 +53,9 @@ QStringList FileNames(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-void Touch(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(WriteFileBytes(path, bytes)) << path.toStdString(); }
+void Touch(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(WriteFileBytes(path, bytes)) << path.toStdString();
+}
 
 // The entries of a zip and the bytes of each.
 std::map<QString, QByteArray> ZipEntries(const QString& path) {
@@ -83,8 +85,9 @@ std::map<QString, QStringList> AllRows(TFbAttachment& attachment) {
     std::vector<TFbRow> names;
     {
         TFbStatement s(attachment);
-        s.Prepare(t, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                     "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+        s.Prepare(t,
+                  "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
+                  "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
         s.Execute(t, {}, &names);
     }
     for (const TFbRow& name : names) {
@@ -121,8 +124,8 @@ protected:
         RegisterSecurityClasses();
         RegisterBackupClasses();
         RegisterStandardFrames();
-        for (const TSystemObjectClass* cls : {&TPerfilesDeUsuarios::StaticClass(), &TUsuarios::StaticClass(),
-                                              &TBackupConfig::StaticClass()})
+        for (const TSystemObjectClass* cls :
+             {&TPerfilesDeUsuarios::StaticClass(), &TUsuarios::StaticClass(), &TBackupConfig::StaticClass()})
             UpdateClassStructure(*cls, -1, &db.Manager());
         db.Manager().RunDelayedQueries();
         ASSERT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
@@ -142,8 +145,7 @@ protected:
     }
 
     // Runs one backup; the progress texts it reported and its error, if any.
-    QString Run(QStringList* progress = nullptr,
-                std::function<void(TBackupStep, const QString&)> spoil = nullptr) {
+    QString Run(QStringList* progress = nullptr, std::function<void(TBackupStep, const QString&)> spoil = nullptr) {
         auto backup = SystemObjectFactory().Create<TBackupExecute>();
         backup->OnProgress = [progress](const QString& text, int percent) {
             if (progress) *progress << text + " " + QString::number(percent);
@@ -170,7 +172,8 @@ TEST_F(Backup, SettingsRowDefaultsAndSaves) {
     EXPECT_EQ(config->BasicProperty("CANTIDAD_GUARDADA")->GetAsInteger(), 5);
     EXPECT_TRUE(config->BasicProperty("AUTOBACKUP_INICIO_SESION")->GetAsBoolean());
     EXPECT_FALSE(config->BasicProperty("AUTOBACKUP_FIN_SESION")->GetAsBoolean());
-    EXPECT_TRUE(dynamic_cast<TLinkedObjectProperty*>(config->PropertyByName("PERFIL_AUTOBACKUP"))->GetLinkedUuid().isEmpty());
+    EXPECT_TRUE(
+        dynamic_cast<TLinkedObjectProperty*>(config->PropertyByName("PERFIL_AUTOBACKUP"))->GetLinkedUuid().isEmpty());
     EXPECT_EQ(config->BasicProperty("ESTADO")->GetAsString(), "A");
     EXPECT_EQ(BackupFolder(".\\BACKUP"), QFileInfo(DefaultDatabaseFile()).absolutePath() + "/BACKUP");
     EXPECT_EQ(BackupFolder("/srv/copias/"), "/srv/copias");
@@ -188,9 +191,10 @@ TEST_F(Backup, SettingsRowDefaultsAndSaves) {
         bool cancel = false;
         config->BeforeSave(cancel);
         ASSERT_TRUE(config->SaveObject());
-        EXPECT_EQ(db.StatementsStartingWith(round == 0 ? "INSERT INTO CONFIGURACION_BACKUP" : "UPDATE CONFIGURACION_BACKUP")
-                      .size(),
-                  1);
+        EXPECT_EQ(
+            db.StatementsStartingWith(round == 0 ? "INSERT INTO CONFIGURACION_BACKUP" : "UPDATE CONFIGURACION_BACKUP")
+                .size(),
+            1);
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_BACKUP"), 1);
         EXPECT_EQ(db.Scalar("SELECT CANTIDAD_GUARDADA FROM CONFIGURACION_BACKUP WHERE UUID='DEFAULT'"),
                   QString::number(7 + round));
@@ -228,34 +232,38 @@ TEST(BackupRotation, KeepsTheCountAndMovesEveryCopyUp) {
         QStringList before, after;
     };
     const std::vector<Case> cases = {
-        {"five of five", 5,
+        {"five of five",
+         5,
          {"base_01.zip", "base_02.zip", "base_03.zip", "base_04.zip", "base_05.zip"},
          {"base_02.zip=base_01.zip", "base_03.zip=base_02.zip", "base_04.zip=base_03.zip", "base_05.zip=base_04.zip"}},
-        {"above the count", 3,
-         {"base_01.zip", "base_07.zip", "base_12.fbk"},
-         {"base_02.zip=base_01.zip"}},
-        {"letters count as 0", 2,
+        {"above the count", 3, {"base_01.zip", "base_07.zip", "base_12.fbk"}, {"base_02.zip=base_01.zip"}},
+        {"letters count as 0",
+         2,
          {"base_ab.zip", "base_01.zip", "base_.zip"},
          {"base_.zip=base_.zip", "base_02.zip=base_01.zip", "base_ab.zip=base_ab.zip"}},
-        {"none kept", 0,
+        {"none kept",
+         0,
          {"base_00.zip", "base_01.zip", "base_02.fbk", "base_ab.zip", "otro.zip"},
          {"base_ab.zip=base_ab.zip", "otro.zip=otro.zip"}},
-        {"one kept", 1,
-         {"base_01.zip", "base_01.fbk", "base_02.zip"},
-         {}},
-        {"fbk like zip", 3,
+        {"one kept", 1, {"base_01.zip", "base_01.fbk", "base_02.zip"}, {}},
+        {"fbk like zip",
+         3,
          {"base_01.fbk", "base_02.fbk", "base_03.fbk", "base_01.zip"},
          {"base_02.fbk=base_01.fbk", "base_02.zip=base_01.zip", "base_03.fbk=base_02.fbk"}},
-        {"a number written otherwise is not moved", 4,
+        {"a number written otherwise is not moved",
+         4,
          {"base_01.zip", "base_2.zip"},
          {"base_02.zip=base_01.zip", "base_2.zip=base_2.zip"}},
-        {"gaps", 6,
+        {"gaps",
+         6,
          {"base_01.zip", "base_03.zip", "base_05.zip"},
          {"base_02.zip=base_01.zip", "base_04.zip=base_03.zip", "base_06.zip=base_05.zip"}},
-        {"three digits", 150,
+        {"three digits",
+         150,
          {"base_99.zip", "base_100.zip", "base_150.zip", "base_151.zip"},
          {"base_100.zip=base_99.zip", "base_101.zip=base_100.zip"}},
-        {"a huge count ends at once", 2000000000,
+        {"a huge count ends at once",
+         2000000000,
          {"base_01.zip", "base_1999999999.zip", "base_2000000000.zip"},
          {"base_02.zip=base_01.zip", "base_2000000000.zip=base_1999999999.zip"}},
     };
@@ -275,10 +283,12 @@ TEST(BackupRotation, KeepsTheCountAndMovesEveryCopyUp) {
 // A real backup: the folder made for the owner, one zip holding one entry, earlier
 // copies moved up, and the entry restored by gbak equals the database row for row.
 TEST_F(Backup, RestoresEveryRow) {
-    db.Exec("CREATE TABLE PRUEBA_BACKUP (ID INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(40), MEMO BLOB SUB_TYPE TEXT, "
-            "IMAGEN BLOB SUB_TYPE BINARY, FECHA DATE, MOMENTO TIMESTAMP, IMPORTE NUMERIC(15,2), REAL_ DOUBLE PRECISION)");
-    db.Exec("INSERT INTO PRUEBA_BACKUP VALUES (1, 'Ñandú y cigüeña', 'línea uno' || ASCII_CHAR(13) || 'línea dos', "
-            "x'00FF10203040FFD8', '2024-02-29', '1999-12-31 23:59:58', 1234.56, 0.1)");
+    db.Exec(
+        "CREATE TABLE PRUEBA_BACKUP (ID INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(40), MEMO BLOB SUB_TYPE TEXT, "
+        "IMAGEN BLOB SUB_TYPE BINARY, FECHA DATE, MOMENTO TIMESTAMP, IMPORTE NUMERIC(15,2), REAL_ DOUBLE PRECISION)");
+    db.Exec(
+        "INSERT INTO PRUEBA_BACKUP VALUES (1, 'Ñandú y cigüeña', 'línea uno' || ASCII_CHAR(13) || 'línea dos', "
+        "x'00FF10203040FFD8', '2024-02-29', '1999-12-31 23:59:58', 1234.56, 0.1)");
     db.Exec("INSERT INTO PRUEBA_BACKUP VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
     db.Exec("INSERT INTO PRUEBA_BACKUP VALUES (3, '', '', x'', '1900-01-01', '2100-06-15 00:00:00', -0.01, -1e300)");
     Configure(3);
@@ -287,9 +297,9 @@ TEST_F(Backup, RestoresEveryRow) {
 
     QStringList progress;
     ASSERT_EQ(Run(&progress), "");
-    EXPECT_EQ(progress, QStringList({"Preparando el sistema para el backup... 0",
-                                     "Realizando backup... Espere por favor... 0",
-                                     "Comprimiendo backup... Espere por favor... 0", kDone + " 100"}));
+    EXPECT_EQ(progress,
+              QStringList({"Preparando el sistema para el backup... 0", "Realizando backup... Espere por favor... 0",
+                           "Comprimiendo backup... Espere por favor... 0", kDone + " 100"}));
     EXPECT_EQ(FileNames(folder), QStringList({"base_01.zip", "base_02.zip"}));
     EXPECT_EQ(ReadFileBytes(folder + "/base_02.zip"), "anterior");
     EXPECT_EQ(QFile::permissions(folder + "/base_01.zip") & 0x0777, QFile::ReadUser | QFile::WriteUser);

@@ -50,13 +50,14 @@ public:
         AddDoubleProperty(QStringLiteral("SUELDO"), 3);  // "$ ,0.00"
         AddBooleanProperty(QStringLiteral("ACTIVO"));
         AddDateProperty(QStringLiteral("INGRESO"));
-        AddStringCodeProperty(QStringLiteral("MODALIDAD"), QStringLiteral("MQ"), {QStringLiteral("Mensual"), QStringLiteral("Quincenal")},
-                              TValue(QStringLiteral("M")));
+        AddStringCodeProperty(QStringLiteral("MODALIDAD"), QStringLiteral("MQ"),
+                              {QStringLiteral("Mensual"), QStringLiteral("Quincenal")}, TValue(QStringLiteral("M")));
         AddLinkedObjectProperty(QStringLiteral("CIUDAD"), TbCiudad::StaticClass());
-        AddStringCodeProperty(QStringLiteral("TIPO_REF"), QStringLiteral("CB"), {QStringLiteral("Ciudad"), QStringLiteral("Banco")},
-                              TValue(QStringLiteral("B")))
+        AddStringCodeProperty(QStringLiteral("TIPO_REF"), QStringLiteral("CB"),
+                              {QStringLiteral("Ciudad"), QStringLiteral("Banco")}, TValue(QStringLiteral("B")))
             ->Visible = false;
-        AddLinkedObjectBagProperty(QStringLiteral("REFERENCIA"), QStringLiteral("TIPO_REF"), {QStringLiteral("C"), QStringLiteral("B")},
+        AddLinkedObjectBagProperty(QStringLiteral("REFERENCIA"), QStringLiteral("TIPO_REF"),
+                                   {QStringLiteral("C"), QStringLiteral("B")},
                                    {&TbCiudad::StaticClass(), &TbBanco::StaticClass()});
         AddMemoProperty(QStringLiteral("NOTAS"))->Visible = false;
         AddIntegerProperty(QStringLiteral("ORDEN"))->Visible = false;
@@ -123,7 +124,8 @@ public:
             const char* rows[][3] = {{"Ana", "3", "x"}, {"Beto", "1.200", "y"}};
             for (int r = 0; r < 2; ++r) {
                 BasicProperty(QStringLiteral("PERSONA"))->SetAsString(QString::fromLatin1(rows[r][0]));
-                BasicProperty(QStringLiteral("CANTIDAD"))->SetAsInteger(QString::fromLatin1(rows[r][1]).remove(QChar('.')).toInt());
+                BasicProperty(QStringLiteral("CANTIDAD"))
+                    ->SetAsInteger(QString::fromLatin1(rows[r][1]).remove(QChar('.')).toInt());
                 BasicProperty(QStringLiteral("OCULTO"))->SetAsString(QString::fromLatin1(rows[r][2]));
                 Uuid = QStringLiteral("INFORME-%1").arg(r);
                 FillGridRow(*cells, r + 1);

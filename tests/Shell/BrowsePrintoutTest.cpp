@@ -126,7 +126,8 @@ protected:
             o->BasicProperty(QStringLiteral("SUELDO"))->SetAsFloat(1000.5 * (i + 1));
             o->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(i);
             o->BasicProperty(QStringLiteral("NOTAS"))->SetAsString(QStringLiteral("nunca impresa"));
-            dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))->SetLinkedUuid(kPrintCity);
+            dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))
+                ->SetLinkedUuid(kPrintCity);
             EXPECT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
         }
     }

@@ -72,8 +72,10 @@ protected:
         o->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(orden);
         o->BasicProperty(QStringLiteral("INGRESO"))->SetAsDate(EncodeDate(2020, 1, orden));
         o->BasicProperty(QStringLiteral("ESTADO"))->SetAsString(QString::fromLatin1(estado));
-        if (!city.isEmpty()) dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))->SetLinkedUuid(city);
-        dynamic_cast<TLinkedObjectBagProperty*>(o->PropertyByName(QStringLiteral("REFERENCIA")))->SetLinkedUuid(kNacion);
+        if (!city.isEmpty())
+            dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))->SetLinkedUuid(city);
+        dynamic_cast<TLinkedObjectBagProperty*>(o->PropertyByName(QStringLiteral("REFERENCIA")))
+            ->SetLinkedUuid(kNacion);
         EXPECT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
         return uuid;
     }
@@ -101,8 +103,9 @@ protected:
         return DisplayedColumn(*window->BrowseObject()->PropertyByName(QString::fromLatin1(name)));
     }
     QStringList StoredLayout() {
-        return db.Column(QStringLiteral("SELECT CLAVE || '=' || VALOR FROM CONFIGURACION WHERE GRUPO='BROWSE:TbEmpleado' "
-                                        "ORDER BY CLAVE"));
+        return db.Column(
+            QStringLiteral("SELECT CLAVE || '=' || VALOR FROM CONFIGURACION WHERE GRUPO='BROWSE:TbEmpleado' "
+                           "ORDER BY CLAVE"));
     }
 
     TRecordingWindows windows;
@@ -117,12 +120,14 @@ TEST_F(Browse, ColumnsInDeclarationOrderWithTheirDefaultWidthsAndHiddenKeys) {
     TBrowseGrid* grid = window->Grid();
     QStringList headers;
     for (int c = 0; c < grid->ColumnCount(); ++c) headers << grid->Cell(c, 0);
-    EXPECT_EQ(headers, QStringList({"NOMBRE", "LEGAJO", "SUELDO", "ACTIVO", "INGRESO", "MODALIDAD", "CIUDAD", "REFERENCIA"}));
+    EXPECT_EQ(headers,
+              QStringList({"NOMBRE", "LEGAJO", "SUELDO", "ACTIVO", "INGRESO", "MODALIDAD", "CIUDAD", "REFERENCIA"}));
     QStringList widths;
     for (int c = 0; c < window->Config().Count(); ++c) widths << QString::number(window->Config().GetColumn(c)->Width);
     // the amount and the date as wide as their widest text in the lists' font
     const auto fitted = [this](const char* name) {
-        return QString::number(DefaultColumnWidth(*window->BrowseObject()->PropertyByName(QString::fromLatin1(name)), false));
+        return QString::number(
+            DefaultColumnWidth(*window->BrowseObject()->PropertyByName(QString::fromLatin1(name)), false));
     };
     EXPECT_EQ(widths, QStringList({"210", "60", fitted("SUELDO"), "40", fitted("INGRESO"), "63", "120", "120"}));
     // ORDEN order; the deleted row is not there; the key and the references' keys hidden
@@ -253,10 +258,12 @@ TEST_F(Browse, TheLayoutIsStoredOnCloseAndReconciledOnOpen) {
     TGridConfig& config = window->Config();
     QStringList names;
     for (int c = 0; c < config.Count(); ++c) names << config.GetColumn(c)->PropertyName;
-    EXPECT_EQ(names, QStringList({"LEGAJO", "NOMBRE", "SUELDO", "ACTIVO", "INGRESO", "MODALIDAD", "CIUDAD", "REFERENCIA"}));
+    EXPECT_EQ(names,
+              QStringList({"LEGAJO", "NOMBRE", "SUELDO", "ACTIVO", "INGRESO", "MODALIDAD", "CIUDAD", "REFERENCIA"}));
     EXPECT_TRUE(window->View()->isColumnHidden(1));
     EXPECT_EQ(window->Grid()->Cell(0, 0), QStringLiteral("LEGAJO"));
-    EXPECT_EQ(config.GetColumn(0)->Alignment, static_cast<int>(window->BrowseObject()->PropertyByName(QStringLiteral("LEGAJO"))->Alignment))
+    EXPECT_EQ(config.GetColumn(0)->Alignment,
+              static_cast<int>(window->BrowseObject()->PropertyByName(QStringLiteral("LEGAJO"))->Alignment))
         << "the property's alignment wins";
     EXPECT_NE(config.GetColumn(0)->Alignment, 2);
     EXPECT_EQ(window->View()->columnWidth(0), 90);
@@ -293,10 +300,12 @@ TEST_F(Browse, DeletingAsksWithNoFirstAndRefreshesEveryOpenBrowseOfTheTable) {
     shell.confirmAnswer = false;
     window->DeleteClick();
     EXPECT_EQ(shell.Confirms().last(), QStringLiteral("¿Está seguro de querer eliminar el registro activo?"));
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM B_EMPLEADOS WHERE UUID='%1'").arg(kBeto)), QStringLiteral("A"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM B_EMPLEADOS WHERE UUID='%1'").arg(kBeto)),
+              QStringLiteral("A"));
     shell.confirmAnswer = true;
     window->DeleteClick();
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM B_EMPLEADOS WHERE UUID='%1'").arg(kBeto)), QStringLiteral("D"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM B_EMPLEADOS WHERE UUID='%1'").arg(kBeto)),
+              QStringLiteral("D"));
     EXPECT_EQ(Column(0), QStringList({"Ana", "Carla", "Cant: 2"}));
     EXPECT_EQ(other->Grid()->Cell(0, 2), QStringLiteral("Carla")) << "the other window of the table refreshed too";
     delete other;
@@ -470,7 +479,8 @@ TEST_F(Browse, ExportWritesEveryConfiguredColumnAndEveryRow) {
     window->ExportClick();
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(csv.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("NOMBRE,LEGAJO,SUELDO,ACTIVO,INGRESO,MODALIDAD,CIUDAD,REFERENCIA"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Ana,10,")));
@@ -538,7 +548,10 @@ TEST(BrowseCells, SortingMovesWholeRowsAndKeepsTiesInOrder) {
     config.FindColumn(QStringLiteral("NOMBRE"))->SortPosition = 1;
     config.FindColumn(QStringLiteral("NOMBRE"))->Direction = 1;
     BuildColumns(config, *o, grid, false);
-    const char* rows[][3] = {{"b", "$ 10,00", "K1"}, {"a", "$ 5,00", "K2"}, {"c", "$ 10,00", "K3"}, {"a", "$ 10,00", "K4"},
+    const char* rows[][3] = {{"b", "$ 10,00", "K1"},
+                             {"a", "$ 5,00", "K2"},
+                             {"c", "$ 10,00", "K3"},
+                             {"a", "$ 10,00", "K4"},
                              {"x", "-$ 1,00", "K5"}};
     for (int r = 0; r < 5; ++r) {
         grid.SetCell(0, r + 1, QString::fromLatin1(rows[r][0]));
@@ -561,9 +574,8 @@ TEST(BrowseColumns, DefaultWidthsByKind) {
     struct Case {
         const char* property;
         int browse, lookup;
-    } cases[] = {{"NOMBRE", 210, 210},   {"LEGAJO", 60, 60},   {"ACTIVO", 40, 40},
-                 {"NOTAS", 100, 100},    {"MODALIDAD", 63, 63}, {"CIUDAD", 120, 120},
-                 {"REFERENCIA", 120, 120}, {"CALC", 120, 80}};
+    } cases[] = {{"NOMBRE", 210, 210},  {"LEGAJO", 60, 60},   {"ACTIVO", 40, 40},       {"NOTAS", 100, 100},
+                 {"MODALIDAD", 63, 63}, {"CIUDAD", 120, 120}, {"REFERENCIA", 120, 120}, {"CALC", 120, 80}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.property);
         const TSystemProperty& p = *o->PropertyByName(QString::fromLatin1(k.property));
@@ -604,7 +616,8 @@ TEST_F(Browse, PathsAndObjectsRebuiltFromARow) {
     auto rebuilt = SystemObjectFactory().Create<TbEmpleado>();
     LoadObjectFromRow(*rebuilt, *window->BrowseObject(), *window->Grid(), 2);
     EXPECT_EQ(rebuilt->Uuid, kBeto);
-    EXPECT_EQ(dynamic_cast<TLinkedObjectProperty*>(rebuilt->PropertyByName(QStringLiteral("CIUDAD")))->GetLinkedUuid(), kRosario);
+    EXPECT_EQ(dynamic_cast<TLinkedObjectProperty*>(rebuilt->PropertyByName(QStringLiteral("CIUDAD")))->GetLinkedUuid(),
+              kRosario);
 }
 
 TEST_F(Browse, AClassThatFillsItsOwnGridGetsNoAuditAndItsObjectsComeFromTheRows) {
@@ -620,7 +633,8 @@ TEST_F(Browse, AClassThatFillsItsOwnGridGetsNoAuditAndItsObjectsComeFromTheRows)
     EXPECT_EQ(window->Grid()->Cell(0, 1), QStringLiteral("Ana"));
     EXPECT_EQ(window->Grid()->Cell(1, 2), QStringLiteral("1.200"));
     // the property not shown keeps its text in a hidden cell
-    EXPECT_EQ(window->Grid()->Cell(browse->PropertyByName(QStringLiteral("OCULTO"))->ColumnIndex(), 2), QStringLiteral("y"));
+    EXPECT_EQ(window->Grid()->Cell(browse->PropertyByName(QStringLiteral("OCULTO"))->ColumnIndex(), 2),
+              QStringLiteral("y"));
     window->SelectRow(2);
     window->ContextualActionClick(window->ContextMenu()->actions().value(0));
     EXPECT_EQ(TCaLeerFila::seen, QStringList({"Beto/1200"}));

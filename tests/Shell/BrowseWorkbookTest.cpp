@@ -100,7 +100,8 @@ protected:
         o->BasicProperty(QStringLiteral("INGRESO"))->SetAsDate(EncodeDate(2024, 3, 15));
         o->BasicProperty(QStringLiteral("ALTA"))->SetAsDateTime(EncodeDate(2024, 3, 15) + 0.5);
         set("NOTAS", TValue(notas));
-        if (!city.isEmpty()) dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))->SetLinkedUuid(city);
+        if (!city.isEmpty())
+            dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))->SetLinkedUuid(city);
         EXPECT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
     }
     void OpenWindow() {
@@ -138,8 +139,8 @@ TEST_F(BrowseWorkbook, CellsByKindWithTheirFormats) {
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
 
     // header row in sheet row 3, bold, in declaration order at each visible index
-    const QStringList headers = {"Nombre", "Legajo", "Importe", "Numero", "Moneda", "Tasa", "Porciento", "Activo",
-                                 "Ingreso", "Alta", "Notas", "Modalidad", "Ciudad"};
+    const QStringList headers = {"Nombre", "Legajo",  "Importe", "Numero", "Moneda",    "Tasa",  "Porciento",
+                                 "Activo", "Ingreso", "Alta",    "Notas",  "Modalidad", "Ciudad"};
     for (int c = 0; c < headers.size(); ++c) {
         SCOPED_TRACE(headers[c].toStdString());
         const TXlsxCell h = XlsxCell(file, SheetRef(3, c));
@@ -207,7 +208,8 @@ TEST_F(BrowseWorkbook, CellsByKindWithTheirFormats) {
     EXPECT_TRUE(progress.contains(QStringLiteral("67\tExportando..."))) << progress.join('|').toStdString();
     EXPECT_EQ(progress.last(), QStringLiteral("Close"));
     ASSERT_EQ(shell.Confirms().size(), 1);
-    EXPECT_EQ(shell.Confirms().first(), QStringLiteral("Se completó la exportación.\r¿Desea abrir el archivo generado ahora?"));
+    EXPECT_EQ(shell.Confirms().first(),
+              QStringLiteral("Se completó la exportación.\r¿Desea abrir el archivo generado ahora?"));
     EXPECT_TRUE(shell.ConfirmDefaultsNo().first());
     EXPECT_TRUE(opened.isEmpty());
 
@@ -235,7 +237,8 @@ TEST_F(BrowseWorkbook, HiddenColumnsGetNoCellAndTheOthersMoveLeft) {
     EXPECT_EQ(XlsxCell(file, SheetRef(4, 1)).value, QStringLiteral("1234.5"));
     const TRows rows = ReadXlsx(file);
     for (const QStringList& row : rows)
-        for (const QString& cell : row) EXPECT_FALSE(cell.startsWith(QStringLiteral("Promedio"))) << "the hidden column's total";
+        for (const QString& cell : row)
+            EXPECT_FALSE(cell.startsWith(QStringLiteral("Promedio"))) << "the hidden column's total";
 }
 
 TEST_F(BrowseWorkbook, AnEmptyListGivesOneRowOfEmptyCellsAndNoAverage) {
@@ -249,7 +252,8 @@ TEST_F(BrowseWorkbook, AnEmptyListGivesOneRowOfEmptyCellsAndNoAverage) {
     EXPECT_EQ(XlsxCell(file, SheetRef(4, 7)).value, QStringLiteral("NO"));
     const int totalsRow = window->Grid()->RowCount() + 2;
     EXPECT_EQ(XlsxCell(file, SheetRef(totalsRow, 0)).value, QStringLiteral("Cant: 0"));
-    EXPECT_TRUE(XlsxCell(file, SheetRef(totalsRow, 1)).type.isEmpty()) << "an average over no rows leaves its cell empty";
+    EXPECT_TRUE(XlsxCell(file, SheetRef(totalsRow, 1)).type.isEmpty())
+        << "an average over no rows leaves its cell empty";
 }
 
 TEST_F(BrowseWorkbook, AWorkbookThatCannotBeWrittenIsToldAndTheEarlierFileStays) {
@@ -282,8 +286,9 @@ TEST_F(BrowseWorkbook, AWorkbookThatCannotBeWrittenIsToldAndTheEarlierFileStays)
 
 TEST_F(BrowseWorkbook, AFullDiskKeepsTheEarlierFileByteForByte) {
     for (int i = 0; i < 300; ++i)
-        Row(QStringLiteral("PLANILLA-%1").arg(i, 13, 10, QChar('0')).toLatin1().constData(), "Empleado con nombre largo",
-            i, i * 1000.25, 5, i % 2, QStringLiteral("Notas que ocupan lugar en la planilla"), kWorkbookCity);
+        Row(QStringLiteral("PLANILLA-%1").arg(i, 13, 10, QChar('0')).toLatin1().constData(),
+            "Empleado con nombre largo", i, i * 1000.25, 5, i % 2,
+            QStringLiteral("Notas que ocupan lugar en la planilla"), kWorkbookCity);
     OpenWindow();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("planillas.xlsx"));

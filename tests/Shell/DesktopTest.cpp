@@ -174,7 +174,7 @@ TEST_F(Desktop, CtrlTabWrapsBothWays) {
     } steps[] = {
         {Qt::Key_Tab, Qt::ControlModifier, "B"},
         {Qt::Key_Tab, Qt::ControlModifier, "C"},
-        {Qt::Key_Tab, Qt::ControlModifier, "A"},  // after the last, the first
+        {Qt::Key_Tab, Qt::ControlModifier, "A"},                          // after the last, the first
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "C"},  // before the first, the last
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "B"},
     };
@@ -372,8 +372,8 @@ TEST_F(Desktop, TheMainWindowCarriesTheProgramsLanguageSelector) {
     EXPECT_EQ(s->TranslationsAre, TQmTranslationsPosition::InFlatFile);
     EXPECT_EQ(s->RememberLanguage, TRememberLanguage::rlFlagFile);
     ASSERT_EQ(s->MsgsStrings.size(), 60);
-    EXPECT_EQ(s->MsgsStrings.mid(12, 4),
-              QStringList({"&mtConfirmation&", QString::fromUtf8("Confirmación"), "Confirmation", QString::fromUtf8("A confirmação será")}));
+    EXPECT_EQ(s->MsgsStrings.mid(12, 4), QStringList({"&mtConfirmation&", QString::fromUtf8("Confirmación"),
+                                                      "Confirmation", QString::fromUtf8("A confirmação será")}));
     EXPECT_EQ(s->Extensions().size(), 1);
 }
 

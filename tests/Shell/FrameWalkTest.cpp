@@ -58,7 +58,9 @@ const QHash<QString, int> kAsDrawn = {
     {QStringLiteral("TSolicitudDeSistema.edtAVANCE"), 3},
 };
 
-bool OwnWidget(const QWidget* w) { return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")); }
+bool OwnWidget(const QWidget* w) {
+    return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"));
+}
 
 void CheckLabels(QWidget* frame, TWalk& walk) {
     // a bound control's caption: the whole caption, which the label would cut with "…"
@@ -73,7 +75,10 @@ void CheckLabels(QWidget* frame, TWalk& walk) {
         if (label->InnerLabel()->wordWrap()) {  // a wrapped caption: all its lines in its height
             const int lines = label->InnerLabel()->heightForWidth(label->width());
             if (lines > label->height())
-                walk.faults << QStringLiteral("rótulo \"%1\": %2 de %3 px de alto").arg(caption).arg(lines).arg(label->height());
+                walk.faults << QStringLiteral("rótulo \"%1\": %2 de %3 px de alto")
+                                   .arg(caption)
+                                   .arg(lines)
+                                   .arg(label->height());
             continue;
         }
         const int needed = label->InnerLabel()->fontMetrics().horizontalAdvance(caption);
@@ -87,7 +92,10 @@ void CheckLabels(QWidget* frame, TWalk& walk) {
         walk.seen.insert(label);
         ++walk.labels;
         if (label->sizeHint().width() > label->width())
-            walk.faults << QStringLiteral("rótulo \"%1\": %2 de %3 px").arg(label->text()).arg(label->sizeHint().width()).arg(label->width());
+            walk.faults << QStringLiteral("rótulo \"%1\": %2 de %3 px")
+                               .arg(label->text())
+                               .arg(label->sizeHint().width())
+                               .arg(label->width());
     }
 }
 
@@ -100,8 +108,12 @@ void CheckInsideParents(QWidget* frame, TWalk& walk) {
         if (!inside.contains(w->geometry()))
             walk.faults << QStringLiteral("%1 fuera de %2: (%3,%4 %5x%6) en %7x%8")
                                .arg(w->objectName(), w->parentWidget()->objectName())
-                               .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
-                               .arg(inside.width()).arg(inside.height());
+                               .arg(w->x())
+                               .arg(w->y())
+                               .arg(w->width())
+                               .arg(w->height())
+                               .arg(inside.width())
+                               .arg(inside.height());
     }
 }
 
@@ -117,8 +129,8 @@ QHash<QWidget*, TAnchoredPlace> AnchoredMargins(QWidget* frame) {
     for (QWidget* w : frame->findChildren<QWidget*>()) {
         if (w->property("anchors").toString().isEmpty() || !w->parentWidget()) continue;
         const QSize parent = w->parentWidget()->size();
-        places.insert(w, {w->geometry(), QPoint(parent.width() - w->geometry().right(),
-                                               parent.height() - w->geometry().bottom())});
+        places.insert(w, {w->geometry(),
+                          QPoint(parent.width() - w->geometry().right(), parent.height() - w->geometry().bottom())});
     }
     return places;
 }
@@ -162,7 +174,8 @@ void CheckAmounts(QWidget* frame, const QString& className, TWalk& walk) {
         const QString widest = FormatFloat(field->DisplayFormat(), -(std::pow(10.0, digits) - 1));
         const int room = edit->width() - edit->textMargins().left() - edit->textMargins().right() - 6;
         if (edit->fontMetrics().horizontalAdvance(widest) > room)
-            walk.faults << QStringLiteral("importe %1: \"%2\" no cabe en %3 px").arg(field->objectName(), widest).arg(room);
+            walk.faults
+                << QStringLiteral("importe %1: \"%2\" no cabe en %3 px").arg(field->objectName(), widest).arg(room);
     }
 }
 
@@ -322,25 +335,32 @@ TEST_F(FrameWalk, EveryColumnOfTheRunsSlipListIsInSightAtTheDesktopsSize) {
     TObjectGrid* grid = list->Grid();
     // a slip as wide as a real one gets: a long name, amounts of tens of millions, each
     // column as wide as its widest text
-    const QStringList row = {QStringLiteral("Fernández de la Vega Etcheverry, María Guadalupe"), QStringLiteral("12"),
-                             QStringLiteral("12.345.678,90"), QStringLiteral("-2.345.678,90"),
-                             QStringLiteral("1.234.567,89"), QStringLiteral("11.234.567,89"),
-                             QStringLiteral("3.456.789,01"), QStringLiteral("1.234.567,89")};
+    const QStringList row = {QStringLiteral("Fernández de la Vega Etcheverry, María Guadalupe"),
+                             QStringLiteral("12"),
+                             QStringLiteral("12.345.678,90"),
+                             QStringLiteral("-2.345.678,90"),
+                             QStringLiteral("1.234.567,89"),
+                             QStringLiteral("11.234.567,89"),
+                             QStringLiteral("3.456.789,01"),
+                             QStringLiteral("1.234.567,89")};
     for (int col = 0; col < grid->ColCount() && col < row.size(); ++col) grid->SetCell(col, 1, row[col]);
     for (int col = 0; col < grid->ColCount(); ++col)
         if (!grid->isColumnHidden(col))
             grid->SetColWidth(col, std::max(QFontMetrics(grid->font()).horizontalAdvance(grid->Cell(col, 0)),
-                                            QFontMetrics(grid->font()).horizontalAdvance(grid->Cell(col, 1))) + 8);
+                                            QFontMetrics(grid->font()).horizontalAdvance(grid->Cell(col, 1))) +
+                                       8);
     QStringList names, headers, hidden;
     for (int col = 0; col < grid->ColCount(); ++col) {
         if (grid->isColumnHidden(col) || grid->ColWidth(col) <= 0) continue;
         names << grid->Cell(col, 0);
-        headers << grid->Cell(col, 0) + QStringLiteral(" %1@%2").arg(grid->ColWidth(col)).arg(grid->columnViewportPosition(col));
+        headers << grid->Cell(col, 0) +
+                       QStringLiteral(" %1@%2").arg(grid->ColWidth(col)).arg(grid->columnViewportPosition(col));
         const int right = grid->columnViewportPosition(col) + grid->ColWidth(col);
         if (grid->columnViewportPosition(col) < 0 || right > grid->viewport()->width())
             hidden << QStringLiteral("%1 (%2 > %3)").arg(grid->Cell(col, 0)).arg(right).arg(grid->viewport()->width());
     }
-    std::printf("columnas (%d): %s\n", grid->viewport()->width(), headers.join(QStringLiteral(" | ")).toUtf8().constData());
+    std::printf("columnas (%d): %s\n", grid->viewport()->width(),
+                headers.join(QStringLiteral(" | ")).toUtf8().constData());
     EXPECT_TRUE(names.contains(QStringLiteral("A PERCIBIR"))) << headers.join('|').toStdString();
     EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
     window->ForceClose();

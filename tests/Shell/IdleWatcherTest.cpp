@@ -74,8 +74,8 @@ TEST_F(IdleWatcher, OnlyKeysAndLeftOrRightPressesCountAsActivity) {
         {"key release", [] { return new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"); }, false},
         {"wheel",
          [] {
-             return new QWheelEvent(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                                    Qt::NoScrollPhase, false);
+             return new QWheelEvent(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                    Qt::NoModifier, Qt::NoScrollPhase, false);
          },
          false},
     };

@@ -31,7 +31,8 @@ TEST(ListaTool, TheBanksAsPrintoutAndWorkbookAndWhatItRefuses) {
     EXPECT_TRUE(PdfReadsClean(pdf));
     EXPECT_GE(PdfInfoField(pdf, QStringLiteral("Pages")).toInt(), 2) << "the 72 seeded banks take more than a page";
     EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Producer")).startsWith(QStringLiteral("Brisol ERP -")));
-    EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Title")).startsWith(QStringLiteral("Banco"))) << "the class's caption";
+    EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Title")).startsWith(QStringLiteral("Banco")))
+        << "the class's caption";
 
     run = Lista({db, QStringLiteral("TBanco"), xlsx});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
@@ -51,8 +52,12 @@ TEST(ListaTool, TheBanksAsPrintoutAndWorkbookAndWhatItRefuses) {
     const std::vector<Case> cases = {
         {"no such class", {db, QStringLiteral("TNoExiste"), xlsx}, 2},
         {"no such filter", {db, QStringLiteral("TBanco"), xlsx, QStringLiteral("Filtro que no existe")}, 2},
-        {"an output that is neither PDF nor workbook", {db, QStringLiteral("TBanco"), dir.filePath(QStringLiteral("b.txt"))}, 1},
-        {"a folder in the workbook's place", {db, QStringLiteral("TBanco"), dir.filePath(QStringLiteral("carpeta.xlsx"))}, 1},
+        {"an output that is neither PDF nor workbook",
+         {db, QStringLiteral("TBanco"), dir.filePath(QStringLiteral("b.txt"))},
+         1},
+        {"a folder in the workbook's place",
+         {db, QStringLiteral("TBanco"), dir.filePath(QStringLiteral("carpeta.xlsx"))},
+         1},
     };
     QFile kept(xlsx);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -76,7 +76,8 @@ TEST_F(Lookup, SearchFieldsAndTheKeyConditionOfEachKind) {
     EXPECT_EQ(InitialSearchField(*o, fields), 0);
     TSystemObjectQuery query(o.get());
     query.SelectClass(o->ClassName(), 1);
-    const QString city = query.GetAlias(dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))->GetLinkedObject());
+    const QString city = query.GetAlias(
+        dynamic_cast<TLinkedObjectProperty*>(o->PropertyByName(QStringLiteral("CIUDAD")))->GetLinkedObject());
     struct Case {
         int field;
         const char* key;
@@ -101,7 +102,8 @@ TEST_F(Lookup, SearchFieldsAndTheKeyConditionOfEachKind) {
         SCOPED_TRACE(std::string(k.key));
         EXPECT_EQ(LookupKeyCondition(*o, query, fields[k.field], QString::fromUtf8(k.key)), k.expected);
     }
-    EXPECT_TRUE(LookupKeyCondition(*o, query, fields[8], QStringLiteral("nac")).contains(QStringLiteral(".\"DENOMINACION\") LIKE '%NAC%'")));
+    EXPECT_TRUE(LookupKeyCondition(*o, query, fields[8], QStringLiteral("nac"))
+                    .contains(QStringLiteral(".\"DENOMINACION\") LIKE '%NAC%'")));
 }
 
 TEST_F(Lookup, FewRowsAreSearchedAtOnceAndALinkFieldSearchesTheReferencedRows) {
@@ -121,11 +123,16 @@ TEST_F(Lookup, FewRowsAreSearchedAtOnceAndALinkFieldSearchesTheReferencedRows) {
 }
 
 TEST_F(Lookup, TheCallersConditionKeepsItsOrAndTheKeyItsPercentSign) {
-    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('BORRADO', 'Borrado 50%', 900, 'D')"));
-    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('CINCUENTA', 'Descuento 50%', 901, 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('QUINIENTOS', 'Descuento 500', 902, 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('GUION', 'Tasa_1', 903, 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('SINGUION', 'TasaX1', 904, 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('BORRADO', 'Borrado 50%', 900, 'D')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('CINCUENTA', 'Descuento 50%', 901, 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('QUINIENTOS', 'Descuento 500', 902, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('GUION', 'Tasa_1', 903, 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO B_EMPLEADOS (UUID, NOMBRE, LEGAJO, ESTADO) VALUES ('SINGUION', 'TasaX1', 904, 'A')"));
     struct Case {
         const char* condition;
         const char* key;

@@ -33,12 +33,12 @@ protected:
     // A table whose deletions the database refuses.
     void Refuse(const QString& table) {
         db.Exec("CREATE EXCEPTION E_NB_" + table + " 'no se borra'");
-        db.Exec("CREATE TRIGGER T_NB_" + table + " FOR " + table +
-                " BEFORE DELETE AS BEGIN EXCEPTION E_NB_" + table + "; END");
+        db.Exec("CREATE TRIGGER T_NB_" + table + " FOR " + table + " BEFORE DELETE AS BEGIN EXCEPTION E_NB_" + table +
+                "; END");
     }
     void Numbering(const QString& uuid, const QString& key, const QString& number, const QString& estado = "A") {
-        db.Exec("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO) VALUES ('" + uuid + "', '" + key + "', " + number +
-                ", '" + estado + "')");
+        db.Exec("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO) VALUES ('" + uuid + "', '" + key + "', " +
+                number + ", '" + estado + "')");
     }
     TSystemModuleItem item;
     std::unique_ptr<TdmTarvelo> module;
@@ -84,9 +84,12 @@ TEST_F(Maintenance, PurgingADeletedUserAndProfileTakesTheirLinksWithThem) {
     Row("USUARIOS", "ANA", "A");
     db.Exec("INSERT INTO USUARIOS_PERFILES (UUID_USUARIO, UUID_PERFIL, ESTADO) VALUES ('PEPE', 'ADMINS', 'A')");
     db.Exec("INSERT INTO USUARIOS_PERFILES (UUID_USUARIO, UUID_PERFIL, ESTADO) VALUES ('ANA', 'ADMINS', 'A')");
-    db.Exec("INSERT INTO GRUPOS_DE_TRABAJO_INTEGR (UUID, ESTADO, GRUPO_UUID, USUARIO_UUID) VALUES ('G1', 'A', 'GT', 'PEPE')");
-    db.Exec("INSERT INTO USUARIOS_GRUPOS_INTEGRANTES (UUID, ESTADO, GRUPO_UUID, USUARIO_UUID) VALUES ('I1', 'A', 'UG', 'PEPE')");
-    db.Exec("INSERT INTO USUARIOS_GRUPOS_INTEGRANTES (UUID, ESTADO, GRUPO_UUID, USUARIO_UUID) VALUES ('I2', 'A', 'UG', 'ANA')");
+    db.Exec(
+        "INSERT INTO GRUPOS_DE_TRABAJO_INTEGR (UUID, ESTADO, GRUPO_UUID, USUARIO_UUID) VALUES ('G1', 'A', 'GT', 'PEPE')");
+    db.Exec(
+        "INSERT INTO USUARIOS_GRUPOS_INTEGRANTES (UUID, ESTADO, GRUPO_UUID, USUARIO_UUID) VALUES ('I1', 'A', 'UG', 'PEPE')");
+    db.Exec(
+        "INSERT INTO USUARIOS_GRUPOS_INTEGRANTES (UUID, ESTADO, GRUPO_UUID, USUARIO_UUID) VALUES ('I2', 'A', 'UG', 'ANA')");
     db.Exec("INSERT INTO PERFILES_DE_USUARIOS (UUID, NOMBRE, ESTADO) VALUES ('VIEJO', 'Viejo', 'D')");
     db.Exec("INSERT INTO PERFILES_TAREAS (UUID_PERFIL, UUID_TAREA, ESTADO) VALUES ('VIEJO', 'ALTA', 'A')");
     db.Exec("INSERT INTO PERFILES_TAREAS (UUID_PERFIL, UUID_TAREA, ESTADO) VALUES ('VIEJO', 'BAJA', 'A')");
@@ -99,7 +102,8 @@ TEST_F(Maintenance, PurgingADeletedUserAndProfileTakesTheirLinksWithThem) {
     EXPECT_EQ(db.Column("SELECT UUID_USUARIO FROM USUARIOS_PERFILES ORDER BY 1"), QStringList({"ADMIN", "ANA"}));
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM GRUPOS_DE_TRABAJO_INTEGR"), 0);
     EXPECT_EQ(db.Column("SELECT UUID FROM USUARIOS_GRUPOS_INTEGRANTES"), QStringList({"I2"}));
-    EXPECT_EQ(db.Column("SELECT TRIM(UUID_PERFIL) || ':' || TRIM(UUID_TAREA) FROM PERFILES_TAREAS"), QStringList({"ADMINS:ALTA"}));
+    EXPECT_EQ(db.Column("SELECT TRIM(UUID_PERFIL) || ':' || TRIM(UUID_TAREA) FROM PERFILES_TAREAS"),
+              QStringList({"ADMINS:ALTA"}));
     EXPECT_EQ(db.Column("SELECT UUID FROM PERFILES_DE_USUARIOS"), QStringList({"ADMINS"}));
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM NUMERACION"), 0);
     // the table the database lacks was skipped with a trace
@@ -209,10 +213,10 @@ TEST_F(Maintenance, OnlyAdministratorsMayRepairOrPurge) {
         const char* why;
     } users[] = {{"", "nobody logged in"}, {"PEPE", "not a member"}, {"BAJA", "a deleted membership"}};
     const std::vector<void (TdmTarvelo::*)()> methods = {
-        &TdmTarvelo::EliminarNumeradoresDuplicados,        &TdmTarvelo::EliminarTodosBorrados,
-        &TdmTarvelo::EliminarEmpleadosBorrados,            &TdmTarvelo::EliminarConceptosBorrados,
-        &TdmTarvelo::EliminarLiquidacionesBorradas,        &TdmTarvelo::EliminarLiquidacionesF931Borradas,
-        &TdmTarvelo::EliminarLiquidacionesLSDBorradas,     &TdmTarvelo::EliminarOrdenesDePagoDeHaberesBorradas};
+        &TdmTarvelo::EliminarNumeradoresDuplicados,    &TdmTarvelo::EliminarTodosBorrados,
+        &TdmTarvelo::EliminarEmpleadosBorrados,        &TdmTarvelo::EliminarConceptosBorrados,
+        &TdmTarvelo::EliminarLiquidacionesBorradas,    &TdmTarvelo::EliminarLiquidacionesF931Borradas,
+        &TdmTarvelo::EliminarLiquidacionesLSDBorradas, &TdmTarvelo::EliminarOrdenesDePagoDeHaberesBorradas};
     for (const auto& u : users) {
         SCOPED_TRACE(u.why);
         db.Manager().OperatorUuid = u.user;

@@ -145,49 +145,50 @@ TEST_F(MenuTree, TheWholeTreeInTheModulesOrder) {
     BuildDesktop();
     QString users;
     for (const QString& e : UsersEntries()) users += "  " + e + "\n";
-    const QString expected = QString::fromUtf8(
-        "Archivo\n") + users + QString::fromUtf8(
-        "  Configurar Accesos Rápidos\n"
-        "  Configuración\n"
-        "    Configuración del Backup\n"
-        "    Configuración de Envío de Mails\n"
-        "    Numeración del Sistema\n"
-        "    Esquema de Colores\n"
-        "      Azul\n"
-        "      Rojo\n"
-        "      Verde\n"
-        "      Amarillo\n"
-        "      Marron\n"
-        "      Gris\n"
-        "    Impresoras del Equipo\n"
-        "    Diseño de Comprobantes\n"
-        "      Recibo de Sueldo\n"
-        "  Backup del Sistema\n"
-        "  Correcciones\n"
-        "    Eliminar Numeradores Duplicados\n"
-        "    Eliminar Definitivamente Todos los Registros Borrados\n"
-        "  Chat del Sistema\n"
-        "  Salir\n"
-        "Ayuda\n"
-        "  Acerca De\n"
-        "Tablas\n"
-        "  Empresas\n  Ganancias\n  Bancos y Sucursales\n  Tipos de Cuentas Bancarias\n  Actividad\n"
-        "  Calificaciones\n  Tareas\n  Sectores\n  Modalidades\n  Sindicatos\n  Condición\n  Siniestrado\n"
-        "  Obras Sociales\n  Situaciones de revista\n  Tipo de Empleador\n  Zona\n  Paises\n  Provincias\n"
-        "  Ciudades\n"
-        "Liquidación\n"
-        "  Liquidaciones\n  Alta de Liquidación\n  Empleados\n  Conceptos\n  Deducciones\n  Variables\n"
-        "  Agregado de Conceptos a Empleados\n  Borrado de Conceptos a Empleados\n"
-        "AFIP\n"
-        "  Liquidaciones F931\n  Alta de Liquidación F931\n  Liquidaciones LSD\n  Alta de Liquidación LSD\n"
-        "  Conceptos F931\n  Conceptos LSD\n"
-        "Pagos\n"
-        "  Ordenes de Pago de Haberes\n  Alta de Ordenes de Pago de Haberes\n"
-        "Reportes\n"
-        "  Recibos de Sueldo\n  Detalle Recibos de Sueldo\n  Asistencia de Empleados\n"
-        "Agenda\n"
-        "  Grupos de Usuarios\n  Grupos de Trabajo\n  Registros de Agenda\n  Tareas de Agenda\n"
-        "  Alta de Tarea de Agenda\n  Agenda Personal\n  Emails\n");
+    const QString expected =
+        QString::fromUtf8("Archivo\n") + users +
+        QString::fromUtf8(
+            "  Configurar Accesos Rápidos\n"
+            "  Configuración\n"
+            "    Configuración del Backup\n"
+            "    Configuración de Envío de Mails\n"
+            "    Numeración del Sistema\n"
+            "    Esquema de Colores\n"
+            "      Azul\n"
+            "      Rojo\n"
+            "      Verde\n"
+            "      Amarillo\n"
+            "      Marron\n"
+            "      Gris\n"
+            "    Impresoras del Equipo\n"
+            "    Diseño de Comprobantes\n"
+            "      Recibo de Sueldo\n"
+            "  Backup del Sistema\n"
+            "  Correcciones\n"
+            "    Eliminar Numeradores Duplicados\n"
+            "    Eliminar Definitivamente Todos los Registros Borrados\n"
+            "  Chat del Sistema\n"
+            "  Salir\n"
+            "Ayuda\n"
+            "  Acerca De\n"
+            "Tablas\n"
+            "  Empresas\n  Ganancias\n  Bancos y Sucursales\n  Tipos de Cuentas Bancarias\n  Actividad\n"
+            "  Calificaciones\n  Tareas\n  Sectores\n  Modalidades\n  Sindicatos\n  Condición\n  Siniestrado\n"
+            "  Obras Sociales\n  Situaciones de revista\n  Tipo de Empleador\n  Zona\n  Paises\n  Provincias\n"
+            "  Ciudades\n"
+            "Liquidación\n"
+            "  Liquidaciones\n  Alta de Liquidación\n  Empleados\n  Conceptos\n  Deducciones\n  Variables\n"
+            "  Agregado de Conceptos a Empleados\n  Borrado de Conceptos a Empleados\n"
+            "AFIP\n"
+            "  Liquidaciones F931\n  Alta de Liquidación F931\n  Liquidaciones LSD\n  Alta de Liquidación LSD\n"
+            "  Conceptos F931\n  Conceptos LSD\n"
+            "Pagos\n"
+            "  Ordenes de Pago de Haberes\n  Alta de Ordenes de Pago de Haberes\n"
+            "Reportes\n"
+            "  Recibos de Sueldo\n  Detalle Recibos de Sueldo\n  Asistencia de Empleados\n"
+            "Agenda\n"
+            "  Grupos de Usuarios\n  Grupos de Trabajo\n  Registros de Agenda\n  Tareas de Agenda\n"
+            "  Alta de Tarea de Agenda\n  Agenda Personal\n  Emails\n");
     EXPECT_EQ(TreeText(window->menuBar()->actions(), 0).toStdString(), expected.toStdString());
 }
 
@@ -271,9 +272,12 @@ TEST_F(MenuTree, QuickAccessRowsOrderTheButtonsAndUnknownEventsAreSkipped) {
         int order;
         const char* estado;
     } rows[] = {
-        {"U1", "@BrowseClass:TConcepto", 3, "A"}, {"U1", "IrAChat", 0, "A"},
-        {"U1", "NoExisteMas", 1, "A"},            {"U1", "@BrowseClass:TPersonal", 2, "A"},
-        {"U1", "@BrowseClass:TEmpresa", 4, "D"},  {"U2", "DoOnAgendaPersonal", 0, "A"},
+        {"U1", "@BrowseClass:TConcepto", 3, "A"},
+        {"U1", "IrAChat", 0, "A"},
+        {"U1", "NoExisteMas", 1, "A"},
+        {"U1", "@BrowseClass:TPersonal", 2, "A"},
+        {"U1", "@BrowseClass:TEmpresa", 4, "D"},
+        {"U2", "DoOnAgendaPersonal", 0, "A"},
         {"U3", "NoExisteMas", 0, "A"},
     };
     for (const auto& r : rows)
@@ -289,9 +293,10 @@ TEST_F(MenuTree, QuickAccessRowsOrderTheButtonsAndUnknownEventsAreSkipped) {
         {"U1", {"Main:Chat", "Estandar:Empleados,Conceptos"}},
         {"U2", {"Main:Agenda Personal"}},
         {"U3", {}},  // only events no button has: an empty toolbar area
-        {"U4", {"Estandar:Conceptos,Empleados,Empresas,Liquidaciones,Liquidaciones F931,Liquidaciones LSD,"
-                "Ordenes de Pago de Haberes",
-                "Main:Chat,Alta de Tarea,Agenda Personal"}},
+        {"U4",
+         {"Estandar:Conceptos,Empleados,Empresas,Liquidaciones,Liquidaciones F931,Liquidaciones LSD,"
+          "Ordenes de Pago de Haberes",
+          "Main:Chat,Alta de Tarea,Agenda Personal"}},
     };
     SystemModuleManager().RegisterModuleActions();
     for (const auto& c : cases) {
@@ -375,10 +380,12 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
     const QStringList users = UsersEntries();
     const QMap<QString, QString> special = {
         {"Configurar Accesos Rápidos", ""},
-        {"Azul", "Se registró la solicitud de cambio de esquema de colores activando el color Azul.\rReinicie el "
-                 "sistema para ver el cambio."},
-        {"Gris", "Se registró la solicitud de cambio de esquema de colores activando el color Gris.\rReinicie el "
-                 "sistema para ver el cambio."},
+        {"Azul",
+         "Se registró la solicitud de cambio de esquema de colores activando el color Azul.\rReinicie el "
+         "sistema para ver el cambio."},
+        {"Gris",
+         "Se registró la solicitud de cambio de esquema de colores activando el color Gris.\rReinicie el "
+         "sistema para ver el cambio."},
         {"Eliminar Numeradores Duplicados", "Proceso completado.\rSe han eliminado 0 claves."},
         {"Eliminar Definitivamente Todos los Registros Borrados",
          "Proceso completado.\rSe han eliminado definitivamente 0 registros."},
@@ -408,9 +415,8 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
         // the record and process windows a class of this program opens
         QList<TfrmBase*> opened;
         for (QWidget* w : DockedForms())
-            if (!before.contains(w) &&
-                (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w) || qobject_cast<TfrmChat*>(w) ||
-                 qobject_cast<TfrmEditorComprobante*>(w)))
+            if (!before.contains(w) && (qobject_cast<TfrmObjectWindow*>(w) || qobject_cast<TfrmRunProcess*>(w) ||
+                                        qobject_cast<TfrmChat*>(w) || qobject_cast<TfrmEditorComprobante*>(w)))
                 opened << qobject_cast<TfrmBase*>(w);
         if (!opened.isEmpty()) {
             EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();
@@ -555,12 +561,14 @@ TEST_F(MenuTree, EachEntryHasAPictureOfItsOwnFromTheIconTheme) {
             }
         }
         const QImage image = actions->Image16(imageIndex).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QString key = QString::number(imageIndex) + "|" +
-                            QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(image.constBits()),
-                                                           image.sizeInBytes()).toHex());
+        const QString key =
+            QString::number(imageIndex) + "|" +
+            QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()).toHex());
         // the same shared index is the same picture by design; another index must differ
         for (auto it = bySharedPicture.constBegin(); it != bySharedPicture.constEnd(); ++it)
-            if (it.key().section('|', 1) == key.section('|', 1) && it.key().section('|', 0, 0) != key.section('|', 0, 0))
+            if (it.key().section('|', 1) == key.section('|', 1) &&
+                it.key().section('|', 0, 0) != key.section('|', 0, 0))
                 repeated << entry + " = " + it.value();
         if (!bySharedPicture.contains(key)) bySharedPicture.insert(key, entry);
     };

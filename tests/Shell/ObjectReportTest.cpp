@@ -204,9 +204,9 @@ TEST_F(ObjectReport, WaitingForTheFilterAndWithoutAutoRun) {
         int builds, pages;
     };
     // waiting, the report is shown as it stands: its headers and no row
-    for (const Case& c : {Case{"waits: nothing until Filtrar", true, true, 0, 1},
-                          Case{"no auto run: built, not shown", false, false, 1, 0},
-                          Case{"neither", false, true, 1, 1}}) {
+    for (const Case& c :
+         {Case{"waits: nothing until Filtrar", true, true, 0, 1},
+          Case{"no auto run: built, not shown", false, false, 1, 0}, Case{"neither", false, true, 1, 1}}) {
         SCOPED_TRACE(c.name);
         reportTrace = TReportTrace();
         TrFiltrado::wait = c.wait;

@@ -114,7 +114,9 @@ public:
     void BeforeSave(bool&) override {
         if (trace.beforeSave) trace.beforeSave();
     }
-    void TableChanged(const QString& table) override { trace.tablesChanged << Caption + "/" + QString::number(WindowMode) + table; }
+    void TableChanged(const QString& table) override {
+        trace.tablesChanged << Caption + "/" + QString::number(WindowMode) + table;
+    }
 };
 
 // Replacement chains: A creates B, B creates C; A edits as B, B as C; C views as D, D as C.
@@ -402,8 +404,9 @@ TEST_F(ObjectWindows, SaveWritesOnceBroadcastsAndCloses) {
 // data, the recovery copy kept, nothing broadcast.
 TEST_F(ObjectWindows, ARefusedSaveKeepsTheWindowAndTheCopy) {
     db.Exec("CREATE EXCEPTION W_NO_ROTO 'La cosa no se puede grabar'");
-    db.Exec("CREATE TRIGGER W_COSAS_NO FOR W_COSAS BEFORE INSERT OR UPDATE AS BEGIN "
-            "IF (NEW.NOMBRE = 'Rota') THEN EXCEPTION W_NO_ROTO; END");
+    db.Exec(
+        "CREATE TRIGGER W_COSAS_NO FOR W_COSAS BEFORE INSERT OR UPDATE AS BEGIN "
+        "IF (NEW.NOMBRE = 'Rota') THEN EXCEPTION W_NO_ROTO; END");
     module->ViewObject(TwCosa::StaticClass(), "K1", -1, false, 0);
     for (TItemWindowKind kind : {TItemWindowKind::Create, TItemWindowKind::Update}) {
         SCOPED_TRACE(static_cast<int>(kind));
@@ -570,8 +573,8 @@ TEST_F(ObjectWindows, TheActionsManagersToolbarStyle) {
         int height;  // 0: as designed
     };
     const std::vector<Case> cases = {
-        {0, 16, Qt::ToolButtonTextBesideIcon, 0},  {1, 16, Qt::ToolButtonTextBesideIcon, 0},
-        {2, 32, Qt::ToolButtonIconOnly, 50},       {3, 32, Qt::ToolButtonTextUnderIcon, 56},
+        {0, 16, Qt::ToolButtonTextBesideIcon, 0}, {1, 16, Qt::ToolButtonTextBesideIcon, 0},
+        {2, 32, Qt::ToolButtonIconOnly, 50},      {3, 32, Qt::ToolButtonTextUnderIcon, 56},
         {7, 16, Qt::ToolButtonTextBesideIcon, 0},
     };
     const QPixmap print32 = ResizedModulePicture(ModulePicture("JVOBJECTLISTPRINT", 16), 32);
@@ -588,8 +591,10 @@ TEST_F(ObjectWindows, TheActionsManagersToolbarStyle) {
             EXPECT_EQ(bar->iconSize(), QSize(c.icons, c.icons));
             QList<QToolButton*> buttons;
             for (QToolButton* b : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
-                if (b->objectName() != "qt_toolbar_ext_button" && b->defaultAction() != nullptr) buttons << b;
-                else if (b->objectName().startsWith("btContextual")) buttons << b;
+                if (b->objectName() != "qt_toolbar_ext_button" && b->defaultAction() != nullptr)
+                    buttons << b;
+                else if (b->objectName().startsWith("btContextual"))
+                    buttons << b;
             ASSERT_FALSE(buttons.isEmpty());
             for (QToolButton* b : buttons) {
                 EXPECT_EQ(b->toolButtonStyle(), c.buttons) << b->text().toStdString();
@@ -606,7 +611,8 @@ TEST_F(ObjectWindows, TheActionsManagersToolbarStyle) {
         ASSERT_NE(first, nullptr);
         const QPixmap shown = first->icon().pixmap(first->iconSize());
         if (c.icons == 32) {
-            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32), print32.toImage().convertToFormat(QImage::Format_ARGB32));
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+                      print32.toImage().convertToFormat(QImage::Format_ARGB32));
         }
         update->ForceClose();
         Flush();
@@ -682,7 +688,8 @@ TEST_F(ObjectWindows, NumberingEditorContinuesTheSequence) {
     EXPECT_EQ(next(), "1");
     const QString key = db.Scalar("SELECT UUID FROM NUMERACION WHERE CLAVE='Recibo de Ventana'").trimmed();
     // the list shows the counters an operator may change, not the program's own ('F')
-    db.Exec("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('NUM-INTERNO', 'Interno', 7, 'A', 'F')");
+    db.Exec(
+        "INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('NUM-INTERNO', 'Interno', 7, 'A', 'F')");
     {
         auto* list = new TfrmBrowseClass;
         list->SetModule(module.get());
@@ -697,7 +704,8 @@ TEST_F(ObjectWindows, NumberingEditorContinuesTheSequence) {
         TValue number;
         const char* nextNumber;
     };
-    for (const Case& c : {Case{TValue(99.0), "100"}, Case{TValue(2500000000.0), "2500000001"}, Case{TValue(), nullptr}}) {
+    for (const Case& c :
+         {Case{TValue(99.0), "100"}, Case{TValue(2500000000.0), "2500000001"}, Case{TValue(), nullptr}}) {
         SCOPED_TRACE(c.nextNumber ? c.nextNumber : "empty");
         shell.Clear();
         module->UpdateObject(TNumeracionSistema::StaticClass(), key, -1, false, 0);

@@ -45,8 +45,9 @@ public:
         m->OperatorUuid = QStringLiteral("ADMIN");
         m->OperatorLogin = QStringLiteral("A");
         m->SessionUuid = QStringLiteral("SESION0000000000000001");
-        db_.Exec("INSERT INTO SESIONES_DE_USUARIOS (UUID, USUARIO_UUID, COMIENZO, ESTADO) VALUES "
-                 "('SESION0000000000000001', 'ADMIN', CURRENT_TIMESTAMP, 'A')");
+        db_.Exec(
+            "INSERT INTO SESIONES_DE_USUARIOS (UUID, USUARIO_UUID, COMIENZO, ESTADO) VALUES "
+            "('SESION0000000000000001', 'ADMIN', CURRENT_TIMESTAMP, 'A')");
         return true;
     }
 
@@ -121,9 +122,9 @@ TEST_F(ProgramRun, AnAcceptedLoginRunsTheDesktopInOrderAndClosingEndsTheSession)
         return 0;
     };
     EXPECT_EQ(RunProgram(hooks), 0);
-    EXPECT_EQ(g_steps, QStringList({"InitializeModule", "login", "RegisterActions", "actions", "menu", "toolbar",
-                                    "SessionStart", "StartModules", "loop", "SessionEnd", "StopModules",
-                                    "FinalizeModule", "FinalizeModules"}));
+    EXPECT_EQ(g_steps,
+              QStringList({"InitializeModule", "login", "RegisterActions", "actions", "menu", "toolbar", "SessionStart",
+                           "StartModules", "loop", "SessionEnd", "StopModules", "FinalizeModule", "FinalizeModules"}));
     EXPECT_EQ(caption, "Tarvelo");  // the payroll module named the program during the check
     EXPECT_EQ(status, "Usuario: A|9.8.7");
     EXPECT_EQ(menus, 8);  // Archivo, Ayuda, Tablas, Liquidación, AFIP, Pagos, Reportes, Agenda

@@ -285,9 +285,9 @@ TEST_F(RunProcess, FieldsByKind) {
         int row;
     };
     const std::vector<Case> cases = {
-        {"NOMBRE", TFilterFieldKind::Text, 0},   {"DESDE", TFilterFieldKind::Integer, 1},
-        {"FECHA", TFilterFieldKind::Date, 2},    {"ACTIVO", TFilterFieldKind::Boolean, 3},
-        {"TIPO", TFilterFieldKind::Code, 4},     {"SUELDO", TFilterFieldKind::Decimal, 5},
+        {"NOMBRE", TFilterFieldKind::Text, 0}, {"DESDE", TFilterFieldKind::Integer, 1},
+        {"FECHA", TFilterFieldKind::Date, 2},  {"ACTIVO", TFilterFieldKind::Boolean, 3},
+        {"TIPO", TFilterFieldKind::Code, 4},   {"SUELDO", TFilterFieldKind::Decimal, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

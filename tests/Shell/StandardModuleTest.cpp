@@ -177,10 +177,9 @@ TEST_F(StandardModule, MovingTheSelectedEntry) {
         int to;
         const char* order;
     } cases[] = {
-        {"first", 2, 0, "CABD"},    {"first", 0, 0, "ABCD"},   {"previous", 0, 0, "ABCD"},
-        {"previous", 3, 2, "ABDC"}, {"next", 2, 3, "ABDC"},    {"next", 3, 3, "ABCD"},
-        {"next", 1, 2, "ACBD"},     {"last", 0, 3, "BCDA"},    {"last", 3, 3, "ABCD"},
-        {"first", -1, -1, "ABCD"},  {"last", 9, -1, "ABCD"},
+        {"first", 2, 0, "CABD"}, {"first", 0, 0, "ABCD"},   {"previous", 0, 0, "ABCD"}, {"previous", 3, 2, "ABDC"},
+        {"next", 2, 3, "ABDC"},  {"next", 3, 3, "ABCD"},    {"next", 1, 2, "ACBD"},     {"last", 0, 3, "BCDA"},
+        {"last", 3, 3, "ABCD"},  {"first", -1, -1, "ABCD"}, {"last", 9, -1, "ABCD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.move) + " " + std::to_string(c.from));
@@ -206,8 +205,10 @@ TEST_F(StandardModule, TheQuickAccessWindowSavesTheUsersRows) {
     TSystemActionsManager actions;
     for (const TSystemToolbarItem& t : Buttons())
         actions.AddToolbarItem(t.caption, t.hint, t.eventKey, 0, nullptr, -1, t.group);
-    db.Exec("INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ORDEN, ESTADO) VALUES ('R1', 'PEPE', '@Empresas', 5, 'A')");
-    db.Exec("INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ORDEN, ESTADO) VALUES ('R2', 'ANA', '@Chat', 0, 'A')");
+    db.Exec(
+        "INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ORDEN, ESTADO) VALUES ('R1', 'PEPE', '@Empresas', 5, 'A')");
+    db.Exec(
+        "INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ORDEN, ESTADO) VALUES ('R2', 'ANA', '@Chat', 0, 'A')");
     {
         auto* form = new TfrmConfiguracionAccesosRapidos("PEPE");
         QPointer<TfrmConfiguracionAccesosRapidos> guard = form;
@@ -224,9 +225,11 @@ TEST_F(StandardModule, TheQuickAccessWindowSavesTheUsersRows) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(guard.isNull());
     }
-    EXPECT_EQ(db.Column("SELECT EVENT || ':' || ORDEN || ':' || ESTADO FROM CONFIGURACION_USR_TLB WHERE USUARIO='PEPE'"),
-              QStringList({"@Empresas:0:A"}));
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_USR_TLB WHERE USUARIO='ANA'"), 1);  // another user's rows stay
+    EXPECT_EQ(
+        db.Column("SELECT EVENT || ':' || ORDEN || ':' || ESTADO FROM CONFIGURACION_USR_TLB WHERE USUARIO='PEPE'"),
+        QStringList({"@Empresas:0:A"}));
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_USR_TLB WHERE USUARIO='ANA'"),
+              1);  // another user's rows stay
     {
         auto* form = new TfrmConfiguracionAccesosRapidos("PEPE");
         form->List()->setCurrentRow(3);
@@ -249,7 +252,8 @@ TEST_F(StandardModule, TheQuickAccessWindowSavesTheUsersRows) {
     EXPECT_TRUE(TSystemActionsManager::QuickAccessEvents("PEPE").isEmpty());  // every button again
 
     // a save the database refuses: nothing lost, the window stays open
-    db.Exec("INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ORDEN, ESTADO) VALUES ('R3', 'PEPE', '@Chat', 0, 'A')");
+    db.Exec(
+        "INSERT INTO CONFIGURACION_USR_TLB (UUID, USUARIO, EVENT, ORDEN, ESTADO) VALUES ('R3', 'PEPE', '@Chat', 0, 'A')");
     db.Exec("CREATE EXCEPTION E_NO_TLB 'sin accesos'");
     db.Exec("CREATE TRIGGER T_NO_TLB FOR CONFIGURACION_USR_TLB BEFORE INSERT AS BEGIN EXCEPTION E_NO_TLB; END");
     auto* form = new TfrmConfiguracionAccesosRapidos("PEPE");
@@ -259,7 +263,8 @@ TEST_F(StandardModule, TheQuickAccessWindowSavesTheUsersRows) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(guard.isNull());
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors()[0].startsWith(QString::fromUtf8("No se pudo guardar la configuración de accesos rápidos.")));
+    EXPECT_TRUE(
+        shell.Errors()[0].startsWith(QString::fromUtf8("No se pudo guardar la configuración de accesos rápidos.")));
     EXPECT_EQ(db.Column("SELECT UUID FROM CONFIGURACION_USR_TLB WHERE USUARIO='PEPE'"), QStringList({"R3"}));
     form->BtCancelClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -97,7 +97,8 @@ TEST_F(Startup, ADatabaseHeldByAnotherProgramIsToldAfterTheFourLines) {
         TFbAttachment::CreateDatabase(params, false)->Detach();
     }
     QProcess holder;
-    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    holder.start(QStringLiteral("isql-fb"),
+                 {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("SELECT 'ABIERTA' FROM RDB$DATABASE;\n");
     QByteArray seen;

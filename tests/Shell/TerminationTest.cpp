@@ -178,7 +178,8 @@ TEST_F(Termination, AnUnsavedEditKeepsTheProgramAndItsSaveIsStored) {
         TChild child(QStringLiteral("edit"), db);
         ASSERT_TRUE(child.WaitFor("RUNNING", 120000)) << child.seen.toStdString();
         child.Signal(SIGTERM);
-        ASSERT_TRUE(child.WaitFor("ERROR Antes de salir de la aplicación es necesario que cierre todas las ventanas", 10000))
+        ASSERT_TRUE(
+            child.WaitFor("ERROR Antes de salir de la aplicación es necesario que cierre todas las ventanas", 10000))
             << child.seen.toStdString();
         ASSERT_TRUE(child.WaitFor("SAVED", 10000)) << child.seen.toStdString();
         EXPECT_EQ(child.process.state(), QProcess::Running);

@@ -95,12 +95,19 @@ TEST(FixedWidth, NumbersCodesTextsAndFlagsKeepTheirWidthAndRefuseWhatDoesNotFit)
         {"empty code", [](TFixedWidthRecord& r) { r.Code(5, QString(), 2); }, "00", ""},
         {"code with a letter", [](TFixedWidthRecord& r) { r.Code(7, QStringLiteral("1A"), 3); }, "000",
          "7:código no numérico"},
-        {"code too wide", [](TFixedWidthRecord& r) { r.Code(5, QStringLiteral("123"), 2); }, "00", "5:excede el ancho de 2"},
+        {"code too wide", [](TFixedWidthRecord& r) { r.Code(5, QStringLiteral("123"), 2); }, "00",
+         "5:excede el ancho de 2"},
         {"text", [](TFixedWidthRecord& r) { r.Text(2, QStringLiteral("PEÑA"), 6); }, "PEÑA  ", ""},
         {"text cut", [](TFixedWidthRecord& r) { r.Text(2, QStringLiteral("ABCDEFGH"), 6); }, "ABCDEF", ""},
-        {"flags", [](TFixedWidthRecord& r) { r.Flag(3, true); r.Flag(4, false); }, "10", ""},
+        {"flags",
+         [](TFixedWidthRecord& r) {
+             r.Flag(3, true);
+             r.Flag(4, false);
+         },
+         "10", ""},
         {"constant", [](TFixedWidthRecord& r) { r.Constant(15, QStringLiteral("000000,00")); }, "000000,00", ""},
-        {"raw with fault", [](TFixedWidthRecord& r) { r.Raw(1, QStringLiteral("123"), 11, QStringLiteral("CUIL inválido")); },
+        {"raw with fault",
+         [](TFixedWidthRecord& r) { r.Raw(1, QStringLiteral("123"), 11, QStringLiteral("CUIL inválido")); },
          "00000000123", "1:CUIL inválido"},
     };
     for (const Case& c : cases) {
@@ -113,7 +120,9 @@ TEST(FixedWidth, NumbersCodesTextsAndFlagsKeepTheirWidthAndRefuseWhatDoesNotFit)
     }
     TFixedWidthRecord r;
     r.Text(1, QStringLiteral("Ñandú"), 6);
-    EXPECT_EQ(r.Latin1(), QByteArray("\xD1" "and\xFA" " "));
+    EXPECT_EQ(r.Latin1(), QByteArray("\xD1"
+                                     "and\xFA"
+                                     " "));
 }
 
 TEST(Cbu, TwentyTwoDigitsWithBothCheckDigits) {
@@ -124,21 +133,28 @@ TEST(Cbu, TwentyTwoDigitsWithBothCheckDigits) {
     // 2850590-9: 2*7+8+5*3+0+5*7+9+0 = 81, 10-1 = 9; 4009041813520-1: weighted sum 139, 10-9 = 1.
     // 0170099-2: 58 gives 2; 2000006779737-0: 230 gives 0 (ten gives 0).
     const Case cases[] = {
-        {"2850590940090418135201", true},  {"0170099220000067797370", true},
+        {"2850590940090418135201", true},
+        {"0170099220000067797370", true},
         {"2850590840090418135201", false},  // bank block's check digit wrong
         {"2850590940090418135202", false},  // account block's check digit wrong
         {"2850590940090418135210", false},  // two digits swapped in the account
-        {"285059094009041813520", false},   {"28505909400904181352011", false},
-        {"28505909-40090418135201", false}, {"2850590940090418135 01", false},
+        {"285059094009041813520", false},
+        {"28505909400904181352011", false},
+        {"28505909-40090418135201", false},
+        {"2850590940090418135 01", false},
         {"", false},
         // a block of zeros has a check digit that fits, yet names no bank or no account
-        {"0000000000000000000000", false},  {"0000000040090418135201", false},
+        {"0000000000000000000000", false},
+        {"0000000040090418135201", false},
         {"2850590900000000000000", false},
     };
     for (const Case& c : cases) EXPECT_EQ(CbuValido(QString::fromLatin1(c.text)), c.valid) << c.text;
-    const Case zeros[] = {{"0000000000000000000000", true}, {"0000000040090418135201", true},
-                          {"2850590900000000000000", true}, {"2850590940090418135201", false},
-                          {"0110000000000000000001", false}, {"000000000000000000000", false},
+    const Case zeros[] = {{"0000000000000000000000", true},
+                          {"0000000040090418135201", true},
+                          {"2850590900000000000000", true},
+                          {"2850590940090418135201", false},
+                          {"0110000000000000000001", false},
+                          {"000000000000000000000", false},
                           {"", false}};
     for (const Case& c : zeros) EXPECT_EQ(CbuConBloqueEnCeros(QString::fromLatin1(c.text)), c.valid) << c.text;
     static const int kWeights[3] = {7, 1, 3};

@@ -23,7 +23,8 @@ TEST(DireccionesEmailTexto, SplitsEveryFieldIntoItsAddressesInOrder) {
     };
     const std::vector<TCase> cases = {
         {"one each", {"ana@sur.com.ar", "luis@sur.com.ar"}, "ana@sur.com.ar, luis@sur.com.ar"},
-        {"two with a slash", {"ana@sur.com.ar", "luis@sur.com.ar / lm@gmail.com"},
+        {"two with a slash",
+         {"ana@sur.com.ar", "luis@sur.com.ar / lm@gmail.com"},
          "ana@sur.com.ar, luis@sur.com.ar, lm@gmail.com"},
         {"slash without blanks", {"a@x.com/b@y.com"}, "a@x.com, b@y.com"},
         {"blanks", {"  a@x.com   b@y.com  "}, "a@x.com, b@y.com"},

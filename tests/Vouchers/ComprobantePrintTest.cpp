@@ -48,10 +48,10 @@ TEST(ComprobanteFit, AjustarTextoAnchoForTheThreeCodesAndAnUnknownOne) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {3, "abcde", 2, "cde"},   {5, "ab", 1, " ab"},     {6, "ab", 1, "  ab"},  {5, "abc", 1, " abc"},
-        {5, "ab", 0, "ab"},       {5, "ab", 2, "   ab"},   {3, "abcde", 0, "abc"}, {3, "abcde", 1, "abc"},
-        {2, "ab", 2, "ab"},       {2, "ab", 1, "ab"},      {0, "ab", 0, ""},       {0, "ab", 2, ""},
-        {-1, "ab", 1, ""},        {5, "ab", 3, ""},        {5, "ab", -1, ""},      {4, "", 2, "    "},
+        {3, "abcde", 2, "cde"}, {5, "ab", 1, " ab"},   {6, "ab", 1, "  ab"},   {5, "abc", 1, " abc"},
+        {5, "ab", 0, "ab"},     {5, "ab", 2, "   ab"}, {3, "abcde", 0, "abc"}, {3, "abcde", 1, "abc"},
+        {2, "ab", 2, "ab"},     {2, "ab", 1, "ab"},    {0, "ab", 0, ""},       {0, "ab", 2, ""},
+        {-1, "ab", 1, ""},      {5, "ab", 3, ""},      {5, "ab", -1, ""},      {4, "", 2, "    "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 '%2' %3").arg(c.width).arg(c.text).arg(c.code).toStdString());
@@ -60,16 +60,31 @@ TEST(ComprobanteFit, AjustarTextoAnchoForTheThreeCodesAndAnUnknownOne) {
 }
 
 TEST_F(ComprobantePrint, EachFreeItemIsWrittenWhereItsPropertiesPutIt) {
-    Set(Free(tiText, "TEXTO"), {{"X", Whole(3)}, {"Y", Whole(4)}, {"W", Whole(10)}, {"A", Whole(2)},
-                                {"FONT", TValue(QStringLiteral("N"))}, {"TEXT", TValue(QStringLiteral("Total"))}});
-    Set(Free(tiTextMemo, "DOS_LINEAS"), {{"X1", Whole(2)}, {"X2", Whole(5)}, {"Y1", Whole(10)}, {"Y2", Whole(12)},
+    Set(Free(tiText, "TEXTO"), {{"X", Whole(3)},
+                                {"Y", Whole(4)},
+                                {"W", Whole(10)},
+                                {"A", Whole(2)},
+                                {"FONT", TValue(QStringLiteral("N"))},
+                                {"TEXT", TValue(QStringLiteral("Total"))}});
+    Set(Free(tiTextMemo, "DOS_LINEAS"), {{"X1", Whole(2)},
+                                         {"X2", Whole(5)},
+                                         {"Y1", Whole(10)},
+                                         {"Y2", Whole(12)},
                                          {"TEXT", TValue(QStringLiteral("abcdef|xy"))}});
-    Set(Free(tiTextMemo, "UNA_LINEA"), {{"X1", Whole(30)}, {"X2", Whole(40)}, {"Y1", Whole(10)}, {"Y2", Whole(11)},
+    Set(Free(tiTextMemo, "UNA_LINEA"), {{"X1", Whole(30)},
+                                        {"X2", Whole(40)},
+                                        {"Y1", Whole(10)},
+                                        {"Y2", Whole(11)},
                                         {"TEXT", TValue(QStringLiteral("uno|dos"))}});
-    Set(Free(tiTextMemo, "HUECO"), {{"X1", Whole(50)}, {"X2", Whole(60)}, {"Y1", Whole(20)}, {"Y2", Whole(23)},
-                                    {"FONT", TValue(QStringLiteral("C"))}, {"TEXT", TValue(QStringLiteral("a||c|d"))}});
+    Set(Free(tiTextMemo, "HUECO"), {{"X1", Whole(50)},
+                                    {"X2", Whole(60)},
+                                    {"Y1", Whole(20)},
+                                    {"Y2", Whole(23)},
+                                    {"FONT", TValue(QStringLiteral("C"))},
+                                    {"TEXT", TValue(QStringLiteral("a||c|d"))}});
     Set(Free(tiBox, "CAJA"), {{"X1", Whole(5)}, {"X2", Whole(20)}, {"Y1", Whole(2)}, {"Y2", Whole(8)}});
-    Set(Free(tiBox, "CAJA_DOBLE"), {{"X1", Whole(1)}, {"X2", Whole(3)}, {"Y1", Whole(1)}, {"Y2", Whole(3)}, {"D", TValue(true)}});
+    Set(Free(tiBox, "CAJA_DOBLE"),
+        {{"X1", Whole(1)}, {"X2", Whole(3)}, {"Y1", Whole(1)}, {"Y2", Whole(3)}, {"D", TValue(true)}});
     Set(Free(tiHorizLine, "HORIZONTAL"), {{"X1", Whole(5)}, {"X2", Whole(20)}, {"Y", Whole(30)}});
     Set(Free(tiVertLine, "VERTICAL"), {{"X", Whole(7)}, {"Y1", Whole(3)}, {"Y2", Whole(9)}, {"D", TValue(true)}});
     Set(Free(tiText, "OCULTO"), {{"X", Whole(1)}, {"Y", Whole(60)}, {"TEXT", TValue(QStringLiteral("no"))}});
@@ -113,12 +128,14 @@ TEST_F(ComprobantePrint, TheBasePrintPreparesTheJobAndLeavesTheDocumentToItsCall
 }
 
 TEST_F(ComprobantePrint, TheWritingOperationsOnVisibleHiddenAndMissingKeys) {
-    Set(voucher.FindItem("EMPRESA_NOMBRE"), {{"X", Whole(10)}, {"Y", Whole(2)}, {"W", Whole(8)}, {"FONT", TValue(QStringLiteral("DN"))}});
+    Set(voucher.FindItem("EMPRESA_NOMBRE"),
+        {{"X", Whole(10)}, {"Y", Whole(2)}, {"W", Whole(8)}, {"FONT", TValue(QStringLiteral("DN"))}});
     voucher.FindItem("EMPRESA_NOMBRE")->Visible = true;
     Set(voucher.FindItem("TOTAL_NETO"), {{"X", Whole(60)}, {"Y", Whole(40)}});
     voucher.FindItem("TOTAL_NETO")->Visible = true;
     Set(voucher.FindItem("EMPLEADO_LEGAJO"), {{"X", Whole(5)}, {"Y", Whole(5)}});  // hidden
-    Set(voucher.FindItem("OBSERVACIONES"), {{"X1", Whole(10)}, {"X2", Whole(20)}, {"Y1", Whole(50)}, {"Y2", Whole(51)}});
+    Set(voucher.FindItem("OBSERVACIONES"),
+        {{"X1", Whole(10)}, {"X2", Whole(20)}, {"Y1", Whole(50)}, {"Y2", Whole(51)}});
     voucher.FindItem("OBSERVACIONES")->Visible = true;
 
     voucher.PrintVariable("empresa_nombre", QStringLiteral("Tarvelo S.A. Argentina"));
@@ -156,7 +173,7 @@ TEST(ComprobanteBandRule, TheAdvanceOfAColumnByItsFont) {
         int advance;
     };
     const std::vector<Case> cases = {
-        {10, "C", 0, 6}, {5, "C", 0, 3}, {1, "C", 0, 1}, {7, "C", 0, 4}, {10, "D", 0, 20},
+        {10, "C", 0, 6},  {5, "C", 0, 3},  {1, "C", 0, 1},   {7, "C", 0, 4},     {10, "D", 0, 20},
         {10, "CD", 0, 6}, {10, "", 2, 12}, {10, "D", 2, 22}, {10, "NIS", 0, 10}, {0, "C", 1, 1},
     };
     for (const Case& c : cases) {
@@ -179,8 +196,8 @@ TEST_F(ComprobantePrint, TheBandRulePutsTheColumnsSideBySide) {
     voucher.FindItem("COL_CONCEPTOS")->Visible = true;
     const auto column = [&](const char* key, int position, int width, const char* font, int spacing, const char* parent,
                             bool visible) {
-        TComprobanteItem* c = voucher.AddDetailColumn(tiDetailColumn, QString::fromLatin1(key), TAlignment::Right, width,
-                                                      QString::fromLatin1(parent), QString());
+        TComprobanteItem* c = voucher.AddDetailColumn(tiDetailColumn, QString::fromLatin1(key), TAlignment::Right,
+                                                      width, QString::fromLatin1(parent), QString());
         Set(c, {{"I", Whole(position)}, {"FONT", TValue(QString::fromLatin1(font))}, {"S", Whole(spacing)}});
         c->Visible = visible;
     };
@@ -196,8 +213,8 @@ TEST_F(ComprobantePrint, TheBandRulePutsTheColumnsSideBySide) {
     ASSERT_TRUE(rule.Visible());
     QStringList placed;
     for (const auto& c : rule.Columns()) placed << c.item->Key() + u'@' + QString::number(c.col);
-    EXPECT_EQ(placed, QStringList({"COL_CODIGO@3", "COL_CONCEPTOS@8", "COL_AL_LADO@14", "COL_IMPORTE@18",
-                                   "COL_FINAL@40"}));
+    EXPECT_EQ(placed,
+              QStringList({"COL_CODIGO@3", "COL_CONCEPTOS@8", "COL_AL_LADO@14", "COL_IMPORTE@18", "COL_FINAL@40"}));
     int n = 0;
     for (const char* code : {"1", "20"}) {
         ++n;
@@ -218,13 +235,15 @@ TEST_F(ComprobantePrint, TheBandRulePutsTheColumnsSideBySide) {
 
 TEST_F(ComprobantePrint, TheLayoutPrintShowsCaptionsBandsAndTheItemColumns) {
     TComprobanteSpooler spooler;
-    Set(voucher.FindItem("EMPRESA_NOMBRE"), {{"X", Whole(10)}, {"Y", Whole(2)}, {"W", Whole(8)}, {"FONT", TValue(QStringLiteral("N"))}});
+    Set(voucher.FindItem("EMPRESA_NOMBRE"),
+        {{"X", Whole(10)}, {"Y", Whole(2)}, {"W", Whole(8)}, {"FONT", TValue(QStringLiteral("N"))}});
     Set(voucher.FindItem("TOTAL_NETO"), {{"X", Whole(60)}, {"Y", Whole(40)}});
     Set(voucher.FindItem("OBSERVACIONES"), {{"X1", Whole(10)}, {"X2", Whole(15)}, {"Y1", Whole(50)}});
     Set(voucher.FindItem("CONCEPTOS"), {{"X", Whole(2)}, {"Y", Whole(30)}, {"LINES", Whole(4)}});
     for (const char* key : {"EMPRESA_NOMBRE", "TOTAL_NETO", "OBSERVACIONES", "CONCEPTOS", "COL_CODIGO"})
         voucher.FindItem(QString::fromLatin1(key))->Visible = true;
-    Set(Free(tiText, "TEXTO"), {{"X", Whole(1)}, {"Y", Whole(1)}, {"W", Whole(5)}, {"TEXT", TValue(QStringLiteral("Hola"))}});
+    Set(Free(tiText, "TEXTO"),
+        {{"X", Whole(1)}, {"Y", Whole(1)}, {"W", Whole(5)}, {"TEXT", TValue(QStringLiteral("Hola"))}});
     // the sales vouchers' items band with its DETAILED lines, and its columns of any band
     TComprobanteItem* items = voucher.AddItem(tiDetail, "DETAIL_ITEMS", TAlignment::Left, 0, QString());
     items->SetProperty("DETAILED", u'I', Whole(2));
@@ -242,8 +261,8 @@ TEST_F(ComprobantePrint, TheLayoutPrintShowsCaptionsBandsAndTheItemColumns) {
     EXPECT_EQ(spooler.documents.size(), 1);
     EXPECT_EQ(PageWrites(), QStringList({"1,1,:Hola", "10,2,N:Empresa ", "60,40,:Total Neto", "4,45,:Conceptos",
                                          "14,45,:Código", "10,50,:Obser"}));
-    EXPECT_EQ(PageLines(), QStringList({"H 2-7 30 0", "H 2-7 34 0", "H 4-9 45 0", "H 4-9 50 0", "H 4-14 45 0",
-                                        "H 4-14 48 0", "H 14-19 45 0", "H 14-19 48 0", "V 2 30-34 0", "V 7 30-34 0",
-                                        "V 4 45-50 0", "V 9 45-50 0", "V 4 45-48 0", "V 14 45-48 0", "V 14 45-48 0",
-                                        "V 19 45-48 0"}));
+    EXPECT_EQ(PageLines(),
+              QStringList({"H 2-7 30 0", "H 2-7 34 0", "H 4-9 45 0", "H 4-9 50 0", "H 4-14 45 0", "H 4-14 48 0",
+                           "H 14-19 45 0", "H 14-19 48 0", "V 2 30-34 0", "V 7 30-34 0", "V 4 45-50 0", "V 9 45-50 0",
+                           "V 4 45-48 0", "V 14 45-48 0", "V 14 45-48 0", "V 19 45-48 0"}));
 }

@@ -208,9 +208,10 @@ TEST_F(ComprobanteStorage, ASavedLayoutComesBackAndASecondSaveInsertsNothing) {
     EXPECT_EQ(db.StatementsStartingWith("INSERT").size(), 15);
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM COMPROBANTES_DISENIO"), 15);
     // the rows carry the session and the time like every other change
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM COMPROBANTES_DISENIO WHERE ULTIMO_CAMBIO_SESION = 'SESIONSESIONSESIONSES1' "
-                       "AND ULTIMO_CAMBIO_FECHA = '2026-05-14 10:30:00' AND ESTADO = 'A'"),
-              15);
+    EXPECT_EQ(
+        db.Count("SELECT COUNT(*) FROM COMPROBANTES_DISENIO WHERE ULTIMO_CAMBIO_SESION = 'SESIONSESIONSESIONSES1' "
+                 "AND ULTIMO_CAMBIO_FECHA = '2026-05-14 10:30:00' AND ESTADO = 'A'"),
+        15);
 
     TComprobantePrueba back(1);
     ASSERT_TRUE(back.LoadDesign());
@@ -276,18 +277,21 @@ TEST_F(ComprobanteStorage, ALayoutThatWouldNotLoadBackIsRefusedWhole) {
     const std::vector<Case> cases = {
         {"a text over 200 characters",
          [](TComprobante& v) {
-             v.AddItem(tiText, "TEXTO_1", TAlignment::Left, 20, "Leyenda")->SetPropertyValue("TEXT", TValue(QString(170, u'x')));
+             v.AddItem(tiText, "TEXTO_1", TAlignment::Left, 20, "Leyenda")
+                 ->SetPropertyValue("TEXT", TValue(QString(170, u'x')));
          },
          "No se puede guardar el diseño del comprobante: las propiedades de \"Leyenda\" ocupan 207 caracteres y caben 200."},
         {"a text holding ';'",
          [](TComprobante& v) {
-             v.AddItem(tiTextMemo, "TEXTO_2", TAlignment::Left, 20, QString())->SetPropertyValue("TEXT", TValue(QStringLiteral("a;b")));
+             v.AddItem(tiTextMemo, "TEXTO_2", TAlignment::Left, 20, QString())
+                 ->SetPropertyValue("TEXT", TValue(QStringLiteral("a;b")));
          },
          "No se puede guardar el diseño del comprobante: el valor TEXT de \"TEXTO_2\" tiene el carácter ';', que el diseño "
          "no puede guardar."},
         {"a character the database lacks",
          [](TComprobante& v) {
-             v.AddItem(tiText, "TEXTO_3", TAlignment::Left, 20, QString())->SetPropertyValue("TEXT", TValue(QStringLiteral("5 €")));
+             v.AddItem(tiText, "TEXTO_3", TAlignment::Left, 20, QString())
+                 ->SetPropertyValue("TEXT", TValue(QStringLiteral("5 €")));
          },
          "No se puede guardar el diseño del comprobante: \"TEXTO_3\" tiene caracteres que la base de datos no admite (€)."},
         {"a layout never loaded has no lines", [](TComprobante&) {},
@@ -311,7 +315,8 @@ TEST_F(ComprobanteStorage, ALayoutThatWouldNotLoadBackIsRefusedWhole) {
     // exactly 200 characters is stored and comes back whole
     TComprobantePrueba voucher(1);
     ASSERT_TRUE(voucher.LoadDesign());
-    voucher.AddItem(tiText, "TEXTO_1", TAlignment::Left, 20, QString())->SetPropertyValue("TEXT", TValue(QString(163, u'x')));
+    voucher.AddItem(tiText, "TEXTO_1", TAlignment::Left, 20, QString())
+        ->SetPropertyValue("TEXT", TValue(QString(163, u'x')));
     ASSERT_EQ(voucher.FindItem("TEXTO_1")->EncodeProperties().size(), 200);
     std::vector<TComprobanteDesignRow> rows;
     ASSERT_TRUE(voucher.SaveDesign(rows, {}));
@@ -344,8 +349,9 @@ TEST_F(ComprobanteStorage, AStatementThatFailsLeavesTheStoredLayoutAsItWas) {
     ASSERT_EQ(before.size(), 14);
     // the fifth row of the next save fails
     db.Exec("CREATE EXCEPTION E_QUINTA_FILA 'quinta fila rechazada'");
-    db.Exec("CREATE TRIGGER T_QUINTA_FILA FOR COMPROBANTES_DISENIO BEFORE INSERT OR UPDATE AS BEGIN "
-            "IF (NEW.ITEM_KEY = 'CONCEPTOS') THEN EXCEPTION E_QUINTA_FILA; END");
+    db.Exec(
+        "CREATE TRIGGER T_QUINTA_FILA FOR COMPROBANTES_DISENIO BEFORE INSERT OR UPDATE AS BEGIN "
+        "IF (NEW.ITEM_KEY = 'CONCEPTOS') THEN EXCEPTION E_QUINTA_FILA; END");
 
     TComprobantePrueba edited(1);
     ASSERT_TRUE(edited.LoadDesign());
@@ -371,8 +377,9 @@ TEST_F(ComprobanteStorage, ALoadLeavesAnotherWindowsPendingWorkAlone) {
     TSystemData* window = db.Manager().AcquireData(0);
     window->StartTransaction();
     const int n = window->DataSetCount();
-    window->ExecDts(n, "INSERT INTO COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, ITEM_PROPERTIES, ESTADO) "
-                       "VALUES ('PENDIENTE0000000000001', 'RECDESUELDO', 'TEXTO_9', 'E;Visible;TEXT=Sx;', 'A')");
+    window->ExecDts(n,
+                    "INSERT INTO COMPROBANTES_DISENIO (UUID, RECEIPT_KIND_UUID, ITEM_KEY, ITEM_PROPERTIES, ESTADO) "
+                    "VALUES ('PENDIENTE0000000000001', 'RECDESUELDO', 'TEXTO_9', 'E;Visible;TEXT=Sx;', 'A')");
     ASSERT_FALSE(window->Failed(n));
     TComprobantePrueba voucher(1);
     ASSERT_TRUE(voucher.LoadDesign());
@@ -419,11 +426,12 @@ TEST_F(ComprobanteStorage, TheTableIsMadeAsEveryOtherTableAndHasAnEmptyFrame) {
     EXPECT_EQ(object->TableName, QStringLiteral("COMPROBANTES_DISENIO"));
     EXPECT_EQ(object->ClassVersion, 1);
     EXPECT_TRUE(object->DisplayFields.isEmpty());
-    EXPECT_EQ(db.Column("SELECT TRIM(RDB$FIELD_NAME) || ':' || TRIM(RDB$FIELD_SOURCE) FROM RDB$RELATION_FIELDS WHERE "
-                        "RDB$RELATION_NAME = 'COMPROBANTES_DISENIO' AND RDB$FIELD_NAME IN ('RECEIPT_KIND_UUID', 'ITEM_KEY', "
-                        "'ITEM_PROPERTIES', 'ESTADO', 'ULTIMO_CAMBIO_SESION', 'ULTIMO_CAMBIO_FECHA') ORDER BY 1"),
-              QStringList({"ESTADO:DM_CHAR", "ITEM_KEY:DM_DESCRIPTION", "ITEM_PROPERTIES:DM_VARCHAR_2000",
-                           "RECEIPT_KIND_UUID:DM_UUID", "ULTIMO_CAMBIO_FECHA:DM_DATETIME", "ULTIMO_CAMBIO_SESION:DM_UUID"}));
+    EXPECT_EQ(
+        db.Column("SELECT TRIM(RDB$FIELD_NAME) || ':' || TRIM(RDB$FIELD_SOURCE) FROM RDB$RELATION_FIELDS WHERE "
+                  "RDB$RELATION_NAME = 'COMPROBANTES_DISENIO' AND RDB$FIELD_NAME IN ('RECEIPT_KIND_UUID', 'ITEM_KEY', "
+                  "'ITEM_PROPERTIES', 'ESTADO', 'ULTIMO_CAMBIO_SESION', 'ULTIMO_CAMBIO_FECHA') ORDER BY 1"),
+        QStringList({"ESTADO:DM_CHAR", "ITEM_KEY:DM_DESCRIPTION", "ITEM_PROPERTIES:DM_VARCHAR_2000",
+                     "RECEIPT_KIND_UUID:DM_UUID", "ULTIMO_CAMBIO_FECHA:DM_DATETIME", "ULTIMO_CAMBIO_SESION:DM_UUID"}));
     // the ascending index on the kind, beside the key's
     EXPECT_TRUE(db.Column("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
                           "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'COMPROBANTES_DISENIO' AND "
@@ -460,8 +468,9 @@ TEST_F(ComprobanteStorage, TheSqlLogShowsTheStatementsWithTheirValues) {
     for (const QString& shown : {
              QStringLiteral("OpenDts: SELECT UUID, ITEM_KEY, ITEM_PROPERTIES FROM COMPROBANTES_DISENIO WHERE "
                             "RECEIPT_KIND_UUID = 'O''NEIL' AND ESTADO='A' "),
-             QStringLiteral("UPDATE COMPROBANTES_DISENIO SET ESTADO='D', ULTIMO_CAMBIO_SESION='SESIONSESIONSESIONSES1', "
-                            "ULTIMO_CAMBIO_FECHA='05/14/2026 10:30:00.000' WHERE UUID = 'BORRADA00000000000001'"),
+             QStringLiteral(
+                 "UPDATE COMPROBANTES_DISENIO SET ESTADO='D', ULTIMO_CAMBIO_SESION='SESIONSESIONSESIONSES1', "
+                 "ULTIMO_CAMBIO_FECHA='05/14/2026 10:30:00.000' WHERE UUID = 'BORRADA00000000000001'"),
              QStringLiteral("OpenDts: SELECT UUID FROM COMPROBANTES_DISENIO WHERE RECEIPT_KIND_UUID = 'O''NEIL' AND "
                             "ITEM_KEY = 'MAIN_COPIES' AND ESTADO='A' "),
              QStringLiteral("'O''NEIL','MAIN_COPIES','1','A','SESIONSESIONSESIONSES1','05/14/2026 10:30:00.000')"),

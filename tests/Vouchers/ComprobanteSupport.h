@@ -32,7 +32,8 @@ public:
         QByteArray bytes;
     };
     std::deque<TDocument> documents;  // an open document keeps its place
-    std::unique_ptr<IRawDocument> StartDocument(const QString& printer, const QString& name, TSpoolerFailure*) override {
+    std::unique_ptr<IRawDocument> StartDocument(const QString& printer, const QString& name,
+                                                TSpoolerFailure*) override {
         documents.push_back({printer, name, {}});
         return std::make_unique<TOpen>(documents.back().bytes);
     }
@@ -59,7 +60,8 @@ private:
 
 class TComprobantePrueba : public TComprobante {
 public:
-    explicit TComprobantePrueba(quint8 DbIndex, const QString& kind = QStringLiteral("RECDESUELDO")) : TComprobante(DbIndex) {
+    explicit TComprobantePrueba(quint8 DbIndex, const QString& kind = QStringLiteral("RECDESUELDO"))
+        : TComprobante(DbIndex) {
         ReceiptKind = kind;
         Title = QStringLiteral("Recibo de Prueba");
         TableName = QStringLiteral("LIQ_RECIBOS");

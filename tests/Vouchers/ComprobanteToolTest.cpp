@@ -102,9 +102,13 @@ TEST_F(ComprobanteTool, RefusalsWriteNothing) {
         QString error;
     };
     const std::vector<Case> cases = {
-        {"no such kind", {file, "NO_EXISTE", "--vista-previa", Out("x.prn")}, 2,
+        {"no such kind",
+         {file, "NO_EXISTE", "--vista-previa", Out("x.prn")},
+         2,
          "No existe el tipo de comprobante 'NO_EXISTE'."},
-        {"a folder that does not exist", {file, "RECIBO", "--vista-previa", Out("falta/x.prn")}, 1,
+        {"a folder that does not exist",
+         {file, "RECIBO", "--vista-previa", Out("falta/x.prn")},
+         1,
          "No se pudo escribir " + Out("falta/x.prn.1")},
         {"no output", {file, "RECIBO", "--vista-previa"}, 1, "Argumentos incorrectos."},
         {"another switch", {file, "RECIBO", "--imprimir", Out("x.prn")}, 1, "Argumentos incorrectos."},

@@ -41,7 +41,8 @@ inline void GuardarDisenioRecibo(bool bandVisible = true) {
         if (item->Kind() != tiVariable) continue;
         item->SetPropertyValue(QStringLiteral("X"), TValue(qint64(1)));
         item->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(++row)));
-        if (item->Key() == QLatin1String("EMPRESA_NOMBRE")) item->SetPropertyValue(QStringLiteral("FONT"), TValue(QStringLiteral("N")));
+        if (item->Key() == QLatin1String("EMPRESA_NOMBRE"))
+            item->SetPropertyValue(QStringLiteral("FONT"), TValue(QStringLiteral("N")));
         item->Visible = true;
     }
     TComprobanteItem* memo = voucher.FindItem(QStringLiteral("OBSERVACIONES"));
@@ -52,9 +53,11 @@ inline void GuardarDisenioRecibo(bool bandVisible = true) {
     band->SetPropertyValue(QStringLiteral("X"), TValue(qint64(0)));
     band->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(30)));
     band->Visible = bandVisible;
-    const std::vector<std::tuple<const char*, int, int, int>> columns = {
-        {"COL_CODIGO", 0, 5, 0}, {"COL_CONCEPTOS", 1, 20, 1}, {"COL_CANTIDAD", 2, 4, 0}, {"COL_HABERES", 3, 10, 0},
-        {"COL_DEDUCCIONES", 4, 10, 0}};
+    const std::vector<std::tuple<const char*, int, int, int>> columns = {{"COL_CODIGO", 0, 5, 0},
+                                                                         {"COL_CONCEPTOS", 1, 20, 1},
+                                                                         {"COL_CANTIDAD", 2, 4, 0},
+                                                                         {"COL_HABERES", 3, 10, 0},
+                                                                         {"COL_DEDUCCIONES", 4, 10, 0}};
     for (const auto& [key, position, width, blanks] : columns) {
         TComprobanteItem* column = voucher.FindItem(QString::fromLatin1(key));
         column->SetPropertyValue(QStringLiteral("I"), TValue(qint64(position)));
@@ -82,7 +85,8 @@ inline void GuardarDisenioRecibo(bool bandVisible = true) {
 inline void InsertDocumentosFixture(TTestDatabase& db) {
     InsertCodigo(db, "ACTIVIDADES", "ACT1", "1");
     db.Exec("UPDATE ACTIVIDADES SET DESCRIPCION = 'Fabricación de piezas' WHERE UUID = 'ACT1'");
-    InsertRow(db, "CIUDADES", {{"UUID", "'CIU1'"}, {"CODIGO", "'1'"}, {"NOMBRE", "'Avellaneda'"}, {"ESTADO", "'A'"}}, {});
+    InsertRow(db, "CIUDADES", {{"UUID", "'CIU1'"}, {"CODIGO", "'1'"}, {"NOMBRE", "'Avellaneda'"}, {"ESTADO", "'A'"}},
+              {});
     InsertRow(db, "EMPRESAS",
               {{"UUID", "'E1'"},
                {"NOMBRE", "'Metalúrgica Sur'"},
@@ -95,13 +99,15 @@ inline void InsertDocumentosFixture(TTestDatabase& db) {
                {"ESTADO", "'A'"}},
               {});
     InsertRow(db, "SECTORES", {{"UUID", "'S1'"}, {"NOMBRE", "'Taller'"}, {"ESTADO", "'A'"}}, {});
-    InsertRow(db, "EMPLEADOS_TAREAS", {{"UUID", "'T1'"}, {"CODIGO", "'1'"}, {"DESCRIPCION", "'Tornero'"}, {"ESTADO", "'A'"}},
-              {});
+    InsertRow(db, "EMPLEADOS_TAREAS",
+              {{"UUID", "'T1'"}, {"CODIGO", "'1'"}, {"DESCRIPCION", "'Tornero'"}, {"ESTADO", "'A'"}}, {});
     InsertLiquidacion(db, "L1", "E1",
-                      {{"PERIODO_MES", "3"}, {"PERIODO_ANO", "2024"}, {"FECHA_LIQUIDACION", "'2024-03-31'"},
+                      {{"PERIODO_MES", "3"},
+                       {"PERIODO_ANO", "2024"},
+                       {"FECHA_LIQUIDACION", "'2024-03-31'"},
                        {"FECHA_PAGO", "'2024-04-04'"}});
-    const TRow empleado = {{"SECTOR", "'S1'"}, {"TAREA", "'T1'"}, {"FECHA_INGRESO", "'2019-02-01'"},
-                           {"SUELDO_BASICO", "500000"}};
+    const TRow empleado = {
+        {"SECTOR", "'S1'"}, {"TAREA", "'T1'"}, {"FECHA_INGRESO", "'2019-02-01'"}, {"SUELDO_BASICO", "500000"}};
     TRow p12 = empleado, p3 = empleado, p7 = empleado;
     p12["CUIL"] = "'20-11111111-2'";
     p3["CUIL"] = "'27-22222222-8'";

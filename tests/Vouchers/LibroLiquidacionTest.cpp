@@ -35,11 +35,12 @@ protected:
         Linea("D34", "R3", "C11", 1, 3000, {{"DESCUENTOS", "3000"}});
         Linea("D35", "R3", "C20", 1, 18, {{"CONTRIBUCIONES", "90000"}});
         Linea("D36", "R3", "C21", 1, 7, {});
-        Linea("D37", "R3", "C1", 0, 100, {{"HABERES", "0"}});      // no quantity
-        Linea("D38", "R3", "C2", 3, 0, {{"ASIGNACIONES", "0"}});   // no amount
+        Linea("D37", "R3", "C1", 0, 100, {{"HABERES", "0"}});     // no quantity
+        Linea("D38", "R3", "C2", 3, 0, {{"ASIGNACIONES", "0"}});  // no amount
         Linea("D39", "R3", "C1", 1, 999, {{"HABERES", "999"}, {"ESTADO", "'D'"}});
-        db.Exec("UPDATE LIQ_RECIBOS SET HABERES = 500000, ASIGNACIONES = 20000, DESCUENTOS = 58000, A_PERCIBIR = "
-                "462000 WHERE UUID = 'R3'");
+        db.Exec(
+            "UPDATE LIQ_RECIBOS SET HABERES = 500000, ASIGNACIONES = 20000, DESCUENTOS = 58000, A_PERCIBIR = "
+            "462000 WHERE UUID = 'R3'");
         // Moreno Juan (7): no line; Zapata Luis (12): one earning
         Linea("D121", "R12", "C1", 1, 300000, {{"HABERES", "300000"}});
         db.Exec("UPDATE LIQ_RECIBOS SET HABERES = 300000, A_PERCIBIR = 300000 WHERE UUID = 'R12'");
@@ -110,7 +111,7 @@ TEST_F(LibroLiquidacionTest, TheHeadingShowsTheCompanyTheActivityAndTheRunInItsF
     EXPECT_EQ(p.fontName, "Tahoma");
     ExpectLibroAt(p.Texto("LIBRO TARVELO Y JORNALES Ley Nro. 20.744"), 3, 3, 10, true);
     ExpectLibroAt(p.Texto("Metalúrgica Sur, Mitre 100, Avellaneda, Nro. Inscripción:4455, CUIT:30-70000000-8"), 3, 7, 8,
-             false);
+                  false);
     ExpectLibroAt(p.Texto("Actividad:Fabricación de piezas"), 3, 10, 8, false);
     const TTextoPagina* run = p.Texto("Liquidación: 03 2024 Segunda quincena/Mes");
     ASSERT_NE(run, nullptr);
@@ -128,9 +129,12 @@ TEST_F(LibroLiquidacionTest, TheHeadingShowsTheCompanyTheActivityAndTheRunInItsF
 
 TEST_F(LibroLiquidacionTest, EveryRunKindHasItsNameInTheHeading) {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"Z", "Liquidación: 03 2024 Semanal"},          {"Q", "Liquidación: 03 2024 Primera quincena"},
-        {"M", "Liquidación: 03 2024 Segunda quincena/Mes"}, {"S", "Liquidación: 03 2024 SAC/Vacaciones"},
-        {"V", "Liquidación: 03 2024 Vacaciones"},       {"O", "Liquidación: 03 2024 Otras Liquidaciones"},
+        {"Z", "Liquidación: 03 2024 Semanal"},
+        {"Q", "Liquidación: 03 2024 Primera quincena"},
+        {"M", "Liquidación: 03 2024 Segunda quincena/Mes"},
+        {"S", "Liquidación: 03 2024 SAC/Vacaciones"},
+        {"V", "Liquidación: 03 2024 Vacaciones"},
+        {"O", "Liquidación: 03 2024 Otras Liquidaciones"},
     };
     for (const auto& [tipo, heading] : cases) {
         SCOPED_TRACE(tipo.toStdString());
@@ -157,16 +161,17 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
     EXPECT_NEAR(legajo->y, 27, 0.01);
     EXPECT_FALSE(legajo->bold);
     ExpectLibroRightAt(p.Texto("Neto a cobrar: $462.000,00"), 202, 27);
-    ExpectLibroAt(p.Texto("CUIL: 27-22222222-8 - Ingreso: 01/02/2019 - Sector: Taller - Tarea: Tornero - Básico: $500.000,00"),
-             6, 31, 8, false);
+    ExpectLibroAt(
+        p.Texto("CUIL: 27-22222222-8 - Ingreso: 01/02/2019 - Sector: Taller - Tarea: Tornero - Básico: $500.000,00"), 6,
+        31, 8, false);
     ExpectLibroAt(p.Texto("Familiares: Acosta Tomás(10/05/2015,H), Pérez Carlos(,C)"), 6, 34, 8, false);
     ExpectLibroAt(p.Texto("Haberes"), 6, 44, 8, false);
     ExpectLibroAt(p.Texto("Deducciones"), 100, 44, 8, false);
 
     // left: R and N with HABERES and ASIGNACIONES; right: D and G with DESCUENTOS; C, Q,
     // a zero quantity or amount and a deleted line nowhere
-    EXPECT_EQ(p.EnFila(48), QStringList({"1", "Sueldo básico", "R", "1", "$500.000,00", "10", "Jubilación", "D", "1",
-                                         "$55.000,00"}));
+    EXPECT_EQ(p.EnFila(48),
+              QStringList({"1", "Sueldo básico", "R", "1", "$500.000,00", "10", "Jubilación", "D", "1", "$55.000,00"}));
     EXPECT_EQ(p.EnFila(52), QStringList({"2", "Suma no remunerativa", "N", "1", "$20.000,00", "11",
                                          "Impuesto a las ganancias", "G", "1", "$3.000,00"}));
     EXPECT_TRUE(p.EnFila(56).isEmpty());
@@ -185,7 +190,8 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
         SCOPED_TRACE(cell.text.toStdString());
         bool found = false;
         for (const auto& t : p.textos)
-            if (t.text == cell.text && std::abs(t.y - cell.y) < 0.01 && std::abs(t.right - cell.right) < 0.05) found = true;
+            if (t.text == cell.text && std::abs(t.y - cell.y) < 0.01 && std::abs(t.right - cell.right) < 0.05)
+                found = true;
         EXPECT_TRUE(found);
     }
     ExpectLibroAt(p.Texto("Sueldo básico"), 12, 48, 8, false);
@@ -199,8 +205,8 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
     ExpectLibroRightAt(p.Texto("$520.000,00"), 95, 57);
     ExpectLibroRightAt(p.Texto("$58.000,00"), 189, 57);
     // the frame: top lines, sides and bottom; 30 mm plus 4 per line of the longer side
-    for (auto [x1, y1, x2, y2] : {std::tuple{3, 26, 205, 26}, {3, 42, 205, 42}, {3, 26, 3, 61}, {205, 26, 205, 61},
-                                  {3, 61, 205, 61}})
+    for (auto [x1, y1, x2, y2] :
+         {std::tuple{3, 26, 205, 26}, {3, 42, 205, 42}, {3, 26, 3, 61}, {205, 26, 205, 61}, {3, 61, 205, 61}})
         EXPECT_TRUE(p.TieneRaya(x1, y1, x2, y2)) << x1 << "," << y1 << " " << x2 << "," << y2;
 }
 
@@ -212,7 +218,7 @@ TEST_F(LibroLiquidacionTest, SlipsGoInEmployeeNumberOrderAndAnEmployeeWithoutFam
     ExpectLibroAt(p.Texto("Acosta Ana"), 6, 27, 8, true);
     ExpectLibroAt(p.Texto("Moreno Juan"), 6, 65, 8, true);
     ExpectLibroAt(p.Texto("Zapata Luis"), 6, 95, 8, true);
-    EXPECT_TRUE(p.TieneRaya(3, 91, 205, 91));   // Moreno's bottom: 61 + 30
+    EXPECT_TRUE(p.TieneRaya(3, 91, 205, 91));    // Moreno's bottom: 61 + 30
     EXPECT_TRUE(p.TieneRaya(3, 125, 205, 125));  // Zapata's: 91 + 34
     int familyLines = 0;
     for (const auto& t : p.textos) familyLines += t.text.startsWith("Familiares: ");
@@ -343,9 +349,9 @@ TEST_F(LibroLiquidacionTest, TheSummaryAddsEachConceptOfTheRunInCodeOrder) {
     ASSERT_EQ(c.pages.size(), 1u);
     const TPaginaLibro& p = c.pages[0];
     ExpectLibroAt(p.Texto("RESUMEN POR CONCEPTO"), 3, 3, 10, true);
-    const std::vector<std::pair<QString, double>> titles = {{"Código", 4},      {"Concepto", 33},    {"H. Remunerativos", 65},
-                                                            {"H. No Remunerativos", 105}, {"Deducciones", 145},
-                                                            {"Contribuciones", 175}};
+    const std::vector<std::pair<QString, double>> titles = {
+        {"Código", 4},        {"Concepto", 33},       {"H. Remunerativos", 65}, {"H. No Remunerativos", 105},
+        {"Deducciones", 145}, {"Contribuciones", 175}};
     for (const auto& [title, x] : titles) ExpectLibroAt(p.Texto(title), x, 23, 10, true);
     // every kind, deleted lines left out, from Y 27 in 8 without style
     const std::vector<QStringList> rows = {

@@ -37,7 +37,8 @@ TLibroToolRun RunLibroTool(const QStringList& arguments) {
 
 // The text of the PDF as pdftotext -layout lays it out, lines with their blanks folded.
 QStringList PdfLines(const QString& pdf) {
-    const auto run = tarvelo::test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const auto run =
+        tarvelo::test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QStringList lines;
     for (const QString& line : run.out.split(QChar('\n')))
         if (!line.trimmed().isEmpty()) lines << line.simplified();
@@ -93,7 +94,8 @@ TEST_F(LibroTool, PrintsTheSummaryOfARunIntoAPdf) {
     const QStringList lines = PdfLines(out);
     // the column titles in 10 bold lie close: how they fall into lines depends on the font
     const QString text = lines.join(' ');
-    for (const char* title : {"Código", "Concepto", "H. Remunerativos", "H. No Remunerativos", "Deducciones", "Contribuciones"})
+    for (const char* title :
+         {"Código", "Concepto", "H. Remunerativos", "H. No Remunerativos", "Deducciones", "Contribuciones"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(title))) << title;
     EXPECT_TRUE(lines.contains("1 Sueldo básico $500.000,00 $0,00 $0,00 $0,00")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("10 Jubilación $0,00 $0,00 $55.000,00 $0,00")) << lines.join('\n').toStdString();

@@ -43,8 +43,9 @@ protected:
     QStringList RoleKeys() { return db.Column("SELECT TRIM(UUID) FROM CONFIGURACION_PRN_SYS ORDER BY UUID"); }
     // The active workstation row of `computer`; empty when none.
     QString Workstation(const QString& computer) {
-        return db.Scalar(QStringLiteral("SELECT UUID FROM CONFIGURACION_PRN_EQP WHERE ESTADO='A' AND COMPUTADORA_NOMBRE=") +
-                         SqlQuoted(computer))
+        return db
+            .Scalar(QStringLiteral("SELECT UUID FROM CONFIGURACION_PRN_EQP WHERE ESTADO='A' AND COMPUTADORA_NOMBRE=") +
+                    SqlQuoted(computer))
             .trimmed();
     }
     // Stores `printer` as the assignment of `role` on `computer`, through the objects.

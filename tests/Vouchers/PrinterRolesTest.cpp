@@ -11,9 +11,9 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QStringList kPrnAllRoles = {"FACTURA_A", "FACTURA_B", "FACTURA_P", "FONDOS", "NOTA_CRED_A", "NOTA_CRED_B",
-                                  "NOTA_DEB_A", "NOTA_DEB_B", "ORDEN_PAGO", "PEDIDO", "PREDETERMINADA",
-                                  "PRESUPUESTO_A", "PRESUPUESTO_B", "RECIBO", "REMITO"};
+const QStringList kPrnAllRoles = {"FACTURA_A",      "FACTURA_B",     "FACTURA_P",     "FONDOS",     "NOTA_CRED_A",
+                                  "NOTA_CRED_B",    "NOTA_DEB_A",    "NOTA_DEB_B",    "ORDEN_PAGO", "PEDIDO",
+                                  "PREDETERMINADA", "PRESUPUESTO_A", "PRESUPUESTO_B", "RECIBO",     "REMITO"};
 
 class PrinterRoles : public TPrinterRolesTest {};
 
@@ -44,9 +44,10 @@ TEST_F(PrinterRoles, ANewDatabaseHasTheFifteenRolesOnceAndBothTasks) {
                   "RECIBO|Recibo|Recibo|A",
                   "REMITO|Remito|Remito|A",
               }));
-    EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ORDEN || '|' || CAST(IDENTIFICADOR AS INTEGER) "
-                        "FROM TAREAS WHERE ORDEN IN (21, 22) ORDER BY ORDEN"),
-              QStringList({"CONFIG_PRN_SYS|Impresoras del Sistema|21|21", "CONFIG_PRN_CMP|Impresoras del Equipo|22|22"}));
+    EXPECT_EQ(
+        db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ORDEN || '|' || CAST(IDENTIFICADOR AS INTEGER) "
+                  "FROM TAREAS WHERE ORDEN IN (21, 22) ORDER BY ORDEN"),
+        QStringList({"CONFIG_PRN_SYS|Impresoras del Sistema|21|21", "CONFIG_PRN_CMP|Impresoras del Equipo|22|22"}));
     // the payroll prints ask for roles nobody seeds: they fall back to the default role
     EXPECT_FALSE(RoleKeys().contains("RECIBO_SUELDO"));
     EXPECT_FALSE(RoleKeys().contains("LIQUIDACION"));
@@ -55,7 +56,8 @@ TEST_F(PrinterRoles, ANewDatabaseHasTheFifteenRolesOnceAndBothTasks) {
     // the roles and assignments are lists without creation or deletion
     auto role = SystemObjectFactory().Create<TImpresoraDelSistema>();
     auto assignment = SystemObjectFactory().Create<TImpresoraDelEquipo>();
-    for (const TSystemObject* o : {static_cast<TSystemObject*>(role.get()), static_cast<TSystemObject*>(assignment.get())}) {
+    for (const TSystemObject* o :
+         {static_cast<TSystemObject*>(role.get()), static_cast<TSystemObject*>(assignment.get())}) {
         SCOPED_TRACE(o->ClassName().toStdString());
         EXPECT_FALSE(o->CanAddItems);
         EXPECT_FALSE(o->CanDelItems);
@@ -81,8 +83,9 @@ TEST_F(PrinterRoles, UpgradesAddOnlyWhatTheStoredVersionLacks) {
         SCOPED_TRACE(c.stored);
         db.Exec("DELETE FROM CONFIGURACION_PRN_SYS");
         db.Exec("DELETE FROM TAREAS WHERE ORDEN IN (21, 22)");
-        db.Exec(QStringLiteral("UPDATE REGISTERED_CLASSES SET CURRENT_VERSION=%1 WHERE CLASSNAME='TIMPRESORADELSISTEMA'")
-                    .arg(c.stored));
+        db.Exec(
+            QStringLiteral("UPDATE REGISTERED_CLASSES SET CURRENT_VERSION=%1 WHERE CLASSNAME='TIMPRESORADELSISTEMA'")
+                .arg(c.stored));
         Start();
         EXPECT_EQ(RoleKeys(), c.added);
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM TAREAS WHERE ORDEN IN (21, 22)"), c.tasks ? 2 : 0);
@@ -92,16 +95,18 @@ TEST_F(PrinterRoles, UpgradesAddOnlyWhatTheStoredVersionLacks) {
 
 TEST_F(PrinterRoles, SeedingAgainRewritesTheNamesOfItsRolesOnly) {
     Start();
-    db.Exec("UPDATE CONFIGURACION_PRN_SYS SET NOMBRE='Proforma del cliente', DESCRIPCION='x', ESTADO='D' "
-            "WHERE UUID='FACTURA_P'");
+    db.Exec(
+        "UPDATE CONFIGURACION_PRN_SYS SET NOMBRE='Proforma del cliente', DESCRIPCION='x', ESTADO='D' "
+        "WHERE UUID='FACTURA_P'");
     db.Exec("UPDATE CONFIGURACION_PRN_SYS SET NOMBRE='Fondos propios' WHERE UUID='FONDOS'");
     db.Exec("UPDATE CONFIGURACION_PRN_SYS SET NOMBRE='Factura del mostrador' WHERE UUID='FACTURA_A'");
     db.Exec("UPDATE REGISTERED_CLASSES SET CURRENT_VERSION=3 WHERE CLASSNAME='TIMPRESORADELSISTEMA'");
     Start();
-    EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || DESCRIPCION || '|' || ESTADO FROM "
-                        "CONFIGURACION_PRN_SYS WHERE UUID IN ('FACTURA_P', 'FONDOS', 'FACTURA_A') ORDER BY UUID"),
-              QStringList({"FACTURA_A|Factura del mostrador|Factura A|A",
-                           "FACTURA_P|Factura Proforma|Factura Proforma|D", "FONDOS|Fondos propios|Movimiento de Fondos|A"}));
+    EXPECT_EQ(
+        db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || DESCRIPCION || '|' || ESTADO FROM "
+                  "CONFIGURACION_PRN_SYS WHERE UUID IN ('FACTURA_P', 'FONDOS', 'FACTURA_A') ORDER BY UUID"),
+        QStringList({"FACTURA_A|Factura del mostrador|Factura A|A", "FACTURA_P|Factura Proforma|Factura Proforma|D",
+                     "FONDOS|Fondos propios|Movimiento de Fondos|A"}));
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_SYS"), 15);
 }
 
@@ -114,14 +119,16 @@ TEST_F(PrinterRoles, TheFirstLookUpMakesThisComputersRowsAndLaterRolesTheirs) {
     const QString eqp = Workstation(here);
     ASSERT_FALSE(eqp.isEmpty());
     const QString session = db.Manager().SessionUuid;
-    EXPECT_EQ(db.Column("SELECT COMPUTADORA_NOMBRE || '|' || COALESCE(COMPUTADORA_DOMINIO, '') || '|' || ESTADO || '|' || "
-                        "ULTIMO_CAMBIO_SESION FROM CONFIGURACION_PRN_EQP"),
-              QStringList{here + "|" + LocalDomainName() + "|A|" + session});
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(IMPRESORA) FROM CONFIGURACION_PRN_CMP WHERE EQUIPO=") + SqlQuoted(eqp) +
-                        QStringLiteral(" AND COALESCE(ASIGNADA, '')='' AND MODALIDAD='W' AND VISTA_PREVIA=") +
-                        SqlBoolean(true) + QStringLiteral(" AND ESTADO='A' AND ULTIMO_CAMBIO_SESION=") +
-                        SqlQuoted(session) + QStringLiteral(" AND ULTIMO_CAMBIO_FECHA IS NOT NULL ORDER BY IMPRESORA")),
-              kPrnAllRoles);
+    EXPECT_EQ(
+        db.Column("SELECT COMPUTADORA_NOMBRE || '|' || COALESCE(COMPUTADORA_DOMINIO, '') || '|' || ESTADO || '|' || "
+                  "ULTIMO_CAMBIO_SESION FROM CONFIGURACION_PRN_EQP"),
+        QStringList{here + "|" + LocalDomainName() + "|A|" + session});
+    EXPECT_EQ(
+        db.Column(QStringLiteral("SELECT TRIM(IMPRESORA) FROM CONFIGURACION_PRN_CMP WHERE EQUIPO=") + SqlQuoted(eqp) +
+                  QStringLiteral(" AND COALESCE(ASIGNADA, '')='' AND MODALIDAD='W' AND VISTA_PREVIA=") +
+                  SqlBoolean(true) + QStringLiteral(" AND ESTADO='A' AND ULTIMO_CAMBIO_SESION=") + SqlQuoted(session) +
+                  QStringLiteral(" AND ULTIMO_CAMBIO_FECHA IS NOT NULL ORDER BY IMPRESORA")),
+        kPrnAllRoles);
 
     // a second look-up writes nothing
     db.ForgetStatements();
@@ -130,9 +137,11 @@ TEST_F(PrinterRoles, TheFirstLookUpMakesThisComputersRowsAndLaterRolesTheirs) {
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 1);
 
     // a role added later gets its assignment; a deleted one does not
-    db.Exec("INSERT INTO CONFIGURACION_PRN_SYS (UUID, NOMBRE, DESCRIPCION, ESTADO) VALUES ('ETIQUETA', 'Etiqueta', "
-            "'Etiqueta', 'A')");
-    db.Exec("INSERT INTO CONFIGURACION_PRN_SYS (UUID, NOMBRE, DESCRIPCION, ESTADO) VALUES ('VIEJO', 'Viejo', 'Viejo', 'D')");
+    db.Exec(
+        "INSERT INTO CONFIGURACION_PRN_SYS (UUID, NOMBRE, DESCRIPCION, ESTADO) VALUES ('ETIQUETA', 'Etiqueta', "
+        "'Etiqueta', 'A')");
+    db.Exec(
+        "INSERT INTO CONFIGURACION_PRN_SYS (UUID, NOMBRE, DESCRIPCION, ESTADO) VALUES ('VIEJO', 'Viejo', 'Viejo', 'D')");
     SelectDocumentPrinter(QStringLiteral("RECIBO_SUELDO"));
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 1);
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP"), 16);
@@ -151,10 +160,8 @@ TEST_F(PrinterRoles, TheDefaultRolesPrinterServesThePayrollPrints) {
         QString role;
         QString expected;
     };
-    for (const TCase& c : std::vector<TCase>{{"RECIBO_SUELDO", kPrnLaser},
-                                             {"LIQUIDACION", kPrnLaser},
-                                             {"RECIBO", kPrnMatrix},
-                                             {"", kPrnLaser}}) {
+    for (const TCase& c : std::vector<TCase>{
+             {"RECIBO_SUELDO", kPrnLaser}, {"LIQUIDACION", kPrnLaser}, {"RECIBO", kPrnMatrix}, {"", kPrnLaser}}) {
         SCOPED_TRACE(c.role.toStdString());
         ASSERT_TRUE(Printers().SetCurrent(kPrnStartup));
         SelectDocumentPrinter(c.role);
@@ -187,14 +194,14 @@ TEST_F(PrinterRoles, PendingWorkElsewhereIsNeitherCommittedNorLostByALookUp) {
     const QString eqp = Workstation(other);
     ASSERT_FALSE(eqp.isEmpty());
     EXPECT_EQ(PrepareWorkstationPrinters(db.Manager(), other), eqp);
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP WHERE EQUIPO=") + SqlQuoted(eqp)), 15);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP WHERE EQUIPO=") + SqlQuoted(eqp)),
+              15);
 }
 
 TEST_F(PrinterRoles, AnAssignmentNeedsAnInstalledPrinterChosenFromTheList) {
     Start();
-    EXPECT_EQ(PrinterChoices(),
-              QStringList({"*** SELECCIONE UNA IMPRESORA ***", kPrnStartup, kPrnLaser, kPrnMatrix,
-                           Printers().PdfPrinterName()}));
+    EXPECT_EQ(PrinterChoices(), QStringList({"*** SELECCIONE UNA IMPRESORA ***", kPrnStartup, kPrnLaser, kPrnMatrix,
+                                             Printers().PdfPrinterName()}));
     struct TCase {
         const char* name;
         QString stored;

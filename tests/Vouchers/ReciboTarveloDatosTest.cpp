@@ -22,18 +22,25 @@ protected:
         InsertBanco(db, "B2");
         db.Exec("UPDATE BANCOS SET DESCRIPCION = 'Banco Nación' WHERE UUID = 'B1'");
         db.Exec("UPDATE BANCOS SET DESCRIPCION = 'Banco Provincia' WHERE UUID = 'B2'");
-        InsertRow(db, "CLASIFICACIONES", {{"UUID", "'CL1'"}, {"CODIGO", "'1'"}, {"DESCRIPCION", "'Oficial'"}, {"ESTADO", "'A'"}},
-                  {});
+        InsertRow(db, "CLASIFICACIONES",
+                  {{"UUID", "'CL1'"}, {"CODIGO", "'1'"}, {"DESCRIPCION", "'Oficial'"}, {"ESTADO", "'A'"}}, {});
         InsertRow(db, "EMPLEADOS_CUENTAS_BANCARIAS",
-                  {{"UUID", "'CB3'"}, {"PERSONAL", "'P3'"}, {"BANCO", "'B2'"}, {"NUMERO_CUENTA", "'4010-55'"},
-                   {"CBU", "'0140000000000000000001'"}, {"ORDEN", "1"}, {"ESTADO", "'A'"}},
+                  {{"UUID", "'CB3'"},
+                   {"PERSONAL", "'P3'"},
+                   {"BANCO", "'B2'"},
+                   {"NUMERO_CUENTA", "'4010-55'"},
+                   {"CBU", "'0140000000000000000001'"},
+                   {"ORDEN", "1"},
+                   {"ESTADO", "'A'"}},
                   {});
         db.Exec("UPDATE EMPLEADOS SET CALIFICACION = 'CL1', CUENTA_PRINCIPAL = 'CB3' WHERE UUID = 'P3'");
-        db.Exec("UPDATE LIQUIDACIONES SET BANCO = 'B1', PERIODO_ULTIMO_APORTE_MES = 2, PERIODO_ULTIMO_APORTE_ANO = 2024, "
-                "FECHA_ULTIMO_DEPOSITO = '2024-03-07' WHERE UUID = 'L1'");
-        db.Exec("UPDATE LIQ_RECIBOS SET HABERES = 1234567.891, ASIGNACIONES = 20000, DESCUENTOS = 135802.5, A_PERCIBIR = "
-                "1118765.39, OBSERVACIONES = 'Primera línea' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Segunda' WHERE UUID = "
-                "'R3'");
+        db.Exec(
+            "UPDATE LIQUIDACIONES SET BANCO = 'B1', PERIODO_ULTIMO_APORTE_MES = 2, PERIODO_ULTIMO_APORTE_ANO = 2024, "
+            "FECHA_ULTIMO_DEPOSITO = '2024-03-07' WHERE UUID = 'L1'");
+        db.Exec(
+            "UPDATE LIQ_RECIBOS SET HABERES = 1234567.891, ASIGNACIONES = 20000, DESCUENTOS = 135802.5, A_PERCIBIR = "
+            "1118765.39, OBSERVACIONES = 'Primera línea' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Segunda' WHERE UUID = "
+            "'R3'");
         InsertConcepto(db, "C1", "1", "R", {{"DESCRIPCION", "'Sueldo básico'"}});
         InsertConcepto(db, "C2", "2", "N", {{"DESCRIPCION", "'Suma no remunerativa'"}});
         InsertConcepto(db, "C10", "10", "D", {{"DESCRIPCION", "'Jubilación'"}});
@@ -41,24 +48,29 @@ protected:
         InsertConcepto(db, "C20", "20", "C", {{"DESCRIPCION", "'Contribución'"}});
         InsertConcepto(db, "C21", "21", "Q", {{"DESCRIPCION", "'Auxiliar'"}});
         InsertConcepto(db, "C30", "30", "R", {{"DESCRIPCION", "'Borrado'"}, {"ESTADO", "'D'"}});
-        const std::vector<std::tuple<const char*, const char*, const char*, const char*, const char*, const char*, const char*>>
+        const std::vector<
+            std::tuple<const char*, const char*, const char*, const char*, const char*, const char*, const char*>>
             lines = {
                 // uuid, concept, CANTIDAD, IMPORTE, HABERES, ASIGNACIONES, DESCUENTOS
                 {"D1", "C1", "30", "41152.26", "1234567.891", "0", "0"},
                 {"D2", "C2", "1", "20000", "0", "20000", "0"},
                 {"D3", "C10", "1", "11", "0", "0", "135802.5"},
                 {"D4", "C11", "2.5", "1", "0", "0", "0"},
-                {"D5", "C20", "1", "18", "0", "0", "0"},   // a contribution: never
-                {"D6", "C21", "1", "7", "0", "0", "0"},    // for calculations: never
-                {"D7", "C1", "0", "100", "0", "0", "0"},   // no quantity
-                {"D8", "C2", "1", "0", "0", "0", "0"},     // no amount
-                {"D9", "C30", "1", "5", "5", "0", "0"},    // a deleted concept
+                {"D5", "C20", "1", "18", "0", "0", "0"},  // a contribution: never
+                {"D6", "C21", "1", "7", "0", "0", "0"},   // for calculations: never
+                {"D7", "C1", "0", "100", "0", "0", "0"},  // no quantity
+                {"D8", "C2", "1", "0", "0", "0", "0"},    // no amount
+                {"D9", "C30", "1", "5", "5", "0", "0"},   // a deleted concept
             };
         for (const auto& [uuid, concepto, cantidad, importe, haberes, asignaciones, descuentos] : lines)
             InsertDetalle(db, uuid, "R3", concepto,
-                          {{"CANTIDAD", cantidad}, {"IMPORTE", importe}, {"HABERES", haberes},
-                           {"ASIGNACIONES", asignaciones}, {"DESCUENTOS", descuentos}});
-        InsertDetalle(db, "D10", "R3", "C1", {{"CANTIDAD", "1"}, {"IMPORTE", "1"}, {"HABERES", "1"}, {"ESTADO", "'D'"}});
+                          {{"CANTIDAD", cantidad},
+                           {"IMPORTE", importe},
+                           {"HABERES", haberes},
+                           {"ASIGNACIONES", asignaciones},
+                           {"DESCUENTOS", descuentos}});
+        InsertDetalle(db, "D10", "R3", "C1",
+                      {{"CANTIDAD", "1"}, {"IMPORTE", "1"}, {"HABERES", "1"}, {"ESTADO", "'D'"}});
     }
 
     TRecordingShell shell;
@@ -83,33 +95,32 @@ TEST_F(ReciboTarveloDatosTest, EveryHeaderValueIsFormattedAsTheSlipShowsIt) {
     ASSERT_TRUE(LeerReciboTarvelo("R3", true, r));
     EXPECT_EQ(r.uuid, "R3");
     EXPECT_EQ(r.legajo, "3");
-    EXPECT_EQ(DatosVariablesText(r),
-              QStringList({"EMPRESA_NOMBRE=Metalúrgica Sur",
-                           "EMPRESA_DIRECCION=Mitre 100",
-                           "EMPRESA_CP=1870",
-                           "EMPRESA_CIUDAD=Avellaneda",
-                           "EMPRESA_CUIT=30-70000000-8",
-                           "EMPLEADO_NOMBRE=Acosta Ana",
-                           "EMPLEADO_LEGAJO=3",
-                           "EMPLEADO_CUIL=27-22222222-8",
-                           "EMPLEADO_PROFESIONAL=Oficial",
-                           "EMPLEADO_SECTOR=Taller",
-                           "EMPLEADO_TAREA=Tornero",
-                           "EMPLEADO_FECHA_INGRESO=01/02/2019",
-                           "EMPLEADO_SUELDO=500.000,00",
-                           "LIQUIDACION_TIPO=M",
-                           "LIQUIDACION_PERIODO=03 2024",
-                           "APORTE_PERIODO=02 2024",
-                           "APORTE_FECHA=07/03/2024",
-                           "APORTE_BANCO=Banco Nación",
-                           "PAGO_FECHA=04/04/2024",
-                           "TOTAL_REM=1.234.567,89",
-                           "TOTAL_N_REM=20.000,00",
-                           "DEDUCCIONES=135.802,50",
-                           "TOTAL_NETO=1.118.765,39",
-                           "TOT_LETRAS=" + MontoEnLetras(1118765.39),
-                           "PAGO_BANCO=Banco Provincia",
-                           "PAGO_CUENTA=4010-55"}));
+    EXPECT_EQ(DatosVariablesText(r), QStringList({"EMPRESA_NOMBRE=Metalúrgica Sur",
+                                                  "EMPRESA_DIRECCION=Mitre 100",
+                                                  "EMPRESA_CP=1870",
+                                                  "EMPRESA_CIUDAD=Avellaneda",
+                                                  "EMPRESA_CUIT=30-70000000-8",
+                                                  "EMPLEADO_NOMBRE=Acosta Ana",
+                                                  "EMPLEADO_LEGAJO=3",
+                                                  "EMPLEADO_CUIL=27-22222222-8",
+                                                  "EMPLEADO_PROFESIONAL=Oficial",
+                                                  "EMPLEADO_SECTOR=Taller",
+                                                  "EMPLEADO_TAREA=Tornero",
+                                                  "EMPLEADO_FECHA_INGRESO=01/02/2019",
+                                                  "EMPLEADO_SUELDO=500.000,00",
+                                                  "LIQUIDACION_TIPO=M",
+                                                  "LIQUIDACION_PERIODO=03 2024",
+                                                  "APORTE_PERIODO=02 2024",
+                                                  "APORTE_FECHA=07/03/2024",
+                                                  "APORTE_BANCO=Banco Nación",
+                                                  "PAGO_FECHA=04/04/2024",
+                                                  "TOTAL_REM=1.234.567,89",
+                                                  "TOTAL_N_REM=20.000,00",
+                                                  "DEDUCCIONES=135.802,50",
+                                                  "TOTAL_NETO=1.118.765,39",
+                                                  "TOT_LETRAS=" + MontoEnLetras(1118765.39),
+                                                  "PAGO_BANCO=Banco Provincia",
+                                                  "PAGO_CUENTA=4010-55"}));
     EXPECT_EQ(r.observaciones, "Primera línea\r\nSegunda");
 }
 
@@ -117,8 +128,9 @@ TEST_F(ReciboTarveloDatosTest, TheBandTakesThePrintableLinesByCodeWithEachAmount
     TReciboTarveloDatos r;
     ASSERT_TRUE(LeerReciboTarvelo("R3", true, r));
     // 'R' shows HABERES, any other ASIGNACIONES; every line its DESCUENTOS; codes as texts
-    EXPECT_EQ(DatosLinesText(r), QStringList({"1|Sueldo básico|30|1.234.567,89|0,00", "10|Jubilación|1|0,00|135.802,50",
-                                         "11|Ganancias|2,5|0,00|0,00", "2|Suma no remunerativa|1|20.000,00|0,00"}));
+    EXPECT_EQ(DatosLinesText(r),
+              QStringList({"1|Sueldo básico|30|1.234.567,89|0,00", "10|Jubilación|1|0,00|135.802,50",
+                           "11|Ganancias|2,5|0,00|0,00", "2|Suma no remunerativa|1|20.000,00|0,00"}));
     ASSERT_TRUE(LeerReciboTarvelo("R3", false, r));
     EXPECT_TRUE(r.lineas.empty());
     EXPECT_EQ(r.variables.size(), 26u);
@@ -184,21 +196,18 @@ TEST_F(ReciboTarveloDatosTest, ASlipsLinesComeInTheEnginesOrderOfCodeThenLine) {
         std::vector<const char*> lineas;
     };
     const std::vector<TCase> cases = {
-        {"K1", "'1'", {"L5"}},
-        {"K1B", "'1 '", {"L02"}},                 // equal to '1' with its blank: by line
-        {"KNULL", "NULL", {"L9"}},                // no code: first
-        {"KEMPTY", "''", {"L8"}},
-        {"K10", "'10'", {"L7", "L1"}},            // one concept twice: by line
-        {"K2", "'2'", {"L3"}},                    // codes as texts: 10 before 2
-        {"KA", "'A'", {"L4"}},
-        {"KTAB", "'A' || ASCII_CHAR(9)", {"L6"}},  // after its prefix, even below a blank
-        {"KSP", "' 3'", {"L10"}},                 // a leading blank counts
-        {"KLOW", "'a'", {"L0"}},
-        {"KACUTE", "'Á'", {"L2"}},
+        {"K1", "'1'", {"L5"}},     {"K1B", "'1 '", {"L02"}},                  // equal to '1' with its blank: by line
+        {"KNULL", "NULL", {"L9"}},                                            // no code: first
+        {"KEMPTY", "''", {"L8"}},  {"K10", "'10'", {"L7", "L1"}},             // one concept twice: by line
+        {"K2", "'2'", {"L3"}},                                                // codes as texts: 10 before 2
+        {"KA", "'A'", {"L4"}},     {"KTAB", "'A' || ASCII_CHAR(9)", {"L6"}},  // after its prefix, even below a blank
+        {"KSP", "' 3'", {"L10"}},                                             // a leading blank counts
+        {"KLOW", "'a'", {"L0"}},   {"KACUTE", "'Á'", {"L2"}},
     };
     int cantidad = 1;
     for (const TCase& c : cases) {
-        InsertConcepto(db, c.concepto, "x", "R", {{"CODIGO", c.codigo}, {"DESCRIPCION", QString("'") + c.concepto + "'"}});
+        InsertConcepto(db, c.concepto, "x", "R",
+                       {{"CODIGO", c.codigo}, {"DESCRIPCION", QString("'") + c.concepto + "'"}});
         for (const char* linea : c.lineas)
             InsertDetalle(db, QString("R7_") + linea, "R7", c.concepto,
                           {{"CANTIDAD", QString::number(cantidad++)}, {"IMPORTE", "1"}, {"HABERES", "1"}});
@@ -221,8 +230,9 @@ TEST_F(ReciboTarveloDatosTest, ASlipsLinesComeInTheEnginesOrderOfCodeThenLine) {
     ASSERT_EQ(recibos.size(), 3u);
     EXPECT_EQ(recibos[1].legajo, "7");
     EXPECT_EQ(lines(recibos[1]), engine);
-    EXPECT_EQ(DatosLinesText(recibos[0]), QStringList({"1|Sueldo básico|30|1.234.567,89|0,00", "10|Jubilación|1|0,00|135.802,50",
-                                                       "11|Ganancias|2,5|0,00|0,00", "2|Suma no remunerativa|1|20.000,00|0,00"}));
+    EXPECT_EQ(DatosLinesText(recibos[0]),
+              QStringList({"1|Sueldo básico|30|1.234.567,89|0,00", "10|Jubilación|1|0,00|135.802,50",
+                           "11|Ganancias|2,5|0,00|0,00", "2|Suma no remunerativa|1|20.000,00|0,00"}));
 }
 
 TEST(OrdenLegajo, NumbersWhenEveryOneIsDigitsElseTexts) {

@@ -30,17 +30,24 @@ protected:
         InsertDocumentosFixture(db);
         InsertBanco(db, "B1");
         db.Exec("UPDATE BANCOS SET DESCRIPCION = 'Banco Nación' WHERE UUID = 'B1'");
-        InsertRow(db, "CLASIFICACIONES", {{"UUID", "'CL1'"}, {"CODIGO", "'1'"}, {"DESCRIPCION", "'Oficial'"}, {"ESTADO", "'A'"}},
-                  {});
+        InsertRow(db, "CLASIFICACIONES",
+                  {{"UUID", "'CL1'"}, {"CODIGO", "'1'"}, {"DESCRIPCION", "'Oficial'"}, {"ESTADO", "'A'"}}, {});
         InsertRow(db, "EMPLEADOS_CUENTAS_BANCARIAS",
-                  {{"UUID", "'CB3'"}, {"PERSONAL", "'P3'"}, {"BANCO", "'B1'"}, {"NUMERO_CUENTA", "'4010-55'"},
-                   {"CBU", "'0110000000000000000001'"}, {"ORDEN", "1"}, {"ESTADO", "'A'"}},
+                  {{"UUID", "'CB3'"},
+                   {"PERSONAL", "'P3'"},
+                   {"BANCO", "'B1'"},
+                   {"NUMERO_CUENTA", "'4010-55'"},
+                   {"CBU", "'0110000000000000000001'"},
+                   {"ORDEN", "1"},
+                   {"ESTADO", "'A'"}},
                   {});
         db.Exec("UPDATE EMPLEADOS SET CALIFICACION = 'CL1', CUENTA_PRINCIPAL = 'CB3' WHERE UUID = 'P3'");
-        db.Exec("UPDATE LIQUIDACIONES SET BANCO = 'B1', PERIODO_ULTIMO_APORTE_MES = 2, PERIODO_ULTIMO_APORTE_ANO = 2024, "
-                "FECHA_ULTIMO_DEPOSITO = '2024-03-07' WHERE UUID = 'L1'");
-        db.Exec("UPDATE LIQ_RECIBOS SET HABERES = 500000, ASIGNACIONES = 20000, DESCUENTOS = 58000, A_PERCIBIR = 462000, "
-                "OBSERVACIONES = 'Primera línea' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Segunda' WHERE UUID = 'R3'");
+        db.Exec(
+            "UPDATE LIQUIDACIONES SET BANCO = 'B1', PERIODO_ULTIMO_APORTE_MES = 2, PERIODO_ULTIMO_APORTE_ANO = 2024, "
+            "FECHA_ULTIMO_DEPOSITO = '2024-03-07' WHERE UUID = 'L1'");
+        db.Exec(
+            "UPDATE LIQ_RECIBOS SET HABERES = 500000, ASIGNACIONES = 20000, DESCUENTOS = 58000, A_PERCIBIR = 462000, "
+            "OBSERVACIONES = 'Primera línea' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Segunda' WHERE UUID = 'R3'");
         InsertConcepto(db, "C1", "1", "R", {{"DESCRIPCION", "'Sueldo básico'"}});
         InsertConcepto(db, "C2", "2", "N", {{"DESCRIPCION", "'Suma no remunerativa'"}});
         InsertConcepto(db, "C10", "10", "D", {{"DESCRIPCION", "'Jubilación'"}});
@@ -85,40 +92,58 @@ TEST_F(ReciboTarveloTest, OneSlipPrintsEveryValueAtItsCellFittedAndTheBandsLines
     ASSERT_EQ(Pages(), 1);
     const QString letras = MontoEnLetras(462000).left(30);
     // the page keeps its writes by row and column
-    EXPECT_EQ(PageWrites(0),
-              QStringList({
-                  "1,1,N:Metalúrgica Sur", "40,1,:Primera línea", "70,1,:RECIBO",  // remarks, a free text
-                  "1,2,:Mitre 100", "40,2,:Segunda",
-                  "1,3,:1870",
-                  "1,4,:Avellaneda",
-                  "1,5,:30-70000000-8",
-                  "1,6,:                    Acosta Ana",
-                  "1,7,:  3",
-                  "1,8,:27-22222222-8",
-                  "1,9,:           Oficial",
-                  "1,10,:            Taller",
-                  "1,11,:           Tornero",
-                  "1,12,: 01/02/2019",
-                  "1,13,: 500.000,00",
-                  "1,14,:M",
-                  "1,15,:03 2024",
-                  "1,16,:02 2024",
-                  "1,17,:07/03/2024",
-                  "1,18,:         Banco Nación",
-                  "1,19,:500.000,00",
-                  "1,20,: 20.000,00",
-                  "1,21,: 58.000,00",
-                  "1,22,:04/04/2024",
-                  "1,23,:         Banco Nación",
-                  "1,24,:           4010-55",
-                  "1,25,:462.000,00",
-                  "1,26,:" + letras,
-                  // the band: by code as text; 'R' with HABERES, others ASIGNACIONES; C and Q never
-                  "1,31,:    1", "6,31,:Sueldo básico", "27,31,:  30", "31,31,:500.000,00", "41,31,:      0,00",
-                  "1,32,:   10", "6,32,:Jubilación", "27,32,:   1", "31,32,:      0,00", "41,32,: 55.000,00",
-                  "1,33,:   11", "6,33,:Ganancias", "27,33,:   1", "31,33,:      0,00", "41,33,:  3.000,00",
-                  "1,34,:    2", "6,34,:Suma no remunerativa", "27,34,:   1", "31,34,: 20.000,00", "41,34,:      0,00",
-              }));
+    EXPECT_EQ(PageWrites(0), QStringList({
+                                 "1,1,N:Metalúrgica Sur",
+                                 "40,1,:Primera línea",
+                                 "70,1,:RECIBO",  // remarks, a free text
+                                 "1,2,:Mitre 100",
+                                 "40,2,:Segunda",
+                                 "1,3,:1870",
+                                 "1,4,:Avellaneda",
+                                 "1,5,:30-70000000-8",
+                                 "1,6,:                    Acosta Ana",
+                                 "1,7,:  3",
+                                 "1,8,:27-22222222-8",
+                                 "1,9,:           Oficial",
+                                 "1,10,:            Taller",
+                                 "1,11,:           Tornero",
+                                 "1,12,: 01/02/2019",
+                                 "1,13,: 500.000,00",
+                                 "1,14,:M",
+                                 "1,15,:03 2024",
+                                 "1,16,:02 2024",
+                                 "1,17,:07/03/2024",
+                                 "1,18,:         Banco Nación",
+                                 "1,19,:500.000,00",
+                                 "1,20,: 20.000,00",
+                                 "1,21,: 58.000,00",
+                                 "1,22,:04/04/2024",
+                                 "1,23,:         Banco Nación",
+                                 "1,24,:           4010-55",
+                                 "1,25,:462.000,00",
+                                 "1,26,:" + letras,
+                                 // the band: by code as text; 'R' with HABERES, others ASIGNACIONES; C and Q never
+                                 "1,31,:    1",
+                                 "6,31,:Sueldo básico",
+                                 "27,31,:  30",
+                                 "31,31,:500.000,00",
+                                 "41,31,:      0,00",
+                                 "1,32,:   10",
+                                 "6,32,:Jubilación",
+                                 "27,32,:   1",
+                                 "31,32,:      0,00",
+                                 "41,32,: 55.000,00",
+                                 "1,33,:   11",
+                                 "6,33,:Ganancias",
+                                 "27,33,:   1",
+                                 "31,33,:      0,00",
+                                 "41,33,:  3.000,00",
+                                 "1,34,:    2",
+                                 "6,34,:Suma no remunerativa",
+                                 "27,34,:   1",
+                                 "31,34,: 20.000,00",
+                                 "41,34,:      0,00",
+                             }));
     EXPECT_EQ(letras, QStringLiteral("CUATROCIENTOS SESENTA y DOS MI"));
     EXPECT_EQ(spooler.documents.size(), 1u);
 }
@@ -155,8 +180,8 @@ TEST_F(ReciboTarveloTest, LinesPastRow43GoOnAnnexPagesHeadedWithThePeriodAndTheE
             EXPECT_TRUE(first.contains("1,31,:  501"));
             EXPECT_EQ(first.contains("1,44,:  514"), c.lines >= 14);
             EXPECT_FALSE(first.filter(",45,:").size());
-            const QString heading = QStringLiteral("1,1,:ANEXO DE RECIBO DE SUELDO PERIODO ") + (run ? "3" : "32024") +
-                                    " EMPLEADO 3";
+            const QString heading =
+                QStringLiteral("1,1,:ANEXO DE RECIBO DE SUELDO PERIODO ") + (run ? "3" : "32024") + " EMPLEADO 3";
             for (int p = 1; p < c.pages; ++p) {
                 const QStringList annex = PageWrites(p);
                 ASSERT_FALSE(annex.isEmpty());
@@ -197,7 +222,7 @@ TEST_F(ReciboTarveloTest, ARunPrintsItsSlipsInEmployeeNumberOrderAsOneJob) {
     }
     EXPECT_TRUE(PageWrites(2).contains("1,31,:  501"));
     EXPECT_FALSE(PageWrites(1).filter(",31,:").size());  // Moreno has no line
-    EXPECT_EQ(spooler.documents.size(), 1u);              // the job ran once
+    EXPECT_EQ(spooler.documents.size(), 1u);             // the job ran once
 }
 
 TEST_F(ReciboTarveloTest, ARunWithoutActiveSlipsPrintsNothingAndSaysSo) {
@@ -232,16 +257,21 @@ protected:
         ReciboTarveloTest::SetUp();
         // this workstation: "Laser" for the default role, "Deposito" for the pay slip's
         const QString here = PrinterWorkstationName();
-        InsertRow(db, "CONFIGURACION_PRN_EQP", {{"UUID", "'EQ1'"}, {"COMPUTADORA_NOMBRE", Quoted(here)}, {"ESTADO", "'A'"}}, {});
-        InsertRow(db, "CONFIGURACION_PRN_SYS", {{"UUID", "'RECIBO_SUELDO'"}, {"NOMBRE", "'Recibo de Sueldo'"}, {"ESTADO", "'A'"}},
-                  {});
+        InsertRow(db, "CONFIGURACION_PRN_EQP",
+                  {{"UUID", "'EQ1'"}, {"COMPUTADORA_NOMBRE", Quoted(here)}, {"ESTADO", "'A'"}}, {});
+        InsertRow(db, "CONFIGURACION_PRN_SYS",
+                  {{"UUID", "'RECIBO_SUELDO'"}, {"NOMBRE", "'Recibo de Sueldo'"}, {"ESTADO", "'A'"}}, {});
         Asignar("A1", "PREDETERMINADA", "Laser");
         Asignar("A2", "RECIBO_SUELDO", "Deposito");
     }
     void Asignar(const QString& uuid, const QString& role, const QString& printer) {
         InsertRow(db, "CONFIGURACION_PRN_CMP",
-                  {{"UUID", Quoted(uuid)}, {"EQUIPO", "'EQ1'"}, {"IMPRESORA", Quoted(role)}, {"ASIGNADA", Quoted(printer)},
-                   {"MODALIDAD", "'W'"}, {"ESTADO", "'A'"}},
+                  {{"UUID", Quoted(uuid)},
+                   {"EQUIPO", "'EQ1'"},
+                   {"IMPRESORA", Quoted(role)},
+                   {"ASIGNADA", Quoted(printer)},
+                   {"MODALIDAD", "'W'"},
+                   {"ESTADO", "'A'"}},
                   {});
     }
     TSystemObjectContextualAction* Accion(TSystemObject& object, const char* name) {
@@ -284,7 +314,8 @@ TEST_F(ImprimirRecibosTest, TheSlipAndRunActionsSitInTheirPlacesAndPrintOnTheirR
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Printers().SetCurrent("Oficina"));
         spooler.documents.clear();
-        EXPECT_EQ((c.slip ? printSlip : printRun)->Execute(c.slip ? static_cast<TSystemObject*>(slip.get()) : run.get()), 0);
+        EXPECT_EQ(
+            (c.slip ? printSlip : printRun)->Execute(c.slip ? static_cast<TSystemObject*>(slip.get()) : run.get()), 0);
         ASSERT_EQ(spooler.documents.size(), 1u);
         EXPECT_EQ(spooler.documents.front().printer, QString::fromLatin1(c.printer));
         EXPECT_EQ(Pages(), c.slip ? 1 : 3);
@@ -327,8 +358,9 @@ TEST_F(ImprimirRecibosTest, ANewSlipInItsCreationWindowIsSavedFirstAndPrintedOnl
     slip->GetAPercibir()->SetAsFloat(123456.5);
     ASSERT_TRUE(slip->Validate());
     EXPECT_EQ(print->Execute(slip), 0);
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE UUID = " + Quoted(slip->Uuid) + " AND A_PERCIBIR = 123456.5"),
-              1);
+    EXPECT_EQ(
+        db.Count("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE UUID = " + Quoted(slip->Uuid) + " AND A_PERCIBIR = 123456.5"),
+        1);
     ASSERT_EQ(spooler.documents.size(), 1u);
     EXPECT_EQ(spooler.documents.front().printer, "Deposito");
     EXPECT_TRUE(PageWrites(0).contains("1,25,:123.456,50"));

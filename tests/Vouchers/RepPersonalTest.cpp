@@ -47,9 +47,10 @@ protected:
             red.save(&buffer, "JPG");
             blob = "x'" + QString::fromLatin1(jpeg.toHex()) + "'";
         }
-        db.Exec(QString("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, SECTOR, FOTO, ACTIVO, ESTADO) VALUES ('%1', '%2', "
-                        "'%3', 'S1', %4, 'T', 'A')")
-                    .arg(uuid, legajo, nombre, blob));
+        db.Exec(
+            QString("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, SECTOR, FOTO, ACTIVO, ESTADO) VALUES ('%1', '%2', "
+                    "'%3', 'S1', %4, 'T', 'A')")
+                .arg(uuid, legajo, nombre, blob));
     }
     static QImage Render(TReport& report) {
         QImage image(report.PreparedPages().Page(0).size, QImage::Format_RGB32);

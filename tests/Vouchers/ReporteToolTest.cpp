@@ -20,7 +20,9 @@ using namespace tarvelo::test;
 
 namespace {
 
-TProjectToolRun Reporte(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-reporte"), arguments); }
+TProjectToolRun Reporte(const QStringList& arguments) {
+    return RunProjectTool(QStringLiteral("tarvelo-reporte"), arguments);
+}
 
 class ReporteTool : public ::testing::Test {
 protected:
@@ -28,16 +30,20 @@ protected:
         if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
         RunCalculationStructureCheck();
         InsertEmpresa(db, "E1", QString());  // CUIT 20-12345678-6
-        db.Exec("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P1', '41', 'Ana', 'E1', 'T', 'A')");
-        db.Exec("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P2', '42', 'Bruno', 'E1', 'T', 'A')");
+        db.Exec(
+            "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P1', '41', 'Ana', 'E1', 'T', 'A')");
+        db.Exec(
+            "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P2', '42', 'Bruno', 'E1', 'T', 'A')");
         int n = 0;
         for (int day = 3; day <= 7; ++day)
             for (const char* who : {"P1", "P2"})
                 for (int hour : {8, 12})
-                    db.Exec(QString("INSERT INTO FICHADAS (UUID, PERSONAL, EMPRESA, FECHA_HORA, ESTADO) VALUES ('F%1', '%2', "
-                                    "'E1', %3, 'A')")
-                                .arg(++n)
-                                .arg(who, SqlDateTime(At(day, 3, hour, 0))));
+                    db.Exec(
+                        QString(
+                            "INSERT INTO FICHADAS (UUID, PERSONAL, EMPRESA, FECHA_HORA, ESTADO) VALUES ('F%1', '%2', "
+                            "'E1', %3, 'A')")
+                            .arg(++n)
+                            .arg(who, SqlDateTime(At(day, 3, hour, 0))));
         file = db.DatabasePath();
         db.Manager().Connect(false);  // the embedded engine: one process at a time
     }
@@ -49,7 +55,8 @@ protected:
 
 TEST_F(ReporteTool, TheAttendanceReportAndAnIdCard) {
     const QString asistencia = dir.filePath("asistencia.pdf");
-    const TProjectToolRun report = Reporte({file, "asistencia", "2025-03-01", "2025-03-31", asistencia, "20-12345678-6"});
+    const TProjectToolRun report =
+        Reporte({file, "asistencia", "2025-03-01", "2025-03-31", asistencia, "20-12345678-6"});
     ASSERT_EQ(report.exitCode, 0) << report.out.join('\n').toStdString();
     EXPECT_EQ(report.out.value(report.out.size() - 1), asistencia);
     ASSERT_TRUE(PdfReadsClean(asistencia));

@@ -69,8 +69,9 @@ QList<QByteArray> TRawPrinterListener::Jobs() {
 }
 
 TCupsServer::TCupsServer() {
-    const QString cupsd = QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) ? QStringLiteral("/usr/sbin/cupsd")
-                                                                                : QStandardPaths::findExecutable("cupsd");
+    const QString cupsd = QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd"))
+                              ? QStringLiteral("/usr/sbin/cupsd")
+                              : QStandardPaths::findExecutable("cupsd");
     if (cupsd.isEmpty()) {
         error_ = QStringLiteral("cupsd is not installed (scripts/setup.sh installs the package cups)");
         return;
@@ -158,6 +159,8 @@ bool TCupsServer::AddRawQueue(const QString& name, int port, const QString& medi
     return Run(QStringLiteral("lpadmin"), args);
 }
 
-bool TCupsServer::SetDefault(const QString& name) { return Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name}); }
+bool TCupsServer::SetDefault(const QString& name) {
+    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
+}
 
 }  // namespace tarvelo::test

@@ -24,8 +24,8 @@ inline QString FiltersText(TSystemObject& object) {
         for (int i = 0; i < filter->ParamCount(); ++i) {
             TSystemObjectFilterParam* param = filter->GetParam(i);
             for (int n = 0; n < param->PropertyCount(); ++n) {
-                QString p = param->GetProperty(n)->Name + QChar('/') + QString::number(param->GetOperator(n)) + QChar('/') +
-                            param->GetCaption(n);
+                QString p = param->GetProperty(n)->Name + QChar('/') + QString::number(param->GetOperator(n)) +
+                            QChar('/') + param->GetCaption(n);
                 if (param->AlwaysApplied) p += QChar('!');
                 if (auto* b = dynamic_cast<TBasicProperty*>(param->GetProperty(n)); b && !b->IsNull())
                     p += QChar('=') + b->GetAsString();

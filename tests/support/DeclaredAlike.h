@@ -112,7 +112,8 @@ inline void ExpectDeclaredAlike(TSystemObject& made, TSystemObject& first) {
         },
         [](TSystemObject& o) {
             for (int i = 1; i < o.PropertyCount(); i += 2)
-                if (auto* p = dynamic_cast<TBasicProperty*>(o.PropertyByIndex(i))) p->SetDefaultValue(ChangedValueFor(*p, 2));
+                if (auto* p = dynamic_cast<TBasicProperty*>(o.PropertyByIndex(i)))
+                    p->SetDefaultValue(ChangedValueFor(*p, 2));
         },
         [](TSystemObject& o) { o.InitNewObject(); },
         [](TSystemObject& o) { o.ClearValues(false); },

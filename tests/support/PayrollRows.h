@@ -27,7 +27,9 @@ inline void InsertRow(TTestDatabase& db, const QString& table, TRow defaults, co
 
 // A code row of an agency table (SITUACIONES, CONDICIONES, ...).
 inline void InsertCodigo(TTestDatabase& db, const QString& table, const QString& uuid, const QString& codigo) {
-    TRow row = {{"UUID", Quoted(uuid)}, {"CODIGO", Quoted(codigo)}, {"DESCRIPCION", Quoted("Código " + codigo)},
+    TRow row = {{"UUID", Quoted(uuid)},
+                {"CODIGO", Quoted(codigo)},
+                {"DESCRIPCION", Quoted("Código " + codigo)},
                 {"ESTADO", "'A'"}};
     if (table == QLatin1String("ZONAS")) row["PROVINCIA"] = "'PROV'";
     InsertRow(db, table, row, {});
@@ -78,7 +80,9 @@ inline void InsertLiquidacion(TTestDatabase& db, const QString& uuid, const QStr
 inline void InsertRecibo(TTestDatabase& db, const QString& uuid, const QString& liquidacion, const QString& personal,
                          const TRow& values = {}) {
     InsertRow(db, "LIQ_RECIBOS",
-              {{"UUID", Quoted(uuid)}, {"LIQUIDACION", Quoted(liquidacion)}, {"PERSONAL", Quoted(personal)},
+              {{"UUID", Quoted(uuid)},
+               {"LIQUIDACION", Quoted(liquidacion)},
+               {"PERSONAL", Quoted(personal)},
                {"ESTADO", "'A'"}},
               values);
 }

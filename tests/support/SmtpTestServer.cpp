@@ -48,8 +48,8 @@ struct TSmtpTestServer::TConnection {
                 if (ready <= 0) continue;
             }
             char chunk[4096];
-            const int n = ssl ? SSL_read(ssl, chunk, sizeof chunk)
-                              : static_cast<int>(::recv(socket, chunk, sizeof chunk, 0));
+            const int n =
+                ssl ? SSL_read(ssl, chunk, sizeof chunk) : static_cast<int>(::recv(socket, chunk, sizeof chunk, 0));
             if (n <= 0) return false;
             buffer.append(chunk, n);
         }
@@ -197,7 +197,8 @@ void TSmtpTestServer::Serve(int socket) {
                 const QByteArray user = decoded.left(decoded.lastIndexOf(' '));
                 const QByteArray digest = decoded.mid(decoded.lastIndexOf(' ') + 1);
                 const QByteArray expected =
-                    QMessageAuthenticationCode::hash(challenge, script_.password.toUtf8(), QCryptographicHash::Md5).toHex();
+                    QMessageAuthenticationCode::hash(challenge, script_.password.toUtf8(), QCryptographicHash::Md5)
+                        .toHex();
                 credentials(mechanism, QString::fromUtf8(user), user == script_.user.toUtf8() && digest == expected);
             } else if (mechanism == QLatin1String("LOGIN")) {
                 QByteArray user, password;
@@ -206,8 +207,9 @@ void TSmtpTestServer::Serve(int socket) {
                 reply(QStringLiteral("334 UGFzc3dvcmQ6"));
                 if (!c.ReadLine(password)) return;
                 user = QByteArray::fromBase64(user);
-                credentials(mechanism, QString::fromUtf8(user),
-                            user == script_.user.toUtf8() && QByteArray::fromBase64(password) == script_.password.toUtf8());
+                credentials(
+                    mechanism, QString::fromUtf8(user),
+                    user == script_.user.toUtf8() && QByteArray::fromBase64(password) == script_.password.toUtf8());
             } else if (mechanism == QLatin1String("PLAIN")) {
                 QByteArray given = line.section(QChar(' '), 2, 2).toLatin1();
                 if (given.isEmpty()) {
@@ -215,8 +217,9 @@ void TSmtpTestServer::Serve(int socket) {
                     if (!c.ReadLine(given)) return;
                 }
                 const QList<QByteArray> parts = QByteArray::fromBase64(given).split('\0');
-                credentials(mechanism, parts.value(1),
-                            parts.size() == 3 && parts[1] == script_.user.toUtf8() && parts[2] == script_.password.toUtf8());
+                credentials(
+                    mechanism, parts.value(1),
+                    parts.size() == 3 && parts[1] == script_.user.toUtf8() && parts[2] == script_.password.toUtf8());
             } else {
                 reply(QStringLiteral("504 5.5.4 Unrecognized authentication type"));
             }
@@ -267,19 +270,21 @@ bool MakeTestCertificates(const QString& folder) {
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     const QList<QStringList> commands = {
         QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-            QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.pem"),
-                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Tarvelo Test CA")},
+            QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                        QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                        QStringLiteral("/CN=Tarvelo Test CA")},
         QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
             QStringList{QStringLiteral("-keyout"), QStringLiteral("other-ca.key"), QStringLiteral("-out"),
-                        QStringLiteral("other-ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                        QStringLiteral("/CN=Other CA")},
+                        QStringLiteral("other-ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                        QStringLiteral("-subj"), QStringLiteral("/CN=Other CA")},
         QStringList{QStringLiteral("req")} + ec +
             QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
                         QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
         QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
                     QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                    QStringLiteral("server.ext")},
     };
     for (const QStringList& arguments : commands) {
         QProcess openssl;

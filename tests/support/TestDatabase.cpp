@@ -134,9 +134,7 @@ TTestDatabase::~TTestDatabase() {
     QDir(folder_).removeRecursively();
 }
 
-QString TTestDatabase::DatabaseName() const {
-    return UseServer() ? ServerHost() + QChar(':') + path_ : path_;
-}
+QString TTestDatabase::DatabaseName() const { return UseServer() ? ServerHost() + QChar(':') + path_ : path_; }
 
 void TTestDatabase::ConfigureManager(TSystemDataManager& manager) const {
     if (UseServer()) {
@@ -150,7 +148,8 @@ void TTestDatabase::ConfigureManager(TSystemDataManager& manager) const {
 std::unique_ptr<TSystemDataManager> TTestDatabase::Connect() const {
     auto manager = std::make_unique<TSystemDataManager>(false);
     ConfigureManager(*manager);
-    if (!manager->Connect(true)) ADD_FAILURE() << "No se pudo abrir otra conexión: " << manager->LastError().toStdString();
+    if (!manager->Connect(true))
+        ADD_FAILURE() << "No se pudo abrir otra conexión: " << manager->LastError().toStdString();
     return manager;
 }
 
@@ -214,7 +213,7 @@ QStringList TTestDatabase::StatementsStartingWith(const QString& start) const {
 }
 
 QStringList TTestDatabase::Writes() const {
-    static const char* const verbs[] = {"INSERT", "UPDATE", "DELETE", "MERGE", "CREATE",
+    static const char* const verbs[] = {"INSERT", "UPDATE", "DELETE",   "MERGE",  "CREATE",
                                         "ALTER",  "DROP",   "RECREATE", "DECLARE"};
     QStringList found;
     for (const TStatement& s : recorder_->statements) {

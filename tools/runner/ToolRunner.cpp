@@ -97,7 +97,8 @@ QString ActiveCompanyOfCuit(const QString& cuit) {
     QString found;
     if (d.OpenDts(n, QStringLiteral("SELECT UUID, CUIT FROM EMPRESAS WHERE ESTADO = 'A' ORDER BY UUID")))
         for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof() && found.isEmpty(); ds.Next())
-            if (CuitDigits(d.FieldAsString(n, 1).trimmed()) == CuitDigits(cuit.trimmed())) found = d.FieldAsString(n, 0).trimmed();
+            if (CuitDigits(d.FieldAsString(n, 1).trimmed()) == CuitDigits(cuit.trimmed()))
+                found = d.FieldAsString(n, 0).trimmed();
     d.CloseDataSet(n);
     return found;
 }

@@ -178,7 +178,8 @@ int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs
         }
     } else {
         // the key travels quoted: it is the operator's text
-        uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") + SqlQuoted(key.trimmed()));
+        uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") +
+                        SqlQuoted(key.trimmed()));
         if (uuid.isEmpty()) {
             PrintLine(stderr, QStringLiteral("No hay un recibo activo con la clave '") + key + QStringLiteral("'."));
             return 2;
@@ -206,7 +207,8 @@ int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs
         return Refuse(QString(e.Message()).replace(u'\r', u'\n'));
     }
     SetRawSpooler(nullptr);
-    if (answer != 1 || dialogs.errors > 0 || dialogs.infos > 0) return Refuse(QStringLiteral("No se imprimió ningún recibo."));
+    if (answer != 1 || dialogs.errors > 0 || dialogs.infos > 0)
+        return Refuse(QStringLiteral("No se imprimió ningún recibo."));
     return WriteOutput(spooler, pdf, out);
 }
 
@@ -278,9 +280,8 @@ int main(int argc, char** argv) {
         static TNoQueues noQueues;
         Printers().SetSource(&noQueues);
         TConsoleDialogs dialogs(stderr);
-        return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs, [&] {
-            return PrintComercial(Kinds().at(kind), kind, args[2], args[3], dialogs);
-        });
+        return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs,
+                             [&] { return PrintComercial(Kinds().at(kind), kind, args[2], args[3], dialogs); });
     }
     if (slips && kind != kReciboSueldoKind && kind != QLatin1String("LIQUIDACION"))
         return Usage(QStringLiteral("Argumentos incorrectos."));

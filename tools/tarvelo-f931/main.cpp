@@ -46,8 +46,9 @@ std::unique_ptr<TLiquidacionF931> RunNumbered(const QString& numero) {
     bool ok = false;
     n = numero.toLongLong(&ok);
     if (!ok) return nullptr;
-    const QString uuid =
-        ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES_F931 WHERE NUMERO_F931 = %1 AND ESTADO = 'A' ORDER BY UUID").arg(n));
+    const QString uuid = ScalarOf(
+        QStringLiteral("SELECT UUID FROM LIQUIDACIONES_F931 WHERE NUMERO_F931 = %1 AND ESTADO = 'A' ORDER BY UUID")
+            .arg(n));
     if (uuid.isEmpty()) return nullptr;
     auto run = SystemObjectFactory().Create<TLiquidacionF931>();
     if (!run->LoadObject(uuid)) return nullptr;
@@ -63,7 +64,8 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     if (argc == 6) {
         const QString empresa = ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[5]));
         if (empresa.isEmpty()) {
-            dialogs.Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[5]) + QChar('.'));
+            dialogs.Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[5]) +
+                          QChar('.'));
             return 2;
         }
         run->GetEmpresa()->SetLinkedUuid(empresa);
@@ -80,7 +82,8 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     TCaRecibosF931Generar().Execute(run.get());
     if (dialogs.errors > 0) return 1;
     if (!run->SaveObject()) {
-        dialogs.Print(QStringLiteral("No se pudo guardar la liquidación F931: ") + TSystemDataManager::Global()->LastError());
+        dialogs.Print(QStringLiteral("No se pudo guardar la liquidación F931: ") +
+                      TSystemDataManager::Global()->LastError());
         return 1;
     }
     dialogs.Print(QStringLiteral("NUMERO_F931: ") + QString::number(run->GetNumeroF931()->GetAsInteger()));
@@ -109,8 +112,8 @@ int main(int argc, char** argv) {
         if (command == QLatin1String("generar")) return Generar(argc, argv, dialogs);
         auto run = RunNumbered(QString::fromLocal8Bit(argv[3]));
         if (!run) {
-            dialogs.Print(QStringLiteral("No hay una liquidación F931 activa con el número ") + QString::fromLocal8Bit(argv[3]) +
-                          QChar('.'));
+            dialogs.Print(QStringLiteral("No hay una liquidación F931 activa con el número ") +
+                          QString::fromLocal8Bit(argv[3]) + QChar('.'));
             return 2;
         }
         run->OnProgress = PrintProgress;

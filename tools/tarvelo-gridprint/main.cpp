@@ -81,7 +81,8 @@ int Number(const QString& text, int low, int high, const QString& what) {
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n < low || n > high)
-        throw TUsageError(QStringLiteral("%1 debe ser un número de %2 a %3: '%4'").arg(what).arg(low).arg(high).arg(text));
+        throw TUsageError(
+            QStringLiteral("%1 debe ser un número de %2 a %3: '%4'").arg(what).arg(low).arg(high).arg(text));
     return n;
 }
 
@@ -96,7 +97,8 @@ bool Flag(const QString& text) {
 TFuente Font(const QString& text) {
     if (text == QLatin1String("-")) return TFuente();
     for (const QChar c : text)
-        if (!QStringLiteral("NISCD").contains(c)) throw TUsageError(QStringLiteral("Letra de fuente desconocida: '%1'").arg(c));
+        if (!QStringLiteral("NISCD").contains(c))
+            throw TUsageError(QStringLiteral("Letra de fuente desconocida: '%1'").arg(c));
     return FontLettersToFuente(text);
 }
 
@@ -117,24 +119,35 @@ QStringList Fields(const QString& line, int count, bool rest) {
         fields.append(line.mid(start, blank - start));
         start = blank + 1;
     }
-    if (rest) fields.append(start <= line.size() ? line.mid(start) : QString());
-    else if (start <= line.size()) throw TUsageError(QStringLiteral("Sobran datos en la línea: '%1'").arg(line));
+    if (rest)
+        fields.append(start <= line.size() ? line.mid(start) : QString());
+    else if (start <= line.size())
+        throw TUsageError(QStringLiteral("Sobran datos en la línea: '%1'").arg(line));
     return fields;
 }
 
 void Set(TQmPrinter& printer, const QString& property, const QString& value) {
-    if (property == QLatin1String("Copies")) printer.SetCopies(Number(value, 0, 9999, property));
+    if (property == QLatin1String("Copies"))
+        printer.SetCopies(Number(value, 0, 9999, property));
     else if (property == QLatin1String("PageSize")) {
         TPageSize size;
-        if (!PageSizeByName(value, &size)) throw TUsageError(QStringLiteral("Tamaño de página desconocido: '%1'").arg(value));
+        if (!PageSizeByName(value, &size))
+            throw TUsageError(QStringLiteral("Tamaño de página desconocido: '%1'").arg(value));
         printer.SetPageSize(size);
-    } else if (property == QLatin1String("PageLength")) printer.SetPageLength(Cell(value));
-    else if (property == QLatin1String("PageContinuousJump")) printer.SetPageContinuousJump(Cell(value));
-    else if (property == QLatin1String("LinesPerPage")) printer.SetLinesPerPage(Cell(value));
-    else if (property == QLatin1String("Transliterate")) printer.SetTransliterate(Flag(value));
-    else if (property == QLatin1String("FastFont")) printer.SetFastFont(Font(value));
-    else if (property == QLatin1String("Title")) printer.SetTitle(value);
-    else throw TUsageError(QStringLiteral("Propiedad desconocida: '%1'").arg(property));
+    } else if (property == QLatin1String("PageLength"))
+        printer.SetPageLength(Cell(value));
+    else if (property == QLatin1String("PageContinuousJump"))
+        printer.SetPageContinuousJump(Cell(value));
+    else if (property == QLatin1String("LinesPerPage"))
+        printer.SetLinesPerPage(Cell(value));
+    else if (property == QLatin1String("Transliterate"))
+        printer.SetTransliterate(Flag(value));
+    else if (property == QLatin1String("FastFont"))
+        printer.SetFastFont(Font(value));
+    else if (property == QLatin1String("Title"))
+        printer.SetTitle(value);
+    else
+        throw TUsageError(QStringLiteral("Propiedad desconocida: '%1'").arg(property));
 }
 
 void Run(const QString& descPath, TQmPrinter& printer, int* onlyPage) {
@@ -158,8 +171,8 @@ void Run(const QString& descPath, TQmPrinter& printer, int* onlyPage) {
             printer.Write(Cell(f[0]), Cell(f[1]), f[3], Font(f[2]));
         } else if (verb == QLatin1String("lines")) {
             const QStringList f = Fields(args, 7, true);
-            printer.WriteLines(Cell(f[0]), Cell(f[1]), Cell(f[2]), Cell(f[3]), f[7].split(u'|'), Flag(f[4]),
-                               Flag(f[5]), Font(f[6]));
+            printer.WriteLines(Cell(f[0]), Cell(f[1]), Cell(f[2]), Cell(f[3]), f[7].split(u'|'), Flag(f[4]), Flag(f[5]),
+                               Font(f[6]));
         } else if (verb == QLatin1String("box")) {
             const QStringList f = Fields(args, 5, false);
             printer.Box(Cell(f[0]), Cell(f[1]), Cell(f[2]), Cell(f[3]), Cell(f[4]));
@@ -174,8 +187,8 @@ void Run(const QString& descPath, TQmPrinter& printer, int* onlyPage) {
         } else if (verb == QLatin1String("table")) {
             // a table that is not there would print with no printer at all
             const QFileInfo table(args);
-            const QString why = !table.exists() ? QStringLiteral("el archivo no existe")
-                                : table.isDir() ? QStringLiteral("el nombre corresponde a una carpeta")
+            const QString why = !table.exists()       ? QStringLiteral("el archivo no existe")
+                                : table.isDir()       ? QStringLiteral("el nombre corresponde a una carpeta")
                                 : !table.isReadable() ? QStringLiteral("no tiene permiso para leerlo")
                                                       : QString();
             if (!why.isEmpty())
@@ -205,8 +218,10 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QString queue;
     if (const qsizetype at = args.indexOf(QStringLiteral("--queue")); at >= 0) {
-        if (at + 1 >= args.size()) args.clear();
-        else queue = args.takeAt(at + 1), args.removeAt(at);
+        if (at + 1 >= args.size())
+            args.clear();
+        else
+            queue = args.takeAt(at + 1), args.removeAt(at);
     }
     if (args.size() != 2) {
         std::fprintf(stderr, "uso: tarvelo-gridprint DESC OUT [--queue NAME]\n");
@@ -232,8 +247,10 @@ int main(int argc, char** argv) {
         printer.SetSpooler(psSystem);
         if (onlyPage > 0 && onlyPage > printer.Paginas())
             throw TUsageError(QStringLiteral("El documento no tiene la página %1").arg(onlyPage));
-        if (onlyPage > 0) printer.PrintPage(onlyPage);
-        else printer.PrintDocument();
+        if (onlyPage > 0)
+            printer.PrintPage(onlyPage);
+        else
+            printer.PrintDocument();
     } catch (const TQmPrinterError& e) {
         for (const QString& name : spooler.names) std::printf("%s\n", name.toLocal8Bit().constData());
         std::fprintf(stderr, "%s\n", QString(e.Message()).replace(u'\r', u'\n').toLocal8Bit().constData());

@@ -51,12 +51,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TConsoleDialogs dialogs;
     return RunOnDatabase(args[0], TMissingDatabase::Fail, dialogs, [&] {
-        const QString liquidacion = ScalarOf(
-            QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                           "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                .arg(numero));
+        const QString liquidacion =
+            ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
+                                    "ULTIMO_CAMBIO_FECHA DESC, UUID")
+                         .arg(numero));
         if (liquidacion.isEmpty()) {
-            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + QString::number(numero) + QChar('.'));
+            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + QString::number(numero) +
+                          QChar('.'));
             return 2;
         }
         auto run = SystemObjectFactory().Create<TLiquidacion>();

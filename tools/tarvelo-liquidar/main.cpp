@@ -30,9 +30,13 @@ int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
         TReadScope scope(nullptr);
         TSystemData& data = *scope;
         const int n = data.DataSetCount();
-        if (data.OpenPrepared(n, QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = ? AND ESTADO = 'A' ORDER BY UUID"),
-                              {TFbValue::FromInteger(numero)},
-                              [&] { return QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A'").arg(numero); }) &&
+        if (data.OpenPrepared(
+                n, QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = ? AND ESTADO = 'A' ORDER BY UUID"),
+                {TFbValue::FromInteger(numero)},
+                [&] {
+                    return QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A'")
+                        .arg(numero);
+                }) &&
             !data.GetDataSet(n).Eof())
             uuid = data.FieldAsString(n, 0).trimmed();
         data.CloseDataSet(n);
@@ -52,7 +56,8 @@ int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
     if (!run->SaveObject()) {
         // a box shown by the save says why
         if (dialogs.errors == 0)
-            dialogs.Print(QStringLiteral("No se pudo guardar la liquidación: ") + TSystemDataManager::Global()->LastError());
+            dialogs.Print(QStringLiteral("No se pudo guardar la liquidación: ") +
+                          TSystemDataManager::Global()->LastError());
         return 1;
     }
     return 0;
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     qint64 numero = 0;
-    if (!ReadWrittenInteger(QString::fromLocal8Bit(argv[2]), numero)) return Usage("El número de liquidación no es válido.");
+    if (!ReadWrittenInteger(QString::fromLocal8Bit(argv[2]), numero))
+        return Usage("El número de liquidación no es válido.");
     TConsoleDialogs dialogs;
     return RunOnDatabase(file, TMissingDatabase::Fail, dialogs, [&] { return Liquidar(numero, dialogs); });
 }

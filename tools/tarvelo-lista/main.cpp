@@ -48,8 +48,8 @@ int WriteList(const QString& className, const QString& out, const QString& filte
         for (int i = 0; i < filters.Count(); ++i)
             if (filters.Filter(i)->Caption.compare(filterName, Qt::CaseInsensitive) == 0) index = i;
         if (index < 0) {
-            dialogs.Print(QStringLiteral("La clase ") + className + QStringLiteral(" no tiene el filtro ") + filterName +
-                          QChar('.'));
+            dialogs.Print(QStringLiteral("La clase ") + className + QStringLiteral(" no tiene el filtro ") +
+                          filterName + QChar('.'));
             return 2;
         }
         window.FilterChanged(index);

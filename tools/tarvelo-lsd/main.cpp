@@ -46,7 +46,8 @@ int Lsd(const QString& liquidacion, const QString& formaPago, const QString& out
         return 1;
     }
     if (!run->SaveObject()) {
-        dialogs.Print(QStringLiteral("No se pudo guardar la liquidación LSD: ") + TSystemDataManager::Global()->LastError());
+        dialogs.Print(QStringLiteral("No se pudo guardar la liquidación LSD: ") +
+                      TSystemDataManager::Global()->LastError());
         return 1;
     }
     // exported as from the list window
@@ -77,12 +78,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
-        const QString liquidacion = ScalarOf(
-            QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                           "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                .arg(numero));
+        const QString liquidacion =
+            ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
+                                    "ULTIMO_CAMBIO_FECHA DESC, UUID")
+                         .arg(numero));
         if (liquidacion.isEmpty()) {
-            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + QString::number(numero) + QChar('.'));
+            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + QString::number(numero) +
+                          QChar('.'));
             return 2;
         }
         return Lsd(liquidacion, formaPago, out, dialogs);

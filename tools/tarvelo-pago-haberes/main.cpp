@@ -37,7 +37,8 @@ QString KeyOfNumber(const QString& table, const QString& numero) {
     bool ok = false;
     const qint64 n = numero.trimmed().toLongLong(&ok);
     if (!ok) return QString();
-    return ScalarOf(QStringLiteral("SELECT UUID FROM %1 WHERE NUMERO = %2 AND ESTADO = 'A' ORDER BY UUID").arg(table).arg(n));
+    return ScalarOf(
+        QStringLiteral("SELECT UUID FROM %1 WHERE NUMERO = %2 AND ESTADO = 'A' ORDER BY UUID").arg(table).arg(n));
 }
 
 int Crear(const QString& numero, TConsoleDialogs& dialogs) {
@@ -61,7 +62,8 @@ int Crear(const QString& numero, TConsoleDialogs& dialogs) {
     bool cancel = false;
     order->BeforeSave(cancel);
     if (cancel || !order->SaveObject()) {
-        dialogs.Print(QStringLiteral("No se pudo guardar la orden de pago: ") + TSystemDataManager::Global()->LastError());
+        dialogs.Print(QStringLiteral("No se pudo guardar la orden de pago: ") +
+                      TSystemDataManager::Global()->LastError());
         return 1;
     }
     order->AcceptChanges();
@@ -73,7 +75,8 @@ int Exportar(const QString& numero, const QString& destino, TConsoleDialogs& dia
     const QString key = KeyOfNumber(QStringLiteral("ORDEN_PAGO_HABERES"), numero);
     auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
     if (key.isEmpty() || !order->LoadObject(key)) {
-        dialogs.Print(QStringLiteral("No hay una orden de pago de haberes activa con el número ") + numero + QChar('.'));
+        dialogs.Print(QStringLiteral("No hay una orden de pago de haberes activa con el número ") + numero +
+                      QChar('.'));
         return 2;
     }
     dialogs.answer = destino;

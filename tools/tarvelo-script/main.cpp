@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     interpreter.SetSetValue([&](const QString& name, const TScriptValue& value) {
         const QString key = name.toUpper();
         if (key != QLatin1String("CANTIDAD") && key != QLatin1String("IMPORTE")) return false;
-        if (!value.IsNumeric()) throw TScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Se esperaba un número: %1").arg(name), -1);
+        if (!value.IsNumeric())
+            throw TScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Se esperaba un número: %1").arg(name),
+                               -1);
         names[key] = TScriptValue::FromDouble(value.AsDouble() + 0.0);  // no "-0" in the output
         return true;
     });
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
         std::printf("ERROR %d: %s @%d\n", e.CodeNumber(), e.Message().toUtf8().constData(), e.Position());
         return 1;
     }
-    std::printf("CANTIDAD=%s IMPORTE=%s\n", ShortestDecimal(names[QStringLiteral("CANTIDAD")].AsDouble()).toUtf8().constData(),
+    std::printf("CANTIDAD=%s IMPORTE=%s\n",
+                ShortestDecimal(names[QStringLiteral("CANTIDAD")].AsDouble()).toUtf8().constData(),
                 ShortestDecimal(names[QStringLiteral("IMPORTE")].AsDouble()).toUtf8().constData());
     return 0;
 }

@@ -24,18 +24,20 @@ QString Select(const QString& recipientJoin) {
 }
 
 QString Own() {
-    return Select(QStringLiteral("INNER JOIN AGENDA_DESTINATARIOS D ON (D.AGENDA_UUID=A.UUID AND "
-                                 "D.USUARIO_UUID=:USUARIO AND D.ESTADO='A' AND D.PENDIENTE='T') "));
+    return Select(
+        QStringLiteral("INNER JOIN AGENDA_DESTINATARIOS D ON (D.AGENDA_UUID=A.UUID AND "
+                       "D.USUARIO_UUID=:USUARIO AND D.ESTADO='A' AND D.PENDIENTE='T') "));
 }
 
 QString Colleagues(const QString& memberTable) {
-    return Select(QStringLiteral("INNER JOIN AGENDA_DESTINATARIOS D ON (D.AGENDA_UUID=A.UUID AND "
-                                 "D.USUARIO_UUID<>:USUARIO AND D.ESTADO='A' AND D.PENDIENTE='T' AND "
-                                 "D.INTERACCION='A') "
-                                 "INNER JOIN ") +
-                  memberTable +
-                  QStringLiteral(" G1 ON (G1.USUARIO_UUID=D.USUARIO_UUID AND G1.ESTADO='A') INNER JOIN ") + memberTable +
-                  QStringLiteral(" G2 ON (G2.GRUPO_UUID=G1.GRUPO_UUID AND G2.USUARIO_UUID=:USUARIO AND G2.ESTADO='A') "));
+    return Select(
+        QStringLiteral("INNER JOIN AGENDA_DESTINATARIOS D ON (D.AGENDA_UUID=A.UUID AND "
+                       "D.USUARIO_UUID<>:USUARIO AND D.ESTADO='A' AND D.PENDIENTE='T' AND "
+                       "D.INTERACCION='A') "
+                       "INNER JOIN ") +
+        memberTable + QStringLiteral(" G1 ON (G1.USUARIO_UUID=D.USUARIO_UUID AND G1.ESTADO='A') INNER JOIN ") +
+        memberTable +
+        QStringLiteral(" G2 ON (G2.GRUPO_UUID=G1.GRUPO_UUID AND G2.USUARIO_UUID=:USUARIO AND G2.ESTADO='A') "));
 }
 
 int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }

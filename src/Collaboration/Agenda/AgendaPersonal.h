@@ -52,7 +52,7 @@ QString AgendaAlertMessage(const TAgendaRow& row);
 struct TAgendaCellColors {
     bool ownBackground = false;  // false: the grid's colours
     bool ownFont = false;
-    quint32 background = 0;      // 0xRRGGBB
+    quint32 background = 0;  // 0xRRGGBB
     quint32 font = 0;
 };
 TAgendaCellColors AgendaCellColors(const QString& diasCell, const QString& horaCell, TDateTime now, bool selected);

@@ -46,8 +46,8 @@ struct TDefaultColumn {
     int sort;
 };
 const TDefaultColumn kDefaults[kColumns] = {
-    {"UUID", 0, -1},  {"USUARIO_UUID", 0, -1}, {"Dias", 60, -1},   {"Usuario", 60, -1}, {"Fecha", 50, 0},
-    {"Hora", 40, 1},  {"Tipo", 50, -1},        {"Titulo", 100, -1}, {"Interesado", 60, -1}, {"Interaccion", 20, -1},
+    {"UUID", 0, -1}, {"USUARIO_UUID", 0, -1}, {"Dias", 60, -1},    {"Usuario", 60, -1},    {"Fecha", 50, 0},
+    {"Hora", 40, 1}, {"Tipo", 50, -1},        {"Titulo", 100, -1}, {"Interesado", 60, -1}, {"Interaccion", 20, -1},
 };
 
 QString CurrentUser() {
@@ -290,8 +290,8 @@ void TfrmAgendaPersonal::ApplyLayout() {
         view_->setColumnHidden(k, !shown);
         if (shown) view_->setColumnWidth(k, c->Width);
         const QString header = c->Caption.toUpper();
-        grid_->SetAlignment(k, header == QLatin1String("DIAS") || header == QLatin1String("HORA") ? Qt::AlignRight
-                                                                                                  : Qt::AlignLeft);
+        grid_->SetAlignment(
+            k, header == QLatin1String("DIAS") || header == QLatin1String("HORA") ? Qt::AlignRight : Qt::AlignLeft);
     }
     grid_->Refresh();
 }
@@ -307,9 +307,7 @@ TAgendaStyle TfrmAgendaPersonal::Style() const {
     return edtEstilo_->currentIndex() == 1 ? TAgendaStyle::GruposDeTrabajo : TAgendaStyle::Personal;
 }
 
-TDateTime TfrmAgendaPersonal::DateLimitValue() const {
-    return dateEmpty_ ? 0 : FromQDate(edtFechaTope_->date());
-}
+TDateTime TfrmAgendaPersonal::DateLimitValue() const { return dateEmpty_ ? 0 : FromQDate(edtFechaTope_->date()); }
 
 void TfrmAgendaPersonal::SetDateLimitEmpty() { edtFechaTope_->setDate(edtFechaTope_->minimumDate()); }
 
@@ -349,7 +347,8 @@ bool TfrmAgendaPersonal::FillGrid(QString& error) {
             error = QStringLiteral("No hay conexión con la base de datos.");
             return false;
         }
-        if (!LoadAgendaRows(*data, Style(), TAgendaColleagues::WorkGroups, CurrentUser(), DateLimitValue(), rows, error))
+        if (!LoadAgendaRows(*data, Style(), TAgendaColleagues::WorkGroups, CurrentUser(), DateLimitValue(), rows,
+                            error))
             return false;
     }
     grid_->ClearRows(kColumns);
@@ -357,7 +356,8 @@ bool TfrmAgendaPersonal::FillGrid(QString& error) {
     const int dias = ColumnOf(QStringLiteral("Dias")), usuario = ColumnOf(QStringLiteral("Usuario")),
               fecha = ColumnOf(QStringLiteral("Fecha")), hora = ColumnOf(QStringLiteral("Hora")),
               tipo = ColumnOf(QStringLiteral("Tipo")), titulo = ColumnOf(QStringLiteral("Titulo")),
-              interesado = ColumnOf(QStringLiteral("Interesado")), interaccion = ColumnOf(QStringLiteral("Interaccion"));
+              interesado = ColumnOf(QStringLiteral("Interesado")),
+              interaccion = ColumnOf(QStringLiteral("Interaccion"));
     int r = 1;
     for (const TAgendaRow& row : rows) {
         grid_->SetRowCount(r + 1);
@@ -420,7 +420,8 @@ void TfrmAgendaPersonal::CheckOverdue() {
     {
         TReadScope data(nullptr, 0);
         if (!data) return;
-        if (!LoadAgendaRows(*data, Style(), TAgendaColleagues::UserGroups, CurrentUser(), TClock::Today(), rows, error)) {
+        if (!LoadAgendaRows(*data, Style(), TAgendaColleagues::UserGroups, CurrentUser(), TClock::Today(), rows,
+                            error)) {
             DebugLog(QStringLiteral("Error al buscar tareas vencidas: ") + error, true);
             return;
         }
@@ -434,7 +435,8 @@ void TfrmAgendaPersonal::CheckOverdue() {
 }
 
 void TfrmAgendaPersonal::RaiseAlert(const TAgendaRow& row) {
-    auto* alert = new TJvDesktopAlert(this, AgendaAlertHeader(row), AgendaAlertMessage(row), grid_->FindRow(0, row.taskUuid));
+    auto* alert =
+        new TJvDesktopAlert(this, AgendaAlertHeader(row), AgendaAlertMessage(row), grid_->FindRow(0, row.taskUuid));
     AgendaBeepSeam()(TAgendaBeep::Warning);
     Shell().PostObjectMessage(WM_SYSTEM_SHOW_ALERT, 0, alert);
 }
@@ -447,9 +449,8 @@ int TfrmAgendaPersonal::SelectedRow() const {
 void TfrmAgendaPersonal::SelectRow(int row) {
     if (row < 1 || row >= grid_->RowCount()) return;
     view_->selectRow(row - 1);
-    view_->setCurrentIndex(grid_->index(row - 1, view_->horizontalHeader()->logicalIndexAt(0) >= 0
-                                                      ? view_->horizontalHeader()->logicalIndexAt(0)
-                                                      : 2));
+    view_->setCurrentIndex(grid_->index(
+        row - 1, view_->horizontalHeader()->logicalIndexAt(0) >= 0 ? view_->horizontalHeader()->logicalIndexAt(0) : 2));
 }
 
 void TfrmAgendaPersonal::ReloadKeepingSelection(bool forced) {
@@ -501,7 +502,8 @@ void TfrmAgendaPersonal::AutoFitColumns() {
     for (int c = 0; c < kColumns; ++c) {
         if (view_->isColumnHidden(c)) continue;
         int width = 10;
-        for (int r = 0; r < grid_->RowCount(); ++r) width = std::max(width, metrics.horizontalAdvance(grid_->Cell(c, r)));
+        for (int r = 0; r < grid_->RowCount(); ++r)
+            width = std::max(width, metrics.horizontalAdvance(grid_->Cell(c, r)));
         view_->setColumnWidth(c, width + 8);
     }
 }

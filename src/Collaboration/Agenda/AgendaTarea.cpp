@@ -16,8 +16,20 @@ namespace tarvelo {
 
 namespace {
 enum {
-    iPadre = 0, iFecha, iHora, iTipo, iTitulo, iNota, iPrivado, iOriginante, iInteresado,
-    iCierreUsuario, iCierreFechaHora, iDestinatarios, iAdjuntos, iEstado
+    iPadre = 0,
+    iFecha,
+    iHora,
+    iTipo,
+    iTitulo,
+    iNota,
+    iPrivado,
+    iOriginante,
+    iInteresado,
+    iCierreUsuario,
+    iCierreFechaHora,
+    iDestinatarios,
+    iAdjuntos,
+    iEstado
 };
 }
 
@@ -116,7 +128,9 @@ TSystemObject* TAgendaTarea::GetInteresado() const {
 TEmbededListProperty* TAgendaTarea::GetDestinatarios() const {
     return DeclaredProperty<TEmbededListProperty>(*this, iDestinatarios);
 }
-TEmbededListProperty* TAgendaTarea::GetAdjuntos() const { return DeclaredProperty<TEmbededListProperty>(*this, iAdjuntos); }
+TEmbededListProperty* TAgendaTarea::GetAdjuntos() const {
+    return DeclaredProperty<TEmbededListProperty>(*this, iAdjuntos);
+}
 int TAgendaTarea::DestinatarioCount() const { return GetDestinatarios()->GetCount(); }
 TAgendaDestinatarios* TAgendaTarea::Destinatario(int index) const {
     return static_cast<TAgendaDestinatarios*>(GetDestinatarios()->GetItem(index));

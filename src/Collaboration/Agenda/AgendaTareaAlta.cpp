@@ -23,8 +23,19 @@ namespace tarvelo {
 namespace {
 
 enum {
-    iFecha = 0, iHora, iTipo, iTitulo, iNota, iPrivado, iInteresado, iDestinatarios, iTipoRepeticion, iIntervalo,
-    iFechaFinal, iPadre, iAdjuntos
+    iFecha = 0,
+    iHora,
+    iTipo,
+    iTitulo,
+    iNota,
+    iPrivado,
+    iInteresado,
+    iDestinatarios,
+    iTipoRepeticion,
+    iIntervalo,
+    iFechaFinal,
+    iPadre,
+    iAdjuntos
 };
 
 const TDateTime kLastCalendarDay = EncodeDate(9999, 12, 31);
@@ -54,10 +65,8 @@ bool AgendaNextOccurrence(TDateTime date, QChar kind, qint64 interval, TDateTime
             const qint64 months = static_cast<qint64>(m - 1) + interval;
             return ClampedDate(y + months / 12, months % 12 + 1, d, next);
         }
-        case 'A':
-            return ClampedDate(y + interval, m, d, next);
-        default:
-            return false;
+        case 'A': return ClampedDate(y + interval, m, d, next);
+        default: return false;
     }
 }
 
@@ -196,7 +205,8 @@ void TAgendaTareaAlta::CustomSave(bool& handled, TSystemData* data) {
             task->SetPrivado(DeclaredProperty(*this, iPrivado)->GetAsBoolean());
             task->SetAgendaPadreUuid(DeclaredProperty(*this, iPadre)->GetAsString().trimmed());
             task->SetOriginanteUuid(user);
-            task->SetInteresadoUuid(DeclaredProperty<TLinkedObjectProperty>(*this, iInteresado)->GetLinkedUuid().trimmed());
+            task->SetInteresadoUuid(
+                DeclaredProperty<TLinkedObjectProperty>(*this, iInteresado)->GetLinkedUuid().trimmed());
             for (const TAgendaRecipient& r : recipients) {
                 TAgendaDestinatarios* d = task->AddDestinatario();
                 d->SetUsuarioUuid(r.user);

@@ -77,7 +77,8 @@ QWidget* CreateAgendaNovedadFrame(TSystemObject*) {
     hora->setEnabled(false);
     p.Add<TsoString>(QStringLiteral("edtTITULO"), QString::fromUtf8("Título:"), 300)->SetReadOnly(true);
     p.Add<TsoString>(QStringLiteral("edtORIGINANTE_UUID"), QStringLiteral("Registrado por:"), 300)->SetReadOnly(true);
-    p.Add<TsoString>(QStringLiteral("edtCIERRE_USUARIO_UUID"), QStringLiteral("Realizado por:"), 300)->SetReadOnly(true);
+    p.Add<TsoString>(QStringLiteral("edtCIERRE_USUARIO_UUID"), QStringLiteral("Realizado por:"), 300)
+        ->SetReadOnly(true);
     TFramePlacer right(frame, 316, 6, 0);
     auto* nota = right.AddTop<TsoMemo>(QStringLiteral("edtNOTA"), QStringLiteral("&Nota:"), 316, 72);
     nota->SetReadOnly(true);

@@ -200,7 +200,9 @@ TAgendaSaveResult TAgendaCompletion::SaveCompletion(bool closeMatter, const TFol
         if (!closing->SaveObject(&data)) return failWith(data.Manager().LastError());
     } else {
         auto next = SystemObjectFactory().Create<TAgendaTareaAlta>();
-        auto set = [&](const char* name, const TValue& value) { next->BasicProperty(QString::fromLatin1(name))->SetValue(value); };
+        auto set = [&](const char* name, const TValue& value) {
+            next->BasicProperty(QString::fromLatin1(name))->SetValue(value);
+        };
         next->BasicProperty(QStringLiteral("FECHA"))->SetAsDate(DateOf(followUp.fecha));
         next->BasicProperty(QStringLiteral("HORA"))->SetAsTime(TimeOf(followUp.hora));
         static_cast<TLinkedObjectProperty*>(next->PropertyByName(QStringLiteral("TIPO_UUID")))

@@ -77,10 +77,11 @@ TfrmCompletadoTareaAgenda::TfrmCompletadoTareaAgenda(const QString& taskUuid, co
     connect(commands_.save, &QAction::triggered, this, [this] { BtSaveClick(); });
     connect(commands_.cancel, &QAction::triggered, this, [this] { BtCancelClick(); });
 
-    pnlViewTask_ = RadioPanel(this, "pnlViewTask", "grpViewTask",
-                              {QStringLiteral("Dejar la tarea sin marcar como vista"),
-                               QString::fromUtf8("Marca la tarea como vista (marcar esta opción y pulsar guardar o F10)")},
-                              viewGroup_);
+    pnlViewTask_ =
+        RadioPanel(this, "pnlViewTask", "grpViewTask",
+                   {QStringLiteral("Dejar la tarea sin marcar como vista"),
+                    QString::fromUtf8("Marca la tarea como vista (marcar esta opción y pulsar guardar o F10)")},
+                   viewGroup_);
     layout->addWidget(pnlViewTask_);
 
     pnlDoTask_ = RadioPanel(this, "pnlDoTask", "grpDoTask",
@@ -276,15 +277,9 @@ void TfrmCompletadoTareaAgenda::showEvent(QShowEvent* event) {
     if (focused_) return;
     focused_ = true;
     switch (completion_->Mode()) {
-        case TAgendaWindowMode::View:
-            PostFocusControl(scrollBox_);
-            break;
-        case TAgendaWindowMode::Seen:
-            PostFocusControl(viewGroup_->button(0));
-            break;
-        case TAgendaWindowMode::Completion:
-            PostFocusControl(doGroup_->button(0));
-            break;
+        case TAgendaWindowMode::View: PostFocusControl(scrollBox_); break;
+        case TAgendaWindowMode::Seen: PostFocusControl(viewGroup_->button(0)); break;
+        case TAgendaWindowMode::Completion: PostFocusControl(doGroup_->button(0)); break;
     }
 }
 
@@ -322,11 +317,8 @@ void TfrmCompletadoTareaAgenda::BtSaveClick() {
     QString error;
     TAgendaSaveResult result = TAgendaSaveResult::NothingToWrite;
     switch (completion_->Mode()) {
-        case TAgendaWindowMode::View:
-            return;
-        case TAgendaWindowMode::Seen:
-            result = completion_->SaveSeen(viewGroup_->checkedId() == 1, error);
-            break;
+        case TAgendaWindowMode::View: return;
+        case TAgendaWindowMode::Seen: result = completion_->SaveSeen(viewGroup_->checkedId() == 1, error); break;
         case TAgendaWindowMode::Completion: {
             TAgendaCompletion::TFollowUp next;
             next.fecha = FromQDate(edtFECHA_->date());
@@ -343,9 +335,7 @@ void TfrmCompletadoTareaAgenda::BtSaveClick() {
             BroadcastTableChanged(QStringLiteral("AGENDA_DESTINATARIOS"));
             close();
             return;
-        case TAgendaSaveResult::NothingToWrite:
-            close();
-            return;
+        case TAgendaSaveResult::NothingToWrite: close(); return;
         case TAgendaSaveResult::AlreadyCompleted:
             ErrorMessage(error);
             ShowHistory();

@@ -19,7 +19,8 @@ void TGruposDeTrabajo::DeclareProperties(TSystemObject* owner) {
 
 void TGruposDeTrabajo::UpgradeData(int storedVersion) {
     TSystemObject::UpgradeData(storedVersion);
-    if (storedVersion < 3) RegistrarTareaDePermiso(602, QStringLiteral("GRUPOS_TRABAJO"), 602, QStringLiteral("Grupos de Trabajo"));
+    if (storedVersion < 3)
+        RegistrarTareaDePermiso(602, QStringLiteral("GRUPOS_TRABAJO"), 602, QStringLiteral("Grupos de Trabajo"));
 }
 
 TBasicProperty* TGruposDeTrabajo::GetDescripcion() const { return DeclaredProperty(*this, 0); }

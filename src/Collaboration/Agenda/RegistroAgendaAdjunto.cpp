@@ -30,7 +30,9 @@ QString TRegistroAgendaAdjunto::GetTitulo() const { return DeclaredProperty(*thi
 QString TRegistroAgendaAdjunto::GetClassName() const { return DeclaredProperty(*this, iClassName)->GetAsString(); }
 QString TRegistroAgendaAdjunto::GetObjectUuid() const { return DeclaredProperty(*this, iObjectUuid)->GetAsString(); }
 void TRegistroAgendaAdjunto::SetTitulo(const QString& text) { DeclaredProperty(*this, iTitulo)->SetAsString(text); }
-void TRegistroAgendaAdjunto::SetClassName(const QString& name) { DeclaredProperty(*this, iClassName)->SetAsString(name); }
+void TRegistroAgendaAdjunto::SetClassName(const QString& name) {
+    DeclaredProperty(*this, iClassName)->SetAsString(name);
+}
 void TRegistroAgendaAdjunto::SetObjectUuid(const QString& uuid) {
     DeclaredProperty(*this, iObjectUuid)->SetAsString(uuid);
 }

@@ -16,8 +16,8 @@ void TRegistroDestinatario::DeclareProperties(TSystemObject* owner) {
     Caption = QStringLiteral("Destinatario del Registro de Agenda");
     TableName = QStringLiteral("REGISTROS_DESTINATARIOS");
     DisplayFields = QStringLiteral("TIPO;DESTINATARIO_UUID");
-    AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("UG"), {QStringLiteral("Usuario"), QStringLiteral("Grupo")},
-                          TValue(QStringLiteral("U")));
+    AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("UG"),
+                          {QStringLiteral("Usuario"), QStringLiteral("Grupo")}, TValue(QStringLiteral("U")));
     AddLinkedObjectBagProperty(QStringLiteral("DESTINATARIO_UUID"), QStringLiteral("TIPO"),
                                {QStringLiteral("U"), QStringLiteral("G")},
                                {&TUsuarios::StaticClass(), &TUsuariosGrupos::StaticClass()});
@@ -39,7 +39,9 @@ void TRegistroDestinatario::SetTipo(QChar tipo) { DeclaredProperty(*this, iTipo)
 void TRegistroDestinatario::SetInteraccion(QChar interaccion) {
     DeclaredProperty(*this, iInteraccion)->SetAsChar(interaccion);
 }
-void TRegistroDestinatario::SetDeshabilitado(bool value) { DeclaredProperty(*this, iDeshabilitado)->SetAsBoolean(value); }
+void TRegistroDestinatario::SetDeshabilitado(bool value) {
+    DeclaredProperty(*this, iDeshabilitado)->SetAsBoolean(value);
+}
 // Read when first shown: a line made before any window (a new task's first line) costs
 // no query.
 void TRegistroDestinatario::SetDestinatarioUuid(const QString& uuid) { GetDestinatario()->SetLinkedUuid(uuid); }

@@ -24,7 +24,8 @@ void TRegistrosDeAgenda::DeclareProperties(TSystemObject* owner) {
     AddEmbededListProperty(QStringLiteral("DESTINATARIOS"), QStringLiteral("REGISTRO_UUID"),
                            TRegistroDestinatario::StaticClass())
         ->SetCaption(QStringLiteral("USUARIOS DESTINATARIOS"));
-    AddEmbededListProperty(QStringLiteral("EMAILS"), QStringLiteral("REGISTRO_UUID"), TRegistroDestEmail::StaticClass());
+    AddEmbededListProperty(QStringLiteral("EMAILS"), QStringLiteral("REGISTRO_UUID"),
+                           TRegistroDestEmail::StaticClass());
     AddPlainEstadoProperty(*this);
     AddUnicityConstraint({QStringLiteral("DESCRIPCION")});
     AddSearchProperty(QStringLiteral("DESCRIPCION"), smStartsWith);

@@ -29,7 +29,8 @@ void TUsuariosGrupos::DeclareProperties(TSystemObject* owner) {
 
 void TUsuariosGrupos::UpgradeData(int storedVersion) {
     TSystemObject::UpgradeData(storedVersion);
-    if (storedVersion < 3) RegistrarTareaDePermiso(601, QStringLiteral("USUARIOS_GRUPOS"), 601, QStringLiteral("Grupos de Usuarios"));
+    if (storedVersion < 3)
+        RegistrarTareaDePermiso(601, QStringLiteral("USUARIOS_GRUPOS"), 601, QStringLiteral("Grupos de Usuarios"));
 }
 
 TBasicProperty* TUsuariosGrupos::GetDescripcion() const { return DeclaredProperty(*this, 0); }

@@ -42,8 +42,8 @@ void TChatUsuarioContacto::DeclareProperties(TSystemObject* owner) {
     ClassVersion = 1;
     AddLinkedObjectProperty(QStringLiteral("USUARIO"), TUsuarios::StaticClass());
     AddLinkedObjectProperty(QStringLiteral("CONTACTO"), TUsuarios::StaticClass());
-    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                          TValue(QStringLiteral("A")))
+    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                          {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
 }
 

@@ -77,7 +77,8 @@ TfrmChat::TfrmChat(TSystemDataManager& manager, const QString& userUuid, TOnline
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    refresh_ = AddAction(this, QStringLiteral("Actualizar"), QStringLiteral("Actualizar (F5)"), QStringLiteral("btnActualizar"));
+    refresh_ = AddAction(this, QStringLiteral("Actualizar"), QStringLiteral("Actualizar (F5)"),
+                         QStringLiteral("btnActualizar"));
     refresh_->setShortcut(Qt::Key_F5);
     refresh_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     exit_ = AddAction(this, QStringLiteral("Salir"), QStringLiteral("Salir (Esc)"), QStringLiteral("btnSalir"));
@@ -94,7 +95,8 @@ TfrmChat::TfrmChat(TSystemDataManager& manager, const QString& userUuid, TOnline
     QMenu* edit = menu_->addMenu(QStringLiteral("Edición"));
     QMenu* user = edit->addMenu(QStringLiteral("Usuario"));
     QMenu* group = edit->addMenu(QStringLiteral("Grupo"));
-    openChat_ = AddAction(this, QStringLiteral("Abrir Chat Individual"), QString(), QStringLiteral("mnuIniciarChatUsuario"));
+    openChat_ =
+        AddAction(this, QStringLiteral("Abrir Chat Individual"), QString(), QStringLiteral("mnuIniciarChatUsuario"));
     newUser_ = AddAction(this, QStringLiteral("Nuevo Usuario"), QString(), QStringLiteral("mnuNuevoUsuario"));
     deleteUser_ = AddAction(this, QStringLiteral("Eliminar Usuario"), QString(), QStringLiteral("mnuEliminarUsuario"));
     user->addAction(QStringLiteral("Iniciar Chat"), this, &TfrmChat::OpenSelectedChat);
@@ -340,9 +342,7 @@ void TfrmChat::ActivateRoom(TfrmChatRoom* room) {
     PostFocusControl(room->Input());
 }
 
-void TfrmChat::RoomClosed(TfrmChatRoom* room) {
-    rooms_.removeAll(room);
-}
+void TfrmChat::RoomClosed(TfrmChatRoom* room) { rooms_.removeAll(room); }
 
 void TfrmChat::CloseRoom(TfrmChatRoom* room) {
     const QList<TfrmChatRoom*> open = Rooms();
@@ -388,14 +388,11 @@ void TfrmChat::NewUser() {
         return;
     QString error;
     switch (store_.AddContact(chosen->Uuid, error)) {
-    case TChatAddResult::AlreadyActive:
-        InfoMessage(QStringLiteral("El usuario indicado ya estaba activado."));
-        break;
-    case TChatAddResult::Failed:
-        ErrorMessage(QStringLiteral("No se pudo agregar el contacto.\r") + error);
-        break;
-    case TChatAddResult::Added:
-        break;
+        case TChatAddResult::AlreadyActive:
+            InfoMessage(QStringLiteral("El usuario indicado ya estaba activado."));
+            break;
+        case TChatAddResult::Failed: ErrorMessage(QStringLiteral("No se pudo agregar el contacto.\r") + error); break;
+        case TChatAddResult::Added: break;
     }
     PostRefresh();
 }

@@ -47,13 +47,13 @@ public:
     TChatStore& Store() { return store_; }
 
     // ---- handlers
-    void Reload();                     // WM_SYSTEM_ONLINE_REFRESH
-    void RefreshClick();               // "Actualizar"
-    void StatusChange(int index);      // the own status combo
-    void OpenSelectedChat();           // double click, "Abrir Chat Individual", "Iniciar Chat"
-    void NewUser();                    // "Nuevo Usuario"
-    void DeleteUser();                 // "Eliminar Usuario"
-    void Send(TfrmChatRoom* room);     // "Enviar"
+    void Reload();                  // WM_SYSTEM_ONLINE_REFRESH
+    void RefreshClick();            // "Actualizar"
+    void StatusChange(int index);   // the own status combo
+    void OpenSelectedChat();        // double click, "Abrir Chat Individual", "Iniciar Chat"
+    void NewUser();                 // "Nuevo Usuario"
+    void DeleteUser();              // "Eliminar Usuario"
+    void Send(TfrmChatRoom* room);  // "Enviar"
     void ActivateRoom(TfrmChatRoom* room);
     void RoomClosed(TfrmChatRoom* room);
     void CloseRoom(TfrmChatRoom* room);  // the panel's close button

@@ -48,7 +48,8 @@ void TChatInput::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
     QString text = source->text();
     text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-    const int room = kMaxLength - static_cast<int>(toPlainText().size()) + static_cast<int>(textCursor().selectedText().size());
+    const int room =
+        kMaxLength - static_cast<int>(toPlainText().size()) + static_cast<int>(textCursor().selectedText().size());
     insertPlainText(text.left(qMax(0, room)));
 }
 

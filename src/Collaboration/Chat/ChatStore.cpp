@@ -75,13 +75,15 @@ bool TChatStore::History(const QString& partnerUuid, const QString& partnerName,
                             "SELECT ORIGINANTE, MENSAJE, FECHA_HORA_ENVIO FROM CHAT_INDIVIDUAL WHERE"
                             " ((ORIGINANTE = ? AND DESTINATARIO = ?) OR (ORIGINANTE = ? AND DESTINATARIO = ?))"
                             " AND (FECHA_HORA_ENVIO >= ") +
-                        SqlDate(manager_.GetToday() - 7) + QStringLiteral(" OR ESTADO = 'E') ORDER BY FECHA_HORA_ENVIO");
+                        SqlDate(manager_.GetToday() - 7) +
+                        QStringLiteral(" OR ESTADO = 'E') ORDER BY FECHA_HORA_ENVIO");
     const int n = d->DataSetCount();
     if (!d->OpenPrepared(n, sql, Texts({user_, partner, partner, user_}), [sql] { return sql; })) return false;
     for (TSystemDataSet& ds = d->GetDataSet(n); !ds.Eof(); ds.Next()) {
         const bool own = ds.FieldAsString(0).trimmed() == user_;
         const QString when = ChatTimeText(ds.FieldAsDateTime(2));
-        lines.push_back({own, own ? QStringLiteral("Yo (") + when + u')' : partnerName + QStringLiteral(" (") + when + u')',
+        lines.push_back({own,
+                         own ? QStringLiteral("Yo (") + when + u')' : partnerName + QStringLiteral(" (") + when + u')',
                          ds.FieldAsString(1)});
     }
     d->CloseDataSet(n);

@@ -41,8 +41,8 @@ bool SameValue(const TValue& a, const TValue& b) { return a.IsNull() ? b.IsNull(
 // The owning e-mail and ESTADO of recipients and attachments.
 void AddItemTail(TSystemObject& object) {
     object.AddLinkedObjectProperty(QStringLiteral("EMAIL_UUID"), TEmail::StaticClass())->Visible = false;
-    AddCodes(object, "ESTADO", QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")}, "A")->Visible =
-        false;
+    AddCodes(object, "ESTADO", QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")}, "A")
+        ->Visible = false;
     object.AddIndex(QStringLiteral("EMAIL_UUID"), true);
     object.AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
     object.AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
@@ -62,7 +62,18 @@ enum : int {
     eRemitenteEmail,
 };
 
-enum : int { cServidor = 0, cUsuario, cContrasenia, cSeguridad, cTitulo, cNombre, cEmailOrigen, cEmailResumen, cNota, cLectura };
+enum : int {
+    cServidor = 0,
+    cUsuario,
+    cContrasenia,
+    cSeguridad,
+    cTitulo,
+    cNombre,
+    cEmailOrigen,
+    cEmailResumen,
+    cNota,
+    cLectura
+};
 
 }  // namespace
 
@@ -147,10 +158,10 @@ void TEmail::StoreAttempt(bool sent) {
     TDataScope data(nullptr, 0, manager);
     if (!data) return;
     const QString time = SqlDateTime(GetHoraUltimoIntento()->GetAsDateTime());
-    const QString sql = sent ? QStringLiteral("UPDATE EMAILS SET HORA_ULTIMO_INTENTO=") + time +
-                                   QStringLiteral(", ESTADO='S' WHERE UUID=:UUID")
-                             : QStringLiteral("UPDATE EMAILS SET HORA_ULTIMO_INTENTO=") + time +
-                                   QStringLiteral(" WHERE UUID=:UUID");
+    const QString sql =
+        sent ? QStringLiteral("UPDATE EMAILS SET HORA_ULTIMO_INTENTO=") + time +
+                   QStringLiteral(", ESTADO='S' WHERE UUID=:UUID")
+             : QStringLiteral("UPDATE EMAILS SET HORA_ULTIMO_INTENTO=") + time + QStringLiteral(" WHERE UUID=:UUID");
     if (RunParameterized(*data, sql, {Uuid}) > 0) {
         data->Commit();
         // what was stored is no longer a change of the object

@@ -64,8 +64,8 @@ int TCaEmailReenviar::Execute(TSystemObject* object) {
     if (!ConfirmMessage(QStringLiteral("¿Está seguro de querer reenviar el Email seleccionado?"), true)) return 0;
     std::unique_ptr<TEmail> copy = SystemObjectFactory().Create<TEmail>();
     const QString subject = source->GetAsunto()->GetAsString();
-    copy->GetAsunto()->SetAsString(subject.contains(QStringLiteral("REENVIO:")) ? subject
-                                                                                 : QStringLiteral("REENVIO: ") + subject);
+    copy->GetAsunto()->SetAsString(
+        subject.contains(QStringLiteral("REENVIO:")) ? subject : QStringLiteral("REENVIO: ") + subject);
     copy->GetCuerpo()->SetValue(source->GetCuerpo()->GetValue());
     copy->GetRemitenteEmail()->SetValue(source->GetRemitenteEmail()->GetValue());
     copy->GetRemitenteNombre()->SetValue(source->GetRemitenteNombre()->GetValue());

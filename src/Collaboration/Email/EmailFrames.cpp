@@ -150,7 +150,8 @@ QWidget* CreateEmailConfigFrame(TSystemObject* object) {
     mailing.Add<TsoString>(QStringLiteral("edtEMAIL_ORIGEN"), QStringLiteral("&Email de Origen:"), 450);
     mailing.Add<TsoString>(QStringLiteral("edtEMAIL_RESUMEN"), QStringLiteral("&Email de Resumen:"), 450);
     mailing.Add<TsoMemo>(QStringLiteral("edtNOTA"), QStringLiteral("&Nota:"), 450, 90);
-    auto* check = mailing.Add<TsoBoolean>(QStringLiteral("edtLECTURA"), QStringLiteral("Solicitar confirmación de lectura"), 450);
+    auto* check =
+        mailing.Add<TsoBoolean>(QStringLiteral("edtLECTURA"), QStringLiteral("Solicitar confirmación de lectura"), 450);
     check->SetLabelWidth(190);  // its whole caption
     auto* translations = new TQmLangForm(frame);
     translations->setObjectName(QStringLiteral("QmLangForm"));

@@ -28,7 +28,8 @@ bool HasControlCharacter(const QString& text) {
 // A text that goes into a header or a command: no line breaks or other controls.
 void CheckText(const QString& text, const QString& what) {
     if (HasControlCharacter(text))
-        Refuse(what + QStringLiteral(" contiene saltos de línea u otros caracteres de control: corríjalo antes de enviar."));
+        Refuse(what +
+               QStringLiteral(" contiene saltos de línea u otros caracteres de control: corríjalo antes de enviar."));
 }
 
 // An address that goes into the commands: the program's check, no blanks or separators.
@@ -69,7 +70,8 @@ TSmtpServer MailServerOf(const TEmailConfig& config) {
     TSmtpServer server;
     const QChar security = config.GetSeguridad()->GetAsChar();
     ReadMailServer(config.GetServidor()->GetAsString(), security, server.host, server.port);
-    if (server.host.isEmpty()) Refuse(QStringLiteral("Falta el servidor de correo en la Configuración de Envío de Mails."));
+    if (server.host.isEmpty())
+        Refuse(QStringLiteral("Falta el servidor de correo en la Configuración de Envío de Mails."));
     if (server.port < 1 || server.port > 65535)
         Refuse(QStringLiteral("El puerto del servidor de mail debe estar entre 1 y 65535."));
     server.security = security == QChar('S')   ? TSmtpSecurity::Tls
@@ -81,8 +83,8 @@ TSmtpServer MailServerOf(const TEmailConfig& config) {
     server.caFile = ReadSetting(kMailCaFileClause);
     server.verify = ReadSetting(kMailTlsVerifyClause).compare(QStringLiteral("F"), Qt::CaseInsensitive) != 0;
     if (!server.verify && server.security != TSmtpSecurity::None)
-        DebugLog(QStringLiteral("Atención: el certificado del servidor de mail no se verifica (") + kMailTlsVerifyClause +
-                     QStringLiteral("=F)."),
+        DebugLog(QStringLiteral("Atención: el certificado del servidor de mail no se verifica (") +
+                     kMailTlsVerifyClause + QStringLiteral("=F)."),
                  true);
     return server;
 }
@@ -175,7 +177,8 @@ int EnviarPruebaDeMailing(TEmailConfig& config) {
     message.contentType = QStringLiteral("text/html");
     message.body = QStringLiteral("Mensaje de prueba\r\n") + config.GetNota()->GetAsString();
     const QString resumen = Trimmed(config.GetEmailResumen());
-    const bool second = !resumen.isEmpty() && config.GetEmailOrigen()->GetAsString() != config.GetEmailResumen()->GetAsString();
+    const bool second =
+        !resumen.isEmpty() && config.GetEmailOrigen()->GetAsString() != config.GetEmailResumen()->GetAsString();
     if (second) CheckAddress(resumen, QStringLiteral("El email de resumen"));
 
     TSmtpServer server = MailServerOf(config);

@@ -10,8 +10,8 @@ namespace tarvelo {
 class TEmail;
 class TEmailConfig;
 
-extern const QString kMailCaFileClause;      // "MAILCAFILE"
-extern const QString kMailTlsVerifyClause;   // "MAILTLSVERIFY"
+extern const QString kMailCaFileClause;     // "MAILCAFILE"
+extern const QString kMailTlsVerifyClause;  // "MAILTLSVERIFY"
 
 // Host and port of SERVIDOR ("host" or "host:port"); without a port 25, 587 for
 // STARTTLS ('T') and 465 for TLS ('S'). Throws std::runtime_error (Spanish) for a port

@@ -34,7 +34,8 @@ void Wipe(QByteArray& bytes) {
 
 QString ResolvedKeyPath() {
     QString path = MailKeyFilePath();
-    if (QFileInfo(path).isRelative()) path = QDir(TAppEnvironment::Instance().ExecutableFolder()).absoluteFilePath(path);
+    if (QFileInfo(path).isRelative())
+        path = QDir(TAppEnvironment::Instance().ExecutableFolder()).absoluteFilePath(path);
     return path;
 }
 
@@ -95,17 +96,16 @@ QString SealMailPassword(const QString& clear, const QString& servidor, const QS
     if (!ReadKey(key, error)) throw std::runtime_error(error.toStdString());
     QByteArray plain = clear.toUtf8();
     const QByteArray ad = AssociatedData(servidor, usuario);
-    QByteArray sealed(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES,
-                      '\0');
+    QByteArray sealed(
+        crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
     unsigned long long length = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &length,
-                                               reinterpret_cast<const unsigned char*>(plain.constData()),
-                                               static_cast<unsigned long long>(plain.size()),
-                                               reinterpret_cast<const unsigned char*>(ad.constData()),
-                                               static_cast<unsigned long long>(ad.size()), nullptr, nonce,
-                                               reinterpret_cast<const unsigned char*>(key.constData()));
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &length,
+        reinterpret_cast<const unsigned char*>(plain.constData()), static_cast<unsigned long long>(plain.size()),
+        reinterpret_cast<const unsigned char*>(ad.constData()), static_cast<unsigned long long>(ad.size()), nullptr,
+        nonce, reinterpret_cast<const unsigned char*>(key.constData()));
     Wipe(plain);
     Wipe(key);
     return kPrefix + QString::fromLatin1(sealed.toBase64());
@@ -145,8 +145,9 @@ bool OpenMailPassword(const QString& stored, const QString& servidor, const QStr
         Wipe(plain);
         error = QStringLiteral("La contraseña del servidor de mail no se puede recuperar con la clave del archivo ") +
                 ResolvedKeyPath() +
-                QStringLiteral(" o fue guardada para otro servidor o usuario: ingrésela nuevamente en la "
-                               "Configuración de Envío de Mails.");
+                QStringLiteral(
+                    " o fue guardada para otro servidor o usuario: ingrésela nuevamente en la "
+                    "Configuración de Envío de Mails.");
         return false;
     }
     clear = QString::fromUtf8(plain.constData(), static_cast<qsizetype>(length));

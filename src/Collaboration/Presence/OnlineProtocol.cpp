@@ -330,52 +330,52 @@ TOnlineMessage DecodeBody(QByteArrayView body) {
     if (count == 0) return noReply(QStringLiteral("pedido sin líneas"));
     m.command = CommandOfBytes(lines[0]);
     switch (m.command) {
-    case ComandoOnline::NewUser: {
-        if (count < 6) return unusable(QStringLiteral("faltan líneas"));
-        m.host = Latin1(lines[1]);
-        if (!ReadInteger(Trimmed(lines[2]), m.port)) return unusable(QStringLiteral("puerto no numérico"));
-        m.uuid = Latin1(Trimmed(lines[3]));
-        m.name = Latin1(Trimmed(lines[4]));
-        m.letter = Latin1(lines[5]);
-        if (!IsDottedIPv4(m.host)) return unusable(QStringLiteral("dirección no válida"));
-        if (!IsValidPort(m.port)) return unusable(QStringLiteral("puerto fuera de rango"));
-        if (m.uuid.isEmpty() || m.uuid.size() > kOnlineUuidLength) return unusable(QStringLiteral("clave de usuario no válida"));
-        m.name.truncate(kOnlineNameLength);
-        return m;
-    }
-    case ComandoOnline::SetOffline:
-        if (count < 3) return noReply(QStringLiteral("faltan líneas"));
-        if (!ReadInteger(Trimmed(lines[1]), m.port)) return noReply(QStringLiteral("puerto no numérico"));
-        m.host = Latin1(lines[2]);
-        break;
-    case ComandoOnline::SetStatus:
-        if (count < 4) return noReply(QStringLiteral("faltan líneas"));
-        m.host = Latin1(lines[1]);
-        if (!ReadInteger(Trimmed(lines[2]), m.port)) return noReply(QStringLiteral("puerto no numérico"));
-        m.letter = Latin1(lines[3]);
-        break;
-    case ComandoOnline::ChatMessage:
-        if (count < 4) return noReply(QStringLiteral("faltan líneas"));
-        if (!ReadInteger(Trimmed(lines[1]), m.number)) return noReply(QStringLiteral("número no válido"));
-        m.uuid = Latin1(Cut(Trimmed(lines[2]), kOnlineUuidLength));
-        m.text = Latin1(Cut(lines[3], kOnlineChatLength));
-        return m;
-    case ComandoOnline::AuthorizationRequest:
-        if (count < 3) return noReply(QStringLiteral("faltan líneas"));
-        m.text = Latin1(lines[1], lines[2]);
-        return m;
-    case ComandoOnline::AuthorizationAnswer:
-        if (count < 4) return noReply(QStringLiteral("faltan líneas"));
-        m.text = Latin1(lines[1], lines[2]).left(kOnlineAuthLength);
-        m.answer = lines[3].isEmpty() ? QChar(u' ') : QChar::fromLatin1(lines[3][0]);
-        return m;
-    case ComandoOnline::AuthorizationCancel:
-        if (count < 3) return noReply(QStringLiteral("faltan líneas"));
-        m.text = Latin1(lines[1], lines[2]).left(kOnlineAuthLength);
-        m.answer = u'C';
-        return m;
-    default:
-        return m;
+        case ComandoOnline::NewUser: {
+            if (count < 6) return unusable(QStringLiteral("faltan líneas"));
+            m.host = Latin1(lines[1]);
+            if (!ReadInteger(Trimmed(lines[2]), m.port)) return unusable(QStringLiteral("puerto no numérico"));
+            m.uuid = Latin1(Trimmed(lines[3]));
+            m.name = Latin1(Trimmed(lines[4]));
+            m.letter = Latin1(lines[5]);
+            if (!IsDottedIPv4(m.host)) return unusable(QStringLiteral("dirección no válida"));
+            if (!IsValidPort(m.port)) return unusable(QStringLiteral("puerto fuera de rango"));
+            if (m.uuid.isEmpty() || m.uuid.size() > kOnlineUuidLength)
+                return unusable(QStringLiteral("clave de usuario no válida"));
+            m.name.truncate(kOnlineNameLength);
+            return m;
+        }
+        case ComandoOnline::SetOffline:
+            if (count < 3) return noReply(QStringLiteral("faltan líneas"));
+            if (!ReadInteger(Trimmed(lines[1]), m.port)) return noReply(QStringLiteral("puerto no numérico"));
+            m.host = Latin1(lines[2]);
+            break;
+        case ComandoOnline::SetStatus:
+            if (count < 4) return noReply(QStringLiteral("faltan líneas"));
+            m.host = Latin1(lines[1]);
+            if (!ReadInteger(Trimmed(lines[2]), m.port)) return noReply(QStringLiteral("puerto no numérico"));
+            m.letter = Latin1(lines[3]);
+            break;
+        case ComandoOnline::ChatMessage:
+            if (count < 4) return noReply(QStringLiteral("faltan líneas"));
+            if (!ReadInteger(Trimmed(lines[1]), m.number)) return noReply(QStringLiteral("número no válido"));
+            m.uuid = Latin1(Cut(Trimmed(lines[2]), kOnlineUuidLength));
+            m.text = Latin1(Cut(lines[3], kOnlineChatLength));
+            return m;
+        case ComandoOnline::AuthorizationRequest:
+            if (count < 3) return noReply(QStringLiteral("faltan líneas"));
+            m.text = Latin1(lines[1], lines[2]);
+            return m;
+        case ComandoOnline::AuthorizationAnswer:
+            if (count < 4) return noReply(QStringLiteral("faltan líneas"));
+            m.text = Latin1(lines[1], lines[2]).left(kOnlineAuthLength);
+            m.answer = lines[3].isEmpty() ? QChar(u' ') : QChar::fromLatin1(lines[3][0]);
+            return m;
+        case ComandoOnline::AuthorizationCancel:
+            if (count < 3) return noReply(QStringLiteral("faltan líneas"));
+            m.text = Latin1(lines[1], lines[2]).left(kOnlineAuthLength);
+            m.answer = u'C';
+            return m;
+        default: return m;
     }
     // SET OFFLINE and SETSTATUS name an endpoint
     if (!IsDottedIPv4(m.host)) return unusable(QStringLiteral("dirección no válida"));
@@ -387,16 +387,14 @@ TOnlineMessage DecodeMessage(const QStringList& lines) { return DecodeBody(JoinB
 
 QByteArray ReplyBody(const TOnlineMessage& message, QByteArrayView uri) {
     switch (message.command) {
-    case ComandoOnline::AreYouThere:
-        return QByteArrayLiteral("YES\r\n");
-    case ComandoOnline::Update:
-    case ComandoOnline::Other:
-        return JoinBodyLines({QStringLiteral("<html>"), QStringLiteral("<head></head>"), QStringLiteral("<body>"),
-                              QStringLiteral("Request Uri: ") + QString::fromLatin1(uri), QStringLiteral("<br>"),
-                              QStringLiteral("Error del Servidor!"), QStringLiteral("</body>"),
-                              QStringLiteral("</html>")});
-    default:
-        return QByteArray();
+        case ComandoOnline::AreYouThere: return QByteArrayLiteral("YES\r\n");
+        case ComandoOnline::Update:
+        case ComandoOnline::Other:
+            return JoinBodyLines({QStringLiteral("<html>"), QStringLiteral("<head></head>"), QStringLiteral("<body>"),
+                                  QStringLiteral("Request Uri: ") + QString::fromLatin1(uri), QStringLiteral("<br>"),
+                                  QStringLiteral("Error del Servidor!"), QStringLiteral("</body>"),
+                                  QStringLiteral("</html>")});
+        default: return QByteArray();
     }
 }
 

@@ -13,7 +13,7 @@ namespace tarvelo {
 // Presence status; a user's status is the lowest over the user's running copies.
 enum class EstadoOnline : quint8 { Online = 0, Busy = 1, LetterI = 2, Disconnected = 3, LetterH = 4, None = 5 };
 
-QString StatusLetter(EstadoOnline status);          // "O", "B", "I", "D", "H"; empty for None
+QString StatusLetter(EstadoOnline status);             // "O", "B", "I", "D", "H"; empty for None
 EstadoOnline StatusFromLetter(const QString& letter);  // any other text is None
 
 enum class ComandoOnline {
@@ -30,11 +30,11 @@ enum class ComandoOnline {
     Other,
 };
 ComandoOnline CommandOf(const QString& line);  // whole and case-sensitive
-QString CommandText(ComandoOnline command);   // the first body line; empty for None and Other
+QString CommandText(ComandoOnline command);    // the first body line; empty for None and Other
 
 // What one incoming request may hold; past a cap the request is dropped.
 struct TOnlineLimits {
-    int lineBytes = 1024;     // request line and each header line
+    int lineBytes = 1024;  // request line and each header line
     int headerLines = 32;
     int bodyBytes = 8 * 1024;
 };
@@ -106,7 +106,7 @@ bool ReadOnlineInteger(const QString& text, int& value);
 // One request's command with its fields, as a peer serves it.
 struct TOnlineMessage {
     ComandoOnline command = ComandoOnline::None;
-    bool reply = true;  // false: the request ends without a reply
+    bool reply = true;   // false: the request ends without a reply
     bool usable = true;  // false: nothing is changed (a reply may still go)
     QString reason;      // why it is not usable or gets no reply
     QString host;

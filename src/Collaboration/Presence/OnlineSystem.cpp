@@ -298,35 +298,27 @@ private:
             return;
         }
         const QHostAddress directory = system_.DirectoryAddress();
-        const bool fromDirectory = !directory.isNull() && in->address.isEqual(directory, QHostAddress::TolerantConversion);
+        const bool fromDirectory =
+            !directory.isNull() && in->address.isEqual(directory, QHostAddress::TolerantConversion);
         switch (m.command) {
-        case ComandoOnline::NewUser:
-            if (!fromDirectory) return LogDrop(in->peer, command, QStringLiteral("no viene del directorio"));
-            system_.AddConnection(m.uuid, m.name, m.port, m.host, m.letter);
-            break;
-        case ComandoOnline::SetOffline:
-            if (!fromDirectory) return LogDrop(in->peer, command, QStringLiteral("no viene del directorio"));
-            system_.RemoveConnection(m.host, m.port);
-            break;
-        case ComandoOnline::SetStatus:
-            if (!fromDirectory && !in->address.isEqual(QHostAddress(m.host), QHostAddress::TolerantConversion))
-                return LogDrop(in->peer, command, QStringLiteral("estado de otro equipo"));
-            system_.UpdateConnectionStatus(m.host, m.port, m.letter);
-            break;
-        case ComandoOnline::ChatMessage:
-            system_.PostChat(m.number, m.uuid, m.text);
-            break;
-        case ComandoOnline::AuthorizationRequest:
-            system_.PostToMainWindow(WM_SYSTEM_ONLINE_AUTH_REQUEST);
-            break;
-        case ComandoOnline::AuthorizationAnswer:
-            system_.PostToMainWindow(WM_SYSTEM_ONLINE_AUTH_ANSWER);
-            break;
-        case ComandoOnline::AuthorizationCancel:
-            system_.PostToMainWindow(WM_SYSTEM_ONLINE_AUTH_CANCEL);
-            break;
-        default:
-            break;
+            case ComandoOnline::NewUser:
+                if (!fromDirectory) return LogDrop(in->peer, command, QStringLiteral("no viene del directorio"));
+                system_.AddConnection(m.uuid, m.name, m.port, m.host, m.letter);
+                break;
+            case ComandoOnline::SetOffline:
+                if (!fromDirectory) return LogDrop(in->peer, command, QStringLiteral("no viene del directorio"));
+                system_.RemoveConnection(m.host, m.port);
+                break;
+            case ComandoOnline::SetStatus:
+                if (!fromDirectory && !in->address.isEqual(QHostAddress(m.host), QHostAddress::TolerantConversion))
+                    return LogDrop(in->peer, command, QStringLiteral("estado de otro equipo"));
+                system_.UpdateConnectionStatus(m.host, m.port, m.letter);
+                break;
+            case ComandoOnline::ChatMessage: system_.PostChat(m.number, m.uuid, m.text); break;
+            case ComandoOnline::AuthorizationRequest: system_.PostToMainWindow(WM_SYSTEM_ONLINE_AUTH_REQUEST); break;
+            case ComandoOnline::AuthorizationAnswer: system_.PostToMainWindow(WM_SYSTEM_ONLINE_AUTH_ANSWER); break;
+            case ComandoOnline::AuthorizationCancel: system_.PostToMainWindow(WM_SYSTEM_ONLINE_AUTH_CANCEL); break;
+            default: break;
         }
     }
 
@@ -340,7 +332,8 @@ private:
         connect(raw->timer, &QTimer::timeout, this,
                 [this, raw] { Finish(raw, false, QStringLiteral("tiempo de espera agotado")); });
         connect(raw->socket, &QTcpSocket::connected, this, [raw] {
-            const QByteArray request = raw->send.build ? raw->send.build(raw->socket->localAddress()) : raw->send.request;
+            const QByteArray request =
+                raw->send.build ? raw->send.build(raw->socket->localAddress()) : raw->send.request;
             raw->socket->write(request);
         });
         connect(raw->socket, &QTcpSocket::readyRead, this, [this, raw] {
@@ -403,7 +396,8 @@ TOnlineSystem::TOnlineSystem(TOnlineConfig config, QObject* parent)
     network_->moveToThread(thread_);
     thread_->start();
     // the port is known before anyone asks for it
-    QMetaObject::invokeMethod(network_, [this] { network_->Listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        network_, [this] { network_->Listen(); }, Qt::BlockingQueuedConnection);
 }
 
 TOnlineSystem::~TOnlineSystem() {
@@ -443,7 +437,9 @@ void TOnlineSystem::SetOwnAddress(const QString& address) {
     ownAddress_ = address;
 }
 
-bool TOnlineSystem::IsOwnEndpoint(const QString& host, int port) const { return port == ownPort_ && host == OwnAddress(); }
+bool TOnlineSystem::IsOwnEndpoint(const QString& host, int port) const {
+    return port == ownPort_ && host == OwnAddress();
+}
 
 QString TOnlineSystem::UserUuid() const {
     std::lock_guard<std::mutex> guard(ownLock_);
@@ -499,7 +495,8 @@ void TOnlineSystem::StartSession(const QString& userUuid, const QString& userNam
         send.timeoutMs = config_.registrationMs;
         send.cap = config_.directoryReplyCap;
         send.build = [this, address](const QHostAddress& local) {
-            if (config_.ownAddress.isEmpty() && !local.isLoopback() && local.protocol() == QAbstractSocket::IPv4Protocol)
+            if (config_.ownAddress.isEmpty() && !local.isLoopback() &&
+                local.protocol() == QAbstractSocket::IPv4Protocol)
                 SetOwnAddress(local.toString());
             QString uuid, name;
             {
@@ -534,7 +531,8 @@ void TOnlineSystem::ReadDirectoryList(const QByteArray& body, bool registration)
     for (const QString& line : lines) {
         TOnlineRecord record;
         if (!ParseRecord(line, record)) {
-            if (registration) Log(QStringLiteral("Error de Comunicaciones:registro ilegible en la respuesta del directorio"));
+            if (registration)
+                Log(QStringLiteral("Error de Comunicaciones:registro ilegible en la respuesta del directorio"));
             return;  // the rest of the reply cannot be read
         }
         if (!IsDottedIPv4(record.host) || !IsValidPort(record.port) || record.uuid.isEmpty()) continue;
@@ -717,7 +715,8 @@ void TOnlineSystem::SetChatWindowFinder(std::function<QObject*()> finder) { chat
 void TOnlineSystem::NotifyChatWindow() {
     // one refresh waits at a time: a flood of changes costs one query
     if (refreshQueued_.exchange(true)) return;
-    QMetaObject::invokeMethod(notifier_, [n = notifier_] { n->Refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        notifier_, [n = notifier_] { n->Refresh(); }, Qt::QueuedConnection);
 }
 
 void TOnlineSystem::PostChat(int number, const QString& sender, const QString& text) {
@@ -727,13 +726,14 @@ void TOnlineSystem::PostChat(int number, const QString& sender, const QString& t
                           QStringLiteral("demasiados avisos de chat pendientes"));
         return;
     }
-    QMetaObject::invokeMethod(notifier_, [n = notifier_, number, sender, text] { n->Chat(number, sender, text); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        notifier_, [n = notifier_, number, sender, text] { n->Chat(number, sender, text); }, Qt::QueuedConnection);
 }
 
 void TOnlineSystem::PostToMainWindow(int message) {
     // no window acts on these notices: they travel without a block to free
-    QMetaObject::invokeMethod(notifier_, [message] { Shell().PostSystemMessage(message, 0, 0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        notifier_, [message] { Shell().PostSystemMessage(message, 0, 0); }, Qt::QueuedConnection);
 }
 
 }  // namespace tarvelo

@@ -54,17 +54,17 @@ struct TOnlineConfig {
     QString ownAddress;  // empty: the address the directory sees, else the first non-loopback IPv4
     quint16 directoryPort = kOnlineDirectoryPort;
     TOnlineLimits limits;
-    int requestMs = 10000;          // a whole incoming request
-    int peerMs = 1000;              // a send to a peer, the list refresh
+    int requestMs = 10000;  // a whole incoming request
+    int peerMs = 1000;      // a send to a peer, the list refresh
     int registrationMs = 3000;
-    int maxIncoming = 64;           // open incoming connections; the oldest goes for a new one
-    int maxInFlight = 16;           // sends at once
-    int maxWaiting = 1024;          // sends waiting for their turn
+    int maxIncoming = 64;   // open incoming connections; the oldest goes for a new one
+    int maxInFlight = 16;   // sends at once
+    int maxWaiting = 1024;  // sends waiting for their turn
     qsizetype peerReplyCap = 8 * 1024;
     qsizetype directoryReplyCap = 1024 * 1024;
-    int maxConnections = 4096;      // connections listed in all
-    int maxPendingChats = 64;       // chat notices posted and not yet handled
-    int logLinesPerSecond = 10;     // lines about dropped requests
+    int maxConnections = 4096;   // connections listed in all
+    int maxPendingChats = 64;    // chat notices posted and not yet handled
+    int logLinesPerSecond = 10;  // lines about dropped requests
     // Where log lines go; empty: the program's log, forced.
     std::function<void(const QString&)> log;
 };
@@ -154,7 +154,7 @@ private:
 
     TOnlineConfig config_;
     QThread* thread_ = nullptr;
-    TOnlineNetwork* network_ = nullptr;  // lives in thread_
+    TOnlineNetwork* network_ = nullptr;    // lives in thread_
     TOnlineNotifier* notifier_ = nullptr;  // lives in the main thread
 
     mutable std::mutex listLock_;

@@ -118,9 +118,7 @@ void TLinkedObjectProperty::LoadItems() {
     GraphStore().LoadLinkedCandidates(*this);
 }
 
-bool TLinkedObjectProperty::IsModified() const {
-    return GetLinkedUuid() != oldUuid_ || TSystemProperty::IsModified();
-}
+bool TLinkedObjectProperty::IsModified() const { return GetLinkedUuid() != oldUuid_ || TSystemProperty::IsModified(); }
 
 QString TLinkedObjectProperty::GetDisplayText() const {
     if (IsBlankUuid(GetLinkedUuid())) return QString();
@@ -217,7 +215,9 @@ void TLinkedObjectProperty::ClearValue(bool keepLinked) {
 
 void TLinkedObjectProperty::AcceptChange() { oldUuid_ = GetLinkedUuid(); }
 
-TSystemObject* TLinkedObjectProperty::PathTarget() { return IsBlankUuid(GetLinkedUuid()) ? nullptr : GetLinkedObject(); }
+TSystemObject* TLinkedObjectProperty::PathTarget() {
+    return IsBlankUuid(GetLinkedUuid()) ? nullptr : GetLinkedObject();
+}
 
 // ======================================================================= TEmbededObjectProperty
 
@@ -512,15 +512,16 @@ TSystemObject* TLinkedObjectBagProperty::PathTarget() { return IsBlankUuid(GetLi
 
 // ======================================================================= declarations
 
-TLinkedObjectProperty* TSystemObject::AddLinkedObjectProperty(const QString& name, const TSystemObjectClass& targetClass) {
+TLinkedObjectProperty* TSystemObject::AddLinkedObjectProperty(const QString& name,
+                                                              const TSystemObjectClass& targetClass) {
     auto* p = Declare<TLinkedObjectProperty>(name, pkLinkedObject);
     p->TargetClass = &targetClass;
     return p;
 }
 
-TLinkedObjectBagProperty* TSystemObject::AddLinkedObjectBagProperty(const QString& name, const QString& selectorProperty,
-                                                                    const QStringList& values,
-                                                                    const std::vector<const TSystemObjectClass*>& classes) {
+TLinkedObjectBagProperty* TSystemObject::AddLinkedObjectBagProperty(
+    const QString& name, const QString& selectorProperty, const QStringList& values,
+    const std::vector<const TSystemObjectClass*>& classes) {
     auto* p = Declare<TLinkedObjectBagProperty>(name, pkLinkedObjectBag);
     p->SelectorName = selectorProperty.toUpper();
     for (int i = 0; i < values.size() && i < static_cast<int>(classes.size()); ++i) p->AddItem(values[i], classes[i]);

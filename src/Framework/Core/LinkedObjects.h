@@ -74,7 +74,7 @@ public:
 
     const TSystemObjectClass* TargetClass = nullptr;
     int DescriptionColumn = -1;  // grid column of the referenced object's text
-    QString DescriptionText;  // kept by the edit-frame lookups
+    QString DescriptionText;     // kept by the edit-frame lookups
     QString FixedCondition;
     bool AutoSelect = false;
     bool CanSearch = true, CanUpdate = true, CanCreate = true, CanView = true;
@@ -177,7 +177,7 @@ public:
 
     QString SelectorName;
     QString OldSelectorValue;
-    QString DescriptionText;  // the control text last remembered by the edit frame
+    QString DescriptionText;     // the control text last remembered by the edit frame
     int DescriptionColumn = -1;  // grid column of the target's text
     bool AutoSelect = false;
     bool CanSearch = true, CanUpdate = true, CanCreate = true, CanView = true;

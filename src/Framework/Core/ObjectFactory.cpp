@@ -26,7 +26,8 @@ public:
     QString ReadSetCaption(const TSetProperty&, QChar) override { return QString(); }
     bool CheckSystemVersion(int) override { return false; }
     void LoadFromDataSet(TSystemObject&, int, TSystemData&, const QString&) override {}
-    void FillGridRow(TSystemObject&, IStringGrid&, int, const QStringList*, const QStringList*, TSystemObject&) override {}
+    void FillGridRow(TSystemObject&, IStringGrid&, int, const QStringList*, const QStringList*,
+                     TSystemObject&) override {}
     void AccumulateSumaries(TSystemObject&) override {}
 };
 TNullObjectStore g_nullStore;
@@ -82,7 +83,9 @@ void TSystemObjectFactory::FreeObject(TSystemObjectPtr& object) noexcept {
     }
 }
 
-bool TSystemObjectFactory::CheckSystemVersion(int storedVersion) { return ObjectStore().CheckSystemVersion(storedVersion); }
+bool TSystemObjectFactory::CheckSystemVersion(int storedVersion) {
+    return ObjectStore().CheckSystemVersion(storedVersion);
+}
 
 TSystemObjectFactory& SystemObjectFactory() {
     static TSystemObjectFactory factory;

@@ -160,7 +160,8 @@ QString TSystemObjectFilterParam::GetWhere() const {
         const QString valueCondition = FilterValueCondition(*this);
         if (IsLatin1(fragment) && !valueCondition.isEmpty()) {
             // in parentheses, so an OR inside stays inside
-            where += QStringLiteral(" AND (") + QString(valueCondition).replace(QStringLiteral("%1"), fragment) + QChar(')');
+            where +=
+                QStringLiteral(" AND (") + QString(valueCondition).replace(QStringLiteral("%1"), fragment) + QChar(')');
         } else if (!valueCondition.isEmpty()) {
             where += QStringLiteral(" AND 1=0");
         } else if (IsLatin1(fragment)) {
@@ -222,8 +223,9 @@ TSystemObjectFilterParam* TSystemObjectFilter::AddContainsParam(const TSystemPro
     return AddParam(property, foContains, caption, alwaysApplied);
 }
 
-TSystemObjectFilterParam* TSystemObjectFilter::AddRangeParam(const TSystemProperty& property, const QString& captionFrom,
-                                                             bool alwaysApplied, const QString& captionTo) {
+TSystemObjectFilterParam* TSystemObjectFilter::AddRangeParam(const TSystemProperty& property,
+                                                             const QString& captionFrom, bool alwaysApplied,
+                                                             const QString& captionTo) {
     TSystemObjectFilterParam* param = NewParam(alwaysApplied);
     param->AddValue(property, foGreaterOrEqual, captionFrom);
     param->AddValue(property, foLessOrEqual, captionTo);

@@ -62,7 +62,7 @@ public:
 
     bool AlwaysApplied = false;
     bool InitiallyChecked = false;
-    bool Visible = true;  // shown on the filter panel
+    bool Visible = true;   // shown on the filter panel
     QString SqlCondition;  // a fixed-condition parameter (operator 9)
 
 private:
@@ -84,7 +84,8 @@ public:
                                                bool alwaysApplied);
     TSystemObjectFilterParam* AddRangeParam(const TSystemProperty& property, const QString& captionFrom,
                                             bool alwaysApplied, const QString& captionTo);
-    TSystemObjectFilterParam* AddEqualParam(const TSystemProperty& property, const QString& caption, bool alwaysApplied);
+    TSystemObjectFilterParam* AddEqualParam(const TSystemProperty& property, const QString& caption,
+                                            bool alwaysApplied);
     TSystemObjectFilterParam* AddLastDaysParam(const TSystemProperty& property, const QString& caption,
                                                bool alwaysApplied);
     // Any operator (the ones no class declares through the calls above).

@@ -120,7 +120,8 @@ TSystemObject* TBasicListProperty::AddNew() {
     // template made for each list that only adds items (a run's slips)
     // after a removal the count may be a number the last item already has
     qint64 position = static_cast<qint64>(items_.size());
-    if (items_.size() > 1) position = std::max(position, OrderOf(items_[items_.size() - 2].get(), OrderPropertyName) + 1);
+    if (items_.size() > 1)
+        position = std::max(position, OrderOf(items_[items_.size() - 2].get(), OrderPropertyName) + 1);
     SetOrder(raw, OrderPropertyName, position);
     return raw;
 }
@@ -304,7 +305,9 @@ void TBasicListProperty::LoadCandidates() {
     GraphStore().LoadListCandidates(*this);
 }
 
-IObjectListControl* TBasicListProperty::BoundListControl() const { return dynamic_cast<IObjectListControl*>(Control()); }
+IObjectListControl* TBasicListProperty::BoundListControl() const {
+    return dynamic_cast<IObjectListControl*>(Control());
+}
 
 TListCellPaint TBasicListProperty::DrawGridCell(int column, int row, bool selectedOrFocused, const QString& text,
                                                 const TGridColors& colors) {

@@ -41,9 +41,9 @@ public:
     TSystemObject* AddNew();               // owner = the list's owner; numbered when ordered
     void Add(TSystemObjectPtr object);     // the list takes it; notifies
     TSystemObject* AddByUuid(const QString& uuid);
-    void Delete(int index);                // remove event, freed, notifies
+    void Delete(int index);  // remove event, freed, notifies
     void RemoveByUuid(const QString& uuid);
-    void Clear();                          // one notification at the end
+    void Clear();  // one notification at the end
     void Sort(const std::function<bool(const TSystemObject*, const TSystemObject*)>& less);
     void SetLoaded(bool loaded) { loaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }

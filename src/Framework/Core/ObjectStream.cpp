@@ -38,7 +38,8 @@ void TSystemObject::SaveToStream(QIODevice& stream, bool withOldValues, bool wit
     QByteArray header = QByteArrayLiteral("So") + QByteArray::number(kObjectStreamVersion).rightJustified(4, '0');
     header += withOldValues ? 'O' : ' ';
     header += withLinked ? 'L' : ' ';
-    if (stream.write(header) != header.size()) throw TStreamError(QStringLiteral("No se pudo escribir el flujo de datos."));
+    if (stream.write(header) != header.size())
+        throw TStreamError(QStringLiteral("No se pudo escribir el flujo de datos."));
     StreamWriteText(stream, ClassName());
     StreamWriteText(stream, Uuid);
 

@@ -15,9 +15,9 @@ namespace tarvelo {
 constexpr int kObjectStreamVersion = 1;
 
 // Messages of a stream that cannot be read.
-QString StreamFormatInvalidText();   // "El formato del archivo no es válido."
-QString StreamClassInvalidText();    // "La clase del archivo recibido es inválida."
-QString StreamDamagedText();         // the stream is truncated or its data do not fit
+QString StreamFormatInvalidText();  // "El formato del archivo no es válido."
+QString StreamClassInvalidText();   // "La clase del archivo recibido es inválida."
+QString StreamDamagedText();        // the stream is truncated or its data do not fit
 
 // An int32 length and that many bytes; the reader refuses a length beyond the data.
 void StreamWriteBytes(QIODevice& stream, const QByteArray& bytes);

@@ -6,8 +6,10 @@ namespace tarvelo {
 
 void ResampleBitmap(const TRgbImage& source, TRgbImage& dest) {
     if (source.width <= 0 || source.height <= 0 || dest.width <= 0 || dest.height <= 0) return;
-    const std::uint32_t xs = static_cast<std::uint32_t>((source.width - 1) * 32768) / static_cast<std::uint32_t>(dest.width);
-    const std::uint32_t ys = static_cast<std::uint32_t>((source.height - 1) * 32768) / static_cast<std::uint32_t>(dest.height);
+    const std::uint32_t xs =
+        static_cast<std::uint32_t>((source.width - 1) * 32768) / static_cast<std::uint32_t>(dest.width);
+    const std::uint32_t ys =
+        static_cast<std::uint32_t>((source.height - 1) * 32768) / static_cast<std::uint32_t>(dest.height);
     for (int r = 0; r < dest.height; ++r) {
         const std::uint32_t sy = static_cast<std::uint32_t>(r) * ys;
         const int upper = static_cast<int>(sy / 32768);

@@ -19,7 +19,8 @@ const QStringList kDebuggingComment = {
     QStringLiteral("# de registro de ejecución para encontrar problemas de arranque."),
 };
 const QStringList kSqlDebuggingComment = {
-    QStringLiteral("# Poniendo la clausula SQLDEBUGGING en 'T' se activa el modo de depuración de SQL que genera un archivo"),
+    QStringLiteral(
+        "# Poniendo la clausula SQLDEBUGGING en 'T' se activa el modo de depuración de SQL que genera un archivo"),
     QStringLiteral("# de registro de ejecución para encontrar problemas de conexión de bases de datos."),
 };
 
@@ -180,7 +181,8 @@ QString ReadDatabaseFileSetting() {
 bool ReadSecretFileLine(const QString& path, const QString& what, QString& line, QString& error) {
     line.clear();
     QString file = path;
-    if (QFileInfo(file).isRelative()) file = QDir(TAppEnvironment::Instance().ExecutableFolder()).absoluteFilePath(file);
+    if (QFileInfo(file).isRelative())
+        file = QDir(TAppEnvironment::Instance().ExecutableFolder()).absoluteFilePath(file);
     const QFileInfo info(file);
     if (!info.isFile()) {
         error = QStringLiteral("No se encuentra el archivo de ") + what + QStringLiteral(": ") + file;

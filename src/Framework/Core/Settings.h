@@ -42,8 +42,8 @@ public:
     void SetArguments(const QStringList& arguments);  // without the program name
     const QStringList& Arguments() const { return arguments_; }
 
-    QString SettingsFilePath() const;                // <exe without extension>.INI
-    QString DebugLogPath(TDateTime now) const;       // <exe>_yyyymmdd.LOG
+    QString SettingsFilePath() const;           // <exe without extension>.INI
+    QString DebugLogPath(TDateTime now) const;  // <exe>_yyyymmdd.LOG
     QString SqlLogPath() const { return sqlLogPath_; }
 
     // Forget the switches evaluated in this run (for tests).

@@ -45,8 +45,7 @@ void IShellServices::BroadcastTableChanged(const QString& tableName) {
     QList<QPointer<QObject>> forms;
     for (QObject* form : DockedForms()) forms.append(form);
     for (const QPointer<QObject>& form : forms)
-        if (form)
-            QMetaObject::invokeMethod(form, "TableChanged", Qt::DirectConnection, Q_ARG(QString, tableName));
+        if (form) QMetaObject::invokeMethod(form, "TableChanged", Qt::DirectConnection, Q_ARG(QString, tableName));
 }
 
 QObject* IShellServices::FindDockedForm(const char* className) const {

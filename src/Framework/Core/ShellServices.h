@@ -59,10 +59,16 @@ public:
     // or of a class derived from it; none when there is none. Main thread only: docking
     // and undocking happen there, so a worker posts to a main-thread object that asks.
     virtual QObject* FindDockedForm(const char* className) const;
-    virtual void OpenBrowse(const QString& className, int parameter, int tag) { (void)className, (void)parameter, (void)tag; }
+    virtual void OpenBrowse(const QString& className, int parameter, int tag) {
+        (void)className, (void)parameter, (void)tag;
+    }
     virtual void OpenCreate(const QString& className, int tag) { (void)className, (void)tag; }
-    virtual void OpenUpdate(const QString& className, const QString& key, int tag) { (void)className, (void)key, (void)tag; }
-    virtual void OpenView(const QString& className, const QString& key, int tag) { (void)className, (void)key, (void)tag; }
+    virtual void OpenUpdate(const QString& className, const QString& key, int tag) {
+        (void)className, (void)key, (void)tag;
+    }
+    virtual void OpenView(const QString& className, const QString& key, int tag) {
+        (void)className, (void)key, (void)tag;
+    }
     virtual void OpenReport(const QString& className, int tag) { (void)className, (void)tag; }
     virtual void OpenRunProcess(const QString& className, int tag) { (void)className, (void)tag; }
     // Modal lookup on the template's class; true when the operator chose a row

@@ -32,8 +32,8 @@ QString SqlLikePattern(const QString& text, bool anyBefore, bool anyAfter) {
         }
         escaped += c;
     }
-    const QString pattern = (anyBefore ? QStringLiteral("%") : QString()) + escaped +
-                            (anyAfter ? QStringLiteral("%") : QString());
+    const QString pattern =
+        (anyBefore ? QStringLiteral("%") : QString()) + escaped + (anyAfter ? QStringLiteral("%") : QString());
     return SqlQuoted(pattern) + (special ? QStringLiteral(" ESCAPE '\\'") : QString());
 }
 
@@ -125,7 +125,8 @@ QString CleanNumberText(const QString& text) {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if ((c >= QChar('0') && c <= QChar('9')) || c == dec || c == QChar('.') || (c == QChar('-') && i == 0)) out += c;
+        if ((c >= QChar('0') && c <= QChar('9')) || c == dec || c == QChar('.') || (c == QChar('-') && i == 0))
+            out += c;
     }
     return out;
 }
@@ -165,9 +166,10 @@ QString DurationText(double days) {
 
 namespace {
 const char* const kUnits[] = {"", "UNO", "DOS", "TRES", "CUATRO", "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
-const char* const kTeens[] = {"DIEZ",    "ONCE",      "DOCE",       "TRECE",     "CATORCE",
-                              "QUINCE",  "DIECISEIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
-const char* const kTens[] = {"", "", "VEINTE", "TREINTA", "CUARENTA", "CINCUENTA", "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
+const char* const kTeens[] = {"DIEZ",   "ONCE",      "DOCE",       "TRECE",     "CATORCE",
+                              "QUINCE", "DIECISEIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
+const char* const kTens[] = {"",          "",        "VEINTE",  "TREINTA", "CUARENTA",
+                             "CINCUENTA", "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
 
 QString Units(qint64 n) { return QString::fromLatin1(kUnits[n % 10]); }
 
@@ -218,7 +220,9 @@ QString AmountInWords(double amount) {
     const double intPart = std::trunc(amount);
     const qint64 cents = RoundHalfEven((amount - intPart) * 100.0);
     QString suffix;
-    if (cents >= 1) suffix = QStringLiteral(" CON ") + QString::number(cents).rightJustified(2, QChar('0')) + QStringLiteral("/100");
+    if (cents >= 1)
+        suffix =
+            QStringLiteral(" CON ") + QString::number(cents).rightJustified(2, QChar('0')) + QStringLiteral("/100");
     const double absInt = std::fabs(intPart);
     if (absInt >= 1e9) return QStringLiteral("Demasiado grande");
     const qint64 n = static_cast<qint64>(absInt);

@@ -125,9 +125,9 @@ const std::vector<TSystemObjectUnicityConstraint>& TSystemObject::UnicityConstra
 struct TDeclArgs {
     enum TAdder : quint8 { aInteger = 1, aString, aDouble, aBoolean, aDate, aDateTime, aMemo, aStringCode, aTime };
     TAdder adder;
-    qint64 number = 0;                // sizes, format codes, flags, an integer default
-    double real = 0;                  // a numeric default, compared bit for bit
-    const TValue* value = nullptr;    // a default given as a value
+    qint64 number = 0;              // sizes, format codes, flags, an integer default
+    double real = 0;                // a numeric default, compared bit for bit
+    const TValue* value = nullptr;  // a default given as a value
 };
 
 namespace {
@@ -137,8 +137,7 @@ const TValue kNoValue;
 inline bool SameArgs(const TDeclArgs& kept, const TValue& keptValue, const TDeclArgs& given) {
     const TValue& value = given.value ? *given.value : kNoValue;
     return kept.adder == given.adder && kept.number == given.number &&
-           std::memcmp(&kept.real, &given.real, sizeof kept.real) == 0 &&
-           keptValue.SameBits(value);
+           std::memcmp(&kept.real, &given.real, sizeof kept.real) == 0 && keptValue.SameBits(value);
 }
 
 // What the class's first object declared, kept for the later ones: per property index
@@ -163,7 +162,7 @@ struct TClassReplay {
         TDeclaredState declared;
     };
     std::vector<TEntry> entries;
-    bool complete = false;  // every property of that object is an entry
+    bool complete = false;     // every property of that object is an entry
     bool searchKnown = false;  // its search properties named properties that exist
     std::vector<TSystemSearchProperty> searched;
     QStringList searchIndexes;  // what they added, in order
@@ -211,11 +210,11 @@ void KeepMost(std::atomic<size_t>& most, size_t value) {
 struct TCreation {
     const TSystemObject* object;
     TClassDecls* cls;
-    const TClassReplay* replay;               // the class's, when published
+    const TClassReplay* replay;  // the class's, when published
     // the class's first object's; never freed, published or not: properties hold its
     // nodes uncounted
     TClassReplay* recording = nullptr;
-    size_t matched = 0;                       // leading properties declared as the replay's
+    size_t matched = 0;  // leading properties declared as the replay's
     TCreation* outer;
     std::vector<TSystemObjectSumary>* sumaries = nullptr;  // those declared, when any
 };
@@ -390,7 +389,8 @@ P* TSystemObject::Redeclared(const QString& name, TSystemPropertyKind kind, cons
     const TClassReplay& r = *c->replay;
     if (k != c->matched || k >= r.entries.size()) return nullptr;
     const TClassReplay::TEntry& e = r.entries[k];
-    if (!e.hasDeclared || e.kind != kind || !SameArgs(e.args, e.argValue, args) || !SameText(e.given, name)) return nullptr;
+    if (!e.hasDeclared || e.kind != kind || !SameArgs(e.args, e.argValue, args) || !SameText(e.given, name))
+        return nullptr;
     properties_.push_back(nullptr);
     P* p = nullptr;
     try {
@@ -683,7 +683,8 @@ void TSystemObject::AddUnicityConstraint(const QStringList& names, const QString
 }
 
 void TSystemObject::AddSumary(const QString& propertyName, TSumaryKind kind, const QString& valuePropertyName) {
-    TSystemObjectSumary sumary{kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0, 0};
+    TSystemObjectSumary sumary{kind, propertyName, valuePropertyName.isEmpty() ? propertyName : valuePropertyName, 0,
+                               0};
     // declared: gathered, then the class's when the class's first object declared the same
     if (TCreation* c = creating; c && c->object == this) {
         if (!classSumaries_ && SumaryCount() == 0) {
@@ -718,8 +719,8 @@ void TSystemObject::AddContextualAction(TContextualActionFactory actionClass, co
 TSystemProperty* TSystemObject::PropertyByName(const QString& name) const {
     if (TSystemProperty* p = FindProperty(this, name)) return p;
     if (IsDebugging())
-        DebugLog(QStringLiteral("Se intentó acceder a la propiedad ") + name.toUpper() + QStringLiteral(" de la clase ") +
-                 ClassName() + QStringLiteral(" la que no existe."));
+        DebugLog(QStringLiteral("Se intentó acceder a la propiedad ") + name.toUpper() +
+                 QStringLiteral(" de la clase ") + ClassName() + QStringLiteral(" la que no existe."));
     return nullptr;
 }
 
@@ -798,8 +799,12 @@ QString TSystemObject::GetDisplayText() {
                         if (TimeOf(v) != 0) piece += QChar(' ') + FormatDateTime(fs.longTimeFormat, v);
                     }
                     break;
-                case pkStringCode: piece = b->IsNull() ? QString() : static_cast<TStringCodeProperty*>(b)->GetValueCaption(); break;
-                case pkTime: piece = b->IsNull() ? QString() : FormatDateTime(fs.longTimeFormat, b->GetAsDateTime()); break;
+                case pkStringCode:
+                    piece = b->IsNull() ? QString() : static_cast<TStringCodeProperty*>(b)->GetValueCaption();
+                    break;
+                case pkTime:
+                    piece = b->IsNull() ? QString() : FormatDateTime(fs.longTimeFormat, b->GetAsDateTime());
+                    break;
                 default: piece = b->GetAsString(); break;
             }
             append = !piece.isEmpty();
@@ -946,7 +951,9 @@ void TSystemObject::AcceptChanges() {
 
 // ======================================================================= persistence
 
-bool TSystemObject::LoadObject(const QString& uuid, TSystemData* data) { return ObjectStore().LoadObject(*this, uuid, data); }
+bool TSystemObject::LoadObject(const QString& uuid, TSystemData* data) {
+    return ObjectStore().LoadObject(*this, uuid, data);
+}
 
 bool TSystemObject::SaveObject(TSystemData* data) { return ObjectStore().SaveObject(*this, data); }
 

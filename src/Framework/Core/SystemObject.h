@@ -35,16 +35,15 @@ struct TSystemObjectClass {
 };
 
 // Declares the class value of a business class. Put it first in the class body.
-#define TARVELO_SYSTEM_OBJECT(ClassName, ParentName)                                                 \
-public:                                                                                            \
-    static const ::tarvelo::TSystemObjectClass& StaticClass() {                                    \
-        static const ::tarvelo::TSystemObjectClass cls{QStringLiteral(#ClassName),                 \
-                                                       [] { return new ClassName(); },             \
-                                                       &ParentName::StaticClass()};                \
-        return cls;                                                                                \
-    }                                                                                              \
-    const ::tarvelo::TSystemObjectClass& GetClass() const override { return StaticClass(); }      \
-                                                                                                   \
+#define TARVELO_SYSTEM_OBJECT(ClassName, ParentName)                                                               \
+public:                                                                                                            \
+    static const ::tarvelo::TSystemObjectClass& StaticClass() {                                                    \
+        static const ::tarvelo::TSystemObjectClass cls{QStringLiteral(#ClassName), [] { return new ClassName(); }, \
+                                                       &ParentName::StaticClass()};                                \
+        return cls;                                                                                                \
+    }                                                                                                              \
+    const ::tarvelo::TSystemObjectClass& GetClass() const override { return StaticClass(); }                       \
+                                                                                                                   \
 private:
 
 enum TObjectStateFlag : unsigned {
@@ -152,7 +151,8 @@ public:
     virtual void DeclareFilters() {}
 
     // ---- declaration operations
-    TIntegerProperty* AddIntegerProperty(const QString& name, qint64 defaultValue = 2147483647, bool incremental = false);
+    TIntegerProperty* AddIntegerProperty(const QString& name, qint64 defaultValue = 2147483647,
+                                         bool incremental = false);
     TBasicProperty* AddStringProperty(const QString& name, int size, const TValue& defaultValue = TValue());
     TDoubleProperty* AddDoubleProperty(const QString& name, int formatCode, double defaultValue = 2147483647,
                                        bool incremental = false);
@@ -172,8 +172,9 @@ public:
                                                int formatCode);
     // References and lists (LinkedObjects.h, ObjectLists.h).
     TLinkedObjectProperty* AddLinkedObjectProperty(const QString& name, const TSystemObjectClass& targetClass);
-    TLinkedListProperty* AddLinkedListProperty(const QString& name, const QString& linkTable, const QString& ownerColumn,
-                                               const QString& itemColumn, const TSystemObjectClass& itemClass);
+    TLinkedListProperty* AddLinkedListProperty(const QString& name, const QString& linkTable,
+                                               const QString& ownerColumn, const QString& itemColumn,
+                                               const TSystemObjectClass& itemClass);
     TEmbededListProperty* AddEmbededListProperty(const QString& name, const QString& backLinkProperty,
                                                  const TSystemObjectClass& itemClass);
     TLinkedObjectBagProperty* AddLinkedObjectBagProperty(const QString& name, const QString& selectorProperty,
@@ -207,7 +208,8 @@ public:
     const TSystemSearchProperty* SearchPropertyByIndex(int index) const;
     int SumaryCount() const {
         return classSumaries_ ? static_cast<int>(classSumaries_->size())
-                              : rare_ ? static_cast<int>(rare_->sumaries.size()) : 0;
+               : rare_        ? static_cast<int>(rare_->sumaries.size())
+                              : 0;
     }
     TSystemObjectSumary* SumaryByIndex(int index);
     int ContextualActionCount() const { return rare_ ? rare_->contextualActions.Count() : 0; }
@@ -240,7 +242,9 @@ public:
     void AssignFrom(const TSystemObject& source, bool withOldValues, bool withIdentity);
     void AcceptChanges();
     void BeginUpdate() { ++updateCount_; }
-    void EndUpdate() { if (updateCount_ > 0) --updateCount_; }
+    void EndUpdate() {
+        if (updateCount_ > 0) --updateCount_;
+    }
     int UpdateCount() const { return updateCount_; }
 
     // ---- persistence (through the installed object store, see ObjectStore.h)
@@ -401,7 +405,8 @@ inline bool InEditWindow(const TSystemObject& object) {
 // Sets a state flag of an object for a scope, then leaves it as it was.
 class TStateScope {
 public:
-    TStateScope(TSystemObject* object, unsigned flag) : object_(object), flag_(flag), had_(object && object->HasState(flag)) {
+    TStateScope(TSystemObject* object, unsigned flag)
+        : object_(object), flag_(flag), had_(object && object->HasState(flag)) {
         if (object_) object_->AddState(flag_);
     }
     TStateScope(TSystemObject& object, unsigned flag) : TStateScope(&object, flag) {}

@@ -117,9 +117,8 @@ TPropertyDecl::~TPropertyDecl() { delete next.load(std::memory_order_acquire); }
 
 bool TPropertyDecl::SameAs(const TPropertyDecl& o) const {
     return size == o.size && formatCode == o.formatCode && columnIndex == o.columnIndex &&
-           incremental == o.incremental && flag == o.flag &&
-           SameKey(defaultValue, o.defaultValue) && caption == o.caption && label == o.label &&
-           dependants == o.dependants;
+           incremental == o.incremental && flag == o.flag && SameKey(defaultValue, o.defaultValue) &&
+           caption == o.caption && label == o.label && dependants == o.dependants;
 }
 
 bool TPropertyExtra::IsEmpty() const {
@@ -142,8 +141,7 @@ TPropertyDecl& TSystemProperty::MutableDecl() {
 namespace {
 // The step out of `from`: recorded while the property's owner is being declared and
 // none is there yet (the class's first object takes it first).
-TDeclStep* StepFrom(TPropertyDecl& from, bool record, quint8 field, const TValue& key,
-                    const TPropertyDecl& changed) {
+TDeclStep* StepFrom(TPropertyDecl& from, bool record, quint8 field, const TValue& key, const TPropertyDecl& changed) {
     TDeclStep* step = from.next.load(std::memory_order_acquire);
     if (step || !record) return step;
     auto* made = new TDeclStep{field, key, QExplicitlySharedDataPointer<TPropertyDecl>(new TPropertyDecl(changed))};
@@ -181,9 +179,7 @@ void TSystemProperty::StartDecl(const QExplicitlySharedDataPointer<TPropertyDecl
     if (step && step->field == dfWhole && step->target->SameAs(*decl_)) decl_.Reset(step->target.data());
 }
 
-TPropertyExtra& TSystemProperty::Extra() {
-    return decl_.MakeExtra();
-}
+TPropertyExtra& TSystemProperty::Extra() { return decl_.MakeExtra(); }
 
 void TSystemProperty::TrimExtra() {
     if (ExtraIfAny() && ExtraIfAny()->IsEmpty()) decl_.DropExtra();
@@ -641,7 +637,8 @@ TBasicProperty::TBasicProperty(TSystemObject* owner, const TDeclaredState& from,
 
 void TBasicProperty::SetSize(int size) {
     if (Size() != size)
-        ChangeDecl(dfSize, TValue(size), [](TPropertyDecl& d, const TValue& v) { d.size = static_cast<int>(v.AsInteger()); });
+        ChangeDecl(dfSize, TValue(size),
+                   [](TPropertyDecl& d, const TValue& v) { d.size = static_cast<int>(v.AsInteger()); });
 }
 
 const TEventSlot<void(const TValue&, TValue&)>& TBasicProperty::OnGetValue() const {
@@ -789,8 +786,8 @@ namespace {
 void WriteStreamValue(QIODevice& s, TSystemPropertyKind kind, const TValue& v, bool isOld) {
     StreamWriteBool(s, v.IsNull());
     if (v.IsNull()) return;
-    const bool numeric = v.Type() == TValueType::Integer || v.Type() == TValueType::Double ||
-                         v.Type() == TValueType::Boolean;
+    const bool numeric =
+        v.Type() == TValueType::Integer || v.Type() == TValueType::Double || v.Type() == TValueType::Boolean;
     switch (kind) {
         case pkInteger:
         case pkColor: StreamWriteInt32(s, static_cast<std::int32_t>(numeric ? v.AsInteger() : 0)); break;
@@ -901,7 +898,8 @@ void TIntegerProperty::CopyFrom(const TSystemProperty& source, bool withOldValue
 
 void TIntegerProperty::SetIncremental(bool flag) {
     if (Incremental() != flag)
-        ChangeDecl(dfIncremental, TValue(flag), [](TPropertyDecl& d, const TValue& v) { d.incremental = v.AsBoolean(); });
+        ChangeDecl(dfIncremental, TValue(flag),
+                   [](TPropertyDecl& d, const TValue& v) { d.incremental = v.AsBoolean(); });
 }
 
 QString DoubleFormatOfCode(int formatCode) {
@@ -947,7 +945,8 @@ void TDoubleProperty::SetFormatCode(int code) {
 
 void TDoubleProperty::SetIncremental(bool flag) {
     if (Incremental() != flag)
-        ChangeDecl(dfIncremental, TValue(flag), [](TPropertyDecl& d, const TValue& v) { d.incremental = v.AsBoolean(); });
+        ChangeDecl(dfIncremental, TValue(flag),
+                   [](TPropertyDecl& d, const TValue& v) { d.incremental = v.AsBoolean(); });
 }
 
 std::unique_ptr<TSystemProperty> TDoubleProperty::CloneEmpty(TSystemObject* owner) const {
@@ -962,9 +961,7 @@ TAutoIncrementalProperty::TAutoIncrementalProperty(TSystemObject* owner) : TDoub
     ReadOnly = true;
 }
 
-bool TAutoIncrementalProperty::IsModified() const {
-    return GetAsFloat() != LastNumber || TBasicProperty::IsModified();
-}
+bool TAutoIncrementalProperty::IsModified() const { return GetAsFloat() != LastNumber || TBasicProperty::IsModified(); }
 
 void TAutoIncrementalProperty::DependencyChanged() {
     TSystemProperty::DependencyChanged();
@@ -1004,9 +1001,7 @@ QString TAutoIncrementalProperty::GetKey() const {
                     if (text.startsWith(QChar('\''))) text = text.mid(1, text.size() - 2);
                     if (text == QStringLiteral("NULL")) text.clear();
                     break;
-                case pkStringCode:
-                    text = static_cast<TStringCodeProperty*>(p)->GetValueCaption();
-                    break;
+                case pkStringCode: text = static_cast<TStringCodeProperty*>(p)->GetValueCaption(); break;
                 default:
                     if (auto* b = dynamic_cast<TBasicProperty*>(p))
                         text = b->GetAsString();

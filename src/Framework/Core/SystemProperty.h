@@ -65,8 +65,8 @@ public:
     virtual void SetControlColor(quint32 rgb) = 0;
     virtual void SetControlFontColor(quint32 rgb) = 0;
     virtual void SetControlReadOnly(bool readOnly) = 0;
-    virtual void RefreshFromProperty() = 0;     // show the property's current value
-    virtual void RefreshLabel() {}              // caption text changed (error message)
+    virtual void RefreshFromProperty() = 0;  // show the property's current value
+    virtual void RefreshLabel() {}           // caption text changed (error message)
     // What the operator typed that holds no value ("31/02/2024"): the message that
     // says so, empty while the control's text reads as its value.
     virtual QString InputError() const { return QString(); }
@@ -133,8 +133,8 @@ struct TPropertyDecl : public QSharedData {
     int columnIndex = -1;
     bool incremental = false;
     bool flag = false;
-    bool node = false;  // a step node: never changed in place
-    bool immortal = false;  // lives as long as the program: properties hold it uncounted
+    bool node = false;                      // a step node: never changed in place
+    bool immortal = false;                  // lives as long as the program: properties hold it uncounted
     std::atomic<TDeclStep*> next{nullptr};  // set once, by the class's first object
     TPropertyDecl() = default;
     TPropertyDecl(const TPropertyDecl& other);  // the declaration, not the node's part
@@ -253,10 +253,10 @@ public:
     virtual std::unique_ptr<TSystemProperty> CloneEmpty(TSystemObject* owner) const = 0;
 
     // Hooks of the object-wide value operations; each kind answers for itself.
-    virtual void InitNewValue() {}                 // TSystemObject::InitNewObject
+    virtual void InitNewValue() {}                                  // TSystemObject::InitNewObject
     virtual void ClearValue(bool keepLinked) { (void)keepLinked; }  // TSystemObject::ClearValues
-    virtual void AcceptChange() {}                 // TSystemObject::AcceptChanges (only when modified)
-    virtual bool IsStored() const;                 // has a column in the class table
+    virtual void AcceptChange() {}                                  // TSystemObject::AcceptChanges (only when modified)
+    virtual bool IsStored() const;                                  // has a column in the class table
     // The object a display path or formula continues on: a linked property with a
     // UUID gives its loaded target, an embedded one its object; others none.
     virtual TSystemObject* PathTarget() { return nullptr; }
@@ -308,7 +308,7 @@ public:
     bool ReadOnly = false;
     bool ShownInGrid = true;
     TAlignment Alignment = TAlignment::Left;
-    bool WritingBack = false;             // a control handler is writing into the property
+    bool WritingBack = false;  // a control handler is writing into the property
 
 protected:
     // How the old value of a scalar is kept (TBasicProperty): the value itself until it
@@ -459,9 +459,9 @@ private:
     // The value by its type in one word: numbers, dates and booleans in place, a text as
     // its own shared data (see TextWord in SystemProperty.cpp).
     union {
-        qint64 int_;      // Integer; Boolean as 0 or 1
-        double double_;   // Double, DateTime
-        quintptr text_;   // Text
+        qint64 int_;     // Integer; Boolean as 0 or 1
+        double double_;  // Double, DateTime
+        quintptr text_;  // Text
     } stored_;
 };
 
@@ -586,7 +586,10 @@ public:
     // Read the blob first when it was not read yet.
     QByteArray& GetStream();
     const QByteArray& GetOldStream();
-    void SetContent(const QByteArray& bytes) { Content = bytes; loaded_ = true; }
+    void SetContent(const QByteArray& bytes) {
+        Content = bytes;
+        loaded_ = true;
+    }
     bool IsLoaded() const { return loaded_; }
     void SetLoaded(bool loaded) { loaded_ = loaded; }
     // Reads the blob of the owner's row (data layer).

@@ -19,13 +19,9 @@ void TUuidItems::Clear() {
     if (strings_) strings_->Clear();
 }
 
-QString TUuidItems::TextAt(int index) const {
-    return index >= 0 && index < Count() ? items_[index].text : QString();
-}
+QString TUuidItems::TextAt(int index) const { return index >= 0 && index < Count() ? items_[index].text : QString(); }
 
-QString TUuidItems::UuidAt(int index) const {
-    return index >= 0 && index < Count() ? items_[index].uuid : QString();
-}
+QString TUuidItems::UuidAt(int index) const { return index >= 0 && index < Count() ? items_[index].uuid : QString(); }
 
 int TUuidItems::IndexOfUuid(const QString& uuid) const {
     const QString key = uuid.trimmed();

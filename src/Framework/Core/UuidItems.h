@@ -21,8 +21,12 @@ public:
     explicit TQStringListRef(QStringList* list) : list_(list) {}
     int Count() const override { return list_ ? static_cast<int>(list_->size()) : 0; }
     QString At(int index) const override { return list_ ? list_->value(index) : QString(); }
-    void Append(const QString& text) override { if (list_) list_->append(text); }
-    void Clear() override { if (list_) list_->clear(); }
+    void Append(const QString& text) override {
+        if (list_) list_->append(text);
+    }
+    void Clear() override {
+        if (list_) list_->clear();
+    }
 
 private:
     QStringList* list_;

@@ -78,11 +78,11 @@ public:
     bool IsNumeric() const { return type_ == TValueType::Integer || type_ == TValueType::Double; }
 
     // Conversions never throw: what does not convert gives 0, false or empty.
-    qint64 AsInteger() const;     // doubles round halves to even
-    double AsDouble() const;      // date-times give their day number
+    qint64 AsInteger() const;  // doubles round halves to even
+    double AsDouble() const;   // date-times give their day number
     TDateTime AsDateTime() const;
     bool AsBoolean() const;
-    QString AsString() const;     // the generic text form (locale decimal separator)
+    QString AsString() const;  // the generic text form (locale decimal separator)
 
     // Tagged comparison: NULL equals only NULL; numbers compare by value; text exactly;
     // nullopt when the two cannot be compared (text that is no number against a number).

@@ -94,8 +94,8 @@ void KeepProvidersLoaded() {
         if (!conf) return;
         try {
             TStatus st;
-            IPluginSet* set = Master()->getPluginManager()->getPlugins(
-                st.Get(), IPluginManager::TYPE_PROVIDER, conf->asString(conf->getKey("Providers")), conf);
+            IPluginSet* set = Master()->getPluginManager()->getPlugins(st.Get(), IPluginManager::TYPE_PROVIDER,
+                                                                       conf->asString(conf->getKey("Providers")), conf);
             try {
                 while (IPluginBase* provider = set->getPlugin(st.Get())) {
                     KeptProviders().push_back(provider);
@@ -172,7 +172,9 @@ bool TFbError::HasCode(long code) const {
     return false;
 }
 
-bool TFbError::IsUpdateConflict() const { return HasCode(isc_update_conflict) || (HasCode(isc_deadlock) && !IsLockTimeout()); }
+bool TFbError::IsUpdateConflict() const {
+    return HasCode(isc_update_conflict) || (HasCode(isc_deadlock) && !IsLockTimeout());
+}
 
 bool TFbError::IsLockTimeout() const { return HasCode(isc_lock_timeout); }
 
@@ -350,8 +352,8 @@ void TFbTransaction::Start() {
             tpb->insertTag(st.Get(), isc_tpb_rec_version);
             tpb->insertTag(st.Get(), isc_tpb_wait);
             tpb->insertInt(st.Get(), isc_tpb_lock_timeout, kLockTimeoutSeconds);
-            impl_->transaction =
-                attachment_.impl()->attachment->startTransaction(st.Get(), tpb->getBufferLength(st.Get()), tpb->getBuffer(st.Get()));
+            impl_->transaction = attachment_.impl()->attachment->startTransaction(
+                st.Get(), tpb->getBufferLength(st.Get()), tpb->getBuffer(st.Get()));
         } catch (...) {
             tpb->dispose();
             throw;
@@ -395,8 +397,8 @@ namespace fbmessage {
 // How one parameter travels in the input message we describe. `type` 0: not described by
 // us (the server's own description, for a NULL met before any value).
 struct TInSlot {
-    unsigned type = 0;  // without the nullable bit
-    int subType = 0;    // blobs: 1 text, 0 bytes
+    unsigned type = 0;    // without the nullable bit
+    int subType = 0;      // blobs: 1 text, 0 bytes
     unsigned length = 0;  // VARYING: the most bytes the slot takes
     unsigned charSet = 0;
     int scale = 0;
@@ -418,9 +420,9 @@ constexpr unsigned kMaxVaryingLength = 32765;
 
 }  // namespace fbmessage
 
+using fbmessage::kMaxVaryingLength;
 using fbmessage::TInSlot;
 using fbmessage::TOutColumn;
-using fbmessage::kMaxVaryingLength;
 
 struct TFbStatement::Impl {
     IStatement* statement = nullptr;
@@ -501,8 +503,9 @@ void TFbStatement::Prepare(TFbTransaction& transaction, const QString& sql) {
     Guarded([&] {
         TStatus st;
         Impl& s = *impl_;
-        s.statement = attachment_.impl()->attachment->prepare(st.Get(), transaction.impl()->transaction, text.size(),
-                                                             text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        s.statement =
+            attachment_.impl()->attachment->prepare(st.Get(), transaction.impl()->transaction, text.size(),
+                                                    text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
         s.hasCursor = (s.statement->getFlags(st.Get()) & IStatement::FLAG_HAS_CURSOR) != 0;
         s.input = s.statement->getInputMetadata(st.Get());
         s.output = s.statement->getOutputMetadata(st.Get());
@@ -580,7 +583,8 @@ ISC_QUAD WriteBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, 
 }
 
 // A field of an output message as a value.
-TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, const TOutColumn& c, const unsigned char* buf) {
+TFbValue ReadField(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, const TOutColumn& c,
+                   const unsigned char* buf) {
     TFbValue v;
     if (*reinterpret_cast<const short*>(buf + c.nullOffset)) return v;
     const unsigned char* p = buf + c.offset;
@@ -669,7 +673,8 @@ void EncodeInto(const TFbValue& v, unsigned char* dst) {
         return;
     }
     const char16_t* src = reinterpret_cast<const char16_t*>(v.text.utf16());
-    for (qsizetype i = 0, n = v.text.size(); i < n; ++i) dst[i] = src[i] > 0xff ? '?' : static_cast<unsigned char>(src[i]);
+    for (qsizetype i = 0, n = v.text.size(); i < n; ++i)
+        dst[i] = src[i] > 0xff ? '?' : static_cast<unsigned char>(src[i]);
 }
 
 // How the value travels: its own type (the server converts to the column's). A NULL
@@ -697,11 +702,26 @@ TInSlot WantedSlot(const TFbValue& v, unsigned serverType, unsigned textCharSet)
             s.length = sizeof(ISC_INT64);
             s.scale = v.scale;
             break;
-        case TFbValue::Double: s.type = SQL_DOUBLE; s.length = sizeof(double); break;
-        case TFbValue::Date: s.type = SQL_TYPE_DATE; s.length = sizeof(ISC_DATE); break;
-        case TFbValue::Time: s.type = SQL_TYPE_TIME; s.length = sizeof(ISC_TIME); break;
-        case TFbValue::Timestamp: s.type = SQL_TIMESTAMP; s.length = sizeof(ISC_TIMESTAMP); break;
-        case TFbValue::Boolean: s.type = SQL_BOOLEAN; s.length = 1; break;
+        case TFbValue::Double:
+            s.type = SQL_DOUBLE;
+            s.length = sizeof(double);
+            break;
+        case TFbValue::Date:
+            s.type = SQL_TYPE_DATE;
+            s.length = sizeof(ISC_DATE);
+            break;
+        case TFbValue::Time:
+            s.type = SQL_TYPE_TIME;
+            s.length = sizeof(ISC_TIME);
+            break;
+        case TFbValue::Timestamp:
+            s.type = SQL_TIMESTAMP;
+            s.length = sizeof(ISC_TIMESTAMP);
+            break;
+        case TFbValue::Boolean:
+            s.type = SQL_BOOLEAN;
+            s.length = 1;
+            break;
         case TFbValue::Null: break;
     }
     return s;
@@ -765,8 +785,8 @@ bool Fits(const TInSlot& kept, const TInSlot& wanted, const TFbValue& v, bool ex
 }
 
 // The message for the slots, on the server's description; each slot learns its place.
-IMessageMetadata* DescribeInput(ThrowStatusWrapper* st, IMessageMetadata* serverMeta, const std::vector<unsigned>& serverTypes,
-                                std::vector<TInSlot>& slotList) {
+IMessageMetadata* DescribeInput(ThrowStatusWrapper* st, IMessageMetadata* serverMeta,
+                                const std::vector<unsigned>& serverTypes, std::vector<TInSlot>& slotList) {
     IMetadataBuilder* builder = serverMeta->getBuilder(st);
     IMessageMetadata* meta = nullptr;
     try {
@@ -837,7 +857,8 @@ void FillInput(ThrowStatusWrapper* st, TFbAttachment& a, ITransaction* tra, cons
         *nullFlag = 0;
         switch (s.type) {
             case SQL_BLOB: {
-                const ISC_QUAD id = WriteBlob(st, a.impl()->attachment, tra, v.type == TFbValue::Text ? a.Encode(v.text) : v.bytes);
+                const ISC_QUAD id =
+                    WriteBlob(st, a.impl()->attachment, tra, v.type == TFbValue::Text ? a.Encode(v.text) : v.bytes);
                 std::memcpy(p, &id, sizeof id);
                 break;
             }
@@ -888,7 +909,8 @@ struct TOwnedMeta {
 
 }  // namespace
 
-qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params, std::vector<TFbRow>* rows) {
+qint64 TFbStatement::Execute(TFbTransaction& transaction, const std::vector<TFbValue>& params,
+                             std::vector<TFbRow>* rows) {
     return Run(transaction, params, rows, nullptr);
 }
 
@@ -1102,7 +1124,8 @@ void FbServiceBackup(const TFbBackupRequest& request) {
             start.builder->insertString(st.Get(), isc_spb_dbname, databasePath.constData());
             const QByteArray file = toSink ? QByteArrayLiteral("stdout") : request.backupFile.toLocal8Bit();
             start.builder->insertString(st.Get(), isc_spb_bkp_file, file.constData());
-            guard.service->start(st.Get(), start.builder->getBufferLength(st.Get()), start.builder->getBuffer(st.Get()));
+            guard.service->start(st.Get(), start.builder->getBufferLength(st.Get()),
+                                 start.builder->getBuffer(st.Get()));
         }
         // Read until the service ends: the engine reports a failed backup here.
         const unsigned char item = toSink ? isc_info_svc_to_eof : isc_info_svc_line;

@@ -49,19 +49,44 @@ private:
 struct TFbValue {
     enum Type : quint8 { Null, Integer, Double, Text, Date, Time, Timestamp, Bytes, Boolean };
     Type type = Null;
-    bool blob = false;     // a parameter that must travel as a blob (memo, image)
+    bool blob = false;       // a parameter that must travel as a blob (memo, image)
     bool fixedChar = false;  // read from a CHAR column (already trimmed)
-    int scale = 0;         // Integer: the value is integer * 10^scale
+    int scale = 0;           // Integer: the value is integer * 10^scale
     qint64 integer = 0;
-    double number = 0;     // Double; Date/Time/Timestamp as a day number
+    double number = 0;  // Double; Date/Time/Timestamp as a day number
     QString text;
     QByteArray bytes;
 
-    static TFbValue FromText(const QString& t) { TFbValue v; v.type = Text; v.text = t; return v; }
-    static TFbValue FromDouble(double d) { TFbValue v; v.type = Double; v.number = d; return v; }
-    static TFbValue FromInteger(qint64 i) { TFbValue v; v.type = Integer; v.integer = i; return v; }
-    static TFbValue FromBlobText(const QString& t) { TFbValue v = FromText(t); v.blob = true; return v; }
-    static TFbValue FromBlobBytes(const QByteArray& b) { TFbValue v; v.type = Bytes; v.bytes = b; v.blob = true; return v; }
+    static TFbValue FromText(const QString& t) {
+        TFbValue v;
+        v.type = Text;
+        v.text = t;
+        return v;
+    }
+    static TFbValue FromDouble(double d) {
+        TFbValue v;
+        v.type = Double;
+        v.number = d;
+        return v;
+    }
+    static TFbValue FromInteger(qint64 i) {
+        TFbValue v;
+        v.type = Integer;
+        v.integer = i;
+        return v;
+    }
+    static TFbValue FromBlobText(const QString& t) {
+        TFbValue v = FromText(t);
+        v.blob = true;
+        return v;
+    }
+    static TFbValue FromBlobBytes(const QByteArray& b) {
+        TFbValue v;
+        v.type = Bytes;
+        v.bytes = b;
+        v.blob = true;
+        return v;
+    }
     bool IsNull() const { return type == Null; }
 };
 

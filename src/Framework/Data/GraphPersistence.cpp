@@ -47,9 +47,13 @@ struct TBound {
 };
 
 // A query of constant text (no values), prepared once per connection.
-bool OpenConstant(TSystemData& d, int n, const QString& sql) { return d.OpenPrepared(n, sql, {}, [&] { return sql; }); }
+bool OpenConstant(TSystemData& d, int n, const QString& sql) {
+    return d.OpenPrepared(n, sql, {}, [&] { return sql; });
+}
 
-bool Open(TSystemData& d, int n, const TBound& b) { return d.OpenPrepared(n, b.sql, b.params, [&] { return b.shown; }); }
+bool Open(TSystemData& d, int n, const TBound& b) {
+    return d.OpenPrepared(n, b.sql, b.params, [&] { return b.shown; });
+}
 
 // The text of one display field read from a result column.
 QString DisplayValue(const TSystemProperty* p, const TSystemDataSet& ds, int column) {
@@ -75,7 +79,8 @@ struct TDisplayColumns {
 TDisplayColumns DisplayColumnsOf(const TSystemObject& o) {
     TDisplayColumns d;
     d.list = o.GetDisplayColumns();
-    for (const QString& name : d.list.split(QChar(','), Qt::SkipEmptyParts)) d.properties.push_back(FindProperty(o, name));
+    for (const QString& name : d.list.split(QChar(','), Qt::SkipEmptyParts))
+        d.properties.push_back(FindProperty(o, name));
     return d;
 }
 
@@ -119,7 +124,8 @@ public:
         const int i = d->DataSetCount();
         OpenConstant(*d.get(), i,
                      QStringLiteral("SELECT COUNT(UUID) FROM ") + target->GetTablePrefix() + target->TableName +
-                         QStringLiteral(" A_ ") + QStringLiteral("WHERE A_.ESTADO <> 'D' ") + p.GetLinkCondition(false));
+                         QStringLiteral(" A_ ") + QStringLiteral("WHERE A_.ESTADO <> 'D' ") +
+                         p.GetLinkCondition(false));
         const int count = static_cast<int>(d->FieldAsInteger(i, 0));
         d->CloseDataSet(i);
         return count;
@@ -192,15 +198,15 @@ public:
         if (auto* linked = dynamic_cast<TLinkedListProperty*>(&list)) {
             TBound sql;
             if (list.HasOrderProperty())
-                sql << QStringLiteral("SELECT A.") + SqlQuotedName(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
-                           linked->LinkTable + QStringLiteral(" A ") + QStringLiteral("LEFT JOIN ") +
-                           itemTemplate->TableName + QStringLiteral(" B ON (A.") + SqlQuotedName(linked->ItemColumn) +
-                           QStringLiteral("=B.UUID) ") + QStringLiteral("WHERE A.") + SqlQuotedName(linked->OwnerColumn) +
-                           QStringLiteral(" = ");
+                sql << QStringLiteral("SELECT A.") + SqlQuotedName(linked->ItemColumn) + QChar(' ') +
+                           QStringLiteral("FROM ") + linked->LinkTable + QStringLiteral(" A ") +
+                           QStringLiteral("LEFT JOIN ") + itemTemplate->TableName + QStringLiteral(" B ON (A.") +
+                           SqlQuotedName(linked->ItemColumn) + QStringLiteral("=B.UUID) ") +
+                           QStringLiteral("WHERE A.") + SqlQuotedName(linked->OwnerColumn) + QStringLiteral(" = ");
             else
-                sql << QStringLiteral("SELECT ") + SqlQuotedName(linked->ItemColumn) + QChar(' ') + QStringLiteral("FROM ") +
-                           linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") + SqlQuotedName(linked->OwnerColumn) +
-                           QStringLiteral(" = ");
+                sql << QStringLiteral("SELECT ") + SqlQuotedName(linked->ItemColumn) + QChar(' ') +
+                           QStringLiteral("FROM ") + linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") +
+                           SqlQuotedName(linked->OwnerColumn) + QStringLiteral(" = ");
             sql.Value(owner->Uuid);
             if (list.HasOrderProperty())
                 sql << QChar(' ') + QStringLiteral("AND A.ESTADO = 'A' ") + QStringLiteral("ORDER BY B.") +
@@ -215,7 +221,8 @@ public:
             for (const QString& uuid : uuids) {
                 list.LoadedUuids << uuid;
                 // an item deleted logically stays linked until its link row is unlinked
-                TSystemObjectPtr item = SystemObjectFactory().CreateObject(*list.ItemClass, nullptr, uuid.trimmed(), d.get());
+                TSystemObjectPtr item =
+                    SystemObjectFactory().CreateObject(*list.ItemClass, nullptr, uuid.trimmed(), d.get());
                 list.AppendLoadedItem(std::move(item));
             }
             return;
@@ -231,14 +238,17 @@ public:
         // an integer order (or none) put in place here, ties in stored order, as above
         const QString back = QStringLiteral("SELF.") + SqlQuotedName(embedded.BackLinkProperty);
         const QString rest = QStringLiteral(" AND SELF.ESTADO<>'D' ");
-        const TSystemProperty* orderProperty = list.HasOrderProperty() ? FindProperty(itemTemplate, list.OrderPropertyName) : nullptr;
+        const TSystemProperty* orderProperty =
+            list.HasOrderProperty() ? FindProperty(itemTemplate, list.OrderPropertyName) : nullptr;
         const bool inStorageOrder = !orderProperty || orderProperty->Kind == pkInteger;
         QString order = orderProperty ? list.OrderPropertyName : QString();
         if (!inStorageOrder) order = QStringLiteral("SELF.") + order + QStringLiteral(", SELF.RDB$DB_KEY");
-        ReadItems(*list.ItemClass,
-                  {TItemCondition{back + QStringLiteral(" = ?") + rest, {TFbValue::FromText(owner->Uuid)},
-                                  back + QStringLiteral(" = ") + u + rest}},
-                  order, *d.get(), QString(), [&](const QString&) { return &embedded; }, inStorageOrder);
+        ReadItems(
+            *list.ItemClass,
+            {TItemCondition{back + QStringLiteral(" = ?") + rest,
+                            {TFbValue::FromText(owner->Uuid)},
+                            back + QStringLiteral(" = ") + u + rest}},
+            order, *d.get(), QString(), [&](const QString&) { return &embedded; }, inStorageOrder);
     }
 
     // Reads the rows of a SELECT of the item class straight into new items, each appended
@@ -272,7 +282,8 @@ public:
         if (!inStorageOrder && (conditions.size() > 1 || (!conditions.empty() && !conditions.front().params.empty()))) {
             QStringList literal;  // one statement the engine sorts
             for (const TItemCondition& c : conditions) literal << (c.params.empty() ? c.text : c.shown);
-            conditions = {TItemCondition{QChar('(') + literal.join(QStringLiteral(") OR (")) + QStringLiteral(") "), {}, {}}};
+            conditions = {
+                TItemCondition{QChar('(') + literal.join(QStringLiteral(") OR (")) + QStringLiteral(") "), {}, {}}};
         }
         struct TRead {
             TBasicListProperty* target;
@@ -292,8 +303,9 @@ public:
                             inStorageOrder ? TSystemObjectQuery::RecordNumber(row, query.RowKeyColumn()) : 0});
         };
         for (const TItemCondition& c : conditions) {
-            const bool ok = c.params.empty() ? query.ForEachRow(c.text, sqlOrder, d, onRow, inStorageOrder)
-                                             : query.ForEachRowPrepared(c.text, c.params, c.shown, d, onRow, inStorageOrder);
+            const bool ok = c.params.empty()
+                                ? query.ForEachRow(c.text, sqlOrder, d, onRow, inStorageOrder)
+                                : query.ForEachRowPrepared(c.text, c.params, c.shown, d, onRow, inStorageOrder);
             if (!ok) return;
         }
         if (inStorageOrder) {
@@ -332,16 +344,19 @@ public:
             auto* holder = dynamic_cast<TBasicListProperty*>(parent->PropertyByIndex(k));
             if (!holder || !holder->IsLoaded()) continue;
             auto& items = holder->Items();
-            auto at = std::find_if(items.begin(), items.end(), [&](const TSystemObjectPtr& o) { return o.get() == owner; });
+            auto at =
+                std::find_if(items.begin(), items.end(), [&](const TSystemObjectPtr& o) { return o.get() == owner; });
             if (at == items.end()) continue;
             for (++at; at != items.end() && lists.size() < kListsReadTogether; ++at) {
                 TSystemObject* sibling = at->get();
-                if (!sibling || &sibling->GetClass() != &owner->GetClass() || sibling->DataSource != owner->DataSource ||
-                    IsBlankUuid(sibling->Uuid) || index >= sibling->PropertyCount())
+                if (!sibling || &sibling->GetClass() != &owner->GetClass() ||
+                    sibling->DataSource != owner->DataSource || IsBlankUuid(sibling->Uuid) ||
+                    index >= sibling->PropertyCount())
                     continue;
                 auto* other = dynamic_cast<TEmbededListProperty*>(sibling->PropertyByIndex(index));
                 if (!other || other->IsLoaded() || other->Name != list.Name || other->ItemClass != list.ItemClass ||
-                    other->BackLinkProperty != list.BackLinkProperty || other->OrderPropertyName != list.OrderPropertyName)
+                    other->BackLinkProperty != list.BackLinkProperty ||
+                    other->OrderPropertyName != list.OrderPropertyName)
                     continue;
                 lists.push_back(other);
             }
@@ -372,7 +387,8 @@ public:
             loading.push_back(std::make_unique<TStateScope>(l->Owner(), osLoading));
         }
         QString order = first.HasOrderProperty() ? first.OrderPropertyName : QString();
-        if (order.isEmpty() && first.GetItemTemplate() && FindProperty(first.GetItemTemplate(), QStringLiteral("ORDEN")))
+        if (order.isEmpty() && first.GetItemTemplate() &&
+            FindProperty(first.GetItemTemplate(), QStringLiteral("ORDEN")))
             order = QStringLiteral("ORDEN");
         // an integer order (or none) is put in place here; the engine's sort of the whole
         // batch cost more than the rest of the read
@@ -396,8 +412,9 @@ public:
             c.shown = in + shownLists[list] + rest;
             conditions.push_back(std::move(c));
         }
-        ReadItems(*first.ItemClass, std::move(conditions), order, *d, first.BackLinkProperty,
-                  [&](const QString& key) { return byOwner.value(key); }, inStorageOrder);
+        ReadItems(
+            *first.ItemClass, std::move(conditions), order, *d, first.BackLinkProperty,
+            [&](const QString& key) { return byOwner.value(key); }, inStorageOrder);
     }
 
     void LoadListCandidates(TBasicListProperty& list) override {
@@ -422,14 +439,16 @@ public:
             table = itemTemplate->TableName;
         } else {
             const QStringList fields = itemTemplate->DisplayFields.split(QChar(';'), Qt::SkipEmptyParts);
-            auto* linked = fields.size() == 1 ? dynamic_cast<TLinkedObjectProperty*>(FindProperty(*itemTemplate, fields[0]))
-                                              : nullptr;
+            auto* linked = fields.size() == 1
+                               ? dynamic_cast<TLinkedObjectProperty*>(FindProperty(*itemTemplate, fields[0]))
+                               : nullptr;
             if (!linked || !linked->TargetClass) return;
             cls = linked->TargetClass;
             table = SystemObjectFactory().CreateObject(*cls)->TableName;
         }
         const int i = d->DataSetCount();
-        OpenConstant(*d.get(), i, QStringLiteral("SELECT UUID FROM ") + table + QChar(' ') + QStringLiteral("WHERE ESTADO<>'D' "));
+        OpenConstant(*d.get(), i,
+                     QStringLiteral("SELECT UUID FROM ") + table + QChar(' ') + QStringLiteral("WHERE ESTADO<>'D' "));
         QStringList uuids;
         for (TSystemDataSet& ds = d->GetDataSet(i); !ds.Eof(); ds.Next()) uuids << ds.FieldAsString(0).trimmed();
         d->CloseDataSet(i);
@@ -548,7 +567,9 @@ class TGraphListPersistence : public TPropertyPersistence {
 public:
     QString ColumnDomain(const TSystemProperty&) const override { return QString(); }
 
-    void CreateExtras(TTableGenerator& generator, TSystemProperty& p, int index) override { Extras(generator, p, index); }
+    void CreateExtras(TTableGenerator& generator, TSystemProperty& p, int index) override {
+        Extras(generator, p, index);
+    }
     void UpgradeMissingColumn(TTableGenerator& generator, TSystemProperty& p, int index) override {
         Extras(generator, p, index);
     }
@@ -709,9 +730,8 @@ bool SoftDeleteByKeys(const TSetDeletion& deletion, const QStringList& keys, TSy
         const QStringList some = keys.mid(k, kKeysPerStatement);
         auto statement = [&](const QString& table, const QString& column, const QString& notDeleted) {
             TBound b;
-            b << QStringLiteral("UPDATE ") + table +
-                     QStringLiteral(" SET ESTADO = 'D', ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() +
-                     QStringLiteral(", ULTIMO_CAMBIO_SESION=");
+            b << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ESTADO = 'D', ULTIMO_CAMBIO_FECHA=") +
+                     SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=");
             b.Value(session);
             b << QStringLiteral(" WHERE ") + SqlQuotedName(column) + QStringLiteral(" IN (");
             for (qsizetype i = 0; i < some.size(); ++i) {
@@ -744,7 +764,8 @@ bool SaveItems(TBasicListProperty& list, TEmbededListProperty& embedded, TSystem
         TSystemObject* item = list.GetItem(k);
         if (k + 1 < list.GetCount()) PrefetchProperties(*list.GetItem(k + 1));
         found.Find(*item);
-        if (auto* estado = dynamic_cast<TBasicProperty*>(found.estado); estado && estado->GetAsString().trimmed().isEmpty())
+        if (auto* estado = dynamic_cast<TBasicProperty*>(found.estado);
+            estado && estado->GetAsString().trimmed().isEmpty())
             estado->SetAsString(QStringLiteral("A"));
         if (TSystemProperty* back = found.backLink) {
             if (auto* link = dynamic_cast<TLinkedObjectProperty*>(back))
@@ -785,7 +806,8 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
         const QString itemColumn = SqlQuotedName(linked->ItemColumn);
         // "... SET ESTADO = x, ULTIMO_CAMBIO_FECHA=..., ULTIMO_CAMBIO_SESION=s WHERE owner = o AND item = i"
         auto stampedWhere = [&](TBound& b, const QString& item) {
-            b << QStringLiteral("ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=");
+            b << QStringLiteral("ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() +
+                     QStringLiteral(", ULTIMO_CAMBIO_SESION=");
             b.Value(session);
             b << QStringLiteral(" WHERE ") + ownerColumn + QChar('=');
             b.Value(owner->Uuid);
@@ -803,8 +825,8 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
             const QString item = list.GetItem(k)->Uuid.trimmed();
             const int c = d.DataSetCount();
             TBound count;
-            count << QStringLiteral("SELECT COUNT(*) FROM ") + linked->LinkTable + QChar(' ') + QStringLiteral("WHERE ") +
-                         ownerColumn + QChar('=');
+            count << QStringLiteral("SELECT COUNT(*) FROM ") + linked->LinkTable + QChar(' ') +
+                         QStringLiteral("WHERE ") + ownerColumn + QChar('=');
             count.Value(owner->Uuid);
             count << QChar(' ') + QStringLiteral("AND ") + itemColumn + QStringLiteral(" = ");
             count.Value(item);
@@ -821,8 +843,9 @@ bool SaveListItems(TBasicListProperty& list, TSystemData& d, QString& error) {
                 b << QStringLiteral("UPDATE ") + linked->LinkTable + QStringLiteral(" SET ESTADO='A', ");
                 stampedWhere(b, item);
             } else {
-                b << QStringLiteral("INSERT INTO ") + linked->LinkTable + QStringLiteral(" (") + ownerColumn + QChar(',') +
-                         itemColumn + QStringLiteral(",ESTADO,ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (");
+                b << QStringLiteral("INSERT INTO ") + linked->LinkTable + QStringLiteral(" (") + ownerColumn +
+                         QChar(',') + itemColumn +
+                         QStringLiteral(",ESTADO,ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES (");
                 b.Value(owner->Uuid);
                 b << QStringLiteral(",");
                 b.Value(item);

@@ -48,7 +48,8 @@ void TSystemObjectQuery::Clear() {
 int TSystemObjectQuery::RegisterObject(TSystemObject* object, int parent, int joinField) {
     for (int i = 0; i < static_cast<int>(objects_.size()); ++i)
         if (objects_[i].object == object) return i;
-    objects_.push_back({object, AliasOf(aliasCount_++), parent, joinField, object->GetTablePrefix() + object->TableName});
+    objects_.push_back(
+        {object, AliasOf(aliasCount_++), parent, joinField, object->GetTablePrefix() + object->TableName});
     rowLoadReady_ = false;
     return static_cast<int>(objects_.size()) - 1;
 }
@@ -139,15 +140,17 @@ QString TSystemObjectQuery::RewriteCondition(const QString& text) const {
     for (const TQueryField& f : fields_) {
         if (!f.property) continue;
         if (f.property->Kind == pkLinkedObject && !f.targets.empty()) {
-            result = ReplaceOutsideQuotes(result, f.property->Name + QChar('.'), objects_[f.targets[0]].alias + QChar('.'));
+            result =
+                ReplaceOutsideQuotes(result, f.property->Name + QChar('.'), objects_[f.targets[0]].alias + QChar('.'));
         } else if (f.property->Kind == pkLinkedObjectBag) {
             auto* bag = static_cast<TLinkedObjectBagProperty*>(f.property);
             for (int e = 0; e < bag->ItemCount(); ++e) {
                 TLinkedBagItem* entry = bag->GetItem(e);
                 for (int t : f.targets) {
                     if (objects_[t].object != entry->Instance.get()) continue;
-                    result = ReplaceOutsideQuotes(result, f.property->Name + QChar('.') + entry->SelectorValue + QChar('.'),
-                                                  objects_[t].alias + QChar('.'));
+                    result =
+                        ReplaceOutsideQuotes(result, f.property->Name + QChar('.') + entry->SelectorValue + QChar('.'),
+                                             objects_[t].alias + QChar('.'));
                 }
             }
         }
@@ -162,9 +165,9 @@ QString TSystemObjectQuery::FromText(const std::vector<bool>* joined) const {
         const TQueryObj& q = objects_[i];
         if (q.object->TableName.isEmpty() || q.parent < 0 || q.joinField < 0) continue;
         if (joined && !(*joined)[i]) continue;
-        from += kCr + QStringLiteral("LEFT JOIN ") + q.table + QChar(' ') + q.alias + QChar(' ') + QStringLiteral("ON (") +
-                objects_[q.parent].alias + QChar('.') + fields_[q.joinField].property->Name + QStringLiteral("= ") + q.alias +
-                QStringLiteral(".UUID) ");
+        from += kCr + QStringLiteral("LEFT JOIN ") + q.table + QChar(' ') + q.alias + QChar(' ') +
+                QStringLiteral("ON (") + objects_[q.parent].alias + QChar('.') + fields_[q.joinField].property->Name +
+                QStringLiteral("= ") + q.alias + QStringLiteral(".UUID) ");
     }
     return from;
 }
@@ -191,8 +194,9 @@ QString TSystemObjectQuery::BuildSelect(const QString& condition, const QString&
     for (int i = 0; i < static_cast<int>(fields_.size()); ++i) {
         const TQueryField& f = fields_[i];
         const QString alias = objects_[f.queryObj].alias;
-        columns << (f.property ? alias + QStringLiteral(".\"") + f.property->Name + QStringLiteral("\" F") + QString::number(i)
-                               : alias + QStringLiteral(".UUID F") + QString::number(i));
+        columns << (f.property
+                        ? alias + QStringLiteral(".\"") + f.property->Name + QStringLiteral("\" F") + QString::number(i)
+                        : alias + QStringLiteral(".UUID F") + QString::number(i));
     }
     QString orderBy = order;
     if (rowKey) {
@@ -205,8 +209,8 @@ QString TSystemObjectQuery::BuildSelect(const QString& condition, const QString&
     if (!orderBy.isEmpty()) orderBy = kCr + QStringLiteral("ORDER BY ") + RewriteCondition(orderBy);
     const QString where = WhereText(condition);
     if (!usedJoinsOnly)
-        return QStringLiteral("SELECT ") + columns.join(QChar(',')) + QChar(' ') + QStringLiteral("FROM ") + FromText() +
-               QChar(' ') + where + orderBy;
+        return QStringLiteral("SELECT ") + columns.join(QChar(',')) + QChar(' ') + QStringLiteral("FROM ") +
+               FromText() + QChar(' ') + where + orderBy;
     // a table joined for nothing (no column selected, not named by the condition or the
     // order) only costs the engine a lookup per row
     std::vector<bool> joined(objects_.size(), false);
@@ -391,7 +395,8 @@ void TSystemObjectQuery::LoadRow(const Row& row) {
                 if (target) {
                     target->ClearValues(true);
                     for (int k = 0; k < target->PropertyCount(); ++k)
-                        if (auto* list = dynamic_cast<TBasicListProperty*>(target->PropertyByIndex(k))) list->SetLoaded(true);
+                        if (auto* list = dynamic_cast<TBasicListProperty*>(target->PropertyByIndex(k)))
+                            list->SetLoaded(true);
                     linked->SetLoaded(true);
                 } else {
                     linked->SetLoaded(false);
@@ -571,7 +576,8 @@ void TSystemObjectQuery::ReadRow(const TSystemDataSet& row, TSystemObject& targe
                     TSystemObject* empty = linked->GetLinkedObject();
                     empty->ClearValues(true);
                     for (int k = 0; k < empty->PropertyCount(); ++k)
-                        if (auto* list = dynamic_cast<TBasicListProperty*>(empty->PropertyByIndex(k))) list->SetLoaded(true);
+                        if (auto* list = dynamic_cast<TBasicListProperty*>(empty->PropertyByIndex(k)))
+                            list->SetLoaded(true);
                 }
                 continue;
             }
@@ -604,8 +610,9 @@ void TSystemObjectQuery::ReadRow(const TSystemDataSet& row, TSystemObject& targe
             if (auto* a = dynamic_cast<TAutoIncrementalProperty*>(b)) a->LastNumber = a->GetAsFloat();
     }
     for (const auto& [bag, column] : bags)
-        bag->SetStoredUuid(row.FieldIsNull(column) || row.FieldAsString(column).trimmed().isEmpty() ? QString()
-                                                                                                    : row.FieldAsString(column));
+        bag->SetStoredUuid(row.FieldIsNull(column) || row.FieldAsString(column).trimmed().isEmpty()
+                               ? QString()
+                               : row.FieldAsString(column));
     // the rest as AcceptChanges leaves it; the row's own are as read (asking each of those
     // whether it changed: a tenth of a run's read, 2.22 G -> 2.02 G instructions)
     for (int k : otherProperties_)

@@ -102,7 +102,7 @@ private:
         int queryObj;
         TSystemProperty* selector;  // a bag's selector property
         int depth;
-        std::vector<int> targets;   // query objects this reference joins (one per bag entry)
+        std::vector<int> targets;  // query objects this reference joins (one per bag entry)
         // what the property is, found once per selection (PrepareRowLoad)
         TLinkedObjectProperty* linked = nullptr;
         TLinkedObjectBagProperty* bag = nullptr;
@@ -128,9 +128,9 @@ private:
     // The class's object's own column fields, each with its property's index (ReadRow).
     void IndexColumns() const;
     struct TOwnColumn {
-        int column = 0, index = 0;  // field, property index
+        int column = 0, index = 0;            // field, property index
         TSystemPropertyKind kind = pkString;  // the property's, in the query's object
-        bool basic = false;  // and whether it is a TBasicProperty there
+        bool basic = false;                   // and whether it is a TBasicProperty there
     };
     mutable std::vector<TOwnColumn> ownColumns_;
     mutable std::vector<int> otherProperties_;  // the rest that may change (IndexColumns)
@@ -142,8 +142,8 @@ private:
     bool ownsObject_;
     bool atEnd_ = true;
     bool hasResult_ = false;
-    TQueryResult result_;               // given by SetResult
-    std::vector<TFbRow> fetched_;       // read by Open, each row read into the objects as reached
+    TQueryResult result_;                     // given by SetResult
+    std::vector<TFbRow> fetched_;             // read by Open, each row read into the objects as reached
     std::vector<TSystemPropertyKind> kinds_;  // of fetched_'s columns
     int current_ = -1;
     std::vector<TQueryObj> objects_;

@@ -48,8 +48,9 @@ QString TRowStatement::Shown(const TRowWrite& write) const {
     for (const TRowWrite::TItem& item : write.items)
         assignments << SqlQuotedName(item.Column()) + QStringLiteral(" = ") + item.ShownValue();
     return QStringLiteral("UPDATE ") + object.TableName + QStringLiteral(" SET ") + assignments.join(QChar(',')) +
-           QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() + QStringLiteral(", ULTIMO_CAMBIO_SESION=") +
-           session + QStringLiteral(" WHERE UUID = ") + SqlQuoted(object.Uuid);
+           QStringLiteral(", ULTIMO_CAMBIO_FECHA=") + SqlCurrentTimestamp() +
+           QStringLiteral(", ULTIMO_CAMBIO_SESION=") + session + QStringLiteral(" WHERE UUID = ") +
+           SqlQuoted(object.Uuid);
 }
 
 bool SameText(const QString& a, const QString& b) {
@@ -82,7 +83,8 @@ QString BuildUpdateText(const QString& table, const std::vector<TRowWrite::TItem
             // the literal text does (a parameter would take the column's scale first)
             const QString type = item.shape != 1000 ? QStringLiteral("NUMERIC(18,%1)").arg(item.shape)
                                                     : QStringLiteral("DOUBLE PRECISION");
-            assignments += column + QStringLiteral(" = ") + column + QStringLiteral(" + CAST(? AS ") + type + QChar(')');
+            assignments +=
+                column + QStringLiteral(" = ") + column + QStringLiteral(" + CAST(? AS ") + type + QChar(')');
         }
     }
     return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments +
@@ -182,7 +184,8 @@ bool TDataObjectStore::LoadObject(TSystemObject& object, const QString& uuid, TS
     return found;
 }
 
-void TDataObjectStore::LoadFromDataSet(TSystemObject& object, int dataSet, TSystemData& data, const QString& keyColumn) {
+void TDataObjectStore::LoadFromDataSet(TSystemObject& object, int dataSet, TSystemData& data,
+                                       const QString& keyColumn) {
     TStateScope loading(object, osLoading);
     TSystemDataSet& ds = data.GetDataSet(dataSet);
     object.Uuid = ds.FieldAsString(ds.FieldIndex(keyColumn.isEmpty() ? QStringLiteral("UUID") : keyColumn));
@@ -245,11 +248,13 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
             // A new list item that no row can hold yet is inserted without asking first.
             if (!object.HasState(osNewListItem) || !object.HasFreshIdentity()) {
                 const int e = d.DataSetCount();
-                d.OpenPreparedRaising(e, QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QStringLiteral(" WHERE UUID = ?"),
-                                      {TFbValue::FromText(object.Uuid)}, [&] {
-                                          return QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QChar(' ') +
-                                                 QStringLiteral("WHERE UUID = ") + SqlQuoted(object.Uuid);
-                                      });
+                d.OpenPreparedRaising(
+                    e,
+                    QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QStringLiteral(" WHERE UUID = ?"),
+                    {TFbValue::FromText(object.Uuid)}, [&] {
+                        return QStringLiteral("SELECT FIRST 1 UUID FROM ") + object.TableName + QChar(' ') +
+                               QStringLiteral("WHERE UUID = ") + SqlQuoted(object.Uuid);
+                    });
                 object.IsNew = d.GetDataSet(e).Eof();
                 d.CloseDataSet(e);
             }
@@ -288,7 +293,8 @@ bool TDataObjectStore::SaveObject(TSystemObject& object, TSystemData* data) {
             object.AfterSave(&d);
             if (!object.IsNew) {
                 if (auto* estado = dynamic_cast<TBasicProperty*>(FindProperty(object, QStringLiteral("ESTADO")))) {
-                    if (estado->GetOldAsChar() != QChar('D') && estado->GetAsChar() == QChar('D')) object.AfterSoftDelete();
+                    if (estado->GetOldAsChar() != QChar('D') && estado->GetAsChar() == QChar('D'))
+                        object.AfterSoftDelete();
                 }
             }
         } else {
@@ -340,7 +346,9 @@ void TDataObjectStore::FillGridRow(TSystemObject& layout, IStringGrid& grid, int
     const bool classFillsGrid = static_cast<bool>(layout.OnFillGrid);
     for (int k = 0; k < layout.PropertyCount(); ++k) {
         TSystemProperty* lp = layout.PropertyByIndex(k);
-        TSystemProperty* sp = &source == &layout ? lp : sameClass ? source.PropertyByIndex(k) : FindProperty(source, lp->Name);
+        TSystemProperty* sp = &source == &layout ? lp
+                              : sameClass        ? source.PropertyByIndex(k)
+                                                 : FindProperty(source, lp->Name);
         if (!sp) continue;
         const bool included = include && include->contains(lp->Name, Qt::CaseInsensitive);
         const bool excluded = exclude && exclude->contains(lp->Name, Qt::CaseInsensitive);
@@ -490,8 +498,8 @@ void PreviewNextNumber(TAutoIncrementalProperty& property, TSystemDataManager* m
     }
     const QString key = property.GetKey();
     const int i = d.DataSetCount();
-    d.OpenDts(i, QStringLiteral("SELECT NUMERO FROM ") + QStringLiteral("NUMERACION ") + QStringLiteral("WHERE CLAVE=") +
-                     SqlQuoted(key) + QChar(' ') + QStringLiteral("AND ESTADO='A' "));
+    d.OpenDts(i, QStringLiteral("SELECT NUMERO FROM ") + QStringLiteral("NUMERACION ") +
+                     QStringLiteral("WHERE CLAVE=") + SqlQuoted(key) + QChar(' ') + QStringLiteral("AND ESTADO='A' "));
     const double start = property.DefaultValue().AsDouble();
     double value = start + 1;
     if (d.Failed(i)) {

@@ -126,7 +126,8 @@ QString TextDomain(const QString& name, int size) {
         case 20: return QStringLiteral("DM_TELEFONO");
         case 22: return QStringLiteral("DM_UUID");
         case 50: return QStringLiteral("DM_DESCRIPTION");
-        case 100: return name == QLatin1String("EMAIL") ? QStringLiteral("DM_EMAILS") : QStringLiteral("DM_VARCHAR_0100");
+        case 100:
+            return name == QLatin1String("EMAIL") ? QStringLiteral("DM_EMAILS") : QStringLiteral("DM_VARCHAR_0100");
         default: break;
     }
     // texts declared wider than 150 characters get a column that holds them whole
@@ -154,8 +155,8 @@ QString LineBreaksAsSlashes(QString text) {
 bool FitsNumeric(double value, int precision, int scale) {
     // well inside the column's range (a tenth of its largest number) it fits once rounded,
     // whatever its digits: only a number near the limit needs its exact decimal form
-    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-                                         1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    static constexpr double kPowers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     if (precision >= scale && precision - scale < 19 && std::fabs(value) < kPowers[precision - scale] / 10) return true;
     qint64 scaled = 0;
     if (!SqlScaledValue(value, scale, scaled)) return false;
@@ -169,7 +170,7 @@ QString OutOfRange(const QString& largest) {
            QStringLiteral(" y el menor, su negativo)");
 }
 
-constexpr double kFirstStorableDay = -693593;   // 01/01/0001
+constexpr double kFirstStorableDay = -693593;     // 01/01/0001
 constexpr double kPastLastStorableDay = 2958466;  // 01/01/10000
 
 // Total hours (24 per whole day), at least two digits, a colon and the minutes.
@@ -177,7 +178,8 @@ QString HoursText(TDateTime value) {
     int h = 0, n = 0, s = 0, ms = 0;
     DecodeTime(value, h, n, s, ms);
     const qint64 hours = static_cast<qint64>(std::trunc(value)) * 24 + h;
-    return QStringLiteral("%1").arg(hours, 2, 10, QChar('0')) + QChar(':') + QStringLiteral("%1").arg(n, 2, 10, QChar('0'));
+    return QStringLiteral("%1").arg(hours, 2, 10, QChar('0')) + QChar(':') +
+           QStringLiteral("%1").arg(n, 2, 10, QChar('0'));
 }
 
 }  // namespace
@@ -245,7 +247,7 @@ TFbValue DecimalValue(double value) {
     int exponent = 0;
     const double fraction = std::frexp(a, &exponent);
     const auto mantissa = static_cast<quint64>(std::ldexp(fraction, 53));  // a = mantissa * 2^(exponent - 53)
-    const int shift = 53 - exponent;  // at least 3: a is below 2^50
+    const int shift = 53 - exponent;                                       // at least 3: a is below 2^50
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * static_cast<quint64>(kPowers[decimals]);
     quint64 digits = 0;
     if (shift < 100) {  // a product below 2^93 shifted further is less than half
@@ -340,7 +342,8 @@ public:
         }
     }
 
-    void UpgradeExistingColumn(TTableGenerator& generator, TSystemProperty& p, int, const TColumnInfo& column) override {
+    void UpgradeExistingColumn(TTableGenerator& generator, TSystemProperty& p, int,
+                               const TColumnInfo& column) override {
         const bool isText = column.fieldType == 14 || column.fieldType == 37;
         if (p.Kind == pkString) {
             const int size = static_cast<TBasicProperty&>(p).Size();
@@ -510,7 +513,8 @@ public:
                 // NUMERIC(15,4) for amounts, NUMERIC(12,0) for numbers drawn from a sequence
                 const bool amount = p.Kind == pkDouble;
                 if (!FitsNumeric(numeric ? d : 0, amount ? 15 : 12, amount ? 4 : 0))
-                    return OutOfRange(amount ? QStringLiteral("99.999.999.999,9999") : QStringLiteral("999.999.999.999"));
+                    return OutOfRange(amount ? QStringLiteral("99.999.999.999,9999")
+                                             : QStringLiteral("999.999.999.999"));
                 return QString();
             }
             case pkDate:
@@ -519,14 +523,14 @@ public:
                 if (number && !std::isfinite(v.AsDouble())) return QStringLiteral("no tiene una fecha válida");
                 const double day = b.GetAsDateTime();
                 if (p.Kind != pkTime && (day < kFirstStorableDay || day >= kPastLastStorableDay))
-                    return QStringLiteral("tiene una fecha fuera del rango que admite la base de datos (del año 1 al "
-                                          "9999)");
+                    return QStringLiteral(
+                        "tiene una fecha fuera del rango que admite la base de datos (del año 1 al "
+                        "9999)");
                 return QString();
             }
             default: return QString();
         }
     }
-
 };
 
 // ======================================================================= auto-numbers
@@ -612,7 +616,8 @@ public:
             switch (kind) {
                 case 8: text = QString::number(v.AsInteger()); break;
                 case 4:
-                    if (v.AsDouble() > 1e-8) text = FormatDateTime(TFormatSettings::Current().shortDateFormat, v.AsDouble());
+                    if (v.AsDouble() > 1e-8)
+                        text = FormatDateTime(TFormatSettings::Current().shortDateFormat, v.AsDouble());
                     break;
                 case 5:
                     if (v.AsDouble() > 1e-8) text = TValue::FromDateTime(v.AsDouble()).AsString();
@@ -642,7 +647,9 @@ public:
     void Load(TSystemProperty&, TSystemDataSet&, int) override {}
     void Insert(TSystemProperty& p, TRowWrite& write) override {
         const QString shown = SqlValue(p);
-        const QString uuid = shown == QLatin1String("NULL") ? QString() : shown.mid(1, shown.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        const QString uuid = shown == QLatin1String("NULL")
+                                 ? QString()
+                                 : shown.mid(1, shown.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
         write.AddShown(p.Name, shown == QLatin1String("NULL") ? TFbValue() : TFbValue::FromText(uuid), shown);
     }
     void Update(TSystemProperty& p, TRowWrite& write) override { Insert(p, write); }
@@ -679,9 +686,9 @@ std::array<std::shared_ptr<TPropertyPersistence>, kPropertyKinds> g_installed;
 
 namespace persistence_detail {
 constinit TPropertyPersistence* g_handlers[kPropertyKinds] = {
-    &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,     &g_scalar,
-    &g_scalar,     &g_reference,  &g_reference,  &g_list,       &g_list,       &g_reference,  &g_scalar,
-    &g_scalar,     &g_binary,     &g_binary,     &g_scalar,     &g_autoNumber, &g_calculated,
+    &g_scalar, &g_scalar,    &g_scalar,    &g_scalar, &g_scalar,     &g_scalar,     &g_scalar,
+    &g_scalar, &g_reference, &g_reference, &g_list,   &g_list,       &g_reference,  &g_scalar,
+    &g_scalar, &g_binary,    &g_binary,    &g_scalar, &g_autoNumber, &g_calculated,
 };
 constinit TPropertyPersistence* g_none = &g_list;
 }  // namespace persistence_detail
@@ -692,7 +699,8 @@ std::shared_ptr<TPropertyPersistence> RegisterPropertyPersistence(TSystemPropert
     TPropertyPersistence*& slot = persistence_detail::g_handlers[kind];
     // a built-in handler is handed back without an owner (it is never freed)
     std::shared_ptr<TPropertyPersistence> previous =
-        g_installed[kind] ? std::move(g_installed[kind]) : std::shared_ptr<TPropertyPersistence>(std::shared_ptr<TPropertyPersistence>(), slot);
+        g_installed[kind] ? std::move(g_installed[kind])
+                          : std::shared_ptr<TPropertyPersistence>(std::shared_ptr<TPropertyPersistence>(), slot);
     slot = handler.get();
     g_installed[kind] = std::move(handler);
     return previous;
@@ -704,8 +712,8 @@ QString UnstorableValueError(const TSystemObject& object) {
         const TSystemProperty* p = object.PropertyByIndex(k);
         TPropertyPersistence& handler = PropertyPersistence(p->Kind);
         // most properties are plain values: their check is called directly
-        const QString reason = &handler == &g_scalar ? g_scalar.TScalarPersistence::UnstorableReason(*p)
-                                                     : handler.UnstorableReason(*p);
+        const QString reason =
+            &handler == &g_scalar ? g_scalar.TScalarPersistence::UnstorableReason(*p) : handler.UnstorableReason(*p);
         if (reason.isEmpty()) continue;
         const QString caption = object.Caption.isEmpty() ? object.ClassName() : object.Caption;
         return QStringLiteral("No se puede guardar ") + caption + QStringLiteral(": el campo ") + p->GetCaption() +

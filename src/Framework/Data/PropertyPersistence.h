@@ -51,7 +51,7 @@ public:
         const QString* shown = nullptr;  // one of `texts`
         bool increment = false;
         double difference = 0;
-        int shape = -1;  // how the item takes its place in the statement's text
+        int shape = -1;              // how the item takes its place in the statement's text
         QString ShownValue() const;  // the literal the log shows
     };
     const TFbValue& Value(std::size_t item) const { return params[item + 1]; }
@@ -76,9 +76,9 @@ TFbValue DecimalValue(double value);
 
 // A column of an existing table as the catalog describes it.
 struct TColumnInfo {
-    QString domain;       // rdb$field_source
+    QString domain;  // rdb$field_source
     int characterLength = 0;
-    int fieldType = 0;    // 14 CHAR, 37 VARCHAR, 261 BLOB...
+    int fieldType = 0;  // 14 CHAR, 37 VARCHAR, 261 BLOB...
 };
 
 class TPropertyPersistence {

@@ -6,7 +6,9 @@
 namespace tarvelo {
 
 namespace {
-TValue Cell(const TSystemDataSet& ds, int column, TSystemPropertyKind kind) { return ReadColumn(ds.Field(column), kind); }
+TValue Cell(const TSystemDataSet& ds, int column, TSystemPropertyKind kind) {
+    return ReadColumn(ds.Field(column), kind);
+}
 }  // namespace
 
 TValue ReadColumn(const TFbValue* field, TSystemPropertyKind kind) {
@@ -23,7 +25,8 @@ TValue ReadColumn(const TFbValue* field, TSystemPropertyKind kind) {
     }
 }
 
-bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds, TQueryResult& rows) {
+bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds,
+               TQueryResult& rows) {
     TReadScope scope(data, 0);
     if (!scope) return false;
     TSystemData& d = *scope;

@@ -13,7 +13,8 @@ class TSystemData;
 // Runs a SELECT on a data set of its own (the unit of work's next free index, closed
 // afterwards) and copies every row, column i read as kinds[i] says. With no unit of
 // work one is acquired and released. False when the statement failed.
-bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds, TQueryResult& rows);
+bool RunSelect(TSystemData* data, const QString& sql, const std::vector<TSystemPropertyKind>& kinds,
+               TQueryResult& rows);
 // Column c of a fetched row read as kind says (as the copy above reads it).
 TValue ReadColumn(const TFbValue* field, TSystemPropertyKind kind);
 // The same SELECT, its rows taken as fetched (no copy).

@@ -13,8 +13,8 @@ namespace tarvelo {
 
 // The settings of one such database.
 struct TReadOnlyDatabaseLogin {
-    const char* databaseClause = nullptr;      // a Firebird path or alias
-    QString defaultDatabase;                   // when the clause is empty (may be empty)
+    const char* databaseClause = nullptr;  // a Firebird path or alias
+    QString defaultDatabase;               // when the clause is empty (may be empty)
     const char* userClause = nullptr;
     QString defaultUser = QStringLiteral("sysdba");
     const char* passwordVariable = nullptr;    // environment variable, read first

@@ -253,9 +253,7 @@ const TFbValue* TSystemDataSet::Field(int index) const {
 
 bool TSystemDataSet::FieldIsNull(int index) const { return FbValueIsNull(Field(index)); }
 
-bool FbValueIsNull(const TFbValue* v) {
-    return !v || v->IsNull();
-}
+bool FbValueIsNull(const TFbValue* v) { return !v || v->IsNull(); }
 
 QString TSystemDataSet::FieldAsString(int index) const { return FbValueAsString(Field(index)); }
 
@@ -428,55 +426,66 @@ bool TSystemData::RunStatement(TSystemDataSet& ds, const QString& logHead, const
 
 bool TSystemData::OpenDts(int n, const QString& sql) {
     TSystemDataSet& ds = GetDataSet(n);
-    const bool ok = RunStatement(ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::Open, [&] {
-        if (sql.isEmpty()) return;
-        ds.SetText(sql, false);
-        ds.Run(true);
-    });
+    const bool ok = RunStatement(
+        ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::Open,
+        [&] {
+            if (sql.isEmpty()) return;
+            ds.SetText(sql, false);
+            ds.Run(true);
+        });
     return ok && !sql.isEmpty();
 }
 
 bool TSystemData::OpenEach(int n, const QString& sql, const std::function<void(TSystemDataSet&)>& onRow) {
     TSystemDataSet& ds = GetDataSet(n);
-    const bool ok = RunStatement(ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::Open, [&] {
-        if (sql.isEmpty()) return;
-        ds.SetText(sql, false);
-        ds.Run(true, [&] { onRow(ds); });
-    });
+    const bool ok = RunStatement(
+        ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::Open,
+        [&] {
+            if (sql.isEmpty()) return;
+            ds.SetText(sql, false);
+            ds.Run(true, [&] { onRow(ds); });
+        });
     return ok && !sql.isEmpty();
 }
 
 void TSystemData::OpenDtsRaising(int n, const QString& sql) {
     TSystemDataSet& ds = GetDataSet(n);
-    RunStatement(ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::OpenRaising, [&] {
-        ds.SetText(sql, false);
-        ds.Run(true);
-    });
+    RunStatement(
+        ds, QStringLiteral("OpenDts: "), [&] { return sql; }, TStatementFailure::OpenRaising,
+        [&] {
+            ds.SetText(sql, false);
+            ds.Run(true);
+        });
 }
 
 qint64 TSystemData::ExecuteDts(int n) {
     TSystemDataSet& ds = GetDataSet(n);
     qint64 rows = 0;
-    RunStatement(ds, QStringLiteral("ExecuteDts: "), [&] { return ds.SQL(); }, TStatementFailure::Execute, [&] {
-        ds.Run(false);
-        rows = ds.rowsAffected_;
-    });
+    RunStatement(
+        ds, QStringLiteral("ExecuteDts: "), [&] { return ds.SQL(); }, TStatementFailure::Execute,
+        [&] {
+            ds.Run(false);
+            rows = ds.rowsAffected_;
+        });
     return rows;
 }
 
 qint64 TSystemData::ExecDts(int n, const QString& sql) {
     TSystemDataSet& ds = GetDataSet(n);
     qint64 rows = 0;
-    RunStatement(ds, QStringLiteral("ExecDts: "), [&] { return sql; }, TStatementFailure::Prepare, [&] {
-        if (!sql.isEmpty()) ds.SetText(sql, false);
-        rows = ExecuteDts(n);  // reports its own failure
-    });
+    RunStatement(
+        ds, QStringLiteral("ExecDts: "), [&] { return sql; }, TStatementFailure::Prepare,
+        [&] {
+            if (!sql.isEmpty()) ds.SetText(sql, false);
+            rows = ExecuteDts(n);  // reports its own failure
+        });
     return rows;
 }
 
 bool TSystemData::ShowsStatements() const { return IsSqlDebugging() || static_cast<bool>(manager_.OnStatement); }
 
-bool TSystemData::OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params, const TShownText& shown) {
+bool TSystemData::OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
+                               const TShownText& shown) {
     TSystemDataSet& ds = GetDataSet(n);
     return RunStatement(ds, QStringLiteral("OpenDts: "), shown, TStatementFailure::Open,
                         [&] { ds.RunPrepared(true, sql, params, shown); });
@@ -538,9 +547,7 @@ void TSystemData::SetParamBlobText(int n, const QString& name, const QString& te
     ds.SetParameter(ds.ParameterIndex(name), TFbValue::FromBlobText(text));
 }
 
-bool TSystemData::Failed(int n) const {
-    return n >= 0 && n < DataSetCount() && dataSets_[n]->Failed();
-}
+bool TSystemData::Failed(int n) const { return n >= 0 && n < DataSetCount() && dataSets_[n]->Failed(); }
 
 bool TSystemData::ReadBlob(int n, int index, QByteArray& content) {
     const TFbValue* v = GetDataSet(n).Field(index);
@@ -683,7 +690,8 @@ QString DomainTypeText(const QString& typeName, int size, int scale) {
     if (t == QLatin1String("SET")) return QStringLiteral("varchar(100)");
     if (t == QLatin1String("TIME")) return QStringLiteral("TIME");
     if (t == QLatin1String("DATE")) return QStringLiteral("DATE");
-    if (t == QLatin1String("IMAGE") || t == QLatin1String("BINARY")) return QStringLiteral("BLOB SUB_TYPE 0 SEGMENT SIZE 80");
+    if (t == QLatin1String("IMAGE") || t == QLatin1String("BINARY"))
+        return QStringLiteral("BLOB SUB_TYPE 0 SEGMENT SIZE 80");
     return typeName;
 }
 }  // namespace
@@ -983,9 +991,7 @@ std::shared_ptr<TSystemDataManager::TPrepared> TSystemDataManager::Prepared(cons
     return prepared;
 }
 
-void TSystemDataManager::ForgetPreparedStatements() {
-    prepared_.clear();
-}
+void TSystemDataManager::ForgetPreparedStatements() { prepared_.clear(); }
 
 void TSystemDataManager::TransactionEnded(bool committed) {
     if (schemaChanged_) {
@@ -1040,7 +1046,9 @@ int TSystemDataManager::LiveDataCount() const {
     return static_cast<int>(live_.size());
 }
 
-void TSystemDataManager::AddDelayedQuery(quint8 kind, const QString& sql) { delayed_.push_back({kind, sql, {}, {}, {}}); }
+void TSystemDataManager::AddDelayedQuery(quint8 kind, const QString& sql) {
+    delayed_.push_back({kind, sql, {}, {}, {}});
+}
 
 void TSystemDataManager::RunDelayedQueries() {
     while (!delayed_.empty()) {

@@ -34,7 +34,9 @@ public:
 
     // ---- rows
     bool Eof() const { return current_ >= static_cast<int>(rows_.size()); }
-    void Next() { if (!Eof()) ++current_; }
+    void Next() {
+        if (!Eof()) ++current_;
+    }
     void First() { current_ = 0; }
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     bool IsOpen() const { return open_; }
@@ -87,9 +89,9 @@ private:
     TSystemData& owner_;
     QString sql_;
     QString positionalSql_;
-    QStringList paramNames_;         // distinct names in order of first appearance
-    std::vector<int> positions_;     // for every '?' the index of its name
-    std::vector<TFbValue> params_;   // by distinct name
+    QStringList paramNames_;        // distinct names in order of first appearance
+    std::vector<int> positions_;    // for every '?' the index of its name
+    std::vector<TFbValue> params_;  // by distinct name
     std::unique_ptr<TFbStatement> statement_;
     QString preparedSql_;
     QStringList columns_;
@@ -109,8 +111,8 @@ class TSystemData {
 public:
     // Which transaction the unit's statements run in.
     enum class TTransactionUse : quint8 {
-        Shared,        // the connection's one transaction, with every other unit
-        OwnReadOnly,   // one of its own that only reads: it neither sees nor ends the shared work
+        Shared,       // the connection's one transaction, with every other unit
+        OwnReadOnly,  // one of its own that only reads: it neither sees nor ends the shared work
     };
     TSystemData(TSystemDataManager& manager, quint8 kind, TTransactionUse use = TTransactionUse::Shared);
     // When it was the last live unit of the shared transaction, rolls back what is pending;
@@ -153,7 +155,8 @@ public:
     // values, for the SQL log, the statement hook and the error lines; it is called only
     // when one of them needs it. The log lines are those of the literal call named.
     using TShownText = std::function<QString()>;
-    bool OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params, const TShownText& shown);  // as OpenDts
+    bool OpenPrepared(int n, const QString& sql, const std::vector<TFbValue>& params,
+                      const TShownText& shown);  // as OpenDts
     void OpenPreparedRaising(int n, const QString& sql, const std::vector<TFbValue>& params,
                              const TShownText& shown);  // as OpenDtsRaising
     // As OpenPrepared, each row handed to `onRow` as it is fetched (as OpenEach).
@@ -182,7 +185,7 @@ public:
 
     // ---- the shared transaction
     void StartTransaction();
-    bool Commit();    // false when the commit failed (then everything pending is rolled back)
+    bool Commit();  // false when the commit failed (then everything pending is rolled back)
     void Rollback();
     bool InTransaction() const;
 
@@ -255,9 +258,9 @@ public:
     bool Connect(bool value);  // raises only what is not a connection failure
     bool IsConnected() const;
     QString DatabaseName() const { return databaseName_; }  // as resolved by the last Connect
-    QString Server;        // settings "SERVER"
-    QString DatabasePath;  // "D" switch, settings "DB" or the default path
-    QString UserName;      // settings "DBUSER", "sysdba" when missing
+    QString Server;                                         // settings "SERVER"
+    QString DatabasePath;                                   // "D" switch, settings "DB" or the default path
+    QString UserName;                                       // settings "DBUSER", "sysdba" when missing
     // The database password stays in memory: given here, or for a server taken from
     // TARVELO_DB_PASSWORD or the file named by the settings clause "DBPASSWORDFILE".
     void SetDatabasePassword(const QString& password) { password_ = password; }
@@ -285,7 +288,7 @@ public:
     QString SessionUuid;
     QString OperatorLogin;  // the code as typed
     QString OperatorUuid;
-    QString OperatorName;   // the user's NOMBRE
+    QString OperatorName;  // the user's NOMBRE
     QString TitleText;
     QString MoneyFormat;
     QString VersionText;

@@ -19,31 +19,48 @@ struct TDomain {
 };
 
 const TDomain kDomains[] = {
-    {"DM_UUID", "CHAR", 22, 0},          {"DM_DESCRIPTION", "VARCHAR", 50, 0}, {"DM_CODE", "VARCHAR", 10, 0},
-    {"DM_CHAR", "CHAR", 1, 0},           {"DM_RECEIPT_NUMBER", "NUMERIC", 12, 0}, {"DM_INTEGER", "INTEGER", 0, 0},
-    {"DM_SMALLINT", "SMALLINT", 0, 0},   {"DM_TELEFONO", "VARCHAR", 20, 0},   {"DM_CODIGO_POSTAL", "VARCHAR", 16, 0},
-    {"DM_EMAILS", "VARCHAR", 100, 0},    {"DM_CUIT", "VARCHAR", 13, 0},       {"DM_VARCHAR_0100", "VARCHAR", 100, 0},
-    {"DM_VARCHAR_0150", "VARCHAR", 150, 0}, {"DM_VARCHAR_2000", "VARCHAR", 2000, 0}, {"DM_MONEY", "MONEY", 0, 0},
-    {"DM_PERCENT", "NUMERIC", 5, 2},     {"DM_QUANTITY", "NUMERIC", 15, 4},   {"DM_LOGIC", "BOOLEAN", 0, 0},
-    {"DM_STATUS", "CHAR", 1, 0},         {"DM_DATETIME", "TIMESTAMP", 0, 0},  {"DM_MEMO", "MEMO", 0, 0},
-    {"DM_SET", "SET", 0, 0},             {"DM_TIME", "TIME", 0, 0},           {"DM_DATE", "DATE", 0, 0},
-    {"DM_IMAGE", "IMAGE", 0, 0},         {"DM_BINARY", "BINARY", 0, 0},
+    {"DM_UUID", "CHAR", 22, 0},
+    {"DM_DESCRIPTION", "VARCHAR", 50, 0},
+    {"DM_CODE", "VARCHAR", 10, 0},
+    {"DM_CHAR", "CHAR", 1, 0},
+    {"DM_RECEIPT_NUMBER", "NUMERIC", 12, 0},
+    {"DM_INTEGER", "INTEGER", 0, 0},
+    {"DM_SMALLINT", "SMALLINT", 0, 0},
+    {"DM_TELEFONO", "VARCHAR", 20, 0},
+    {"DM_CODIGO_POSTAL", "VARCHAR", 16, 0},
+    {"DM_EMAILS", "VARCHAR", 100, 0},
+    {"DM_CUIT", "VARCHAR", 13, 0},
+    {"DM_VARCHAR_0100", "VARCHAR", 100, 0},
+    {"DM_VARCHAR_0150", "VARCHAR", 150, 0},
+    {"DM_VARCHAR_2000", "VARCHAR", 2000, 0},
+    {"DM_MONEY", "MONEY", 0, 0},
+    {"DM_PERCENT", "NUMERIC", 5, 2},
+    {"DM_QUANTITY", "NUMERIC", 15, 4},
+    {"DM_LOGIC", "BOOLEAN", 0, 0},
+    {"DM_STATUS", "CHAR", 1, 0},
+    {"DM_DATETIME", "TIMESTAMP", 0, 0},
+    {"DM_MEMO", "MEMO", 0, 0},
+    {"DM_SET", "SET", 0, 0},
+    {"DM_TIME", "TIME", 0, 0},
+    {"DM_DATE", "DATE", 0, 0},
+    {"DM_IMAGE", "IMAGE", 0, 0},
+    {"DM_BINARY", "BINARY", 0, 0},
 };
 
-const QString kChangeColumns = QStringLiteral(
-    "ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kChangeColumns =
+    QStringLiteral("ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 
 struct TSystemTable {
     QString name;
     QString columns;
-    QString primaryKey;      // the statement that adds it
-    QStringList indexes;     // statements
-    QStringList seeds;       // statements
+    QString primaryKey;   // the statement that adds it
+    QStringList indexes;  // statements
+    QStringList seeds;    // statements
 };
 
 QString Seed(const QString& table, const QString& columns, const QString& values) {
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (") + values +
-           QChar(')');
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (") +
+           values + QChar(')');
 }
 
 QString TaskSeed(const QString& prefix, const char* uuid, const char* name, int number, bool sent) {
@@ -64,68 +81,77 @@ std::vector<TSystemTable> SystemTables(const QString& p) {
                      QStringLiteral("REGISTERED_CLASSES add constraint PK_REGISTERED_CLASSES primary key (CLASSNAME)"),
                  {},
                  {}});
-    t.push_back({p + QStringLiteral("SESIONES_DE_USUARIOS"),
-                 QStringLiteral("UUID DM_UUID NOT NULL, USUARIO_UUID DM_UUID, COMPUTADORA_NOMBRE DM_DESCRIPTION, "
-                                "COMPUTADORA_DOMINIO DM_DESCRIPTION, USUARIO_SISTEMA_OPERATIVO DM_DESCRIPTION, "
-                                "COMIENZO DM_DATETIME, FIN DM_DATETIME, VERSION_SISTEMA DM_DESCRIPTION, IP DM_DESCRIPTION, "
-                                "PUERTO DM_INTEGER, ") +
-                     kChangeColumns,
-                 QStringLiteral("ALTER TABLE ") + p +
-                     QStringLiteral("SESIONES_DE_USUARIOS ADD CONSTRAINT PK_SESIONES_DE_USUARIOS PRIMARY KEY (UUID)"),
-                 {QStringLiteral("CREATE DESCENDING INDEX SESIONES_DE_USUARIOS_0 ON SESIONES_DE_USUARIOS (COMIENZO)")},
-                 {}});
+    t.push_back(
+        {p + QStringLiteral("SESIONES_DE_USUARIOS"),
+         QStringLiteral("UUID DM_UUID NOT NULL, USUARIO_UUID DM_UUID, COMPUTADORA_NOMBRE DM_DESCRIPTION, "
+                        "COMPUTADORA_DOMINIO DM_DESCRIPTION, USUARIO_SISTEMA_OPERATIVO DM_DESCRIPTION, "
+                        "COMIENZO DM_DATETIME, FIN DM_DATETIME, VERSION_SISTEMA DM_DESCRIPTION, IP DM_DESCRIPTION, "
+                        "PUERTO DM_INTEGER, ") +
+             kChangeColumns,
+         QStringLiteral("ALTER TABLE ") + p +
+             QStringLiteral("SESIONES_DE_USUARIOS ADD CONSTRAINT PK_SESIONES_DE_USUARIOS PRIMARY KEY (UUID)"),
+         {QStringLiteral("CREATE DESCENDING INDEX SESIONES_DE_USUARIOS_0 ON SESIONES_DE_USUARIOS (COMIENZO)")},
+         {}});
     t.push_back({p + QStringLiteral("PERFILES_DE_USUARIOS"),
                  QStringLiteral("UUID DM_UUID NOT NULL, NOMBRE DM_DESCRIPTION, ") + kChangeColumns,
                  QStringLiteral("ALTER TABLE ") + p +
                      QStringLiteral("PERFILES_DE_USUARIOS ADD CONSTRAINT PK_PERFILES_DE_USUARIOS PRIMARY KEY (UUID)"),
-                 {QStringLiteral("CREATE INDEX PERFILES_DE_USUARIOS_0 ON ") + p + QStringLiteral("PERFILES_DE_USUARIOS (NOMBRE)")},
+                 {QStringLiteral("CREATE INDEX PERFILES_DE_USUARIOS_0 ON ") + p +
+                  QStringLiteral("PERFILES_DE_USUARIOS (NOMBRE)")},
                  {Seed(p + QStringLiteral("PERFILES_DE_USUARIOS"),
                        QStringLiteral("UUID, NOMBRE, ENVIADO, ESTADO, ULTIMO_CAMBIO_SESION, ULTIMO_CAMBIO_FECHA"),
-                       QStringLiteral("'ADMINS', 'ADMINISTRADORES', ") + SqlBoolean(true) + QStringLiteral(", 'A', NULL, NULL"))}});
-    t.push_back({p + QStringLiteral("USUARIOS_PERFILES"),
-                 QStringLiteral("UUID_USUARIO DM_UUID NOT NULL, UUID_PERFIL DM_UUID NOT NULL, ") + kChangeColumns,
-                 QStringLiteral("ALTER TABLE ") + p +
-                     QStringLiteral("USUARIOS_PERFILES ADD CONSTRAINT PK_USUARIOS_PERFILES PRIMARY KEY (UUID_USUARIO, "
-                                    "UUID_PERFIL)"),
-                 {},
-                 {Seed(p + QStringLiteral("USUARIOS_PERFILES"),
-                       QStringLiteral("UUID_USUARIO, UUID_PERFIL, ENVIADO, ESTADO, ULTIMO_CAMBIO_SESION, ULTIMO_CAMBIO_FECHA"),
-                       QStringLiteral("'ADMIN', 'ADMINS', ") + SqlBoolean(true) + QStringLiteral(", 'A', NULL, NULL"))}});
-    t.push_back({p + QStringLiteral("PERFILES_TAREAS"),
-                 QStringLiteral("UUID_PERFIL DM_UUID NOT NULL, UUID_TAREA DM_UUID NOT NULL, ") + kChangeColumns,
-                 QStringLiteral("ALTER TABLE ") + p +
-                     QStringLiteral("PERFILES_TAREAS ADD CONSTRAINT PK_PERFILES_TAREAS PRIMARY KEY (UUID_PERFIL, UUID_TAREA)"),
-                 {},
-                 {}});
-    t.push_back({p + QStringLiteral("TAREAS"),
-                 QStringLiteral("UUID DM_UUID NOT NULL, NOMBRE DM_DESCRIPTION, ORDEN DM_INTEGER, ENVIADO DM_LOGIC, "
-                                "ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME, "
-                                "IDENTIFICADOR DM_RECEIPT_NUMBER"),
-                 QStringLiteral("ALTER TABLE ") + p + QStringLiteral("TAREAS ADD CONSTRAINT PK_TAREAS PRIMARY KEY (UUID)"),
-                 {QStringLiteral("CREATE INDEX TAREAS_0 ON ") + p + QStringLiteral("TAREAS (NOMBRE)")},
-                 {TaskSeed(p, "IMPRESION", "Impresión de Información", 5, true),
-                  TaskSeed(p, "ALTA", "Ingreso de Información", 1, true),
-                  TaskSeed(p, "BAJA", "Eliminación de Información", 2, true),
-                  TaskSeed(p, "MODIFICACION", "Modificación de Información", 3, true),
-                  TaskSeed(p, "VISUALIZACION", "Visualización de Información", 4, true),
-                  TaskSeed(p, "EXPORTACION", "Exportación de Información", 6, true),
-                  TaskSeed(p, "AUDITORIA", "Auditar Registros", 7, false)}});
-    t.push_back({p + QStringLiteral("NUMERACION"),
-                 QStringLiteral("UUID DM_UUID NOT NULL, CLAVE DM_DESCRIPTION, NUMERO DM_RECEIPT_NUMBER, ENVIADO DM_LOGIC, "
-                                "ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME, "
-                                "CONFIGURABLE DM_LOGIC"),
-                 QStringLiteral("ALTER TABLE ") + p + QStringLiteral("NUMERACION ADD CONSTRAINT PK_NUMERACION PRIMARY KEY (UUID)"),
-                 {QStringLiteral("CREATE INDEX NUMERACION_0 ON ") + p + QStringLiteral("NUMERACION (CLAVE)")},
-                 {}});
-    t.push_back({p + QStringLiteral("CONFIGURACION"),
-                 QStringLiteral("UUID DM_UUID NOT NULL, PROPIETARIO DM_UUID, GRUPO DM_DESCRIPTION, CLAVE DM_DESCRIPTION, "
-                                "VALOR DM_VARCHAR_0100, ") +
-                     kChangeColumns,
-                 QStringLiteral("ALTER TABLE ") + p +
-                     QStringLiteral("CONFIGURACION ADD CONSTRAINT PK_CONFIGURACION PRIMARY KEY (UUID)"),
-                 {QStringLiteral("CREATE UNIQUE INDEX CONFIGURACION_FULL ON ") + p +
-                  QStringLiteral("CONFIGURACION (PROPIETARIO, GRUPO, CLAVE)")},
-                 {}});
+                       QStringLiteral("'ADMINS', 'ADMINISTRADORES', ") + SqlBoolean(true) +
+                           QStringLiteral(", 'A', NULL, NULL"))}});
+    t.push_back(
+        {p + QStringLiteral("USUARIOS_PERFILES"),
+         QStringLiteral("UUID_USUARIO DM_UUID NOT NULL, UUID_PERFIL DM_UUID NOT NULL, ") + kChangeColumns,
+         QStringLiteral("ALTER TABLE ") + p +
+             QStringLiteral("USUARIOS_PERFILES ADD CONSTRAINT PK_USUARIOS_PERFILES PRIMARY KEY (UUID_USUARIO, "
+                            "UUID_PERFIL)"),
+         {},
+         {Seed(p + QStringLiteral("USUARIOS_PERFILES"),
+               QStringLiteral("UUID_USUARIO, UUID_PERFIL, ENVIADO, ESTADO, ULTIMO_CAMBIO_SESION, ULTIMO_CAMBIO_FECHA"),
+               QStringLiteral("'ADMIN', 'ADMINS', ") + SqlBoolean(true) + QStringLiteral(", 'A', NULL, NULL"))}});
+    t.push_back(
+        {p + QStringLiteral("PERFILES_TAREAS"),
+         QStringLiteral("UUID_PERFIL DM_UUID NOT NULL, UUID_TAREA DM_UUID NOT NULL, ") + kChangeColumns,
+         QStringLiteral("ALTER TABLE ") + p +
+             QStringLiteral("PERFILES_TAREAS ADD CONSTRAINT PK_PERFILES_TAREAS PRIMARY KEY (UUID_PERFIL, UUID_TAREA)"),
+         {},
+         {}});
+    t.push_back(
+        {p + QStringLiteral("TAREAS"),
+         QStringLiteral("UUID DM_UUID NOT NULL, NOMBRE DM_DESCRIPTION, ORDEN DM_INTEGER, ENVIADO DM_LOGIC, "
+                        "ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME, "
+                        "IDENTIFICADOR DM_RECEIPT_NUMBER"),
+         QStringLiteral("ALTER TABLE ") + p + QStringLiteral("TAREAS ADD CONSTRAINT PK_TAREAS PRIMARY KEY (UUID)"),
+         {QStringLiteral("CREATE INDEX TAREAS_0 ON ") + p + QStringLiteral("TAREAS (NOMBRE)")},
+         {TaskSeed(p, "IMPRESION", "Impresión de Información", 5, true),
+          TaskSeed(p, "ALTA", "Ingreso de Información", 1, true),
+          TaskSeed(p, "BAJA", "Eliminación de Información", 2, true),
+          TaskSeed(p, "MODIFICACION", "Modificación de Información", 3, true),
+          TaskSeed(p, "VISUALIZACION", "Visualización de Información", 4, true),
+          TaskSeed(p, "EXPORTACION", "Exportación de Información", 6, true),
+          TaskSeed(p, "AUDITORIA", "Auditar Registros", 7, false)}});
+    t.push_back(
+        {p + QStringLiteral("NUMERACION"),
+         QStringLiteral("UUID DM_UUID NOT NULL, CLAVE DM_DESCRIPTION, NUMERO DM_RECEIPT_NUMBER, ENVIADO DM_LOGIC, "
+                        "ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME, "
+                        "CONFIGURABLE DM_LOGIC"),
+         QStringLiteral("ALTER TABLE ") + p +
+             QStringLiteral("NUMERACION ADD CONSTRAINT PK_NUMERACION PRIMARY KEY (UUID)"),
+         {QStringLiteral("CREATE INDEX NUMERACION_0 ON ") + p + QStringLiteral("NUMERACION (CLAVE)")},
+         {}});
+    t.push_back(
+        {p + QStringLiteral("CONFIGURACION"),
+         QStringLiteral("UUID DM_UUID NOT NULL, PROPIETARIO DM_UUID, GRUPO DM_DESCRIPTION, CLAVE DM_DESCRIPTION, "
+                        "VALOR DM_VARCHAR_0100, ") +
+             kChangeColumns,
+         QStringLiteral("ALTER TABLE ") + p +
+             QStringLiteral("CONFIGURACION ADD CONSTRAINT PK_CONFIGURACION PRIMARY KEY (UUID)"),
+         {QStringLiteral("CREATE UNIQUE INDEX CONFIGURACION_FULL ON ") + p +
+          QStringLiteral("CONFIGURACION (PROPIETARIO, GRUPO, CLAVE)")},
+         {}});
     return t;
 }
 
@@ -176,11 +202,12 @@ bool CreateSystemStructure(TSystemDataManager& manager) {
     QStringList names;
     for (const TSystemTable& table : tables) names << SqlQuoted(table.name);
     const int n = d->DataSetCount();
-    if (!d->OpenDts(n, QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME), (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C "
-                                      "WHERE C.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND C.RDB$CONSTRAINT_TYPE = "
-                                      "'PRIMARY KEY') FROM RDB$RELATIONS R WHERE R.RDB$SYSTEM_FLAG = 0 AND "
-                                      "R.RDB$RELATION_NAME IN (") +
-                           names.join(QChar(',')) + QChar(')')))
+    if (!d->OpenDts(n,
+                    QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME), (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C "
+                                   "WHERE C.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND C.RDB$CONSTRAINT_TYPE = "
+                                   "'PRIMARY KEY') FROM RDB$RELATIONS R WHERE R.RDB$SYSTEM_FLAG = 0 AND "
+                                   "R.RDB$RELATION_NAME IN (") +
+                        names.join(QChar(',')) + QChar(')')))
         throw std::runtime_error("No se pudo leer el catálogo de la base de datos.");
     QStringList existing, complete;
     for (TSystemDataSet& ds = d->GetDataSet(n); !ds.Eof(); ds.Next()) {
@@ -191,12 +218,14 @@ bool CreateSystemStructure(TSystemDataManager& manager) {
     if (complete.size() == static_cast<int>(tables.size())) return false;
 
     for (const TDomain& domain : kDomains)
-        d->CreateDomain(QString::fromLatin1(domain.name), QString::fromLatin1(domain.type), domain.size, domain.scale, true);
+        d->CreateDomain(QString::fromLatin1(domain.name), QString::fromLatin1(domain.type), domain.size, domain.scale,
+                        true);
     d->Commit();
     for (const TSystemTable& table : tables) {
         if (complete.contains(table.name)) continue;
         if (!existing.contains(table.name)) {
-            d->ExecDts(0, QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + table.columns + QChar(')'));
+            d->ExecDts(
+                0, QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + table.columns + QChar(')'));
             d->Commit();  // a table must be committed before rows go into it
         }
         d->ExecDts(0, table.primaryKey);
@@ -218,11 +247,13 @@ bool StoreSystemVersion(TSystemDataManager& manager, int version) {
     const bool exists = d->FieldAsInteger(i, 0) != 0;
     d->CloseDataSet(i);
     const qint64 rows =
-        exists ? d->ExecDts(i, QStringLiteral("UPDATE ") + prefix + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
-                                   text + QStringLiteral(" WHERE CLASSNAME='SISTEMA' "))
-               : d->ExecDts(i, QStringLiteral("INSERT INTO ") + prefix +
-                                   QStringLiteral("REGISTERED_CLASSES (CLASSNAME, CURRENT_VERSION) VALUES ('SISTEMA',") +
-                                   text + QChar(')'));
+        exists
+            ? d->ExecDts(i, QStringLiteral("UPDATE ") + prefix +
+                                QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") + text +
+                                QStringLiteral(" WHERE CLASSNAME='SISTEMA' "))
+            : d->ExecDts(i, QStringLiteral("INSERT INTO ") + prefix +
+                                QStringLiteral("REGISTERED_CLASSES (CLASSNAME, CURRENT_VERSION) VALUES ('SISTEMA',") +
+                                text + QChar(')'));
     d->CloseDataSet(i);
     return d->Commit() && rows > 0;
 }

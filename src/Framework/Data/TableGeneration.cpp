@@ -43,11 +43,13 @@ QString TTableGenerator::TriggerStatement(const QString& table) {
     return QStringLiteral("CREATE TRIGGER ") + table.left(26) + QStringLiteral("_BIU0 FOR ") + table + QChar(' ') +
            QStringLiteral("ACTIVE BEFORE INSERT OR UPDATE POSITION 0 ") + QStringLiteral("AS ") +
            QStringLiteral("  begin ") +
-           QStringLiteral("    if ((new.enviado = old.enviado) or (new.enviado is null) or "
-                          "(rdb$get_context('USER_SESSION','IS_CENTRAL')='T')) then ") +
+           QStringLiteral(
+               "    if ((new.enviado = old.enviado) or (new.enviado is null) or "
+               "(rdb$get_context('USER_SESSION','IS_CENTRAL')='T')) then ") +
            QStringLiteral("      begin ") + QStringLiteral("        new.ENVIADO = 'F'; ") +
            QStringLiteral("        if (rdb$get_context('USER_SESSION','SESSION_UUID') is not null) then ") +
-           QStringLiteral("          begin ") + QStringLiteral("            new.ULTIMO_CAMBIO_FECHA = current_timestamp; ") +
+           QStringLiteral("          begin ") +
+           QStringLiteral("            new.ULTIMO_CAMBIO_FECHA = current_timestamp; ") +
            QStringLiteral("            new.ultimo_cambio_sesion = rdb$get_context('USER_SESSION','SESSION_UUID'); ") +
            QStringLiteral("          end ") + QStringLiteral("      end ") + QStringLiteral("  end ");
 }
@@ -113,8 +115,9 @@ void TTableGenerator::CreateLinkTable(const QString& linkTable, const QString& o
              QStringLiteral(" DM_UUID NOT NULL,") + itemColumn +
              QStringLiteral(" DM_UUID NOT NULL, ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, "
                             "ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
-        Exec(QStringLiteral("ALTER TABLE ") + linkTable + QStringLiteral(" ADD CONSTRAINT ") + PrimaryKeyName(linkTable) +
-             QStringLiteral(" PRIMARY KEY (") + ownerColumn + QChar(',') + itemColumn + QStringLiteral(") "));
+        Exec(QStringLiteral("ALTER TABLE ") + linkTable + QStringLiteral(" ADD CONSTRAINT ") +
+             PrimaryKeyName(linkTable) + QStringLiteral(" PRIMARY KEY (") + ownerColumn + QChar(',') + itemColumn +
+             QStringLiteral(") "));
         created = true;
     }
     if (created)
@@ -220,8 +223,8 @@ void TTableGenerator::ChangeColumnDomain(const QString& column, const QString& d
 void TTableGenerator::TrimTrailingBlanks(const QString& column) {
     // text comparison ignores trailing blanks: only the lengths tell the padded rows
     const QString c = QChar('"') + column + QChar('"');
-    Exec(QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + c + QStringLiteral(" = TRIM(TRAILING FROM ") + c +
-         QStringLiteral(") WHERE CHAR_LENGTH(") + c + QStringLiteral(") <> CHAR_LENGTH(TRIM(TRAILING FROM ") + c +
+    Exec(QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + c + QStringLiteral(" = TRIM(TRAILING FROM ") +
+         c + QStringLiteral(") WHERE CHAR_LENGTH(") + c + QStringLiteral(") <> CHAR_LENGTH(TRIM(TRAILING FROM ") + c +
          QStringLiteral("))"));
     Commit();
 }
@@ -252,8 +255,8 @@ void TTableGenerator::ConvertColumnToMemo(const QString& column) {
          QChar('"'));
     if (failures_ != before || !Commit()) return;
     Exec(QStringLiteral("ALTER TABLE ") + table_ + QStringLiteral(" DROP \"") + column + QChar('"'));
-    Exec(QStringLiteral("ALTER TABLE ") + table_ + QStringLiteral(" ALTER COLUMN \"") + temp + QStringLiteral("\" TO \"") +
-         column + QChar('"'));
+    Exec(QStringLiteral("ALTER TABLE ") + table_ + QStringLiteral(" ALTER COLUMN \"") + temp +
+         QStringLiteral("\" TO \"") + column + QChar('"'));
     if (failures_ != before) {
         data_.Rollback();
         return;
@@ -403,8 +406,9 @@ bool UpdateClassStructure(const TSystemObjectClass& cls, int storedVersion, TSys
         // Anything that really failed (the hooks' work included) leaves the version
         // as it was, so the upgrade is tried again at the next start.
         if (generator.Failures() == 0 && m->FailureCount() == failuresBefore) {
-            const QString record = QStringLiteral("UPDATE ") + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
-                                   QString::number(object->ClassVersion) + QStringLiteral(" WHERE CLASSNAME=") + className;
+            const QString record =
+                QStringLiteral("UPDATE ") + QStringLiteral("REGISTERED_CLASSES SET CURRENT_VERSION=") +
+                QString::number(object->ClassVersion) + QStringLiteral(" WHERE CLASSNAME=") + className;
             if (m->DelayedQueryCount() > queuedBefore) {
                 // the class's queued statements (its indexes) run after every class was
                 // checked: the version is recorded once they ran, or the next start repeats them

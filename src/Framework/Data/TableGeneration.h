@@ -58,8 +58,8 @@ public:
     void MaintainNumbering(TAutoIncrementalProperty& property);
 
     // ---- names and statements
-    static QString PrimaryKeyName(const QString& table);   // "PK_" + first 29 characters
-    static QString TriggerName(const QString& table);      // first 26 characters + "_BIU0"
+    static QString PrimaryKeyName(const QString& table);  // "PK_" + first 29 characters
+    static QString TriggerName(const QString& table);     // first 26 characters + "_BIU0"
     static QString TriggerStatement(const QString& table);
     static QString DeclaredIndexStatement(const QString& table, int number, const QString& declaration);
     // first 28 characters of the owner's table + "_E" + the list's property index

@@ -7,15 +7,15 @@ namespace tarvelo {
 namespace {
 
 TExternalFunction Fb(const QString& name, const QString& params, const QString& result, const QString& entry) {
-    return {name, QStringLiteral("declare external function ") + name + (params.isEmpty() ? QString() : QChar(' ') + params) +
-                      QStringLiteral(" returns ") + result + QStringLiteral(" entry_point '") + entry +
-                      QStringLiteral("' module_name 'fbudf'")};
+    return {name, QStringLiteral("declare external function ") + name +
+                      (params.isEmpty() ? QString() : QChar(' ') + params) + QStringLiteral(" returns ") + result +
+                      QStringLiteral(" entry_point '") + entry + QStringLiteral("' module_name 'fbudf'")};
 }
 
 TExternalFunction Ib(const QString& name, const QString& params, const QString& result) {
-    return {name, QStringLiteral("DECLARE EXTERNAL FUNCTION ") + name + (params.isEmpty() ? QString() : QChar(' ') + params) +
-                      QStringLiteral(" RETURNS ") + result + QStringLiteral(" ENTRY_POINT 'IB_UDF_") + name +
-                      QStringLiteral("' MODULE_NAME 'ib_udf'")};
+    return {name, QStringLiteral("DECLARE EXTERNAL FUNCTION ") + name +
+                      (params.isEmpty() ? QString() : QChar(' ') + params) + QStringLiteral(" RETURNS ") + result +
+                      QStringLiteral(" ENTRY_POINT 'IB_UDF_") + name + QStringLiteral("' MODULE_NAME 'ib_udf'")};
 }
 
 std::vector<TExternalFunction> Build() {
@@ -30,7 +30,8 @@ std::vector<TExternalFunction> Build() {
         Fb("snvl", v + ", " + v + ", " + v, "parameter 3", "sNvl"),
         Fb("inullif", i + ", " + i, i, "iNullIf"),
         Fb("dnullif", d + ", " + d, d, "dNullIf"),
-        Fb("i64nullif", "numeric(18,4) by descriptor, numeric(18,4) by descriptor", "numeric(18,4) by descriptor", "iNullIf"),
+        Fb("i64nullif", "numeric(18,4) by descriptor, numeric(18,4) by descriptor", "numeric(18,4) by descriptor",
+           "iNullIf"),
         Fb("snullif", v + ", " + v + ", " + v, "parameter 3", "sNullIf"),
         Fb("dow", "timestamp, varchar(15)", "parameter 2", "DOW"),
         Fb("sdow", "timestamp, varchar(5)", "parameter 2", "SDOW"),

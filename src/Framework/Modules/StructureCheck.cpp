@@ -84,8 +84,7 @@ void RunClassHooks(TSystemDataManager& manager, const QStringList& classNames) {
         const int n = data->DataSetCount();
         if (data->OpenDts(n, QStringLiteral("SELECT MAX(COMIENZO) FROM ") + data->GetTablePrefix() +
                                  QStringLiteral("SESIONES_DE_USUARIOS"))) {
-            if (!data->FieldIsNull(n, 0))
-                firstStartOfDay = DateOf(data->FieldAsDateTime(n, 0)) != manager.GetToday();
+            if (!data->FieldIsNull(n, 0)) firstStartOfDay = DateOf(data->FieldAsDateTime(n, 0)) != manager.GetToday();
         }
         data->CloseDataSet(n);
         if (firstStartOfDay) {
@@ -135,9 +134,10 @@ void TSystemModuleManager::CheckDatabaseStructure(bool mainSourceOnly) {
                 if (manager->FailureCount() == failuresBefore)
                     StoreSystemVersion(*manager, SystemObjectFactory().Version);
                 else
-                    DebugLog(QStringLiteral("No se completaron las funciones externas y los procedimientos; se intentará "
-                                            "nuevamente en el próximo inicio"),
-                             true);
+                    DebugLog(
+                        QStringLiteral("No se completaron las funciones externas y los procedimientos; se intentará "
+                                       "nuevamente en el próximo inicio"),
+                        true);
             }
         }
     } catch (const std::exception& e) {
@@ -160,7 +160,8 @@ void TSystemModuleManager::CheckDatabaseStructure(bool mainSourceOnly) {
                     UpdateClassStructure(*cls, stored.Take(cls->name.toUpper(), source), manager);
             }
         } catch (const std::exception& e) {
-            DebugLog(QStringLiteral("Error al actualizar ") + name + QStringLiteral(". ") + QString::fromUtf8(e.what()));
+            DebugLog(QStringLiteral("Error al actualizar ") + name + QStringLiteral(". ") +
+                     QString::fromUtf8(e.what()));
         }
     }
 

@@ -153,8 +153,8 @@ int TSystemModule::AddMenuRunProcess(const QString& path, const QString& caption
 
 int TSystemModule::AddMenuUpdate(const QString& path, const QString& caption, const QString& key,
                                  const TSystemObjectClass& cls, int imageIndex) {
-    return AddMenuAction(path, caption, QStringLiteral("@UpdateObject:") + KeyActionArgument(key, cls.name),
-                         imageIndex, 0, 0);
+    return AddMenuAction(path, caption, QStringLiteral("@UpdateObject:") + KeyActionArgument(key, cls.name), imageIndex,
+                         0, 0);
 }
 
 int TSystemModule::AddMenuMethod(const QString& path, const QString& caption, const QString& method, int imageIndex,
@@ -193,10 +193,10 @@ void TSystemModule::ExecuteAction(int index, int imageIndex) {
                 }
             } else {
                 const TSystemObjectClass* cls = FindSystemObjectClass(argument);
-                static const QStringList kClassVerbs = {
-                    QStringLiteral("BrowseClass"),      QStringLiteral("CreateObject"),
-                    QStringLiteral("CreateObjectNoSecurity"), QStringLiteral("RunProcessObject"),
-                    QStringLiteral("ShowObjectReport")};
+                static const QStringList kClassVerbs = {QStringLiteral("BrowseClass"), QStringLiteral("CreateObject"),
+                                                        QStringLiteral("CreateObjectNoSecurity"),
+                                                        QStringLiteral("RunProcessObject"),
+                                                        QStringLiteral("ShowObjectReport")};
                 // An entry whose class this program does not carry yet says so.
                 if (!cls && kClassVerbs.contains(verb)) ShowNotAvailable(action.caption);
                 if (cls) {
@@ -269,7 +269,8 @@ TSystemObject* TSystemModule::CreateObject(const TSystemObjectClass& cls, int im
                      : nullptr;
 }
 
-void TSystemModule::UpdateObject(const TSystemObjectClass& cls, const QString& key, int imageIndex, bool modal, int tag) {
+void TSystemModule::UpdateObject(const TSystemObjectClass& cls, const QString& key, int imageIndex, bool modal,
+                                 int tag) {
     if (g_windows && g_windows->ActivateUpdate(cls, key)) return;
     auto object = SystemObjectFactory().CreateObject(cls, nullptr, key);
     if (object->GetFrame()) {

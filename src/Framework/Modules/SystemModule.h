@@ -86,17 +86,20 @@ public:
                       int tag);
     int AddToolbarAction(const QString& toolbarName, const QString& caption, const QString& hint, const QString& key,
                          int imageIndex);
-    int AddMenuBrowse(const QString& path, const QString& caption, const TSystemObjectClass& cls, int imageIndex, int tag = 0);
+    int AddMenuBrowse(const QString& path, const QString& caption, const TSystemObjectClass& cls, int imageIndex,
+                      int tag = 0);
     int AddToolbarBrowse(const QString& toolbarName, const QString& caption, const QString& hint,
                          const TSystemObjectClass& cls, int imageIndex);
     int AddMenuCreate(const QString& path, const QString& caption, const TSystemObjectClass& cls, int imageIndex);
-    int AddMenuCreateNoSecurity(const QString& path, const QString& caption, const TSystemObjectClass& cls, int imageIndex);
+    int AddMenuCreateNoSecurity(const QString& path, const QString& caption, const TSystemObjectClass& cls,
+                                int imageIndex);
     int AddToolbarCreate(const QString& toolbarName, const QString& caption, const QString& hint,
                          const TSystemObjectClass& cls, int imageIndex);
     int AddMenuRunProcess(const QString& path, const QString& caption, const TSystemObjectClass& cls, int imageIndex);
     int AddMenuUpdate(const QString& path, const QString& caption, const QString& key, const TSystemObjectClass& cls,
                       int imageIndex);
-    int AddMenuMethod(const QString& path, const QString& caption, const QString& method, int imageIndex, int shortcut = 0);
+    int AddMenuMethod(const QString& path, const QString& caption, const QString& method, int imageIndex,
+                      int shortcut = 0);
     int AddToolbarMethod(const QString& toolbarName, const QString& caption, const QString& hint, const QString& method,
                          int imageIndex);
 

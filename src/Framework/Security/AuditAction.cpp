@@ -28,15 +28,16 @@ bool ReadAuditInfo(TSystemObject& object, TAuditInfo& info) {
     const int n = d.DataSetCount();
     d.OpenDts(n, QStringLiteral("SELECT A.ULTIMO_CAMBIO_FECHA, U.NOMBRE, S.COMPUTADORA_NOMBRE, S.COMPUTADORA_DOMINIO, "
                                 "S.USUARIO_SISTEMA_OPERATIVO, S.VERSION_SISTEMA FROM ") +
-                     object.TableName + QStringLiteral(" A ") +
-                     QStringLiteral("INNER JOIN ") + QStringLiteral("SESIONES_DE_USUARIOS S ON (A.ULTIMO_CAMBIO_SESION=S.UUID) ") +
+                     object.TableName + QStringLiteral(" A ") + QStringLiteral("INNER JOIN ") +
+                     QStringLiteral("SESIONES_DE_USUARIOS S ON (A.ULTIMO_CAMBIO_SESION=S.UUID) ") +
                      QStringLiteral("LEFT JOIN ") + QStringLiteral("USUARIOS U ON (S.USUARIO_UUID=U.UUID) ") +
                      QStringLiteral("WHERE A.UUID=") + SqlQuoted(object.Uuid));
     TSystemDataSet& ds = d.GetDataSet(n);
     const bool found = !ds.Eof();
     if (found) {
-        info.dateTime = ds.FieldIsNull(0) ? QString()
-                                          : FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), ds.FieldAsDateTime(0));
+        info.dateTime = ds.FieldIsNull(0)
+                            ? QString()
+                            : FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), ds.FieldAsDateTime(0));
         info.userName = ds.FieldAsString(1);
         info.computer = ds.FieldAsString(2);
         info.domain = ds.FieldAsString(3);
@@ -64,8 +65,9 @@ int TCaAuditarObjeto::Execute(TSystemObject* object) {
     if (Presenter()) {
         Presenter()(info);
     } else {
-        DebugLog(QStringLiteral("Auditoría de ") + object->TableName + QChar(' ') + object->Uuid + QStringLiteral(": ") +
-                 info.dateTime + QStringLiteral(", ") + info.userName + QStringLiteral(", ") + info.computer);
+        DebugLog(QStringLiteral("Auditoría de ") + object->TableName + QChar(' ') + object->Uuid +
+                 QStringLiteral(": ") + info.dateTime + QStringLiteral(", ") + info.userName + QStringLiteral(", ") +
+                 info.computer);
     }
     return 0;
 }

@@ -88,8 +88,9 @@ void TsoChangeUserPassword::CustomSave(bool& handled, TSystemData* data) {
                                          {hash, data->Manager().OperatorUuid}, {}, &error);
     if (rows < 0) throw TPersistenceError(QStringLiteral("No se pudo cambiar la contraseña: ") + error);
     if (rows == 0)
-        throw TPersistenceError(QStringLiteral("No se pudo cambiar la contraseña: no se encontró el usuario que "
-                                               "ingresó al sistema."));
+        throw TPersistenceError(
+            QStringLiteral("No se pudo cambiar la contraseña: no se encontró el usuario que "
+                           "ingresó al sistema."));
     changed_ = true;
 }
 

@@ -53,8 +53,8 @@ TLoginResult TUserLogin::Attempt(const QString& code, QString& password) {
                            "HABILITADO='T' AND ESTADO='A'"),
             {UpperAsDatabase(code)},
             [&](TSystemDataSet& ds) {
-                candidates.push_back({ds.FieldAsString(0), ds.FieldAsString(1),
-                                      ds.FieldIsNull(2) ? QString() : ds.FieldAsString(2)});
+                candidates.push_back(
+                    {ds.FieldAsString(0), ds.FieldAsString(1), ds.FieldIsNull(2) ? QString() : ds.FieldAsString(2)});
             },
             &error);
         if (rows < 0) {

@@ -116,8 +116,7 @@ QString RandomFiller(int length) {
     EnsureSodium();
     QString filler;
     filler.reserve(length);
-    for (int i = 0; i < length; ++i)
-        filler += QChar(QLatin1Char(kSymbols[randombytes_uniform(sizeof kSymbols - 1)]));
+    for (int i = 0; i < length; ++i) filler += QChar(QLatin1Char(kSymbols[randombytes_uniform(sizeof kSymbols - 1)]));
     return filler;
 }
 

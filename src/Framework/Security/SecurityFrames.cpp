@@ -28,7 +28,8 @@ void RegisterSecurityFrames() {
         {"TExeVersion_frm", EmptyFrame},
     };
     for (const auto& [name, make] : frames)
-        RegisterFrameClass(QString::fromLatin1(name), [make](TSystemObject* object) -> QObject* { return make(object); });
+        RegisterFrameClass(QString::fromLatin1(name),
+                           [make](TSystemObject* object) -> QObject* { return make(object); });
     SetAuditPresenter([](const TAuditInfo& info) {
         TfrmAuditoria window;
         window.Show(info);

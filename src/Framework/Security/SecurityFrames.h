@@ -34,7 +34,8 @@ private:
 // Places property controls on a frame, caption on the left, one under the other.
 class TFramePlacer {
 public:
-    TFramePlacer(QWidget* frame, int left, int top, int labelWidth) : frame_(frame), left_(left), next_(top), labelWidth_(labelWidth) {}
+    TFramePlacer(QWidget* frame, int left, int top, int labelWidth)
+        : frame_(frame), left_(left), next_(top), labelWidth_(labelWidth) {}
     template <class C>
     C* Add(const QString& name, const QString& caption, int width, int height = 21) {
         auto* c = new C(frame_);

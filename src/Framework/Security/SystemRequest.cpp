@@ -28,8 +28,8 @@ const QString kSystemsUsersFrom = QStringLiteral(
 
 TStringCodeProperty* Code(TSystemObject& o, const char* name, const QString& codes, const QStringList& captions,
                           const char* defaultCode) {
-    TStringCodeProperty* p = o.AddStringCodeProperty(QString::fromLatin1(name), codes, captions,
-                                                     TValue(QString::fromLatin1(defaultCode)));
+    TStringCodeProperty* p =
+        o.AddStringCodeProperty(QString::fromLatin1(name), codes, captions, TValue(QString::fromLatin1(defaultCode)));
     return p;
 }
 
@@ -45,7 +45,8 @@ void TSolicitudDeSistema::DeclareProperties(TSystemObject* owner) {
     AddAutoIncrementalProperty(QStringLiteral("NUMERO"), true, 0)->SetRequired(true);
     AddLinkedObjectProperty(QStringLiteral("SOLICITANTE"), TUsuarios::StaticClass())->SetRequired(true);
     Code(*this, "TIPO", QStringLiteral("EAD"),
-         {QStringLiteral("Error de Sistema"), QStringLiteral("Agregar al Sistema"), QStringLiteral("Error de Datos")}, "A")
+         {QStringLiteral("Error de Sistema"), QStringLiteral("Agregar al Sistema"), QStringLiteral("Error de Datos")},
+         "A")
         ->SetRequired(true);
     Code(*this, "PRIORIDAD", QStringLiteral("BMAU"),
          {QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta"), QStringLiteral("Urgente")}, "B")
@@ -59,7 +60,8 @@ void TSolicitudDeSistema::DeclareProperties(TSystemObject* owner) {
     AddImageProperty(QStringLiteral("CAPTURA"));
     Code(*this, "ESTADO_SOLICITUD", QStringLiteral("PAEFBD"),
          {QStringLiteral("Pendiente de Asignación"), QStringLiteral("Asignada"), QStringLiteral("En Proceso"),
-          QStringLiteral("Finalizado"), QStringLiteral("Anulado por el solicitante"), QStringLiteral("Descartado por Sistemas")},
+          QStringLiteral("Finalizado"), QStringLiteral("Anulado por el solicitante"),
+          QStringLiteral("Descartado por Sistemas")},
          "P")
         ->SetRequired(true);
     AddEmbededListProperty(QStringLiteral("NOVEDADES"), QStringLiteral("SOLICITUD_DE_SISTEMA"),
@@ -70,12 +72,14 @@ void TSolicitudDeSistema::DeclareProperties(TSystemObject* owner) {
     TLinkedObjectProperty* assignee = AddLinkedObjectProperty(QStringLiteral("ASIGNADO_A"), TUsuarios::StaticClass());
     assignee->OnCandidateCount = [](TLinkedObjectProperty*, int& count) { count = CountSystemsUsers(); };
     assignee->OnLoadCandidates = ListSystemsUsers;
-    Code(*this, "ESTADO", QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")}, "A")->Visible = false;
+    Code(*this, "ESTADO", QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")}, "A")->Visible =
+        false;
     AddStringProperty(QStringLiteral("RESOLUCION"), 2000);
 
     // each user lists the requests he raised
     OnGetBrowseCondition = [](TSystemObject*, QString& condition) {
-        condition = QStringLiteral(" A_.SOLICITANTE=") + SqlQuoted(TSystemDataManager::GlobalOperatorUuid()) + QChar(' ');
+        condition =
+            QStringLiteral(" A_.SOLICITANTE=") + SqlQuoted(TSystemDataManager::GlobalOperatorUuid()) + QChar(' ');
     };
     const QString me = SqlQuoted(TSystemDataManager::GlobalOperatorUuid());
     TSystemObjectFilter* filter = Filters().AddFilter(QStringLiteral("General"));
@@ -127,7 +131,8 @@ void TSolicitudDeSistema::BeforeSave(bool& cancel) {
     TSystemObject::BeforeSave(cancel);
     auto* assignee = dynamic_cast<TLinkedObjectProperty*>(PropertyByName(QStringLiteral("ASIGNADO_A")));
     TBasicProperty* state = BasicProperty(QStringLiteral("ESTADO_SOLICITUD"));
-    if (assignee && state && !assignee->GetLinkedUuid().trimmed().isEmpty() && state->GetAsString() == QLatin1String("P"))
+    if (assignee && state && !assignee->GetLinkedUuid().trimmed().isEmpty() &&
+        state->GetAsString() == QLatin1String("P"))
         state->SetAsString(QStringLiteral("A"));
 }
 
@@ -139,8 +144,8 @@ void TSolicitudDeSistema::UpgradeData(int storedVersion) {
 int TSolicitudDeSistema::CountSystemsUsers() {
     TReadScope data(nullptr, 0);
     if (!data) return 0;
-    const qint64 count =
-        CountParameterized(*data, QStringLiteral("SELECT COUNT(DISTINCT U.UUID) ") + kSystemsUsersFrom, {kSystemsUserTask});
+    const qint64 count = CountParameterized(*data, QStringLiteral("SELECT COUNT(DISTINCT U.UUID) ") + kSystemsUsersFrom,
+                                            {kSystemsUserTask});
     return static_cast<int>(qMax<qint64>(count, 0));
 }
 

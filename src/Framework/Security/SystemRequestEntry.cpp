@@ -22,8 +22,8 @@ void TSolicitudDeSistemaNovedad::DeclareProperties(TSystemObject* owner) {
                           TValue(QStringLiteral("P")));
     AddLinkedObjectProperty(QStringLiteral("USUARIO"), TUsuarios::StaticClass());
     AddIntegerProperty(QStringLiteral("AVANCE"), 0);
-    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                          TValue(QStringLiteral("A")))
+    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                          {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
     AddIntegerProperty(QStringLiteral("ORDEN"));
 }

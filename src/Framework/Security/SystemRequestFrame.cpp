@@ -32,7 +32,8 @@ QWidget* CreateSolicitudDeSistemaFrame(TSystemObject*) {
     TFramePlacer second(top, 266, 8, 70);
     second.Add<TsoInteger>(QStringLiteral("edtNUMERO"), QStringLiteral("&Número: "), 220)->SetReadOnly(true);
     second.Add<TsoStringCode>(QStringLiteral("edtESTADO_SOLICITUD"), QStringLiteral("Estado:"), 240);
-    second.Add<TsoDouble>(QStringLiteral("edtAVANCE"), QStringLiteral("Avance:"), 180)->SetDisplayFormat(QStringLiteral(",0.00"));
+    second.Add<TsoDouble>(QStringLiteral("edtAVANCE"), QStringLiteral("Avance:"), 180)
+        ->SetDisplayFormat(QStringLiteral(",0.00"));
     TFramePlacer third(top, 514, 8, 100);
     third.Add<TsoDateTime>(QStringLiteral("edtFECHA_SOLICITUD"), QStringLiteral("Fecha Solicitud:"), 258);
     third.Add<TsoDateTime>(QStringLiteral("edtFECHA_ESTIMADA_FINALIZACION"), QStringLiteral("Fin Estimada:"), 258);

@@ -119,7 +119,8 @@ bool ReadInitialAdminPassword(QString& password, QString& problem) {
                   QString::fromLatin1(kAdminPasswordFileClause) + QStringLiteral(" del archivo de configuración).");
         return false;
     }
-    if (!ReadSecretFileLine(file, QStringLiteral("contraseña inicial del administrador"), password, problem)) return false;
+    if (!ReadSecretFileLine(file, QStringLiteral("contraseña inicial del administrador"), password, problem))
+        return false;
     if (password.isEmpty()) {
         problem = QStringLiteral("El archivo de contraseña inicial del administrador está vacío: ") + file;
         return false;
@@ -210,10 +211,12 @@ void TUsuarios::DeclareProperties(TSystemObject* owner) {
     AddBooleanProperty(QStringLiteral("HABILITADO"), TValue(true));
     TIntegerProperty* idle = AddIntegerProperty(QStringLiteral("ACCESO_SEG_INACTIVIDAD"), 0);
     idle->Visible = false;
-    idle->SetLabel(QStringLiteral("Despues de los segundos indicados se bloquea la aplicación. Si se establece en "
-                                  "cero se evita el autobloqueo."));
-    AddLinkedListProperty(QStringLiteral("PERFILES"), QStringLiteral("USUARIOS_PERFILES"), QStringLiteral("UUID_USUARIO"),
-                          QStringLiteral("UUID_PERFIL"), TPerfilesDeUsuarios::StaticClass())
+    idle->SetLabel(
+        QStringLiteral("Despues de los segundos indicados se bloquea la aplicación. Si se establece en "
+                       "cero se evita el autobloqueo."));
+    AddLinkedListProperty(QStringLiteral("PERFILES"), QStringLiteral("USUARIOS_PERFILES"),
+                          QStringLiteral("UUID_USUARIO"), QStringLiteral("UUID_PERFIL"),
+                          TPerfilesDeUsuarios::StaticClass())
         ->Visible = false;
     AddImageProperty(QStringLiteral("FOTO"));
     AddUnicityConstraint({QStringLiteral("NOMBRE")});
@@ -270,8 +273,10 @@ void WipeFreedUserSpace(TSystemData& data) {
     const qint64 rows = 200 + 4 * std::max<qint64>(users, 0);
     const QString prefix = QStringLiteral("~") + RandomFiller(6) + QChar('_');
     for (qint64 i = 0; i < rows; ++i)
-        if (RunParameterized(data, QStringLiteral("INSERT INTO USUARIOS (UUID, NOMBRE, PASSWORD) VALUES (:UUID, :NOMBRE, :PASSWORD)"),
-                             {prefix + QString::number(i), RandomFiller(50), RandomFiller(50)}) < 0)
+        if (RunParameterized(
+                data,
+                QStringLiteral("INSERT INTO USUARIOS (UUID, NOMBRE, PASSWORD) VALUES (:UUID, :NOMBRE, :PASSWORD)"),
+                {prefix + QString::number(i), RandomFiller(50), RandomFiller(50)}) < 0)
             break;
     RunParameterized(data, QStringLiteral("DELETE FROM USUARIOS WHERE UUID STARTING WITH :PREFIX"), {prefix});
     data.Commit();
@@ -303,14 +308,15 @@ void TUsuarios::ClassStartHook() {
             // the version holding the clear text): the hash, longer, would be written
             // elsewhere and leave the clear row readable in the file.
             const QString filler = RandomFiller(static_cast<int>(text.size()));
-            if (RunParameterized(*data, QStringLiteral("UPDATE USUARIOS SET PASSWORD=:FILL WHERE UUID=:UUID AND PASSWORD=:OLD"),
-                                 {filler, uuid, text}) > 0 &&
+            if (RunParameterized(
+                    *data, QStringLiteral("UPDATE USUARIOS SET PASSWORD=:FILL WHERE UUID=:UUID AND PASSWORD=:OLD"),
+                    {filler, uuid, text}) > 0 &&
                 data->Commit()) {
                 RunParameterized(*data, QStringLiteral("SELECT PASSWORD FROM USUARIOS WHERE UUID=:UUID"), {uuid});
                 data->Commit();
-                if (RunParameterized(*data,
-                                     QStringLiteral("UPDATE USUARIOS SET PASSWORD=:HASH WHERE UUID=:UUID AND PASSWORD=:FILL"),
-                                     {hash, uuid, filler}) > 0 &&
+                if (RunParameterized(
+                        *data, QStringLiteral("UPDATE USUARIOS SET PASSWORD=:HASH WHERE UUID=:UUID AND PASSWORD=:FILL"),
+                        {hash, uuid, filler}) > 0 &&
                     data->Commit())
                     ++converted;
                 else
@@ -335,9 +341,10 @@ void TUsuarios::ClassStartHook() {
         QString password, problem;
         if (ReadInitialAdminPassword(password, problem)) {
             try {
-                if (RunParameterized(*data,
-                                     QStringLiteral("UPDATE USUARIOS SET PASSWORD=:HASH WHERE UUID=:UUID AND PASSWORD IS NULL"),
-                                     {HashPassword(password), kAdminUser}) > 0)
+                if (RunParameterized(
+                        *data,
+                        QStringLiteral("UPDATE USUARIOS SET PASSWORD=:HASH WHERE UUID=:UUID AND PASSWORD IS NULL"),
+                        {HashPassword(password), kAdminUser}) > 0)
                     DebugLog(QStringLiteral("Se estableció la contraseña inicial del usuario ADMIN."), true);
             } catch (const std::exception& e) {
                 DebugLog(QString::fromUtf8(e.what()), true);

@@ -14,7 +14,7 @@ extern const QString kAdminProfile;  // "ADMINS"
 extern const QString kAdminsOnlyMessage;
 // The initial administrator password: the environment variable, else the file the
 // settings clause names.
-extern const char* const kAdminPasswordVariable;  // "TARVELO_ADMIN_PASSWORD"
+extern const char* const kAdminPasswordVariable;    // "TARVELO_ADMIN_PASSWORD"
 extern const char* const kAdminPasswordFileClause;  // "ADMINPASSWORDFILE"
 
 class TPerfilesDeUsuarios : public TSystemObject {

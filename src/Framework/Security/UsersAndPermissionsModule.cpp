@@ -45,7 +45,8 @@ QString FilterUuid(const TSystemObject& report, const QString& propertyName) {
         const TSystemObjectFilterParam* param = filter->GetParam(i);
         for (int n = 0; n < param->PropertyCount(); ++n) {
             const auto* link = dynamic_cast<const TLinkedObjectProperty*>(param->GetProperty(n));
-            if (link && link->Name.compare(propertyName, Qt::CaseInsensitive) == 0) return link->GetLinkedUuid().trimmed();
+            if (link && link->Name.compare(propertyName, Qt::CaseInsensitive) == 0)
+                return link->GetLinkedUuid().trimmed();
         }
     }
     return QString();
@@ -84,8 +85,8 @@ void TReporteDePermisosAsignados::DeclareProperties(TSystemObject* owner) {
         link->Visible = false;
         links.push_back(link);
     }
-    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                          TValue(QStringLiteral("A")))
+    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                          {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
     TSystemObjectFilter* filter = Filters().AddFilter(QStringLiteral("General"));
     const char* captions[] = {"&Persona:", "P&erfil:", "&Tarea:", "&Asignado Por:"};
@@ -103,18 +104,19 @@ int TReporteDePermisosAsignados::FillReport(IStringGrid& grid) {
     TSystemData& d = *data;
     const QString prefix = d.Manager().GetTablePrefix(0);
     const QString sql =
-        QStringLiteral("select distinct p.codigo as codigo, p.nombre as nombre, pu.nombre as perfil, t.nombre as tarea, "
-                       "up.ultimo_cambio_fecha as asignado_el, pa.nombre as asignado_por, 'A' as estado, null as uuid, "
-                       "p.uuid as par_persona, pu.uuid as par_perfil, t.uuid as par_tarea, "
-                       "pa.uuid as par_asignado_por from ") +
+        QStringLiteral(
+            "select distinct p.codigo as codigo, p.nombre as nombre, pu.nombre as perfil, t.nombre as tarea, "
+            "up.ultimo_cambio_fecha as asignado_el, pa.nombre as asignado_por, 'A' as estado, null as uuid, "
+            "p.uuid as par_persona, pu.uuid as par_perfil, t.uuid as par_tarea, "
+            "pa.uuid as par_asignado_por from ") +
         prefix + QStringLiteral("usuarios p ") + QStringLiteral("inner join ") + prefix +
         QStringLiteral("usuarios_perfiles up on (up.uuid_usuario=p.uuid and up.estado='A') ") +
         QStringLiteral("inner join ") + prefix +
         QStringLiteral("perfiles_de_usuarios pu on (up.uuid_perfil=pu.uuid and pu.estado='A' ") +
         Condition(QStringLiteral("pu.uuid"), FilterUuid(*this, QStringLiteral("PAR_PERFIL"))) + QStringLiteral(") ") +
         QStringLiteral("left join ") + prefix +
-        QStringLiteral("perfiles_tareas pt on (pt.uuid_perfil=pu.uuid and pt.estado='A') ") + QStringLiteral("left join ") +
-        prefix + QStringLiteral("tareas t on (pt.uuid_tarea=t.uuid and t.estado='A' ") +
+        QStringLiteral("perfiles_tareas pt on (pt.uuid_perfil=pu.uuid and pt.estado='A') ") +
+        QStringLiteral("left join ") + prefix + QStringLiteral("tareas t on (pt.uuid_tarea=t.uuid and t.estado='A' ") +
         Condition(QStringLiteral("t.uuid"), FilterUuid(*this, QStringLiteral("PAR_TAREA"))) + QStringLiteral(") ") +
         QStringLiteral("left join ") + prefix +
         QStringLiteral("sesiones_de_usuarios s on (up.ultimo_cambio_sesion=s.uuid) ") + QStringLiteral("left join ") +
@@ -150,8 +152,8 @@ void TExeVersion::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("FILEMD5"), 50);
     AddStringProperty(QStringLiteral("LINKEDTO"), 50);
     AddBooleanProperty(QStringLiteral("ONLY_SID"), TValue(false));
-    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                          TValue(QStringLiteral("A")))
+    AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                          {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
 }
 

@@ -68,7 +68,8 @@ QWidget* CreateTareasFrame(TSystemObject*) {
     frame->resize(420, 90);
     TFramePlacer placer(frame, 8, 8, 90);
     placer.Add<TsoString>(QStringLiteral("edtNOMBRE"), QStringLiteral("&Nombre:"), 400);
-    for (const auto& [name, caption] : {std::pair{"edtORDEN", "&Orden:"}, std::pair{"edtIDENTIFICADOR", "&Identificador:"}}) {
+    for (const auto& [name, caption] :
+         {std::pair{"edtORDEN", "&Orden:"}, std::pair{"edtIDENTIFICADOR", "&Identificador:"}}) {
         // whole numbers, as "0" shows them
         placer.Add<TsoInteger>(QString::fromLatin1(name), QString::fromUtf8(caption), 200)->SetEditMode(iemCalcEdit);
     }

@@ -16,10 +16,10 @@ namespace {
 
 // The standard colours of a colour combo.
 const std::pair<const char*, quint32> kStandardColors[] = {
-    {"Negro", 0x000000},   {"Marrón", 0x000080},  {"Verde", 0x008000},       {"Oliva", 0x008080},
+    {"Negro", 0x000000},       {"Marrón", 0x000080},  {"Verde", 0x008000},         {"Oliva", 0x008080},
     {"Azul marino", 0x800000}, {"Púrpura", 0x800080}, {"Verde azulado", 0x808000}, {"Gris", 0x808080},
-    {"Plateado", 0xC0C0C0}, {"Rojo", 0x0000FF},   {"Lima", 0x00FF00},        {"Amarillo", 0x00FFFF},
-    {"Azul", 0xFF0000},     {"Fucsia", 0xFF00FF}, {"Aguamarina", 0xFFFF00},  {"Blanco", 0xFFFFFF},
+    {"Plateado", 0xC0C0C0},    {"Rojo", 0x0000FF},    {"Lima", 0x00FF00},          {"Amarillo", 0x00FFFF},
+    {"Azul", 0xFF0000},        {"Fucsia", 0xFF00FF},  {"Aguamarina", 0xFFFF00},    {"Blanco", 0xFFFFFF},
 };
 
 QIcon Swatch(quint32 value) {
@@ -36,7 +36,8 @@ public:
         panel->installEventFilter(this);
     }
     static TColorPanelPainter* Of(QWidget* panel) {
-        auto* p = panel->findChild<TColorPanelPainter*>(QStringLiteral("tarveloPanelPainter"), Qt::FindDirectChildrenOnly);
+        auto* p =
+            panel->findChild<TColorPanelPainter*>(QStringLiteral("tarveloPanelPainter"), Qt::FindDirectChildrenOnly);
         return p ? p : new TColorPanelPainter(panel);
     }
     bool hatched = false;

@@ -327,7 +327,8 @@ bool TControlEvents::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
-            if (readOnly_ && class_ == TBoundClass::JvComboBox && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
+            if (readOnly_ && class_ == TBoundClass::JvComboBox && k->key() != Qt::Key_Tab &&
+                k->key() != Qt::Key_Backtab)
                 return true;
             if (OnKeyDown) {
                 int key = k->key();

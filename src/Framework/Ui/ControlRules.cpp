@@ -23,8 +23,8 @@ QString DecimalDisplayFormat(int decimalPlaces) {
 QString NumberEditingText(double value, int decimals, const TFormatSettings& settings) {
     if (!std::isfinite(value)) return QString();
     const double rounded = RoundToDecimalsHalfAway(value, qMax(0, decimals));
-    QString text = FormatFloat(decimals > 0 ? QStringLiteral("0.") + QString(decimals, QChar('#')) : QStringLiteral("0"),
-                               rounded, settings);
+    QString text = FormatFloat(
+        decimals > 0 ? QStringLiteral("0.") + QString(decimals, QChar('#')) : QStringLiteral("0"), rounded, settings);
     return text;
 }
 

@@ -47,8 +47,8 @@ bool TQtDialogs::ConfirmMessage(const QString& text, bool defaultNo) {
 
 void TQtDialogs::InfoMessage(const QString& text) {
     if (Beep) Beep();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Información"), MessageBoxText(text), QMessageBox::NoButton,
-                    DialogParent());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Información"), MessageBoxText(text),
+                    QMessageBox::NoButton, DialogParent());
     box.setDefaultButton(box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
     box.exec();
 }

@@ -31,8 +31,8 @@ QString LookUp(TSystemData& data, const QString& computer, const QString& role) 
                        "SELECT CRC.ASIGNADA, CRC.MODALIDAD, CRC.VISTA_PREVIA FROM CONFIGURACION_PRN_CMP CRC "
                        "INNER JOIN CONFIGURACION_PRN_EQP CPE ON (CRC.EQUIPO=CPE.UUID AND CPE.ESTADO='A' AND "
                        "CPE.COMPUTADORA_NOMBRE=") +
-                   SqlQuoted(computer) + QStringLiteral(") WHERE CRC.ESTADO='A' AND CRC.IMPRESORA=") +
-                   SqlQuoted(role) + QChar(' ');
+                   SqlQuoted(computer) + QStringLiteral(") WHERE CRC.ESTADO='A' AND CRC.IMPRESORA=") + SqlQuoted(role) +
+                   QChar(' ');
         })) {
         const TSystemDataSet& rows = data.GetDataSet(n);
         if (!rows.Eof()) assigned = rows.FieldAsString(0).trimmed();

@@ -33,8 +33,8 @@ bool UsesWindowRole(const QWidget* w) { return qobject_cast<const QCheckBox*>(w)
 // A child button keeps the platform's look whatever colour its editor gets.
 void KeepButtonPalette(QWidget* w) {
     QPalette pal = QApplication::palette();
-    for (auto role : {QPalette::Button, QPalette::ButtonText, QPalette::Window, QPalette::WindowText,
-                      QPalette::Base, QPalette::Text})
+    for (auto role : {QPalette::Button, QPalette::ButtonText, QPalette::Window, QPalette::WindowText, QPalette::Base,
+                      QPalette::Text})
         pal.setColor(role, QApplication::palette().color(role));
     w->setPalette(pal);
 }
@@ -184,10 +184,13 @@ namespace {
 class TNumberValidator : public QRegularExpressionValidator {
 public:
     TNumberValidator(TNumberEdit* edit, bool integer)
-        : QRegularExpressionValidator(QRegularExpression(NumberInputPattern(integer, TFormatSettings::Current())), edit) {}
+        : QRegularExpressionValidator(QRegularExpression(NumberInputPattern(integer, TFormatSettings::Current())),
+                                      edit) {}
     // Digits past the integer places are not dropped as typed: the whole text stays and
     // reads as no value, so the field refuses it rather than keep a cut number.
-    State validate(QString& input, int& pos) const override { return QRegularExpressionValidator::validate(input, pos); }
+    State validate(QString& input, int& pos) const override {
+        return QRegularExpressionValidator::validate(input, pos);
+    }
 };
 
 class TSpinArrows : public QWidget {
@@ -264,9 +267,10 @@ void TNumberEdit::ShowText() {
     // a text that cannot be read stays as typed, for the operator to correct
     if (unreadable_) return;
     QString t;
-    if (!blank_) t = hasFocus() ? (integer_ || RoundValue ? NumberEditingText(Value(), decimals_, TFormatSettings::Current())
-                                                          : TCalculatorPopup::ResultText(Value(), decimals_))
-                                : FormattedText();
+    if (!blank_)
+        t = hasFocus() ? (integer_ || RoundValue ? NumberEditingText(Value(), decimals_, TFormatSettings::Current())
+                                                 : TCalculatorPopup::ResultText(Value(), decimals_))
+                       : FormattedText();
     if (t != text()) setText(t);
 }
 
@@ -322,7 +326,8 @@ void TNumberEdit::Step(int steps) {
 
 void TNumberEdit::TranslateKey(const QKeyEvent* e, QString& text) {
     // The keypad's decimal key types the regional decimal separator.
-    if (!integer_ && (e->modifiers() & Qt::KeypadModifier) && (text == QLatin1String(".") || text == QLatin1String(",")))
+    if (!integer_ && (e->modifiers() & Qt::KeypadModifier) &&
+        (text == QLatin1String(".") || text == QLatin1String(",")))
         text = QString(TFormatSettings::Current().decimalSeparator);
 }
 
@@ -386,10 +391,14 @@ TCalculatorPopup::TCalculatorPopup(double value, int decimals, QWidget* parent)
     display_->setMinimumHeight(22);
     layout->addWidget(display_, 0, 0, 1, 4);
     const QString dec(TFormatSettings::Current().decimalSeparator);
-    const QStringList keys = {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("/"),
-                              QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("*"),
-                              QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("-"),
-                              QStringLiteral("0"), dec,                 QStringLiteral("="), QStringLiteral("+"),
+    const QStringList keys = {QStringLiteral("7"), QStringLiteral("8"),
+                              QStringLiteral("9"), QStringLiteral("/"),
+                              QStringLiteral("4"), QStringLiteral("5"),
+                              QStringLiteral("6"), QStringLiteral("*"),
+                              QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3"), QStringLiteral("-"),
+                              QStringLiteral("0"), dec,
+                              QStringLiteral("="), QStringLiteral("+"),
                               QStringLiteral("C"), QStringLiteral("Aceptar")};
     for (int i = 0; i < keys.size(); ++i) {
         auto* b = new QPushButton(keys[i], this);
@@ -614,8 +623,8 @@ TTimePicker::TTimePicker(QWidget* parent) : THooked<QTimeEdit>(parent) {
 void TTimePicker::SetFormat(const QString& format) {
     // the format written again on every change would put the caret back at the hours
     const bool blank = format == QLatin1String("''");
-    if (format == format_ && (blank ? !specialValueText().isEmpty()
-                                    : specialValueText().isEmpty() && displayFormat() == format))
+    if (format == format_ &&
+        (blank ? !specialValueText().isEmpty() : specialValueText().isEmpty() && displayFormat() == format))
         return;
     format_ = format;
     if (format == QLatin1String("''")) {

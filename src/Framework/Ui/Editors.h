@@ -49,7 +49,10 @@ protected:
     // The editor's own reading of a key's character, before the control sees it.
     virtual void TranslateKey(const QKeyEvent* e, QString& text) { (void)e, (void)text; }
     // The editor's own keys, after the control; true when the editor used the key.
-    virtual bool HandleOwnKey(QKeyEvent* e, const QString& text) { (void)e, (void)text; return false; }
+    virtual bool HandleOwnKey(QKeyEvent* e, const QString& text) {
+        (void)e, (void)text;
+        return false;
+    }
 
     void keyPressEvent(QKeyEvent* e) override {
         QString text = e->text();

@@ -98,39 +98,31 @@ TFilterMetrics BrowseFilterMetrics(bool tablet) {
 }
 
 QString MonthName(int month) {
-    static const char* const names[] = {"Enero", "Febrero", "Marzo",     "Abril",   "Mayo",      "Junio",
+    static const char* const names[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
                                         "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
 }
 
 TFilterFieldKind FilterFieldKind(const TSystemProperty& value, int firstOperator, const TFilterFieldOptions& options) {
     switch (value.Kind) {
-        case pkInteger:
-            return TFilterFieldKind::Integer;
+        case pkInteger: return TFilterFieldKind::Integer;
         case pkString:
-        case pkMemo:
-            return TFilterFieldKind::Text;
+        case pkMemo: return TFilterFieldKind::Text;
         case pkDouble:
-        case pkAutoIncremental:
-            return TFilterFieldKind::Decimal;
-        case pkBoolean:
-            return TFilterFieldKind::Boolean;
+        case pkAutoIncremental: return TFilterFieldKind::Decimal;
+        case pkBoolean: return TFilterFieldKind::Boolean;
         case pkDate:
         case pkDateTime:
             if (options.monthAndDays && firstOperator == foWithinMonth) return TFilterFieldKind::MonthYear;
             if (options.monthAndDays && (firstOperator == foWithinLastDays || firstOperator == foSinceDaysAgo))
                 return TFilterFieldKind::Days;
             return TFilterFieldKind::Date;
-        case pkStringCode:
-            return TFilterFieldKind::Code;
-        case pkLinkedObject:
-            return TFilterFieldKind::Linked;
+        case pkStringCode: return TFilterFieldKind::Code;
+        case pkLinkedObject: return TFilterFieldKind::Linked;
         case pkCalculated:
             return LinkOf(const_cast<TSystemProperty*>(&value)) ? TFilterFieldKind::Linked : TFilterFieldKind::None;
-        case pkColor:
-            return options.colour ? TFilterFieldKind::Colour : TFilterFieldKind::None;
-        default:
-            return TFilterFieldKind::None;
+        case pkColor: return options.colour ? TFilterFieldKind::Colour : TFilterFieldKind::None;
+        default: return TFilterFieldKind::None;
     }
 }
 
@@ -139,8 +131,9 @@ TSystemProperty* FilterFieldProperty(const QWidget* field) {
 }
 
 TFilterFieldKind FilterFieldKindOf(const QWidget* field) {
-    return field && field->property(kKindKey).isValid() ? static_cast<TFilterFieldKind>(field->property(kKindKey).toInt())
-                                                        : TFilterFieldKind::None;
+    return field && field->property(kKindKey).isValid()
+               ? static_cast<TFilterFieldKind>(field->property(kKindKey).toInt())
+               : TFilterFieldKind::None;
 }
 
 QComboBox* MonthList(QWidget* field) { return field ? field->findChild<QComboBox*>(QStringLiteral("month")) : nullptr; }
@@ -160,8 +153,7 @@ QWidget* CreateFilterField(TSystemProperty& value, int firstOperator, QWidget* p
     TBasicProperty* basic = BasicOf(&value);
     QWidget* field = nullptr;
     switch (kind) {
-        case TFilterFieldKind::None:
-            return nullptr;
+        case TFilterFieldKind::None: return nullptr;
         case TFilterFieldKind::Integer:
         case TFilterFieldKind::Days: {
             auto* c = new TsoInteger(parent);
@@ -415,8 +407,8 @@ int BuildFilterLines(TSystemObjectFilters& filters, TSystemObjectFilter& filter,
         for (int k = 0; k < param->PropertyCount(); ++k) {
             TSystemProperty* value = param->GetProperty(k);
             const int left = k * slot;
-            QWidget* field = value ? CreateFilterField(*value, param->GetOperator(0), panel, metrics, options, onEnter)
-                                   : nullptr;
+            QWidget* field =
+                value ? CreateFilterField(*value, param->GetOperator(0), panel, metrics, options, onEnter) : nullptr;
             if (field) {
                 field->move(left + metrics.captionWidth, top - 2);
                 field->setVisible(placed);

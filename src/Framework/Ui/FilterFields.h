@@ -56,9 +56,8 @@ TFilterFieldKind FilterFieldKind(const TSystemProperty& value, int firstOperator
 
 // The field of a value (nullptr for a kind without one), showing the value and writing
 // changes back. `onEnter` runs when Enter is pressed in it (the key is swallowed).
-QWidget* CreateFilterField(TSystemProperty& value, int firstOperator, QWidget* parent,
-                           const TFilterMetrics& metrics, const TFilterFieldOptions& options,
-                           std::function<void()> onEnter);
+QWidget* CreateFilterField(TSystemProperty& value, int firstOperator, QWidget* parent, const TFilterMetrics& metrics,
+                           const TFilterFieldOptions& options, std::function<void()> onEnter);
 // The value property a field writes into.
 TSystemProperty* FilterFieldProperty(const QWidget* field);
 TFilterFieldKind FilterFieldKindOf(const QWidget* field);

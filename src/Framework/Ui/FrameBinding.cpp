@@ -158,7 +158,8 @@ void SetUpSpin(const TBindingContext& c, int decimals) {
     auto& s = As<QAbstractSpinBox>(c);
     s.setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     c.Quietly([&] {
-        if (auto* i = qobject_cast<QSpinBox*>(&s)) i->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (auto* i = qobject_cast<QSpinBox*>(&s))
+            i->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         if (auto* d = qobject_cast<QDoubleSpinBox*>(&s)) {
             d->setDecimals(decimals);
             d->setRange(-1e15, 1e15);
@@ -392,10 +393,12 @@ void HookSoInteger(const TBindingContext& c) {
 }
 void HookEditWholeNumber(const TBindingContext& c) { OnPlainChange(c, WriteWholeNumber); }
 void HookSpinOfInteger(const TBindingContext& c) {
-    OnPlainChange(c, [](QWidget* w, TBasicProperty* b) { b->SetAsInteger(static_cast<qint64>(std::trunc(SpinValue(w)))); });
+    OnPlainChange(
+        c, [](QWidget* w, TBasicProperty* b) { b->SetAsInteger(static_cast<qint64>(std::trunc(SpinValue(w)))); });
 }
 void HookCalcOfInteger(const TBindingContext& c) {
-    OnPlainChange(c, [](QWidget* w, TBasicProperty* b) { b->SetAsInteger(static_cast<qint64>(std::trunc(CalcValue(w)))); });
+    OnPlainChange(
+        c, [](QWidget* w, TBasicProperty* b) { b->SetAsInteger(static_cast<qint64>(std::trunc(CalcValue(w)))); });
 }
 void HookSoString(const TBindingContext& c) {
     OnSoChange<TsoString>(c, [](TsoString* s, TBasicProperty* b) { WriteText(s->Text(), b); });
@@ -491,7 +494,9 @@ void HookEditOfDateTime(const TBindingContext& c) {
     });
 }
 void HookMemo(const TBindingContext& c) {
-    OnPlainChange(c, [](QWidget* w, TBasicProperty* b) { WriteText(MemoStored(static_cast<QPlainTextEdit*>(w)->toPlainText()), b); });
+    OnPlainChange(c, [](QWidget* w, TBasicProperty* b) {
+        WriteText(MemoStored(static_cast<QPlainTextEdit*>(w)->toPlainText()), b);
+    });
 }
 void HookRichEdit(const TBindingContext& c) {
     OnPlainChange(c, [](QWidget* w, TBasicProperty* b) {
@@ -537,7 +542,8 @@ void HookMaskOfTime(const TBindingContext& c) {
     });
 }
 void HookPickerOfTime(const TBindingContext& c) {
-    OnPlainChange(c, [](QWidget* w, TBasicProperty* b) { b->SetAsDateTime(FromQTime(static_cast<QDateTimeEdit*>(w)->time())); });
+    OnPlainChange(
+        c, [](QWidget* w, TBasicProperty* b) { b->SetAsDateTime(FromQTime(static_cast<QDateTimeEdit*>(w)->time())); });
 }
 void HookDateTimePickerOfDate(const TBindingContext& c) {
     OnPlainChange(c, [](QWidget* w, TBasicProperty* b) { b->SetAsDateTime(PickerDate(w)); });
@@ -713,9 +719,7 @@ void BindControl(TSystemObject& object, TSystemProperty& p, QObject* control) {
     AttachTag(*w, p);
     switch (p.Kind) {
         case pkLinkedObject:
-        case pkLinkedObjectBag:
-            BindLinkedControl(object, p, *w, cls);
-            break;
+        case pkLinkedObjectBag: BindLinkedControl(object, p, *w, cls); break;
         case pkLinkedList:
         case pkEmbededList:
             if (auto* list = qobject_cast<TjvObjectList*>(w); list && dynamic_cast<TBasicListProperty*>(&p))

@@ -200,9 +200,9 @@ void TGridConfig::Delete(const QString& group, TSystemData* data) {
     TDataScope d(data);
     if (!d) return;
     const int n = d->DataSetCount();
-    d->ExecDts(n, QStringLiteral("DELETE FROM ") + d->GetTablePrefix() + QStringLiteral("CONFIGURACION WHERE PROPIETARIO=") +
-                      SqlQuoted(CurrentOwner()) + QStringLiteral(" AND GRUPO=") +
-                      SqlQuoted(group.left(kConfigGroupLength)));
+    d->ExecDts(n, QStringLiteral("DELETE FROM ") + d->GetTablePrefix() +
+                      QStringLiteral("CONFIGURACION WHERE PROPIETARIO=") + SqlQuoted(CurrentOwner()) +
+                      QStringLiteral(" AND GRUPO=") + SqlQuoted(group.left(kConfigGroupLength)));
     d->CloseDataSet(n);
     d->Commit();
 }

@@ -19,12 +19,12 @@ public:
     TGridConfig* Owner() const { return owner_; }
 
     QString PropertyName;
-    QString Caption;  // not stored: the owning window sets it each time
+    QString Caption;    // not stored: the owning window sets it each time
     int Alignment = 0;  // 0 left, 1 right, 2 centre
     bool Visible = false;
     int Width = 0;
-    int SortPosition = 0;  // -1 none; 0, 1, 2
-    int Direction = 0;     // 0 ascending, 1 descending
+    int SortPosition = 0;   // -1 none; 0, 1, 2
+    int Direction = 0;      // 0 ascending, 1 descending
     bool Excluded = false;  // never shown nor listed; not stored
 
     // Visible and not excluded; with no such entry in the whole configuration, every

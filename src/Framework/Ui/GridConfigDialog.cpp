@@ -104,8 +104,7 @@ TGridConfig::TChoice TfrmGridConfig::Choice() const {
         choice.listed.emplace_back(listed_[item->data(kEntryRole).toInt()], item->checkState() == Qt::Checked);
     }
     for (int p = 0; p < 3; ++p) {
-        if (criteria_[p]->currentIndex() > 0)
-            choice.criteria[p] = listed_[criteria_[p]->currentData().toInt()];
+        if (criteria_[p]->currentIndex() > 0) choice.criteria[p] = listed_[criteria_[p]->currentData().toInt()];
         choice.descending[p] = descending_[p]->isChecked();
     }
     return choice;

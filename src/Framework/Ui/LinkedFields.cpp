@@ -19,7 +19,9 @@ namespace {
 
 
 TLinkedObjectProperty* LinkOf(QObject* control) { return dynamic_cast<TLinkedObjectProperty*>(ControlTag(control)); }
-TLinkedObjectBagProperty* BagOf(QObject* control) { return dynamic_cast<TLinkedObjectBagProperty*>(ControlTag(control)); }
+TLinkedObjectBagProperty* BagOf(QObject* control) {
+    return dynamic_cast<TLinkedObjectBagProperty*>(ControlTag(control));
+}
 
 bool InViewMode(const TSystemProperty& p) { return p.Owner() && p.Owner()->WindowMode == wmView; }
 
@@ -100,7 +102,9 @@ int OpenItemWindow(const TSystemObjectClass& cls, TItemWindowKind kind, const QS
     TSystemObjectPtr object = SystemObjectFactory().CreateObject(cls, nullptr, uuid);
     int result = 0;
     RunGuarded([&] {
-        object->WindowMode = kind == TItemWindowKind::Create ? wmNew : kind == TItemWindowKind::Update ? wmEdit : wmView;
+        object->WindowMode = kind == TItemWindowKind::Create   ? wmNew
+                             : kind == TItemWindowKind::Update ? wmEdit
+                                                               : wmView;
         TItemWindowRequest request;
         request.kind = kind;
         request.object = object.get();
@@ -506,7 +510,8 @@ void LinkedCreate(QObject* control) {
 
 void LinkedEdit(QObject* control) {
     TLinkedObjectProperty* link = LinkOf(control);
-    if (!link || InViewMode(*link) || !link->CanUpdate || !link->TargetClass || IsBlankUuid(link->GetLinkedUuid())) return;
+    if (!link || InViewMode(*link) || !link->CanUpdate || !link->TargetClass || IsBlankUuid(link->GetLinkedUuid()))
+        return;
     OpenItemWindow(
         *link->TargetClass, TItemWindowKind::Update, link->GetLinkedUuid(),
         [link](TSystemObject& edited) {

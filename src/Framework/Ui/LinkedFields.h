@@ -30,14 +30,14 @@ void RefreshLinkedControl(TSystemProperty& property, QWidget& control, TBoundCla
 QString LinkedLookupCondition(TLinkedObjectProperty& property, TSystemObject& referred);
 
 // The handlers of a reference's control (each takes the control; the property is its tag).
-void LinkedRemember(QObject* control);            // OnEnter: the text becomes the last text
-void LinkedPick(QObject* control);                // OnChange: a candidate's text sets the reference
-void LinkedResolve(QObject* control);             // OnExit: the typed text becomes a reference
-void LinkedResolveBySearch(QObject* control);     // OnExit of a text control: quick search, lookup
-void LinkedSearch(QObject* control);              // the button, F4
-void LinkedCreate(QObject* control);              // F3
-void LinkedEdit(QObject* control);                // F2
-void LinkedView(QObject* control);                // F7
+void LinkedRemember(QObject* control);         // OnEnter: the text becomes the last text
+void LinkedPick(QObject* control);             // OnChange: a candidate's text sets the reference
+void LinkedResolve(QObject* control);          // OnExit: the typed text becomes a reference
+void LinkedResolveBySearch(QObject* control);  // OnExit of a text control: quick search, lookup
+void LinkedSearch(QObject* control);           // the button, F4
+void LinkedCreate(QObject* control);           // F3
+void LinkedEdit(QObject* control);             // F2
+void LinkedView(QObject* control);             // F7
 // F4, F3, F2 and F7 without Shift, Ctrl or Alt; the key is consumed (set to 0).
 void LinkedFunctionKey(QObject* control, int& key, Qt::KeyboardModifiers modifiers);
 

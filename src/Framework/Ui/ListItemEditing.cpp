@@ -64,8 +64,11 @@ TSystemObjectPtr CopyOfItem(TBasicListProperty& list, TSystemObject& item) {
     TSystemObjectPtr copy = SystemObjectFactory().CreateObject(item.GetClass(), list.Owner());
     copy->AssignFrom(item, false, true);
     copy->AcceptChanges();
-    DebugLog(QStringLiteral("Editando...") + item.ClassName() + QChar(' ') + item.Uuid + QChar(' ') + Identity(&item), true);
-    DebugLog(QStringLiteral("Clon...") + copy->ClassName() + QChar(' ') + copy->Uuid + QChar(' ') + Identity(copy.get()), true);
+    DebugLog(QStringLiteral("Editando...") + item.ClassName() + QChar(' ') + item.Uuid + QChar(' ') + Identity(&item),
+             true);
+    DebugLog(
+        QStringLiteral("Clon...") + copy->ClassName() + QChar(' ') + copy->Uuid + QChar(' ') + Identity(copy.get()),
+        true);
     return copy;
 }
 
@@ -143,7 +146,9 @@ void DrawListCell(TBasicListProperty* list, QObject* sender, int col, int row, c
         return;
     }
     const TAlignment a = list->GetCellAlignment(col);
-    const Qt::Alignment align = (a == TAlignment::Right ? Qt::AlignRight : a == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
+    const Qt::Alignment align = (a == TAlignment::Right    ? Qt::AlignRight
+                                 : a == TAlignment::Center ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft) |
                                 Qt::AlignVCenter;
     painter->setPen(state & gdSelected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
     painter->drawText(rect.adjusted(2, 0, -2, 0), align, text);
@@ -301,9 +306,8 @@ void BindListControl(TSystemObject& owner, TBasicListProperty& list, TjvObjectLi
         SetUpListGrid(list, control);
         TBasicListProperty* l = &list;
         if (!linked)
-            control.SetOnDrawCell([l](QObject* sender, int col, int row, const QRect& rect, int state, QPainter* painter) {
-                DrawListCell(l, sender, col, row, rect, state, painter);
-            });
+            control.SetOnDrawCell([l](QObject* sender, int col, int row, const QRect& rect, int state,
+                                      QPainter* painter) { DrawListCell(l, sender, col, row, rect, state, painter); });
         control.SetOnGetCellAlignment([l](QObject*, int col, int row, int, Qt::Alignment& alignment) {
             if (row == 0) return;
             const TAlignment a = l->GetCellAlignment(col);
@@ -485,8 +489,8 @@ void DeleteEmbededListItem(QObject* sender) {
     if (item) {
         bool deny = false, silent = false;
         item->CanDeleteObject(deny, silent);
-        if (!deny && ConfirmMessage(QStringLiteral("¿Está seguro de querer eliminar este item (") + item->GetDisplayText() +
-                                        QStringLiteral(") de la lista?"),
+        if (!deny && ConfirmMessage(QStringLiteral("¿Está seguro de querer eliminar este item (") +
+                                        item->GetDisplayText() + QStringLiteral(") de la lista?"),
                                     true)) {
             if (list->OnItemDeleted) list->OnItemDeleted(list, item);
             list->RemoveByUuid(item->Uuid);

@@ -34,8 +34,8 @@ std::array<int, kObjectListButtonCount> ObjectListButtonLefts(TjvObjectListStyle
     std::array<int, kObjectListButtonCount> lefts;
     lefts.fill(-1);
     int left = 5;
-    for (TObjectListButton b : {olbAdd, olbEdit, olbView, olbDelete, olbCheckAll, olbUncheckAll, olbInvert, olbExport,
-                                olbPrint}) {
+    for (TObjectListButton b :
+         {olbAdd, olbEdit, olbView, olbDelete, olbCheckAll, olbUncheckAll, olbInvert, olbExport, olbPrint}) {
         if (!ObjectListButtonVisible(style, b)) continue;
         lefts[b] = left;
         left += ObjectListButtonWidth(b) + 1;
@@ -444,8 +444,8 @@ void TjvObjectList::MakeCheckList() {
 void TjvObjectList::ShowButtonsOfStyle() {
     for (int i = 0; i < kObjectListButtonCount; ++i) {
         const auto b = TObjectListButton(i);
-        const bool visible = b == olbMoveUp || b == olbMoveDown ? style_ != osLinkedMultiselect
-                                                                 : ObjectListButtonVisible(style_, b);
+        const bool visible =
+            b == olbMoveUp || b == olbMoveDown ? style_ != osLinkedMultiselect : ObjectListButtonVisible(style_, b);
         buttons_[i]->setVisible(visible);
     }
 }

@@ -65,8 +65,10 @@ using TjvObjectListSelectionChange = std::function<void(QObject* sender, const Q
 using TjvObjectListSelectObject = std::function<void(QObject* sender, int aRow)>;
 using TDrawCellEvent =
     std::function<void(QObject* sender, int col, int row, const QRect& rect, int state, QPainter* painter)>;
-using TGetCellAlignmentEvent = std::function<void(QObject* grid, int col, int row, int state, Qt::Alignment& alignment)>;
-using TDrawItemEvent = std::function<void(QObject* control, int index, const QRect& rect, int state, QPainter* painter)>;
+using TGetCellAlignmentEvent =
+    std::function<void(QObject* grid, int col, int row, int state, Qt::Alignment& alignment)>;
+using TDrawItemEvent =
+    std::function<void(QObject* control, int index, const QRect& rect, int state, QPainter* painter)>;
 
 // A string grid whose row 0 is the fixed header row. Cells of columns past the last
 // one are kept without being shown (the row's UUID lives there).
@@ -171,7 +173,7 @@ public:
     int ColCount() const override;
     QString Cell(int column, int row) const override;
     void SetCell(int column, int row, const QString& text) override;
-    int ColumnWidth(int column) const override;  // -1 for a hidden column
+    int ColumnWidth(int column) const override;           // -1 for a hidden column
     void SetColumnWidth(int column, int width) override;  // a negative width hides it
     int TextWidth(const QString& text) const override;
     int CurrentRow() const override;

@@ -46,8 +46,8 @@ TfrmReport* FindReportWindow(const TSystemObjectClass& cls) {
 TfrmReport::TfrmReport(QWidget* parent) : TfrmPrintPreview(parent) {
     OpenReportWindows().insert(this);
     setObjectName(QStringLiteral("frmReport"));
-    btFiltros = AddCommand(QStringLiteral("Filtros"), QStringLiteral("Mostrar panel de Filtros"), QStringLiteral("VIEW"),
-                           QStringLiteral("btFiltros"));
+    btFiltros = AddCommand(QStringLiteral("Filtros"), QStringLiteral("Mostrar panel de Filtros"),
+                           QStringLiteral("VIEW"), QStringLiteral("btFiltros"));
     btFiltros->setCheckable(true);
     btFiltrar = AddCommand(QStringLiteral("Filtrar"), QStringLiteral("Filtrar Información (F6)"),
                            QStringLiteral("SAVE"), QStringLiteral("btFiltrar"));
@@ -63,8 +63,8 @@ TfrmReport::TfrmReport(QWidget* parent) : TfrmPrintPreview(parent) {
     DefaultToolbar->insertAction(after, btRefrescar);
 
     QMenu* edit = Menu->findChild<QMenu*>();
-    mnuExportar = AddCommand(QStringLiteral("Exportar"), QStringLiteral("Exportar"), QStringLiteral("JVOBJECTLISTEXPORT"),
-                             QStringLiteral("mnuExportar"));
+    mnuExportar = AddCommand(QStringLiteral("Exportar"), QStringLiteral("Exportar"),
+                             QStringLiteral("JVOBJECTLISTEXPORT"), QStringLiteral("mnuExportar"));
     mnuFiltros = AddCommand(QStringLiteral("Mostrar Panel Filtros"), QStringLiteral("Mostrar panel de Filtros"),
                             QStringLiteral("VIEW"), QStringLiteral("mnuFiltros"));
     mnuFiltros->setCheckable(true);
@@ -96,7 +96,8 @@ TfrmReport::TfrmReport(QWidget* parent) : TfrmPrintPreview(parent) {
     auto guarded = [this](void (TfrmReport::*handler)()) {
         return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
     };
-    for (QAction* a : {btFiltrar, mnuFiltrar}) connect(a, &QAction::triggered, this, guarded(&TfrmReport::mnuFiltrarClick));
+    for (QAction* a : {btFiltrar, mnuFiltrar})
+        connect(a, &QAction::triggered, this, guarded(&TfrmReport::mnuFiltrarClick));
     connect(btFiltros, &QAction::triggered, this, guarded(&TfrmReport::mnuFiltrosClick));
     connect(mnuFiltros, &QAction::triggered, this, [this] {
         // the menu item toggled itself: the handler reads the state it had

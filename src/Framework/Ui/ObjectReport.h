@@ -25,7 +25,7 @@ public:
     TSystemObject* ReportObject() const { return object_.get(); }
     const TSystemObjectClass* RequestedClass() const { return requested_; }
 
-    void mnuFiltrarClick();   // F6
+    void mnuFiltrarClick();  // F6
     void mnuFiltrosClick();
     void btExportPreviewClick() override;  // the report window's own export
     void cmbFiltroActivoChange();

@@ -39,7 +39,8 @@ namespace tarvelo {
 
 const QString kCloseUnsavedQuestion = QStringLiteral(
     "Ha ingresado información que no ha guardado. Desea cerrar la ventana descartando la información ingresada?");
-const QString kInvalidContextualSender = QStringLiteral("Se está invocando la ejecución de una acción contextual inválida.");
+const QString kInvalidContextualSender =
+    QStringLiteral("Se está invocando la ejecución de una acción contextual inválida.");
 const QString kSaveErrorText = QStringLiteral("Ocurrió en error durante la grabación.");
 
 namespace {
@@ -73,7 +74,8 @@ void FitFrameToRoom(QScrollArea* scroll, QWidget* panel, QWidget* frame, const T
 // after its own resize event), so the frame follows the room itself.
 class TFrameRoomWatch : public QObject {
 public:
-    TFrameRoomWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
+    TFrameRoomWatch(QWidget* watched, std::function<void()> onResize)
+        : QObject(watched), onResize_(std::move(onResize)) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -138,9 +140,9 @@ QIcon CommandIcon(const QString& glyph) { return ActionPictures(glyph, QString()
 
 QString RecoverySnapshotFile(TItemWindowKind kind) {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(QStringLiteral("Tarvelo/Brisol/") +
-                               (kind == TItemWindowKind::Create ? QStringLiteral("BrisolNew.tmp")
-                                                                : QStringLiteral("BrisolUpd.tmp")));
+    return QDir(base).filePath(QStringLiteral("Tarvelo/Brisol/") + (kind == TItemWindowKind::Create
+                                                                        ? QStringLiteral("BrisolNew.tmp")
+                                                                        : QStringLiteral("BrisolUpd.tmp")));
 }
 
 const TSystemObjectClass& ReplacementClass(const TSystemObjectClass& cls, TItemWindowKind kind) {
@@ -272,7 +274,7 @@ bool TfrmObjectWindow::LargeToolbars() const { return toolbarStyle_ == 2 || tool
 void TfrmObjectWindow::ApplyToolbarStyle(QToolBar* bar) {
     // styles 2 and 3: the 32-pixel pictures, with captions only in 3; any other the 16-pixel bars
     const bool large = LargeToolbars();
-    const Qt::ToolButtonStyle buttons = !large             ? Qt::ToolButtonTextBesideIcon
+    const Qt::ToolButtonStyle buttons = !large               ? Qt::ToolButtonTextBesideIcon
                                         : toolbarStyle_ == 3 ? Qt::ToolButtonTextUnderIcon
                                                              : Qt::ToolButtonIconOnly;
     const QSize icons = large ? QSize(32, 32) : QSize(16, 16);
@@ -303,8 +305,10 @@ TfrmObjectWindow::~TfrmObjectWindow() {
     OpenWindows().erase(this);
     Requests().erase(this);
     if (object_ && object_->OnControlEnter) object_->OnControlEnter = nullptr;
-    if (ownsObject_) FreeObject();
-    else DetachFrame();
+    if (ownsObject_)
+        FreeObject();
+    else
+        DetachFrame();
 }
 
 void TfrmObjectWindow::SetObject(TSystemObject* object, bool owned) {
@@ -397,7 +401,8 @@ void TfrmObjectWindow::BuildContextualToolbar() {
         button->setToolTip(action->Caption);
         button->setProperty("Tag", i);
         ContextualToolBar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, button] { RunGuarded([&] { ContextualButtonClick(button); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { RunGuarded([&] { ContextualButtonClick(button); }); });
         ++buttons;
     }
     ApplyToolbarStyle(ContextualToolBar);
@@ -439,7 +444,8 @@ void TfrmObjectWindow::ShowControlStatus(QObject* control) {
     QPalette palette = pnlStatus->palette();
     const bool failed = property && !property->ErrorMessage().isEmpty();
     palette.setColor(QPalette::Window, failed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Button));
-    palette.setColor(QPalette::WindowText, failed ? QColor(Qt::white) : QApplication::palette().color(QPalette::ButtonText));
+    palette.setColor(QPalette::WindowText,
+                     failed ? QColor(Qt::white) : QApplication::palette().color(QPalette::ButtonText));
     pnlStatus->setPalette(palette);
     if (property) pnlStatus->setText(property->GetLabelText());
 }
@@ -514,7 +520,8 @@ void TfrmObjectWindow::Save(bool massLoadAllowed) {
                     } else {
                         closingAfterSave_ = true;
                         // closes once the command has returned
-                        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            this, [this] { close(); }, Qt::QueuedConnection);
                     }
                 }
             }
@@ -535,7 +542,8 @@ void TfrmObjectWindow::closeEvent(QCloseEvent* event) {
     if (askOnClose_ && kind_ != TItemWindowKind::View) {
         ActivateForm(this);
         bool answer = true;
-        if (object_ && object_->IsModified() && (!modal_ || !accepted_)) answer = ConfirmMessage(kCloseUnsavedQuestion, true);
+        if (object_ && object_->IsModified() && (!modal_ || !accepted_))
+            answer = ConfirmMessage(kCloseUnsavedQuestion, true);
         lastCloseAnswer_ = answer;
         ActivateForm(this);
         if (!answer) {

@@ -83,8 +83,8 @@ public:
     // ---- controls
     QToolBar* DefaultToolbar = nullptr;
     QToolBar* ContextualToolBar = nullptr;
-    QAction* SaveAction = nullptr;    // "Guardar" (create, update)
-    QAction* CancelAction = nullptr;  // "Descartar", or "Cerrar" in the view window
+    QAction* SaveAction = nullptr;          // "Guardar" (create, update)
+    QAction* CancelAction = nullptr;        // "Descartar", or "Cerrar" in the view window
     QToolButton* MassLoadButton = nullptr;  // create window only
     QAction* MassLoadMenuItem = nullptr;
     QWidget* pnlFrame = nullptr;  // holds the edit frame

@@ -167,12 +167,14 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* parent) : TfrmBase(parent) {
     auto guarded = [this](void (TfrmPrintPreview::*handler)()) {
         return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
     };
-    for (QAction* a : {btPrint, mnuPrint}) connect(a, &QAction::triggered, this, guarded(&TfrmPrintPreview::btPrintClick));
+    for (QAction* a : {btPrint, mnuPrint})
+        connect(a, &QAction::triggered, this, guarded(&TfrmPrintPreview::btPrintClick));
     for (QAction* a : {btConfigPrinter, mnuConfigPrinter})
         connect(a, &QAction::triggered, this, guarded(&TfrmPrintPreview::btConfigPrinterClick));
     for (QAction* a : {btFind, mnuFind}) connect(a, &QAction::triggered, this, guarded(&TfrmPrintPreview::btFindClick));
     connect(btExport, &QAction::triggered, this, [this] { RunGuarded([this] { btExportPreviewClick(); }); });
-    for (QAction* a : {btClose, mnuClose}) connect(a, &QAction::triggered, this, guarded(&TfrmPrintPreview::btCloseClick));
+    for (QAction* a : {btClose, mnuClose})
+        connect(a, &QAction::triggered, this, guarded(&TfrmPrintPreview::btCloseClick));
     connect(cmbZoom, &QComboBox::activated, this, guarded(&TfrmPrintPreview::cmbZoomChange));
     connect(cmbPaper, &QComboBox::activated, this, guarded(&TfrmPrintPreview::cmbPaperChange));
     connect(cmbOrientation, &QComboBox::activated, this, guarded(&TfrmPrintPreview::cmbPaperChange));
@@ -243,7 +245,9 @@ bool TfrmPrintPreview::PrepareAndShow() {
 void TfrmPrintPreview::cmbPaperChange() {
     if (filling_ || !report_) return;
     const QString paper = cmbPaper->currentText();
-    const int code = paper == QLatin1String("Carta") ? kPaperLetter : paper == QLatin1String("Legal") ? kPaperLegal : kPaperA4;
+    const int code = paper == QLatin1String("Carta")   ? kPaperLetter
+                     : paper == QLatin1String("Legal") ? kPaperLegal
+                                                       : kPaperA4;
     const bool landscape = cmbOrientation->currentText() != QLatin1String("Vertical");
     report_->Page.SetPaper(code, landscape);
     if (OnRebuild) OnRebuild(*this);

@@ -49,14 +49,14 @@ public:
     std::function<void(TfrmPrintPreview&)> OnPrint;   // after the report was printed
 
     void cmbZoomChange();
-    void cmbPaperChange();    // either list
+    void cmbPaperChange();  // either list
     void cmbPrinterChange();
     void btConfigPrinterClick();
-    void btPrintClick();       // Ctrl+P
-    void btFindClick();        // F4
+    void btPrintClick();  // Ctrl+P
+    void btFindClick();   // F4
     bool FindText(const QString& text);
     virtual void btExportPreviewClick();
-    void btCloseClick();       // Esc
+    void btCloseClick();  // Esc
 
     // ---- controls
     TReportPreview* frPreview = nullptr;

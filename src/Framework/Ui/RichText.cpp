@@ -284,15 +284,30 @@ private:
     }
 
     void Apply(const QString& w, bool hasParam, int param) {
-        static const QStringList skipped = {
-            QStringLiteral("fonttbl"),   QStringLiteral("colortbl"),  QStringLiteral("stylesheet"),
-            QStringLiteral("info"),      QStringLiteral("pict"),      QStringLiteral("object"),
-            QStringLiteral("header"),    QStringLiteral("footer"),    QStringLiteral("headerl"),
-            QStringLiteral("headerr"),   QStringLiteral("footerl"),   QStringLiteral("footerr"),
-            QStringLiteral("footnote"),  QStringLiteral("fldinst"),   QStringLiteral("generator"),
-            QStringLiteral("listtable"), QStringLiteral("listoverridetable"), QStringLiteral("rsidtbl"),
-            QStringLiteral("themedata"), QStringLiteral("latentstyles"), QStringLiteral("datastore"),
-            QStringLiteral("xmlnstbl"),  QStringLiteral("colorschememapping"), QStringLiteral("pgdsctbl")};
+        static const QStringList skipped = {QStringLiteral("fonttbl"),
+                                            QStringLiteral("colortbl"),
+                                            QStringLiteral("stylesheet"),
+                                            QStringLiteral("info"),
+                                            QStringLiteral("pict"),
+                                            QStringLiteral("object"),
+                                            QStringLiteral("header"),
+                                            QStringLiteral("footer"),
+                                            QStringLiteral("headerl"),
+                                            QStringLiteral("headerr"),
+                                            QStringLiteral("footerl"),
+                                            QStringLiteral("footerr"),
+                                            QStringLiteral("footnote"),
+                                            QStringLiteral("fldinst"),
+                                            QStringLiteral("generator"),
+                                            QStringLiteral("listtable"),
+                                            QStringLiteral("listoverridetable"),
+                                            QStringLiteral("rsidtbl"),
+                                            QStringLiteral("themedata"),
+                                            QStringLiteral("latentstyles"),
+                                            QStringLiteral("datastore"),
+                                            QStringLiteral("xmlnstbl"),
+                                            QStringLiteral("colorschememapping"),
+                                            QStringLiteral("pgdsctbl")};
         const bool on = !hasParam || param != 0;
         if (w == QLatin1String("par")) {
             EndParagraph();

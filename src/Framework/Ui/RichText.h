@@ -40,8 +40,8 @@ struct TRtfRow {
 
 struct TRtfBlock {
     bool isTable = false;
-    TRtfParagraph paragraph;     // when not a table
-    std::vector<TRtfRow> rows;   // when a table
+    TRtfParagraph paragraph;    // when not a table
+    std::vector<TRtfRow> rows;  // when a table
 };
 
 struct TRtfModel {

@@ -124,12 +124,9 @@ TfrmRunProcess::TfrmRunProcess(QWidget* parent) : TfrmDB(parent) {
     scroll_->setWidget(pnlFrame);
     layout->addWidget(scroll_, 1);
 
-    for (QAction* a : {btEjecutar, mnuProcesar})
-        connect(a, &QAction::triggered, this, [this] { mnuProcesarClick(); });
-    for (QAction* a : {btCancelar, mnuCancelar})
-        connect(a, &QAction::triggered, this, [this] { mnuCancelarClick(); });
-    for (QAction* a : {btDetener, mnuDetener})
-        connect(a, &QAction::triggered, this, [this] { mnuDetenerClick(); });
+    for (QAction* a : {btEjecutar, mnuProcesar}) connect(a, &QAction::triggered, this, [this] { mnuProcesarClick(); });
+    for (QAction* a : {btCancelar, mnuCancelar}) connect(a, &QAction::triggered, this, [this] { mnuCancelarClick(); });
+    for (QAction* a : {btDetener, mnuDetener}) connect(a, &QAction::triggered, this, [this] { mnuDetenerClick(); });
     connect(cmbFiltroActivo, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) RunGuarded([this] { cmbFiltroActivoChange(); });
     });
@@ -211,9 +208,10 @@ void TfrmRunProcess::mnuProcesarClick() {
     SetRunning(true);
     TSystemObject* object = object_.get();
     QPointer<TfrmRunProcess> self(this);
-    if (object->RunOnBackground) object->OnRunFinished = [self](TSystemObject*) {
-        if (self) self->FinishRun();
-    };
+    if (object->RunOnBackground)
+        object->OnRunFinished = [self](TSystemObject*) {
+            if (self) self->FinishRun();
+        };
     try {
         object->Execute();
     } catch (const std::exception& e) {
@@ -265,7 +263,7 @@ void TfrmRunProcess::cmbFiltroActivoChange() {
         metrics.captionWidth = kColumnWidth - kFieldWidth;
         metrics.fieldHeight = kFieldHeight;
         TFilterFieldOptions options;
-        options.monthAndDays = false;      // a date is a date edit here
+        options.monthAndDays = false;  // a date is a date edit here
         options.colour = true;
         options.conditionControls = false;  // a fixed condition only takes its row
         options.placeHiddenParams = true;   // made, not placed

@@ -33,9 +33,12 @@ void ScanTokens(const QString& text, int& state, const TTokenSink& sink) {
         state = at < 0 ? openState : sNormal;
         i = end;
     };
-    if (state == sBraceComment) closeAt(QStringLiteral("}"), 0, TScriptToken::Comment, sBraceComment);
-    else if (state == sParenComment) closeAt(QStringLiteral("*)"), 0, TScriptToken::Comment, sParenComment);
-    else if (state == sPreprocessor) closeAt(QStringLiteral("}"), 0, TScriptToken::Preprocessor, sPreprocessor);
+    if (state == sBraceComment)
+        closeAt(QStringLiteral("}"), 0, TScriptToken::Comment, sBraceComment);
+    else if (state == sParenComment)
+        closeAt(QStringLiteral("*)"), 0, TScriptToken::Comment, sParenComment);
+    else if (state == sPreprocessor)
+        closeAt(QStringLiteral("}"), 0, TScriptToken::Preprocessor, sPreprocessor);
     while (i < n) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
@@ -74,7 +77,8 @@ void ScanTokens(const QString& text, int& state, const TTokenSink& sink) {
             while (j < n && text[j].isDigit()) ++j;
             sink(TScriptToken::String, i, j - i);
             i = j;
-        } else if (c.isDigit() || (c == QChar('$') && (next.isDigit() || QStringLiteral("abcdefABCDEF").contains(next)))) {
+        } else if (c.isDigit() ||
+                   (c == QChar('$') && (next.isDigit() || QStringLiteral("abcdefABCDEF").contains(next)))) {
             int j = i + 1;
             if (c == QChar('$')) {
                 while (j < n && (text[j].isDigit() || QStringLiteral("abcdefABCDEF").contains(text[j]))) ++j;
@@ -99,7 +103,8 @@ void ScanTokens(const QString& text, int& state, const TTokenSink& sink) {
             int j = i + 1;
             while (j < n && IsWordPart(text[j])) ++j;
             const QString word = text.mid(i, j - i).toLower();
-            sink(TPascalHighlighter::IsReservedWord(word) ? TScriptToken::Reserved : TScriptToken::Identifier, i, j - i);
+            sink(TPascalHighlighter::IsReservedWord(word) ? TScriptToken::Reserved : TScriptToken::Identifier, i,
+                 j - i);
             i = j;
         } else {
             static const QStringList twoChar = {QStringLiteral(":="), QStringLiteral("<="), QStringLiteral(">="),
@@ -120,15 +125,70 @@ QColor Maroon() { return QColor(0x80, 0x00, 0x00); }
 TPascalHighlighter::TPascalHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
 
 bool TPascalHighlighter::IsReservedWord(const QString& lowerWord) {
-    static const QSet<QString> words = {
-        "and",      "array",    "as",        "asm",           "begin",     "case",         "class",     "const",
-        "constructor", "destructor", "div",  "do",            "downto",    "else",         "end",       "except",
-        "exports",  "file",     "finalization", "finally",    "for",       "function",     "goto",      "if",
-        "implementation", "in", "inherited", "initialization", "inline",   "interface",    "is",        "label",
-        "library",  "mod",      "nil",       "not",           "object",    "of",           "or",        "out",
-        "packed",   "procedure", "program",  "property",      "raise",     "record",       "repeat",    "resourcestring",
-        "set",      "shl",      "shr",       "string",        "then",      "threadvar",    "to",        "try",
-        "type",     "unit",     "until",     "uses",          "var",       "while",        "with",      "xor"};
+    static const QSet<QString> words = {"and",
+                                        "array",
+                                        "as",
+                                        "asm",
+                                        "begin",
+                                        "case",
+                                        "class",
+                                        "const",
+                                        "constructor",
+                                        "destructor",
+                                        "div",
+                                        "do",
+                                        "downto",
+                                        "else",
+                                        "end",
+                                        "except",
+                                        "exports",
+                                        "file",
+                                        "finalization",
+                                        "finally",
+                                        "for",
+                                        "function",
+                                        "goto",
+                                        "if",
+                                        "implementation",
+                                        "in",
+                                        "inherited",
+                                        "initialization",
+                                        "inline",
+                                        "interface",
+                                        "is",
+                                        "label",
+                                        "library",
+                                        "mod",
+                                        "nil",
+                                        "not",
+                                        "object",
+                                        "of",
+                                        "or",
+                                        "out",
+                                        "packed",
+                                        "procedure",
+                                        "program",
+                                        "property",
+                                        "raise",
+                                        "record",
+                                        "repeat",
+                                        "resourcestring",
+                                        "set",
+                                        "shl",
+                                        "shr",
+                                        "string",
+                                        "then",
+                                        "threadvar",
+                                        "to",
+                                        "try",
+                                        "type",
+                                        "unit",
+                                        "until",
+                                        "uses",
+                                        "var",
+                                        "while",
+                                        "with",
+                                        "xor"};
     return words.contains(lowerWord);
 }
 
@@ -155,9 +215,8 @@ QTextCharFormat TPascalHighlighter::FormatOf(TScriptToken token) {
 
 void TPascalHighlighter::highlightBlock(const QString& text) {
     int state = std::max(previousBlockState(), 0);
-    ScanTokens(text, state, [this](TScriptToken token, int start, int length) {
-        setFormat(start, length, FormatOf(token));
-    });
+    ScanTokens(text, state,
+               [this](TScriptToken token, int start, int length) { setFormat(start, length, FormatOf(token)); });
     setCurrentBlockState(state);
 }
 
@@ -176,7 +235,8 @@ std::vector<TWordPair> FindWordPairs(const QString& text) {
         static const QStringList blocks = {"begin", "repeat", "record", "case", "try", "except"};
         for (int k = static_cast<int>(stack.size()) - 1; k >= 0; --k) {
             if (openers.contains(stack[k].word)) {
-                const bool paired = pairIt && stack[k].word != QLatin1String("while") && stack[k].word != QLatin1String("except");
+                const bool paired =
+                    pairIt && stack[k].word != QLatin1String("while") && stack[k].word != QLatin1String("except");
                 if (paired) pairs.push_back({stack[k].position, stack[k].length, position, length});
                 stack.resize(static_cast<size_t>(k));
                 return true;
@@ -313,8 +373,8 @@ void TScriptEditor::resizeEvent(QResizeEvent* event) {
 void TScriptEditor::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
     QPainter painter(viewport());
-    const qreal x = contentOffset().x() + document()->documentMargin() +
-                    kRightMargin * fontMetrics().horizontalAdvance(QChar(' '));
+    const qreal x =
+        contentOffset().x() + document()->documentMargin() + kRightMargin * fontMetrics().horizontalAdvance(QChar(' '));
     painter.setPen(QColor(0xC0, 0xC0, 0xC0));
     painter.drawLine(QPointF(x, 0), QPointF(x, viewport()->height()));
 }
@@ -356,7 +416,8 @@ void TScriptEditor::HighlightPair() {
     QList<QTextEdit::ExtraSelection> selections;
     if (current_ >= 0) {
         const TWordPair& p = pairs_[current_];
-        for (const auto& [start, length] : {std::pair{p.openPosition, p.openLength}, std::pair{p.closePosition, p.closeLength}}) {
+        for (const auto& [start, length] :
+             {std::pair{p.openPosition, p.openLength}, std::pair{p.closePosition, p.closeLength}}) {
             QTextEdit::ExtraSelection s;
             s.format.setBackground(QColor(0xFF, 0xFF, 0x00));
             s.format.setForeground(QColor(0xFF, 0x00, 0x00));

@@ -139,9 +139,9 @@ public:
     void SetTabStop(bool tabStop) override;
     void RefreshFromProperty() override;
 
-    QLineEdit* LineEdit() const;          // every mode but semComboList
-    TDropDownList* List() const;          // semComboList
-    TSuggestEdit* SuggestEdit() const;    // semComboEdit
+    QLineEdit* LineEdit() const;        // every mode but semComboList
+    TDropDownList* List() const;        // semComboList
+    TSuggestEdit* SuggestEdit() const;  // semComboEdit
 
     TNotifyEvent OnChange;
     TKeyEvent OnKeyDown;

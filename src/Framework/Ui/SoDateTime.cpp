@@ -6,10 +6,10 @@
 
 namespace tarvelo {
 
-const QStringList kMonthNames = {
-    QStringLiteral("Enero"),      QStringLiteral("Febrero"), QStringLiteral("Marzo"),     QStringLiteral("Abril"),
-    QStringLiteral("Mayo"),       QStringLiteral("Junio"),   QStringLiteral("Julio"),     QStringLiteral("Agosto"),
-    QStringLiteral("Septiembre"), QStringLiteral("Octubre"), QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
+const QStringList kMonthNames = {QStringLiteral("Enero"),   QStringLiteral("Febrero"),   QStringLiteral("Marzo"),
+                                 QStringLiteral("Abril"),   QStringLiteral("Mayo"),      QStringLiteral("Junio"),
+                                 QStringLiteral("Julio"),   QStringLiteral("Agosto"),    QStringLiteral("Septiembre"),
+                                 QStringLiteral("Octubre"), QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
 
 const QString kDateInputError = QStringLiteral("La fecha ingresada no es válida.");
 

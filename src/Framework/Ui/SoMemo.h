@@ -31,8 +31,8 @@ public:
     void SetMaxLength(int length);  // 0: no limit
 
     QColor Color() const override;
-    void SetColor(const QColor& color) override;       // ignored in memRTF
-    void SetFontColor(const QColor& color) override;   // ignored in memRTF
+    void SetColor(const QColor& color) override;      // ignored in memRTF
+    void SetFontColor(const QColor& color) override;  // ignored in memRTF
     bool GetReadOnly() const override { return readOnly_; }
     void SetReadOnly(bool readOnly) override;
     bool GetTabStop() const override;

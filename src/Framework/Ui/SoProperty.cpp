@@ -62,7 +62,9 @@ void TsoLabel::SetFocusControl(QWidget* control) { label_->setBuddy(control); }
 
 void TsoLabel::SetAlignment(TsoTextAlignment alignment) {
     alignment_ = alignment;
-    Qt::Alignment h = alignment == taLeftJustify ? Qt::AlignLeft : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignRight;
+    Qt::Alignment h = alignment == taLeftJustify ? Qt::AlignLeft
+                      : alignment == taCenter    ? Qt::AlignHCenter
+                                                 : Qt::AlignRight;
     label_->setAlignment(h | Qt::AlignVCenter);
 }
 
@@ -277,7 +279,8 @@ void TsoProperty::SetHilighted(bool hilighted) {
     highlightBorder_ = hilighted ? 1 : 0;
     if (panel_) {
         QPalette pal = panel_->palette();
-        pal.setColor(QPalette::Window, QApplication::palette().color(hilighted ? QPalette::Highlight : QPalette::Button));
+        pal.setColor(QPalette::Window,
+                     QApplication::palette().color(hilighted ? QPalette::Highlight : QPalette::Button));
         panel_->setPalette(pal);
     }
     LayoutChildren();

@@ -149,8 +149,8 @@ protected:
     // key-press handlers. Answers true when the key was swallowed (the control erased
     // by Delete, the key set to 0, the character to #0). `text` is the character the
     // editor will receive; the key-press handler may change it.
-    bool HandleEditorKey(QKeyEvent* event, QString& text, const TKeyEvent& onKeyDown,
-                         const TKeyPressEvent& onKeyPress, const TEditorKeyRules& rules = {});
+    bool HandleEditorKey(QKeyEvent* event, QString& text, const TKeyEvent& onKeyDown, const TKeyPressEvent& onKeyPress,
+                         const TEditorKeyRules& rules = {});
     bool RaiseKeyPress(QKeyEvent* event, QString& text, const TKeyPressEvent& onKeyPress);
     static QChar PressedChar(const QKeyEvent* event, const QString& text);
 

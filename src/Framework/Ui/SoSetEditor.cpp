@@ -124,7 +124,8 @@ void TsoSet::SetReadOnly(bool readOnly) {
     if (QListWidget* list = CheckList()) {
         for (int i = 0; i < list->count(); ++i) {
             QListWidgetItem* line = list->item(i);
-            line->setFlags(readOnly ? line->flags() & ~Qt::ItemIsUserCheckable : line->flags() | Qt::ItemIsUserCheckable);
+            line->setFlags(readOnly ? line->flags() & ~Qt::ItemIsUserCheckable
+                                    : line->flags() | Qt::ItemIsUserCheckable);
         }
     }
 }
@@ -142,7 +143,8 @@ void FillSetEditor(TsoSet& control) {
     } else if (TCheckedComboBox* combo = control.CheckedCombo()) {
         combo->ClearLines();
         for (int i = 0; i < items.Count(); ++i)
-            combo->AddCheckLine(QString(items.Items(i)->Code) + TCheckedComboBox::kDelimiter + items.Items(i)->Caption, i);
+            combo->AddCheckLine(QString(items.Items(i)->Code) + TCheckedComboBox::kDelimiter + items.Items(i)->Caption,
+                                i);
     }
 }
 

@@ -46,7 +46,8 @@ void TBrowseGrid::Reorder(const std::vector<int>& order) {
 }
 
 void TBrowseGrid::SetAlignment(int column, Qt::Alignment alignment) {
-    if (column >= static_cast<int>(alignments_.size())) alignments_.resize(column + 1, Qt::AlignLeft | Qt::AlignVCenter);
+    if (column >= static_cast<int>(alignments_.size()))
+        alignments_.resize(column + 1, Qt::AlignLeft | Qt::AlignVCenter);
     if (column >= 0) alignments_[column] = alignment | Qt::AlignVCenter;
 }
 
@@ -73,14 +74,12 @@ QVariant TBrowseGrid::data(const QModelIndex& index, int role) const {
         if (own.isValid()) return own;
     }
     switch (role) {
-        case Qt::DisplayRole:
-            return Cell(index.column(), row);
+        case Qt::DisplayRole: return Cell(index.column(), row);
         case Qt::TextAlignmentRole:
             return index.column() < static_cast<int>(alignments_.size())
                        ? QVariant(static_cast<int>(alignments_[index.column()]))
                        : QVariant();
-        case Qt::BackgroundRole:
-            return RowBackground ? RowBackground(row) : QVariant();
+        case Qt::BackgroundRole: return RowBackground ? RowBackground(row) : QVariant();
         case Qt::FontRole:
             if (row == totalsRow_) {
                 QFont bold;
@@ -88,8 +87,7 @@ QVariant TBrowseGrid::data(const QModelIndex& index, int role) const {
                 return bold;
             }
             return {};
-        default:
-            return {};
+        default: return {};
     }
 }
 

@@ -24,8 +24,7 @@ std::function<void(const QString&)>& TUrlLabel::Opener() {
     static std::function<void(const QString&)> opener = [](const QString& target) {
         // A bare address or a mail address opens as the desktop would open a link.
         QUrl url = QUrl::fromUserInput(target);
-        if (target.contains(QChar('@')) && !target.contains(QChar(':')))
-            url = QUrl(QStringLiteral("mailto:") + target);
+        if (target.contains(QChar('@')) && !target.contains(QChar(':'))) url = QUrl(QStringLiteral("mailto:") + target);
         QDesktopServices::openUrl(url);
     };
     return opener;

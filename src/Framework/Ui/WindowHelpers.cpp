@@ -124,9 +124,8 @@ void AddProgressWidgets(QWidget* owner, QBoxLayout* layout, int labelStretch, QL
 void ShowProgressInWindow(QObject* frame, const QString& message, int percent, const QString& programTitle) {
     auto* widget = qobject_cast<QWidget*>(frame);
     if (!widget || !widget->parentWidget() || !widget->parentWidget()->parentWidget()) return;
-    QGuiApplication::setApplicationDisplayName(percent >= 1 && percent <= 99
-                                                   ? QStringLiteral("(%1%) ").arg(percent) + programTitle
-                                                   : programTitle);
+    QGuiApplication::setApplicationDisplayName(
+        percent >= 1 && percent <= 99 ? QStringLiteral("(%1%) ").arg(percent) + programTitle : programTitle);
     // the hosting window, docked or not (a docked one's top level is the main window,
     // which holds every docked window's bar)
     QWidget* window = widget;

@@ -125,7 +125,8 @@ QWidget* NearestWidget(QObject* o) {
 QByteArray QtPropertyFor(const QObject* o, const QString& stored) {
     if (stored == QLatin1String("Hint")) return "toolTip";
     if (stored == QLatin1String("Caption")) {
-        if (qobject_cast<const QLabel*>(o) || qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QAction*>(o))
+        if (qobject_cast<const QLabel*>(o) || qobject_cast<const QAbstractButton*>(o) ||
+            qobject_cast<const QAction*>(o))
             return "text";
         if (qobject_cast<const QGroupBox*>(o) || qobject_cast<const QMenu*>(o)) return "title";
     }
@@ -192,17 +193,17 @@ TQmLangSelect::~TQmLangSelect() {
 std::function<int()>& TQmLangSelect::UserLanguageId() {
     static std::function<int()> id = [] {
         switch (QLocale::system().language()) {
-        case QLocale::German: return 0x07;
-        case QLocale::English: return 0x09;
-        case QLocale::Spanish: return 0x0A;
-        case QLocale::French: return 0x0C;
-        case QLocale::Italian: return 0x10;
-        case QLocale::Portuguese: return 0x16;
-        case QLocale::Catalan: return 0x03;
-        case QLocale::Dutch: return 0x13;
-        case QLocale::Polish: return 0x15;
-        case QLocale::Russian: return 0x19;
-        default: return 0;
+            case QLocale::German: return 0x07;
+            case QLocale::English: return 0x09;
+            case QLocale::Spanish: return 0x0A;
+            case QLocale::French: return 0x0C;
+            case QLocale::Italian: return 0x10;
+            case QLocale::Portuguese: return 0x16;
+            case QLocale::Catalan: return 0x03;
+            case QLocale::Dutch: return 0x13;
+            case QLocale::Polish: return 0x15;
+            case QLocale::Russian: return 0x19;
+            default: return 0;
         }
     };
     return id;
@@ -216,13 +217,13 @@ QString TQmLangSelect::WorkstationLanguage() const {
         if (l.toUpper().contains(tag)) return l;
     QStringList words;
     switch (id) {
-    case 7: words = {"GERMAN", "DEUTCH", "DE"}; break;
-    case 9: words = {"ENGLISH", "EN"}; break;
-    case 10: words = {"SPANISH", QString::fromUtf8("ESPAÑOL"), "ESPANOL", "ES"}; break;
-    case 12: words = {"FRENCH", "FR"}; break;
-    case 16: words = {"ITALIAN", "IT"}; break;
-    case 22: words = {"PORTUGUESE"}; break;
-    default: break;
+        case 7: words = {"GERMAN", "DEUTCH", "DE"}; break;
+        case 9: words = {"ENGLISH", "EN"}; break;
+        case 10: words = {"SPANISH", QString::fromUtf8("ESPAÑOL"), "ESPANOL", "ES"}; break;
+        case 12: words = {"FRENCH", "FR"}; break;
+        case 16: words = {"ITALIAN", "IT"}; break;
+        case 22: words = {"PORTUGUESE"}; break;
+        default: break;
     }
     for (const QString& word : words)
         for (const QString& l : Languages)
@@ -237,8 +238,8 @@ QString TQmLangSelect::TranslationsPath() const {
 }
 
 QString TQmLangSelect::FlagFilePath(int position) {
-    return QDir(TAppEnvironment::Instance().ExecutableFolder()).filePath(QStringLiteral("QmLang.") +
-                                                                        QString::number(position));
+    return QDir(TAppEnvironment::Instance().ExecutableFolder())
+        .filePath(QStringLiteral("QmLang.") + QString::number(position));
 }
 
 void TQmLangSelect::Start() {
@@ -248,7 +249,7 @@ void TQmLangSelect::Start() {
             Languages = d.languages;
             const int n = d.languages.size();
             active_ = d.hasActiveIndex && d.activeIndex >= 1 && d.activeIndex <= n - 1 ? d.languages[d.activeIndex]
-                                                                                      : d.languages.first();
+                                                                                       : d.languages.first();
             if (d.hasMessageLines) MsgsStrings = d.messageLines;
         }
     }
@@ -368,7 +369,8 @@ void TQmLangForm::RewriteOldKeys() {
         if (firstDot < 0) continue;
         inner = inner.mid(firstDot + 1);
         const int secondDot = inner.indexOf(QChar('.'));
-        if (secondDot >= 0 && inner.left(secondDot) == ownerName_) inner = QStringLiteral("Form") + inner.mid(secondDot);
+        if (secondDot >= 0 && inner.left(secondDot) == ownerName_)
+            inner = QStringLiteral("Form") + inner.mid(secondDot);
         FormStrings[i] = QChar('[') + inner + QChar(']');
     }
 }
@@ -500,7 +502,8 @@ void TQmLangModuleExtension::Register() {
     if (!found)
         throw TQmLangError("You can't put a language extension component in a form without a QmLangSelect component");
     for (TQmLangModuleExtension* e : found->Extensions())
-        if (e != this && QString::fromLatin1(e->metaObject()->className()) == QString::fromLatin1(metaObject()->className()))
+        if (e != this &&
+            QString::fromLatin1(e->metaObject()->className()) == QString::fromLatin1(metaObject()->className()))
             throw TQmLangError("You could not create two Language Extensions of the same type in the same project");
     selector_ = found;
     found->RegisterExtension(this);

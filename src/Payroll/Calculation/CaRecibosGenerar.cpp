@@ -133,7 +133,8 @@ int TCaRecibosGenerar::Execute(TSystemObject* object) {
         progress.Update(text, percent);
     };
     try {
-        Generar(*run, [&] { return progress.Cancelled(); }, report);
+        Generar(
+            *run, [&] { return progress.Cancelled(); }, report);
     } catch (const TCalculoCancelado&) {
         progress.Close();
         InfoMessage(QStringLiteral("Generación de recibos cancelada."));

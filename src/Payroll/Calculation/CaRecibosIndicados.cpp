@@ -37,15 +37,24 @@ struct TTextosAccion {
 };
 
 const TTextosAccion& Textos(TAccionRecibos accion) {
-    static const TTextosAccion regenerar{"Generar Recibos Indicados", "Generar Indicados", "CARECIBOSINDICADOSGENERAR",
-                                         "Genero el recibo de sueldo de ", "Calculo ", "Liquidación finalizada",
-                                         "Generación de recibos cancelada."};
-    static const TTextosAccion recalcular{"Recalcular Recibos", "Recalcular", "CARECIBOSRECALCULAR",
-                                          "Recalculo el recibo de sueldo de ", "Recalculo ", "Recalculo finalizado",
+    static const TTextosAccion regenerar{
+        "Generar Recibos Indicados",       "Generar Indicados", "CARECIBOSINDICADOSGENERAR",
+        "Genero el recibo de sueldo de ",  "Calculo ",          "Liquidación finalizada",
+        "Generación de recibos cancelada."};
+    static const TTextosAccion recalcular{"Recalcular Recibos",
+                                          "Recalcular",
+                                          "CARECIBOSRECALCULAR",
+                                          "Recalculo el recibo de sueldo de ",
+                                          "Recalculo ",
+                                          "Recalculo finalizado",
                                           "Recálculo de recibos cancelado."};
-    static const TTextosAccion parcial{"Recalcular Recibos Parcialmente", "Recalcular parcialmente",
-                                       "CARECIBOSRECALCULARPARCIALMENTE", "Recalculo el recibo de sueldo de ",
-                                       "Recalculo ", "Recalculo finalizado", "Recálculo de recibos cancelado."};
+    static const TTextosAccion parcial{"Recalcular Recibos Parcialmente",
+                                       "Recalcular parcialmente",
+                                       "CARECIBOSRECALCULARPARCIALMENTE",
+                                       "Recalculo el recibo de sueldo de ",
+                                       "Recalculo ",
+                                       "Recalculo finalizado",
+                                       "Recálculo de recibos cancelado."};
     switch (accion) {
         case TAccionRecibos::Regenerar: return regenerar;
         case TAccionRecibos::Recalcular: return recalcular;
@@ -174,9 +183,7 @@ private:
 // The hours a partial recalculation keeps: those the slip holds.
 TAsistenciaCalculo HorasDelRecibo(TReciboSueldo& slip) {
     TAsistenciaCalculo horas{};
-    for (int k = 0; k < 8; ++k)
-        horas[static_cast<std::size_t>(k)] =
-            static_cast<int>(slip.GetHoras(k)->GetAsInteger());
+    for (int k = 0; k < 8; ++k) horas[static_cast<std::size_t>(k)] = static_cast<int>(slip.GetHoras(k)->GetAsInteger());
     return horas;
 }
 
@@ -292,8 +299,7 @@ TCaRecibosRecalcular::TCaRecibosRecalcular() : TCaRecibosIndicados(TAccionRecibo
 TCaRecibosRecalcularParcialmente::TCaRecibosRecalcularParcialmente()
     : TCaRecibosIndicados(TAccionRecibos::RecalcularParcialmente) {}
 
-void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
-                                   const std::function<bool()>& cancelled,
+void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object, const std::function<bool()>& cancelled,
                                    const std::function<void(const QString&, int)>& report,
                                    const std::function<void(const QString&)>& avisar) {
     auto* run = dynamic_cast<TLiquidacion*>(&object);
@@ -351,8 +357,8 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
             };
             worker.TextoCalculo = Texto(textos.calculo);
             if (accion == TAccionRecibos::Regenerar && avisar) worker.OnF931Desconocido = avisar;
-            TTrabajo trabajo{accion, textos, liq, fuente, worker, empleados,
-                             [&](const QString& text) { report(text, percent); }};
+            TTrabajo trabajo{
+                accion, textos, liq, fuente, worker, empleados, [&](const QString& text) { report(text, percent); }};
 
             double haberes = 0, descuentos = 0, asignaciones = 0, contribuciones = 0, neto = 0;
             const std::size_t n = slips.size();
@@ -400,8 +406,9 @@ int TCaRecibosIndicados::Execute(TSystemObject* object) {
         progress.Update(text, percent);
     };
     try {
-        Procesar(accion_, *object, [&] { return progress.Cancelled(); }, report,
-                 [](const QString& text) { InfoMessage(text); });
+        Procesar(
+            accion_, *object, [&] { return progress.Cancelled(); }, report,
+            [](const QString& text) { InfoMessage(text); });
     } catch (const TCalculoCancelado&) {
         progress.Close();
         InfoMessage(Texto(Textos(accion_).cancelado));

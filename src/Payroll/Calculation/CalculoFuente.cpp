@@ -96,8 +96,8 @@ struct TFuenteCalculoBase::TDatos {
     QHash<QString, std::vector<TDeduccionCalculo>> deducciones;
 
     bool variablesLeidas = false;
-    QHash<QString, double> globales;                   // NOMBRE -> first active by UUID
-    QHash<QString, QHash<QString, double>> empleado;   // PERSONAL -> NOMBRE -> first by EV.UUID
+    QHash<QString, double> globales;                  // NOMBRE -> first active by UUID
+    QHash<QString, QHash<QString, double>> empleado;  // PERSONAL -> NOMBRE -> first by EV.UUID
     bool deduccionesLeidas = false;
     QHash<QString, TDeduccionTope> topes;
     qint64 asistenciaDe = -1;
@@ -320,10 +320,11 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
     d.Close();
 
     if (!asignaciones) return;
-    d.Open(QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
-                          "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
-                          "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
-           {Text(empresa)});
+    d.Open(
+        QStringLiteral("SELECT ED.PERSONAL, D.UUID, D.TIPO, D.IMPORTE FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES "
+                       "D ON ED.DEDUCCION = D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = ? AND "
+                       "ED.ESTADO = 'A' AND D.ESTADO = 'A' ORDER BY ED.PERSONAL, D.CODIGO, D.UUID"),
+        {Text(empresa)});
     for (; !d.Set().Eof(); d.Set().Next()) {
         TDeduccionCalculo x;
         x.uuid = Compared(d.data.FieldAsString(d.n, 1));
@@ -369,15 +370,17 @@ TAsistenciaCalculo TFuenteCalculoBase::Asistencia(qint64 numero, qint64 legajo) 
         d.asistencia.clear();
         d.asistenciaLeida = true;
         d.asistenciaDe = numero;
-        d.Open(QStringLiteral("SELECT LEGAJO, HORAS_NORMALES, PRE_ENT_HORAS, POS_SAL_HORAS, POS_ENT_HORAS, PRE_SAL_HORAS, "
-                              "AUSENCIAS, PRESENCIAS, HORAS_TOTALES FROM ASISTENCIA_PERSONAL WHERE NUMERO_LIQUIDACION = "
-                              "? AND ESTADO = 'A' ORDER BY UUID"),
-               {Int(numero)});
+        d.Open(
+            QStringLiteral("SELECT LEGAJO, HORAS_NORMALES, PRE_ENT_HORAS, POS_SAL_HORAS, POS_ENT_HORAS, PRE_SAL_HORAS, "
+                           "AUSENCIAS, PRESENCIAS, HORAS_TOTALES FROM ASISTENCIA_PERSONAL WHERE NUMERO_LIQUIDACION = "
+                           "? AND ESTADO = 'A' ORDER BY UUID"),
+            {Int(numero)});
         for (; !d.Set().Eof(); d.Set().Next()) {
             const qint64 key = d.data.FieldAsInteger(d.n, 0);
             if (d.asistencia.contains(key)) continue;
             TAsistenciaCalculo horas{};
-            for (int k = 0; k < 8; ++k) horas[static_cast<std::size_t>(k)] = static_cast<int>(d.data.FieldAsInteger(d.n, 1 + k));
+            for (int k = 0; k < 8; ++k)
+                horas[static_cast<std::size_t>(k)] = static_cast<int>(d.data.FieldAsInteger(d.n, 1 + k));
             d.asistencia.insert(key, horas);
         }
         d.Close();
@@ -405,7 +408,8 @@ TDeduccionTope TFuenteCalculoBase::Deduccion(const QString& uuid) {
     TDatos& d = *d_;
     if (!d.deduccionesLeidas) {
         d.deduccionesLeidas = true;
-        d.Open(QStringLiteral("SELECT UUID, TIPO_IMPORTE, APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE FROM DEDUCCIONES"), {});
+        d.Open(QStringLiteral("SELECT UUID, TIPO_IMPORTE, APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE FROM DEDUCCIONES"),
+               {});
         for (; !d.Set().Eof(); d.Set().Next()) {
             TDeduccionTope t;
             t.tipoImporte = d.data.FieldAsString(d.n, 1);
@@ -482,10 +486,11 @@ TAcumuladoAnual TFuenteCalculoBase::AcumuladoAnual(const QString& personal, cons
         // amounts that are no exact decimals of one scale: the database sums them
         int ano = 0, mes = 0, dia = 0;
         DecodeDate(fecha, ano, mes, dia);
-        d.Open(QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L "
-                              "ON L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = ? AND L.FECHA_LIQUIDACION BETWEEN ? AND ? "
-                              "AND LR.UUID <> ? AND LR.LIQUIDACION <> ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
-               {Text(personal), Date(EncodeDate(ano, 1, 1)), Date(fecha), Text(recibo), Text(liquidacion)});
+        d.Open(
+            QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L "
+                           "ON L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = ? AND L.FECHA_LIQUIDACION BETWEEN ? AND ? "
+                           "AND LR.UUID <> ? AND LR.LIQUIDACION <> ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A'"),
+            {Text(personal), Date(EncodeDate(ano, 1, 1)), Date(fecha), Text(recibo), Text(liquidacion)});
         TAcumuladoAnual a;
         a.netoGanancias = d.data.FieldAsFloat(d.n, 0);
         a.ganancias = d.data.FieldAsFloat(d.n, 1);
@@ -504,13 +509,15 @@ const TFuenteCalculoBase::TDatos::TEscalaLeida& TFuenteCalculoBase::TDatos::Esca
     TEscalaLeida& escala = escalas[{ano, mes}];
     escala.exacta = true;
     // The bounds are prorated by the database in the columns' own type, as written.
-    Open(QStringLiteral("SELECT GE.DE_MAS_DE * %1 / 12, GE.HASTA * %1 / 12, GE.FIJO, GE.PORCENTAJE, GE.SOBRE_EXCEDENTE "
-                        "FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE G.PERIODO_ANO = ? AND "
-                        "G.ESTADO = 'A' AND GE.ESTADO = 'A' ORDER BY GE.UUID")
-             .arg(QString::number(mes)),
-         {Int(ano)});
+    Open(
+        QStringLiteral("SELECT GE.DE_MAS_DE * %1 / 12, GE.HASTA * %1 / 12, GE.FIJO, GE.PORCENTAJE, GE.SOBRE_EXCEDENTE "
+                       "FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE G.PERIODO_ANO = ? AND "
+                       "G.ESTADO = 'A' AND GE.ESTADO = 'A' ORDER BY GE.UUID")
+            .arg(QString::number(mes)),
+        {Int(ano)});
     for (; !Set().Eof(); Set().Next()) {
-        TTramoLeido t{*Set().Field(0), *Set().Field(1),
+        TTramoLeido t{*Set().Field(0),
+                      *Set().Field(1),
                       {data.FieldAsFloat(n, 2), data.FieldAsFloat(n, 3), data.FieldAsFloat(n, 4)}};
         for (const TFbValue* v : {&t.desde, &t.hasta})
             if (!v->IsNull() && !EsDecimal(*v)) escala.exacta = false;
@@ -577,11 +584,12 @@ TFueraDeEscala TFuenteCalculoBase::FueraDeEscala(int ano, int mes, double acumul
 
 double TFuenteCalculoBase::MejorMesSAC(const QString& personal, int desde, int hasta, int ano) {
     TDatos& d = *d_;
-    d.Open(QStringLiteral("SELECT MAX(S) FROM (SELECT SUM(LR.BASE_SAC) AS S FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON "
-                          "LR.LIQUIDACION = L.UUID WHERE LR.PERSONAL = ? AND L.PERIODO_MES BETWEEN ? AND ? AND "
-                          "L.PERIODO_ANO = ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A' GROUP BY L.PERIODO_MES, "
-                          "L.PERIODO_ANO)"),
-           {Text(personal), Int(desde), Int(hasta), Int(ano)});
+    d.Open(
+        QStringLiteral("SELECT MAX(S) FROM (SELECT SUM(LR.BASE_SAC) AS S FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L ON "
+                       "LR.LIQUIDACION = L.UUID WHERE LR.PERSONAL = ? AND L.PERIODO_MES BETWEEN ? AND ? AND "
+                       "L.PERIODO_ANO = ? AND L.ESTADO = 'A' AND LR.ESTADO = 'A' GROUP BY L.PERIODO_MES, "
+                       "L.PERIODO_ANO)"),
+        {Text(personal), Int(desde), Int(hasta), Int(ano)});
     const double best = d.data.FieldAsFloat(d.n, 0);
     d.Close();
     return best;

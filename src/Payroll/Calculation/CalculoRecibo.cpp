@@ -44,7 +44,8 @@ QString TextoErrorCalculo(const QString& primeraLinea, const TErrorCalculo& erro
     QStringList lines{primeraLinea};
     if (error.conEmpleado) lines << QStringLiteral("Empleado: ") + error.legajo + QStringLiteral(" - ") + error.nombre;
     if (error.conConcepto)
-        lines << QStringLiteral("Concepto: ") + error.conceptoCodigo + QStringLiteral(" - ") + error.conceptoDescripcion;
+        lines << QStringLiteral("Concepto: ") + error.conceptoCodigo + QStringLiteral(" - ") +
+                     error.conceptoDescripcion;
     lines << error.causa;
     return lines.join(QChar('\r'));
 }
@@ -99,8 +100,8 @@ void RelanzarErrorCalculo(const TLugarCalculo& lugar, const TErrorCalculo* delHo
         throw;
     } catch (const TScriptError& e) {
         // a failure of ours inside a callback reaches here as the interpreter's host failure
-        TErrorCalculo error = e.Code() == TScriptErrorCode::HostFailure && delHost ? *delHost
-                                                                                   : TErrorCalculo(CausaScript(e));
+        TErrorCalculo error =
+            e.Code() == TScriptErrorCode::HostFailure && delHost ? *delHost : TErrorCalculo(CausaScript(e));
         lugar.Completar(error);
         throw error;
     } catch (const std::exception& other) {
@@ -120,9 +121,20 @@ TScriptValue TEstadoCalculo::Identificador(int index) const {
         case 1: return number(importe);
         case 2: return number(basico);
         case 3: return number(bruto);
-        case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-            return number(base[static_cast<std::size_t>(index - 4)]);
-        case 14: case 15: case 16: case 17: return number(grupo[static_cast<std::size_t>(index - 14)]);
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13: return number(base[static_cast<std::size_t>(index - 4)]);
+        case 14:
+        case 15:
+        case 16:
+        case 17: return number(grupo[static_cast<std::size_t>(index - 14)]);
         case 18: return integer(antiguedad);
         case 19: return integer(hijos);
         case 20: return integer(conyuge);
@@ -173,7 +185,8 @@ bool LegajoNumerico(const QString& legajo, qint64& numero) {
 
 TCalculoRecibo::TCalculoRecibo(const TLiquidacionCalculo& liquidacion, IFuenteCalculo& fuente)
     : liquidacion_(liquidacion), fuente_(fuente) {
-    interpreter_.SetGetValue([this](const QString& name, TScriptValue& value) { return InterpreterGetValue(name, value); });
+    interpreter_.SetGetValue(
+        [this](const QString& name, TScriptValue& value) { return InterpreterGetValue(name, value); });
     interpreter_.SetSetValue(
         [this](const QString& name, const TScriptValue& value) { return InterpreterSetValue(name, value); });
 }
@@ -211,8 +224,7 @@ void TCalculoRecibo::IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo
     e.fechaNacimiento = empleado.fechaNacimiento;
     e.fechaBaja = empleado.fechaBaja;
     e.horas = asistencia;
-    for (int k = 0; k < 8; ++k)
-        recibo.GetHoras(k)->SetAsInteger(asistencia[k]);
+    for (int k = 0; k < 8; ++k) recibo.GetHoras(k)->SetAsInteger(asistencia[k]);
     e.diasVacaciones = DiasVacacionesPorSemanas(dias / 7);
     if (empleado.mni != 0) e.base[9] = -empleado.mni;
     if (liquidacion_.tipo == QLatin1String("S"))
@@ -289,7 +301,8 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
                                      bool ejecutarScript) {
     if (CheckCancel) CheckCancel();
     TConceptoPreparado& preparado = Preparado(c);
-    if (preparado.progreso.isNull() || preparado.descripcion != c.descripcion || preparado.textoCalculo != TextoCalculo) {
+    if (preparado.progreso.isNull() || preparado.descripcion != c.descripcion ||
+        preparado.textoCalculo != TextoCalculo) {
         preparado.descripcion = c.descripcion;
         preparado.textoCalculo = TextoCalculo;
         preparado.progreso = TextoCalculo + c.descripcion;
@@ -488,8 +501,8 @@ void TCalculoRecibo::CalcularGanancias(TReciboSueldo& recibo) {
                                     QString::number(ano) + QChar('.'));
         }
     }
-    const double impuesto = mes * tramo.fijo / 12 + (acumulado - mes * tramo.sobreExcedente / 12) * tramo.porcentaje / 100 -
-                            anual.ganancias;
+    const double impuesto = mes * tramo.fijo / 12 +
+                            (acumulado - mes * tramo.sobreExcedente / 12) * tramo.porcentaje / 100 - anual.ganancias;
     estado_.ganancias = impuesto;
     Set(recibo.GetGanancias(), impuesto);
 }
@@ -601,8 +614,7 @@ double TCalculoRecibo::GetSAC(const QString& personal, const QString& semestre, 
     const int desde = primero ? 1 : 7;
     const int hasta = primero ? 6 : 12;
     qint64 year = 0;
-    if (!ReadWrittenInteger(ano, year))
-        throw TErrorCalculo(QStringLiteral("El año del SAC no es un número: ") + ano);
+    if (!ReadWrittenInteger(ano, year)) throw TErrorCalculo(QStringLiteral("El año del SAC no es un número: ") + ano);
     const double mejorMes = fuente_.MejorMesSAC(personal, desde, hasta, static_cast<int>(year));
     int meses = 6;
     if (estado_.fechaIngreso > EncodeDate(static_cast<int>(year), desde, 1)) {

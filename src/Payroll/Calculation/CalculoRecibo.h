@@ -76,10 +76,10 @@ struct TConceptoCalculo {
     QString codigo;
     QString id;
     QString descripcion;
-    QString tipo;       // R, N, D, C, G, Q
-    QString incluirEn;  // inclusion letter
-    QString calculo;    // the script
-    QString codigoF931; // "1".."18"; empty without a code
+    QString tipo;        // R, N, D, C, G, Q
+    QString incluirEn;   // inclusion letter
+    QString calculo;     // the script
+    QString codigoF931;  // "1".."18"; empty without a code
     std::array<bool, 10> base{};
     bool maternidadAnses = false;
     bool sac = false;
@@ -222,9 +222,9 @@ public:
     TCalculoRecibo& operator=(const TCalculoRecibo&) = delete;
 
     // ---- what the driver sets
-    std::function<void(const QString& text)> OnProgress;        // the driver adds its percentage
-    std::function<void()> CheckCancel;                          // between concepts; throws TCalculoCancelado
-    std::function<void(const QString& text)> OnF931Desconocido; // default: OnProgress(text)
+    std::function<void(const QString& text)> OnProgress;         // the driver adds its percentage
+    std::function<void()> CheckCancel;                           // between concepts; throws TCalculoCancelado
+    std::function<void(const QString& text)> OnF931Desconocido;  // default: OnProgress(text)
     QString TextoCalculo = QStringLiteral("Calculo ");           // "Recalculo " when recalculating
 
     // ---- one slip, in this order
@@ -271,7 +271,7 @@ private:
         QString id, codigoF931;  // what it was made from
         QString idMayusculas;
         bool f931Conocido = false;
-        int f931 = 0;  // 1..16: the F.931 amount the line carries
+        int f931 = 0;                       // 1..16: the F.931 amount the line carries
         QString textoCalculo, descripcion;  // what the progress text was made from
         QString progreso;                   // TextoCalculo + DESCRIPCION
     };

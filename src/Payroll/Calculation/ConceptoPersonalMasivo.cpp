@@ -77,7 +77,8 @@ void TConceptoPersonalMasivo::CargarEmpleados() {
             const int n = data.DataSetCount();
             if (data.OpenDts(n, QStringLiteral("select p.uuid, p.legajo, p.nombre from empleados p inner join empresas "
                                                "e on (p.empresa=e.uuid) where e.uuid=") +
-                                    SqlQuoted(empresa) + QStringLiteral(" and p.activo='T' and p.estado='A' order by p.legajo"))) {
+                                    SqlQuoted(empresa) +
+                                    QStringLiteral(" and p.activo='T' and p.estado='A' order by p.legajo"))) {
                 for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next())
                     listado_.push_back({rows.FieldAsString(0).trimmed(),
                                         rows.FieldAsString(1) + QStringLiteral(" - ") + rows.FieldAsString(2), false});
@@ -236,8 +237,9 @@ bool TAgregadoDeConceptoPersonal::Aplicar(TSystemData& data, const QStringList& 
     const int n = data.DataSetCount();
     for (const QString& lista : SqlInLists(personal)) {
         const QString sql = QStringLiteral("SELECT P.UUID FROM EMPLEADOS P WHERE P.UUID IN (") + lista +
-                            QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM EMPLEADOS_CONCEPTOS EC WHERE "
-                                           "EC.PERSONAL=P.UUID AND EC.CONCEPTO=") +
+                            QStringLiteral(
+                                ") AND NOT EXISTS (SELECT 1 FROM EMPLEADOS_CONCEPTOS EC WHERE "
+                                "EC.PERSONAL=P.UUID AND EC.CONCEPTO=") +
                             SqlQuoted(concepto) + QStringLiteral(" AND EC.ESTADO<>'D')");
         try {
             data.OpenDtsRaising(n, sql);
@@ -246,7 +248,8 @@ bool TAgregadoDeConceptoPersonal::Aplicar(TSystemData& data, const QStringList& 
             ErrorMessage(e.Message());
             return false;
         }
-        for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next()) faltan << rows.FieldAsString(0).trimmed();
+        for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next())
+            faltan << rows.FieldAsString(0).trimmed();
         data.CloseDataSet(n);
     }
     for (const QString& uuid : faltan) {
@@ -280,8 +283,8 @@ const TConceptoMasivoTextos& TBorradoDeConceptoPersonal::Textos() const {
 bool TBorradoDeConceptoPersonal::Aplicar(TSystemData& data, const QStringList& personal, const QString& concepto) {
     const int n = data.DataSetCount();
     for (const QString& lista : SqlInLists(personal)) {
-        data.ExecDts(n, QStringLiteral("UPDATE EMPLEADOS_CONCEPTOS SET ESTADO='D' WHERE CONCEPTO=") + SqlQuoted(concepto) +
-                            QStringLiteral(" AND PERSONAL IN (") + lista + QChar(')'));
+        data.ExecDts(n, QStringLiteral("UPDATE EMPLEADOS_CONCEPTOS SET ESTADO='D' WHERE CONCEPTO=") +
+                            SqlQuoted(concepto) + QStringLiteral(" AND PERSONAL IN (") + lista + QChar(')'));
         const bool failed = data.Failed(n);
         data.CloseDataSet(n);
         if (failed) {

@@ -13,10 +13,10 @@ void TEmpresaHorario::DeclareProperties(TSystemObject* owner) {
     ClassVersion = 2;
     HelpContext = 2100;
     AddLinkedObjectProperty(QStringLiteral("EMPRESA"), TEmpresa::StaticClass())->Visible = false;
-    AddStringCodeProperty(QStringLiteral("DIA"), QStringLiteral("DLMmJVS"),
-                          {QStringLiteral("Domingo"), QStringLiteral("Lunes"), QStringLiteral("Martes"),
-                           QStringLiteral("Miercoles"), QStringLiteral("Jueves"), QStringLiteral("Viernes"),
-                           QStringLiteral("Sabado")});
+    AddStringCodeProperty(
+        QStringLiteral("DIA"), QStringLiteral("DLMmJVS"),
+        {QStringLiteral("Domingo"), QStringLiteral("Lunes"), QStringLiteral("Martes"), QStringLiteral("Miercoles"),
+         QStringLiteral("Jueves"), QStringLiteral("Viernes"), QStringLiteral("Sabado")});
     AddTimeProperty(QStringLiteral("INICIO"));
     AddTimeProperty(QStringLiteral("FIN"));
     AddPlainEstadoProperty(*this);

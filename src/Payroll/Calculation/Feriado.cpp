@@ -21,7 +21,9 @@ void TFeriado::DeclareProperties(TSystemObject* owner) {
 }
 
 TBasicProperty* TFeriado::GetNombre() const { return BasicProperty(QStringLiteral("NOMBRE")); }
-TDateProperty* TFeriado::GetFecha() const { return static_cast<TDateProperty*>(PropertyByName(QStringLiteral("FECHA"))); }
+TDateProperty* TFeriado::GetFecha() const {
+    return static_cast<TDateProperty*>(PropertyByName(QStringLiteral("FECHA")));
+}
 TBasicProperty* TFeriado::GetEstado() const { return BasicProperty(QStringLiteral("ESTADO")); }
 
 }  // namespace tarvelo

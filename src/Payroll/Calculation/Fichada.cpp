@@ -67,7 +67,8 @@ void TFichada::MarkIfRepeated() {
     if (!scope) return;
     TSystemData& data = *scope;
     const int n = data.DataSetCount();
-    if (data.OpenDts(n, RepeatedQuery()) && data.FieldAsInteger(n, 0) > 0) GetEstado()->SetAsString(QStringLiteral("R"));
+    if (data.OpenDts(n, RepeatedQuery()) && data.FieldAsInteger(n, 0) > 0)
+        GetEstado()->SetAsString(QStringLiteral("R"));
     data.CloseDataSet(n);
 }
 

@@ -66,7 +66,8 @@ TReadOnlyDatabaseLogin PersonalDbLogin() {
 }
 }  // namespace
 
-TImportarFichadasPersonal::TImportarFichadasPersonal() : source_(std::make_unique<TReadOnlyDatabase>(PersonalDbLogin())) {}
+TImportarFichadasPersonal::TImportarFichadasPersonal()
+    : source_(std::make_unique<TReadOnlyDatabase>(PersonalDbLogin())) {}
 
 TImportarFichadasPersonal::~TImportarFichadasPersonal() = default;
 
@@ -82,8 +83,12 @@ void TImportarFichadasPersonal::DeclareProperties(TSystemObject* owner) {
 TLinkedObjectProperty* TImportarFichadasPersonal::GetEmpresa() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iEmpresa);
 }
-TDateProperty* TImportarFichadasPersonal::GetFechaDesde() const { return DeclaredProperty<TDateProperty>(*this, iFechaDesde); }
-TDateProperty* TImportarFichadasPersonal::GetFechaHasta() const { return DeclaredProperty<TDateProperty>(*this, iFechaHasta); }
+TDateProperty* TImportarFichadasPersonal::GetFechaDesde() const {
+    return DeclaredProperty<TDateProperty>(*this, iFechaDesde);
+}
+TDateProperty* TImportarFichadasPersonal::GetFechaHasta() const {
+    return DeclaredProperty<TDateProperty>(*this, iFechaHasta);
+}
 
 void TImportarFichadasPersonal::BeforeShowData() {
     TSystemObject::BeforeShowData();
@@ -100,15 +105,18 @@ TFbConnectionParams TImportarFichadasPersonal::SourceParams() { return TReadOnly
 
 TFbAttachment& TImportarFichadasPersonal::Source() { return source_->Attachment(); }
 
-std::unique_ptr<TFbTransaction> TImportarFichadasPersonal::StartSourceTransaction() { return source_->StartTransaction(); }
+std::unique_ptr<TFbTransaction> TImportarFichadasPersonal::StartSourceTransaction() {
+    return source_->StartTransaction();
+}
 
 QString TImportarFichadasPersonal::SourceQuery(const QString& empresaNombre) const {
     const TDateTime desde = DateOf(GetFechaDesde()->GetAsDate());
     const TDateTime despues = DateOf(GetFechaHasta()->GetAsDate()) + 1;
-    return QStringLiteral("SELECT E.EMPLOYEE_FILE, EA.ACCESS_DATETIME FROM EMPLOYEES E INNER JOIN EMPLOYEE_CARDS  EC ON "
-                          "(E.UUID=EC.EMPLOYEE_UUID) INNER JOIN EMPLOYEE_ACCESSES EA ON "
-                          "(EC.CARD_NUMBER=EA.CARD_NUMBER) INNER JOIN EMPLOYEE_SECTORS ES ON "
-                          "(E.EMPLOYEE_SECTOR_UUID=ES.UUID) WHERE EA.ACCESS_DATETIME >= ") +
+    return QStringLiteral(
+               "SELECT E.EMPLOYEE_FILE, EA.ACCESS_DATETIME FROM EMPLOYEES E INNER JOIN EMPLOYEE_CARDS  EC ON "
+               "(E.UUID=EC.EMPLOYEE_UUID) INNER JOIN EMPLOYEE_ACCESSES EA ON "
+               "(EC.CARD_NUMBER=EA.CARD_NUMBER) INNER JOIN EMPLOYEE_SECTORS ES ON "
+               "(E.EMPLOYEE_SECTOR_UUID=ES.UUID) WHERE EA.ACCESS_DATETIME >= ") +
            SqlDate(desde) + QStringLiteral(" AND EA.ACCESS_DATETIME < ") + SqlDate(despues) +
            QStringLiteral(" AND ES.DESCRIPTION=") + SqlQuoted(empresaNombre) +
            QStringLiteral(" AND EA.STATUS='A' ORDER BY EA.ACCESS_DATETIME ASC");
@@ -116,7 +124,8 @@ QString TImportarFichadasPersonal::SourceQuery(const QString& empresaNombre) con
 
 void TImportarFichadasPersonal::SetEstadoVisible(bool visible) {
     if (QObject* frame = Frame())
-        if (QObject* label = frame->findChild<QObject*>(QStringLiteral("lblEstado"))) label->setProperty("visible", visible);
+        if (QObject* label = frame->findChild<QObject*>(QStringLiteral("lblEstado")))
+            label->setProperty("visible", visible);
 }
 
 int TImportarFichadasPersonal::Execute() {
@@ -153,8 +162,8 @@ int TImportarFichadasPersonal::Execute() {
 
         // the company's active employees by file number; the first one of a number counts
         QHash<QString, QString> empleados;
-        data.OpenDtsRaising(n, QStringLiteral("SELECT LEGAJO, UUID FROM EMPLEADOS WHERE EMPRESA=") + SqlQuoted(empresa) +
-                                   QStringLiteral(" AND ESTADO='A' AND ACTIVO='T' "));
+        data.OpenDtsRaising(n, QStringLiteral("SELECT LEGAJO, UUID FROM EMPLEADOS WHERE EMPRESA=") +
+                                   SqlQuoted(empresa) + QStringLiteral(" AND ESTADO='A' AND ACTIVO='T' "));
         for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next()) {
             const QString legajo = TrimRight(rows.FieldAsString(0));
             if (!empleados.contains(legajo)) empleados.insert(legajo, rows.FieldAsString(1).trimmed());
@@ -168,9 +177,9 @@ int TImportarFichadasPersonal::Execute() {
         std::map<QString, std::multiset<qint64>> testigos;
         const TDateTime desde = DateOf(GetFechaDesde()->GetAsDate());
         const TDateTime hasta = DateOf(GetFechaHasta()->GetAsDate());
-        data.OpenDtsRaising(n, QStringLiteral("SELECT PERSONAL, FECHA_HORA FROM FICHADAS WHERE EMPRESA=") + SqlQuoted(empresa) +
-                                   QStringLiteral(" AND ESTADO='A' AND FECHA_HORA >= ") + SqlDate(desde - 1) +
-                                   QStringLiteral(" AND FECHA_HORA < ") + SqlDate(hasta + 2));
+        data.OpenDtsRaising(n, QStringLiteral("SELECT PERSONAL, FECHA_HORA FROM FICHADAS WHERE EMPRESA=") +
+                                   SqlQuoted(empresa) + QStringLiteral(" AND ESTADO='A' AND FECHA_HORA >= ") +
+                                   SqlDate(desde - 1) + QStringLiteral(" AND FECHA_HORA < ") + SqlDate(hasta + 2));
         for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next())
             testigos[rows.FieldAsString(0).trimmed()].insert(WholeMs(rows.FieldAsDateTime(1)));
         data.CloseDataSet(n);

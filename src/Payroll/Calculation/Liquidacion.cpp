@@ -57,11 +57,11 @@ void TLiquidacion::DeclareProperties(TSystemObject* owner) {
     DecodeDate(today, year, month, day);
 
     AddDateProperty(QStringLiteral("FECHA_LIQUIDACION"), false, today);
-    AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("ZQMSVO"),
-                          {QStringLiteral("Semanal"), QStringLiteral("Primera quincena"),
-                           QStringLiteral("Segunda quincena/Mes"), QStringLiteral("SAC"), QStringLiteral("Vacaciones"),
-                           QStringLiteral("Otras Liquidaciones")},
-                          TValue(QStringLiteral("M")));
+    AddStringCodeProperty(
+        QStringLiteral("TIPO"), QStringLiteral("ZQMSVO"),
+        {QStringLiteral("Semanal"), QStringLiteral("Primera quincena"), QStringLiteral("Segunda quincena/Mes"),
+         QStringLiteral("SAC"), QStringLiteral("Vacaciones"), QStringLiteral("Otras Liquidaciones")},
+        TValue(QStringLiteral("M")));
     AddEmbededListProperty(QStringLiteral("RECIBOS"), QStringLiteral("LIQUIDACION"), TReciboSueldo::StaticClass());
     AddStringProperty(QStringLiteral("DESCRIPCION"), 100);
     AddDateProperty(QStringLiteral("FECHA_PAGO"));
@@ -170,14 +170,22 @@ void TLiquidacion::PresetCompany() {
     GetBanco()->SetLinkedUuid(banco);
 }
 
-TDateProperty* TLiquidacion::GetFechaLiquidacion() const { return DeclaredProperty<TDateProperty>(*this, iFechaLiquidacion); }
+TDateProperty* TLiquidacion::GetFechaLiquidacion() const {
+    return DeclaredProperty<TDateProperty>(*this, iFechaLiquidacion);
+}
 TStringCodeProperty* TLiquidacion::GetTipo() const { return DeclaredProperty<TStringCodeProperty>(*this, iTipo); }
-TEmbededListProperty* TLiquidacion::GetRecibos() const { return DeclaredProperty<TEmbededListProperty>(*this, iRecibos); }
+TEmbededListProperty* TLiquidacion::GetRecibos() const {
+    return DeclaredProperty<TEmbededListProperty>(*this, iRecibos);
+}
 TBasicProperty* TLiquidacion::GetDescripcion() const { return DeclaredProperty(*this, iDescripcion); }
 TDateProperty* TLiquidacion::GetFechaPago() const { return DeclaredProperty<TDateProperty>(*this, iFechaPago); }
 TLinkedObjectProperty* TLiquidacion::GetBanco() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iBanco); }
-TLinkedObjectProperty* TLiquidacion::GetEmpresa() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iEmpresa); }
-TDoubleProperty* TLiquidacion::GetTotalHaberes() const { return DeclaredProperty<TDoubleProperty>(*this, iTotalHaberes); }
+TLinkedObjectProperty* TLiquidacion::GetEmpresa() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iEmpresa);
+}
+TDoubleProperty* TLiquidacion::GetTotalHaberes() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iTotalHaberes);
+}
 TDoubleProperty* TLiquidacion::GetTotalDescuentos() const {
     return DeclaredProperty<TDoubleProperty>(*this, iTotalDescuentos);
 }
@@ -187,7 +195,9 @@ TDoubleProperty* TLiquidacion::GetTotalAsignaciones() const {
 TDoubleProperty* TLiquidacion::GetTotalContribuciones() const {
     return DeclaredProperty<TDoubleProperty>(*this, iTotalContribuciones);
 }
-TDoubleProperty* TLiquidacion::GetTotalAPercibir() const { return DeclaredProperty<TDoubleProperty>(*this, iTotalAPercibir); }
+TDoubleProperty* TLiquidacion::GetTotalAPercibir() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iTotalAPercibir);
+}
 TIntegerProperty* TLiquidacion::GetPeriodoMes() const { return DeclaredProperty<TIntegerProperty>(*this, iPeriodoMes); }
 TIntegerProperty* TLiquidacion::GetPeriodoAno() const { return DeclaredProperty<TIntegerProperty>(*this, iPeriodoAno); }
 TStringCodeProperty* TLiquidacion::GetSacSemestre() const {

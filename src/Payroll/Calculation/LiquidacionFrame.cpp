@@ -18,7 +18,8 @@ void TLiquidacionFrame::SetControlVisible(const QString& propertyName, bool visi
 
 QObject* CreateLiquidacionFrame(TSystemObject* object) {
     auto* f = new TLiquidacionFrame();
-    TsoLabel* periodo = TPayrollEditFrame::AddLabel(f, QStringLiteral("lblPERIODO"), QRect(16, 16, 100, 21), QStringLiteral("&Periodo:"));
+    TsoLabel* periodo = TPayrollEditFrame::AddLabel(f, QStringLiteral("lblPERIODO"), QRect(16, 16, 100, 21),
+                                                    QStringLiteral("&Periodo:"));
     auto* mes = f->Add<TsoInteger>(f, QStringLiteral("PERIODO_MES"), QRect(118, 16, 80, 21), QString(), 0);
     periodo->SetFocusControl(mes);
     f->Add<TsoInteger>(f, QStringLiteral("PERIODO_ANO"), QRect(204, 16, 80, 21), QString(), 0);
@@ -28,8 +29,8 @@ QObject* CreateLiquidacionFrame(TSystemObject* object) {
     f->Add<TsoDate>(f, QStringLiteral("FECHA_LIQUIDACION"), QRect(359, 16, 200, 21),
                     QStringLiteral("&Fecha Liquidación:"));
     f->Add<TsoDate>(f, QStringLiteral("FECHA_PAGO"), QRect(359, 43, 200, 21), QStringLiteral("Fecha Pa&go:"));
-    TsoLabel* ultimo =
-        TPayrollEditFrame::AddLabel(f, QStringLiteral("lblULTIMO_PERIODO"), QRect(359, 70, 100, 21), QStringLiteral("&Último Periodo:"));
+    TsoLabel* ultimo = TPayrollEditFrame::AddLabel(f, QStringLiteral("lblULTIMO_PERIODO"), QRect(359, 70, 100, 21),
+                                                   QStringLiteral("&Último Periodo:"));
     auto* ultimoMes =
         f->Add<TsoInteger>(f, QStringLiteral("PERIODO_ULTIMO_APORTE_MES"), QRect(458, 70, 40, 21), QString(), 0);
     ultimo->SetFocusControl(ultimoMes);
@@ -37,13 +38,16 @@ QObject* CreateLiquidacionFrame(TSystemObject* object) {
     f->Add<TsoDate>(f, QStringLiteral("FECHA_ULTIMO_DEPOSITO"), QRect(359, 97, 200, 21),
                     QStringLiteral("&Ultimo Depósito:"));
     TPayrollEditFrame::AddEmbeddedList(f, QStringLiteral("edtRECIBOS"), QRect(16, 124, 553, 205), f->size());
-    auto* numero = f->Add<TsoInteger>(f, QStringLiteral("NUMERO"), QRect(717, 16, 120, 19), QStringLiteral("Número:"), 50);
+    auto* numero =
+        f->Add<TsoInteger>(f, QStringLiteral("NUMERO"), QRect(717, 16, 120, 19), QStringLiteral("Número:"), 50);
     numero->SetMinValue(1);
     numero->SetMaxValue(9999999);
     f->Add<TsoStringCode>(f, QStringLiteral("SAC_SEMESTRE"), QRect(565, 70, 140, 21), QStringLiteral("&Semestre:"), 55);
     f->Add<TsoInteger>(f, QStringLiteral("SAC_ANO"), QRect(565, 97, 140, 21), QStringLiteral("&Año:"), 55);
-    f->Add<TsoStringCode>(f, QStringLiteral("TIPO_EMPLEADOS"), QRect(565, 16, 140, 21), QStringLiteral("&Empleados:"), 60);
-    TsoLabel* sac = TPayrollEditFrame::AddLabel(f, QStringLiteral("lblSAC"), QRect(627, 43, 40, 21), QStringLiteral("SAC"));
+    f->Add<TsoStringCode>(f, QStringLiteral("TIPO_EMPLEADOS"), QRect(565, 16, 140, 21), QStringLiteral("&Empleados:"),
+                          60);
+    TsoLabel* sac =
+        TPayrollEditFrame::AddLabel(f, QStringLiteral("lblSAC"), QRect(627, 43, 40, 21), QStringLiteral("SAC"));
     QFont font = sac->font();
     font.setBold(true);
     font.setPointSize(9);

@@ -40,8 +40,8 @@ enum : int {
 };
 
 // The columns a slip's list shows.
-const char* const kColumnas[] = {"PERSONAL", "DETALLE", "HABERES", "DESCUENTOS", "ASIGNACIONES", "A_PERCIBIR",
-                                 "CONTRIBUCIONES", "DEDUCCIONES"};
+const char* const kColumnas[] = {"PERSONAL",     "DETALLE",    "HABERES",        "DESCUENTOS",
+                                 "ASIGNACIONES", "A_PERCIBIR", "CONTRIBUCIONES", "DEDUCCIONES"};
 }  // namespace
 
 const QStringList& BasesF931() {
@@ -82,18 +82,18 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     AddDoubleProperty(QStringLiteral("NETO_GANANCIAS"), 5, 0);
     AddEmbededListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("RECIBO"),
                            TReciboSueldoDeduccion::StaticClass());
-    for (const QString& name : {QStringLiteral("HORAS_NORMALES"), QStringLiteral("PRE_ENT_HORAS"),
-                                QStringLiteral("POS_SAL_HORAS"), QStringLiteral("POS_ENT_HORAS"),
-                                QStringLiteral("PRE_SAL_HORAS"), QStringLiteral("AUSENCIAS"), QStringLiteral("PRESENCIAS"),
-                                QStringLiteral("HORAS_TOTALES")})
+    for (const QString& name :
+         {QStringLiteral("HORAS_NORMALES"), QStringLiteral("PRE_ENT_HORAS"), QStringLiteral("POS_SAL_HORAS"),
+          QStringLiteral("POS_ENT_HORAS"), QStringLiteral("PRE_SAL_HORAS"), QStringLiteral("AUSENCIAS"),
+          QStringLiteral("PRESENCIAS"), QStringLiteral("HORAS_TOTALES")})
         AddIntegerProperty(name, 0);
     AddMemoProperty(QStringLiteral("OBSERVACIONES"));
 
     for (const QString& name : {QStringLiteral("HABERES"), QStringLiteral("DESCUENTOS"), QStringLiteral("ASIGNACIONES"),
                                 QStringLiteral("CONTRIBUCIONES"), QStringLiteral("A_PERCIBIR")})
         AddSumary(name, skSum);
-    for (const char* name : {"TCaRecibosRecalcular", "TCaRecibosRecalcularParcialmente", "TCaImprimirRecibo",
-                             "TCaEnviarEmail"})
+    for (const char* name :
+         {"TCaRecibosRecalcular", "TCaRecibosRecalcularParcialmente", "TCaImprimirRecibo", "TCaEnviarEmail"})
         AddContextualAction(ActionClassByName(QString::fromLatin1(name)), QString(), 0);
 
     GetPersonal()->SetCaption(QStringLiteral("EMPLEADO"));
@@ -107,10 +107,10 @@ void TReciboSueldo::DeclareProperties(TSystemObject* owner) {
     }();
     for (int i = 0; i < PropertyCount(); ++i)
         if (!columnas.contains(PropertyByIndex(i)->Name)) PropertyByIndex(i)->Visible = false;
-    for (TSystemProperty* p : {static_cast<TSystemProperty*>(GetHaberes()), static_cast<TSystemProperty*>(GetDescuentos()),
-                               static_cast<TSystemProperty*>(GetAsignaciones()),
-                               static_cast<TSystemProperty*>(GetContribuciones()),
-                               static_cast<TSystemProperty*>(GetAPercibir())})
+    for (TSystemProperty* p :
+         {static_cast<TSystemProperty*>(GetHaberes()), static_cast<TSystemProperty*>(GetDescuentos()),
+          static_cast<TSystemProperty*>(GetAsignaciones()), static_cast<TSystemProperty*>(GetContribuciones()),
+          static_cast<TSystemProperty*>(GetAPercibir())})
         p->SetReadOnly(true);
 
     CanAddItems = false;
@@ -129,7 +129,8 @@ void TReciboSueldo::DeclareFilters() {
 
 void TReciboSueldo::BeforeShowData() {
     TSystemObject::BeforeShowData();
-    if (IEditFrameRules* frame = FrameRules(*this)) frame->SetPageVisible(QStringLiteral("pgGanancias"), GananciasVisible());
+    if (IEditFrameRules* frame = FrameRules(*this))
+        frame->SetPageVisible(QStringLiteral("pgGanancias"), GananciasVisible());
 }
 
 bool TReciboSueldo::GananciasVisible() {
@@ -143,11 +144,17 @@ TAutoIncrementalProperty* TReciboSueldo::GetNumero() const {
 TLinkedObjectProperty* TReciboSueldo::GetLiquidacion() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iLiquidacion);
 }
-TLinkedObjectProperty* TReciboSueldo::GetPersonal() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iPersonal); }
-TEmbededListProperty* TReciboSueldo::GetDetalle() const { return DeclaredProperty<TEmbededListProperty>(*this, iDetalle); }
+TLinkedObjectProperty* TReciboSueldo::GetPersonal() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iPersonal);
+}
+TEmbededListProperty* TReciboSueldo::GetDetalle() const {
+    return DeclaredProperty<TEmbededListProperty>(*this, iDetalle);
+}
 TDoubleProperty* TReciboSueldo::GetHaberes() const { return DeclaredProperty<TDoubleProperty>(*this, iHaberes); }
 TDoubleProperty* TReciboSueldo::GetDescuentos() const { return DeclaredProperty<TDoubleProperty>(*this, iDescuentos); }
-TDoubleProperty* TReciboSueldo::GetAsignaciones() const { return DeclaredProperty<TDoubleProperty>(*this, iAsignaciones); }
+TDoubleProperty* TReciboSueldo::GetAsignaciones() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iAsignaciones);
+}
 TDoubleProperty* TReciboSueldo::GetAPercibir() const { return DeclaredProperty<TDoubleProperty>(*this, iAPercibir); }
 TDoubleProperty* TReciboSueldo::GetImporteF931(int code) const {
     if (code < 1 || code > 16) return nullptr;
@@ -173,7 +180,9 @@ TDoubleProperty* TReciboSueldo::GetBase(int n) const {
     if (n < 1 || n > 10) return nullptr;
     return DeclaredProperty<TDoubleProperty>(*this, iBase1 + n - 1);
 }
-TDoubleProperty* TReciboSueldo::GetContribuciones() const { return DeclaredProperty<TDoubleProperty>(*this, iContribuciones); }
+TDoubleProperty* TReciboSueldo::GetContribuciones() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iContribuciones);
+}
 TDoubleProperty* TReciboSueldo::GetMaternidadAnses() const {
     return DeclaredProperty<TDoubleProperty>(*this, iMaternidadAnses);
 }
@@ -182,8 +191,12 @@ TDoubleProperty* TReciboSueldo::GetBasePlusVacacional() const {
     return DeclaredProperty<TDoubleProperty>(*this, iBasePlusVacacional);
 }
 
-TDoubleProperty* TReciboSueldo::GetBaseGanancias() const { return DeclaredProperty<TDoubleProperty>(*this, iBaseGanancias); }
-TDoubleProperty* TReciboSueldo::GetNetoGanancias() const { return DeclaredProperty<TDoubleProperty>(*this, iNetoGanancias); }
+TDoubleProperty* TReciboSueldo::GetBaseGanancias() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iBaseGanancias);
+}
+TDoubleProperty* TReciboSueldo::GetNetoGanancias() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iNetoGanancias);
+}
 TDoubleProperty* TReciboSueldo::GetGanancias() const { return DeclaredProperty<TDoubleProperty>(*this, iGanancias); }
 TEmbededListProperty* TReciboSueldo::GetDeducciones() const {
     return DeclaredProperty<TEmbededListProperty>(*this, iDeducciones);

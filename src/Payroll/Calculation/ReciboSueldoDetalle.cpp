@@ -76,14 +76,20 @@ void TReciboSueldoDetalle::DeclareFilters() {
     Filters().Select(0);
 }
 
-TLinkedObjectProperty* TReciboSueldoDetalle::GetRecibo() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iRecibo); }
+TLinkedObjectProperty* TReciboSueldoDetalle::GetRecibo() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iRecibo);
+}
 TLinkedObjectProperty* TReciboSueldoDetalle::GetConcepto() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iConcepto);
 }
-TDoubleProperty* TReciboSueldoDetalle::GetCantidad() const { return DeclaredProperty<TDoubleProperty>(*this, iCantidad); }
+TDoubleProperty* TReciboSueldoDetalle::GetCantidad() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iCantidad);
+}
 TDoubleProperty* TReciboSueldoDetalle::GetImporte() const { return DeclaredProperty<TDoubleProperty>(*this, iImporte); }
 TDoubleProperty* TReciboSueldoDetalle::GetHaberes() const { return DeclaredProperty<TDoubleProperty>(*this, iHaberes); }
-TDoubleProperty* TReciboSueldoDetalle::GetDescuentos() const { return DeclaredProperty<TDoubleProperty>(*this, iDescuentos); }
+TDoubleProperty* TReciboSueldoDetalle::GetDescuentos() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iDescuentos);
+}
 TDoubleProperty* TReciboSueldoDetalle::GetAsignaciones() const {
     return DeclaredProperty<TDoubleProperty>(*this, iAsignaciones);
 }

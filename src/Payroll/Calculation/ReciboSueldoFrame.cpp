@@ -49,9 +49,10 @@ QObject* CreateReciboSueldoFrame(TSystemObject*) {
         const char* caption;
         int top;
     };
-    for (const Total& t : {Total{"HABERES", "&H. Remunerativos", 330}, Total{"DESCUENTOS", "Deducciones:", 357},
-                           Total{"ASIGNACIONES", "&H. No Remunerativos:", 384}, Total{"A_PERCIBIR", "&A percibir:", 411},
-                           Total{"CONTRIBUCIONES", "&Contribuciones:", 438}}) {
+    for (const Total& t :
+         {Total{"HABERES", "&H. Remunerativos", 330}, Total{"DESCUENTOS", "Deducciones:", 357},
+          Total{"ASIGNACIONES", "&H. No Remunerativos:", 384}, Total{"A_PERCIBIR", "&A percibir:", 411},
+          Total{"CONTRIBUCIONES", "&Contribuciones:", 438}}) {
         auto* c = f->Add<TsoDouble>(f, QString::fromLatin1(t.property), QRect(373, t.top, 231, 21),
                                     QString::fromUtf8(t.caption), 110);
         c->SetReadOnly(true);
@@ -61,7 +62,8 @@ QObject* CreateReciboSueldoFrame(TSystemObject*) {
 }
 
 QObject* CreateReciboSueldoDetalleFrame(TSystemObject*) {
-    return LineFrame(QStringLiteral("ReciboSueldoDetalle"), 103, QStringLiteral("CONCEPTO"), QStringLiteral("&Concepto:"));
+    return LineFrame(QStringLiteral("ReciboSueldoDetalle"), 103, QStringLiteral("CONCEPTO"),
+                     QStringLiteral("&Concepto:"));
 }
 
 QObject* CreateReciboSueldoDeduccionFrame(TSystemObject*) {

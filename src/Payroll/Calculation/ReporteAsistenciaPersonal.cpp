@@ -119,9 +119,10 @@ void TReporteAsistenciaPersonal::BuildReport() {
     const TDateTime desde = DateValue(ParametroFechas(), 0);
     const TDateTime hasta = DateValue(ParametroFechas(), 1);
 
-    QString sql = QStringLiteral("SELECT P.UUID, P.NOMBRE, E.UUID, E.NOMBRE, F.FECHA_HORA FROM FICHADAS F INNER JOIN "
-                                 "EMPLEADOS P ON (F.PERSONAL = P.UUID) INNER JOIN EMPRESAS E ON (P.EMPRESA=E.UUID) AND "
-                                 "P.ESTADO='A' AND F.ESTADO='A' ");
+    QString sql = QStringLiteral(
+        "SELECT P.UUID, P.NOMBRE, E.UUID, E.NOMBRE, F.FECHA_HORA FROM FICHADAS F INNER JOIN "
+        "EMPLEADOS P ON (F.PERSONAL = P.UUID) INNER JOIN EMPRESAS E ON (P.EMPRESA=E.UUID) AND "
+        "P.ESTADO='A' AND F.ESTADO='A' ");
     if (porPersonal) {
         sql += QStringLiteral("AND F.PERSONAL = ") + SqlQuoted(personal) + QChar(' ');
         subtitulo_ += QStringLiteral("de ") + LinkedText(personalParam) + QStringLiteral(" - ");
@@ -178,8 +179,9 @@ void TReporteAsistenciaPersonal::BuildReport() {
 
 void TReporteAsistenciaPersonal::AgregarDiasSinFichadas(TSystemData& data, const QString& empresa,
                                                         const QString& personal, TDateTime desde, TDateTime hasta) {
-    QString sql = QStringLiteral("SELECT P.UUID, P.NOMBRE, E.UUID, E.NOMBRE FROM EMPLEADOS P INNER JOIN EMPRESAS E ON "
-                                 "(P.EMPRESA=E.UUID) WHERE E.UUID=") +
+    QString sql = QStringLiteral(
+                      "SELECT P.UUID, P.NOMBRE, E.UUID, E.NOMBRE FROM EMPLEADOS P INNER JOIN EMPRESAS E ON "
+                      "(P.EMPRESA=E.UUID) WHERE E.UUID=") +
                   SqlQuoted(empresa) + QStringLiteral(" AND P.ESTADO='A' ");
     if (!personal.isEmpty()) sql += QStringLiteral("AND P.UUID=") + SqlQuoted(personal);
     struct TEmpleado {
@@ -189,8 +191,8 @@ void TReporteAsistenciaPersonal::AgregarDiasSinFichadas(TSystemData& data, const
     const int n = data.DataSetCount();
     if (data.OpenDts(n, sql)) {
         for (TSystemDataSet& rows = data.GetDataSet(n); !rows.Eof(); rows.Next())
-            empleados.push_back({rows.FieldAsString(0).trimmed(), rows.FieldAsString(1), rows.FieldAsString(2).trimmed(),
-                                 rows.FieldAsString(3)});
+            empleados.push_back({rows.FieldAsString(0).trimmed(), rows.FieldAsString(1),
+                                 rows.FieldAsString(2).trimmed(), rows.FieldAsString(3)});
     }
     data.CloseDataSet(n);
     if (empleados.empty()) return;
@@ -245,9 +247,10 @@ QString TReporteAsistenciaPersonal::ReportGetValue(const QString& variable, cons
         if (!scope) return QString();
         const int n = scope->DataSetCount();
         QString direccion, ciudad, postal;
-        if (scope->OpenDts(n, QStringLiteral("SELECT E.DIRECCION,C.NOMBRE,E.POSTAL FROM EMPRESAS E INNER JOIN CIUDADES C "
-                                             "ON (E.CIUDAD=C.UUID) WHERE E.UUID=") +
-                                  SqlQuoted(empresa) + QStringLiteral(" AND C.ESTADO = 'A'"))) {
+        if (scope->OpenDts(n,
+                           QStringLiteral("SELECT E.DIRECCION,C.NOMBRE,E.POSTAL FROM EMPRESAS E INNER JOIN CIUDADES C "
+                                          "ON (E.CIUDAD=C.UUID) WHERE E.UUID=") +
+                               SqlQuoted(empresa) + QStringLiteral(" AND C.ESTADO = 'A'"))) {
             direccion = scope->FieldAsString(n, 0);
             ciudad = scope->FieldAsString(n, 1);
             postal = scope->FieldAsString(n, 2);
@@ -274,8 +277,8 @@ TReportPage TReporteAsistenciaPersonal::Layout() {
     };
     auto memo = [&](const char* name, int left, int top, int width, int height, const QString& text,
                     const QString& font = QString(), bool bold = false) {
-        page.memos.push_back({QString::fromLatin1(name), left, top, width, height, text,
-                              font.isEmpty() ? arial : font, 0, bold, TReportAlign::Left});
+        page.memos.push_back({QString::fromLatin1(name), left, top, width, height, text, font.isEmpty() ? arial : font,
+                              0, bold, TReportAlign::Left});
     };
     memo("EmpresaNombre", 216, 24, 508, 20, QStringLiteral("[EMPRESA_NOMBRE]"), arial, true);
     memo("EmpresaDireccion", 216, 44, 508, 17, QStringLiteral("[EMPRESA_DIRECCION]"), tahoma);

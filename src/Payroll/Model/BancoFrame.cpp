@@ -17,10 +17,12 @@ QObject* CreateBancoFrame(TSystemObject*) {
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(65);
     layout->addWidget(panel);
-    auto* numero = frame->Add<TsoInteger>(panel, QStringLiteral("NUMERO"), QRect(32, 8, 221, 19), QStringLiteral("&Número:"));
+    auto* numero =
+        frame->Add<TsoInteger>(panel, QStringLiteral("NUMERO"), QRect(32, 8, 221, 19), QStringLiteral("&Número:"));
     numero->SetMinValue(0);
     numero->SetMaxValue(0);
-    frame->Add<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(32, 33, 400, 21), QStringLiteral("&Descripción:"));
+    frame->Add<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(32, 33, 400, 21),
+                          QStringLiteral("&Descripción:"));
     auto* branches = new TsoEmbededList(frame);
     branches->setObjectName(QStringLiteral("edtSUCURSALES"));
     branches->SetStyle(osEmbeded);

@@ -53,9 +53,9 @@ QString ConceptListLine(const QStringList& columns) {
     QString line = col(cLsd);
     line += col(cCodigo).rightJustified(10, QChar('0'));
     line += col(cDescripcion).leftJustified(150, QChar(' '));
-    for (int i : {cRepetible, cAportesSipa, cContribucionesSipa, cAportesInssjyp, cContribucionesInssjyp,
-                  cAportesObraSocial, cContribucionesObraSocial, cAportesFsr, cContribucionesFsr, cAportesRenatre,
-                  cContribucionesRenatre})
+    for (int i :
+         {cRepetible, cAportesSipa, cContribucionesSipa, cAportesInssjyp, cContribucionesInssjyp, cAportesObraSocial,
+          cContribucionesObraSocial, cAportesFsr, cContribucionesFsr, cAportesRenatre, cContribucionesRenatre})
         line += Mark(col(i));
     line += QChar(' ') + Mark(col(cContribucionesAaff));
     line += QChar(' ') + Mark(col(cContribucionesFne));
@@ -75,8 +75,9 @@ QString ConceptListFileName(const QString& chosen) {
 bool WriteConceptListFile(const QString& path, const QStringList& lines, QString& error) {
     QString reason;
     if (!WriteLatin1Lines(path, lines, reason)) {
-        error = QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                reason + QStringLiteral(".\rVerifique que la carpeta exista y que tenga permiso para escribir en ella.");
+        error = QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) +
+                QStringLiteral(": ") + reason +
+                QStringLiteral(".\rVerifique que la carpeta exista y que tenga permiso para escribir en ella.");
         return false;
     }
     return true;
@@ -89,8 +90,8 @@ TCaExportacionConceptos::TCaExportacionConceptos() {
 }
 
 int TCaExportacionConceptos::Execute(TSystemObject*) {
-    QString fileName =
-        QStringLiteral("CONCEPTOS_AFIP_") + FormatDateTime(QStringLiteral("yyyy_mm_dd"), TClock::Today()) + QStringLiteral(".txt");
+    QString fileName = QStringLiteral("CONCEPTOS_AFIP_") +
+                       FormatDateTime(QStringLiteral("yyyy_mm_dd"), TClock::Today()) + QStringLiteral(".txt");
     if (!AskSaveFileName(QStringLiteral("Seleccione el Destino"), QStringLiteral("TXT"), fileName)) return 0;
 
     QStringList lines;

@@ -38,8 +38,7 @@ QObject* CreateCodeTableFrame(TSystemObject* object) {
     }
     for (size_t i = 0; i < design.controls.size(); ++i) {
         const TCodeControl& c = design.controls[i];
-        if (edits[i])
-            PlainLabel(frame, c.labelName, c.labelAt, c.caption, edits[i]);
+        if (edits[i]) PlainLabel(frame, c.labelName, c.labelAt, c.caption, edits[i]);
     }
     return frame;
 }

@@ -39,7 +39,9 @@ std::vector<TCodeColumn> CodeAndDescriptionColumns() {
 // A frame of the code and the description, as most tables show them.
 TCodeFrame CodeFrame(const QString& name, int width, int height, const QString& code = QStringLiteral("&Código:"),
                      const QString& text = QStringLiteral("&Descripción:")) {
-    return {name, width, height,
+    return {name,
+            width,
+            height,
             {{CodeCtl::String, "CODIGO", QRect(3, 8, 221, 21), code},
              {CodeCtl::String, "DESCRIPCION", QRect(3, 35, 441, 21), text}}};
 }
@@ -158,8 +160,8 @@ std::vector<TCodeTableRow> MakeRows() {
          .frame = {QString(),
                    374,
                    83,
-                   {PlainControl("UUID_PAIS", QRect(61, 8, 300, 19), "lblPais", QPoint(23, 11), "&País:",
-                                 CodeCtl::PlainLookup),
+                   {PlainControl("UUID_PAIS", QRect(61, 8, 300, 19), "lblPais", QPoint(23, 11),
+                                 "&País:", CodeCtl::PlainLookup),
                     PlainControl("CODIGO", QRect(61, 32, 121, 19), "lblCodigo", QPoint(12, 35), "&Código:"),
                     PlainControl("NOMBRE", QRect(61, 56, 300, 19), "lblNombre", QPoint(8, 59), "&Nombre:")}}},
         {.id = ctCiudades,
@@ -178,8 +180,8 @@ std::vector<TCodeTableRow> MakeRows() {
          .frame = {QString(),
                    374,
                    83,
-                   {PlainControl("UUID_PROVINCIA", QRect(61, 8, 300, 19), "lblProvincia", QPoint(8, 11), "&Provincia:",
-                                 CodeCtl::PlainLookup),
+                   {PlainControl("UUID_PROVINCIA", QRect(61, 8, 300, 19), "lblProvincia", QPoint(8, 11),
+                                 "&Provincia:", CodeCtl::PlainLookup),
                     PlainControl("CODIGO", QRect(61, 32, 121, 19), "lblCodigo", QPoint(12, 35), "&Código:"),
                     PlainControl("NOMBRE", QRect(61, 56, 300, 19), "lblNombre", QPoint(8, 59), "&Nombre:")}}},
         CodeRow(ctActividad, "TActividad", "Actividad", "ACTIVIDADES", 4, CodeDescriptionAndFlags(true, true),

@@ -13,10 +13,10 @@ namespace tarvelo {
 const QString TConcepto::kDefaultScript = QStringLiteral("begin\nend;");
 
 const char* const kConceptContributionFlags[17] = {
-    "APORTES_SIPA",          "CONTRIBUCIONES_SIPA",         "APORTES_INSSJYP",       "CONTRIBUCIONES_INSSJYP",
-    "APORTES_OBRA_SOCIAL",   "CONTRIBUCIONES_OBRA_SOCIAL",  "APORTES_FSR",           "CONTRIBUCIONES_FSR",
-    "APORTES_RENATRE",       "CONTRIBUCIONES_RENATRE",      "CONTRIBUCIONES_AAFF",   "CONTRIBUCIONES_FNE",
-    "APORTES_DIFERENCIALES", "CONTRIBUCIONES_DIFERENCIALES", "APORTES_ESPECIALES",   "CONTRIBUCIONES_ESPECIALES",
+    "APORTES_SIPA",          "CONTRIBUCIONES_SIPA",          "APORTES_INSSJYP",     "CONTRIBUCIONES_INSSJYP",
+    "APORTES_OBRA_SOCIAL",   "CONTRIBUCIONES_OBRA_SOCIAL",   "APORTES_FSR",         "CONTRIBUCIONES_FSR",
+    "APORTES_RENATRE",       "CONTRIBUCIONES_RENATRE",       "CONTRIBUCIONES_AAFF", "CONTRIBUCIONES_FNE",
+    "APORTES_DIFERENCIALES", "CONTRIBUCIONES_DIFERENCIALES", "APORTES_ESPECIALES",  "CONTRIBUCIONES_ESPECIALES",
     "RIESGO_TRABAJO",
 };
 const char* const kConceptThreeFlags[3] = {"MATERNIDAD_ANSES", "SAC", "PLUS_VACACIONAL"};
@@ -39,13 +39,13 @@ enum : int {
     iOrdenEjecucion,
     iExcluirRecalculoParcial,
     iCalculo,
-    iFirstFlag,                   // the seventeen contribution flags from here
+    iFirstFlag,  // the seventeen contribution flags from here
     iMaternidadAnses = iFirstFlag + 17,
     iSac,
     iPlusVacacional,
     iGanancias,
-    iBase1,                       // BASE1 .. BASE11
-    iGrupo1 = iBase1 + 11,        // GRUPO1 .. GRUPO4
+    iBase1,                 // BASE1 .. BASE11
+    iGrupo1 = iBase1 + 11,  // GRUPO1 .. GRUPO4
 };
 
 QString BaseName(int k) { return QStringLiteral("BASE") + QString::number(k); }
@@ -107,24 +107,24 @@ void TConcepto::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("ID"), 50)->SetRequired(true);
     AddStringProperty(QStringLiteral("DESCRIPCION"), 100);
     AddEstadoProperty(*this);
-    AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("RNDCGQ"),
-                          {QStringLiteral("Remunerativo"), QStringLiteral("No Remunerativo"), QStringLiteral("Deducción"),
-                           QStringLiteral("Contribución"), QStringLiteral("Ganancias"), QStringLiteral("Para Cálculos")},
-                          TValue(QStringLiteral("R")));
-    AddStringCodeProperty(QStringLiteral("INCLUIR_EN"), QStringLiteral("TZQMHSEVWKO"),
-                          {QStringLiteral("Todas las liquidaciones"), QStringLiteral("Semanal"),
-                           QStringLiteral("Primera quincena"), QStringLiteral("Segunda quincena/Mes"),
-                           QStringLiteral("Primera o Segunda quincena/Mes"), QStringLiteral("SAC"),
-                           QStringLiteral("Segunda quincena/Mes o SAC"), QStringLiteral("Vacaciones"),
-                           QStringLiteral("Segunda quincena/Mes o Vacaciones"),
-                           QStringLiteral("Primera o Segunda quincena/Mes o Vacaciones"),
-                           QStringLiteral("Otras Liquidaciones")},
-                          TValue(QStringLiteral("T")));
-    AddStringCodeProperty(QStringLiteral("UNIDAD"), QStringLiteral("$%AMQSDH"),
-                          {QStringLiteral("Tipo de moneda"), QStringLiteral("Porcentuales"), QStringLiteral("Año"),
-                           QStringLiteral("Mes"), QStringLiteral("Quincena"), QStringLiteral("Semanal"),
-                           QStringLiteral("Días"), QStringLiteral("Horas")},
-                          TValue(QStringLiteral("$")));
+    AddStringCodeProperty(
+        QStringLiteral("TIPO"), QStringLiteral("RNDCGQ"),
+        {QStringLiteral("Remunerativo"), QStringLiteral("No Remunerativo"), QStringLiteral("Deducción"),
+         QStringLiteral("Contribución"), QStringLiteral("Ganancias"), QStringLiteral("Para Cálculos")},
+        TValue(QStringLiteral("R")));
+    AddStringCodeProperty(
+        QStringLiteral("INCLUIR_EN"), QStringLiteral("TZQMHSEVWKO"),
+        {QStringLiteral("Todas las liquidaciones"), QStringLiteral("Semanal"), QStringLiteral("Primera quincena"),
+         QStringLiteral("Segunda quincena/Mes"), QStringLiteral("Primera o Segunda quincena/Mes"),
+         QStringLiteral("SAC"), QStringLiteral("Segunda quincena/Mes o SAC"), QStringLiteral("Vacaciones"),
+         QStringLiteral("Segunda quincena/Mes o Vacaciones"),
+         QStringLiteral("Primera o Segunda quincena/Mes o Vacaciones"), QStringLiteral("Otras Liquidaciones")},
+        TValue(QStringLiteral("T")));
+    AddStringCodeProperty(
+        QStringLiteral("UNIDAD"), QStringLiteral("$%AMQSDH"),
+        {QStringLiteral("Tipo de moneda"), QStringLiteral("Porcentuales"), QStringLiteral("Año"), QStringLiteral("Mes"),
+         QStringLiteral("Quincena"), QStringLiteral("Semanal"), QStringLiteral("Días"), QStringLiteral("Horas")},
+        TValue(QStringLiteral("$")));
     AddLinkedObjectProperty(QStringLiteral("CODIGO_LSD"), TConceptoLSD::StaticClass());
     AddLinkedObjectProperty(QStringLiteral("CODIGO_F931"), TConceptoF931::StaticClass());
     AddBooleanProperty(QStringLiteral("IMPRIMIR"), TValue(true));
@@ -265,9 +265,13 @@ TBasicProperty* TConcepto::GetID() const { return DeclaredProperty(*this, iID); 
 TBasicProperty* TConcepto::GetDescripcion() const { return DeclaredProperty(*this, iDescripcion); }
 TStringCodeProperty* TConcepto::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, iEstado); }
 TStringCodeProperty* TConcepto::GetTipo() const { return DeclaredProperty<TStringCodeProperty>(*this, iTipo); }
-TStringCodeProperty* TConcepto::GetIncluirEn() const { return DeclaredProperty<TStringCodeProperty>(*this, iIncluirEn); }
+TStringCodeProperty* TConcepto::GetIncluirEn() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iIncluirEn);
+}
 TStringCodeProperty* TConcepto::GetUnidad() const { return DeclaredProperty<TStringCodeProperty>(*this, iUnidad); }
-TLinkedObjectProperty* TConcepto::GetCodigoLSD() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iCodigoLSD); }
+TLinkedObjectProperty* TConcepto::GetCodigoLSD() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iCodigoLSD);
+}
 TLinkedObjectProperty* TConcepto::GetCodigoF931() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iCodigoF931);
 }
@@ -276,7 +280,9 @@ TBasicProperty* TConcepto::GetRepetible() const { return DeclaredProperty(*this,
 TIntegerProperty* TConcepto::GetOrdenEjecucion() const {
     return DeclaredProperty<TIntegerProperty>(*this, iOrdenEjecucion);
 }
-TBasicProperty* TConcepto::GetExcluirRecalculoParcial() const { return DeclaredProperty(*this, iExcluirRecalculoParcial); }
+TBasicProperty* TConcepto::GetExcluirRecalculoParcial() const {
+    return DeclaredProperty(*this, iExcluirRecalculoParcial);
+}
 TBasicProperty* TConcepto::GetCalculo() const { return DeclaredProperty(*this, iCalculo); }
 TBasicProperty* TConcepto::GetAportesSipa() const { return DeclaredProperty(*this, iFirstFlag + 0); }
 TBasicProperty* TConcepto::GetContribucionesSipa() const { return DeclaredProperty(*this, iFirstFlag + 1); }

@@ -33,12 +33,16 @@ QObject* CreateConceptoFrame(TSystemObject*) {
 
     QWidget* general = f->AddPage(QStringLiteral("pgGeneral"), QStringLiteral("General"), 0);
     f->Add<TsoStringCode>(general, QStringLiteral("TIPO"), QRect(11, 8, 400, 21), QStringLiteral("&Tipo:"));
-    f->Add<TsoStringCode>(general, QStringLiteral("INCLUIR_EN"), QRect(11, 35, 400, 21), QStringLiteral("&Incluir en:"));
+    f->Add<TsoStringCode>(general, QStringLiteral("INCLUIR_EN"), QRect(11, 35, 400, 21),
+                          QStringLiteral("&Incluir en:"));
     f->Add<TsoStringCode>(general, QStringLiteral("UNIDAD"), QRect(11, 62, 400, 21), QStringLiteral("&Unidad:"));
-    f->Add<TsoLinkedObject>(general, QStringLiteral("CODIGO_LSD"), QRect(11, 89, 400, 21), QStringLiteral("&Código LSD:"), 100);
-    f->Add<TsoLinkedObject>(general, QStringLiteral("CODIGO_F931"), QRect(11, 116, 400, 21), QStringLiteral("&Código F931:"), 100);
+    f->Add<TsoLinkedObject>(general, QStringLiteral("CODIGO_LSD"), QRect(11, 89, 400, 21),
+                            QStringLiteral("&Código LSD:"), 100);
+    f->Add<TsoLinkedObject>(general, QStringLiteral("CODIGO_F931"), QRect(11, 116, 400, 21),
+                            QStringLiteral("&Código F931:"), 100);
     f->Add<TsoBoolean>(general, QStringLiteral("IMPRIMIR"), QRect(11, 143, 80, 17), QStringLiteral("&Imprimir:"), 60);
-    f->Add<TsoBoolean>(general, QStringLiteral("REPETIBLE"), QRect(331, 143, 80, 17), QStringLiteral("&Repetible:"), 60);
+    f->Add<TsoBoolean>(general, QStringLiteral("REPETIBLE"), QRect(331, 143, 80, 17), QStringLiteral("&Repetible:"),
+                       60);
 
     QWidget* calculo = f->AddPage(QStringLiteral("pgCalculo"), QStringLiteral("Calculo"), 6);
     auto* orden = f->Add<TsoInteger>(calculo, QStringLiteral("ORDEN_EJECUCION"), QRect(10, 3, 221, 19),
@@ -79,16 +83,26 @@ QObject* CreateConceptoFrame(TSystemObject*) {
         int left, top;
     };
     const TBox boxes[] = {
-        {"APORTES_SIPA", 130, 49},          {"CONTRIBUCIONES_SIPA", 130, 76},
-        {"APORTES_INSSJYP", 189, 49},       {"CONTRIBUCIONES_INSSJYP", 189, 76},
-        {"APORTES_OBRA_SOCIAL", 251, 49},   {"CONTRIBUCIONES_OBRA_SOCIAL", 251, 76},
-        {"APORTES_FSR", 300, 49},           {"CONTRIBUCIONES_FSR", 300, 76},
-        {"APORTES_RENATRE", 349, 49},       {"CONTRIBUCIONES_RENATRE", 349, 76},
-        {"CONTRIBUCIONES_AAFF", 406, 76},   {"CONTRIBUCIONES_FNE", 445, 76},
-        {"APORTES_DIFERENCIALES", 500, 49}, {"CONTRIBUCIONES_DIFERENCIALES", 500, 76},
-        {"APORTES_ESPECIALES", 578, 49},    {"CONTRIBUCIONES_ESPECIALES", 578, 76},
-        {"RIESGO_TRABAJO", 130, 103},       {"MATERNIDAD_ANSES", 130, 130},
-        {"SAC", 130, 158},                  {"PLUS_VACACIONAL", 130, 185},
+        {"APORTES_SIPA", 130, 49},
+        {"CONTRIBUCIONES_SIPA", 130, 76},
+        {"APORTES_INSSJYP", 189, 49},
+        {"CONTRIBUCIONES_INSSJYP", 189, 76},
+        {"APORTES_OBRA_SOCIAL", 251, 49},
+        {"CONTRIBUCIONES_OBRA_SOCIAL", 251, 76},
+        {"APORTES_FSR", 300, 49},
+        {"CONTRIBUCIONES_FSR", 300, 76},
+        {"APORTES_RENATRE", 349, 49},
+        {"CONTRIBUCIONES_RENATRE", 349, 76},
+        {"CONTRIBUCIONES_AAFF", 406, 76},
+        {"CONTRIBUCIONES_FNE", 445, 76},
+        {"APORTES_DIFERENCIALES", 500, 49},
+        {"CONTRIBUCIONES_DIFERENCIALES", 500, 76},
+        {"APORTES_ESPECIALES", 578, 49},
+        {"CONTRIBUCIONES_ESPECIALES", 578, 76},
+        {"RIESGO_TRABAJO", 130, 103},
+        {"MATERNIDAD_ANSES", 130, 130},
+        {"SAC", 130, 158},
+        {"PLUS_VACACIONAL", 130, 185},
         {"GANANCIAS", 130, 212},
     };
     for (const TBox& b : boxes)

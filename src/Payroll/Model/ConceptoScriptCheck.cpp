@@ -89,7 +89,8 @@ qint64 Count(TSystemData& data, int n, const QString& sql) {
 }  // namespace
 
 TConceptoScriptCheck::TConceptoScriptCheck() {
-    interpreter_.SetGetValue([this](const QString& name, TScriptValue& value) { return ResolveCheckIdentifier(name, value); });
+    interpreter_.SetGetValue(
+        [this](const QString& name, TScriptValue& value) { return ResolveCheckIdentifier(name, value); });
     interpreter_.SetSetValue([this](const QString& name, const TScriptValue&) { return ResolveCheckAssignment(name); });
 }
 
@@ -136,8 +137,9 @@ bool TConceptoScriptCheck::ResolveCheckIdentifier(const QString& identifier, TSc
     TSystemData& data = *scope;
     bool done = false;
     // Both lookups run even when the first one matched, as the calculation's do.
-    if (Count(data, 0, QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS_VARIABLES WHERE NOMBRE=") + SqlQuoted(name) +
-                           kActivo) >= 1)
+    if (Count(data, 0,
+              QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS_VARIABLES WHERE NOMBRE=") + SqlQuoted(name) + kActivo) >=
+        1)
         done = true;
     if (Count(data, 0, kConceptoQuery + SqlQuoted(name) + kActivo) >= 1) done = true;
     QStringList parts;

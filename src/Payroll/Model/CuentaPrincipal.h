@@ -24,7 +24,9 @@ void DefaultCuentaPrincipal(TBasicListProperty& accounts, TLinkedObjectProperty&
 // CuentaPrincipalChange, CuentaBancariaChange). The principal's auto-select is set.
 template <class Owner>
 void InstallCuentaPrincipalRule(Owner* owner, TBasicListProperty& accounts, TLinkedObjectProperty& principal) {
-    principal.OnCandidateCount = [owner](TLinkedObjectProperty*, int& count) { count = owner->GetCuentaPrincipalCount(); };
+    principal.OnCandidateCount = [owner](TLinkedObjectProperty*, int& count) {
+        count = owner->GetCuentaPrincipalCount();
+    };
     principal.OnLoadCandidates = [owner](TLinkedObjectProperty*, TUuidItems& items) {
         owner->FillCuentaPrincipalItems(items);
     };

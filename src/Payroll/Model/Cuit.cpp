@@ -39,8 +39,8 @@ bool CuitValido(const QString& text) {
 bool ConfirmCuitToSave(const QString& text, const QString& what) {
     // an empty code, or a mask with no digit typed, is no code at all
     if (!text.contains(QRegularExpression(QStringLiteral("[0-9]"))) || CuitValido(text)) return true;
-    return ConfirmMessage(QStringLiteral("El ") + what + QStringLiteral(" ingresado no es válido. ¿Guardar de todos modos?"),
-                          true);
+    return ConfirmMessage(
+        QStringLiteral("El ") + what + QStringLiteral(" ingresado no es válido. ¿Guardar de todos modos?"), true);
 }
 
 }  // namespace tarvelo

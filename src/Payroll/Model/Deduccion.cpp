@@ -18,13 +18,13 @@ void TDeduccion::DeclareProperties(TSystemObject* owner) {
     });
     AddDoubleProperty(QStringLiteral("PORCENTAJE_TOPE"), 0)->Visible = false;
     AddDoubleProperty(QStringLiteral("IMPORTE_TOPE"), 0)->Visible = false;
-    AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("PG"), {QStringLiteral("Particular"), QStringLiteral("General")},
-                          TValue(QStringLiteral("P")))
+    AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("PG"),
+                          {QStringLiteral("Particular"), QStringLiteral("General")}, TValue(QStringLiteral("P")))
         ->SetOnChange([this](TSystemProperty*) { TipoChange(); });
     AddDoubleProperty(QStringLiteral("IMPORTE"), 0)->Visible = false;
     // annual by default, although monthly is the first code
-    AddStringCodeProperty(QStringLiteral("TIPO_IMPORTE"), QStringLiteral("MA"), {QStringLiteral("Mensual"), QStringLiteral("Anual")},
-                          TValue(QStringLiteral("A")));
+    AddStringCodeProperty(QStringLiteral("TIPO_IMPORTE"), QStringLiteral("MA"),
+                          {QStringLiteral("Mensual"), QStringLiteral("Anual")}, TValue(QStringLiteral("A")));
     AddCodeSearches(*this, QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"));
 }
 
@@ -46,7 +46,8 @@ void TDeduccion::AplicaTopeChange() {
 }
 
 void TDeduccion::TipoChange() {
-    if (IEditFrameRules* frame = FrameRules(*this)) frame->SetControlVisible(QStringLiteral("IMPORTE"), AmountVisible());
+    if (IEditFrameRules* frame = FrameRules(*this))
+        frame->SetControlVisible(QStringLiteral("IMPORTE"), AmountVisible());
 }
 
 TBasicProperty* TDeduccion::GetCodigo() const { return BasicProperty(QStringLiteral("CODIGO")); }

@@ -59,7 +59,9 @@ void TEmpresa::DeclareProperties(TSystemObject* owner) {
 }
 
 int TEmpresa::GetCuentaPrincipalCount() { return CuentaPrincipalCount(*GetCuentaBancaria()); }
-void TEmpresa::FillCuentaPrincipalItems(TUuidItems& items) { tarvelo::FillCuentaPrincipalItems(*GetCuentaBancaria(), items); }
+void TEmpresa::FillCuentaPrincipalItems(TUuidItems& items) {
+    tarvelo::FillCuentaPrincipalItems(*GetCuentaBancaria(), items);
+}
 void TEmpresa::CuentaPrincipalChange() { MarkCuentaPrincipal(*GetCuentaBancaria(), *GetCuentaPrincipal()); }
 void TEmpresa::CuentaBancariaChange() { DefaultCuentaPrincipal(*GetCuentaBancaria(), *GetCuentaPrincipal()); }
 
@@ -73,10 +75,14 @@ TBinaryProperty* TEmpresa::GetLogo() const { return DeclaredProperty<TBinaryProp
 TLinkedObjectProperty* TEmpresa::GetTipoEmpleador() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iTipoEmpleador);
 }
-TLinkedObjectProperty* TEmpresa::GetActividad() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iActividad); }
+TLinkedObjectProperty* TEmpresa::GetActividad() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iActividad);
+}
 TLinkedObjectProperty* TEmpresa::GetZona() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iZona); }
 TBasicProperty* TEmpresa::GetNumeroInscripcion() const { return DeclaredProperty(*this, iNumeroInscripcion); }
-TBasicProperty* TEmpresa::GetInformacionDiscrecional() const { return DeclaredProperty(*this, iInformacionDiscrecional); }
+TBasicProperty* TEmpresa::GetInformacionDiscrecional() const {
+    return DeclaredProperty(*this, iInformacionDiscrecional);
+}
 TStringCodeProperty* TEmpresa::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, iEstado); }
 TEmbededListProperty* TEmpresa::GetCuentaBancaria() const {
     return DeclaredProperty<TEmbededListProperty>(*this, iCuentaBancaria);

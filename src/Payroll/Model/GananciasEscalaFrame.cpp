@@ -12,7 +12,7 @@ QObject* CreateGananciasEscalaFrame(TSystemObject*) {
     frame->Add<TsoDouble>(frame, QStringLiteral("FIJO"), QRect(0, 68, 221, 21), QStringLiteral("$"));
     frame->Add<TsoDouble>(frame, QStringLiteral("PORCENTAJE"), QRect(0, 95, 221, 21), QStringLiteral("%"));
     frame->Add<TsoDouble>(frame, QStringLiteral("SOBRE_EXCEDENTE"), QRect(0, 122, 221, 21),
-                            QStringLiteral("sobre excedente"));
+                          QStringLiteral("sobre excedente"));
     return frame;
 }
 

@@ -15,13 +15,12 @@ QObject* CreateGananciasFrame(TSystemObject*) {
     label->setObjectName(QStringLiteral("lblPERIODO"));
     label->setGeometry(7, 8, 100, 21);
     label->SetCaption(QStringLiteral("&Periodo:"));
-    auto* periodo =
-        frame->Add<TsoInteger>(panel, QStringLiteral("PERIODO_ANO"), QRect(113, 8, 80, 21), QString(), 0);
+    auto* periodo = frame->Add<TsoInteger>(panel, QStringLiteral("PERIODO_ANO"), QRect(113, 8, 80, 21), QString(), 0);
     periodo->SetMinValue(0);
     periodo->SetMaxValue(0);
     label->SetFocusControl(periodo->Editor());
-    frame->Add<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(240, 8, 300, 21), QStringLiteral("&Descripción: "),
-                            110);
+    frame->Add<TsoString>(panel, QStringLiteral("DESCRIPCION"), QRect(240, 8, 300, 21),
+                          QStringLiteral("&Descripción: "), 110);
     frame->AddPages(QRect(3, 35, 600, 290));
     QWidget* escala = frame->AddPage(QStringLiteral("pgEscala"), QStringLiteral("Escala"), 0);
     auto* list = new TsoEmbededList(escala);

@@ -10,7 +10,7 @@ namespace tarvelo {
 // the four additional contributions (APORTE_ADICIONAL_OBRA_SOCIAL to
 // CONTRIB_TAREA_DIF_SEG_SOCIAL).
 const QStringList& ImportesF931();
-constexpr int kPrimerAjusteF931 = 10;          // AJUSTE_APORTE_DECRETO_561
+constexpr int kPrimerAjusteF931 = 10;           // AJUSTE_APORTE_DECRETO_561
 constexpr int kPrimerAporteAdicionalF931 = 12;  // APORTE_ADICIONAL_OBRA_SOCIAL
 
 }  // namespace tarvelo

@@ -12,9 +12,9 @@ TStringCodeProperty* AddEstadoProperty(TSystemObject& object, const QString& act
     // the usual captions as one list made once: every line of a run declares them
     static const QStringList usual = {QStringLiteral("Activo"), QStringLiteral("Borrado")};
     const bool isUsual = activeCaption == usual[0] && deletedCaption == usual[1];
-    TStringCodeProperty* p =
-        object.AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
-                                     isUsual ? usual : QStringList{activeCaption, deletedCaption}, TValue(QStringLiteral("A")));
+    TStringCodeProperty* p = object.AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                                                          isUsual ? usual : QStringList{activeCaption, deletedCaption},
+                                                          TValue(QStringLiteral("A")));
     p->Visible = false;
     return p;
 }
@@ -97,7 +97,8 @@ bool SeedCodeRows(const TSystemObjectClass& cls, const std::vector<TSeededCode>&
 void ClearWhenNoDigit(TBasicProperty& property) {
     property.SetOnChange([&property](TSystemProperty*) {
         const QString text = property.GetAsString();
-        if (!text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) property.Clear();
+        if (!text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+            property.Clear();
     });
 }
 

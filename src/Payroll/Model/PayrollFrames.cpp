@@ -85,9 +85,7 @@ void DrawPageIcon(int index, QPainter& p) {
             Coin(p, QPointF(8, 9.5), 5.5);
             Coin(p, QPointF(8, 6.5), 5.5);
             break;
-        case 4:
-            Person(p, 8, 1.5, 1.15, kBlue);
-            break;
+        case 4: Person(p, 8, 1.5, 1.15, kBlue); break;
         case 5:
             p.setPen(Ink());
             p.setBrush(kRed);
@@ -286,7 +284,8 @@ QLineEdit* PlainEdit(QWidget* parent, const QString& property, const QRect& geom
     return edit;
 }
 
-QLabel* PlainLabel(QWidget* parent, const QString& name, const QPoint& topLeft, const QString& caption, QWidget* buddy) {
+QLabel* PlainLabel(QWidget* parent, const QString& name, const QPoint& topLeft, const QString& caption,
+                   QWidget* buddy) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setAttribute(Qt::WA_TranslucentBackground);

@@ -139,8 +139,8 @@ void TPersonal::DeclareProperties(TSystemObject* owner) {
         hidden(money(name));
     hidden(AddBooleanProperty(QStringLiteral("CORRESPONDE_REDUCCION"), TValue(false)));
     hidden(AddBooleanProperty(QStringLiteral("TRABAJADOR_CCT"), TValue(false)));
-    AddStringCodeProperty(QStringLiteral("TIPO_HORARIO"), QStringLiteral("DH"), {QStringLiteral("Días"), QStringLiteral("Horas")},
-                          TValue(QStringLiteral("D")));
+    AddStringCodeProperty(QStringLiteral("TIPO_HORARIO"), QStringLiteral("DH"),
+                          {QStringLiteral("Días"), QStringLiteral("Horas")}, TValue(QStringLiteral("D")));
     hidden(AddBooleanProperty(QStringLiteral("APLICA_GANANCIAS"), TValue(false)));
     AddLinkedListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("EMPLEADOS_DEDUCCIONES"), kPersonal,
                           QStringLiteral("DEDUCCION"), TDeduccion::StaticClass());
@@ -183,11 +183,14 @@ void TPersonal::AfterFrameCreated() {
 }
 
 void TPersonal::AplicaGananciasChange() {
-    if (IEditFrameRules* frame = FrameRules(*this)) frame->SetPageVisible(kPaginaGanancias, GetAplicaGanancias()->GetAsBoolean());
+    if (IEditFrameRules* frame = FrameRules(*this))
+        frame->SetPageVisible(kPaginaGanancias, GetAplicaGanancias()->GetAsBoolean());
 }
 
 int TPersonal::GetCuentaPrincipalCount() { return CuentaPrincipalCount(*GetCuentaBancaria()); }
-void TPersonal::FillCuentaPrincipalItems(TUuidItems& items) { tarvelo::FillCuentaPrincipalItems(*GetCuentaBancaria(), items); }
+void TPersonal::FillCuentaPrincipalItems(TUuidItems& items) {
+    tarvelo::FillCuentaPrincipalItems(*GetCuentaBancaria(), items);
+}
 void TPersonal::CuentaPrincipalChange() { MarkCuentaPrincipal(*GetCuentaBancaria(), *GetCuentaPrincipal()); }
 void TPersonal::CuentaBancariaChange() { DefaultCuentaPrincipal(*GetCuentaBancaria(), *GetCuentaPrincipal()); }
 
@@ -196,15 +199,21 @@ void TPersonal::CuentaBancariaChange() { DefaultCuentaPrincipal(*GetCuentaBancar
 TBasicProperty* TPersonal::GetLegajo() const { return DeclaredProperty(*this, iLegajo); }
 TBasicProperty* TPersonal::GetActivo() const { return DeclaredProperty(*this, iActivo); }
 TBasicProperty* TPersonal::GetNombre() const { return DeclaredProperty(*this, iNombre); }
-TDateProperty* TPersonal::GetFechaNacimiento() const { return DeclaredProperty<TDateProperty>(*this, iFechaNacimiento); }
+TDateProperty* TPersonal::GetFechaNacimiento() const {
+    return DeclaredProperty<TDateProperty>(*this, iFechaNacimiento);
+}
 TStringCodeProperty* TPersonal::GetSexo() const { return DeclaredProperty<TStringCodeProperty>(*this, iSexo); }
-TStringCodeProperty* TPersonal::GetEstadoCivil() const { return DeclaredProperty<TStringCodeProperty>(*this, iEstadoCivil); }
+TStringCodeProperty* TPersonal::GetEstadoCivil() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iEstadoCivil);
+}
 TStringCodeProperty* TPersonal::GetDocumentoTipo() const {
     return DeclaredProperty<TStringCodeProperty>(*this, iDocumentoTipo);
 }
 TBasicProperty* TPersonal::GetDocumentoNumero() const { return DeclaredProperty(*this, iDocumentoNumero); }
 TBasicProperty* TPersonal::GetCUIL() const { return DeclaredProperty(*this, iCuil); }
-TStringCodeProperty* TPersonal::GetNacionalidad() const { return DeclaredProperty<TStringCodeProperty>(*this, iNacionalidad); }
+TStringCodeProperty* TPersonal::GetNacionalidad() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iNacionalidad);
+}
 TBasicProperty* TPersonal::GetDomicilio() const { return DeclaredProperty(*this, iDomicilio); }
 TBinaryProperty* TPersonal::GetFoto() const { return DeclaredProperty<TBinaryProperty>(*this, iFoto); }
 TDateProperty* TPersonal::GetFechaIngreso() const { return DeclaredProperty<TDateProperty>(*this, iFechaIngreso); }
@@ -213,15 +222,23 @@ TLinkedObjectProperty* TPersonal::GetCalificacion() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iCalificacion);
 }
 TLinkedObjectProperty* TPersonal::GetTarea() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iTarea); }
-TLinkedObjectProperty* TPersonal::GetObraSocial() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iObraSocial); }
+TLinkedObjectProperty* TPersonal::GetObraSocial() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iObraSocial);
+}
 TLinkedObjectProperty* TPersonal::GetSector() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iSector); }
 TEmbededListProperty* TPersonal::GetGrupoFamiliar() const {
     return DeclaredProperty<TEmbededListProperty>(*this, iGrupoFamiliar);
 }
 TDoubleProperty* TPersonal::GetSueldoBasico() const { return DeclaredProperty<TDoubleProperty>(*this, iSueldoBasico); }
-TLinkedObjectProperty* TPersonal::GetSindicato() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iSindicato); }
-TEmbededListProperty* TPersonal::GetConceptos() const { return DeclaredProperty<TEmbededListProperty>(*this, iConceptos); }
-TLinkedObjectProperty* TPersonal::GetEmpresa() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iEmpresa); }
+TLinkedObjectProperty* TPersonal::GetSindicato() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iSindicato);
+}
+TEmbededListProperty* TPersonal::GetConceptos() const {
+    return DeclaredProperty<TEmbededListProperty>(*this, iConceptos);
+}
+TLinkedObjectProperty* TPersonal::GetEmpresa() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iEmpresa);
+}
 TEmbededListProperty* TPersonal::GetCuentaBancaria() const {
     return DeclaredProperty<TEmbededListProperty>(*this, iCuentaBancaria);
 }
@@ -229,18 +246,28 @@ TLinkedObjectProperty* TPersonal::GetCuentaPrincipal() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iCuentaPrincipal);
 }
 TBasicProperty* TPersonal::GetEmail() const { return DeclaredProperty(*this, iEmail); }
-TLinkedObjectProperty* TPersonal::GetActividad() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iActividad); }
-TLinkedObjectProperty* TPersonal::GetModalidad() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iModalidad); }
-TLinkedObjectProperty* TPersonal::GetCondicion() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iCondicion); }
+TLinkedObjectProperty* TPersonal::GetActividad() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iActividad);
+}
+TLinkedObjectProperty* TPersonal::GetModalidad() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iModalidad);
+}
+TLinkedObjectProperty* TPersonal::GetCondicion() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iCondicion);
+}
 TLinkedObjectProperty* TPersonal::GetSiniestrado() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iSiniestrado);
 }
 TBasicProperty* TPersonal::GetConvencionado() const { return DeclaredProperty(*this, iConvencionado); }
 TBasicProperty* TPersonal::GetSeguroVida() const { return DeclaredProperty(*this, iSeguroVida); }
 TDoubleProperty* TPersonal::GetMNI() const { return DeclaredProperty<TDoubleProperty>(*this, iMni); }
-TLinkedObjectProperty* TPersonal::GetSituacion() const { return DeclaredProperty<TLinkedObjectProperty>(*this, iSituacion); }
+TLinkedObjectProperty* TPersonal::GetSituacion() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, iSituacion);
+}
 TStringCodeProperty* TPersonal::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, iEstado); }
-TDoubleProperty* TPersonal::GetBcdAporteOsFsr() const { return DeclaredProperty<TDoubleProperty>(*this, iBcdAporteOsFsr); }
+TDoubleProperty* TPersonal::GetBcdAporteOsFsr() const {
+    return DeclaredProperty<TDoubleProperty>(*this, iBcdAporteOsFsr);
+}
 TDoubleProperty* TPersonal::GetBcdContribucionesOsFsr() const {
     return DeclaredProperty<TDoubleProperty>(*this, iBcdContribucionesOsFsr);
 }
@@ -255,9 +282,13 @@ TDoubleProperty* TPersonal::GetBcdAporteSegSocial() const {
 }
 TBasicProperty* TPersonal::GetCorrespondeReduccion() const { return DeclaredProperty(*this, iCorrespondeReduccion); }
 TBasicProperty* TPersonal::GetTrabajadorCCT() const { return DeclaredProperty(*this, iTrabajadorCct); }
-TStringCodeProperty* TPersonal::GetTipoHorario() const { return DeclaredProperty<TStringCodeProperty>(*this, iTipoHorario); }
+TStringCodeProperty* TPersonal::GetTipoHorario() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iTipoHorario);
+}
 TBasicProperty* TPersonal::GetAplicaGanancias() const { return BasicProperty(QStringLiteral("APLICA_GANANCIAS")); }
-TLinkedListProperty* TPersonal::GetDeducciones() const { return DeclaredProperty<TLinkedListProperty>(*this, iDeducciones); }
+TLinkedListProperty* TPersonal::GetDeducciones() const {
+    return DeclaredProperty<TLinkedListProperty>(*this, iDeducciones);
+}
 TEmbededListProperty* TPersonal::GetConceptosVariables() const {
     return DeclaredProperty<TEmbededListProperty>(*this, iConceptosVariables);
 }

@@ -24,11 +24,16 @@ void TPersonalConcepto::DeclareProperties(TSystemObject* owner) {
 void TPersonalConcepto::UpgradeData(int storedVersion) {
     TSystemObject::UpgradeData(storedVersion);
     if (storedVersion <= 0)
-        RegistrarTareaDePermiso(90013, QStringLiteral("EMP_CONCEPTOS"), 90013, QStringLiteral("Conceptos de Empleados"));
+        RegistrarTareaDePermiso(90013, QStringLiteral("EMP_CONCEPTOS"), 90013,
+                                QStringLiteral("Conceptos de Empleados"));
 }
 
-TLinkedObjectProperty* TPersonalConcepto::GetPersonal() const { return DeclaredProperty<TLinkedObjectProperty>(*this, 0); }
-TLinkedObjectProperty* TPersonalConcepto::GetConcepto() const { return DeclaredProperty<TLinkedObjectProperty>(*this, 1); }
+TLinkedObjectProperty* TPersonalConcepto::GetPersonal() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, 0);
+}
+TLinkedObjectProperty* TPersonalConcepto::GetConcepto() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, 1);
+}
 TStringCodeProperty* TPersonalConcepto::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, 2); }
 
 }  // namespace tarvelo

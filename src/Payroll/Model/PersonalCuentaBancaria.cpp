@@ -38,9 +38,10 @@ void DeclareBankAccount(TSystemObject& account, const QString& ownerProperty) {
     AddEstadoProperty(account);
     account.AddStringProperty(QStringLiteral("CBU"), 22)->SetRequired(true);
     account.AddBooleanProperty(QStringLiteral("ACTIVO"), TValue(false))->Visible = false;
-    account.AddUnicityConstraint({ownerProperty, QStringLiteral("BANCO"), QStringLiteral("SUCURSAL"),
-                                  QStringLiteral("TIPO_CUENTA"), QStringLiteral("NUMERO_CUENTA"), QStringLiteral("CBU")},
-                                 QString());
+    account.AddUnicityConstraint(
+        {ownerProperty, QStringLiteral("BANCO"), QStringLiteral("SUCURSAL"), QStringLiteral("TIPO_CUENTA"),
+         QStringLiteral("NUMERO_CUENTA"), QStringLiteral("CBU")},
+        QString());
 }
 
 void TPersonalCuentaBancaria::DeclareProperties(TSystemObject* owner) {
@@ -100,7 +101,9 @@ TLinkedObjectProperty* TPersonalCuentaBancaria::GetTipoCuenta() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iTipoCuenta);
 }
 TBasicProperty* TPersonalCuentaBancaria::GetNumeroCuenta() const { return DeclaredProperty(*this, iNumeroCuenta); }
-TIntegerProperty* TPersonalCuentaBancaria::GetOrden() const { return DeclaredProperty<TIntegerProperty>(*this, iOrden); }
+TIntegerProperty* TPersonalCuentaBancaria::GetOrden() const {
+    return DeclaredProperty<TIntegerProperty>(*this, iOrden);
+}
 TStringCodeProperty* TPersonalCuentaBancaria::GetEstado() const {
     return DeclaredProperty<TStringCodeProperty>(*this, iEstado);
 }

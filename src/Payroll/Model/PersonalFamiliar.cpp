@@ -61,7 +61,9 @@ TBasicProperty* TPersonal_Familiar::GetNombre() const { return DeclaredProperty(
 TStringCodeProperty* TPersonal_Familiar::GetParentezco() const {
     return DeclaredProperty<TStringCodeProperty>(*this, iParentezco);
 }
-TDateProperty* TPersonal_Familiar::GetComienzoVinculo() const { return DeclaredProperty<TDateProperty>(*this, iComienzoVinculo); }
+TDateProperty* TPersonal_Familiar::GetComienzoVinculo() const {
+    return DeclaredProperty<TDateProperty>(*this, iComienzoVinculo);
+}
 TDateProperty* TPersonal_Familiar::GetFinVinculo() const { return DeclaredProperty<TDateProperty>(*this, iFinVinculo); }
 TStringCodeProperty* TPersonal_Familiar::GetDocumentoTipo() const {
     return DeclaredProperty<TStringCodeProperty>(*this, iDocumentoTipo);
@@ -72,7 +74,9 @@ TBasicProperty* TPersonal_Familiar::GetDiscapacitado() const { return DeclaredPr
 TBasicProperty* TPersonal_Familiar::GetACargo() const { return DeclaredProperty(*this, iACargo); }
 TBasicProperty* TPersonal_Familiar::GetAdherente() const { return DeclaredProperty(*this, iAdherente); }
 TBasicProperty* TPersonal_Familiar::GetImprimeLibroLey() const { return DeclaredProperty(*this, iImprimeLibroLey); }
-TStringCodeProperty* TPersonal_Familiar::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, iEstado); }
+TStringCodeProperty* TPersonal_Familiar::GetEstado() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iEstado);
+}
 TDoubleProperty* TPersonal_Familiar::GetAdicionalObraSocial() const {
     return DeclaredProperty<TDoubleProperty>(*this, iAdicionalObraSocial);
 }

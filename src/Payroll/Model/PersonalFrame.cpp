@@ -26,15 +26,19 @@ QObject* CreatePersonalFrame(TSystemObject*) {
 
     QWidget* personal = f->AddPage(QStringLiteral("pgPersonal"), QStringLiteral("Personal"), 4);
     f->Add<TsoString>(personal, QStringLiteral("DOMICILIO"), QRect(11, 8, 400, 21), QStringLiteral("&Domicilio:"), 120);
-    f->Add<TsoDate>(personal, QStringLiteral("FECHA_NACIMIENTO"), QRect(11, 35, 244, 21), QStringLiteral("&Nacimiento:"), 120);
+    f->Add<TsoDate>(personal, QStringLiteral("FECHA_NACIMIENTO"), QRect(11, 35, 244, 21),
+                    QStringLiteral("&Nacimiento:"), 120);
     f->Add<TsoStringCode>(personal, QStringLiteral("SEXO"), QRect(11, 62, 245, 21), QStringLiteral("&Sexo:"), 120);
-    f->Add<TsoStringCode>(personal, QStringLiteral("ESTADO_CIVIL"), QRect(11, 89, 245, 21), QStringLiteral("&Estado Civil:"), 120);
+    f->Add<TsoStringCode>(personal, QStringLiteral("ESTADO_CIVIL"), QRect(11, 89, 245, 21),
+                          QStringLiteral("&Estado Civil:"), 120);
     f->Add<TsoStringCode>(personal, QStringLiteral("DOCUMENTO_TIPO"), QRect(11, 117, 245, 21),
                           QStringLiteral("&Tipo de Documento:"), 120);
     f->Add<TsoString>(personal, QStringLiteral("DOCUMENTO_NUMERO"), QRect(11, 144, 245, 21),
                       QStringLiteral("Número de &Documento:"), 120);
-    MakeCuitEditor(f->Add<TsoString>(personal, QStringLiteral("CUIL"), QRect(11, 171, 244, 21), QStringLiteral("&C.U.I.L.:"), 120));
-    f->Add<TsoStringCode>(personal, QStringLiteral("NACIONALIDAD"), QRect(11, 198, 245, 21), QStringLiteral("&Nacionalidad:"), 120);
+    MakeCuitEditor(f->Add<TsoString>(personal, QStringLiteral("CUIL"), QRect(11, 171, 244, 21),
+                                     QStringLiteral("&C.U.I.L.:"), 120));
+    f->Add<TsoStringCode>(personal, QStringLiteral("NACIONALIDAD"), QRect(11, 198, 245, 21),
+                          QStringLiteral("&Nacionalidad:"), 120);
     f->Add<TsoString>(personal, QStringLiteral("EMAIL"), QRect(11, 225, 245, 21), QStringLiteral("&Email:"), 120);
     f->Add<TsoImage>(personal, QStringLiteral("FOTO"), QRect(262, 35, 329, 245), QStringLiteral("Foto:"), 329, llTop);
 
@@ -57,10 +61,17 @@ QObject* CreatePersonalFrame(TSystemObject*) {
     f->Add<TsoDate>(laboral, QStringLiteral("FECHA_INGRESO"), QRect(10, 7, 245, 21), QStringLiteral("&Ingreso:"), 120);
     f->Add<TsoDate>(laboral, QStringLiteral("FECHA_BAJA"), QRect(269, 7, 168, 21), QStringLiteral("&Baja:"), 60);
     const std::pair<const char*, const char*> links[] = {
-        {"EMPRESA", "Empresa:"},         {"ACTIVIDAD", "Actividad:"},     {"CALIFICACION", "Calificación:"},
-        {"TAREA", "&Tarea:"},            {"SECTOR", "Sector:"},           {"MODALIDAD", "Modalidad:"},
-        {"SINDICATO", "Sindicato:"},     {"CONDICION", "Condición:"},     {"SITUACION", "Situación:"},
-        {"SINIESTRADO", "Siniestrado:"}, {"OBRA_SOCIAL", "Obra Social:"},
+        {"EMPRESA", "Empresa:"},
+        {"ACTIVIDAD", "Actividad:"},
+        {"CALIFICACION", "Calificación:"},
+        {"TAREA", "&Tarea:"},
+        {"SECTOR", "Sector:"},
+        {"MODALIDAD", "Modalidad:"},
+        {"SINDICATO", "Sindicato:"},
+        {"CONDICION", "Condición:"},
+        {"SITUACION", "Situación:"},
+        {"SINIESTRADO", "Siniestrado:"},
+        {"OBRA_SOCIAL", "Obra Social:"},
     };
     const int linkTops[] = {34, 58, 85, 112, 139, 166, 193, 220, 247, 274, 301};
     for (int i = 0; i < 11; ++i)
@@ -96,7 +107,8 @@ QObject* CreatePersonalFrame(TSystemObject*) {
     QWidget* conceptos = f->AddPage(QStringLiteral("pgConceptos"), QStringLiteral("Conceptos"), 3);
     f->Add<TsoDouble>(conceptos, QStringLiteral("SUELDO_BASICO"), QRect(16, 16, 221, 21),
                       QStringLiteral("Sueldo Básico/Jornal:"), 120);
-    f->Add<TsoStringCode>(conceptos, QStringLiteral("TIPO_HORARIO"), QRect(243, 16, 200, 21), QStringLiteral("&Tipo Horario:"), 80);
+    f->Add<TsoStringCode>(conceptos, QStringLiteral("TIPO_HORARIO"), QRect(243, 16, 200, 21),
+                          QStringLiteral("&Tipo Horario:"), 80);
     f->Add<TsoBoolean>(conceptos, QStringLiteral("APLICA_GANANCIAS"), QRect(449, 16, 160, 21),
                        QStringLiteral("Impuesto a las ganancias:"), 140);
     auto* listaConceptos = new TsoEmbededList(conceptos);

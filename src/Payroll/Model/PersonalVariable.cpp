@@ -25,10 +25,13 @@ void TPersonalVariable::DeclareProperties(TSystemObject* owner) {
 void TPersonalVariable::UpgradeData(int storedVersion) {
     TSystemObject::UpgradeData(storedVersion);
     if (storedVersion <= 0)
-        RegistrarTareaDePermiso(90015, QStringLiteral("EMP_VARIABLES"), 90015, QStringLiteral("Variables de Empleados"));
+        RegistrarTareaDePermiso(90015, QStringLiteral("EMP_VARIABLES"), 90015,
+                                QStringLiteral("Variables de Empleados"));
 }
 
-TLinkedObjectProperty* TPersonalVariable::GetPersonal() const { return DeclaredProperty<TLinkedObjectProperty>(*this, 0); }
+TLinkedObjectProperty* TPersonalVariable::GetPersonal() const {
+    return DeclaredProperty<TLinkedObjectProperty>(*this, 0);
+}
 TLinkedObjectProperty* TPersonalVariable::GetConceptoVariable() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, 1);
 }

@@ -16,9 +16,9 @@ TDateTime EncodeDate(int year, int month, int day);  // 0 when the date is inval
 TDateTime EncodeTime(int hour, int minute, int second, int ms = 0);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& ms);
-TDateTime DateOf(TDateTime value);   // whole days, toward minus infinity for times before 1899
-TDateTime TimeOf(TDateTime value);   // fraction of the day, always >= 0
-int DayOfWeek(TDateTime value);      // 1 Sunday .. 7 Saturday
+TDateTime DateOf(TDateTime value);  // whole days, toward minus infinity for times before 1899
+TDateTime TimeOf(TDateTime value);  // fraction of the day, always >= 0
+int DayOfWeek(TDateTime value);     // 1 Sunday .. 7 Saturday
 TDateTime IncMonth(TDateTime value, int months);
 int DaysInMonth(int year, int month);
 bool IsLeapYear(int year);

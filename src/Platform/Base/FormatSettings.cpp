@@ -130,8 +130,7 @@ QString FormatFloat(const QString& fullFormat, double value, const TFormatSettin
     std::string intDigits = dd.IntegerPart();
     std::string frac = dd.FractionPart(maxDec);
     while (static_cast<int>(frac.size()) > minDec && frac.back() == '0') frac.pop_back();
-    if (static_cast<int>(intDigits.size()) < intZeroRun)
-        intDigits.insert(0, intZeroRun - intDigits.size(), '0');
+    if (static_cast<int>(intDigits.size()) < intZeroRun) intDigits.insert(0, intZeroRun - intDigits.size(), '0');
     const int L = static_cast<int>(intDigits.size());
 
     QString out;

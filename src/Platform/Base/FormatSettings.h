@@ -13,16 +13,16 @@ struct TFormatSettings {
     QString longTimeFormat = QStringLiteral("hh:nn:ss");
     QString shortTimeFormat = QStringLiteral("hh:nn");
     // "dddd" and "mmmm" of FormatDateTime: Sunday first, January first.
-    QStringList longDayNames = {QStringLiteral("domingo"), QStringLiteral("lunes"), QStringLiteral("martes"),
+    QStringList longDayNames = {QStringLiteral("domingo"),   QStringLiteral("lunes"),  QStringLiteral("martes"),
                                 QStringLiteral("miércoles"), QStringLiteral("jueves"), QStringLiteral("viernes"),
                                 QStringLiteral("sábado")};
-    QStringList longMonthNames = {QStringLiteral("enero"), QStringLiteral("febrero"), QStringLiteral("marzo"),
-                                  QStringLiteral("abril"), QStringLiteral("mayo"), QStringLiteral("junio"),
-                                  QStringLiteral("julio"), QStringLiteral("agosto"), QStringLiteral("septiembre"),
+    QStringList longMonthNames = {QStringLiteral("enero"),   QStringLiteral("febrero"),   QStringLiteral("marzo"),
+                                  QStringLiteral("abril"),   QStringLiteral("mayo"),      QStringLiteral("junio"),
+                                  QStringLiteral("julio"),   QStringLiteral("agosto"),    QStringLiteral("septiembre"),
                                   QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
 
     static TFormatSettings Argentine();
-    static TFormatSettings C();           // '.' decimals, no grouping
+    static TFormatSettings C();  // '.' decimals, no grouping
 
     static TFormatSettings Current();  // a copy: another thread may change the settings
     // Current().decimalSeparator without copying the whole settings.

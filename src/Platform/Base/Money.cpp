@@ -39,7 +39,8 @@ std::optional<TMoney> FromPlainDigits(bool negative, const std::string& whole, c
     if (fraction.size() > static_cast<size_t>(TMoney::kDecimals)) {
         const std::string dropped = fraction.substr(TMoney::kDecimals);
         const bool restNonZero = dropped.find_first_not_of('0', 1) != std::string::npos;
-        if (RoundsAway(rounding, dropped[0] - '0', restNonZero, units % 2 != 0) && __builtin_add_overflow(units, qint64(1), &units))
+        if (RoundsAway(rounding, dropped[0] - '0', restNonZero, units % 2 != 0) &&
+            __builtin_add_overflow(units, qint64(1), &units))
             return std::nullopt;
     }
     return TMoney::FromUnits(negative ? -units : units);
@@ -104,7 +105,8 @@ std::optional<TMoney> TMoney::FromText(const QString& text, const TFormatSetting
         if (DigitChar(c)) {
             whole.push_back(static_cast<char>(c.unicode()));
             ++groupLength;
-        } else if (c == settings.thousandSeparator && groupLength > 0 && groupLength <= 3 && (!grouped || groupLength == 3)) {
+        } else if (c == settings.thousandSeparator && groupLength > 0 && groupLength <= 3 &&
+                   (!grouped || groupLength == 3)) {
             grouped = true;
             groupLength = 0;
         } else {

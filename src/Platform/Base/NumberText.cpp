@@ -129,7 +129,8 @@ bool ReadWrittenNumber(const QString& text, QChar decimalMark, double& value) {
     if (i < end && (text[i] == QChar('e') || text[i] == QChar('E'))) {
         ascii.push_back('e');
         ++i;
-        if (i < end && (text[i] == QChar('+') || text[i] == QChar('-'))) ascii.push_back(static_cast<char>(text[i++].unicode()));
+        if (i < end && (text[i] == QChar('+') || text[i] == QChar('-')))
+            ascii.push_back(static_cast<char>(text[i++].unicode()));
         int exponentDigits = 0;
         while (i < end && AsciiDigit(text[i])) {
             ascii.push_back(static_cast<char>(text[i++].unicode()));

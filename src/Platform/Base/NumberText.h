@@ -14,8 +14,8 @@ enum class TTypedNumberKind { Empty, Number, Invalid };
 
 struct TTypedNumber {
     TTypedNumberKind kind = TTypedNumberKind::Empty;
-    double value = 0;           // 0 unless kind is Number
-    bool hasDecimals = false;   // a decimal mark was typed ("12,5", "12,", "1234.5")
+    double value = 0;          // 0 unless kind is Number
+    bool hasDecimals = false;  // a decimal mark was typed ("12,5", "12,", "1234.5")
     bool IsNumber() const { return kind == TTypedNumberKind::Number; }
     bool IsEmpty() const { return kind == TTypedNumberKind::Empty; }
     // A number without a decimal mark that fits in `qint64`.

@@ -15,15 +15,14 @@ class TMissingTexts : public QTranslator {
 public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                      int n) const override {
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
         (void)disambiguation, (void)n;
         if (!context || !sourceText || qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
         static const struct {
             const char* source;
             const char* spanish;
-        } texts[] = {{"Drive", "Unidad"},  {"Folder", "Carpeta"},         {"Directory", "Carpeta"},
-                     {"File", "Archivo"},  {"%1 File", "Archivo %1"},     {"Shortcut", "Acceso directo"},
+        } texts[] = {{"Drive", "Unidad"}, {"Folder", "Carpeta"},     {"Directory", "Carpeta"},
+                     {"File", "Archivo"}, {"%1 File", "Archivo %1"}, {"Shortcut", "Acceso directo"},
                      {"Alias", "Alias"}};
         for (const auto& t : texts)
             if (qstrcmp(sourceText, t.source) == 0) return QString::fromUtf8(t.spanish);

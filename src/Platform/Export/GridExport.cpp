@@ -167,51 +167,60 @@ bool WriteXlsx(const TExportTable& table, const QString& path, QString* error) {
     if (static_cast<qint64>(table.rows.size()) + 1 > LXW_ROW_MAX || columns > LXW_COL_MAX)
         return Fail(error, path, QStringLiteral("la planilla tiene más filas o columnas de las que Excel admite"));
     QString reason;
-    const bool written = WriteBuiltPackage(path, [&](const QByteArray& name) -> QString {
-        const TCNumericLocale numbers;  // widths and margins go into the sheet's XML with '.'
-        lxw_workbook* book = workbook_new(name.constData());
-        if (!book) return QStringLiteral("no se pudo crear el libro");
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        const QByteArray font = TExportSettings::kFontName.toUtf8();
-        lxw_format* cell = workbook_add_format(book);
-        format_set_font_name(cell, font.constData());
-        format_set_font_size(cell, TExportSettings::kFontPoints);
-        lxw_format* right = workbook_add_format(book);
-        format_set_font_name(right, font.constData());
-        format_set_font_size(right, TExportSettings::kFontPoints);
-        format_set_align(right, LXW_ALIGN_RIGHT);
-        lxw_format* center = workbook_add_format(book);
-        format_set_font_name(center, font.constData());
-        format_set_font_size(center, TExportSettings::kFontPoints);
-        format_set_align(center, LXW_ALIGN_CENTER);
-        lxw_format* header = workbook_add_format(book);
-        format_set_font_name(header, font.constData());
-        format_set_font_size(header, TExportSettings::kFontPoints);
-        format_set_bold(header);
-        const double m = TExportSettings::kExcelMargin;
-        worksheet_set_margins(sheet, m, m, m, m);
-        const QByteArray footer = TExportSettings::kExcelFooter.toUtf8();
-        worksheet_set_footer(sheet, footer.constData());
-        if (columns > 0) worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(columns - 1), TExportSettings::kExcelColumnWidth, nullptr);
-        lxw_error failure = LXW_NO_ERROR;
-        auto put = [&](int row, int col, const QString& text, lxw_format* format) {
-            if (failure != LXW_NO_ERROR || text.isEmpty()) return;
-            // a cell holds at most 32767 characters
-            const QByteArray utf8 = text.left(kExcelCellCharacters).toUtf8();
-            failure = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
-        };
-        for (int c = 0; c < columns; ++c) put(0, c, table.header.value(c), header);
-        for (int r = 0; r < static_cast<int>(table.rows.size()); ++r)
-            for (int c = 0; c < columns; ++c) {
-                const TExportAlignment a = table.AlignmentOf(c);
-                put(r + 1, c, table.Cell(r, c), a == TExportAlignment::Right ? right : a == TExportAlignment::Center ? center : cell);
-            }
-        const lxw_error closed = workbook_close(book);
-        if (failure != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-            return QStringLiteral("no se pudo armar el libro (%1)")
-                .arg(QString::fromUtf8(lxw_strerror(failure != LXW_NO_ERROR ? failure : closed)));
-        return QString();
-    }, &reason);
+    const bool written = WriteBuiltPackage(
+        path,
+        [&](const QByteArray& name) -> QString {
+            const TCNumericLocale numbers;  // widths and margins go into the sheet's XML with '.'
+            lxw_workbook* book = workbook_new(name.constData());
+            if (!book) return QStringLiteral("no se pudo crear el libro");
+            lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+            const QByteArray font = TExportSettings::kFontName.toUtf8();
+            lxw_format* cell = workbook_add_format(book);
+            format_set_font_name(cell, font.constData());
+            format_set_font_size(cell, TExportSettings::kFontPoints);
+            lxw_format* right = workbook_add_format(book);
+            format_set_font_name(right, font.constData());
+            format_set_font_size(right, TExportSettings::kFontPoints);
+            format_set_align(right, LXW_ALIGN_RIGHT);
+            lxw_format* center = workbook_add_format(book);
+            format_set_font_name(center, font.constData());
+            format_set_font_size(center, TExportSettings::kFontPoints);
+            format_set_align(center, LXW_ALIGN_CENTER);
+            lxw_format* header = workbook_add_format(book);
+            format_set_font_name(header, font.constData());
+            format_set_font_size(header, TExportSettings::kFontPoints);
+            format_set_bold(header);
+            const double m = TExportSettings::kExcelMargin;
+            worksheet_set_margins(sheet, m, m, m, m);
+            const QByteArray footer = TExportSettings::kExcelFooter.toUtf8();
+            worksheet_set_footer(sheet, footer.constData());
+            if (columns > 0)
+                worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(columns - 1), TExportSettings::kExcelColumnWidth,
+                                     nullptr);
+            lxw_error failure = LXW_NO_ERROR;
+            auto put = [&](int row, int col, const QString& text, lxw_format* format) {
+                if (failure != LXW_NO_ERROR || text.isEmpty()) return;
+                // a cell holds at most 32767 characters
+                const QByteArray utf8 = text.left(kExcelCellCharacters).toUtf8();
+                failure = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                                                 utf8.constData(), format);
+            };
+            for (int c = 0; c < columns; ++c) put(0, c, table.header.value(c), header);
+            for (int r = 0; r < static_cast<int>(table.rows.size()); ++r)
+                for (int c = 0; c < columns; ++c) {
+                    const TExportAlignment a = table.AlignmentOf(c);
+                    put(r + 1, c, table.Cell(r, c),
+                        a == TExportAlignment::Right    ? right
+                        : a == TExportAlignment::Center ? center
+                                                        : cell);
+                }
+            const lxw_error closed = workbook_close(book);
+            if (failure != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+                return QStringLiteral("no se pudo armar el libro (%1)")
+                    .arg(QString::fromUtf8(lxw_strerror(failure != LXW_NO_ERROR ? failure : closed)));
+            return QString();
+        },
+        &reason);
     return written || Fail(error, path, reason);
 }
 
@@ -238,7 +247,9 @@ QByteArray DocxDocument(const TExportTable& table) {
         empty("tblW", {{"w", QStringLiteral("0")}, {"type", QStringLiteral("auto")}});
         x.writeStartElement(w, QStringLiteral("tblBorders"));
         for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-            empty(side, {{"val", QStringLiteral("single")}, {"sz", QStringLiteral("4")}, {"space", QStringLiteral("0")},
+            empty(side, {{"val", QStringLiteral("single")},
+                         {"sz", QStringLiteral("4")},
+                         {"space", QStringLiteral("0")},
                          {"color", QStringLiteral("auto")}});
         x.writeEndElement();  // tblBorders
         x.writeEndElement();  // tblPr
@@ -251,20 +262,23 @@ QByteArray DocxDocument(const TExportTable& table) {
                 x.writeStartElement(w, QStringLiteral("tc"));
                 x.writeStartElement(w, QStringLiteral("tcPr"));
                 empty("tcW", {{"w", QString::number(TExportSettings::kRtfCellWidth)}, {"type", QStringLiteral("dxa")}});
-                empty("shd", {{"val", QStringLiteral("clear")}, {"color", QStringLiteral("auto")},
+                empty("shd", {{"val", QStringLiteral("clear")},
+                              {"color", QStringLiteral("auto")},
                               {"fill", HexColor(fill).mid(1)}});
                 x.writeEndElement();
                 x.writeStartElement(w, QStringLiteral("p"));
                 const TExportAlignment a = isHeader ? TExportAlignment::Left : table.AlignmentOf(c);
                 if (a != TExportAlignment::Left) {
                     x.writeStartElement(w, QStringLiteral("pPr"));
-                    empty("jc", {{"val", a == TExportAlignment::Right ? QStringLiteral("right") : QStringLiteral("center")}});
+                    empty("jc",
+                          {{"val", a == TExportAlignment::Right ? QStringLiteral("right") : QStringLiteral("center")}});
                     x.writeEndElement();
                 }
                 const QStringList lines = XmlSafe(cells.value(c)).remove(QChar('\r')).split(QChar('\n'));
                 x.writeStartElement(w, QStringLiteral("r"));
                 x.writeStartElement(w, QStringLiteral("rPr"));
-                empty("rFonts", {{"ascii", TExportSettings::kFontName}, {"hAnsi", TExportSettings::kFontName},
+                empty("rFonts", {{"ascii", TExportSettings::kFontName},
+                                 {"hAnsi", TExportSettings::kFontName},
                                  {"cs", TExportSettings::kFontName}});
                 if (isHeader) {
                     empty("b", {});
@@ -287,7 +301,8 @@ QByteArray DocxDocument(const TExportTable& table) {
         };
         row(table.header, true, TExportSettings::kHeaderBackground);
         for (int r = 0; r < static_cast<int>(table.rows.size()); ++r)
-            row(table.rows[r], false, r % 2 == 0 ? TExportSettings::kOddRowBackground : TExportSettings::kTableBackground);
+            row(table.rows[r], false,
+                r % 2 == 0 ? TExportSettings::kOddRowBackground : TExportSettings::kTableBackground);
         x.writeEndElement();  // tbl
     }
     // a document ends with a paragraph; the section is A4
@@ -295,8 +310,12 @@ QByteArray DocxDocument(const TExportTable& table) {
     x.writeEndElement();
     x.writeStartElement(w, QStringLiteral("sectPr"));
     empty("pgSz", {{"w", QStringLiteral("11906")}, {"h", QStringLiteral("16838")}});
-    empty("pgMar", {{"top", QStringLiteral("1134")}, {"right", QStringLiteral("1134")}, {"bottom", QStringLiteral("1134")},
-                    {"left", QStringLiteral("1134")}, {"header", QStringLiteral("709")}, {"footer", QStringLiteral("709")},
+    empty("pgMar", {{"top", QStringLiteral("1134")},
+                    {"right", QStringLiteral("1134")},
+                    {"bottom", QStringLiteral("1134")},
+                    {"left", QStringLiteral("1134")},
+                    {"header", QStringLiteral("709")},
+                    {"footer", QStringLiteral("709")},
                     {"gutter", QStringLiteral("0")}});
     x.writeEndElement();
     x.writeEndElement();  // body
@@ -376,7 +395,8 @@ bool WriteDocx(const TExportTable& table, const QString& path, QString* error) {
 
 }  // namespace
 
-bool WriteBuiltPackage(const QString& path, const std::function<QString(const QByteArray& name)>& build, QString* reason) {
+bool WriteBuiltPackage(const QString& path, const std::function<QString(const QByteArray& name)>& build,
+                       QString* reason) {
     const QTemporaryDir folder;
     if (!folder.isValid()) {
         if (reason) *reason = QStringLiteral("no se pudo crear la carpeta temporal del archivo");
@@ -405,13 +425,15 @@ QByteArray ExportHtml(const TExportTable& table) {
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n<title>") +
          HtmlEscaped(table.title) + QStringLiteral("</title>\r\n</head>\r\n");
-    h += QStringLiteral("<body bgcolor=\"#FFFFFF\" link=\"#FF0000\" vlink=\"#00FFFF\" alink=\"#0000FF\" text=\"#000000\">\r\n");
+    h += QStringLiteral(
+        "<body bgcolor=\"#FFFFFF\" link=\"#FF0000\" vlink=\"#00FFFF\" alink=\"#0000FF\" text=\"#000000\">\r\n");
     h += QStringLiteral("<font face=\"") + TExportSettings::kHtmlFont + QStringLiteral("\">\r\n");
     h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" bgcolor=\"") +
          HexColor(TExportSettings::kTableBackground) + QStringLiteral("\">\r\n");
     auto cellText = [](const QString& text) {
         // an empty cell keeps its borders; line breaks stay visible
-        return text.isEmpty() ? QStringLiteral("&#160;") : HtmlEscaped(text).replace(QChar('\n'), QStringLiteral("<br />"));
+        return text.isEmpty() ? QStringLiteral("&#160;")
+                              : HtmlEscaped(text).replace(QChar('\n'), QStringLiteral("<br />"));
     };
     h += QStringLiteral("<tr bgcolor=\"") + HexColor(TExportSettings::kHeaderBackground) + QStringLiteral("\">");
     for (int c = 0; c < columns; ++c)
@@ -420,11 +442,12 @@ QByteArray ExportHtml(const TExportTable& table) {
     h += QStringLiteral("</tr>\r\n");
     for (int r = 0; r < static_cast<int>(table.rows.size()); ++r) {
         // the first data row is an odd row, painted white; even rows keep the table's colour
-        h += r % 2 == 0 ? QStringLiteral("<tr bgcolor=\"") + HexColor(TExportSettings::kOddRowBackground) + QStringLiteral("\">")
+        h += r % 2 == 0 ? QStringLiteral("<tr bgcolor=\"") + HexColor(TExportSettings::kOddRowBackground) +
+                              QStringLiteral("\">")
                         : QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c)
-            h += QStringLiteral("<td") + AlignAttribute(table.AlignmentOf(c)) + QChar('>') + cellText(table.Cell(r, c)) +
-                 QStringLiteral("</td>");
+            h += QStringLiteral("<td") + AlignAttribute(table.AlignmentOf(c)) + QChar('>') +
+                 cellText(table.Cell(r, c)) + QStringLiteral("</td>");
         h += QStringLiteral("</tr>\r\n");
     }
     h += QStringLiteral("</table>\r\n</font>\r\n</body>\r\n</html>\r\n");
@@ -496,7 +519,8 @@ QByteArray ExportRtf(const TExportTable& table) {
     r += QStringLiteral("{\\fonttbl{\\f0\\fswiss ") + TExportSettings::kFontName + QStringLiteral(";}}\r\n");
     // colours: 1 black, 2 white (odd rows and header text), 3 header, 4 table background
     r += QStringLiteral("{\\colortbl;") + RtfColor(0x000000) + RtfColor(TExportSettings::kOddRowBackground) +
-         RtfColor(TExportSettings::kHeaderBackground) + RtfColor(TExportSettings::kTableBackground) + QStringLiteral("}\r\n");
+         RtfColor(TExportSettings::kHeaderBackground) + RtfColor(TExportSettings::kTableBackground) +
+         QStringLiteral("}\r\n");
     r += QStringLiteral("\\margt%1\\margb%2\\margl%3\\margr%4\r\n")
              .arg(TExportSettings::kRtfMarginTop)
              .arg(TExportSettings::kRtfMarginBottom)

@@ -23,50 +23,50 @@ enum class TExportAlignment { Left, Right, Center };
 
 // What is exported: a title row of captions and the data rows, all as texts.
 struct TExportTable {
-    QString title;                              // names the HTML page and the sheet
+    QString title;  // names the HTML page and the sheet
     QStringList header;
     std::vector<QStringList> rows;
-    std::vector<TExportAlignment> alignments;   // per column; left when absent
+    std::vector<TExportAlignment> alignments;  // per column; left when absent
     int ColumnCount() const;
-    QString Cell(int row, int column) const;    // empty outside the row
+    QString Cell(int row, int column) const;  // empty outside the row
     TExportAlignment AlignmentOf(int column) const;
 };
 
 // The dialog texts and the look of each format.
 struct TExportSettings {
     // dialog
-    static const QString kCaption;           // "Exportación de Información"
-    static const QString kClipboardDone;     // "La información fue copiada al portapapeles!"
-    static const QString kCancel;            // "&Cancelar"
-    static const QString kCreated;           // "Creado:"
-    static const QString kExport;            // "&Exportar"
-    static const QString kExportToFile;      // "Expor&tar a archivo"
-    static const QString kSaveTitle;         // "Guardar documento"
-    static const QString kChooseFormat;      // "Seleccione el formato de E&xportación:"
-    static const QString kProcessing;        // "Procesando..."
-    static const QString kViewOnly;          // "&Ver solamente"
-    static const QString kTrue;              // "Verdadero"
-    static const QString kFalse;             // "Falso"
+    static const QString kCaption;        // "Exportación de Información"
+    static const QString kClipboardDone;  // "La información fue copiada al portapapeles!"
+    static const QString kCancel;         // "&Cancelar"
+    static const QString kCreated;        // "Creado:"
+    static const QString kExport;         // "&Exportar"
+    static const QString kExportToFile;   // "Expor&tar a archivo"
+    static const QString kSaveTitle;      // "Guardar documento"
+    static const QString kChooseFormat;   // "Seleccione el formato de E&xportación:"
+    static const QString kProcessing;     // "Procesando..."
+    static const QString kViewOnly;       // "&Ver solamente"
+    static const QString kTrue;           // "Verdadero"
+    static const QString kFalse;          // "Falso"
     static constexpr int kDialogWidth = 300;
     static constexpr int kDialogHeight = 80;
     // dates and times as the grid's values are written
-    static const QString kDateFormat;        // "dd/MM/yyyy"
-    static const QString kTimeFormat;        // "h:mm"
-    static const QString kDateTimeFormat;    // "dd/MM/yyyy h:mm:ss"
+    static const QString kDateFormat;      // "dd/MM/yyyy"
+    static const QString kTimeFormat;      // "h:mm"
+    static const QString kDateTimeFormat;  // "dd/MM/yyyy h:mm:ss"
     // HTML and RTF tables (0xRRGGBB)
     static constexpr unsigned kTableBackground = 0xCFFFFF;  // red 207 green 255 blue 255
     static constexpr unsigned kOddRowBackground = 0xFFFFFF;
-    static constexpr unsigned kHeaderBackground = 0x996633; // red 153 green 102 blue 51
+    static constexpr unsigned kHeaderBackground = 0x996633;  // red 153 green 102 blue 51
     static constexpr unsigned kHeaderText = 0xFFFFFF;
-    static const QString kHtmlFont;          // "Arial,Helvetica"
+    static const QString kHtmlFont;  // "Arial,Helvetica"
     // RTF and Excel
-    static const QString kFontName;          // "Tahoma"
+    static const QString kFontName;  // "Tahoma"
     static constexpr int kFontPoints = 8;
     static constexpr int kRtfCellWidth = 1400;  // twips
     static constexpr int kRtfMarginTop = 101, kRtfMarginBottom = 101, kRtfMarginLeft = 461, kRtfMarginRight = 562;
     static constexpr double kExcelColumnWidth = 20;
     static constexpr double kExcelMargin = 0.3;  // inches, the four of them
-    static const QString kExcelFooter;       // "&P"
+    static const QString kExcelFooter;           // "&P"
 };
 
 // "Documentos HTML", "Archivos de Excel", ... (the file type names of the save dialog).

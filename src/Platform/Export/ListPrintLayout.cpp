@@ -14,7 +14,8 @@ const QString kTahoma = QStringLiteral("Tahoma");
 void AddBands(TReportPage& page) {
     page.bands.push_back({QStringLiteral("PageFooter"), TReportBandKind::PageFooter, 264, 90, QString()});
     page.bands.push_back({QStringLiteral("MasterHeader1"), TReportBandKind::MasterHeader, 148, 20, QString()});
-    page.bands.push_back({QStringLiteral("MasterData1"), TReportBandKind::MasterData, 208, 14, QStringLiteral("frUserDataset")});
+    page.bands.push_back(
+        {QStringLiteral("MasterData1"), TReportBandKind::MasterData, 208, 14, QStringLiteral("frUserDataset")});
     page.bands.push_back({QStringLiteral("PageHeader1"), TReportBandKind::PageHeader, 16, 140, QString()});
 }
 
@@ -22,8 +23,8 @@ void AddListPrintBands(TReportPage& page) {
     AddBands(page);
     page.memos.push_back({QStringLiteral("Titulo"), 1, 64, 1036, 30, QStringLiteral("[TITULO]"), kTahoma, 14, true,
                           TReportAlign::Center});
-    page.memos.push_back({QStringLiteral("Memo1"), 833, 276, 188, 18, QStringLiteral("[PAGE#] de [TOTALPAGES]"), kTahoma, 8,
-                          true, TReportAlign::Left});
+    page.memos.push_back({QStringLiteral("Memo1"), 833, 276, 188, 18, QStringLiteral("[PAGE#] de [TOTALPAGES]"),
+                          kTahoma, 8, true, TReportAlign::Left});
     page.memos.push_back({QStringLiteral("Memo2"), 25, 276, 180, 18, QStringLiteral("[DATE] [TIME]"), kTahoma, 8, true,
                           TReportAlign::Right});
 }
@@ -35,10 +36,26 @@ void PlaceColumns(TReportPage& page, const std::vector<TListPrintColumn>& column
     int x = 30;
     for (const TListPrintColumn& c : columns) {
         if (c.width <= 1) continue;
-        TReportMemo header{QStringLiteral("HFLD%1").arg(c.number), x, 104, c.width, 18, c.caption, QString(), 0, true,
+        TReportMemo header{QStringLiteral("HFLD%1").arg(c.number),
+                           x,
+                           104,
+                           c.width,
+                           18,
+                           c.caption,
+                           QString(),
+                           0,
+                           true,
                            TReportAlign::Left};
-        TReportMemo data{QStringLiteral("DFLD%1").arg(c.number), x, 209, c.width, 14,
-                         QStringLiteral("[fldVal") + c.propertyName + QChar(']'), QString(), 8, false, c.align};
+        TReportMemo data{QStringLiteral("DFLD%1").arg(c.number),
+                         x,
+                         209,
+                         c.width,
+                         14,
+                         QStringLiteral("[fldVal") + c.propertyName + QChar(']'),
+                         QString(),
+                         8,
+                         false,
+                         c.align};
         columnMemos.push_back(page.memos.size());
         page.memos.push_back(header);
         columnMemos.push_back(page.memos.size());
@@ -75,8 +92,8 @@ constexpr size_t kBrowseFixedMemos = std::size(kBrowseFixed);
 void AddBrowsePrintFixed(TReportPage& page) {
     AddBands(page);
     for (const TBrowseFixedMemo& f : kBrowseFixed) {
-        TReportMemo m{QString::fromLatin1(f.name), f.left, f.top, f.width, f.height, QString::fromLatin1(f.text), kTahoma, 0,
-                      true, f.align};
+        TReportMemo m{QString::fromLatin1(f.name), f.left,  f.top, f.width, f.height,
+                      QString::fromLatin1(f.text), kTahoma, 0,     true,    f.align};
         m.fontPixels = f.pixels;
         page.memos.push_back(m);
     }

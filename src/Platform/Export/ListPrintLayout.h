@@ -12,10 +12,10 @@ namespace tarvelo {
 
 // A grid column that shows a property of the list's items.
 struct TListPrintColumn {
-    int number = 0;          // the grid column; names the memos "HFLD" and "DFLD" + number
-    QString propertyName;    // the value "fldVal" + name
+    int number = 0;        // the grid column; names the memos "HFLD" and "DFLD" + number
+    QString propertyName;  // the value "fldVal" + name
     QString caption;
-    int width = 0;           // pixels of the grid column
+    int width = 0;  // pixels of the grid column
     TReportAlign align = TReportAlign::Left;
 };
 

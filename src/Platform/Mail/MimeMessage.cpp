@@ -93,8 +93,8 @@ QByteArray TextBody(const QString& text) {
 }
 
 QByteArray TextPartHeaders(const TMailMessage& m) {
-    return "Content-Type: " + TextContentType(m.contentType) + kCrLf +
-           "Content-Transfer-Encoding: quoted-printable" + kCrLf;
+    return "Content-Type: " + TextContentType(m.contentType) + kCrLf + "Content-Transfer-Encoding: quoted-printable" +
+           kCrLf;
 }
 
 }  // namespace
@@ -174,7 +174,8 @@ QString ContentTypeOfFile(const QString& fileName) {
         {QStringLiteral("gif"), QStringLiteral("image/gif")},
         {QStringLiteral("zip"), QStringLiteral("application/zip")},
         {QStringLiteral("doc"), QStringLiteral("application/msword")},
-        {QStringLiteral("docx"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document")},
+        {QStringLiteral("docx"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document")},
         {QStringLiteral("xls"), QStringLiteral("application/vnd.ms-excel")},
         {QStringLiteral("xlsx"), QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")},
         {QStringLiteral("odt"), QStringLiteral("application/vnd.oasis.opendocument.text")},
@@ -220,7 +221,8 @@ QByteArray WriteMimeMessage(const TMailMessage& m, const QDateTime& date, const 
     out += TextBody(m.body);
     for (const TMailFile& f : m.files) {
         out += kCrLf + "--" + boundary + kCrLf;
-        out += "Content-Type: " + ContentTypeOfFile(f.fileName).toLatin1() + "; " + Parameter("name", f.fileName) + kCrLf;
+        out +=
+            "Content-Type: " + ContentTypeOfFile(f.fileName).toLatin1() + "; " + Parameter("name", f.fileName) + kCrLf;
         out += "Content-Transfer-Encoding: base64" + kCrLf;
         out += "Content-Disposition: attachment; " + Parameter("filename", f.fileName) + kCrLf + kCrLf;
         out += Base64Lines(f.content);

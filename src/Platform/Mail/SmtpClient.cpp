@@ -186,9 +186,9 @@ TSmtpSession::TSmtpSession(const TSmtpServer& server) : state_(std::make_unique<
     GlobalInit();
     state_->server = server;
     if (server.port < 1 || server.port > 65535)
-        throw std::runtime_error(
-            (QStringLiteral("El puerto del servidor de mail debe estar entre 1 y 65535: ") + QString::number(server.port))
-                .toStdString());
+        throw std::runtime_error((QStringLiteral("El puerto del servidor de mail debe estar entre 1 y 65535: ") +
+                                  QString::number(server.port))
+                                     .toStdString());
     // the host goes through the URL parser, which takes only a host name or address
     CURLU* u = curl_url();
     const QByteArray host = server.host.trimmed().toUtf8();
@@ -204,15 +204,16 @@ TSmtpSession::TSmtpSession(const TSmtpServer& server) : state_(std::make_unique<
     curl_free(url);
     curl_url_cleanup(u);
     if (!ok)
-        throw std::runtime_error(
-            (QStringLiteral("El servidor de mail \"") + server.host + QStringLiteral("\" no es un nombre de servidor válido."))
-                .toStdString());
+        throw std::runtime_error((QStringLiteral("El servidor de mail \"") + server.host +
+                                  QStringLiteral("\" no es un nombre de servidor válido."))
+                                     .toStdString());
     // without security the password and the messages would cross the network in clear
     if (server.security == TSmtpSecurity::None && !IsThisComputer(server.host))
-        throw std::runtime_error(QStringLiteral("La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: "
-                                                "sólo se admite con un servidor de correo en esta computadora. Elija "
-                                                "STARTTLS o SSL en la Configuración de Envío de Mails.")
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: "
+                           "sólo se admite con un servidor de correo en esta computadora. Elija "
+                           "STARTTLS o SSL en la Configuración de Envío de Mails.")
+                .toStdString());
     state_->user = server.user.toUtf8();
     state_->password = server.password.toUtf8();
     state_->caFile = server.caFile.toLocal8Bit();
@@ -220,7 +221,8 @@ TSmtpSession::TSmtpSession(const TSmtpServer& server) : state_(std::make_unique<
 
 TSmtpSession::~TSmtpSession() {
     Close();
-    if (!state_->password.isEmpty()) std::memset(state_->password.data(), 0, static_cast<size_t>(state_->password.size()));
+    if (!state_->password.isEmpty())
+        std::memset(state_->password.data(), 0, static_cast<size_t>(state_->password.size()));
 }
 
 void TSmtpSession::Close() {
@@ -228,9 +230,7 @@ void TSmtpSession::Close() {
     state_->curl = nullptr;
 }
 
-void TSmtpSession::Login() {
-    Perform(false);
-}
+void TSmtpSession::Login() { Perform(false); }
 
 void TSmtpSession::Send(const QString& from, const QStringList& recipients, const QByteArray& data) {
     TState& s = *state_;
@@ -259,7 +259,9 @@ void TSmtpSession::Perform(bool message) {
     TState& s = *state_;
     if (!s.curl) {
         s.curl = curl_easy_init();
-        if (!s.curl) throw TSmtpError(QStringLiteral("Login"), QStringLiteral("SMTP ERROR: Login:(RS:/RC:0/LED:sin memoria/LEC:0/EC1:0/EC2:0/EC30)"));
+        if (!s.curl)
+            throw TSmtpError(QStringLiteral("Login"),
+                             QStringLiteral("SMTP ERROR: Login:(RS:/RC:0/LED:sin memoria/LEC:0/EC1:0/EC2:0/EC30)"));
         CURL* c = s.curl;
         curl_easy_setopt(c, CURLOPT_URL, s.url.constData());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -279,7 +281,8 @@ void TSmtpSession::Perform(bool message) {
             // libcurl alone would take PLAIN before LOGIN
             curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=CRAM-MD5;AUTH=LOGIN");
         }
-        if (s.server.security == TSmtpSecurity::StartTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        if (s.server.security == TSmtpSecurity::StartTls)
+            curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         if (!s.caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, s.caFile.constData());
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, s.server.verify ? 1L : 0L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, s.server.verify ? 2L : 0L);

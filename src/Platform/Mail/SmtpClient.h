@@ -18,8 +18,8 @@ struct TSmtpServer {
     TSmtpSecurity security = TSmtpSecurity::None;
     QString user;
     QString password;
-    QString caFile;      // a private CA's certificates; empty: the system's
-    bool verify = true;  // certificate and host name
+    QString caFile;           // a private CA's certificates; empty: the system's
+    bool verify = true;       // certificate and host name
     int connectTimeout = 60;  // seconds
     int stallTimeout = 60;    // seconds without progress
 };

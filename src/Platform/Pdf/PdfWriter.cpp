@@ -30,9 +30,9 @@ constexpr char kEol[] = "\r\n";
 // "stream", "endstream" and "endobj" with their line ends.
 constexpr int kStreamFrame = 27;
 
-const char* const kFontNames[14] = {"Helvetica",   "Helvetica-Bold",   "Helvetica-Oblique",   "Helvetica-BoldOblique",
-                                    "Courier",     "Courier-Bold",     "Courier-Oblique",     "Courier-BoldOblique",
-                                    "Times-Roman", "Times-Bold",       "Times-Italic",        "Times-BoldItalic",
+const char* const kFontNames[14] = {"Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                                    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+                                    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
                                     "Symbol",      "ZapfDingbats"};
 
 QByteArray Num(qint64 n) { return QByteArray::number(n); }
@@ -68,7 +68,9 @@ QByteArray JpegBytes(const QImage& bitmap) {
     TJpegError error;
     cinfo.err = jpeg_std_error(&error.manager);
     // The encoder's failures come back here instead of ending the program.
-    error.manager.error_exit = [](j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1); };
+    error.manager.error_exit = [](j_common_ptr info) {
+        std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1);
+    };
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     if (setjmp(error.jump)) {
@@ -416,7 +418,8 @@ void TPrintPDF::DrawPaletteImage(int X, int Y, const QImage& Bitmap) {
     // Rows as they are, without the padding a bitmap keeps at their ends.
     uchar* const target = reinterpret_cast<uchar*>(object.data() + pixels);
     if (indexed) {
-        for (int y = 0; y < height; ++y) std::memcpy(target + qsizetype(y) * width, Bitmap.constScanLine(y), size_t(width));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(target + qsizetype(y) * width, Bitmap.constScanLine(y), size_t(width));
     } else {
         reduction_->Write(target, width);
     }
@@ -507,8 +510,8 @@ void TPrintPDF::EndDoc(QIODevice* Stream) {
     object(outlines, Line("<< /Type /Outlines") + Line("/Count 0") + Line(">>"));
     for (int j = 0; j < 14; ++j)
         object(firstFont + j, Line("<< /Type /Font") + Line("/Subtype /Type1") + Line("/Name /F" + Num(j + 1)) +
-                                  Line(QByteArray("/BaseFont /") + kFontNames[j]) +
-                                  Line("/Encoding /WinAnsiEncoding") + Line(">>"));
+                                  Line(QByteArray("/BaseFont /") + kFontNames[j]) + Line("/Encoding /WinAnsiEncoding") +
+                                  Line(">>"));
     QByteArray kids = Line("<< /Type /Pages") + Line("/Kids [");
     for (int k = 0; k < P; ++k) kids += Line(Num(firstPage + k) + " 0 R");
     kids += Line("]") + Line("/Count " + Num(P)) + Line(">>");

@@ -97,9 +97,9 @@ private:
     int pageNumber_ = 0;
 
     bool open_ = false;
-    QByteArray head_;        // header, information and the content streams so far
-    QByteArray content_;     // the current page's drawing operators
-    QByteArray contentOpen_; // the current page's stream object up to its operators
+    QByteArray head_;              // header, information and the content streams so far
+    QByteArray content_;           // the current page's drawing operators
+    QByteArray contentOpen_;       // the current page's stream object up to its operators
     std::vector<qint64> offsets_;  // offsets_[n - 1]: where object n begins
     int lastObject_ = 0;
     std::vector<TImageRecord> images_;

@@ -35,8 +35,8 @@ TPrinterPage TCupsPrinterSource::PageOf(const QString& queue) {
                     size.length > 0) {
                     page.size = QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
                                           QString(), QPageSize::FuzzyMatch);
-                    page.margins = QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0,
-                                             size.bottom / 100.0);
+                    page.margins =
+                        QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
                 }
                 cupsFreeDestInfo(info);
             }

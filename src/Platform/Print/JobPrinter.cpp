@@ -29,7 +29,8 @@ void PointAt(QPrinter& printer, const QString& name) {
         // a laser printer's edges, so the file prints later without losing its borders
         const double m = kPdfPrinterMarginMm;
         printer.setFullPage(false);
-        printer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(m, m, m, m), QPageLayout::Millimeter));
+        printer.setPageLayout(
+            QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(m, m, m, m), QPageLayout::Millimeter));
         return;
     }
     printer.setOutputFormat(QPrinter::NativeFormat);
@@ -129,7 +130,9 @@ bool TPdfPrintTarget::Finish(QString* error) {
     }
     QString reason;
     if (!WriteFileReplacing(target_, bytes, &reason)) {
-        if (error) *error = QStringLiteral("No se pudo grabar el archivo ") + name + QStringLiteral(": ") + reason + QChar('.');
+        if (error)
+            *error =
+                QStringLiteral("No se pudo grabar el archivo ") + name + QStringLiteral(": ") + reason + QChar('.');
         return false;
     }
     return true;

@@ -29,8 +29,8 @@ TDeviceMetrics TDeviceMetrics::FromPage(const TPrinterPage& page) {
     const int right = ToPixels(page.margins.right(), dpi);
     const int bottom = ToPixels(page.margins.bottom(), dpi);
     m.physicalOffset = QPoint(left, top);
-    m.printableSize = QSize(std::max(0, m.physicalSize.width() - left - right),
-                            std::max(0, m.physicalSize.height() - top - bottom));
+    m.printableSize =
+        QSize(std::max(0, m.physicalSize.width() - left - right), std::max(0, m.physicalSize.height() - top - bottom));
     return m;
 }
 
@@ -131,9 +131,10 @@ TPrinterPage TPrinters::PageOf(const QString& name) {
     const int index = IndexOf(name);
     if (index < 0) return TPrinterPage{};
     if (list_[index].isPdfFile)
-        return TPrinterPage{QPageSize(QPageSize::A4),
-                            QMarginsF(kPdfPrinterMarginMm, kPdfPrinterMarginMm, kPdfPrinterMarginMm, kPdfPrinterMarginMm),
-                            kDefaultPrinterDpi};
+        return TPrinterPage{
+            QPageSize(QPageSize::A4),
+            QMarginsF(kPdfPrinterMarginMm, kPdfPrinterMarginMm, kPdfPrinterMarginMm, kPdfPrinterMarginMm),
+            kDefaultPrinterDpi};
     return Source().PageOf(name);
 }
 

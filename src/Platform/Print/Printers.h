@@ -30,9 +30,9 @@ inline constexpr double kPdfPrinterMarginMm = 25.4 / 6;
 struct TDeviceMetrics {
     int dpiX = 0;
     int dpiY = 0;
-    QSize physicalSize;      // the whole sheet
-    QPoint physicalOffset;   // unprintable left and top edges
-    QSize printableSize;     // the sheet less the unprintable edges of all four sides
+    QSize physicalSize;     // the whole sheet
+    QPoint physicalOffset;  // unprintable left and top edges
+    QSize printableSize;    // the sheet less the unprintable edges of all four sides
 
     bool IsValid() const { return dpiX > 0 && dpiY > 0 && !physicalSize.isEmpty(); }
     double WidthInches() const { return dpiX > 0 ? double(physicalSize.width()) / dpiX : 0.0; }
@@ -62,8 +62,8 @@ public:
 
     int CurrentIndex();  // -1 only with no printer at all
     QString CurrentName();
-    void SetCurrentIndex(int index);          // ignored outside the list
-    bool SetCurrent(const QString& name);     // false (nothing changes) when not installed
+    void SetCurrentIndex(int index);       // ignored outside the list
+    bool SetCurrent(const QString& name);  // false (nothing changes) when not installed
     QString StartupName();
     void RestoreStartupPrinter();
 

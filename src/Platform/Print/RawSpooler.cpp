@@ -10,7 +10,8 @@ namespace {
 
 class TCupsRawDocument : public IRawDocument {
 public:
-    TCupsRawDocument(http_t* http, QByteArray printer, int job) : http_(http), printer_(std::move(printer)), job_(job) {}
+    TCupsRawDocument(http_t* http, QByteArray printer, int job)
+        : http_(http), printer_(std::move(printer)), job_(job) {}
     ~TCupsRawDocument() override {
         if (http_) Cancel();
     }
@@ -151,8 +152,9 @@ private:
         // the one failure an office meets: a full disk (or a file at its size limit)
         if (error == ENOSPC || error == EDQUOT || error == EFBIG)
             reason_ = QStringLiteral("No queda espacio en el disco para el archivo de impresión ") + path_ +
-                      QStringLiteral(" (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
-                                     "nuevamente.");
+                      QStringLiteral(
+                          " (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
+                          "nuevamente.");
         else
             reason_ = QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") +
                       file_.errorString();

@@ -22,7 +22,7 @@ class IRawDocument {
 public:
     virtual ~IRawDocument() = default;
     virtual bool Write(const char* data, qint64 size) = 0;  // false: the bytes did not go
-    virtual bool Finish() = 0;                             // false: the document was not completed
+    virtual bool Finish() = 0;                              // false: the document was not completed
     virtual void Cancel() = 0;
     // Why Write or Finish failed, for the operator (Spanish); empty when nothing more is known.
     virtual QString FailureReason() const { return QString(); }

@@ -54,7 +54,8 @@ public:
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return failure_ || inHand_ < kInHand; });
             Rethrow();
-            const auto same = std::find_if(blank_.begin(), blank_.end(), [&](const QImage& c) { return c.size() == size; });
+            const auto same =
+                std::find_if(blank_.begin(), blank_.end(), [&](const QImage& c) { return c.size() == size; });
             if (same != blank_.end()) {
                 canvas = std::move(*same);
                 blank_.erase(same);

@@ -7,8 +7,7 @@
 
 namespace tarvelo {
 
-TFPrgrs::TFPrgrs(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFPrgrs::TFPrgrs(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FPrgrs"));
     setWindowTitle(QStringLiteral("Exportando..."));
     setFixedSize(265, 84);

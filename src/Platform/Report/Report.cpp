@@ -306,10 +306,14 @@ void TReport::Run(TPass& pass) {
                     continue;
                 }
                 const QString& n = part.text;
-                if (n == QLatin1String("PAGE#")) out += QString::number(page);
-                else if (n == QLatin1String("TOTALPAGES")) out += QString::number(pass.totalPages);
-                else if (n == QLatin1String("DATE")) out += pass.date;
-                else if (n == QLatin1String("TIME")) out += pass.time;
+                if (n == QLatin1String("PAGE#"))
+                    out += QString::number(page);
+                else if (n == QLatin1String("TOTALPAGES"))
+                    out += QString::number(pass.totalPages);
+                else if (n == QLatin1String("DATE"))
+                    out += pass.date;
+                else if (n == QLatin1String("TIME"))
+                    out += pass.time;
                 else {
                     QString value;
                     if (pass.data && !pass.data->Eof() && pass.data->FieldByName(n, value))
@@ -327,7 +331,8 @@ void TReport::Run(TPass& pass) {
         }
         for (const TReportLine* l : objects.lines)
             target.lines.emplace_back(l->left, l->top + dy, l->left + l->width, l->top + dy + l->height);
-        for (const TReportShape* s : objects.shapes) target.frames.emplace_back(s->left, s->top + dy, s->width, s->height);
+        for (const TReportShape* s : objects.shapes)
+            target.frames.emplace_back(s->left, s->top + dy, s->width, s->height);
         for (const TReportPicture* p : objects.pictures)
             target.pictures.push_back({QRectF(p->left, p->top + dy, p->width, p->height), p->image});
         for (size_t i = 0; i < objects.barCodes.size(); ++i) {
@@ -335,7 +340,8 @@ void TReport::Run(TPass& pass) {
             for (const TBar& bar : Code39Bars(resolve(objects.barTemplates[i]), c.module, c.ratio)) {
                 // a bar code is cut at its box's right edge
                 const double right = std::min(c.left + bar.left + bar.width, double(c.left + c.width));
-                if (right > c.left + bar.left) target.bars.emplace_back(c.left + bar.left, c.top + dy, right - c.left - bar.left, c.height);
+                if (right > c.left + bar.left)
+                    target.bars.emplace_back(c.left + bar.left, c.top + dy, right - c.left - bar.left, c.height);
             }
         }
     };
@@ -365,7 +371,8 @@ void TReport::Run(TPass& pass) {
         if (!fits(laterPageRows, rowHeight))
             throw TPrepareError(QStringLiteral("La banda \"%1\" no cabe en la %2.").arg(masterData->name, pageText));
         if (masterFooter && !fits(laterPageRows, masterFooter->height))
-            throw TPrepareError(QStringLiteral("La banda \"%1\" no cabe en la %2.").arg(BandName(masterFooter), pageText));
+            throw TPrepareError(
+                QStringLiteral("La banda \"%1\" no cabe en la %2.").arg(BandName(masterFooter), pageText));
     }
     if (data) data->First();
     newPage();

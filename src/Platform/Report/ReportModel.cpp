@@ -30,9 +30,9 @@ TReportBand* TReportPage::FindBand(const QString& name) {
 
 QSize TReportPage::PaperUnits(int paperCode) {
     switch (paperCode) {
-        case kPaperA4: return {794, 1123};       // 210 x 297 mm
-        case kPaperLetter: return {816, 1056};   // 8.5 x 11 in
-        case kPaperLegal: return {816, 1344};    // 8.5 x 14 in
+        case kPaperA4: return {794, 1123};      // 210 x 297 mm
+        case kPaperLetter: return {816, 1056};  // 8.5 x 11 in
+        case kPaperLegal: return {816, 1344};   // 8.5 x 14 in
         default: return {};
     }
 }

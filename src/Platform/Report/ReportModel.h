@@ -27,9 +27,9 @@ struct TReportBand {
 struct TReportMemo {
     QString name;
     int left = 0, top = 0, width = 0, height = 0;
-    QString text;        // "[NAME]" asks the printout for the value NAME
-    QString fontName;    // empty: the report's default font
-    int fontSize = 0;    // 0: the report's default size
+    QString text;      // "[NAME]" asks the printout for the value NAME
+    QString fontName;  // empty: the report's default font
+    int fontSize = 0;  // 0: the report's default size
     bool bold = false;
     TReportAlign align = TReportAlign::Left;
     int fontPixels = 0;  // the character height in report units; 0: from fontSize's points
@@ -67,8 +67,8 @@ struct TReportBarCode {
 
 // One page of a report in report units.
 struct TReportPage {
-    static constexpr int kA4LandscapeWidth = 1123;   // 297 mm at 96 units per inch
-    static constexpr int kA4LandscapeHeight = 794;   // 210 mm
+    static constexpr int kA4LandscapeWidth = 1123;  // 297 mm at 96 units per inch
+    static constexpr int kA4LandscapeHeight = 794;  // 210 mm
     int paper = kPaperA4;
     int width = kA4LandscapeWidth;
     int height = kA4LandscapeHeight;

@@ -101,7 +101,8 @@ void TReportPreview::Relayout() {
         int x = kGap, rowHeight = 0;
         for (int c = 0; c < columns && i + c < count; ++c) {
             const QSize units = report_->PreparedPages().Page(i + c).size;
-            const QSize pixels(std::max(1, int(units.width() * scale_ + 0.5)), std::max(1, int(units.height() * scale_ + 0.5)));
+            const QSize pixels(std::max(1, int(units.width() * scale_ + 0.5)),
+                               std::max(1, int(units.height() * scale_ + 0.5)));
             rects_.emplace_back(QPoint(x, y), pixels);
             x += pixels.width() + kGap;
             rowHeight = std::max(rowHeight, pixels.height());

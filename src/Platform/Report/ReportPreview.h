@@ -26,7 +26,7 @@ public:
     TPreviewZoom ZoomMode() const { return mode_; }
     double Scale() const { return scale_; }  // screen pixels per report unit
 
-    int PageCount() const { return shown_; }  // the pages shown (prepared before the last showing)
+    int PageCount() const { return shown_; }      // the pages shown (prepared before the last showing)
     int CurrentPage() const { return current_; }  // from 0; -1 without pages
     // Scrolls the page's top into view and makes it the current page.
     void ShowPage(int index);

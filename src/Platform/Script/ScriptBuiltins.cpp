@@ -12,8 +12,8 @@ namespace tarvelo {
 
 namespace {
 
-constexpr double kMinDate = -693593;   // 0001-01-01
-constexpr double kMaxDate = 2958466;   // the day after 9999-12-31
+constexpr double kMinDate = -693593;  // 0001-01-01
+constexpr double kMaxDate = 2958466;  // the day after 9999-12-31
 
 using V = TScriptValue;
 
@@ -60,7 +60,8 @@ V Trunc(TScriptExec&, const V* a, int, int p) {
 
 // A Currency amount splits exactly into its whole part and its ten-thousandths.
 V Int(TScriptExec&, const V* a, int, int) {
-    if (a[0].Type() == TScriptType::Currency) return V::FromDouble(static_cast<double>(a[0].AsCurrencyUnits() / kCurrencyScale));
+    if (a[0].Type() == TScriptType::Currency)
+        return V::FromDouble(static_cast<double>(a[0].AsCurrencyUnits() / kCurrencyScale));
     return V::FromDouble(std::trunc(a[0].AsDouble()));
 }
 
@@ -72,7 +73,8 @@ V Frac(TScriptExec&, const V* a, int, int) {
 }
 
 V Sqr(TScriptExec&, const V* a, int, int p) {
-    if (a[0].Type() == TScriptType::Integer || a[0].Type() == TScriptType::Currency) return BinaryOp(TOp::Multiply, a[0], a[0], p);
+    if (a[0].Type() == TScriptType::Integer || a[0].Type() == TScriptType::Currency)
+        return BinaryOp(TOp::Multiply, a[0], a[0], p);
     const double d = a[0].AsDouble();
     return V::FromDouble(CheckedDouble(d * d, p));
 }
@@ -90,7 +92,8 @@ V MinMax(const V* a, int p, bool max) {
     const bool second = BinaryOp(max ? TOp::Less : TOp::Greater, a[0], a[1], p).AsBoolean();
     const V& r = second ? a[1] : a[0];
     if (kind == TKind::Double) return V::FromDouble(r.AsDouble());
-    if (kind == TKind::Currency && r.Type() == TScriptType::Integer) return BinaryOp(TOp::Multiply, r, V::FromCurrencyUnits(kCurrencyScale), p);
+    if (kind == TKind::Currency && r.Type() == TScriptType::Integer)
+        return BinaryOp(TOp::Multiply, r, V::FromCurrencyUnits(kCurrencyScale), p);
     return r;
 }
 V Min(TScriptExec&, const V* a, int, int p) { return MinMax(a, p, false); }
@@ -136,7 +139,10 @@ V Copy(TScriptExec& x, const V* a, int, int p) {
     const std::int64_t start = std::max<std::int64_t>(a[1].AsInteger(), 1) - 1;
     const std::int64_t count = std::max<std::int64_t>(a[2].AsInteger(), 0);
     if (start >= s.size()) return V::FromString(QString());
-    return Text(x, s.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(std::min<std::int64_t>(count, s.size() - start))), p);
+    return Text(
+        x,
+        s.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(std::min<std::int64_t>(count, s.size() - start))),
+        p);
 }
 
 V Pos(TScriptExec& x, const V* a, int, int p) {
@@ -182,10 +188,13 @@ bool PartsFit(const V* a, int count, std::int64_t limit) {
 
 V EncodeDateF(TScriptExec&, const V* a, int, int p) {
     TDateTime r = 0;
-    if (!PartsFit(a, 3, 9999) ||
-        !TryEncodeDate(static_cast<int>(a[0].AsInteger()), static_cast<int>(a[1].AsInteger()), static_cast<int>(a[2].AsInteger()), r))
+    if (!PartsFit(a, 3, 9999) || !TryEncodeDate(static_cast<int>(a[0].AsInteger()), static_cast<int>(a[1].AsInteger()),
+                                                static_cast<int>(a[2].AsInteger()), r))
         ThrowScriptError(TScriptErrorCode::InvalidArgument,
-                         QStringLiteral("Fecha no válida: %1-%2-%3").arg(a[0].AsInteger()).arg(a[1].AsInteger()).arg(a[2].AsInteger()),
+                         QStringLiteral("Fecha no válida: %1-%2-%3")
+                             .arg(a[0].AsInteger())
+                             .arg(a[1].AsInteger())
+                             .arg(a[2].AsInteger()),
                          p);
     return V::FromDateTime(r);
 }
@@ -222,14 +231,17 @@ V DaysBetween(TScriptExec&, const V* a, int, int p) {
     return V::FromInteger(std::llabs(x - y) / static_cast<std::int64_t>(kMsPerDay));
 }
 
-V DayOfWeekF(TScriptExec&, const V* a, int, int p) { return V::FromInteger(DayOfWeek(CheckedDate(a[0].AsDouble(), p))); }
+V DayOfWeekF(TScriptExec&, const V* a, int, int p) {
+    return V::FromInteger(DayOfWeek(CheckedDate(a[0].AsDouble(), p)));
+}
 
 V EncodeTimeF(TScriptExec&, const V* a, int, int p) {
     const std::int64_t h = a[0].AsInteger(), m = a[1].AsInteger(), s = a[2].AsInteger(), ms = a[3].AsInteger();
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
         ThrowScriptError(TScriptErrorCode::InvalidArgument,
                          QStringLiteral("Hora no válida: %1:%2:%3.%4").arg(h).arg(m).arg(s).arg(ms), p);
-    return V::FromDateTime(EncodeTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(ms)));
+    return V::FromDateTime(
+        EncodeTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(ms)));
 }
 
 // Ordinal values: an Integer is itself, a Boolean 0 or 1, a Char its code.

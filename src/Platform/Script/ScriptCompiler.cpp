@@ -17,8 +17,8 @@ using TK = TTokenKind;
 
 struct TSymbol {
     enum class Kind { Variable, Constant, Routine, ResultAlias } kind = Kind::Variable;
-    TPlace place;          // Variable, ResultAlias
-    TScriptValue value;    // Constant
+    TPlace place;                 // Variable, ResultAlias
+    TScriptValue value;           // Constant
     TRoutine* routine = nullptr;  // Routine, ResultAlias
 };
 
@@ -29,8 +29,10 @@ template <bool K>
 TExprPtr MakeIntBinaryK(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
         case TOp::Add: return std::make_unique<TIntBinaryExpr<TOp::Add, K>>(std::move(l), std::move(r), pos, h);
-        case TOp::Subtract: return std::make_unique<TIntBinaryExpr<TOp::Subtract, K>>(std::move(l), std::move(r), pos, h);
-        case TOp::Multiply: return std::make_unique<TIntBinaryExpr<TOp::Multiply, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Subtract:
+            return std::make_unique<TIntBinaryExpr<TOp::Subtract, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Multiply:
+            return std::make_unique<TIntBinaryExpr<TOp::Multiply, K>>(std::move(l), std::move(r), pos, h);
         case TOp::IntDiv: return std::make_unique<TIntBinaryExpr<TOp::IntDiv, K>>(std::move(l), std::move(r), pos, h);
         case TOp::Mod: return std::make_unique<TIntBinaryExpr<TOp::Mod, K>>(std::move(l), std::move(r), pos, h);
         case TOp::And: return std::make_unique<TIntBinaryExpr<TOp::And, K>>(std::move(l), std::move(r), pos, h);
@@ -48,26 +50,32 @@ template <bool K>
 TExprPtr MakeNumBinaryK(TOp op, TKind kind, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
         case TOp::Add: return std::make_unique<TNumBinaryExpr<TOp::Add, K>>(kind, std::move(l), std::move(r), pos, h);
-        case TOp::Subtract: return std::make_unique<TNumBinaryExpr<TOp::Subtract, K>>(kind, std::move(l), std::move(r), pos, h);
-        case TOp::Multiply: return std::make_unique<TNumBinaryExpr<TOp::Multiply, K>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Subtract:
+            return std::make_unique<TNumBinaryExpr<TOp::Subtract, K>>(kind, std::move(l), std::move(r), pos, h);
+        case TOp::Multiply:
+            return std::make_unique<TNumBinaryExpr<TOp::Multiply, K>>(kind, std::move(l), std::move(r), pos, h);
         default: return std::make_unique<TNumBinaryExpr<TOp::Divide, K>>(kind, std::move(l), std::move(r), pos, h);
     }
 }
 
 TExprPtr MakeNumBinary(TOp op, TKind kind, TExprPtr l, TExprPtr r, int pos, int h) {
     // A Currency constant is no literal a script writes, but an amount keeps to the general path.
-    return r->IsConstant() && r->Kind() != TKind::Currency ? MakeNumBinaryK<true>(op, kind, std::move(l), std::move(r), pos, h)
-                                                            : MakeNumBinaryK<false>(op, kind, std::move(l), std::move(r), pos, h);
+    return r->IsConstant() && r->Kind() != TKind::Currency
+               ? MakeNumBinaryK<true>(op, kind, std::move(l), std::move(r), pos, h)
+               : MakeNumBinaryK<false>(op, kind, std::move(l), std::move(r), pos, h);
 }
 
 template <TCompareMode M, bool K>
 TExprPtr MakeCompareK(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
     switch (op) {
         case TOp::Equal: return std::make_unique<TNumCompareExpr<TOp::Equal, M, K>>(std::move(l), std::move(r), pos, h);
-        case TOp::NotEqual: return std::make_unique<TNumCompareExpr<TOp::NotEqual, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::NotEqual:
+            return std::make_unique<TNumCompareExpr<TOp::NotEqual, M, K>>(std::move(l), std::move(r), pos, h);
         case TOp::Less: return std::make_unique<TNumCompareExpr<TOp::Less, M, K>>(std::move(l), std::move(r), pos, h);
-        case TOp::LessEqual: return std::make_unique<TNumCompareExpr<TOp::LessEqual, M, K>>(std::move(l), std::move(r), pos, h);
-        case TOp::Greater: return std::make_unique<TNumCompareExpr<TOp::Greater, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::LessEqual:
+            return std::make_unique<TNumCompareExpr<TOp::LessEqual, M, K>>(std::move(l), std::move(r), pos, h);
+        case TOp::Greater:
+            return std::make_unique<TNumCompareExpr<TOp::Greater, M, K>>(std::move(l), std::move(r), pos, h);
         default: return std::make_unique<TNumCompareExpr<TOp::GreaterEqual, M, K>>(std::move(l), std::move(r), pos, h);
     }
 }
@@ -83,10 +91,14 @@ TExprPtr MakeCompare(TOp op, TExprPtr l, TExprPtr r, int pos, int h) {
 template <TPlaceKind P>
 TStmtPtr MakeAssignAt(const TPlace& place, TStoreMode mode, TExprPtr value, int valueAt, int pos) {
     switch (mode) {
-        case TStoreMode::Integer: return std::make_unique<TAssignStmt<P, TStoreMode::Integer>>(place, std::move(value), valueAt, pos);
-        case TStoreMode::Double: return std::make_unique<TAssignStmt<P, TStoreMode::Double>>(place, std::move(value), valueAt, pos);
-        case TStoreMode::DateTime: return std::make_unique<TAssignStmt<P, TStoreMode::DateTime>>(place, std::move(value), valueAt, pos);
-        case TStoreMode::Boolean: return std::make_unique<TAssignStmt<P, TStoreMode::Boolean>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::Integer:
+            return std::make_unique<TAssignStmt<P, TStoreMode::Integer>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::Double:
+            return std::make_unique<TAssignStmt<P, TStoreMode::Double>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::DateTime:
+            return std::make_unique<TAssignStmt<P, TStoreMode::DateTime>>(place, std::move(value), valueAt, pos);
+        case TStoreMode::Boolean:
+            return std::make_unique<TAssignStmt<P, TStoreMode::Boolean>>(place, std::move(value), valueAt, pos);
         case TStoreMode::Checked: break;
     }
     return std::make_unique<TAssignStmt<P, TStoreMode::Checked>>(place, std::move(value), valueAt, pos);
@@ -122,16 +134,16 @@ struct TTypeName {
 };
 
 const TTypeName kTypeNames[] = {
-    {u"integer", {TScriptType::Integer, TNarrow::None}},     {u"int64", {TScriptType::Integer, TNarrow::None}},
-    {u"longint", {TScriptType::Integer, TNarrow::LongInt}},  {u"cardinal", {TScriptType::Integer, TNarrow::Cardinal}},
+    {u"integer", {TScriptType::Integer, TNarrow::None}},      {u"int64", {TScriptType::Integer, TNarrow::None}},
+    {u"longint", {TScriptType::Integer, TNarrow::LongInt}},   {u"cardinal", {TScriptType::Integer, TNarrow::Cardinal}},
     {u"longword", {TScriptType::Integer, TNarrow::Cardinal}}, {u"smallint", {TScriptType::Integer, TNarrow::SmallInt}},
-    {u"word", {TScriptType::Integer, TNarrow::Word}},        {u"shortint", {TScriptType::Integer, TNarrow::ShortInt}},
-    {u"byte", {TScriptType::Integer, TNarrow::Byte}},        {u"double", {TScriptType::Double, TNarrow::None}},
-    {u"real", {TScriptType::Double, TNarrow::None}},         {u"extended", {TScriptType::Double, TNarrow::None}},
-    {u"single", {TScriptType::Double, TNarrow::Single}},     {u"currency", {TScriptType::Currency, TNarrow::None}},
-    {u"boolean", {TScriptType::Boolean, TNarrow::None}},     {u"ansistring", {TScriptType::String, TNarrow::None}},
-    {u"char", {TScriptType::String, TNarrow::Char}},         {u"tdatetime", {TScriptType::DateTime, TNarrow::None}},
-    {u"tdate", {TScriptType::DateTime, TNarrow::None}},      {u"ttime", {TScriptType::DateTime, TNarrow::None}},
+    {u"word", {TScriptType::Integer, TNarrow::Word}},         {u"shortint", {TScriptType::Integer, TNarrow::ShortInt}},
+    {u"byte", {TScriptType::Integer, TNarrow::Byte}},         {u"double", {TScriptType::Double, TNarrow::None}},
+    {u"real", {TScriptType::Double, TNarrow::None}},          {u"extended", {TScriptType::Double, TNarrow::None}},
+    {u"single", {TScriptType::Double, TNarrow::Single}},      {u"currency", {TScriptType::Currency, TNarrow::None}},
+    {u"boolean", {TScriptType::Boolean, TNarrow::None}},      {u"ansistring", {TScriptType::String, TNarrow::None}},
+    {u"char", {TScriptType::String, TNarrow::Char}},          {u"tdatetime", {TScriptType::DateTime, TNarrow::None}},
+    {u"tdate", {TScriptType::DateTime, TNarrow::None}},       {u"ttime", {TScriptType::DateTime, TNarrow::None}},
 };
 
 template <TReadForm F>
@@ -199,7 +211,9 @@ private:
         return true;
     }
     const TToken& Expect(TK k) {
-        if (!Is(k)) ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba %1").arg(TokenKindText(k)), Cur().position);
+        if (!Is(k))
+            ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba %1").arg(TokenKindText(k)),
+                             Cur().position);
         const TToken& t = Cur();
         Advance();
         return t;
@@ -208,7 +222,8 @@ private:
     struct TNest {
         TNest(TParser& p, int position) : p_(p) {
             if (++p_.nesting_ > kMaxNesting)
-                ThrowScriptError(TScriptErrorCode::NestingTooDeep, QStringLiteral("Anidamiento demasiado profundo"), position);
+                ThrowScriptError(TScriptErrorCode::NestingTooDeep, QStringLiteral("Anidamiento demasiado profundo"),
+                                 position);
         }
         ~TNest() { --p_.nesting_; }
         TParser& p_;
@@ -229,8 +244,8 @@ private:
 
     void Declare(const TToken& name, TSymbol symbol) {
         if (!Scope().emplace(Key(name.text), std::move(symbol)).second)
-            ThrowScriptError(TScriptErrorCode::DuplicateIdentifier, QStringLiteral("Identificador duplicado: %1").arg(name.text),
-                 name.position);
+            ThrowScriptError(TScriptErrorCode::DuplicateIdentifier,
+                             QStringLiteral("Identificador duplicado: %1").arg(name.text), name.position);
     }
 
     TPlace NewVariable(const TDeclType& type) {
@@ -252,7 +267,8 @@ private:
     // ------------------------------------------------------------ declarations
     TDeclType ParseType() {
         if (Accept(TK::String)) return {TScriptType::String, TNarrow::None};
-        if (!Is(TK::Identifier)) ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba un tipo"), Cur().position);
+        if (!Is(TK::Identifier))
+            ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("Se esperaba un tipo"), Cur().position);
         const TToken& t = Cur();
         const QString k = Key(t.text);
         for (const TTypeName& n : kTypeNames) {
@@ -390,7 +406,8 @@ private:
             if (!dynamic_cast<TEmptyStmt*>(s.get())) list.push_back(std::move(s));
         } while (Accept(TK::Semicolon));
         if (Is(TK::Else) && p_ > 0 && t_[p_ - 1].kind == TK::Semicolon)
-            ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("No se permite ';' antes de 'else'"), t_[p_ - 1].position);
+            ThrowScriptError(TScriptErrorCode::Expected, QStringLiteral("No se permite ';' antes de 'else'"),
+                             t_[p_ - 1].position);
         if (!Is(terminator) && !(alternative && Is(*alternative))) {
             // At another block's closing word the list is missing its own; elsewhere a ';'.
             const bool closer = Is(TK::EndOfText) || Is(TK::End) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally);
@@ -406,7 +423,8 @@ private:
             ++exceptDepth_;
             if (Is(TK::Identifier) && Key(Cur().text) == u"on" && Next().kind == TK::Identifier)
                 ThrowScriptError(TScriptErrorCode::NotSupported,
-                     QStringLiteral("No se admite 'on ... do': el bloque except atiende cualquier error"), Cur().position);
+                                 QStringLiteral("No se admite 'on ... do': el bloque except atiende cualquier error"),
+                                 Cur().position);
             auto handler = ParseStatementList(TK::End);
             --exceptDepth_;
             Expect(TK::End);
@@ -427,18 +445,20 @@ private:
         if (Is(TK::Semicolon) || Is(TK::End) || Is(TK::Else) || Is(TK::Until) || Is(TK::Except) || Is(TK::Finally) ||
             Is(TK::EndOfText)) {
             if (exceptDepth_ == 0)
-                ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("'raise' sin excepción fuera de un bloque except"),
-                     tok.position);
+                ThrowScriptError(TScriptErrorCode::MisplacedStatement,
+                                 QStringLiteral("'raise' sin excepción fuera de un bloque except"), tok.position);
             return std::make_unique<TRaiseStmt>(nullptr, tok.position);
         }
         // raise Exception.Create(message): the one exception class scripts have.
         const TToken& cls = Cur();
         if (!Is(TK::Identifier) || Key(cls.text) != u"exception" || Next().kind != TK::Dot)
-            ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), cls.position);
+            ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"),
+                             cls.position);
         Advance();
         Advance();
         if (!Is(TK::Identifier) || Key(Cur().text) != u"create")
-            ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"), Cur().position);
+            ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("Se esperaba Exception.Create(mensaje)"),
+                             Cur().position);
         Advance();
         Expect(TK::LeftParen);
         const int at = Cur().position;
@@ -495,8 +515,8 @@ private:
             case TK::Try: return ParseTry(tok);
             case TK::Raise: return ParseRaise(tok);
             case TK::With:
-                ThrowScriptError(TScriptErrorCode::NotSupported, QStringLiteral("No se admite 'with': los scripts no tienen registros"),
-                     tok.position);
+                ThrowScriptError(TScriptErrorCode::NotSupported,
+                                 QStringLiteral("No se admite 'with': los scripts no tienen registros"), tok.position);
             case TK::Identifier: return ParseNameStatement();
             case TK::Semicolon:
             case TK::End:
@@ -534,8 +554,9 @@ private:
 
     TStmtPtr ParseAssignTo(const TToken& name, const TPlace& place) {
         if (IsForControl(place))
-            ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
-                 name.position);
+            ThrowScriptError(TScriptErrorCode::CannotAssign,
+                             QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
+                             name.position);
         Expect(TK::Assign);
         const int pos = Cur().position;
         TExprPtr value = ParseExpression();
@@ -545,16 +566,15 @@ private:
     }
 
     [[noreturn]] void CannotAssign(const TToken& name) {
-        ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar: %1").arg(name.text), name.position);
+        ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar: %1").arg(name.text),
+                         name.position);
     }
 
     TStmtPtr ParseNameStatement() {
         const TToken& tok = Cur();
         if (const TSymbol* s = Lookup(tok.text)) {
             switch (s->kind) {
-                case TSymbol::Kind::Variable:
-                    Advance();
-                    return ParseAssignTo(tok, s->place);
+                case TSymbol::Kind::Variable: Advance(); return ParseAssignTo(tok, s->place);
                 case TSymbol::Kind::ResultAlias:
                     if (Next().kind == TK::Assign) {
                         Advance();
@@ -572,7 +592,8 @@ private:
         }
         const QString k = Key(tok.text);
         const TBuiltinProcedure procedure = FindBuiltinProcedure(tok.text);
-        if (Next().kind == TK::Assign && (FindBuiltin(tok.text) || procedure != TBuiltinProcedure::None)) CannotAssign(tok);
+        if (Next().kind == TK::Assign && (FindBuiltin(tok.text) || procedure != TBuiltinProcedure::None))
+            CannotAssign(tok);
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) {
             TExprPtr call = ParseBuiltinCall(*b);
             if (Is(TK::Assign)) CannotAssign(tok);
@@ -582,18 +603,20 @@ private:
         if (k == u"exit" || k == u"break" || k == u"continue") {
             Advance();
             if (finallyLoopBase_ >= 0 && (k == u"exit" || loopDepth_ <= finallyLoopBase_))
-                ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 no puede salir de un bloque finally").arg(tok.text),
-                     tok.position);
+                ThrowScriptError(TScriptErrorCode::MisplacedStatement,
+                                 QStringLiteral("%1 no puede salir de un bloque finally").arg(tok.text), tok.position);
             if (k == u"exit") return std::make_unique<TFlowStmt>(TFlow::Exit, tok.position);
             if (loopDepth_ == 0)
-                ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("%1 fuera de un ciclo").arg(tok.text), tok.position);
+                ThrowScriptError(TScriptErrorCode::MisplacedStatement,
+                                 QStringLiteral("%1 fuera de un ciclo").arg(tok.text), tok.position);
             return std::make_unique<TFlowStmt>(k == u"break" ? TFlow::Break : TFlow::Continue, tok.position);
         }
         if (k == u"true" || k == u"false") CannotAssign(tok);
         // A host name: only an assignment can start a statement with it.
         Advance();
         if (Is(TK::LeftParen))
-            ThrowScriptError(TScriptErrorCode::UnknownIdentifier, QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
+            ThrowScriptError(TScriptErrorCode::UnknownIdentifier,
+                             QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
         Expect(TK::Assign);
         TExprPtr value = ParseExpression();
         return std::make_unique<THostAssignStmt>(tok.text, std::move(value), tok.position);
@@ -605,13 +628,15 @@ private:
         const TToken& name = Expect(TK::Identifier);
         const TSymbol* s = Lookup(name.text);
         const TPlaceKind scopeKind = routine_ ? TPlaceKind::Local : TPlaceKind::Global;
-        if (!s || s->kind != TSymbol::Kind::Variable || s->place.kind != scopeKind || s->place.type != TScriptType::Integer)
-            ThrowScriptError(TScriptErrorCode::VariableRequired, QStringLiteral("Variable de control no válida: %1").arg(name.text),
-                 name.position);
+        if (!s || s->kind != TSymbol::Kind::Variable || s->place.kind != scopeKind ||
+            s->place.type != TScriptType::Integer)
+            ThrowScriptError(TScriptErrorCode::VariableRequired,
+                             QStringLiteral("Variable de control no válida: %1").arg(name.text), name.position);
         const TPlace place = s->place;
         if (IsForControl(place))
-            ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
-                 name.position);
+            ThrowScriptError(TScriptErrorCode::CannotAssign,
+                             QStringLiteral("No se puede asignar a la variable de control: %1").arg(name.text),
+                             name.position);
         Expect(TK::Assign);
         const int fromAt = Cur().position;
         TExprPtr from = ParseExpression();
@@ -626,8 +651,8 @@ private:
         TStmtPtr body = ParseLoopBody();
         forControls_.pop_back();
         if (place.kind == TPlaceKind::Global)
-            return std::make_unique<TForStmt<TPlaceKind::Global>>(place, std::move(from), fromAt, std::move(to), toAt, down,
-                                                                  std::move(body), pos);
+            return std::make_unique<TForStmt<TPlaceKind::Global>>(place, std::move(from), fromAt, std::move(to), toAt,
+                                                                  down, std::move(body), pos);
         return std::make_unique<TForStmt<TPlaceKind::Local>>(place, std::move(from), fromAt, std::move(to), toAt, down,
                                                              std::move(body), pos);
     }
@@ -664,11 +689,13 @@ private:
                 const std::int64_t low = ParseCaseLabel(kind);
                 const std::int64_t high = Accept(TK::DotDot) ? ParseCaseLabel(kind) : low;
                 if (high < low)
-                    ThrowScriptError(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Rango vacío: %1..%2").arg(text(low), text(high)), labelAt);
+                    ThrowScriptError(TScriptErrorCode::DuplicateCaseLabel,
+                                     QStringLiteral("Rango vacío: %1..%2").arg(text(low), text(high)), labelAt);
                 for (const auto& l : labels)
                     if (low <= l.high && l.low <= high)
-                        ThrowScriptError(TScriptErrorCode::DuplicateCaseLabel, QStringLiteral("Etiqueta duplicada: %1").arg(text(std::max(low, l.low))),
-                             labelAt);
+                        ThrowScriptError(TScriptErrorCode::DuplicateCaseLabel,
+                                         QStringLiteral("Etiqueta duplicada: %1").arg(text(std::max(low, l.low))),
+                                         labelAt);
                 labels.push_back({low, high, branches.size()});
             } while (Accept(TK::Comma));
             Expect(TK::Colon);
@@ -678,8 +705,8 @@ private:
         std::vector<TStmtPtr> otherwise;
         if (Accept(TK::Else)) otherwise = ParseStatementList(TK::End);
         Expect(TK::End);
-        return std::make_unique<TCaseStmt>(std::move(selector), kind == TKind::Boolean, std::move(labels), std::move(branches),
-                                           std::move(otherwise), pos);
+        return std::make_unique<TCaseStmt>(std::move(selector), kind == TKind::Boolean, std::move(labels),
+                                           std::move(branches), std::move(otherwise), pos);
     }
 
     // A variable passed to a var parameter: of exactly the parameter's type, as Pascal
@@ -689,11 +716,14 @@ private:
         const TSymbol* s = Is(TK::Identifier) ? Lookup(tok.text) : nullptr;
         const TK after = Next().kind;
         if (!s || (s->kind != TSymbol::Kind::Variable) || (after != TK::Comma && after != TK::RightParen))
-            ThrowScriptError(TScriptErrorCode::VariableRequired, QStringLiteral("Se requiere una variable"), tok.position);
+            ThrowScriptError(TScriptErrorCode::VariableRequired, QStringLiteral("Se requiere una variable"),
+                             tok.position);
         const bool fits = anyInteger ? s->place.type == TScriptType::Integer : s->place.Decl() == type;
         if (!fits)
-            ThrowScriptError(TScriptErrorCode::TypeMismatch,
-                 QStringLiteral("Tipos incompatibles: %1 y %2").arg(DeclTypeName(type), DeclTypeName(s->place.Decl())), tok.position);
+            ThrowScriptError(
+                TScriptErrorCode::TypeMismatch,
+                QStringLiteral("Tipos incompatibles: %1 y %2").arg(DeclTypeName(type), DeclTypeName(s->place.Decl())),
+                tok.position);
         Advance();
         return {s->place, tok.position};
     }
@@ -703,8 +733,9 @@ private:
         const TToken& tok = Cur();
         const TOutPlace out = ParseVariableArgument({TScriptType::Integer, TNarrow::None}, true);
         if (IsForControl(out.place))
-            ThrowScriptError(TScriptErrorCode::CannotAssign, QStringLiteral("No se puede asignar a la variable de control: %1").arg(tok.text),
-                 tok.position);
+            ThrowScriptError(TScriptErrorCode::CannotAssign,
+                             QStringLiteral("No se puede asignar a la variable de control: %1").arg(tok.text),
+                             tok.position);
         return out;
     }
 
@@ -724,11 +755,13 @@ private:
             }
             if (Is(TK::Comma)) ArgumentCount(true, tok.text, Next().position);
             Expect(TK::RightParen);
-            return std::make_unique<TIncStmt>(procedure == TBuiltinProcedure::Dec, target, std::move(step), tok.position);
+            return std::make_unique<TIncStmt>(procedure == TBuiltinProcedure::Dec, target, std::move(step),
+                                              tok.position);
         }
         const int at = Cur().position;
         TExprPtr value = ParseExpression();
-        if (!IsNumericKind(value->Kind()) && value->Kind() != TKind::Dynamic) ThrowTypeMismatch(TKind::DateTime, value->Kind(), at);
+        if (!IsNumericKind(value->Kind()) && value->Kind() != TKind::Dynamic)
+            ThrowTypeMismatch(TKind::DateTime, value->Kind(), at);
         CheckHeight(value->Height() + 1, at);
         const bool time = procedure == TBuiltinProcedure::DecodeTime;
         std::vector<TOutPlace> parts;
@@ -743,8 +776,10 @@ private:
 
     // ------------------------------------------------------------ calls
     [[noreturn]] void ArgumentCount(bool tooMany, const QString& name, int position) {
-        ThrowScriptError(TScriptErrorCode::ArgumentCount,
-             (tooMany ? QStringLiteral("Demasiados argumentos: %1") : QStringLiteral("Faltan argumentos: %1")).arg(name), position);
+        ThrowScriptError(
+            TScriptErrorCode::ArgumentCount,
+            (tooMany ? QStringLiteral("Demasiados argumentos: %1") : QStringLiteral("Faltan argumentos: %1")).arg(name),
+            position);
     }
 
     TExprPtr ParseRoutineCall(const TRoutine& r) {
@@ -820,12 +855,14 @@ private:
 
     // ------------------------------------------------------------ expressions
     [[noreturn]] void ConstantRequired(int position) {
-        ThrowScriptError(TScriptErrorCode::ConstantRequired, QStringLiteral("Se esperaba una expresión constante"), position);
+        ThrowScriptError(TScriptErrorCode::ConstantRequired, QStringLiteral("Se esperaba una expresión constante"),
+                         position);
     }
 
     static void CheckHeight(int height, int position) {
         if (height > kMaxExpressionHeight)
-            ThrowScriptError(TScriptErrorCode::NestingTooDeep, QStringLiteral("Expresión demasiado compleja"), position);
+            ThrowScriptError(TScriptErrorCode::NestingTooDeep, QStringLiteral("Expresión demasiado compleja"),
+                             position);
     }
 
     static bool RelationalOp(TK k, TOp& op) {
@@ -916,21 +953,17 @@ private:
                 Expect(TK::RightParen);
                 return e;
             }
-            case TK::Not:
-                Advance();
-                return MakeUnary(TOp::Not, ParseFactor(), tok.position);
+            case TK::Not: Advance(); return MakeUnary(TOp::Not, ParseFactor(), tok.position);
             case TK::Minus:
                 Advance();
                 // The smallest Integer is written as a sign before a number one past the largest.
                 if (Cur().kind == TK::RealLiteral && Cur().minMagnitude) {
                     Advance();
-                    return std::make_unique<TConstExpr>(TScriptValue::FromInteger(std::numeric_limits<std::int64_t>::min()),
-                                                        tok.position);
+                    return std::make_unique<TConstExpr>(
+                        TScriptValue::FromInteger(std::numeric_limits<std::int64_t>::min()), tok.position);
                 }
                 return MakeUnary(TOp::Negate, ParseFactor(), tok.position);
-            case TK::Plus:
-                Advance();
-                return MakeUnary(TOp::Identity, ParseFactor(), tok.position);
+            case TK::Plus: Advance(); return MakeUnary(TOp::Identity, ParseFactor(), tok.position);
             case TK::Identifier: return ParseName();
             default: break;
         }
@@ -945,13 +978,12 @@ private:
                     if (constOnly_) ConstantRequired(tok.position);
                     Advance();
                     return MakeRead(s->place, tok.position);
-                case TSymbol::Kind::Constant:
-                    Advance();
-                    return std::make_unique<TConstExpr>(s->value, tok.position);
+                case TSymbol::Kind::Constant: Advance(); return std::make_unique<TConstExpr>(s->value, tok.position);
                 case TSymbol::Kind::ResultAlias:
                 case TSymbol::Kind::Routine:
                     if (!s->routine->isFunction)
-                        ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
+                        ThrowScriptError(TScriptErrorCode::TypeMismatch,
+                                         QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
                     return ParseRoutineCall(*s->routine);
             }
         }
@@ -962,18 +994,18 @@ private:
         }
         if (const TBuiltinInfo* b = FindBuiltin(tok.text)) return ParseBuiltinCall(*b);
         if (FindBuiltinProcedure(tok.text) != TBuiltinProcedure::None)
-            ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text), tok.position);
+            ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("%1 no devuelve un valor").arg(tok.text),
+                             tok.position);
         if (constOnly_) ConstantRequired(tok.position);
         Advance();
         if (Is(TK::LeftParen))
-            ThrowScriptError(TScriptErrorCode::UnknownIdentifier, QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
+            ThrowScriptError(TScriptErrorCode::UnknownIdentifier,
+                             QStringLiteral("Identificador desconocido: %1").arg(tok.text), tok.position);
         return std::make_unique<THostReadExpr>(tok.text, tok.position);
     }
 
     // Operators on constants are computed once, here; their faults are compile errors.
-    TExprPtr Fold(TExprPtr node) {
-        return std::make_unique<TConstExpr>(node->Eval(fold_), node->Position());
-    }
+    TExprPtr Fold(TExprPtr node) { return std::make_unique<TConstExpr>(node->Eval(fold_), node->Position()); }
 
     TExprPtr MakeBinary(TOp op, TExprPtr l, TExprPtr r, int pos) {
         const TKind lk = l->Kind(), rk = r->Kind();
@@ -989,7 +1021,8 @@ private:
             node = MakeNumBinary(op, kind, std::move(l), std::move(r), pos, height);
         } else if (IsComparison(op) && lk == TKind::Integer && rk == TKind::Integer) {
             node = MakeCompare<TCompareMode::Integers>(op, std::move(l), std::move(r), pos, height);
-        } else if (IsComparison(op) && IsNumericKind(lk) && IsNumericKind(rk) && lk != TKind::Currency && rk != TKind::Currency) {
+        } else if (IsComparison(op) && IsNumericKind(lk) && IsNumericKind(rk) && lk != TKind::Currency &&
+                   rk != TKind::Currency) {
             if (lk == TKind::Integer || rk == TKind::Integer)
                 node = MakeCompare<TCompareMode::Mixed>(op, std::move(l), std::move(r), pos, height);
             else
@@ -1008,7 +1041,8 @@ private:
         TKind kind;
         if (!UnaryKind(op, e->Kind(), kind))
             ThrowScriptError(TScriptErrorCode::TypeMismatch,
-                 QStringLiteral("Tipo incompatible para '%1': %2").arg(OpText(op), KindName(e->Kind())), pos);
+                             QStringLiteral("Tipo incompatible para '%1': %2").arg(OpText(op), KindName(e->Kind())),
+                             pos);
         CheckHeight(e->Height() + 1, pos);
         const bool constant = e->IsConstant();
         TExprPtr node = std::make_unique<TUnaryExpr>(op, kind, std::move(e), pos);

@@ -63,7 +63,8 @@ void TScriptInterpreter::Run() {
         lastError_ = TScriptError(TScriptErrorCode::HostFailure, QString::fromUtf8(e.what()), x.hostPosition);
         throw;
     } catch (...) {
-        lastError_ = TScriptError(TScriptErrorCode::HostFailure, QStringLiteral("Error en el anfitrión"), x.hostPosition);
+        lastError_ =
+            TScriptError(TScriptErrorCode::HostFailure, QStringLiteral("Error en el anfitrión"), x.hostPosition);
         throw;
     }
     spareCells_ = std::move(x.cells);

@@ -16,16 +16,36 @@ struct TReserved {
 };
 
 const TReserved kReserved[] = {
-    {"and", TTokenKind::And},       {"begin", TTokenKind::Begin},   {"case", TTokenKind::Case},
-    {"const", TTokenKind::Const},   {"div", TTokenKind::Div},       {"do", TTokenKind::Do},
-    {"downto", TTokenKind::Downto}, {"else", TTokenKind::Else},     {"end", TTokenKind::End},
-    {"for", TTokenKind::For},       {"function", TTokenKind::Function}, {"if", TTokenKind::If},
-    {"mod", TTokenKind::Mod},       {"not", TTokenKind::Not},       {"of", TTokenKind::Of},
-    {"or", TTokenKind::Or},         {"procedure", TTokenKind::Procedure}, {"repeat", TTokenKind::Repeat},
-    {"string", TTokenKind::String}, {"then", TTokenKind::Then},     {"to", TTokenKind::To},
-    {"until", TTokenKind::Until},   {"var", TTokenKind::Var},       {"while", TTokenKind::While},
-    {"xor", TTokenKind::Xor},       {"try", TTokenKind::Try},       {"except", TTokenKind::Except},
-    {"finally", TTokenKind::Finally}, {"raise", TTokenKind::Raise}, {"with", TTokenKind::With},
+    {"and", TTokenKind::And},
+    {"begin", TTokenKind::Begin},
+    {"case", TTokenKind::Case},
+    {"const", TTokenKind::Const},
+    {"div", TTokenKind::Div},
+    {"do", TTokenKind::Do},
+    {"downto", TTokenKind::Downto},
+    {"else", TTokenKind::Else},
+    {"end", TTokenKind::End},
+    {"for", TTokenKind::For},
+    {"function", TTokenKind::Function},
+    {"if", TTokenKind::If},
+    {"mod", TTokenKind::Mod},
+    {"not", TTokenKind::Not},
+    {"of", TTokenKind::Of},
+    {"or", TTokenKind::Or},
+    {"procedure", TTokenKind::Procedure},
+    {"repeat", TTokenKind::Repeat},
+    {"string", TTokenKind::String},
+    {"then", TTokenKind::Then},
+    {"to", TTokenKind::To},
+    {"until", TTokenKind::Until},
+    {"var", TTokenKind::Var},
+    {"while", TTokenKind::While},
+    {"xor", TTokenKind::Xor},
+    {"try", TTokenKind::Try},
+    {"except", TTokenKind::Except},
+    {"finally", TTokenKind::Finally},
+    {"raise", TTokenKind::Raise},
+    {"with", TTokenKind::With},
 };
 
 bool IsIdentStart(QChar c) { return c == QChar('_') || c.isLetter(); }
@@ -52,14 +72,17 @@ int CharacterCode(const QString& source, int& i) {
     std::int64_t code = 0;
     while (j < n && (hex ? IsHexDigit(source[j]) : IsDigit(source[j]))) {
         code = code * (hex ? 16 : 10) + HexValue(source[j]);
-        if (code > 255) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Código de carácter fuera de rango"), start);
+        if (code > 255)
+            ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Código de carácter fuera de rango"),
+                             start);
         ++j;
     }
     if (j == digitsAt) {
         if (hex) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
         return -1;
     }
-    if (j < n && IsIdentPart(source[j])) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
+    if (j < n && IsIdentPart(source[j]))
+        ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), start);
     i = j;
     return static_cast<int>(code);
 }
@@ -111,11 +134,15 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                 ++i;
             } else if (c == QChar('{')) {
                 const int close = source.indexOf(QChar('}'), i + 1);
-                if (close < 0) ThrowScriptError(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"), i);
+                if (close < 0)
+                    ThrowScriptError(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"),
+                                     i);
                 i = close + 1;
             } else if (c == QChar('(') && at(i + 1) == QChar('*')) {
                 const int close = source.indexOf(QLatin1String("*)"), i + 2);
-                if (close < 0) ThrowScriptError(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"), i);
+                if (close < 0)
+                    ThrowScriptError(TScriptErrorCode::UnterminatedComment, QStringLiteral("Comentario sin terminar"),
+                                     i);
                 i = close + 2;
             } else if (c == QChar('/') && at(i + 1) == QChar('/')) {
                 while (i < n && source[i] != QChar('\n') && source[i] != QChar('\r')) ++i;
@@ -156,7 +183,8 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                 real = true;
                 int k = j + 1;
                 if (at(k) == QChar('+') || at(k) == QChar('-')) ++k;
-                if (!IsDigit(at(k))) ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
+                if (!IsDigit(at(k)))
+                    ThrowScriptError(TScriptErrorCode::InvalidNumber, QStringLiteral("Número no válido"), i);
                 while (k < n && IsDigit(source[k])) ++k;
                 j = k;
             }
@@ -209,7 +237,8 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                 const int open = j++;
                 while (true) {
                     if (j >= n || source[j] == QChar('\n') || source[j] == QChar('\r'))
-                        ThrowScriptError(TScriptErrorCode::UnterminatedString, QStringLiteral("Cadena sin terminar"), open);
+                        ThrowScriptError(TScriptErrorCode::UnterminatedString, QStringLiteral("Cadena sin terminar"),
+                                         open);
                     if (source[j] == QChar('\'')) {
                         if (at(j + 1) == QChar('\'')) {
                             value += QChar('\'');
@@ -274,7 +303,8 @@ std::vector<TToken> TScriptLexer::Tokenize(const QString& source) {
                     }
                     break;
                 default:
-                    ThrowScriptError(TScriptErrorCode::InvalidCharacter, QStringLiteral("Carácter no válido: %1").arg(c), i);
+                    ThrowScriptError(TScriptErrorCode::InvalidCharacter,
+                                     QStringLiteral("Carácter no válido: %1").arg(c), i);
             }
             i += len;
         }

@@ -13,18 +13,62 @@ enum class TTokenKind : std::uint8_t {
     RealLiteral,
     StringLiteral,
     // Symbols.
-    Plus, Minus, Star, Slash, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-    LeftParen, RightParen, Comma, Semicolon, Colon, Assign, Dot, DotDot,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    LeftParen,
+    RightParen,
+    Comma,
+    Semicolon,
+    Colon,
+    Assign,
+    Dot,
+    DotDot,
     // Reserved words.
-    And, Begin, Case, Const, Div, Do, Downto, Else, End, Except, Finally, For, Function, If, Mod, Not, Of, Or,
-    Procedure, Raise, Repeat, String, Then, To, Try, Until, Var, While, With, Xor,
+    And,
+    Begin,
+    Case,
+    Const,
+    Div,
+    Do,
+    Downto,
+    Else,
+    End,
+    Except,
+    Finally,
+    For,
+    Function,
+    If,
+    Mod,
+    Not,
+    Of,
+    Or,
+    Procedure,
+    Raise,
+    Repeat,
+    String,
+    Then,
+    To,
+    Try,
+    Until,
+    Var,
+    While,
+    With,
+    Xor,
 };
 
 struct TToken {
     TTokenKind kind = TTokenKind::EndOfText;
     int position = 0;
     int length = 0;
-    QString text;          // identifiers as written; the value of text literals
+    QString text;  // identifiers as written; the value of text literals
     std::int64_t integer = 0;
     double real = 0;
     bool minMagnitude = false;  // 9223372036854775808: an Integer only after a minus sign

@@ -10,8 +10,8 @@ TScriptValue THostReadExpr::Eval(TScriptExec& x) const {
     TScriptValue value;
     const bool done = x.getValue && *x.getValue && CallHost(x, Position(), [&] { return (*x.getValue)(name_, value); });
     if (!done)
-        ThrowScriptError(TScriptErrorCode::UnknownIdentifier, QStringLiteral("Identificador desconocido: %1").arg(name_),
-                         Position());
+        ThrowScriptError(TScriptErrorCode::UnknownIdentifier,
+                         QStringLiteral("Identificador desconocido: %1").arg(name_), Position());
     if (value.IsNumeric() && !std::isfinite(value.AsDouble()))
         ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Valor no válido: %1").arg(name_), Position());
     return value;
@@ -83,7 +83,8 @@ TScriptValue TBuiltinExpr::Eval(TScriptExec& x) const {
                 std::int64_t n = 0;
                 if (WholeInteger(v, n)) {
                     values[i].SetInteger(n);
-                } else if (v.Type() == TScriptType::Boolean || (v.Type() == TScriptType::String && v.AsString().size() == 1)) {
+                } else if (v.Type() == TScriptType::Boolean ||
+                           (v.Type() == TScriptType::String && v.AsString().size() == 1)) {
                     values[i] = std::move(v);
                 } else {
                     ThrowOrdinalRequired(KindOf(v.Type()), a.Position());
@@ -183,10 +184,12 @@ TFlow TTryFinallyStmt::Exec(TScriptExec& x) const {
 TFlow TRaiseStmt::Exec(TScriptExec& x) const {
     if (!message_) {
         if (x.handling) throw *x.handling;
-        ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("raise sin excepción que relanzar"), Position());
+        ThrowScriptError(TScriptErrorCode::MisplacedStatement, QStringLiteral("raise sin excepción que relanzar"),
+                         Position());
     }
     const TScriptValue message = message_->Eval(x);
-    if (message.Type() != TScriptType::String) ThrowTypeMismatch(TKind::String, KindOf(message.Type()), message_->Position());
+    if (message.Type() != TScriptType::String)
+        ThrowTypeMismatch(TKind::String, KindOf(message.Type()), message_->Position());
     ThrowScriptError(TScriptErrorCode::Raised, message.AsString(), Position());
 }
 

@@ -55,8 +55,7 @@ using TExprPtr = std::unique_ptr<TExpr>;
 
 class TConstExpr final : public TExpr {
 public:
-    TConstExpr(const TScriptValue& value, int position)
-        : TExpr(KindOf(value.Type()), position), value_(value) {}
+    TConstExpr(const TScriptValue& value, int position) : TExpr(KindOf(value.Type()), position), value_(value) {}
     bool IsConstant() const override { return true; }
     const TScriptValue& Value() const { return value_; }
     TScriptValue Eval(TScriptExec&) const override { return value_; }
@@ -191,7 +190,8 @@ public:
         } else if constexpr (Op == TOp::Multiply) {
             if (__builtin_mul_overflow(a, b, &r)) ThrowIntegerOverflow(Position());
         } else if constexpr (Op == TOp::IntDiv || Op == TOp::Mod) {
-            if (b == 0) ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), Position());
+            if (b == 0)
+                ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), Position());
             if (b == -1) {
                 if constexpr (Op == TOp::Mod) return 0;
                 if (a == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(Position());
@@ -232,7 +232,8 @@ public:
             return CheckedDouble(a * b, Position());
         } else {
             static_assert(Op == TOp::Divide);
-            if (b == 0) ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), Position());
+            if (b == 0)
+                ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), Position());
             return CheckedDouble(a / b, Position());
         }
     }
@@ -287,7 +288,8 @@ public:
 
 private:
     static long double Exact(const TExpr& e, TScriptExec& x) {
-        return e.Kind() == TKind::Integer ? static_cast<long double>(e.EvalInt(x)) : static_cast<long double>(e.EvalDouble(x));
+        return e.Kind() == TKind::Integer ? static_cast<long double>(e.EvalInt(x))
+                                          : static_cast<long double>(e.EvalDouble(x));
     }
     TExprPtr l_;
     TRightOperand<TCompareOperand<M>, K> r_;
@@ -316,7 +318,8 @@ public:
         : TExpr(kind, position, height), op_(op), l_(std::move(l)), r_(std::move(r)) {}
     TScriptValue Eval(TScriptExec& x) const override {
         const TScriptValue a = l_->Eval(x);
-        if ((op_ == TOp::And || op_ == TOp::Or) && a.Type() == TScriptType::Boolean && a.AsBoolean() == (op_ == TOp::Or))
+        if ((op_ == TOp::And || op_ == TOp::Or) && a.Type() == TScriptType::Boolean &&
+            a.AsBoolean() == (op_ == TOp::Or))
             return a;
         const TScriptValue b = r_->Eval(x);
         TScriptValue result = BinaryOp(op_, a, b, Position());
@@ -346,7 +349,8 @@ public:
 // evaluates its own operand, so chains inside operands may use x.acc freely.
 class TChainExpr final : public TExpr {
 public:
-    explicit TChainExpr(TExprPtr first) : TExpr(first->Kind(), first->Position(), first->Height() + 1), first_(std::move(first)) {}
+    explicit TChainExpr(TExprPtr first)
+        : TExpr(first->Kind(), first->Position(), first->Height() + 1), first_(std::move(first)) {}
     void Append(TExprPtr link) {
         SetKind(link->Kind(), std::max(Height(), link->Height() + 1));
         links_.push_back(std::move(link));
@@ -448,7 +452,11 @@ class TAssignStmt final : public TStmt {
 public:
     // `valueAt`: where the value's text starts, for values the variable's type refuses.
     TAssignStmt(const TPlace& place, TExprPtr value, int valueAt, int position)
-        : TStmt(position), type_(place.type), narrow_(place.narrow), slot_(place.slot), valueAt_(valueAt),
+        : TStmt(position),
+          type_(place.type),
+          narrow_(place.narrow),
+          slot_(place.slot),
+          valueAt_(valueAt),
           value_(std::move(value)) {}
     TFlow Exec(TScriptExec& x) const override {
         // The value first: a call inside it may move the cells.
@@ -569,9 +577,17 @@ template <TPlaceKind P>
 class TForStmt final : public TStmt {
 public:
     // `fromAt`, `toAt`: where the bounds' texts start.
-    TForStmt(const TPlace& control, TExprPtr from, int fromAt, TExprPtr to, int toAt, bool down, TStmtPtr body, int position)
-        : TStmt(position), slot_(control.slot), narrow_(control.narrow), fromAt_(fromAt), toAt_(toAt), from_(std::move(from)),
-          to_(std::move(to)), down_(down), body_(std::move(body)) {}
+    TForStmt(const TPlace& control, TExprPtr from, int fromAt, TExprPtr to, int toAt, bool down, TStmtPtr body,
+             int position)
+        : TStmt(position),
+          slot_(control.slot),
+          narrow_(control.narrow),
+          fromAt_(fromAt),
+          toAt_(toAt),
+          from_(std::move(from)),
+          to_(std::move(to)),
+          down_(down),
+          body_(std::move(body)) {}
     TFlow Exec(TScriptExec& x) const override {
         // Bounds are read once; the counter stops at the last value before it could
         // step past it, so a loop up to the largest integer ends.
@@ -613,10 +629,15 @@ public:
     // `booleans`: the selector is a Boolean and the labels are 0 (False) and 1 (True).
     TCaseStmt(TExprPtr selector, bool booleans, std::vector<TLabel> labels, std::vector<TStmtPtr> branches,
               std::vector<TStmtPtr> otherwise, int position)
-        : TStmt(position), selector_(std::move(selector)), booleans_(booleans), labels_(std::move(labels)),
-          branches_(std::move(branches)), else_(std::move(otherwise)) {}
+        : TStmt(position),
+          selector_(std::move(selector)),
+          booleans_(booleans),
+          labels_(std::move(labels)),
+          branches_(std::move(branches)),
+          else_(std::move(otherwise)) {}
     TFlow Exec(TScriptExec& x) const override {
-        const std::int64_t v = booleans_ ? static_cast<std::int64_t>(selector_->BooleanValue(x)) : selector_->IntegerValue(x);
+        const std::int64_t v =
+            booleans_ ? static_cast<std::int64_t>(selector_->BooleanValue(x)) : selector_->IntegerValue(x);
         for (const TLabel& l : labels_)
             if (v >= l.low && v <= l.high) return RunStmt(*branches_[l.branch], x);
         for (const auto& s : else_) {
@@ -716,13 +737,14 @@ struct TRoutine {
 class TCallExpr final : public TExpr {
 public:
     struct TArg {
-        TExprPtr value;   // value parameters
-        int at = 0;       // where the value's text starts
-        TPlace place;     // var parameters
+        TExprPtr value;  // value parameters
+        int at = 0;      // where the value's text starts
+        TPlace place;    // var parameters
     };
     TCallExpr(const TRoutine* routine, std::vector<TArg> args, int position, int height)
         : TExpr(routine->isFunction ? KindOf(routine->resultType) : TKind::Dynamic, position, height),
-          routine_(routine), args_(std::move(args)) {}
+          routine_(routine),
+          args_(std::move(args)) {}
     TScriptValue Eval(TScriptExec& x) const override;
 
 private:
@@ -737,8 +759,8 @@ using TBuiltinFunction = TScriptValue (*)(TScriptExec& x, const TScriptValue* ar
 
 class TBuiltinExpr final : public TExpr {
 public:
-    TBuiltinExpr(TBuiltinFunction function, const char* signature, TKind kind, std::vector<TExprPtr> args,
-                 int position, int height)
+    TBuiltinExpr(TBuiltinFunction function, const char* signature, TKind kind, std::vector<TExprPtr> args, int position,
+                 int height)
         : TExpr(kind, position, height), function_(function), signature_(signature), args_(std::move(args)) {}
     TScriptValue Eval(TScriptExec& x) const override;
 

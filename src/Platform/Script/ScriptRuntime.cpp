@@ -58,7 +58,8 @@ TScriptValue CurrencyArith(TOp op, const TScriptValue& a, const TScriptValue& b,
     }
     std::int64_t x = 0, y = 0;
     if (!CurrencyUnitsOf(a, x) || !CurrencyUnitsOf(b, y)) ThrowCurrencyOverflow(position);
-    if (op == TOp::Add ? __builtin_add_overflow(x, y, &r) : __builtin_sub_overflow(x, y, &r)) ThrowCurrencyOverflow(position);
+    if (op == TOp::Add ? __builtin_add_overflow(x, y, &r) : __builtin_sub_overflow(x, y, &r))
+        ThrowCurrencyOverflow(position);
     return TScriptValue::FromCurrencyUnits(r);
 }
 
@@ -76,7 +77,8 @@ int CompareNumbers(const TScriptValue& a, const TScriptValue& b) {
     }
     // An Integer exactly (a 64-bit integer may not fit a double); a Currency amount as its nearest real.
     auto exact = [](const TScriptValue& v) {
-        return v.Type() == TScriptType::Integer ? static_cast<long double>(v.AsInteger()) : static_cast<long double>(v.AsDouble());
+        return v.Type() == TScriptType::Integer ? static_cast<long double>(v.AsInteger())
+                                                : static_cast<long double>(v.AsDouble());
     };
     const long double x = exact(a), y = exact(b);
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -166,7 +168,8 @@ QString OpText(TOp op) {
 }
 
 void TScriptExec::StepLimit(int position) const {
-    ThrowScriptError(TScriptErrorCode::StepLimit, QStringLiteral("Se superó el límite de %1 pasos").arg(maxSteps), position);
+    ThrowScriptError(TScriptErrorCode::StepLimit, QStringLiteral("Se superó el límite de %1 pasos").arg(maxSteps),
+                     position);
 }
 
 void TScriptExec::Grow(std::size_t count, int position) {
@@ -191,9 +194,10 @@ void ThrowTypeMismatch(TKind expected, TKind found, int position) {
 }
 
 void ThrowOperandMismatch(TOp op, TKind left, TKind right, int position) {
-    ThrowScriptError(TScriptErrorCode::TypeMismatch,
-                     QStringLiteral("Tipos incompatibles para '%1': %2 y %3").arg(OpText(op), KindName(left), KindName(right)),
-                     position);
+    ThrowScriptError(
+        TScriptErrorCode::TypeMismatch,
+        QStringLiteral("Tipos incompatibles para '%1': %2 y %3").arg(OpText(op), KindName(left), KindName(right)),
+        position);
 }
 
 void ThrowIntegerOverflow(int position) {
@@ -201,7 +205,8 @@ void ThrowIntegerOverflow(int position) {
 }
 
 void ThrowOrdinalRequired(TKind found, int position) {
-    ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Se esperaba un valor ordinal: %1").arg(KindName(found)), position);
+    ThrowScriptError(TScriptErrorCode::TypeMismatch,
+                     QStringLiteral("Se esperaba un valor ordinal: %1").arg(KindName(found)), position);
 }
 
 void ThrowCurrencyOverflow(int position) {
@@ -245,9 +250,7 @@ bool BinaryKind(TOp op, TKind left, TKind right, TKind& result) {
             return true;
         case TOp::And:
         case TOp::Or:
-        case TOp::Xor:
-            result = left;
-            return left == right;
+        case TOp::Xor: result = left; return left == right;
         default: return false;
     }
 }
@@ -258,15 +261,9 @@ bool UnaryKind(TOp op, TKind operand, TKind& result) {
         return true;
     }
     switch (op) {
-        case TOp::Negate:
-            result = operand == TKind::DateTime ? TKind::Double : operand;
-            return IsNumericKind(operand);
-        case TOp::Identity:
-            result = operand;
-            return IsNumericKind(operand);
-        case TOp::Not:
-            result = operand;
-            return operand == TKind::Boolean || operand == TKind::Integer;
+        case TOp::Negate: result = operand == TKind::DateTime ? TKind::Double : operand; return IsNumericKind(operand);
+        case TOp::Identity: result = operand; return IsNumericKind(operand);
+        case TOp::Not: result = operand; return operand == TKind::Boolean || operand == TKind::Integer;
         default: return false;
     }
 }
@@ -335,7 +332,8 @@ TScriptValue DefaultValue(TScriptType type, TNarrow narrow) {
         case TScriptType::Integer: return TScriptValue::FromInteger(0);
         case TScriptType::Double: return TScriptValue::FromDouble(0);
         case TScriptType::Boolean: return TScriptValue::FromBoolean(false);
-        case TScriptType::String: return TScriptValue::FromString(narrow == TNarrow::Char ? QString(QChar(u'\0')) : QString());
+        case TScriptType::String:
+            return TScriptValue::FromString(narrow == TNarrow::Char ? QString(QChar(u'\0')) : QString());
         case TScriptType::DateTime: return TScriptValue::FromDateTime(0);
         case TScriptType::Currency: return TScriptValue::FromCurrencyUnits(0);
     }
@@ -348,9 +346,10 @@ void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& valu
             const std::int64_t v = RequireInteger(value, position);
             std::int64_t low = 0, high = 0;
             if (NarrowRange(narrow, low, high) && (v < low || v > high))
-                ThrowScriptError(TScriptErrorCode::IntegerOverflow,
-                                 QStringLiteral("Valor fuera del rango de %1: %2").arg(DeclTypeName({type, narrow})).arg(v),
-                                 position);
+                ThrowScriptError(
+                    TScriptErrorCode::IntegerOverflow,
+                    QStringLiteral("Valor fuera del rango de %1: %2").arg(DeclTypeName({type, narrow})).arg(v),
+                    position);
             target.SetInteger(v);
             return;
         }
@@ -359,7 +358,8 @@ void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& valu
             double v = value.AsDouble();
             if (narrow == TNarrow::Single) {
                 if (std::fabs(v) > std::numeric_limits<float>::max())
-                    ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Desbordamiento de punto flotante"), position);
+                    ThrowScriptError(TScriptErrorCode::InvalidFloat, QStringLiteral("Desbordamiento de punto flotante"),
+                                     position);
                 v = static_cast<float>(v);
             }
             target.SetDouble(v);
@@ -374,8 +374,9 @@ void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& valu
             std::int64_t units = 0;
             if (value.Type() == TScriptType::Currency)
                 units = value.AsCurrencyUnits();
-            else if (value.Type() == TScriptType::Integer ? __builtin_mul_overflow(value.AsInteger(), kCurrencyScale, &units)
-                                                          : !RealToCurrencyUnits(value.AsDouble(), units))
+            else if (value.Type() == TScriptType::Integer
+                         ? __builtin_mul_overflow(value.AsInteger(), kCurrencyScale, &units)
+                         : !RealToCurrencyUnits(value.AsDouble(), units))
                 ThrowCurrencyOverflow(position);
             target.SetCurrencyUnits(units);
             return;
@@ -387,12 +388,14 @@ void StoreValue(TScriptValue& target, TScriptType type, const TScriptValue& valu
         case TScriptType::String:
             if (value.Type() != TScriptType::String) break;
             if (narrow == TNarrow::Char && value.AsString().size() != 1)
-                ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Tipos incompatibles: Char y String"), position);
+                ThrowScriptError(TScriptErrorCode::TypeMismatch, QStringLiteral("Tipos incompatibles: Char y String"),
+                                 position);
             target.SetString(value.AsString());
             return;
     }
     ThrowScriptError(TScriptErrorCode::TypeMismatch,
-                     QStringLiteral("Tipos incompatibles: %1 y %2").arg(DeclTypeName({type, narrow}), KindName(KindOf(value.Type()))),
+                     QStringLiteral("Tipos incompatibles: %1 y %2")
+                         .arg(DeclTypeName({type, narrow}), KindName(KindOf(value.Type()))),
                      position);
 }
 
@@ -443,7 +446,8 @@ TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int 
             if (op == TOp::Add && ka == TKind::String && kb == TKind::String) {
                 const qsizetype length = a.AsString().size() + b.AsString().size();
                 if (length > kMaxStringLength)
-                    ThrowScriptError(TScriptErrorCode::StringTooLong, QStringLiteral("Cadena demasiado larga"), position);
+                    ThrowScriptError(TScriptErrorCode::StringTooLong, QStringLiteral("Cadena demasiado larga"),
+                                     position);
                 return TScriptValue::FromString(a.AsString() + b.AsString());
             }
             break;
@@ -459,7 +463,8 @@ TScriptValue BinaryOp(TOp op, const TScriptValue& a, const TScriptValue& b, int 
         case TOp::Mod: {
             std::int64_t x = 0, y = 0;
             if (!WholeInteger(a, x) || !WholeInteger(b, y)) break;
-            if (y == 0) ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), position);
+            if (y == 0)
+                ThrowScriptError(TScriptErrorCode::DivisionByZero, QStringLiteral("División por cero"), position);
             if (y == -1) {
                 if (op == TOp::Mod) return TScriptValue::FromInteger(0);
                 if (x == std::numeric_limits<std::int64_t>::min()) ThrowIntegerOverflow(position);
@@ -507,7 +512,8 @@ TScriptValue UnaryOp(TOp op, const TScriptValue& v, int position) {
         default: break;
     }
     ThrowScriptError(TScriptErrorCode::TypeMismatch,
-                     QStringLiteral("Tipo incompatible para '%1': %2").arg(OpText(op), KindName(KindOf(v.Type()))), position);
+                     QStringLiteral("Tipo incompatible para '%1': %2").arg(OpText(op), KindName(KindOf(v.Type()))),
+                     position);
 }
 
 }  // namespace tarvelo

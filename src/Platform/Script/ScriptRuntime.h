@@ -42,9 +42,24 @@ struct TDeclType {
 QString DeclTypeName(const TDeclType& type);
 
 enum class TOp : std::uint8_t {
-    Add, Subtract, Multiply, Divide, IntDiv, Mod, And, Or, Xor,
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-    Negate, Identity, Not,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntDiv,
+    Mod,
+    And,
+    Or,
+    Xor,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Negate,
+    Identity,
+    Not,
 };
 
 inline bool IsComparison(TOp op) { return op >= TOp::Equal && op <= TOp::GreaterEqual; }
@@ -71,7 +86,7 @@ public:
     const TScriptGetValue* getValue = nullptr;
     const TScriptSetValue* setValue = nullptr;
     const TScriptClock* clock = nullptr;
-    int hostPosition = -1;  // where the host was last called, for failures that are not ours
+    int hostPosition = -1;                   // where the host was last called, for failures that are not ours
     const TScriptError* handling = nullptr;  // what the running except block caught, for "raise;"
     const TScriptValue* acc = nullptr;       // the value so far of the running chain of operators
 

@@ -55,10 +55,11 @@ bool LeerEmpleados(TSystemData& d, const QString& run, const QStringList& uuids,
     for (const QString& u : uuids)
         if (!empleados.contains(u)) missing << u;
     for (const QString& list : SqlInLists(missing, 500))
-        if (!ForEachRow(d,
-                        QStringLiteral("SELECT UUID, LEGAJO, NOMBRE, CORRESPONDE_REDUCCION FROM EMPLEADOS WHERE UUID IN (") +
-                            list + QChar(')'),
-                        fila))
+        if (!ForEachRow(
+                d,
+                QStringLiteral("SELECT UUID, LEGAJO, NOMBRE, CORRESPONDE_REDUCCION FROM EMPLEADOS WHERE UUID IN (") +
+                    list + QChar(')'),
+                fila))
             return false;
     return true;
 }
@@ -69,8 +70,9 @@ bool LeerRecibosGuardados(TSystemData& d, const QString& run, std::vector<TValor
                           QHash<QString, TEmpleadoTextos>& empleados) {
     const QString sql = QStringLiteral("SELECT P.UUID, P.LEGAJO, P.NOMBRE, P.CORRESPONDE_REDUCCION, ") +
                         ColumnasReciboF931() +
-                        QStringLiteral(" FROM LIQ_RECIBOS_F931 R LEFT JOIN EMPLEADOS P ON (P.UUID = R.PERSONAL) "
-                                       "WHERE R.LIQUIDACION_F931 = ") +
+                        QStringLiteral(
+                            " FROM LIQ_RECIBOS_F931 R LEFT JOIN EMPLEADOS P ON (P.UUID = R.PERSONAL) "
+                            "WHERE R.LIQUIDACION_F931 = ") +
                         SqlQuoted(run) + QStringLiteral(" AND R.ESTADO <> 'D'");
     return ForEachRow(d, sql, [&](int n) {
         if (slips.empty()) slips.reserve(static_cast<size_t>(d.GetDataSet(n).RecordCount()));
@@ -82,8 +84,8 @@ bool LeerRecibosGuardados(TSystemData& d, const QString& run, std::vector<TValor
 }  // namespace
 
 QString NombreArchivoF931(const TLiquidacionF931& run) {
-    return QStringLiteral("F931_AFIP_") + FormatDateTime(QStringLiteral("yyyy_mm_dd"), run.GetFechaHasta()->GetAsDate()) +
-           QStringLiteral(".txt");
+    return QStringLiteral("F931_AFIP_") +
+           FormatDateTime(QStringLiteral("yyyy_mm_dd"), run.GetFechaHasta()->GetAsDate()) + QStringLiteral(".txt");
 }
 
 bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
@@ -164,7 +166,8 @@ bool ArmarArchivoF931(TLiquidacionF931& run, TArchivoF931& archivo) {
 
         const TFixedWidthRecord record = LineaF931(v, t);
         std::vector<TFieldFault> faults = record.Faults();
-        const bool invalid = std::any_of(faults.begin(), faults.end(), [](const TFieldFault& f) { return f.field == 1; });
+        const bool invalid =
+            std::any_of(faults.begin(), faults.end(), [](const TFieldFault& f) { return f.field == 1; });
         if (!invalid && cuils.value(CuitDigits(v.cuil)) > 1) faults.insert(faults.begin(), {1, kCuilRepetido});
         const QString who = QStringLiteral("Empleado: ") + e.legajo + QStringLiteral(" - ") + e.nombre;
         for (const TFieldFault& f : faults)

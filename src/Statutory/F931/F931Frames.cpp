@@ -12,7 +12,8 @@ QObject* CreateLiquidacionF931Frame(TSystemObject*) {
     auto* f = new TPayrollEditFrame(QStringLiteral("LiquidacionF931"), 640, 340);
     f->Add<TsoDate>(f, QStringLiteral("FECHA_DESDE"), QRect(16, 16, 200, 21), QStringLiteral("Desde:"));
     f->Add<TsoDate>(f, QStringLiteral("FECHA_HASTA"), QRect(222, 16, 200, 21), QStringLiteral("Hasta:"));
-    auto* numero = f->Add<TsoInteger>(f, QStringLiteral("NUMERO_F931"), QRect(428, 16, 150, 21), QStringLiteral("Número:"), 50);
+    auto* numero =
+        f->Add<TsoInteger>(f, QStringLiteral("NUMERO_F931"), QRect(428, 16, 150, 21), QStringLiteral("Número:"), 50);
     numero->SetMinValue(1);
     numero->SetMaxValue(9999999);
     numero->SetIntValue(1);
@@ -38,9 +39,9 @@ QObject* CreateReciboSueldoF931Frame(TSystemObject*) {
         const char* caption;
     };
     int top = 10;
-    for (const Row& r : {Row{"TIPO_EMPLEADOR", "Tipo de Empleador:"}, Row{"ZONA", "Código de Zona:"},
-                         Row{"CONDICION", "Condición:"}, Row{"ACTIVIDAD", "Actividad:"}, Row{"MODALIDAD", "Modalidad:"},
-                         Row{"SINIESTRADO", "Siniestrado:"}}) {
+    for (const Row& r :
+         {Row{"TIPO_EMPLEADOR", "Tipo de Empleador:"}, Row{"ZONA", "Código de Zona:"}, Row{"CONDICION", "Condición:"},
+          Row{"ACTIVIDAD", "Actividad:"}, Row{"MODALIDAD", "Modalidad:"}, Row{"SINIESTRADO", "Siniestrado:"}}) {
         f->Add<TsoLinkedObject>(laboral, QString::fromLatin1(r.property), QRect(10, top, 560, 21),
                                 QString::fromUtf8(r.caption), 220);
         top += 27;
@@ -51,28 +52,32 @@ QObject* CreateReciboSueldoF931Frame(TSystemObject*) {
                        QStringLiteral("Trabajador convencionado:"), 220);
 
     QWidget* situaciones = f->AddPage(QStringLiteral("pgSituaciones"), QStringLiteral("Situaciones"), 3);
-    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17), QStringLiteral("Situaciones de Revista"));
-    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17), QStringLiteral("Desde día"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17),
+                                QStringLiteral("Situaciones de Revista"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17),
+                                QStringLiteral("Desde día"));
     for (int k = 1; k <= 3; ++k) {
         const int y = 30 + (k - 1) * 27;
         f->Add<TsoLinkedObject>(situaciones, QStringLiteral("SITUACION") + QString::number(k), QRect(10, y, 400, 21),
                                 QChar('#') + QString::number(k) + QChar(':'), 40);
-        f->Add<TsoInteger>(situaciones, QStringLiteral("DIA") + QString::number(k), QRect(420, y, 80, 21), QString(), 0);
+        f->Add<TsoInteger>(situaciones, QStringLiteral("DIA") + QString::number(k), QRect(420, y, 80, 21), QString(),
+                           0);
     }
     f->Add<TsoInteger>(situaciones, QStringLiteral("DIAS"), QRect(10, 120, 200, 21), QStringLiteral("Días:"), 80);
     f->Add<TsoInteger>(situaciones, QStringLiteral("HORAS"), QRect(10, 147, 200, 21), QStringLiteral("Horas:"), 80);
-    f->Add<TsoInteger>(situaciones, QStringLiteral("HORAS_EXTRAS"), QRect(10, 174, 200, 21), QStringLiteral("Hs. Extras:"), 80);
+    f->Add<TsoInteger>(situaciones, QStringLiteral("HORAS_EXTRAS"), QRect(10, 174, 200, 21),
+                       QStringLiteral("Hs. Extras:"), 80);
 
     QWidget* haberes = f->AddPage(QStringLiteral("pgHaberesAFIP"), QStringLiteral("Haberes AFIP"), 3);
     top = 10;
-    for (const Row& r : {Row{"SUELDO", "Sueldo:"}, Row{"ADICIONAL_REMUNERATIVO", "Adicional Remunerativo:"},
-                         Row{"ADICIONAL_NO_REMUNERATIVO", "Adicional No Remunerativo:"},
-                         Row{"ADICIONAL_ZONA_DESFAVORABLE", "Adicional Zona Desfavorable:"}, Row{"PREMIO", "Premio:"},
-                         Row{"ADICIONAL_HORAS_EXTRAS", "Hs. Extras:"}, Row{"SAC", "SAC:"},
-                         Row{"VACACIONES", "Vacaciones:"}, Row{"MATERNIDAD", "Maternidad:"},
-                         Row{"NO_REMUNERATIVO_ART", "No Remunerativo p/ART:"}}) {
-        f->Add<TsoDouble>(haberes, QString::fromLatin1(r.property), QRect(10, top, 380, 21), QString::fromUtf8(r.caption),
-                          200);
+    for (const Row& r :
+         {Row{"SUELDO", "Sueldo:"}, Row{"ADICIONAL_REMUNERATIVO", "Adicional Remunerativo:"},
+          Row{"ADICIONAL_NO_REMUNERATIVO", "Adicional No Remunerativo:"},
+          Row{"ADICIONAL_ZONA_DESFAVORABLE", "Adicional Zona Desfavorable:"}, Row{"PREMIO", "Premio:"},
+          Row{"ADICIONAL_HORAS_EXTRAS", "Hs. Extras:"}, Row{"SAC", "SAC:"}, Row{"VACACIONES", "Vacaciones:"},
+          Row{"MATERNIDAD", "Maternidad:"}, Row{"NO_REMUNERATIVO_ART", "No Remunerativo p/ART:"}}) {
+        f->Add<TsoDouble>(haberes, QString::fromLatin1(r.property), QRect(10, top, 380, 21),
+                          QString::fromUtf8(r.caption), 200);
         top += 27;
     }
 
@@ -82,8 +87,8 @@ QObject* CreateReciboSueldoF931Frame(TSystemObject*) {
         const int column = n <= 6 ? 0 : 1;
         const int row = n <= 6 ? n : n - 6;
         f->Add<TsoDouble>(remuneraciones, QStringLiteral("REMUNERACION") + QString::number(n),
-                          QRect(10 + column * 200, 10 + row * 27, 180, 21), QChar('#') + QString::number(n) + QChar(':'),
-                          40);
+                          QRect(10 + column * 200, 10 + row * 27, 180, 21),
+                          QChar('#') + QString::number(n) + QChar(':'), 40);
     }
     f->Add<TsoDouble>(remuneraciones, QStringLiteral("MNI_A_DETRAER"), QRect(10, 200, 380, 21),
                       QStringLiteral("MNI a detraer (Ley 27430):"), 200);
@@ -102,14 +107,16 @@ QObject* CreateReciboSueldoF931Frame(TSystemObject*) {
     }
 
     QWidget* obra = f->AddPage(QStringLiteral("pgObraSocial"), QStringLiteral("ObraSocial"), 3);
-    f->Add<TsoLinkedObject>(obra, QStringLiteral("OBRA_SOCIAL"), QRect(10, 10, 560, 21), QStringLiteral("Obra Social:"), 220);
+    f->Add<TsoLinkedObject>(obra, QStringLiteral("OBRA_SOCIAL"), QRect(10, 10, 560, 21), QStringLiteral("Obra Social:"),
+                            220);
     f->Add<TsoInteger>(obra, QStringLiteral("ADHERENTES"), QRect(10, 37, 380, 21), QStringLiteral("Adherentes:"), 220);
     top = 64;
     for (const Row& r : {Row{"APORTE_ADICIONAL_OBRA_SOCIAL", "Aporte Adic. Obra Social:"},
                          Row{"CONTRIB_ADICIONAL_OBRA_SOCIAL", "Contrib. Adic. Obra Social:"},
                          Row{"APORTE_ADICIONAL_SEG_SOCIAL", "Aporte Adic. Seg. Social (%):"},
                          Row{"CONTRIB_TAREA_DIF_SEG_SOCIAL", "Contrib. Tarea Dif. Seg. Social:"}}) {
-        f->Add<TsoDouble>(obra, QString::fromLatin1(r.property), QRect(10, top, 380, 21), QString::fromUtf8(r.caption), 220);
+        f->Add<TsoDouble>(obra, QString::fromLatin1(r.property), QRect(10, top, 380, 21), QString::fromUtf8(r.caption),
+                          220);
         top += 27;
     }
     return f;

@@ -17,17 +17,66 @@ namespace {
 
 using R = TReciboSueldoF931;
 
-const char* const kFuentes[kCamposF931] = {
-    "CUIL", "NOMBRE", "CONYUGUE", "HIJOS", "SITUACION1", "CONDICION", "ACTIVIDAD", "ZONA",
-    "APORTE_ADICIONAL_SEG_SOCIAL", "MODALIDAD", "OBRA_SOCIAL", "ADHERENTES", "TOTAL", "REMUNERACION1", "constante",
-    "constante", "CONTRIB_ADICIONAL_OBRA_SOCIAL", "constante", "constante", "DESCRIPCION de ZONA", "REMUNERACION2",
-    "REMUNERACION3", "REMUNERACION4", "SINIESTRADO", "CORRESPONDE_REDUCCION", "constante",
-    "TIPO_EMPLEADOR de la empresa", "APORTE_ADICIONAL_OBRA_SOCIAL", "constante", "SITUACION1", "DIA1", "SITUACION2",
-    "DIA2", "SITUACION3", "DIA3", "SUELDO + ADICIONAL_REMUNERATIVO", "SAC", "ADICIONAL_HORAS_EXTRAS",
-    "ADICIONAL_ZONA_DESFAVORABLE", "VACACIONES", "DIAS", "REMUNERACION5", "CONVENCIONADO", "REMUNERACION6",
-    "constante", "ADICIONAL_REMUNERATIVO", "PREMIO", "REMUNERACION8", "REMUNERACION7", "HORAS_EXTRAS",
-    "ADICIONAL_NO_REMUNERATIVO", "MATERNIDAD", "constante", "REMUNERACION9", "CONTRIB_TAREA_DIF_SEG_SOCIAL", "HORAS",
-    "SEGURO_VIDA", "MNI_A_DETRAER", "INCREMENTO_SALARIAL_DECRETO_14", "REMUNERACION11"};
+const char* const kFuentes[kCamposF931] = {"CUIL",
+                                           "NOMBRE",
+                                           "CONYUGUE",
+                                           "HIJOS",
+                                           "SITUACION1",
+                                           "CONDICION",
+                                           "ACTIVIDAD",
+                                           "ZONA",
+                                           "APORTE_ADICIONAL_SEG_SOCIAL",
+                                           "MODALIDAD",
+                                           "OBRA_SOCIAL",
+                                           "ADHERENTES",
+                                           "TOTAL",
+                                           "REMUNERACION1",
+                                           "constante",
+                                           "constante",
+                                           "CONTRIB_ADICIONAL_OBRA_SOCIAL",
+                                           "constante",
+                                           "constante",
+                                           "DESCRIPCION de ZONA",
+                                           "REMUNERACION2",
+                                           "REMUNERACION3",
+                                           "REMUNERACION4",
+                                           "SINIESTRADO",
+                                           "CORRESPONDE_REDUCCION",
+                                           "constante",
+                                           "TIPO_EMPLEADOR de la empresa",
+                                           "APORTE_ADICIONAL_OBRA_SOCIAL",
+                                           "constante",
+                                           "SITUACION1",
+                                           "DIA1",
+                                           "SITUACION2",
+                                           "DIA2",
+                                           "SITUACION3",
+                                           "DIA3",
+                                           "SUELDO + ADICIONAL_REMUNERATIVO",
+                                           "SAC",
+                                           "ADICIONAL_HORAS_EXTRAS",
+                                           "ADICIONAL_ZONA_DESFAVORABLE",
+                                           "VACACIONES",
+                                           "DIAS",
+                                           "REMUNERACION5",
+                                           "CONVENCIONADO",
+                                           "REMUNERACION6",
+                                           "constante",
+                                           "ADICIONAL_REMUNERATIVO",
+                                           "PREMIO",
+                                           "REMUNERACION8",
+                                           "REMUNERACION7",
+                                           "HORAS_EXTRAS",
+                                           "ADICIONAL_NO_REMUNERATIVO",
+                                           "MATERNIDAD",
+                                           "constante",
+                                           "REMUNERACION9",
+                                           "CONTRIB_TAREA_DIF_SEG_SOCIAL",
+                                           "HORAS",
+                                           "SEGURO_VIDA",
+                                           "MNI_A_DETRAER",
+                                           "INCREMENTO_SALARIAL_DECRETO_14",
+                                           "REMUNERACION11"};
 
 const QString kCero9 = QStringLiteral("000000,00");
 
@@ -36,18 +85,24 @@ enum class TClase { Clave, Numero, Marca, Texto, Nada };
 
 TClase ClaseDe(int index) {
     switch (index) {
-        case R::iLiquidacionF931: case R::iPersonal: case R::iTipoEmpleador: case R::iZona: case R::iCondicion:
-        case R::iActividad: case R::iModalidad: case R::iSiniestrado: case R::iSituacion1: case R::iSituacion2:
-        case R::iSituacion3: case R::iObraSocial:
-            return TClase::Clave;
-        case R::iConyugue: case R::iSeguroVida: case R::iConvencionado:
-            return TClase::Marca;
-        case R::iCuil:
-            return TClase::Texto;
-        case R::iEstado:
-            return TClase::Nada;
-        default:
-            return TClase::Numero;
+        case R::iLiquidacionF931:
+        case R::iPersonal:
+        case R::iTipoEmpleador:
+        case R::iZona:
+        case R::iCondicion:
+        case R::iActividad:
+        case R::iModalidad:
+        case R::iSiniestrado:
+        case R::iSituacion1:
+        case R::iSituacion2:
+        case R::iSituacion3:
+        case R::iObraSocial: return TClase::Clave;
+        case R::iConyugue:
+        case R::iSeguroVida:
+        case R::iConvencionado: return TClase::Marca;
+        case R::iCuil: return TClase::Texto;
+        case R::iEstado: return TClase::Nada;
+        default: return TClase::Numero;
     }
 }
 

@@ -64,6 +64,8 @@ TDateProperty* TLiquidacionF931::GetFechaHasta() const { return DeclaredProperty
 TAutoIncrementalProperty* TLiquidacionF931::GetNumeroF931() const {
     return DeclaredProperty<TAutoIncrementalProperty>(*this, iNumero);
 }
-TStringCodeProperty* TLiquidacionF931::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, iEstado); }
+TStringCodeProperty* TLiquidacionF931::GetEstado() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iEstado);
+}
 
 }  // namespace tarvelo

@@ -14,11 +14,21 @@ namespace {
 using R = TReciboSueldoF931;
 
 // The slip's properties of the sixteen pay-slip amounts, in the pay slip's order.
-const int kImportes[16] = {R::iSueldo, R::iAdicionalRemunerativo, R::iAdicionalNoRemunerativo,
-                           R::iAdicionalZonaDesfavorable, R::iPremio, R::iAdicionalHorasExtras, R::iSac,
-                           R::iVacaciones, R::iMaternidad, R::iNoRemunerativoArt, R::iAjusteAporteDecreto561,
-                           R::iIncrementoSalarialDecreto14, R::iAporteAdicionalObraSocial,
-                           R::iContribAdicionalObraSocial, R::iAporteAdicionalSegSocial,
+const int kImportes[16] = {R::iSueldo,
+                           R::iAdicionalRemunerativo,
+                           R::iAdicionalNoRemunerativo,
+                           R::iAdicionalZonaDesfavorable,
+                           R::iPremio,
+                           R::iAdicionalHorasExtras,
+                           R::iSac,
+                           R::iVacaciones,
+                           R::iMaternidad,
+                           R::iNoRemunerativoArt,
+                           R::iAjusteAporteDecreto561,
+                           R::iIncrementoSalarialDecreto14,
+                           R::iAporteAdicionalObraSocial,
+                           R::iContribAdicionalObraSocial,
+                           R::iAporteAdicionalSegSocial,
                            R::iContribTareaDifSegSocial};
 
 // The pay-slip columns the sums add, in TSumasF931's order: the sixteen amounts, the
@@ -49,8 +59,7 @@ bool Sumar(TSystemData& data, int n, int first, TSumasF931& s) {
     return ok;
 }
 
-const QString kPagosDelRango = QStringLiteral(
-    " FROM LIQUIDACIONES L JOIN LIQ_RECIBOS LR ON (LR.LIQUIDACION = L.UUID)");
+const QString kPagosDelRango = QStringLiteral(" FROM LIQUIDACIONES L JOIN LIQ_RECIBOS LR ON (LR.LIQUIDACION = L.UUID)");
 
 }  // namespace
 
@@ -88,19 +97,22 @@ bool TFuentesF931::SeleccionarEmpleados(std::vector<TEmpleadoF931>& empleados, Q
     // every pay slip of the range with its employee, in the employees' order: the
     // selection and the sums in one read (an EXISTS or a GROUP BY reads them again)
     const QString sql = QStringLiteral("SELECT ") + ColumnasEmpleadoAfip() + QStringLiteral(", ") + ColumnasSumas() +
-                        kPagosDelRango + QStringLiteral(" JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL) WHERE P.ESTADO = 'A' AND ") +
+                        kPagosDelRango +
+                        QStringLiteral(" JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL) WHERE P.ESTADO = 'A' AND ") +
                         RangeCondition() + QStringLiteral(" ORDER BY P.LEGAJO, P.UUID");
     TSumasF931* suma = nullptr;
     bool enRango = true;
-    return ForEachRow(data_, sql, [&](int n) {
-        const QString uuid = ColumnaClave(data_, n, 0);
-        if (!suma || empleados.back().uuid != uuid) {
-            empleados.emplace_back();
-            LeerEmpleadoAfip(data_, n, 0, empleados.back());
-            suma = &sumas[uuid];
-        }
-        enRango = Sumar(data_, n, kCantidadColumnasEmpleadoAfip, *suma) && enRango;
-    }) && enRango;
+    return ForEachRow(data_, sql,
+                      [&](int n) {
+                          const QString uuid = ColumnaClave(data_, n, 0);
+                          if (!suma || empleados.back().uuid != uuid) {
+                              empleados.emplace_back();
+                              LeerEmpleadoAfip(data_, n, 0, empleados.back());
+                              suma = &sumas[uuid];
+                          }
+                          enRango = Sumar(data_, n, kCantidadColumnasEmpleadoAfip, *suma) && enRango;
+                      }) &&
+           enRango;
 }
 
 bool TFuentesF931::LeerEmpleados(const QStringList& uuids, QHash<QString, TEmpleadoF931>& empleados) {
@@ -126,8 +138,8 @@ bool TFuentesF931::LeerFamilias(const std::vector<TEmpleadoF931*>& empleados, bo
 }
 
 bool TFuentesF931::LeerSumas(QHash<QString, TSumasF931>& sumas, const QString& personal) {
-    QString sql = QStringLiteral("SELECT LR.PERSONAL, ") + ColumnasSumas() + kPagosDelRango + QStringLiteral(" WHERE ") +
-                  RangeCondition();
+    QString sql = QStringLiteral("SELECT LR.PERSONAL, ") + ColumnasSumas() + kPagosDelRango +
+                  QStringLiteral(" WHERE ") + RangeCondition();
     if (!personal.isEmpty()) sql += QStringLiteral(" AND LR.PERSONAL = ") + SqlQuoted(personal);
     bool enRango = true;
     return ForEachRow(data_, sql,
@@ -137,7 +149,8 @@ bool TFuentesF931::LeerSumas(QHash<QString, TSumasF931>& sumas, const QString& p
 
 bool TFuentesF931::LeerEmpresa(TEmpresaF931& empresa) {
     empresa = TEmpresaF931();
-    return ForEachRow(data_, QStringLiteral("SELECT TIPO_EMPLEADOR, ZONA FROM EMPRESAS WHERE UUID = ") + SqlQuoted(empresa_),
+    return ForEachRow(data_,
+                      QStringLiteral("SELECT TIPO_EMPLEADOR, ZONA FROM EMPRESAS WHERE UUID = ") + SqlQuoted(empresa_),
                       [&](int n) {
                           empresa.tipoEmpleador = ColumnaClave(data_, n, 0);
                           empresa.zona = ColumnaClave(data_, n, 1);

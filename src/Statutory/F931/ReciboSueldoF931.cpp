@@ -34,9 +34,18 @@ void TReciboSueldoF931::DeclareProperties(TSystemObject* owner) {
 }
 
 TBasicProperty* TReciboSueldoF931::Remuneracion(int n) const {
-    static const int kIndexes[12] = {-1, iRemuneracion1, iRemuneracion2, iRemuneracion3, iRemuneracion4,
-                                     iRemuneracion5, iRemuneracion6, iRemuneracion7, iRemuneracion8,
-                                     iRemuneracion9, iRemuneracion10, iRemuneracion11};
+    static const int kIndexes[12] = {-1,
+                                     iRemuneracion1,
+                                     iRemuneracion2,
+                                     iRemuneracion3,
+                                     iRemuneracion4,
+                                     iRemuneracion5,
+                                     iRemuneracion6,
+                                     iRemuneracion7,
+                                     iRemuneracion8,
+                                     iRemuneracion9,
+                                     iRemuneracion10,
+                                     iRemuneracion11};
     if (n < 1 || n > 11) return nullptr;
     return Basic(kIndexes[n]);
 }

@@ -61,9 +61,9 @@ bool LeerLiquidacion(TSystemData& d, TLiquidacionDatos& l) {
             l.cuit = d.FieldAsString(n, 10).trimmed();
             l.tipoEmpleador = ColumnaClave(d, n, 11);
         });
-    ok = ok && ForEachRow(d,
-                          QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO <> 'D' AND LIQUIDACION = ") + key,
-                          [&](int n) { l.recibos = d.FieldAsInteger(n, 0); });
+    ok = ok &&
+         ForEachRow(d, QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO <> 'D' AND LIQUIDACION = ") + key,
+                    [&](int n) { l.recibos = d.FieldAsInteger(n, 0); });
     if (!ok || !l.encontrada || l.tipo != QLatin1String("M")) return ok;
     // a month run is the second fortnight when the company has a first one of the same
     // period and staff
@@ -78,14 +78,15 @@ bool LeerLiquidacion(TSystemData& d, TLiquidacionDatos& l) {
 
 bool LeerEmpleados(TSystemData& d, const QStringList& uuids, QHash<QString, TEmpleadoExportLSD>& empleados) {
     for (const QString& list : SqlInLists(uuids, 500)) {
-        const QString sql = QStringLiteral(
-                                "SELECT P.UUID, P.LEGAJO, P.NOMBRE, S.NOMBRE, CB.CBU, OS.CODIGO, P.TRABAJADOR_CCT, "
-                                "P.CORRESPONDE_REDUCCION, P.BCD_APORTE_OS_FSR, P.BCD_CONTRIBUCIONES_OS_FSR, "
-                                "P.BCD_RIESGOS_TRABAJO, P.BCD_CONTRIBS_SEG_SOCIAL, P.BCD_APORTE_SEG_SOCIAL FROM EMPLEADOS P "
-                                "LEFT JOIN SECTORES S ON (S.UUID = P.SECTOR) LEFT JOIN EMPLEADOS_CUENTAS_BANCARIAS CB ON "
-                                "(CB.UUID = P.CUENTA_PRINCIPAL) LEFT JOIN OBRAS_SOCIALES OS ON (OS.UUID = P.OBRA_SOCIAL) "
-                                "WHERE P.UUID IN (") +
-                            list + QChar(')');
+        const QString sql =
+            QStringLiteral(
+                "SELECT P.UUID, P.LEGAJO, P.NOMBRE, S.NOMBRE, CB.CBU, OS.CODIGO, P.TRABAJADOR_CCT, "
+                "P.CORRESPONDE_REDUCCION, P.BCD_APORTE_OS_FSR, P.BCD_CONTRIBUCIONES_OS_FSR, "
+                "P.BCD_RIESGOS_TRABAJO, P.BCD_CONTRIBS_SEG_SOCIAL, P.BCD_APORTE_SEG_SOCIAL FROM EMPLEADOS P "
+                "LEFT JOIN SECTORES S ON (S.UUID = P.SECTOR) LEFT JOIN EMPLEADOS_CUENTAS_BANCARIAS CB ON "
+                "(CB.UUID = P.CUENTA_PRINCIPAL) LEFT JOIN OBRAS_SOCIALES OS ON (OS.UUID = P.OBRA_SOCIAL) "
+                "WHERE P.UUID IN (") +
+            list + QChar(')');
         if (!ForEachRow(d, sql, [&](int n) {
                 TEmpleadoExportLSD e;
                 e.legajo = d.FieldAsString(n, 1).trimmed();
@@ -116,7 +117,8 @@ QString Uuid(const TSystemObject& object, int index) {
 QString TipoLiquidacionLSD(const QString& tipo, bool segundaQuincena) {
     if (tipo == QLatin1String("Z")) return QStringLiteral("S");
     if (tipo == QLatin1String("Q")) return QStringLiteral("Q");
-    if (tipo == QLatin1String("S") || tipo == QLatin1String("V") || tipo == QLatin1String("O")) return QStringLiteral("M");
+    if (tipo == QLatin1String("S") || tipo == QLatin1String("V") || tipo == QLatin1String("O"))
+        return QStringLiteral("M");
     if (tipo == QLatin1String("M")) return segundaQuincena ? QStringLiteral("Q") : QStringLiteral("M");
     return QString();
 }
@@ -170,7 +172,8 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
     cabecera.recibos = static_cast<qint64>(slips.size());
     const TFixedWidthRecord r01 = Registro01LSD(cabecera);
     for (const TFieldFault& f : r01.Faults())
-        fault(f.field == 2 ? empresa : liquidacion, CampoLSD(1, f.field) + QStringLiteral(" (") + f.reason + QChar(')'));
+        fault(f.field == 2 ? empresa : liquidacion,
+              CampoLSD(1, f.field) + QStringLiteral(" (") + f.reason + QChar(')'));
 
     QHash<QString, int> cuils;
     for (const R* slip : slips) {
@@ -188,7 +191,8 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
 
         const TFixedWidthRecord r02 = Registro02LSD(*slip, e, l.fechaPagoNula, l.fechaPago, formaPago);
         for (const TFieldFault& f : r02.Faults())
-            fault(f.field == 7 ? liquidacion : who, CampoLSD(2, f.field) + QStringLiteral(" (") + f.reason + QChar(')'));
+            fault(f.field == 7 ? liquidacion : who,
+                  CampoLSD(2, f.field) + QStringLiteral(" (") + f.reason + QChar(')'));
         b02 << r02.Line();
 
         TEmbededListProperty* lines = slip->GetConceptos();
@@ -203,7 +207,8 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
             b03 << r03.Line();
         }
 
-        const TCodigosBloqueAfip bloque = tablas.Codigos([&](int offset) { return Uuid(*slip, R::iConyugue + offset); });
+        const TCodigosBloqueAfip bloque =
+            tablas.Codigos([&](int offset) { return Uuid(*slip, R::iConyugue + offset); });
         TCodigosReciboLSD c;
         c.situacion1 = bloque.situacion1;
         c.situacion2 = bloque.situacion2;
@@ -216,7 +221,8 @@ bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo) {
         const TFixedWidthRecord r04 = Registro04LSD(*slip, e, c, l.tipoEmpleador);
         for (const TFieldFault& f : r04.Faults())
             if (f.field != 2)
-                fault(f.field == 8 ? empresa : who, CampoLSD(4, f.field) + QStringLiteral(" (") + f.reason + QChar(')'));
+                fault(f.field == 8 ? empresa : who,
+                      CampoLSD(4, f.field) + QStringLiteral(" (") + f.reason + QChar(')'));
         b04 << r04.Line();
     }
     archivo.lines << r01.Line() << b02 << b03 << b04;

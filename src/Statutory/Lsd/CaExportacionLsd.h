@@ -16,11 +16,11 @@ class TLiquidacionLSD;
 extern const QString kExportacionLSDRechazada;  // "No se generó el archivo LSD."
 
 struct TArchivoLSD {
-    QStringList lines;             // in file order
-    std::vector<QString> nombres;  // the employee of each slip, in list order, for the progress texts
-    QStringList faults;            // "Empleado: 12 - PEREZ JUAN: CBU (no es una CBU válida de 22 dígitos)"
-    QString nombreArchivo;         // the name offered
-    qint64 recibosLiquidacion = 0; // pay slips of the payroll run (the progress counts on them)
+    QStringList lines;              // in file order
+    std::vector<QString> nombres;   // the employee of each slip, in list order, for the progress texts
+    QStringList faults;             // "Empleado: 12 - PEREZ JUAN: CBU (no es una CBU válida de 22 dígitos)"
+    QString nombreArchivo;          // the name offered
+    qint64 recibosLiquidacion = 0;  // pay slips of the payroll run (the progress counts on them)
 };
 
 // Reads what the registers need (a few statements for the whole run) and builds them.

@@ -8,7 +8,8 @@
 
 namespace tarvelo {
 
-const QString kGeneracionLSDFallida = QStringLiteral("No se generaron los recibos LSD; la liquidación quedó como estaba.");
+const QString kGeneracionLSDFallida =
+    QStringLiteral("No se generaron los recibos LSD; la liquidación quedó como estaba.");
 const QString kRecalculoLSDFallido = QStringLiteral("No se modificó ningún recibo LSD.");
 
 namespace {
@@ -102,7 +103,8 @@ private:
 
 // ======================================================================= generation
 
-TResultadoLSD GenerarRecibosLSD(TLiquidacionLSD& run, const std::function<bool()>& cancelado, const TReporteLSD& report) {
+TResultadoLSD GenerarRecibosLSD(TLiquidacionLSD& run, const std::function<bool()>& cancelado,
+                                const TReporteLSD& report) {
     const QString liquidacion = LiquidacionDe(run);
     TGeneracionLSD fuentes(liquidacion);
     return GenerarRecibosAfip(DeclaracionLSD(), run, *run.GetRecibosLSD(), liquidacion.isEmpty() ? nullptr : &fuentes,

@@ -21,7 +21,8 @@ using TResultadoLSD = TResultadoAfip;
 
 // The generation without boxes or dialog: builds the slips apart and puts them into the
 // run's list only when every read succeeded and `cancelado` never answered true.
-TResultadoLSD GenerarRecibosLSD(TLiquidacionLSD& run, const std::function<bool()>& cancelado, const TReporteLSD& report);
+TResultadoLSD GenerarRecibosLSD(TLiquidacionLSD& run, const std::function<bool()>& cancelado,
+                                const TReporteLSD& report);
 
 class TCaRecibosLSDGenerar : public TSystemObjectContextualAction {
 public:

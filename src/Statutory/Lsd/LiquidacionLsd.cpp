@@ -24,9 +24,10 @@ void TLiquidacionLSD::DeclareProperties(TSystemObject* owner) {
                            TReciboSueldoLSD::StaticClass());
     AddLinkedObjectProperty(QStringLiteral("LIQUIDACION"), TLiquidacion::StaticClass())->SetRequired(true);
     AddAutoIncrementalProperty(QStringLiteral("NUMERO_LSD"), true, 0)->SetReadOnly(true);
-    AddStringCodeProperty(QStringLiteral("FORMA_PAGO"), QStringLiteral("123"),
-                          {QStringLiteral("Efectivo"), QStringLiteral("Cheque"), QStringLiteral("Acreditación en cuenta")},
-                          TValue(QStringLiteral("3")));
+    AddStringCodeProperty(
+        QStringLiteral("FORMA_PAGO"), QStringLiteral("123"),
+        {QStringLiteral("Efectivo"), QStringLiteral("Cheque"), QStringLiteral("Acreditación en cuenta")},
+        TValue(QStringLiteral("3")));
     AddEstadoProperty(*this);
 
     for (const char* name : {"TCaRecibosLSDGenerar", "TCaRecibosLSDRecalcular", "TCaExportacionLSD"})
@@ -54,7 +55,8 @@ void TLiquidacionLSD::PresetLiquidacion() {
     data.CloseDataSet(n);
     if (count <= 0) return;
     if (!data.OpenDts(n, QStringLiteral("SELECT FIRST 1 UUID FROM LIQUIDACIONES WHERE ESTADO='A' "
-                                        "ORDER BY ULTIMO_CAMBIO_FECHA DESC"))) return;
+                                        "ORDER BY ULTIMO_CAMBIO_FECHA DESC")))
+        return;
     const bool found = !data.GetDataSet(n).Eof();
     const QString liquidacion = data.FieldAsString(n, 0).trimmed();
     data.CloseDataSet(n);
@@ -70,7 +72,11 @@ TLinkedObjectProperty* TLiquidacionLSD::GetLiquidacion() const {
 TAutoIncrementalProperty* TLiquidacionLSD::GetNumeroLSD() const {
     return DeclaredProperty<TAutoIncrementalProperty>(*this, iNumero);
 }
-TStringCodeProperty* TLiquidacionLSD::GetFormaPago() const { return DeclaredProperty<TStringCodeProperty>(*this, iFormaPago); }
-TStringCodeProperty* TLiquidacionLSD::GetEstado() const { return DeclaredProperty<TStringCodeProperty>(*this, iEstado); }
+TStringCodeProperty* TLiquidacionLSD::GetFormaPago() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iFormaPago);
+}
+TStringCodeProperty* TLiquidacionLSD::GetEstado() const {
+    return DeclaredProperty<TStringCodeProperty>(*this, iEstado);
+}
 
 }  // namespace tarvelo

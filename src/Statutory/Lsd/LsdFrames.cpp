@@ -43,8 +43,9 @@ QObject* CreateReciboSueldoLSDFrame(TSystemObject*) {
     f->Add<TsoString>(personal, QStringLiteral("LEGAJO"), QRect(10, 37, 300, 21), QStringLiteral("Legajo:"), 100);
     f->Add<TsoString>(personal, QStringLiteral("CBU"), QRect(10, 64, 400, 21), QStringLiteral("CBU:"), 100);
     f->Add<TsoBoolean>(personal, QStringLiteral("CONYUGUE"), QRect(10, 91, 300, 21), QStringLiteral("Cónyugue:"), 100);
-    Limits(f->Add<TsoInteger>(personal, QStringLiteral("HIJOS"), QRect(10, 118, 200, 21), QStringLiteral("Hijos:"), 100),
-           0, 99);
+    Limits(
+        f->Add<TsoInteger>(personal, QStringLiteral("HIJOS"), QRect(10, 118, 200, 21), QStringLiteral("Hijos:"), 100),
+        0, 99);
 
     // two columns: the employer's side on the left, the employee's codes on the right
     QWidget* laboral = f->AddPage(QStringLiteral("pgLaboral"), QStringLiteral("Laboral"), 3);
@@ -67,8 +68,10 @@ QObject* CreateReciboSueldoLSDFrame(TSystemObject*) {
     }
 
     QWidget* situaciones = f->AddPage(QStringLiteral("pgSituaciones"), QStringLiteral("Situaciones"), 3);
-    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17), QStringLiteral("Situaciones de Revista"));
-    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17), QStringLiteral("Desde día"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblSITUACIONES"), QRect(10, 8, 300, 17),
+                                QStringLiteral("Situaciones de Revista"));
+    TPayrollEditFrame::AddLabel(situaciones, QStringLiteral("lblDESDE_DIA"), QRect(420, 8, 100, 17),
+                                QStringLiteral("Desde día"));
     for (int k = 1; k <= 3; ++k) {
         const int y = 30 + (k - 1) * 27;
         f->Add<TsoLinkedObject>(situaciones, QStringLiteral("SITUACION") + QString::number(k), QRect(10, y, 400, 21),
@@ -77,14 +80,17 @@ QObject* CreateReciboSueldoLSDFrame(TSystemObject*) {
                                   QString(), 0),
                0, 31);
     }
-    Limits(f->Add<TsoInteger>(situaciones, QStringLiteral("DIAS"), QRect(10, 120, 200, 21), QStringLiteral("Días:"), 80),
-           0, 31);
-    Limits(f->Add<TsoInteger>(situaciones, QStringLiteral("HORAS"), QRect(10, 147, 200, 21), QStringLiteral("Horas:"), 80),
-           0, 744);
+    Limits(
+        f->Add<TsoInteger>(situaciones, QStringLiteral("DIAS"), QRect(10, 120, 200, 21), QStringLiteral("Días:"), 80),
+        0, 31);
+    Limits(
+        f->Add<TsoInteger>(situaciones, QStringLiteral("HORAS"), QRect(10, 147, 200, 21), QStringLiteral("Horas:"), 80),
+        0, 744);
 
     QWidget* conceptos = f->AddPage(QStringLiteral("pgConceptos"), QStringLiteral("Conceptos"), 3);
     const QSize page = f->PageSize();
-    TPayrollEditFrame::AddEmbeddedList(conceptos, QStringLiteral("edtCONCEPTOS"), QRect(4, 4, page.width() - 8, page.height() - 8), page);
+    TPayrollEditFrame::AddEmbeddedList(conceptos, QStringLiteral("edtCONCEPTOS"),
+                                       QRect(4, 4, page.width() - 8, page.height() - 8), page);
 
     QWidget* remuneraciones = f->AddPage(QStringLiteral("pgRemuneraciones"), QStringLiteral("Remuneraciones"), 3);
     // BRUTO then REMUNERACION1 to 10, three a row: 180 = a 40 label and a 140 editor
@@ -94,24 +100,27 @@ QObject* CreateReciboSueldoLSDFrame(TSystemObject*) {
         f->Add<TsoDouble>(remuneraciones, name, QRect(10 + (k % 3) * 190, 10 + (k / 3) * 27, 180, 21), caption, 40);
     }
     TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA1"), QRect(10, 120, 400, 17),
-             QStringLiteral("Rem#4 y Rem#8 no representan haberes, sino la base"));
+                                QStringLiteral("Rem#4 y Rem#8 no representan haberes, sino la base"));
     TPayrollEditFrame::AddLabel(remuneraciones, QStringLiteral("lblNOTA2"), QRect(10, 137, 400, 17),
-             QStringLiteral("de calculo a la que se aplico el % de O. Social"));
+                                QStringLiteral("de calculo a la que se aplico el % de O. Social"));
     f->Add<TsoDouble>(remuneraciones, QStringLiteral("MNI_A_DETRAER"), QRect(10, 165, 300, 21),
                       QStringLiteral("MNI a detraer (Ley 27430):"), 140);
     f->Add<TsoDouble>(remuneraciones, QStringLiteral("MATERNIDAD_ANSES"), QRect(10, 192, 300, 21),
                       QStringLiteral("Rem. Maternidad ANSES:"), 140);
 
     QWidget* obra = f->AddPage(QStringLiteral("pgObraSocial"), QStringLiteral("ObraSocial"), 3);
-    f->Add<TsoLinkedObject>(obra, QStringLiteral("OBRA_SOCIAL"), QRect(10, 10, 560, 21), QStringLiteral("Obra Social:"), 155);
-    Limits(f->Add<TsoInteger>(obra, QStringLiteral("ADHERENTES"), QRect(10, 37, 300, 21), QStringLiteral("Adherentes:"), 155),
+    f->Add<TsoLinkedObject>(obra, QStringLiteral("OBRA_SOCIAL"), QRect(10, 10, 560, 21), QStringLiteral("Obra Social:"),
+                            155);
+    Limits(f->Add<TsoInteger>(obra, QStringLiteral("ADHERENTES"), QRect(10, 37, 300, 21), QStringLiteral("Adherentes:"),
+                              155),
            0, 99);
     top = 64;
     for (const Row& r : {Row{"APORTE_ADICIONAL_OBRA_SOCIAL", "Aporte Adic. Obra Social:"},
                          Row{"CONTRIB_ADICIONAL_OBRA_SOCIAL", "Contrib. Adic. Obra Social:"},
                          Row{"APORTE_ADICIONAL_SEG_SOCIAL", "Aporte Adic. Seg. Social (%):"},
                          Row{"CONTRIB_TAREA_DIF_SEG_SOCIAL", "Contrib. Tarea Dif. Seg. Social:"}}) {
-        f->Add<TsoDouble>(obra, QString::fromLatin1(r.property), QRect(10, top, 380, 21), QString::fromUtf8(r.caption), 155);
+        f->Add<TsoDouble>(obra, QString::fromLatin1(r.property), QRect(10, top, 380, 21), QString::fromUtf8(r.caption),
+                          155);
         top += 27;
     }
     return f;
@@ -123,10 +132,11 @@ QObject* CreateReciboSueldoDetalleLSDFrame(TSystemObject*) {
     f->Add<TsoLinkedObject>(f, QStringLiteral("CONCEPTO"), QRect(10, top, 430, 21), QStringLiteral("&Concepto:"), 120);
     f->Add<TsoDouble>(f, QStringLiteral("CANTIDAD"), QRect(10, top += 27, 300, 21), QStringLiteral("&Cantidad:"), 120);
     f->Add<TsoStringCode>(f, QStringLiteral("UNIDAD"), QRect(10, top += 27, 300, 21), QStringLiteral("&Unidad:"), 120);
-    for (const Row& r : {Row{"HABERES_REMUNERATIVOS", "&H. Remunerativos: "},
-                         Row{"HABERES_NO_REMUNERATIVOS", "&H. No Remunerativos: "}, Row{"RETENCIONES", "&Retenciones: "}})
-        f->Add<TsoDouble>(f, QString::fromLatin1(r.property), QRect(10, top += 27, 300, 21), QString::fromUtf8(r.caption),
-                          120);
+    for (const Row& r :
+         {Row{"HABERES_REMUNERATIVOS", "&H. Remunerativos: "},
+          Row{"HABERES_NO_REMUNERATIVOS", "&H. No Remunerativos: "}, Row{"RETENCIONES", "&Retenciones: "}})
+        f->Add<TsoDouble>(f, QString::fromLatin1(r.property), QRect(10, top += 27, 300, 21),
+                          QString::fromUtf8(r.caption), 120);
     return f;
 }
 

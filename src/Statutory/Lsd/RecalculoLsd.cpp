@@ -84,9 +84,11 @@ bool LineasIguales(TEmbededListProperty& conceptos, const std::vector<TLineaOrig
         if (line->GetConcepto()->GetLinkedUuid().trimmed() != l.concepto ||
             line->Basic(D::iUnidad)->GetAsString() != QLatin1String("$") ||
             line->Basic(D::iIndicadorTipo)->GetAsString() != IndicadorTipo(l) ||
-            !MismoImporte(line->Basic(D::iCantidad), l.cantidad) || !MismoImporte(line->Basic(D::iHaberesRemunerativos), l.haberes) ||
+            !MismoImporte(line->Basic(D::iCantidad), l.cantidad) ||
+            !MismoImporte(line->Basic(D::iHaberesRemunerativos), l.haberes) ||
             !MismoImporte(line->Basic(D::iHaberesNoRemunerativos), l.asignaciones) ||
-            !MismoImporte(line->Basic(D::iRetenciones), l.descuentos) || !MismoImporte(line->Basic(D::iImporte), l.importe))
+            !MismoImporte(line->Basic(D::iRetenciones), l.descuentos) ||
+            !MismoImporte(line->Basic(D::iImporte), l.importe))
             return false;
     }
     return true;
@@ -99,10 +101,15 @@ bool ModalidadSinAportesSipa(const QString& codigo) {
     const int n = codigo.trimmed().toInt(&ok);
     if (!ok) return false;
     switch (n) {
-        case 2: case 10: case 27: case 48: case 49: case 51: case 63: case 99:
-            return true;
-        default:
-            return n >= 900 && n <= 999;
+        case 2:
+        case 10:
+        case 27:
+        case 48:
+        case 49:
+        case 51:
+        case 63:
+        case 99: return true;
+        default: return n >= 900 && n <= 999;
     }
 }
 
@@ -146,11 +153,13 @@ void LlenarReciboLSD(TReciboSueldoLSD& slip, const TEmpleadoLSD& empleado, const
 bool TFuentesLSD::SeleccionarRecibos(std::vector<TFilaLSD>& filas) {
     filas.clear();
     const QString sql = QStringLiteral("SELECT ") + EmpleadoColumns() + QStringLiteral(", ") + kReciboColumns +
-                        QStringLiteral(" FROM LIQUIDACIONES L JOIN LIQ_RECIBOS LR ON (LR.LIQUIDACION = L.UUID) "
-                                       "JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL)") +
+                        QStringLiteral(
+                            " FROM LIQUIDACIONES L JOIN LIQ_RECIBOS LR ON (LR.LIQUIDACION = L.UUID) "
+                            "JOIN EMPLEADOS P ON (P.UUID = LR.PERSONAL)") +
                         kEmpleadoJoins + QStringLiteral(" WHERE L.UUID = ") + SqlQuoted(liquidacion_) +
-                        QStringLiteral(" AND L.ESTADO = 'A' AND LR.ESTADO = 'A' AND P.ESTADO = 'A' "
-                                       "ORDER BY P.LEGAJO, P.UUID, LR.UUID");
+                        QStringLiteral(
+                            " AND L.ESTADO = 'A' AND LR.ESTADO = 'A' AND P.ESTADO = 'A' "
+                            "ORDER BY P.LEGAJO, P.UUID, LR.UUID");
     return ForEachRow(data_, sql, [&](int n) {
         filas.push_back({EmpleadoOfRow(data_, n), ReciboOfRow(data_, n, kEmpleadoColumnCount)});
     });
@@ -200,8 +209,9 @@ bool TFuentesLSD::LeerLineas(QHash<QString, std::vector<TLineaOrigenLSD>>& linea
                       "JOIN LIQ_RECIBOS LR ON (LR.UUID = D.RECIBO) JOIN LIQUIDACIONES L ON (L.UUID = LR.LIQUIDACION) "
                       "WHERE L.UUID = ") +
                   SqlQuoted(liquidacion_) +
-                  QStringLiteral(" AND C.TIPO NOT IN ('C', 'Q') AND L.ESTADO = 'A' AND LR.ESTADO = 'A' AND "
-                                 "D.ESTADO = 'A' AND C.ESTADO = 'A'");
+                  QStringLiteral(
+                      " AND C.TIPO NOT IN ('C', 'Q') AND L.ESTADO = 'A' AND LR.ESTADO = 'A' AND "
+                      "D.ESTADO = 'A' AND C.ESTADO = 'A'");
     if (!personal.isEmpty()) sql += QStringLiteral(" AND LR.PERSONAL = ") + SqlQuoted(personal);
     sql += QStringLiteral(" ORDER BY LR.PERSONAL, C.CODIGO, LR.UUID, D.UUID");
     return ForEachRow(data_, sql, [&](int n) {

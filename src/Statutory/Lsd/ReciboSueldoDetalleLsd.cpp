@@ -15,11 +15,11 @@ void TReciboSueldoDetalleLSD::DeclareProperties(TSystemObject* owner) {
     AddLinkedObjectProperty(QStringLiteral("CONCEPTO"), TConcepto::StaticClass())->SetRequired(true);
     AddDoubleProperty(QStringLiteral("CANTIDAD"), 6);
     // the concept's own unit set, in its order
-    AddStringCodeProperty(QStringLiteral("UNIDAD"), QStringLiteral("$%AMQSDH"),
-                          {QStringLiteral("Tipo de moneda"), QStringLiteral("Porcentuales"), QStringLiteral("Año"),
-                           QStringLiteral("Mes"), QStringLiteral("Quincena"), QStringLiteral("Semanal"),
-                           QStringLiteral("Días"), QStringLiteral("Horas")},
-                          TValue(QStringLiteral("$")));
+    AddStringCodeProperty(
+        QStringLiteral("UNIDAD"), QStringLiteral("$%AMQSDH"),
+        {QStringLiteral("Tipo de moneda"), QStringLiteral("Porcentuales"), QStringLiteral("Año"), QStringLiteral("Mes"),
+         QStringLiteral("Quincena"), QStringLiteral("Semanal"), QStringLiteral("Días"), QStringLiteral("Horas")},
+        TValue(QStringLiteral("$")));
     AddDoubleProperty(QStringLiteral("HABERES_REMUNERATIVOS"), 5);
     AddDoubleProperty(QStringLiteral("HABERES_NO_REMUNERATIVOS"), 5);
     AddDoubleProperty(QStringLiteral("RETENCIONES"), 5);

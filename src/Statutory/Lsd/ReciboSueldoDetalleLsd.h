@@ -30,8 +30,12 @@ public:
     void DeclareProperties(TSystemObject* owner) override;
 
     TBasicProperty* Basic(int index) const { return static_cast<TBasicProperty*>(PropertyByIndex(index)); }
-    TLinkedObjectProperty* GetReciboLSD() const { return static_cast<TLinkedObjectProperty*>(PropertyByIndex(iReciboLSD)); }
-    TLinkedObjectProperty* GetConcepto() const { return static_cast<TLinkedObjectProperty*>(PropertyByIndex(iConcepto)); }
+    TLinkedObjectProperty* GetReciboLSD() const {
+        return static_cast<TLinkedObjectProperty*>(PropertyByIndex(iReciboLSD));
+    }
+    TLinkedObjectProperty* GetConcepto() const {
+        return static_cast<TLinkedObjectProperty*>(PropertyByIndex(iConcepto));
+    }
 };
 
 }  // namespace tarvelo

@@ -72,7 +72,9 @@ public:
 
     TLinkedObjectProperty* GetLiquidacionLSD() const { return Link(iLiquidacionLSD); }
     TLinkedObjectProperty* GetPersonal() const { return Link(iPersonal); }
-    TEmbededListProperty* GetConceptos() const { return static_cast<TEmbededListProperty*>(PropertyByIndex(iConceptos)); }
+    TEmbededListProperty* GetConceptos() const {
+        return static_cast<TEmbededListProperty*>(PropertyByIndex(iConceptos));
+    }
 };
 
 }  // namespace tarvelo

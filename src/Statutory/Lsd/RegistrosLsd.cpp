@@ -22,21 +22,60 @@ const QString kVacio = QStringLiteral("vacío");
 const QString kMesInvalido = QStringLiteral("no es un mes de 1 a 12");
 
 
-const char* const kCampos01[] = {"", "constante", "CUIT", "constante", "PERIODO_ANO", "PERIODO_MES", "TIPO",
-                                 "NUMERO_LSD", "constante", "cantidad de recibos"};
-const char* const kCampos02[] = {"", "constante", "CUIL", "LEGAJO", "SECTOR", "CBU", "constante", "FECHA_PAGO",
-                                 "blancos", "FORMA_PAGO"};
-const char* const kCampos03[] = {"", "constante", "CUIL", "CODIGO del concepto", "CANTIDAD", "UNIDAD", "IMPORTE",
-                                 "INDICADOR_TIPO", "blancos"};
-const char* const kCampos04[] = {
-    "", "constante", "CUIL", "CONYUGUE", "HIJOS", "TRABAJADOR_CCT", "SEGURO_VIDA", "CORRESPONDE_REDUCCION",
-    "TIPO_EMPLEADOR de la empresa", "constante", "SITUACION1", "CONDICION", "ACTIVIDAD", "MODALIDAD", "SINIESTRADO",
-    "ZONA", "SITUACION1", "DIA1", "SITUACION2", "DIA2", "SITUACION3", "DIA3", "DIAS", "HORAS",
-    "APORTE_ADICIONAL_SEG_SOCIAL", "CONTRIB_TAREA_DIF_SEG_SOCIAL", "OBRA_SOCIAL", "ADHERENTES",
-    "APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_ADICIONAL_OBRA_SOCIAL", "BCD_APORTE_OS_FSR", "BCD_CONTRIBUCIONES_OS_FSR",
-    "BCD_RIESGOS_TRABAJO", "MATERNIDAD_ANSES", "BRUTO", "REMUNERACION1", "REMUNERACION2", "REMUNERACION3",
-    "REMUNERACION4", "REMUNERACION5", "REMUNERACION6", "REMUNERACION7", "REMUNERACION8", "REMUNERACION9",
-    "BCD_APORTE_SEG_SOCIAL", "BCD_CONTRIBS_SEG_SOCIAL", "REMUNERACION10", "MNI_A_DETRAER"};
+const char* const kCampos01[] = {"",     "constante",  "CUIT",      "constante",          "PERIODO_ANO", "PERIODO_MES",
+                                 "TIPO", "NUMERO_LSD", "constante", "cantidad de recibos"};
+const char* const kCampos02[] = {"",    "constante", "CUIL",       "LEGAJO",  "SECTOR",
+                                 "CBU", "constante", "FECHA_PAGO", "blancos", "FORMA_PAGO"};
+const char* const kCampos03[] = {"",        "constante",      "CUIL",   "CODIGO del concepto", "CANTIDAD", "UNIDAD",
+                                 "IMPORTE", "INDICADOR_TIPO", "blancos"};
+const char* const kCampos04[] = {"",
+                                 "constante",
+                                 "CUIL",
+                                 "CONYUGUE",
+                                 "HIJOS",
+                                 "TRABAJADOR_CCT",
+                                 "SEGURO_VIDA",
+                                 "CORRESPONDE_REDUCCION",
+                                 "TIPO_EMPLEADOR de la empresa",
+                                 "constante",
+                                 "SITUACION1",
+                                 "CONDICION",
+                                 "ACTIVIDAD",
+                                 "MODALIDAD",
+                                 "SINIESTRADO",
+                                 "ZONA",
+                                 "SITUACION1",
+                                 "DIA1",
+                                 "SITUACION2",
+                                 "DIA2",
+                                 "SITUACION3",
+                                 "DIA3",
+                                 "DIAS",
+                                 "HORAS",
+                                 "APORTE_ADICIONAL_SEG_SOCIAL",
+                                 "CONTRIB_TAREA_DIF_SEG_SOCIAL",
+                                 "OBRA_SOCIAL",
+                                 "ADHERENTES",
+                                 "APORTE_ADICIONAL_OBRA_SOCIAL",
+                                 "CONTRIB_ADICIONAL_OBRA_SOCIAL",
+                                 "BCD_APORTE_OS_FSR",
+                                 "BCD_CONTRIBUCIONES_OS_FSR",
+                                 "BCD_RIESGOS_TRABAJO",
+                                 "MATERNIDAD_ANSES",
+                                 "BRUTO",
+                                 "REMUNERACION1",
+                                 "REMUNERACION2",
+                                 "REMUNERACION3",
+                                 "REMUNERACION4",
+                                 "REMUNERACION5",
+                                 "REMUNERACION6",
+                                 "REMUNERACION7",
+                                 "REMUNERACION8",
+                                 "REMUNERACION9",
+                                 "BCD_APORTE_SEG_SOCIAL",
+                                 "BCD_CONTRIBS_SEG_SOCIAL",
+                                 "REMUNERACION10",
+                                 "MNI_A_DETRAER"};
 
 // An integer property as its digits; NULL as empty (zeros once padded).
 QString Digits(const TSystemObject& object, int index) {

@@ -100,12 +100,15 @@ std::optional<TMoney> ImporteGuardado(const TBasicProperty& importe) {
     return TMoney::FromDouble(importe.GetAsFloat(), TRounding::HalfUp);
 }
 
-QString Quien(const TCuentaPago& c) { return QStringLiteral("Empleado: ") + c.legajo + QStringLiteral(" - ") + c.nombre; }
+QString Quien(const TCuentaPago& c) {
+    return QStringLiteral("Empleado: ") + c.legajo + QStringLiteral(" - ") + c.nombre;
+}
 
 }  // namespace
 
 QString NombreArchivoPagoHaberes(TDateTime today) {
-    return QStringLiteral("Pago_Haberes_") + FormatDateTime(QStringLiteral("yyyy_mm_dd"), today) + QStringLiteral(".txt");
+    return QStringLiteral("Pago_Haberes_") + FormatDateTime(QStringLiteral("yyyy_mm_dd"), today) +
+           QStringLiteral(".txt");
 }
 
 bool LeerDatosPagoHaberes(TOrdenDePagoDeHaberes& order, TDatosPagoHaberes& datos) {
@@ -137,7 +140,8 @@ bool LeerDatosPagoHaberes(TOrdenDePagoDeHaberes& order, TDatosPagoHaberes& datos
     datos.lineas.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         auto* line = static_cast<D*>(detalle->GetItem(i));
-        datos.lineas.push_back({line->GetCuentaBancaria()->GetLinkedUuid().trimmed(), ImporteGuardado(*line->GetImporte())});
+        datos.lineas.push_back(
+            {line->GetCuentaBancaria()->GetLinkedUuid().trimmed(), ImporteGuardado(*line->GetImporte())});
     }
     return LeerCuentas(d, order.Uuid.trimmed(), !order.IsNew, datos);
 }
@@ -165,7 +169,8 @@ void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoH
     if (!empresa.found)
         archivo.faults << QStringLiteral("La liquidación de la orden no tiene una empresa.");
     else if (!CuitValido(cuit))
-        archivo.faults << QStringLiteral("Empresa: ") + empresa.nombre + QStringLiteral(", CUIT inválido: ") + empresa.cuit;
+        archivo.faults << QStringLiteral("Empresa: ") + empresa.nombre + QStringLiteral(", CUIT inválido: ") +
+                              empresa.cuit;
     TFixedWidthRecord header;
     header.Constant(1, QStringLiteral("1"));
     header.Text(2, empresa.nombre, 16);
@@ -229,7 +234,8 @@ void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoH
     trailer.Text(4, QString(), 81);
     trailer.Constant(5, QStringLiteral("0"));
     for (const TFieldFault& f : trailer.Faults())
-        archivo.faults << (f.field == 2 ? QStringLiteral("Cantidad de registros: ") : QStringLiteral("Importe total: ")) +
+        archivo.faults << (f.field == 2 ? QStringLiteral("Cantidad de registros: ")
+                                        : QStringLiteral("Importe total: ")) +
                               f.reason;
     if (trailer.Faults().empty() && total && total->Scaled(2, TRounding::HalfUp) != suma)
         archivo.faults << QStringLiteral("El importe total de la orden (") + TextoDeImporte(*total) +
@@ -258,8 +264,8 @@ int TCaExportacionDePagoDeHaberes::Execute(TSystemObject* object) {
     const QString path = ConceptListFileName(fileName);
     QString reason;
     if (!WriteLatin1Lines(path, archivo.lines, reason)) {
-        ErrorMessage(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                     reason);
+        ErrorMessage(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(path) +
+                     QStringLiteral(": ") + reason);
         return 0;
     }
     InfoMessage(QStringLiteral("Se completó la exportación con éxito."));

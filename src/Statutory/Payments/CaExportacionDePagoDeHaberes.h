@@ -29,7 +29,7 @@ struct TArchivoPagoHaberes {
 // run's company and each line's account with the account's employee.
 struct TDatosPagoHaberes {
     struct TLinea {
-        QString cuenta;  // the account's UUID
+        QString cuenta;                            // the account's UUID
         std::optional<TMoney> importe = TMoney();  // as stored; nullopt for no amount a column holds
     };
     struct TCuenta {

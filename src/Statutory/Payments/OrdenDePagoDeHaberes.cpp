@@ -80,7 +80,8 @@ void TOrdenDePagoDeHaberes::DeclareProperties(TSystemObject* owner) {
 void TOrdenDePagoDeHaberes::UpgradeData(int storedVersion) {
     TSystemObject::UpgradeData(storedVersion);
     if (storedVersion < 22)
-        RegistrarTareaDePermiso(9001, QStringLiteral("PAGOS_HABERES"), 9001, QStringLiteral("Orden de Pago de Haberes"));
+        RegistrarTareaDePermiso(9001, QStringLiteral("PAGOS_HABERES"), 9001,
+                                QStringLiteral("Orden de Pago de Haberes"));
 }
 
 void TOrdenDePagoDeHaberes::LiquidacionChanged() {
@@ -99,14 +100,15 @@ void TOrdenDePagoDeHaberes::LiquidacionChanged() {
             TSystemData& d = *scope;
             const int n = d.DataSetCount();
             const QString sql =
-                QStringLiteral("SELECT P.NOMBRE, B.DESCRIPCION, S.DESCRIPCION, T.DESCRIPCION, C.UUID, P.LEGAJO, P.UUID, "
-                               "R.A_PERCIBIR FROM LIQ_RECIBOS R JOIN LIQUIDACIONES L ON (L.UUID = R.LIQUIDACION) "
-                               "JOIN EMPLEADOS P ON (P.UUID = R.PERSONAL) "
-                               "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.PERSONAL = P.UUID)") +
-                kCuentaJoins +
-                QStringLiteral(" WHERE L.UUID = ") + SqlQuoted(run) +
-                QStringLiteral(" AND C.ESTADO = 'A' AND C.ACTIVO = 'T' AND R.ESTADO = 'A' AND P.ESTADO = 'A'"
-                               " ORDER BY P.LEGAJO, P.UUID, C.UUID");
+                QStringLiteral(
+                    "SELECT P.NOMBRE, B.DESCRIPCION, S.DESCRIPCION, T.DESCRIPCION, C.UUID, P.LEGAJO, P.UUID, "
+                    "R.A_PERCIBIR FROM LIQ_RECIBOS R JOIN LIQUIDACIONES L ON (L.UUID = R.LIQUIDACION) "
+                    "JOIN EMPLEADOS P ON (P.UUID = R.PERSONAL) "
+                    "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.PERSONAL = P.UUID)") +
+                kCuentaJoins + QStringLiteral(" WHERE L.UUID = ") + SqlQuoted(run) +
+                QStringLiteral(
+                    " AND C.ESTADO = 'A' AND C.ACTIVO = 'T' AND R.ESTADO = 'A' AND P.ESTADO = 'A'"
+                    " ORDER BY P.LEGAJO, P.UUID, C.UUID");
             if (d.OpenDts(n, sql)) {
                 int row = 0;
                 for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next()) {
@@ -163,14 +165,15 @@ void TOrdenDePagoDeHaberes::LoadStoredLines() {
     if (!scope) return;
     TSystemData& d = *scope;
     const int n = d.DataSetCount();
-    const QString sql =
-        QStringLiteral("SELECT P.LEGAJO, P.NOMBRE, B.DESCRIPCION, S.DESCRIPCION, T.DESCRIPCION, D.IMPORTE, "
-                       "D.OBSERVACIONES, C.UUID, P.UUID FROM ORDEN_PAGO_HABERES_DETALLE D "
-                       "JOIN EMPLEADOS P ON (P.UUID = D.PERSONAL) "
-                       "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = D.CUENTA_BANCARIA)") +
-        kCuentaJoins + QStringLiteral(" WHERE D.ORDEN_PAGO = ") + SqlQuoted(Uuid.trimmed()) +
-        QStringLiteral(" AND D.ESTADO = 'A' AND C.ESTADO = 'A' AND C.ACTIVO = 'T' AND P.ESTADO = 'A'"
-                       " ORDER BY P.LEGAJO, P.UUID, C.UUID");
+    const QString sql = QStringLiteral(
+                            "SELECT P.LEGAJO, P.NOMBRE, B.DESCRIPCION, S.DESCRIPCION, T.DESCRIPCION, D.IMPORTE, "
+                            "D.OBSERVACIONES, C.UUID, P.UUID FROM ORDEN_PAGO_HABERES_DETALLE D "
+                            "JOIN EMPLEADOS P ON (P.UUID = D.PERSONAL) "
+                            "JOIN EMPLEADOS_CUENTAS_BANCARIAS C ON (C.UUID = D.CUENTA_BANCARIA)") +
+                        kCuentaJoins + QStringLiteral(" WHERE D.ORDEN_PAGO = ") + SqlQuoted(Uuid.trimmed()) +
+                        QStringLiteral(
+                            " AND D.ESTADO = 'A' AND C.ESTADO = 'A' AND C.ACTIVO = 'T' AND P.ESTADO = 'A'"
+                            " ORDER BY P.LEGAJO, P.UUID, C.UUID");
     if (d.OpenDts(n, sql)) {
         int row = 0;
         for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof(); ds.Next()) {
@@ -255,7 +258,9 @@ TAutoIncrementalProperty* TOrdenDePagoDeHaberes::GetNumero() const {
 TLinkedObjectProperty* TOrdenDePagoDeHaberes::GetLiquidacion() const {
     return DeclaredProperty<TLinkedObjectProperty>(*this, iLiquidacion);
 }
-TIntegerProperty* TOrdenDePagoDeHaberes::GetLineas() const { return DeclaredProperty<TIntegerProperty>(*this, iLineas); }
+TIntegerProperty* TOrdenDePagoDeHaberes::GetLineas() const {
+    return DeclaredProperty<TIntegerProperty>(*this, iLineas);
+}
 TDateProperty* TOrdenDePagoDeHaberes::GetFechaAcreditacion() const {
     return DeclaredProperty<TDateProperty>(*this, iFechaAcreditacion);
 }

@@ -14,8 +14,17 @@ namespace tarvelo {
 class TOrdenDePagoDeHaberes : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TOrdenDePagoDeHaberes, TSystemObject)
 public:
-    enum : int { iNumero = 0, iLiquidacion, iLineas, iFechaAcreditacion, iImporteTotal, iDetalle, iPrestacion,
-                 iReferencia, iEstado };
+    enum : int {
+        iNumero = 0,
+        iLiquidacion,
+        iLineas,
+        iFechaAcreditacion,
+        iImporteTotal,
+        iDetalle,
+        iPrestacion,
+        iReferencia,
+        iEstado
+    };
 
     // The frame's grid reads the rows: it goes before them.
     ~TOrdenDePagoDeHaberes() override;

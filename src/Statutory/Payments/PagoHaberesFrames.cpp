@@ -49,7 +49,9 @@ int TModeloPagoHaberes::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : order_.Filas().RowCount() - 1;
 }
 
-int TModeloPagoHaberes::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : F::kColumnasVisibles; }
+int TModeloPagoHaberes::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : F::kColumnasVisibles;
+}
 
 QVariant TModeloPagoHaberes::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return QVariant();
@@ -109,7 +111,8 @@ void SizePagoHaberesColumns(QTableView& view, TOrdenDePagoDeHaberes& order) {
     const QFontMetrics metrics(view.font());
     for (int c = F::cLegajo; c <= F::cTipoCuenta; ++c) {
         int widest = 0;
-        for (int r = 0; r < filas.RowCount(); ++r) widest = std::max(widest, metrics.horizontalAdvance(filas.Cell(c, r)));
+        for (int r = 0; r < filas.RowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(filas.Cell(c, r)));
         view.setColumnWidth(c, std::max(20, widest + 8));
     }
     view.setColumnWidth(F::cObservaciones, view.columnWidth(F::cImporte));
@@ -119,10 +122,11 @@ void SizePagoHaberesColumns(QTableView& view, TOrdenDePagoDeHaberes& order) {
 QObject* CreateOrdenDePagoDeHaberesFrame(TSystemObject* object) {
     auto* order = dynamic_cast<TOrdenDePagoDeHaberes*>(object);
     auto* f = new TPayrollEditFrame(QStringLiteral("OrdenDePagoDeHaberes"), 780, 440);
-    f->Add<TsoDate>(f, QStringLiteral("FECHA_ACREDITACION"), QRect(8, 8, 260, 21), QStringLiteral("&Fecha acreditación: "),
-                    130);
+    f->Add<TsoDate>(f, QStringLiteral("FECHA_ACREDITACION"), QRect(8, 8, 260, 21),
+                    QStringLiteral("&Fecha acreditación: "), 130);
     f->Add<TsoString>(f, QStringLiteral("REFERENCIA"), QRect(8, 35, 260, 21), QStringLiteral("&Referencia: "), 130);
-    f->Add<TsoLinkedObject>(f, QStringLiteral("LIQUIDACION"), QRect(8, 62, 420, 21), QStringLiteral("&Liquidación: "), 130);
+    f->Add<TsoLinkedObject>(f, QStringLiteral("LIQUIDACION"), QRect(8, 62, 420, 21), QStringLiteral("&Liquidación: "),
+                            130);
     f->Add<TsoString>(f, QStringLiteral("PRESTACION"), QRect(290, 8, 220, 21), QStringLiteral("&Prestación: "), 90);
     f->Add<TsoInteger>(f, QStringLiteral("LINEAS"), QRect(290, 35, 220, 21), QStringLiteral("Lineas: "), 90);
     auto* total = f->Add<TsoDouble>(f, QStringLiteral("IMPORTE_TOTAL"), QRect(440, 62, 250, 21),
@@ -142,7 +146,8 @@ QObject* CreateOrdenDePagoDeHaberesFrame(TSystemObject* object) {
         view->setModel(model);
         view->setItemDelegate(new TDelegadoPagoHaberes(*model, view));
         SystemStyleManager().ApplyToGrid(view);
-        for (int c = 0; c < F::kColumnasVisibles; ++c) view->setColumnWidth(c, order->Filas().Widths[static_cast<size_t>(c)]);
+        for (int c = 0; c < F::kColumnasVisibles; ++c)
+            view->setColumnWidth(c, order->Filas().Widths[static_cast<size_t>(c)]);
         order->Filas().OnSizeColumns = [view, order] { SizePagoHaberesColumns(*view, *order); };
     }
     return f;

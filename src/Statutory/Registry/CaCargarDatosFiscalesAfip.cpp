@@ -74,7 +74,8 @@ void RegisterRegistryClasses() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterActionClassByName(QStringLiteral("TCaCargarDatosFiscalesDeAFIP"), ActionClass<TCaCargarDatosFiscalesDeAFIP>());
+    RegisterActionClassByName(QStringLiteral("TCaCargarDatosFiscalesDeAFIP"),
+                              ActionClass<TCaCargarDatosFiscalesDeAFIP>());
 }
 
 }  // namespace tarvelo

@@ -110,7 +110,8 @@ TFrmCargaDeInformacionFiscalDeAfip::TFrmCargaDeInformacionFiscalDeAfip(QWidget* 
     });
 
     resize(690, 455 + commands.menu->sizeHint().height() + commands.toolBar->sizeHint().height());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TFrmCargaDeInformacionFiscalDeAfip::~TFrmCargaDeInformacionFiscalDeAfip() = default;
@@ -123,10 +124,12 @@ QUrl TFrmCargaDeInformacionFiscalDeAfip::Endpoint(QString* error) {
     const bool local = IsThisComputer(host.host());
     const bool sound = host.isValid() && !host.host().isEmpty() && host.userInfo().isEmpty() &&
                        (host.path().isEmpty() || host.path() == QLatin1String("/")) && !host.hasQuery() &&
-                       !host.hasFragment() && (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && local));
+                       !host.hasFragment() &&
+                       (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && local));
     if (!sound) {
         if (error)
-            *error = QStringLiteral("La dirección de AFIP del valor AFIPHOST no es válida (https://servidor): ") + setting;
+            *error =
+                QStringLiteral("La dirección de AFIP del valor AFIPHOST no es válida (https://servidor): ") + setting;
         return QUrl();
     }
     QUrl url;
@@ -202,9 +205,10 @@ void TFrmCargaDeInformacionFiscalDeAfip::webDocumentComplete(bool ok) {
     web_->setFocus(Qt::OtherFocusReason);
     QWebEnginePage* page = web_->page();
     const quint32 world = QWebEngineScript::ApplicationWorld;
-    page->runJavaScript(QStringLiteral("window.__tecla = false;"
-                                       "document.addEventListener('keydown', function () { window.__tecla = true; }, true);"),
-                        world);
+    page->runJavaScript(
+        QStringLiteral("window.__tecla = false;"
+                       "document.addEventListener('keydown', function () { window.__tecla = true; }, true);"),
+        world);
     auto* probe = new QTimer(this);
     auto typed = std::make_shared<bool>(false);
     auto clock = std::make_shared<QElapsedTimer>();

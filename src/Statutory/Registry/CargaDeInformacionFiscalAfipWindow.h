@@ -59,8 +59,8 @@ private:
     QTimer* limite_ = nullptr;
     QEventLoop* loop_ = nullptr;
     bool typing_ = false;
-    bool completo_ = false;   // a document completed
-    bool avisado_ = false;    // the first load's failure was told
+    bool completo_ = false;  // a document completed
+    bool avisado_ = false;   // the first load's failure was told
     int result_ = 0;
 };
 

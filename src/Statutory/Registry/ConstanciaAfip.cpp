@@ -83,7 +83,8 @@ QStringList LineasDePagina(const QByteArray& bytes, const QByteArray& contentTyp
     QByteArray charset = Charset(contentType);
     if (charset.isEmpty()) {
         // the page's own <meta ... charset=...>, near its start
-        static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset[^>]*>"),
+                                             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = meta.match(QString::fromLatin1(bytes.left(4096)));
         if (m.hasMatch()) charset = Charset(m.captured(0).toLatin1());
     }
@@ -111,7 +112,8 @@ int FindHtmlLine(const QStringList& lines, const QString& text) {
 }
 
 QString DecodificarEntidades(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z][A-Za-z0-9]{1,8});"));
+    static const QRegularExpression re(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z][A-Za-z0-9]{1,8});"));
     QString out;
     qsizetype last = 0;
     for (QRegularExpressionMatchIterator it = re.globalMatch(text); it.hasNext();) {

@@ -58,7 +58,9 @@ QString ShownValue(const TFbValue& v) {
 }  // namespace base_comercial
 
 
-void SetBaseComercialPorDefecto(const QString& database) { base_comercial::Base().database.SetDefaultDatabase(database); }
+void SetBaseComercialPorDefecto(const QString& database) {
+    base_comercial::Base().database.SetDefaultDatabase(database);
+}
 
 QString BaseComercialConfigurada() { return base_comercial::Base().database.Params().database; }
 
@@ -161,8 +163,8 @@ TDocumentoComercial PrimerDocumentoComercial(const QString& table, qint64 numero
         result.error = lectura.Error();
         return result;
     }
-    QString sql = QStringLiteral("SELECT FIRST 1 UUID FROM ") + table +
-                  QStringLiteral(" WHERE COALESCE(ESTADO, 'A') <> 'D'");
+    QString sql =
+        QStringLiteral("SELECT FIRST 1 UUID FROM ") + table + QStringLiteral(" WHERE COALESCE(ESTADO, 'A') <> 'D'");
     std::vector<TFbValue> params;
     if (numero > 0) {
         sql += QStringLiteral(" AND NUMERO = ?");

@@ -17,8 +17,8 @@ namespace tarvelo {
 extern const char* const kComercialDbClause;              // "COMERCIALDB"
 extern const char* const kComercialDbPasswordFileClause;  // "COMERCIALDBPASSWORDFILE"
 extern const char* const kComercialDbPasswordVariable;    // "TARVELO_COMERCIAL_DB_PASSWORD"
-extern const QString kSinBaseComercial;      // "No está configurada la base comercial (COMERCIALDB)."
-extern const QString kNoExisteComprobante;   // "No existe el comprobante."
+extern const QString kSinBaseComercial;                   // "No está configurada la base comercial (COMERCIALDB)."
+extern const QString kNoExisteComprobante;                // "No existe el comprobante."
 
 // The database named when the settings have no COMERCIALDB (the terminal tool's
 // environment variable); empty: none.
@@ -48,7 +48,8 @@ public:
     bool SinConfigurar() const { return sinConfigurar_; }
 
     // Runs `sql` ('?' parameters) and hands each row over while it is current. Raises TFbError.
-    void Select(const QString& sql, const std::vector<TFbValue>& params, const std::function<void(const TFbRow&)>& onRow);
+    void Select(const QString& sql, const std::vector<TFbValue>& params,
+                const std::function<void(const TFbRow&)>& onRow);
     // The rows of `sql` kept. Raises TFbError.
     std::vector<TFbRow> Rows(const QString& sql, const std::vector<TFbValue>& params);
 

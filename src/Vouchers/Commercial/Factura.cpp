@@ -277,14 +277,14 @@ TFactura::TVenta VentaProforma() {
 }
 }  // namespace
 
-#define TARVELO_FACTURA_DEFINE(Name, Kind, TitleText, LetterText, Table, Guard, Extension, Printed) \
-    Name::Name(quint8 DbIndex) : TFactura(DbIndex) {                                       \
+#define TARVELO_FACTURA_DEFINE(Name, Kind, TitleText, LetterText, Table, Guard, Extension, Printed)     \
+    Name::Name(quint8 DbIndex) : TFactura(DbIndex) {                                                    \
         Constantes(QStringLiteral(Kind), QStringLiteral(TitleText), QStringLiteral(LetterText), Table); \
-        Venta = Printed;                                                                   \
-    }                                                                                      \
-    void Name::DefineItems() {                                                             \
-        TFactura::DefineItems();                                                           \
-        Extender(*this, Guard, Extension);                                                 \
+        Venta = Printed;                                                                                \
+    }                                                                                                   \
+    void Name::DefineItems() {                                                                          \
+        TFactura::DefineItems();                                                                        \
+        Extender(*this, Guard, Extension);                                                              \
     }
 
 // clang-format off

@@ -34,14 +34,14 @@ public:
     struct TVenta {
         enum TForma : quint8 { Ninguna, A, B, Proforma };
         TForma Forma = Ninguna;
-        QString Documento;             // the document table D
-        bool Remitos = false;          // the delivery-note numbers of the items (invoice A)
-        bool Items = true;             // the items step
-        bool ListaDePrecios = true;    // the header joins PRECIOS_LISTAS
-        bool Descuento = true;         // the header reads F.DESCUENTO (else a null discount)
-        bool PrecioRedondeado = true;  // B: the unit price rounded to four decimals first
-        bool CierreDesdeTotal = false; // B: the closing figures from the total, not the items
-        bool IvaSinTotal = false;      // A: IVA_IMP_INSCRIPTO and IVA_PORC_INSCRIPTO in place of the totals
+        QString Documento;              // the document table D
+        bool Remitos = false;           // the delivery-note numbers of the items (invoice A)
+        bool Items = true;              // the items step
+        bool ListaDePrecios = true;     // the header joins PRECIOS_LISTAS
+        bool Descuento = true;          // the header reads F.DESCUENTO (else a null discount)
+        bool PrecioRedondeado = true;   // B: the unit price rounded to four decimals first
+        bool CierreDesdeTotal = false;  // B: the closing figures from the total, not the items
+        bool IvaSinTotal = false;       // A: IVA_IMP_INSCRIPTO and IVA_PORC_INSCRIPTO in place of the totals
     };
     TVenta Venta;
 
@@ -60,11 +60,11 @@ private:
     bool ImprimirProforma(const QString& Uuid);
 };
 
-#define TARVELO_FACTURA_CLASS(Name)              \
-    class Name : public TFactura {                \
-    public:                                       \
-        explicit Name(quint8 DbIndex);            \
-        void DefineItems() override;              \
+#define TARVELO_FACTURA_CLASS(Name)    \
+    class Name : public TFactura {     \
+    public:                            \
+        explicit Name(quint8 DbIndex); \
+        void DefineItems() override;   \
     };
 
 TARVELO_FACTURA_CLASS(TFacturaA)
@@ -77,7 +77,7 @@ TARVELO_FACTURA_CLASS(TNotaDebitoB)
 // making no job setting: the job runs as the shared printer stands (the designer has
 // loaded the layout). The delivery note prints through the base print, then runs the job.
 // Each starts a new document and answers whether the job answered 1.
-#define TARVELO_FACTURA_CLASS_PRINT(Name)        \
+#define TARVELO_FACTURA_CLASS_PRINT(Name)         \
     class Name : public TFactura {                \
     public:                                       \
         explicit Name(quint8 DbIndex);            \

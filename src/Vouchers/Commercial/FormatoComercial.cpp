@@ -19,7 +19,9 @@ QString FormatoFecha(const TFbValue* value) {
     return FormatDateTime(QStringLiteral("dd/mm/yyyy"), FbValueAsDateTime(value));
 }
 
-QString TextoSiNo(const QString& flag) { return flag == QLatin1String("T") ? QStringLiteral("SI") : QStringLiteral("NO"); }
+QString TextoSiNo(const QString& flag) {
+    return flag == QLatin1String("T") ? QStringLiteral("SI") : QStringLiteral("NO");
+}
 
 QString TextoEntrega(const QString& letter) {
     if (letter == QLatin1String("P")) return QStringLiteral("*/- Transporte Propio");
@@ -45,7 +47,8 @@ void EscribirBanda(TComprobante& voucher, const QString& band, const TComprobant
         ++row;
         layout.PrintLine(row, [&](const TComprobanteItem& column) -> std::optional<QString> {
             for (const auto& [item, position] : positions)
-                if (item == &column) return position >= 0 && size_t(position) < values.size() ? values[size_t(position)] : std::nullopt;
+                if (item == &column)
+                    return position >= 0 && size_t(position) < values.size() ? values[size_t(position)] : std::nullopt;
             return std::nullopt;
         });
     }

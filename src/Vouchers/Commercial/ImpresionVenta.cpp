@@ -18,7 +18,19 @@ namespace impresion_venta {
 using TValores = std::vector<std::optional<QString>>;
 
 // How a header column is shown through its variable.
-enum class TComo : quint8 { Texto, Memo, Fecha, RespIva, SiNo, Coeficiente, Entrega, Numero, Cantidad, Importe, Ninguno };
+enum class TComo : quint8 {
+    Texto,
+    Memo,
+    Fecha,
+    RespIva,
+    SiNo,
+    Coeficiente,
+    Entrega,
+    Numero,
+    Cantidad,
+    Importe,
+    Ninguno
+};
 
 struct TCampo {
     QString sql;
@@ -116,15 +128,24 @@ void Parte(TCampos& c, const QString& alias, const QString& prefix) {
         TComo como;
     };
     static const TColumna kColumnas[] = {
-        {"NUMERO", "NUMERO", TComo::Texto},           {"CODIGO", "CODIGO", TComo::Texto},
-        {"NOMBRE_DE_FANTASIA", "NOMBRE_FANT", TComo::Texto}, {"RAZON_SOCIAL", "RAZON_SOCIA", TComo::Texto},
-        {"DIRECCION", "DIRECCION", TComo::Texto},     {"LOCALIDAD", "LOCALIDAD", TComo::Texto},
-        {nullptr, "PROVINCIA", TComo::Texto},         {"CODIGO_POSTAL", "COD_POSTAL", TComo::Texto},
-        {"TELEFONO", "TELEFONO", TComo::Texto},       {"FAX", "FAX", TComo::Texto},
-        {"EMAIL", "EMAIL", TComo::Texto},             {"WEB", "WEB", TComo::Texto},
-        {"CONDICION_DE_IVA", "RESPIVA", TComo::RespIva}, {"CUIT", "CUIT", TComo::Texto},
-        {"INGRESOS_BRUTOS", "IB_NRO", TComo::Texto},  {"CONTACTO", "CONTACTO", TComo::Texto},
-        {"HORARIO", "HORARIO", TComo::Texto},         {"OBSERVACIONES", "OBSERVACIONES", TComo::Memo},
+        {"NUMERO", "NUMERO", TComo::Texto},
+        {"CODIGO", "CODIGO", TComo::Texto},
+        {"NOMBRE_DE_FANTASIA", "NOMBRE_FANT", TComo::Texto},
+        {"RAZON_SOCIAL", "RAZON_SOCIA", TComo::Texto},
+        {"DIRECCION", "DIRECCION", TComo::Texto},
+        {"LOCALIDAD", "LOCALIDAD", TComo::Texto},
+        {nullptr, "PROVINCIA", TComo::Texto},
+        {"CODIGO_POSTAL", "COD_POSTAL", TComo::Texto},
+        {"TELEFONO", "TELEFONO", TComo::Texto},
+        {"FAX", "FAX", TComo::Texto},
+        {"EMAIL", "EMAIL", TComo::Texto},
+        {"WEB", "WEB", TComo::Texto},
+        {"CONDICION_DE_IVA", "RESPIVA", TComo::RespIva},
+        {"CUIT", "CUIT", TComo::Texto},
+        {"INGRESOS_BRUTOS", "IB_NRO", TComo::Texto},
+        {"CONTACTO", "CONTACTO", TComo::Texto},
+        {"HORARIO", "HORARIO", TComo::Texto},
+        {"OBSERVACIONES", "OBSERVACIONES", TComo::Memo},
     };
     for (const TColumna& col : kColumnas) {
         const QString sql = col.column ? alias + QChar('.') + QString::fromLatin1(col.column)
@@ -135,19 +156,20 @@ void Parte(TCampos& c, const QString& alias, const QString& prefix) {
 
 // The joins of the parties, cities and provinces after the document F.
 QString JoinsPartes() {
-    QString s = QStringLiteral(" LEFT JOIN PERSONAS C ON F.CLIENTE = C.UUID"
-                               " LEFT JOIN CIUDADES CIU ON C.CIUDAD = CIU.UUID"
-                               " LEFT JOIN PROVINCIAS PRO ON CIU.PROVINCIA = PRO.UUID"
-                               " LEFT JOIN CLIENTES_ESTABLECIMIENTOS E ON F.ESTABLECIMIENTO = E.UUID"
-                               " LEFT JOIN CIUDADES ECIU ON E.CIUDAD = ECIU.UUID"
-                               " LEFT JOIN PROVINCIAS EPRO ON ECIU.PROVINCIA = EPRO.UUID"
-                               " LEFT JOIN PERSONAS T ON E.TRANSPORTE = T.UUID"
-                               " LEFT JOIN CIUDADES TCIU ON T.CIUDAD = TCIU.UUID"
-                               " LEFT JOIN PROVINCIAS TPRO ON TCIU.PROVINCIA = TPRO.UUID"
-                               " LEFT JOIN PERSONAS V ON F.VENDEDOR = V.UUID"
-                               " LEFT JOIN CIUDADES VCIU ON V.CIUDAD = VCIU.UUID"
-                               " LEFT JOIN PROVINCIAS VPRO ON VCIU.PROVINCIA = VPRO.UUID"
-                               " LEFT JOIN CONDICIONES_DE_VENTA CV ON F.CONDICION_DE_VENTA = CV.UUID");
+    QString s = QStringLiteral(
+        " LEFT JOIN PERSONAS C ON F.CLIENTE = C.UUID"
+        " LEFT JOIN CIUDADES CIU ON C.CIUDAD = CIU.UUID"
+        " LEFT JOIN PROVINCIAS PRO ON CIU.PROVINCIA = PRO.UUID"
+        " LEFT JOIN CLIENTES_ESTABLECIMIENTOS E ON F.ESTABLECIMIENTO = E.UUID"
+        " LEFT JOIN CIUDADES ECIU ON E.CIUDAD = ECIU.UUID"
+        " LEFT JOIN PROVINCIAS EPRO ON ECIU.PROVINCIA = EPRO.UUID"
+        " LEFT JOIN PERSONAS T ON E.TRANSPORTE = T.UUID"
+        " LEFT JOIN CIUDADES TCIU ON T.CIUDAD = TCIU.UUID"
+        " LEFT JOIN PROVINCIAS TPRO ON TCIU.PROVINCIA = TPRO.UUID"
+        " LEFT JOIN PERSONAS V ON F.VENDEDOR = V.UUID"
+        " LEFT JOIN CIUDADES VCIU ON V.CIUDAD = VCIU.UUID"
+        " LEFT JOIN PROVINCIAS VPRO ON VCIU.PROVINCIA = VPRO.UUID"
+        " LEFT JOIN CONDICIONES_DE_VENTA CV ON F.CONDICION_DE_VENTA = CV.UUID");
     return s;
 }
 
@@ -170,9 +192,9 @@ double CuatroDecimales(double value) {
     return double(RoundHalfEven(scaled)) / 10000.0;
 }
 
-const QStringList kColumnasItems = {QStringLiteral("COL_CODIGO"),   QStringLiteral("COL_DESCRIPCION"),
+const QStringList kColumnasItems = {QStringLiteral("COL_CODIGO"),           QStringLiteral("COL_DESCRIPCION"),
                                     QStringLiteral("COL_UNIDAD_DE_MEDIDA"), QStringLiteral("COL_CANTIDAD"),
-                                    QStringLiteral("COL_PRECIO"),   QStringLiteral("COL_IMPORTE"),
+                                    QStringLiteral("COL_PRECIO"),           QStringLiteral("COL_IMPORTE"),
                                     QStringLiteral("COL_ALICUOTA_IVA")};
 
 // An items row (code, description, unit, quantity, amount, VAT) as the items band's values;
@@ -195,7 +217,8 @@ TValores LineaItem(const TFbRow& row, bool redondearPrecio, TTotalesItems& t) {
     values[1] = CampoTexto(row, 1);
     values[2] = CampoTexto(row, 2);
     values[3] = FormatoCantidad(double(entera));
-    if (cantidad != 0) values[4] = FormatoPrecio(redondearPrecio ? CuatroDecimales(importe / cantidad) : importe / cantidad);
+    if (cantidad != 0)
+        values[4] = FormatoPrecio(redondearPrecio ? CuatroDecimales(importe / cantidad) : importe / cantidad);
     values[5] = FormatoImporte(importe);
     if (importe != 0) values[6] = FormatoImporte(iva / importe * 100.0);
     return values;
@@ -248,7 +271,8 @@ TCabeceraVenta CabeceraVenta(const TFactura::TVenta& venta) {
     Parte(c, QStringLiteral("T"), QStringLiteral("TRANSPORTE_"));
     Parte(c, QStringLiteral("V"), QStringLiteral("VENDEDOR_"));
     h.bruto = c.Add(QStringLiteral("F.IMPORTE_BRUTO"));
-    h.descuento = c.Add(venta.Descuento ? QStringLiteral("F.DESCUENTO") : QStringLiteral("CAST(NULL AS DOUBLE PRECISION)"));
+    h.descuento =
+        c.Add(venta.Descuento ? QStringLiteral("F.DESCUENTO") : QStringLiteral("CAST(NULL AS DOUBLE PRECISION)"));
     h.importeDescuento = c.Add(QStringLiteral("F.IMPORTE_DESCUENTO"));
     h.neto = c.Add(QStringLiteral("F.IMPORTE_NETO"));
     h.noGravado = c.Add(QStringLiteral("F.IMPORTE_NO_GRAVADO"));
@@ -280,19 +304,25 @@ QString ItemsVenta(const TFactura::TVenta& venta, bool detallada) {
     const QString d = venta.Documento.toLower();
     // VAT included as (100 + rate) / 100 after the product: the engine divides exact numbers
     // at the dividend's scale, so 1 + rate / 100 would take 10,50 % for 10 %
-    const QString importe = venta.Forma == TFactura::TVenta::B ? QStringLiteral("i.cantidad*i.precio*(100+i.alicuota_iva)/100")
-                                                              : QStringLiteral("i.cantidad*i.precio");
+    const QString importe = venta.Forma == TFactura::TVenta::B
+                                ? QStringLiteral("i.cantidad*i.precio*(100+i.alicuota_iva)/100")
+                                : QStringLiteral("i.cantidad*i.precio");
     const QString iva = QStringLiteral("i.cantidad*i.precio*i.alicuota_iva/100");
-    const QString from = QStringLiteral(" from ") + TablaComercial(d + QStringLiteral("_item")) + QStringLiteral(" i"
-                         " left join articulos_items ai on i.articulo = ai.uuid"
-                         " left join articulos_cabeceras ac on ai.articulo_cab = ac.uuid"
-                         " left join unidades_de_medida um on ac.unidad_de_medida = um.uuid"
-                         " where i.") + d + QStringLiteral(" = ? and i.estado='A'");
+    const QString from = QStringLiteral(" from ") + TablaComercial(d + QStringLiteral("_item")) +
+                         QStringLiteral(
+                             " i"
+                             " left join articulos_items ai on i.articulo = ai.uuid"
+                             " left join articulos_cabeceras ac on ai.articulo_cab = ac.uuid"
+                             " left join unidades_de_medida um on ac.unidad_de_medida = um.uuid"
+                             " where i.") +
+                         d + QStringLiteral(" = ? and i.estado='A'");
     if (detallada)
-        return QStringLiteral("select ai.codigo_barras as codigo, ai.descripcion, um.codigo as unidad_medida, i.cantidad, ") +
+        return QStringLiteral(
+                   "select ai.codigo_barras as codigo, ai.descripcion, um.codigo as unidad_medida, i.cantidad, ") +
                importe + QStringLiteral(" as importe, ") + iva + QStringLiteral(" as iva") + from +
                QStringLiteral(" order by i.orden");
-    return QStringLiteral("select ac.codigo as codigo, ac.descripcion, um.codigo as unidad_medida, sum(i.cantidad), sum(") +
+    return QStringLiteral(
+               "select ac.codigo as codigo, ac.descripcion, um.codigo as unidad_medida, sum(i.cantidad), sum(") +
            importe + QStringLiteral(") as importe, sum(") + iva + QStringLiteral(") as iva") + from +
            QStringLiteral(" group by ac.codigo, ac.descripcion, um.codigo");
 }
@@ -340,11 +370,13 @@ TCabeceraProforma CabeceraProforma() {
     h.numeroPedido = c.Add(QStringLiteral("PED.NUMERO"));
     h.lista = c.Add(QStringLiteral("F.LISTA_DE_PRECIOS"));
     h.sql = QStringLiteral("SELECT ") + c.Lista() +
-            QStringLiteral(" FROM FACTURA_PROFORMA F LEFT JOIN PEDIDOS_ARMADO PARM ON PARM.UUID = F.UUID") + JoinsPartes() +
-            QStringLiteral(" LEFT JOIN PRECIOS_LISTAS PL ON F.LISTA_DE_PRECIOS = PL.UUID"
-                           " LEFT JOIN PEDIDOS PED ON PARM.COMPROBANTE = PED.UUID"
-                           " LEFT JOIN PEDIDOS_BOLSAS PBOL ON PARM.COMPROBANTE = PBOL.UUID"
-                           " WHERE F.UUID = ?");
+            QStringLiteral(" FROM FACTURA_PROFORMA F LEFT JOIN PEDIDOS_ARMADO PARM ON PARM.UUID = F.UUID") +
+            JoinsPartes() +
+            QStringLiteral(
+                " LEFT JOIN PRECIOS_LISTAS PL ON F.LISTA_DE_PRECIOS = PL.UUID"
+                " LEFT JOIN PEDIDOS PED ON PARM.COMPROBANTE = PED.UUID"
+                " LEFT JOIN PEDIDOS_BOLSAS PBOL ON PARM.COMPROBANTE = PBOL.UUID"
+                " WHERE F.UUID = ?");
     return h;
 }
 
@@ -364,11 +396,13 @@ QString ItemsProforma(bool detallada) {
         " LEFT JOIN UNIDADES_DE_MEDIDA UM ON AC.UNIDAD_DE_MEDIDA = UM.UUID"
         " WHERE PA.UUID = ? AND PAI.INCLUIDO > 0 AND PAI.ESTADO = 'A'");
     if (detallada)
-        return QStringLiteral("SELECT AC.CODIGO || '-' || COL.CODIGO || '-' || TAL.CODIGO, AI.DESCRIPCION, UM.CODIGO, "
-                              "PAI.INCLUIDO, PAI.INCLUIDO * PR.PRECIO, PAI.INCLUIDO * PR.PRECIO * TI.ALICUOTA / 100") +
+        return QStringLiteral(
+                   "SELECT AC.CODIGO || '-' || COL.CODIGO || '-' || TAL.CODIGO, AI.DESCRIPCION, UM.CODIGO, "
+                   "PAI.INCLUIDO, PAI.INCLUIDO * PR.PRECIO, PAI.INCLUIDO * PR.PRECIO * TI.ALICUOTA / 100") +
                from + QStringLiteral(" ORDER BY AC.CODIGO, COL.CODIGO, TAL.CODIGO");
-    return QStringLiteral("SELECT AC.CODIGO, AC.DESCRIPCION, UM.CODIGO, SUM(PAI.INCLUIDO), SUM(PAI.INCLUIDO * PR.PRECIO), "
-                          "SUM(PAI.INCLUIDO * PR.PRECIO * TI.ALICUOTA / 100)") +
+    return QStringLiteral(
+               "SELECT AC.CODIGO, AC.DESCRIPCION, UM.CODIGO, SUM(PAI.INCLUIDO), SUM(PAI.INCLUIDO * PR.PRECIO), "
+               "SUM(PAI.INCLUIDO * PR.PRECIO * TI.ALICUOTA / 100)") +
            from + QStringLiteral(" GROUP BY AC.CODIGO, AC.DESCRIPCION, UM.CODIGO");
 }
 
@@ -413,30 +447,30 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
             }
             leida.cabecera = std::move(rows.front());
             if (Venta.Remitos)
-                lectura.Select(QStringLiteral("select distinct re.numero from factura_de_venta fa"
-                                              " inner join factura_de_venta_item fi on fi.factura_de_venta = fa.uuid"
-                                              " inner join factura_de_venta_item_remito fr on fr.factura_item = fi.uuid"
-                                              " inner join remito_de_envio_item ri on fr.remito_item = ri.uuid"
-                                              " inner join remito_de_envio re on ri.remito_de_envio = re.uuid"
-                                              " where fa.uuid = ?"),
-                               {uuid}, [&](const TFbRow& row) {
-                                   leida.remitos << FormatoNumeroComprobante(CampoNumero(row, 0));
-                               });
+                lectura.Select(
+                    QStringLiteral("select distinct re.numero from factura_de_venta fa"
+                                   " inner join factura_de_venta_item fi on fi.factura_de_venta = fa.uuid"
+                                   " inner join factura_de_venta_item_remito fr on fr.factura_item = fi.uuid"
+                                   " inner join remito_de_envio_item ri on fr.remito_item = ri.uuid"
+                                   " inner join remito_de_envio re on ri.remito_de_envio = re.uuid"
+                                   " where fa.uuid = ?"),
+                    {uuid}, [&](const TFbRow& row) { leida.remitos << FormatoNumeroComprobante(CampoNumero(row, 0)); });
             if (esA)
-                leida.impuestos = lectura.Rows(QStringLiteral("SELECT BASE, ALICUOTA, IMPORTE FROM ") +
-                                                   TablaComercial(d + QStringLiteral("_IMPUESTO")) +
-                                                   QStringLiteral(" WHERE ") + d +
-                                                   QStringLiteral(" = ? AND IMPUESTO='IVA' AND ESTADO='A' "
-                                                                  "ORDER BY ORDEN, ALICUOTA"),
-                                               {uuid});
-            leida.vencimientos = lectura.Rows(QStringLiteral("SELECT DESCRIPCION, FECHA, IMPORTE FROM ") +
-                                                  TablaComercial(d + QStringLiteral("_VENCIM")) +
-                                                  QStringLiteral(" WHERE ") + d +
-                                                  QStringLiteral(" = ? AND ESTADO='A' ORDER BY FECHA"),
-                                              {uuid});
+                leida.impuestos =
+                    lectura.Rows(QStringLiteral("SELECT BASE, ALICUOTA, IMPORTE FROM ") +
+                                     TablaComercial(d + QStringLiteral("_IMPUESTO")) + QStringLiteral(" WHERE ") + d +
+                                     QStringLiteral(" = ? AND IMPUESTO='IVA' AND ESTADO='A' "
+                                                    "ORDER BY ORDEN, ALICUOTA"),
+                                 {uuid});
+            leida.vencimientos =
+                lectura.Rows(QStringLiteral("SELECT DESCRIPCION, FECHA, IMPORTE FROM ") +
+                                 TablaComercial(d + QStringLiteral("_VENCIM")) + QStringLiteral(" WHERE ") + d +
+                                 QStringLiteral(" = ? AND ESTADO='A' ORDER BY FECHA"),
+                             {uuid});
             // the A documents read their items only for a band that shows them
             if (Venta.Items && (!esA || impresion_venta::BandaVisible(*this, kBandaItems))) {
-                leida.items = lectura.Rows(impresion_venta::ItemsVenta(Venta, impresion_venta::Detallada(*this)), {uuid});
+                leida.items =
+                    lectura.Rows(impresion_venta::ItemsVenta(Venta, impresion_venta::Detallada(*this)), {uuid});
                 leida.itemsLeidos = true;
             }
         } catch (const TFbError& e) {
@@ -452,7 +486,8 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
     cabecera.campos.Escribir(*this, f);
     const QString condicion = CampoTexto(f, cabecera.condicion);
     if (esA) {
-        PrintVariable(QStringLiteral("CLIENTE_XPORINSCRIPTO"), condicion == QLatin1String("I") ? QStringLiteral("X") : QString());
+        PrintVariable(QStringLiteral("CLIENTE_XPORINSCRIPTO"),
+                      condicion == QLatin1String("I") ? QStringLiteral("X") : QString());
         PrintVariable(QStringLiteral("SUBTOTAL_SIN_DESCUENTO"), FormatoImporte(CampoNumero(f, cabecera.bruto)));
         PrintVariable(QStringLiteral("DESCUENTO_GLOBAL"), FormatoImporte(CampoNumero(f, cabecera.descuento)));
         PrintVariable(QStringLiteral("IMPORTE_DESCUENTO"), FormatoImporte(CampoNumero(f, cabecera.importeDescuento)));
@@ -464,7 +499,8 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
         if (Venta.IvaSinTotal) {
             PrintVariable(QStringLiteral("IVA_IMP_INSCRIPTO"), FormatoImporte(iva));
             const double gravado = CampoNumero(f, cabecera.gravado);
-            if (gravado != 0) PrintVariable(QStringLiteral("IVA_PORC_INSCRIPTO"), FormatoImporte(iva / gravado * 100.0));
+            if (gravado != 0)
+                PrintVariable(QStringLiteral("IVA_PORC_INSCRIPTO"), FormatoImporte(iva / gravado * 100.0));
         } else {
             PrintVariable(QStringLiteral("IVA_IMP_INSCRIPTO_T"), FormatoImporte(iva));
         }
@@ -535,9 +571,11 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
             if (Venta.CierreDesdeTotal) {
                 PrintVariable(QStringLiteral("SUBTOTAL"), FormatoImporte(total));
                 if (descuento != 100)
-                    PrintVariable(QStringLiteral("SUBTOTAL_SIN_DESCUENTO"), FormatoImporte(total / (1 - descuento / 100)));
+                    PrintVariable(QStringLiteral("SUBTOTAL_SIN_DESCUENTO"),
+                                  FormatoImporte(total / (1 - descuento / 100)));
                 PrintVariable(QStringLiteral("DESCUENTO_GLOBAL"), FormatoImporte(descuento));
-                PrintVariable(QStringLiteral("IMPORTE_DESCUENTO"), FormatoImporte(total - total * (1 - descuento / 100)));
+                PrintVariable(QStringLiteral("IMPORTE_DESCUENTO"),
+                              FormatoImporte(total - total * (1 - descuento / 100)));
             } else {
                 const double s = totales.importe;
                 PrintVariable(QStringLiteral("SUBTOTAL_SIN_DESCUENTO"), FormatoImporte(s));
@@ -576,7 +614,8 @@ bool TFactura::ImprimirProforma(const QString& Uuid) {
             }
             f = std::move(rows.front());
             const TFbValue* lista = Campo(f, cabecera.lista);
-            items = lectura.Rows(impresion_venta::ItemsProforma(impresion_venta::Detallada(*this)), {lista ? *lista : TFbValue(), TFbValue::FromText(Uuid)});
+            items = lectura.Rows(impresion_venta::ItemsProforma(impresion_venta::Detallada(*this)),
+                                 {lista ? *lista : TFbValue(), TFbValue::FromText(Uuid)});
         } catch (const TFbError& e) {
             TLecturaComercial::Informar(e.Message());
             return false;
@@ -599,8 +638,9 @@ bool TFactura::ImprimirProforma(const QString& Uuid) {
     PrintVariable(QStringLiteral("CAE_CODIGO"), QString());
     PrintVariable(QStringLiteral("CAE_VENCIMIENTO"), QString());
     PrintVariableMemo(QStringLiteral("CAE_OBSERVACION"), QString());
-    PrintVariable(QStringLiteral("CLASE_PEDIDO"),
-                  CampoTexto(f, cabecera.clase) == QLatin1String("P") ? QStringLiteral("PEDIDO") : QStringLiteral("BOLSA"));
+    PrintVariable(QStringLiteral("CLASE_PEDIDO"), CampoTexto(f, cabecera.clase) == QLatin1String("P")
+                                                      ? QStringLiteral("PEDIDO")
+                                                      : QStringLiteral("BOLSA"));
     const bool bolsa = !CampoNulo(f, cabecera.bolsa);
     PrintVariable(QStringLiteral("NUMERO_PEDIDO"),
                   FormatoCantidad(CampoNumero(f, bolsa ? cabecera.numeroBolsa : cabecera.numeroPedido)));

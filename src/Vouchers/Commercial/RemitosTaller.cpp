@@ -47,17 +47,18 @@ bool TRemitoEnvioATaller::Print(const QString& Uuid) {
     if (!Loaded && !LoadDesign()) return false;
     TFbRow f;
     std::vector<TFbRow> piezas;
-    if (!remitos_taller::LeerRemito(*this, Uuid,
-                    QStringLiteral("SELECT ET.FECHA, ET.NUMERO, AR.DESCRIPCION, PR.DESCRIPCION, TA.NOMBRE_DE_FANTASIA, "
-                                   "ET.PIEZAS_ENVIADAS, ET.PESO, ET.OBSERVACIONES, ET.COLOR FROM ENVIO_A_TALLER ET"
-                                   " LEFT JOIN ARTICULOS AR ON ET.ARTICULO = AR.UUID"
-                                   " LEFT JOIN PROCESOS PR ON ET.PROCESO = PR.UUID"
-                                   " LEFT JOIN PERSONAS TA ON ET.TALLER = TA.UUID WHERE ET.UUID = ?"),
-                    QStringLiteral("SELECT AP.MAQUINA, AP.NUMERO, AP.PESO FROM ENVIO_A_TALLER_PIEZA ETP"
-                                   " LEFT JOIN ARTICULO_PIEZA AP ON ETP.PIEZA = AP.UUID"
-                                   " WHERE ETP.ENVIO_A_TALLER = ? AND ETP.ESTADO <> 'B' AND ETP.ESTADO <> 'D'"
-                                   " ORDER BY ETP.ORDEN"),
-                    f, piezas))
+    if (!remitos_taller::LeerRemito(
+            *this, Uuid,
+            QStringLiteral("SELECT ET.FECHA, ET.NUMERO, AR.DESCRIPCION, PR.DESCRIPCION, TA.NOMBRE_DE_FANTASIA, "
+                           "ET.PIEZAS_ENVIADAS, ET.PESO, ET.OBSERVACIONES, ET.COLOR FROM ENVIO_A_TALLER ET"
+                           " LEFT JOIN ARTICULOS AR ON ET.ARTICULO = AR.UUID"
+                           " LEFT JOIN PROCESOS PR ON ET.PROCESO = PR.UUID"
+                           " LEFT JOIN PERSONAS TA ON ET.TALLER = TA.UUID WHERE ET.UUID = ?"),
+            QStringLiteral("SELECT AP.MAQUINA, AP.NUMERO, AP.PESO FROM ENVIO_A_TALLER_PIEZA ETP"
+                           " LEFT JOIN ARTICULO_PIEZA AP ON ETP.PIEZA = AP.UUID"
+                           " WHERE ETP.ENVIO_A_TALLER = ? AND ETP.ESTADO <> 'B' AND ETP.ESTADO <> 'D'"
+                           " ORDER BY ETP.ORDEN"),
+            f, piezas))
         return false;
 
     TQmPrinter& job = ComprobantePrinter();
@@ -84,16 +85,17 @@ bool TRemitoEnvioACliente::Print(const QString& Uuid) {
     if (!Loaded && !LoadDesign()) return false;
     TFbRow f;
     std::vector<TFbRow> piezas;
-    if (!remitos_taller::LeerRemito(*this, Uuid,
-                    QStringLiteral("SELECT EC.FECHA, EC.NUMERO, CL.NOMBRE_DE_FANTASIA, CL.DIRECCION, CL.TELEFONO, "
-                                   "EC.CANTIDAD_PIEZAS, EC.PESO FROM ENVIO_CLIENTE EC"
-                                   " LEFT JOIN PERSONAS CL ON EC.CLIENTE = CL.UUID WHERE EC.UUID = ?"),
-                    QStringLiteral("SELECT RTP.NUMERO, AR.DESCRIPCION, AV.DESCRIPCION, RTP.PESO FROM ENVIO_CLIENTE_PIEZA ECP"
-                                   " INNER JOIN RECEPCION_TALLER_PIEZA RTP ON ECP.PIEZA = RTP.UUID"
-                                   " INNER JOIN ARTICULO_VARIANTE AV ON RTP.ARTICULO_VARIANTE = AV.UUID"
-                                   " INNER JOIN ARTICULOS AR ON AV.ARTICULO = AR.UUID"
-                                   " WHERE ECP.ENVIO_CLIENTE = ? ORDER BY AR.DESCRIPCION, AV.DESCRIPCION, RTP.PESO"),
-                    f, piezas))
+    if (!remitos_taller::LeerRemito(
+            *this, Uuid,
+            QStringLiteral("SELECT EC.FECHA, EC.NUMERO, CL.NOMBRE_DE_FANTASIA, CL.DIRECCION, CL.TELEFONO, "
+                           "EC.CANTIDAD_PIEZAS, EC.PESO FROM ENVIO_CLIENTE EC"
+                           " LEFT JOIN PERSONAS CL ON EC.CLIENTE = CL.UUID WHERE EC.UUID = ?"),
+            QStringLiteral("SELECT RTP.NUMERO, AR.DESCRIPCION, AV.DESCRIPCION, RTP.PESO FROM ENVIO_CLIENTE_PIEZA ECP"
+                           " INNER JOIN RECEPCION_TALLER_PIEZA RTP ON ECP.PIEZA = RTP.UUID"
+                           " INNER JOIN ARTICULO_VARIANTE AV ON RTP.ARTICULO_VARIANTE = AV.UUID"
+                           " INNER JOIN ARTICULOS AR ON AV.ARTICULO = AR.UUID"
+                           " WHERE ECP.ENVIO_CLIENTE = ? ORDER BY AR.DESCRIPCION, AV.DESCRIPCION, RTP.PESO"),
+            f, piezas))
         return false;
 
     TQmPrinter& job = ComprobantePrinter();
@@ -108,7 +110,8 @@ bool TRemitoEnvioACliente::Print(const QString& Uuid) {
     PrintVariable(QStringLiteral("PESO"), remitos_taller::Entero(f, 6));
     std::vector<std::vector<std::optional<QString>>> lineas;
     for (const TFbRow& row : piezas)
-        lineas.push_back({CampoTexto(row, 0), CampoTexto(row, 1), CampoTexto(row, 2), FormatoImporte(CampoNumero(row, 3))});
+        lineas.push_back(
+            {CampoTexto(row, 0), CampoTexto(row, 1), CampoTexto(row, 2), FormatoImporte(CampoNumero(row, 3))});
     EscribirBanda(*this, remitos_taller::kPiezas, kReglaBandaComun,
                   {QStringLiteral("COL_NUMERO"), QStringLiteral("COL_ARTICULO"), QStringLiteral("COL_VARIANTE"),
                    QStringLiteral("COL_PESO")},

@@ -16,17 +16,28 @@ void DeclararPersona(TCatalogo& c, const QString& prefix, const QString& head, b
         const char* tail;
     };
     static const TFila kFilas[] = {
-        {"NUMERO", 6, "Número"},           {"CODIGO", 6, "Código"},
-        {"NOMBRE_FANTAS", 50, "Nombre Fantasía"}, {"RAZON_SOCIAL", 50, "Razón Social"},
-        {"DIRECCION", 50, "Dirección"},    {"LOCALIDAD", 50, "Localidad"},
-        {"PROVINCIA", 50, "Provincia"},    {"COD_POSTAL", 8, "Código Postal"},
-        {"TELEFONO", 50, "Telefono"},      {"FAX", 50, "Fax"},
-        {"EMAIL", 70, "Email"},            {"WEB", 70, "Sitio Web"},
-        {"RESPIVA", 20, "Tipo de IVA"},    {"CUIT", 13, "C.U.I.T."},
-        {"IB_NRO", 20, "Ingresos Brutos"}, {"IB_PERCIBIR", 2, "Percibir I.B. Bs.As."},
-        {"IB_RETENER", 2, "Retener I.B. Bs.As."}, {"IB_COEFICIENTE", 6, "Coeficiente I.B. Bs.As."},
-        {"CONTACTO", 50, "Contacto"},      {"HORARIO", 50, "Horario"},
-        {"OBSERVACIONES", 50, "Observaciones"}, {"CODIGO_PROVEED", 50, "Clave de Proveedor"},
+        {"NUMERO", 6, "Número"},
+        {"CODIGO", 6, "Código"},
+        {"NOMBRE_FANTAS", 50, "Nombre Fantasía"},
+        {"RAZON_SOCIAL", 50, "Razón Social"},
+        {"DIRECCION", 50, "Dirección"},
+        {"LOCALIDAD", 50, "Localidad"},
+        {"PROVINCIA", 50, "Provincia"},
+        {"COD_POSTAL", 8, "Código Postal"},
+        {"TELEFONO", 50, "Telefono"},
+        {"FAX", 50, "Fax"},
+        {"EMAIL", 70, "Email"},
+        {"WEB", 70, "Sitio Web"},
+        {"RESPIVA", 20, "Tipo de IVA"},
+        {"CUIT", 13, "C.U.I.T."},
+        {"IB_NRO", 20, "Ingresos Brutos"},
+        {"IB_PERCIBIR", 2, "Percibir I.B. Bs.As."},
+        {"IB_RETENER", 2, "Retener I.B. Bs.As."},
+        {"IB_COEFICIENTE", 6, "Coeficiente I.B. Bs.As."},
+        {"CONTACTO", 50, "Contacto"},
+        {"HORARIO", 50, "Horario"},
+        {"OBSERVACIONES", 50, "Observaciones"},
+        {"CODIGO_PROVEED", 50, "Clave de Proveedor"},
         {"ENTREGA", 50, "Entrega"},
     };
     for (const TFila& f : kFilas) {
@@ -169,18 +180,18 @@ void Preparar(TComprobante& v, const QString& kind, const QString& title, const 
 
 }  // namespace
 
-#define TARVELO_VALORES_DEFINE(Name, Kind, TitleText, Table, Declaration)                             \
-    Name::Name(quint8 DbIndex) : TComprobante(DbIndex) {                                               \
-        Preparar(*this, QStringLiteral(Kind), QStringLiteral(TitleText), QStringLiteral(Table));       \
-    }                                                                                                  \
-    bool Name::ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params,                  \
-                             const std::function<QString()>&, std::vector<TFbRow>& Rows) const {      \
-        return LeerDocumentosComerciales(Sql, Params, Rows);                                           \
-    }                                                                                                  \
-    void Name::DefineItems() {                                                                         \
-        TComprobante::DefineItems();                                                                   \
-        if (ItemCount() > 0) return;                                                                   \
-        Declaration;                                                                                   \
+#define TARVELO_VALORES_DEFINE(Name, Kind, TitleText, Table, Declaration)                                              \
+    Name::Name(quint8 DbIndex) : TComprobante(DbIndex) {                                                               \
+        Preparar(*this, QStringLiteral(Kind), QStringLiteral(TitleText), QStringLiteral(Table));                       \
+    }                                                                                                                  \
+    bool Name::ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params, const std::function<QString()>&, \
+                             std::vector<TFbRow>& Rows) const {                                                        \
+        return LeerDocumentosComerciales(Sql, Params, Rows);                                                           \
+    }                                                                                                                  \
+    void Name::DefineItems() {                                                                                         \
+        TComprobante::DefineItems();                                                                                   \
+        if (ItemCount() > 0) return;                                                                                   \
+        Declaration;                                                                                                   \
     }
 
 // clang-format off

@@ -7,13 +7,13 @@
 namespace tarvelo {
 
 // Each reads the documents the designer's test print looks up in the commercial database.
-#define TARVELO_VALORES_CLASS_PRINT(Name)       \
-    class Name : public TComprobante {           \
-    public:                                      \
-        explicit Name(quint8 DbIndex);           \
-        void DefineItems() override;             \
-        bool Print(const QString& Uuid) override; \
-        bool ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params, \
+#define TARVELO_VALORES_CLASS_PRINT(Name)                                                                    \
+    class Name : public TComprobante {                                                                       \
+    public:                                                                                                  \
+        explicit Name(quint8 DbIndex);                                                                       \
+        void DefineItems() override;                                                                         \
+        bool Print(const QString& Uuid) override;                                                            \
+        bool ReadDocuments(const QString& Sql, const std::vector<TFbValue>& Params,                          \
                            const std::function<QString()>& Shown, std::vector<TFbRow>& Rows) const override; \
     };
 

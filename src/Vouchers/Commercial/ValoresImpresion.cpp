@@ -107,7 +107,9 @@ double Diferencia(double a, double b) { return double(RoundHalfAway(a * 100.0) -
 void EscribirFecha(TComprobante& v, const QString& key, const TFila& f, int i) {
     const bool nulo = f.Nulo(i);
     const TDateTime d = f.Fecha(i);
-    const auto parte = [&](const char* format) { return nulo ? QString() : FormatDateTime(QString::fromLatin1(format), d); };
+    const auto parte = [&](const char* format) {
+        return nulo ? QString() : FormatDateTime(QString::fromLatin1(format), d);
+    };
     v.PrintVariable(key, parte("dd/mm/yyyy"));
     v.PrintVariable(key + QStringLiteral("_DIA"), parte("dd"));
     v.PrintVariable(key + QStringLiteral("_MES"), parte("mm"));
@@ -136,9 +138,9 @@ QString ColumnasPersona(const QString& a, const QString& localidad, bool retener
 // The person block read from the columns of ColumnasPersona starting at `first`. The
 // certificates print the person's number with ",0" and whether to withhold.
 void EscribirPersona(TComprobante& v, const QString& prefix, const TFila& f, int first, bool certificado) {
-    static const char* const kTextos[] = {"NUMERO",    "CODIGO",     "NOMBRE_FANTAS", "RAZON_SOCIAL",
-                                          "DIRECCION", "LOCALIDAD",  "PROVINCIA",     "COD_POSTAL",
-                                          "TELEFONO",  "FAX",        "EMAIL",         "WEB"};
+    static const char* const kTextos[] = {"NUMERO",    "CODIGO",    "NOMBRE_FANTAS", "RAZON_SOCIAL",
+                                          "DIRECCION", "LOCALIDAD", "PROVINCIA",     "COD_POSTAL",
+                                          "TELEFONO",  "FAX",       "EMAIL",         "WEB"};
     const auto key = [&](const char* suffix) { return prefix + QString::fromLatin1(suffix); };
     int c = first;
     for (const char* suffix : kTextos) {
@@ -274,8 +276,9 @@ TUnion ValoresPagoUnion(bool conConcepto) {
     QStringList parts;
     // one type of date for the union: the tables keep dates and timestamps
     for (const TSeleccionPago& s : selections)
-        parts << QStringLiteral("SELECT '%1' AS CONCEPTO, T.DESCRIPCION, CAST(%2 AS TIMESTAMP) AS FECHA, "
-                                "%3 AS IMPORTE FROM %4 WHERE T.PAGO = ? AND %5")
+        parts << QStringLiteral(
+                     "SELECT '%1' AS CONCEPTO, T.DESCRIPCION, CAST(%2 AS TIMESTAMP) AS FECHA, "
+                     "%3 AS IMPORTE FROM %4 WHERE T.PAGO = ? AND %5")
                      .arg(QString::fromLatin1(s.label), QString::fromLatin1(s.fecha), QString::fromLatin1(s.importe),
                           QString::fromLatin1(s.from), QString::fromLatin1(s.rows));
     return {parts.join(QStringLiteral(" UNION ALL ")), int(selections.size())};
@@ -313,7 +316,8 @@ TUnion ValoresCobroUnion(bool conConcepto) {
     if (conConcepto) selections.push_back(kSeleccionConceptoCobro);
     QStringList parts;
     for (const TSeleccionCobro& s : selections)
-        parts << QStringLiteral("SELECT '%1', DESCRIPCION, IMPORTE, '%2', UUID FROM %3 WHERE COBRANZA = ? AND ESTADO <> 'D'")
+        parts << QStringLiteral(
+                     "SELECT '%1', DESCRIPCION, IMPORTE, '%2', UUID FROM %3 WHERE COBRANZA = ? AND ESTADO <> 'D'")
                      .arg(QString::fromUtf8(s.label), QString::fromLatin1(s.code), QString::fromLatin1(s.table));
     return {parts.join(QStringLiteral(" UNION ")), int(selections.size())};
 }
@@ -322,7 +326,9 @@ TUnion ValoresCobroUnion(bool conConcepto) {
 TColumnas ColumnasValorCobro(const QString& suffix) {
     return {{QStringLiteral("VAL_CONCEPTO") + suffix, QStringLiteral("VAL_DETALLE") + suffix,
              QStringLiteral("VAL_IMPORTE") + suffix},
-            [](const TFila& f) -> TValoresFila { return {f.Texto(0), f.Texto(1), FormatoImporte(f.Numero(2))}; }};
+            [](const TFila& f) -> TValoresFila {
+                return {f.Texto(0), f.Texto(1), FormatoImporte(f.Numero(2))};
+            }};
 }
 
 // A band written one row a line from the line below its Y, on the same page, when the
@@ -371,8 +377,8 @@ public:
         if (imputacion.Visible() && !l_.Contar(kImputacionPagoCuentaSql, {TFbValue::FromText(uuid_)}, imputaciones))
             return false;
         if (valores.Visible() &&
-            !l_.Contar(QStringLiteral("SELECT COUNT(*) FROM (") + union_.sql + QStringLiteral(") V"), union_.Params(uuid_),
-                       cantidadValores))
+            !l_.Contar(QStringLiteral("SELECT COUNT(*) FROM (") + union_.sql + QStringLiteral(") V"),
+                       union_.Params(uuid_), cantidadValores))
             return false;
         const auto imprimirImputacion = [&](int& r) {
             Banda(imputacion, kImputacionPagoSql, {TFbValue::FromText(uuid_)}, r, kColumnasImputacion);
@@ -456,8 +462,17 @@ QString CabeceraCertificadoSql(bool ganancias) {
                "WHERE PR.UUID = ? AND PR.ESTADO = 'A'");
 }
 
-enum : int { kFechaCertificado, kNumeroPago, kNumeroCertificado, kPersonaCertificado, kBase = 26, kAlicuota, kRetenido,
-             kPago, kConceptoDeCompra };
+enum : int {
+    kFechaCertificado,
+    kNumeroPago,
+    kNumeroCertificado,
+    kPersonaCertificado,
+    kBase = 26,
+    kAlicuota,
+    kRetenido,
+    kPago,
+    kConceptoDeCompra
+};
 
 const QString kAplicadosCertificadoSql =
     QStringLiteral("SELECT DESCRIPCION, IMPORTE, A_PAGAR FROM PAGOS_APLICADO WHERE PAGO = ? AND ESTADO = 'A'");
@@ -478,7 +493,8 @@ bool ImprimirCertificado(TComprobante& v, const QString& Uuid, bool ganancias) {
         if (!l.Cabecera(CabeceraCertificadoSql(ganancias), {TFbValue::FromText(uuid)}, [&](const TFila& f) {
                 v.PrintVariable(QStringLiteral("FECHA"), f.FechaTexto(kFechaCertificado));
                 v.PrintVariable(QStringLiteral("NUMERO_PAGO"), FormatoNumeroComprobante(f.Numero(kNumeroPago)));
-                v.PrintVariable(QStringLiteral("NUMERO_CERTIFICADO"), FormatoNumeroComprobante(f.Numero(kNumeroCertificado)));
+                v.PrintVariable(QStringLiteral("NUMERO_CERTIFICADO"),
+                                FormatoNumeroComprobante(f.Numero(kNumeroCertificado)));
                 EscribirPersona(v, QStringLiteral("PERSONA_"), f, kPersonaCertificado, true);
                 v.PrintVariable(QStringLiteral("BASE"), FormatoImporte(f.Numero(kBase)));
                 // the stored rate is a percentage already
@@ -562,6 +578,8 @@ bool TCertificadoRetencionIBBA::Print(const QString& Uuid) {
 bool TCertificadoRetencionGanancias::Print(const QString& Uuid) {
     return impresion_valores::ImprimirCertificado(*this, Uuid, true);
 }
-bool TMovimientoDeFondos::Print(const QString& Uuid) { return impresion_valores::ImprimirMovimientoDeFondos(*this, Uuid); }
+bool TMovimientoDeFondos::Print(const QString& Uuid) {
+    return impresion_valores::ImprimirMovimientoDeFondos(*this, Uuid);
+}
 
 }  // namespace tarvelo

@@ -27,7 +27,7 @@ public:
     bool Visible() const { return visible_; }
     const std::vector<TColumn>& Columns() const { return columns_; }
     int ColumnOf(const TComprobanteItem* Column) const;  // -1 when not a column of the band
-    int IndexOf(int Position) const;                      // the column's I
+    int IndexOf(int Position) const;                     // the column's I
 
     // Appends a stored column: an index already taken by an earlier column becomes
     // NextIndex, W 0 becomes 8 (both stored), a hidden column gets I 0.

@@ -108,8 +108,7 @@ QRect ControlRect(const TComprobanteItem& Item, const TDesignerGrid& g) {
     const int h = g.RowHeight();
     switch (Item.Kind()) {
         case tiVariable:
-        case tiText:
-            return {at(I("X"), I("Y")), QSize(g.TextWidth(Item.Font(), I("W")), h + kFrame)};
+        case tiText: return {at(I("X"), I("Y")), QSize(g.TextWidth(Item.Font(), I("W")), h + kFrame)};
         case tiVariableMemo:
         case tiTextMemo:
             return {at(I("X1"), I("Y1")),
@@ -119,12 +118,9 @@ QRect ControlRect(const TComprobanteItem& Item, const TDesignerGrid& g) {
                     QSize(g.ColsToPixels(I("X2") - I("X1")) + kFrame, g.RowsToPixels(I("Y2") - I("Y1")) + kFrame)};
         case tiVertLine:
             return {at(I("X"), I("Y1")), QSize(g.ColWidth() + kFrame, g.RowsToPixels(I("Y2") - I("Y1")) + kFrame)};
-        case tiHorizLine:
-            return {at(I("X1"), I("Y")), QSize(g.ColsToPixels(I("X2") - I("X1")) + kFrame, h + kFrame)};
-        case tiDetail:
-            return {at(I("X"), I("Y")), QSize(g.ColWidth(), g.RowsToPixels(I("LINES")) + kFrame)};
-        case tiDetailColumn:
-            return {QPoint(), QSize(g.TextWidth(Item.Font(), I("W")), h + kFrame)};
+        case tiHorizLine: return {at(I("X1"), I("Y")), QSize(g.ColsToPixels(I("X2") - I("X1")) + kFrame, h + kFrame)};
+        case tiDetail: return {at(I("X"), I("Y")), QSize(g.ColWidth(), g.RowsToPixels(I("LINES")) + kFrame)};
+        case tiDetailColumn: return {QPoint(), QSize(g.TextWidth(Item.Font(), I("W")), h + kFrame)};
     }
     return {};
 }
@@ -164,8 +160,7 @@ void MoveItemTo(TComprobanteItem& Item, const TDesignerGrid& g, QPoint TopLeft) 
             SetInt(Item, "Y", row);
             break;
         }
-        case tiDetailColumn:
-            break;
+        case tiDetailColumn: break;
     }
 }
 

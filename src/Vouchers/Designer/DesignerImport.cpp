@@ -39,8 +39,9 @@ public:
         TFbConnectionParams params = manager->ConnectionParams();
         const QString name = TDesignerImport::BranchDatabaseName(params.database, db);
         if (name.isEmpty())
-            throw TFbError(QStringLiteral("La sucursal debe indicar una base de datos del mismo servidor que la del "
-                                          "sistema."));
+            throw TFbError(
+                QStringLiteral("La sucursal debe indicar una base de datos del mismo servidor que la del "
+                               "sistema."));
         params.database = name;
         attachment_ = TFbAttachment::Attach(params);
         transaction_ = std::make_unique<TFbTransaction>(*attachment_, TFbAccess::ReadOnly);

@@ -18,7 +18,9 @@ const QStringList kAlignments = {QStringLiteral("Izquierda"), QStringLiteral("Ce
 
 QString YesNo(bool value) { return value ? kSi : kNo; }
 
-TInspectorRow Number(const QString& name, int value) { return {name, QString::number(value), TInspectorEditor::Text, {}}; }
+TInspectorRow Number(const QString& name, int value) {
+    return {name, QString::number(value), TInspectorEditor::Text, {}};
+}
 TInspectorRow List(const QString& name, const QString& value, const QStringList& choices) {
     return {name, value, TInspectorEditor::List, choices};
 }
@@ -134,7 +136,9 @@ std::vector<TInspectorRow> TDesignerInspector::ItemRows(const TComprobanteItem& 
     const auto I = [&](const char* name) { return item.IntProperty(QString::fromLatin1(name)); };
     std::vector<TInspectorRow> rows;
     const auto n = [&](const char* name, int value) { rows.push_back(Number(QString::fromLatin1(name), value)); };
-    const auto doble = [&] { rows.push_back(List(QStringLiteral("Doble"), YesNo(item.GetProperty("D").AsBoolean()), kYesNo)); };
+    const auto doble = [&] {
+        rows.push_back(List(QStringLiteral("Doble"), YesNo(item.GetProperty("D").AsBoolean()), kYesNo));
+    };
     switch (item.Kind()) {
         case tiVariable:
             n("X", I("X")), n("Y", I("Y")), n("Ancho", I("W"));

@@ -40,15 +40,9 @@ TComprobanteItem* TDesignerInsertion::Insert(TComprobante& Voucher, TDesignerNam
             set("X1", x), set("Y1", y), set("X2", x + 10), set("Y2", y + 3), set("FONT", QString());
             set("TEXT", QStringLiteral("Texto"));
             break;
-        case TDesignerTool::HorizLine:
-            set("X1", x), set("Y", y), set("X2", x + 10), set("D", false);
-            break;
-        case TDesignerTool::VertLine:
-            set("X", x), set("Y1", y), set("Y2", y + 10), set("D", false);
-            break;
-        case TDesignerTool::Box:
-            set("X1", x), set("Y1", y), set("X2", x + 5), set("Y2", y + 5), set("D", false);
-            break;
+        case TDesignerTool::HorizLine: set("X1", x), set("Y", y), set("X2", x + 10), set("D", false); break;
+        case TDesignerTool::VertLine: set("X", x), set("Y1", y), set("Y2", y + 10), set("D", false); break;
+        case TDesignerTool::Box: set("X1", x), set("Y1", y), set("X2", x + 5), set("Y2", y + 5), set("D", false); break;
     }
     item->Visible = true;
     return item;

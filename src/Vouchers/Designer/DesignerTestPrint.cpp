@@ -45,8 +45,8 @@ TDesignerTestPrintLookup TDesignerTestPrint::Find(const TComprobante& Voucher, c
     std::vector<TFbRow> estado;
     const QString estadoSql = QStringLiteral(
         "SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = 'ESTADO'");
-    if (!Voucher.ReadDocuments(estadoSql, {TFbValue::FromText(Voucher.TableName.toUpper())}, [&] { return estadoSql; },
-                               estado))
+    if (!Voucher.ReadDocuments(
+            estadoSql, {TFbValue::FromText(Voucher.TableName.toUpper())}, [&] { return estadoSql; }, estado))
         return {};
     if (!estado.empty()) {
         const QString active = QStringLiteral("(ESTADO IS NULL OR ESTADO <> 'D')");
@@ -58,7 +58,9 @@ TDesignerTestPrintLookup TDesignerTestPrint::Find(const TComprobante& Voucher, c
         shown += QStringLiteral(" WHERE ") + shownConditions.join(QStringLiteral(" AND "));
     }
     std::vector<TFbRow> rows;
-    if (!Voucher.ReadDocuments(sql, params, [&] { return shown; }, rows)) return {};
+    if (!Voucher.ReadDocuments(
+            sql, params, [&] { return shown; }, rows))
+        return {};
     if (rows.empty() || rows.front().empty() || rows.front().front().IsNull())
         return {QString(), QStringLiteral("No existe el comprobante con ese numero.")};
     return {rows.front().front().text.trimmed(), QString()};

@@ -234,7 +234,8 @@ void TEditorComprobanteLinea::Paint(QPainter& p) const {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QRect r = Geometry();
-    for (const QLine& l : TLineStrokes::Of(sentido_, r.width(), r.height(), doble_, NormalColWidth(), NormalRowHeight()))
+    for (const QLine& l :
+         TLineStrokes::Of(sentido_, r.width(), r.height(), doble_, NormalColWidth(), NormalRowHeight()))
         p.drawLine(l);
 }
 

@@ -181,7 +181,8 @@ void TfrmEditorComprobante::BuildWindow() {
             QStringLiteral("Insertar Etiqueta Extendida"));
     AddTool(HorizLine, QStringLiteral("tbLineaHorizontal"), QStringLiteral("—"),
             QStringLiteral("Insertar Linea Horizontal"));
-    AddTool(VertLine, QStringLiteral("tbLineaVertical"), QStringLiteral("|"), QStringLiteral("Insertar Linea Vertical"));
+    AddTool(VertLine, QStringLiteral("tbLineaVertical"), QStringLiteral("|"),
+            QStringLiteral("Insertar Linea Vertical"));
     AddTool(Box, QStringLiteral("tbCuadro"), QStringLiteral("□"), QString());
     toolBar_->addSeparator();
     const auto command = [this](const QString& name, const QString& text, const QString& hint,
@@ -204,7 +205,8 @@ void TfrmEditorComprobante::BuildWindow() {
     toolBar_->addSeparator();
     command(QStringLiteral("btSalvar"), QStringLiteral("S"), QStringLiteral("Salvar Configuracion"),
             [this] { SaveLayout(); });
-    command(QStringLiteral("tbVPrevia"), QStringLiteral("V"), QStringLiteral("Vista Previa"), [this] { PreviewLayout(); });
+    command(QStringLiteral("tbVPrevia"), QStringLiteral("V"), QStringLiteral("Vista Previa"),
+            [this] { PreviewLayout(); });
     command(QStringLiteral("btPrueba"), QStringLiteral("P"), QStringLiteral("Imprimir un Formulario de Este Tipo"),
             [this] { TestPrint(); });
     command(QStringLiteral("tbCargar"), QStringLiteral("R"), QStringLiteral("Cargar Formulario"),
@@ -259,7 +261,7 @@ void TfrmEditorComprobante::SetChecked(QListWidget* list, int row, bool checked)
 
 void TfrmEditorComprobante::ShowList(QListWidget* list, TDesignerHeader* header) {
     std::vector<std::pair<QListWidget*, TDesignerHeader*>> all = {{listaEtiquetas_, panelVariables_},
-                                                                   {listaVarios_, panelVarios_}};
+                                                                  {listaVarios_, panelVarios_}};
     for (const TBandUi& b : bandUi_) all.emplace_back(b.list, b.panel);
     for (auto [l, h] : all) {
         l->setVisible(l == list);
@@ -311,7 +313,7 @@ void TfrmEditorComprobante::ComprobanteLoaded() {
 }
 
 std::unique_ptr<TEditorComprobanteEtiqueta> TfrmEditorComprobante::NewText(const QString& name, TComprobanteItem& item,
-                                                                            const QString& text) {
+                                                                           const QString& text) {
     auto c = std::make_unique<TEditorComprobanteEtiqueta>(canvas_);
     c->Name = name;
     c->SetItem(&item);
@@ -347,7 +349,8 @@ void TfrmEditorComprobante::BuildControls() {
             case tiVariable:
             case tiVariableMemo: {
                 TDesignerPlacement::ApplyStoredDefaults(item);
-                const QString prefix = item.Kind() == tiVariable ? QStringLiteral("Variable_") : QStringLiteral("VarMemo_");
+                const QString prefix =
+                    item.Kind() == tiVariable ? QStringLiteral("Variable_") : QStringLiteral("VarMemo_");
                 variables_.push_back(NewText(names_->NewControlName(prefix, N::Variables), item, item.Caption));
                 AddEntry(listaEtiquetas_, item.Caption, item.Visible);
                 break;
@@ -371,8 +374,9 @@ void TfrmEditorComprobante::BuildControls() {
             case tiBox:
             case tiVertLine:
             case tiHorizLine: {
-                auto c = item.Kind() == tiBox ? NewLine(names_->NewControlName(QStringLiteral("Cuadro_"), N::Boxes), item)
-                                              : NewLine(names_->NewControlName(QStringLiteral("Linea_"), N::Lines), item);
+                auto c = item.Kind() == tiBox
+                             ? NewLine(names_->NewControlName(QStringLiteral("Cuadro_"), N::Boxes), item)
+                             : NewLine(names_->NewControlName(QStringLiteral("Linea_"), N::Lines), item);
                 const QString entry = c->Name;
                 AddFreeControl(std::move(c), entry, item.Visible);
                 break;
@@ -600,8 +604,12 @@ void TfrmEditorComprobante::ChooseTool(TTool tool) {
     EditPropertyRow(0);
     for (QAction* a : tools_) a->setChecked(false);
     tools_[tool]->setChecked(true);
-    static const char* const prompts[] = {"", "Insertar Etiqueta", "Insertar Etiqueta extendida",
-                                          "Insertar Linea Horizontal", "Insertar Linea Vertical", "Insertar Cuadro"};
+    static const char* const prompts[] = {"",
+                                          "Insertar Etiqueta",
+                                          "Insertar Etiqueta extendida",
+                                          "Insertar Linea Horizontal",
+                                          "Insertar Linea Vertical",
+                                          "Insertar Cuadro"};
     SetPrompt(QString::fromUtf8(prompts[tool]));
 }
 

@@ -130,7 +130,7 @@ private:
 
     // controls
     std::unique_ptr<TEditorComprobanteEtiqueta> NewText(const QString& name, TComprobanteItem& item,
-                                                         const QString& text);
+                                                        const QString& text);
     std::unique_ptr<TEditorComprobanteLinea> NewLine(const QString& name, TComprobanteItem& item);
     void RefreshControl(TEditorComprobanteControl& control);
     void PlaceControl(TEditorComprobanteControl& control);
@@ -146,8 +146,8 @@ private:
     // the canvas
     void CanvasMouseDown(TEditorComprobanteControl* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                          QPoint point) override;
-    void CanvasMouseMove(TEditorComprobanteControl* control, Qt::MouseButtons buttons,
-                         Qt::KeyboardModifiers modifiers, QPoint point) override;
+    void CanvasMouseMove(TEditorComprobanteControl* control, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                         QPoint point) override;
     void CanvasMouseUp(TEditorComprobanteControl* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                        QPoint point) override;
     bool ToolActive() const;
@@ -184,7 +184,7 @@ private:
     bool dragging_ = false;
     bool bandDragging_ = false;
     int inspectorRow_ = 0;
-    bool listGuard_ = false;     // the window itself sets a check
+    bool listGuard_ = false;       // the window itself sets a check
     bool checkedByClick_ = false;  // a click that changed a check is no selection click
     bool shownOnce_ = false;
     bool forced_ = false;

@@ -51,7 +51,8 @@ TEditorComprobanteMemo::TEditorComprobanteMemo(QWidget* parent) : QDialog(parent
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
 
     setFixedSize(455, 224);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TEditorComprobanteMemo::SetText(const QString& Text) {

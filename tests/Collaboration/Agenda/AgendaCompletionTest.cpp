@@ -111,16 +111,18 @@ TEST_F(AgendaCompletion, CompletingAFollowUpClosesTheNewestOpenEntryAndPointsAtT
         EXPECT_TRUE(chain[2].contains("|T1|")) << chain[2].toStdString();
         if (t.closeMatter) {
             EXPECT_TRUE(chain[2].endsWith("|C|U1"));
-            EXPECT_EQ(db.Scalar("SELECT TITULO || '|' || NOTA || '|' || TRIM(TIPO_UUID) || '|' || TRIM(ORIGINANTE_UUID) "
-                                "FROM AGENDA WHERE ESTADO='C' AND AGENDA_PADRE_UUID='T1' AND UUID<>'T2'"),
-                      "Seguir|Nota final|SISTEMAS|U1");
+            EXPECT_EQ(
+                db.Scalar("SELECT TITULO || '|' || NOTA || '|' || TRIM(TIPO_UUID) || '|' || TRIM(ORIGINANTE_UUID) "
+                          "FROM AGENDA WHERE ESTADO='C' AND AGENDA_PADRE_UUID='T1' AND UUID<>'T2'"),
+                "Seguir|Nota final|SISTEMAS|U1");
         } else {
             EXPECT_TRUE(chain[2].endsWith("|A|-"));
             const QString user = t.chosen.isEmpty() ? QStringLiteral("U1") : t.chosen;
-            EXPECT_EQ(db.Scalar("SELECT A.TITULO || '|' || A.NOTA || '|' || TRIM(D.USUARIO_UUID) || D.INTERACCION || "
-                                "'|' || EXTRACT(DAY FROM A.FECHA) || '|' || EXTRACT(HOUR FROM A.HORA) FROM AGENDA A JOIN "
-                                "AGENDA_DESTINATARIOS D ON D.AGENDA_UUID=A.UUID WHERE A.ESTADO='A'"),
-                      "Llamar|Nota final|" + user + "A|12|16");
+            EXPECT_EQ(
+                db.Scalar("SELECT A.TITULO || '|' || A.NOTA || '|' || TRIM(D.USUARIO_UUID) || D.INTERACCION || "
+                          "'|' || EXTRACT(DAY FROM A.FECHA) || '|' || EXTRACT(HOUR FROM A.HORA) FROM AGENDA A JOIN "
+                          "AGENDA_DESTINATARIOS D ON D.AGENDA_UUID=A.UUID WHERE A.ESTADO='A'"),
+                "Llamar|Nota final|" + user + "A|12|16");
         }
         // the recipients of the completed task keep their mark
         EXPECT_EQ(db.Scalar("SELECT PENDIENTE FROM AGENDA_DESTINATARIOS WHERE AGENDA_UUID='T2'"), "T");
@@ -152,12 +154,12 @@ TEST_F(AgendaCompletion, TheAgendaListsPendingRowsOfOpenTasksAndColleaguesActorT
     AddGroup("USUARIOS_GRUPOS", "G1", {"U1", "U3"});
     AddTask("A1", Day(9, 3, 2025), "09:00", {"U1:A"}, "SIN_FILA");  // a type without row
     AddTask("A2", Day(10, 3, 2025), "09:30", {"U1:V"}, "SISTEMAS");
-    AddTask("A3", Day(20, 3, 2025), "09:30", {"U1:A"});             // past the limit
+    AddTask("A3", Day(20, 3, 2025), "09:30", {"U1:A"});                   // past the limit
     AddTask("A4", Day(9, 3, 2025), "09:30", {"U1:A"}, "COMUN", "", "C");  // closed
-    AddTask("B1", Day(9, 3, 2025), "08:00", {"U2:A"});  // colleague in two work groups
-    AddTask("B2", Day(9, 3, 2025), "08:00", {"U2:V"});  // colleague's viewer task
-    AddTask("C1", Day(9, 3, 2025), "08:30", {"U3:A"});  // colleague of W1 and of G1
-    AddTask("D1", Day(9, 3, 2025), "08:45", {"U4:A"});  // a removed member's task
+    AddTask("B1", Day(9, 3, 2025), "08:00", {"U2:A"});                    // colleague in two work groups
+    AddTask("B2", Day(9, 3, 2025), "08:00", {"U2:V"});                    // colleague's viewer task
+    AddTask("C1", Day(9, 3, 2025), "08:30", {"U3:A"});                    // colleague of W1 and of G1
+    AddTask("D1", Day(9, 3, 2025), "08:45", {"U4:A"});                    // a removed member's task
     db.Exec("UPDATE AGENDA_DESTINATARIOS SET PENDIENTE='F' WHERE AGENDA_UUID='A2'");
     AddTask("A5", Day(10, 3, 2025), "09:30", {"U1:A"});
     const TDateTime today = Day(10, 3, 2025);

@@ -41,8 +41,9 @@ protected:
         db.Exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (UUID, DESCRIPCION, ESTADO) VALUES (") +
                 SqlQuoted(uuid) + QChar(',') + SqlQuoted(uuid) + QStringLiteral(",'A')"));
         for (const QString& m : members)
-            db.Exec(QStringLiteral("INSERT INTO ") + link + QStringLiteral(" (GRUPO_UUID, USUARIO_UUID, ESTADO) VALUES (") +
-                    SqlQuoted(uuid) + QChar(',') + SqlQuoted(m) + QChar(',') + SqlQuoted(memberState) + QChar(')'));
+            db.Exec(QStringLiteral("INSERT INTO ") + link +
+                    QStringLiteral(" (GRUPO_UUID, USUARIO_UUID, ESTADO) VALUES (") + SqlQuoted(uuid) + QChar(',') +
+                    SqlQuoted(m) + QChar(',') + SqlQuoted(memberState) + QChar(')'));
     }
 
     // A creation object with its first line as the defaults leave it.
@@ -74,9 +75,10 @@ protected:
                  const QString& estado = QStringLiteral("A"), const QString& titulo = QString()) {
         db.Exec(QStringLiteral("INSERT INTO AGENDA (UUID, AGENDA_PADRE_UUID, FECHA, HORA, TIPO_UUID, TITULO, ESTADO) "
                                "VALUES (") +
-                SqlQuoted(uuid) + QChar(',') + (padre.isEmpty() ? QStringLiteral("NULL") : SqlQuoted(padre)) + QChar(',') +
-                SqlDate(fecha) + QChar(',') + (hora.isEmpty() ? QStringLiteral("NULL") : QChar('\'') + hora + QChar('\'')) +
-                QChar(',') + SqlQuoted(tipo) + QChar(',') + SqlQuoted(titulo.isEmpty() ? QStringLiteral("Tarea ") + uuid : titulo) +
+                SqlQuoted(uuid) + QChar(',') + (padre.isEmpty() ? QStringLiteral("NULL") : SqlQuoted(padre)) +
+                QChar(',') + SqlDate(fecha) + QChar(',') +
+                (hora.isEmpty() ? QStringLiteral("NULL") : QChar('\'') + hora + QChar('\'')) + QChar(',') +
+                SqlQuoted(tipo) + QChar(',') + SqlQuoted(titulo.isEmpty() ? QStringLiteral("Tarea ") + uuid : titulo) +
                 QChar(',') + SqlQuoted(estado) + QChar(')'));
         int k = 0;
         for (const QString& r : recipients) {
@@ -84,8 +86,8 @@ protected:
             db.Exec(QStringLiteral("INSERT INTO AGENDA_DESTINATARIOS (UUID, AGENDA_UUID, USUARIO_UUID, INTERACCION, "
                                    "PENDIENTE, ESTADO) VALUES (") +
                     SqlQuoted(uuid + QStringLiteral("_") + QString::number(++k)) + QChar(',') + SqlQuoted(uuid) +
-                    QChar(',') + SqlQuoted(parts.value(0)) + QChar(',') + SqlQuoted(parts.value(1, QStringLiteral("A"))) +
-                    QStringLiteral(",'T','A')"));
+                    QChar(',') + SqlQuoted(parts.value(0)) + QChar(',') +
+                    SqlQuoted(parts.value(1, QStringLiteral("A"))) + QStringLiteral(",'T','A')"));
         }
     }
     static TDateTime Day(int d, int m, int y) { return EncodeDate(y, m, d); }

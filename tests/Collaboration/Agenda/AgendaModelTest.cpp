@@ -39,9 +39,10 @@ protected:
 TEST_F(AgendaModel, TwoStartsLeaveTheTablesVersionsSeedsAndTasksAsDeclared) {
     Start();  // the second start writes nothing new
     const std::vector<std::pair<const char*, const char*>> versions = {
-        {"TAGENDATAREA", "4"}, {"TAGENDATIPOS", "7"}, {"TUSUARIOSGRUPOS", "3"}, {"TGRUPOSDETRABAJO", "3"},
-        {"TREGISTROSDEAGENDA", "8"}, {"TREGISTRODESTEMAIL", "2"}, {"TAGENDANOVEDAD", "0"}, {"TAGENDATAREAALTA", "0"},
-        {"TAGENDADESTINATARIOS", "0"}, {"TREGISTROAGENDAADJUNTO", "0"}, {"TREGISTRODESTINATARIO", "0"}};
+        {"TAGENDATAREA", "4"},           {"TAGENDATIPOS", "7"},         {"TUSUARIOSGRUPOS", "3"},
+        {"TGRUPOSDETRABAJO", "3"},       {"TREGISTROSDEAGENDA", "8"},   {"TREGISTRODESTEMAIL", "2"},
+        {"TAGENDANOVEDAD", "0"},         {"TAGENDATAREAALTA", "0"},     {"TAGENDADESTINATARIOS", "0"},
+        {"TREGISTROAGENDAADJUNTO", "0"}, {"TREGISTRODESTINATARIO", "0"}};
     for (const auto& [cls, v] : versions) EXPECT_EQ(Version(cls), v) << cls;
     for (const char* table : {"AGENDA", "AGENDA_DESTINATARIOS", "AGENDA_ADJUNTOS", "AGENDA_TIPOS", "USUARIOS_GRUPOS",
                               "USUARIOS_GRUPOS_INTEGRANTES", "GRUPOS_DE_TRABAJO", "GRUPOS_DE_TRABAJO_INTEGR",
@@ -98,9 +99,10 @@ TEST_F(AgendaModel, AClosingEntryWritesOnlyItsOwnColumns) {
     entry->SetTipoUuid(QStringLiteral("SISTEMAS"));
     entry->SetEstado(QChar('C'));
     ASSERT_TRUE(entry->SaveObject());
-    EXPECT_EQ(db.Scalar("SELECT COALESCE(PRIVADO, 'NULL') || '|' || TRIM(COALESCE(INTERESADO_UUID, 'NULL')) || '|' || ESTADO "
-                        "|| '|' || TRIM(TIPO_UUID) FROM AGENDA"),
-              "NULL|NULL|C|SISTEMAS");
+    EXPECT_EQ(
+        db.Scalar("SELECT COALESCE(PRIVADO, 'NULL') || '|' || TRIM(COALESCE(INTERESADO_UUID, 'NULL')) || '|' || ESTADO "
+                  "|| '|' || TRIM(TIPO_UUID) FROM AGENDA"),
+        "NULL|NULL|C|SISTEMAS");
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM AGENDA_DESTINATARIOS"), 0);
 }
 
@@ -143,17 +145,44 @@ TEST_F(AgendaModel, RepetitionWritesOneTaskPerOccurrenceWithTheSameTimeAndRecipi
         {"M interval 0", 'M', 0, Day(1, 3, 2025), Day(30, 3, 2025), {"01/03/2025"}},
         {"final before start", 'D', 1, Day(5, 3, 2025), Day(1, 3, 2025), {"05/03/2025"}},
         {"D 1 March", 'D', 1, Day(1, 3, 2025), Day(3, 3, 2025), {"01/03/2025", "02/03/2025", "03/03/2025"}},
-        {"D 1 leap", 'D', 1, Day(27, 2, 2024), Day(1, 3, 2024), {"27/02/2024", "28/02/2024", "29/02/2024", "01/03/2024"}},
+        {"D 1 leap",
+         'D',
+         1,
+         Day(27, 2, 2024),
+         Day(1, 3, 2024),
+         {"27/02/2024", "28/02/2024", "29/02/2024", "01/03/2024"}},
         {"D 1 common", 'D', 1, Day(27, 2, 2025), Day(1, 3, 2025), {"27/02/2025", "28/02/2025", "01/03/2025"}},
-        {"weekly", 'D', 7, Day(31, 1, 2025), Day(28, 2, 2025),
+        {"weekly",
+         'D',
+         7,
+         Day(31, 1, 2025),
+         Day(28, 2, 2025),
          {"31/01/2025", "07/02/2025", "14/02/2025", "21/02/2025", "28/02/2025"}},
-        {"M 1 leap", 'M', 1, Day(31, 1, 2024), Day(30, 4, 2024), {"31/01/2024", "29/02/2024", "29/03/2024", "29/04/2024"}},
-        {"M 1 common", 'M', 1, Day(31, 1, 2025), Day(30, 4, 2025), {"31/01/2025", "28/02/2025", "28/03/2025", "28/04/2025"}},
+        {"M 1 leap",
+         'M',
+         1,
+         Day(31, 1, 2024),
+         Day(30, 4, 2024),
+         {"31/01/2024", "29/02/2024", "29/03/2024", "29/04/2024"}},
+        {"M 1 common",
+         'M',
+         1,
+         Day(31, 1, 2025),
+         Day(30, 4, 2025),
+         {"31/01/2025", "28/02/2025", "28/03/2025", "28/04/2025"}},
         {"M 1 to 27/04", 'M', 1, Day(31, 1, 2025), Day(27, 4, 2025), {"31/01/2025", "28/02/2025", "28/03/2025"}},
-        {"M 1 over the year", 'M', 1, Day(31, 12, 2024), Day(31, 3, 2025),
+        {"M 1 over the year",
+         'M',
+         1,
+         Day(31, 12, 2024),
+         Day(31, 3, 2025),
          {"31/12/2024", "31/01/2025", "28/02/2025", "28/03/2025"}},
         {"M 3", 'M', 3, Day(30, 11, 2024), Day(31, 8, 2025), {"30/11/2024", "28/02/2025", "28/05/2025", "28/08/2025"}},
-        {"A 1 from 29/02", 'A', 1, Day(29, 2, 2024), Day(1, 3, 2029),
+        {"A 1 from 29/02",
+         'A',
+         1,
+         Day(29, 2, 2024),
+         Day(1, 3, 2029),
          {"29/02/2024", "28/02/2025", "28/02/2026", "28/02/2027", "28/02/2028", "28/02/2029"}},
         {"A 4", 'A', 4, Day(29, 2, 2024), Day(31, 12, 2032), {"29/02/2024", "29/02/2028", "29/02/2032"}},
         {"M huge", 'M', big, Day(1, 3, 2025), Day(31, 12, 9999), {"01/03/2025"}},
@@ -177,8 +206,9 @@ TEST_F(AgendaModel, RepetitionWritesOneTaskPerOccurrenceWithTheSameTimeAndRecipi
         // every occurrence: the same two recipients, pending
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM AGENDA_DESTINATARIOS WHERE PENDIENTE='T' AND ESTADO='A'"),
                   2 * expected.size());
-        EXPECT_EQ(db.Count("SELECT COUNT(DISTINCT AGENDA_UUID || USUARIO_UUID || INTERACCION) FROM AGENDA_DESTINATARIOS"),
-                  2 * expected.size());
+        EXPECT_EQ(
+            db.Count("SELECT COUNT(DISTINCT AGENDA_UUID || USUARIO_UUID || INTERACCION) FROM AGENDA_DESTINATARIOS"),
+            2 * expected.size());
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM AGENDA_DESTINATARIOS WHERE USUARIO_UUID='U1' AND INTERACCION='A'"),
                   expected.size());
     }
@@ -234,7 +264,9 @@ TEST_F(AgendaModel, RecipientLinesMergeIntoOneRowPerUser) {
         QStringList rows;  // "USER|INTERACTION" per recipient; empty: nothing written
     };
     const std::vector<TCase> cases = {
-        {"viewer then actor through a group", false, {{'U', "U2", 'V', false}, {'G', "G_VENTAS", 'A', false}},
+        {"viewer then actor through a group",
+         false,
+         {{'U', "U2", 'V', false}, {'G', "G_VENTAS", 'A', false}},
          {"U2|A", "U3|A"}},
         {"actor then viewer", false, {{'U', "U2", 'A', false}, {'U', "U2", 'V', false}}, {"U2|A"}},
         {"a group twice", false, {{'G', "G_VENTAS", 'V', false}, {'G', "G_VENTAS", 'V', false}}, {"U2|V", "U3|V"}},
@@ -266,8 +298,9 @@ TEST_F(AgendaModel, RecipientLinesMergeIntoOneRowPerUser) {
 // says so.
 TEST_F(AgendaModel, OneFailingOccurrenceRollsBackTheWholeSave) {
     db.Exec("CREATE EXCEPTION E_AGENDA_PRUEBA 'fecha bloqueada'");
-    db.Exec("CREATE TRIGGER T_AGENDA_PRUEBA FOR AGENDA BEFORE INSERT AS BEGIN "
-            "IF (NEW.FECHA = '2025-03-03') THEN EXCEPTION E_AGENDA_PRUEBA; END");
+    db.Exec(
+        "CREATE TRIGGER T_AGENDA_PRUEBA FOR AGENDA BEFORE INSERT AS BEGIN "
+        "IF (NEW.FECHA = '2025-03-03') THEN EXCEPTION E_AGENDA_PRUEBA; END");
     auto alta = NewTask();
     SetRepetition(*alta, QChar('D'), 1, Day(1, 3, 2025), Day(5, 3, 2025));
     EXPECT_FALSE(alta->SaveObject());
@@ -317,8 +350,11 @@ TEST_F(AgendaModel, GroupsAndRegistersKeepTheirRules) {
         bool valid;
         bool requiredOnly;
     };
-    const std::vector<TMail> mails = {{"", false, true},      {"a@b.co", true, false}, {"@b.com", false, false},
-                                      {"a@.com", false, false}, {"a@b.c", false, false}};
+    const std::vector<TMail> mails = {{"", false, true},
+                                      {"a@b.co", true, false},
+                                      {"@b.com", false, false},
+                                      {"a@.com", false, false},
+                                      {"a@b.c", false, false}};
     for (const TMail& m : mails) {
         SCOPED_TRACE(m.address);
         auto mail = SystemObjectFactory().Create<TRegistroDestEmail>();

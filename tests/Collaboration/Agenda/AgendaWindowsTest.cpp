@@ -95,7 +95,8 @@ TEST_F(AgendaWindows, RowsAreColouredByUrgencyAndSortedByDateThenTime) {
     EXPECT_EQ(Column(*w, "Interaccion")[4], "VISUALIZACION");
     // headers in capitals; the keys and the user hidden in style "Personal"
     EXPECT_EQ(w->Grid()->Cell(w->ColumnOf("Dias"), 0), "DIAS");
-    for (const char* key : {"UUID", "USUARIO_UUID", "Usuario"}) EXPECT_TRUE(w->View()->isColumnHidden(w->ColumnOf(key))) << key;
+    for (const char* key : {"UUID", "USUARIO_UUID", "Usuario"})
+        EXPECT_TRUE(w->View()->isColumnHidden(w->ColumnOf(key))) << key;
     struct TColour {
         int row;
         bool own;

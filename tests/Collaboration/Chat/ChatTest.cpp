@@ -37,7 +37,8 @@ const QString kLuis = QStringLiteral("LUISLUISLUISLUISLUISL2");
 // The recording shell answers the user lookup with a chosen user.
 class TChatShell : public TRecordingShell {
 public:
-    bool Lookup(TSystemObject* templateObject, const QString& condition, const QString&, const QString& caption) override {
+    bool Lookup(TSystemObject* templateObject, const QString& condition, const QString&,
+                const QString& caption) override {
         lookups << caption + u'|' + condition;
         if (answer.isEmpty()) return false;
         templateObject->Uuid = answer;
@@ -67,12 +68,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A message written as the sender's copy would, at a given time.
-    void Message(const QString& from, const QString& to, const QString& text, TDateTime when, const QString& estado = "E") {
+    void Message(const QString& from, const QString& to, const QString& text, TDateTime when,
+                 const QString& estado = "E") {
         static int n = 0;
-        db.Exec(QStringLiteral("INSERT INTO CHAT_INDIVIDUAL (UUID, ORIGINANTE, DESTINATARIO, FECHA_HORA_ENVIO, MENSAJE, "
-                               "ESTADO) VALUES (") +
-                SqlQuoted(QStringLiteral("M%1").arg(++n, 21, 10, QLatin1Char('0'))) + u',' + SqlQuoted(from) + u',' +
-                SqlQuoted(to) + u',' + SqlDateTime(when) + u',' + SqlQuoted(text) + u',' + SqlQuoted(estado) + u')');
+        db.Exec(
+            QStringLiteral("INSERT INTO CHAT_INDIVIDUAL (UUID, ORIGINANTE, DESTINATARIO, FECHA_HORA_ENVIO, MENSAJE, "
+                           "ESTADO) VALUES (") +
+            SqlQuoted(QStringLiteral("M%1").arg(++n, 21, 10, QLatin1Char('0'))) + u',' + SqlQuoted(from) + u',' +
+            SqlQuoted(to) + u',' + SqlDateTime(when) + u',' + SqlQuoted(text) + u',' + SqlQuoted(estado) + u')');
     }
     void Contact(const QString& of, const QString& who, const QString& estado = "A") {
         static int n = 0;
@@ -124,16 +127,18 @@ TEST_F(Chat, TheTablesTheirIndexesAndThePermissionTask) {
             << table;
     // descending indexes, by their columns in order
     QMap<QString, QStringList> columns;
-    for (const QString& row : db.Column(
-             "SELECT TRIM(I.RDB$INDEX_NAME) || '|' || TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
-             "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'CHAT_INDIVIDUAL' AND I.RDB$INDEX_TYPE = 1 "
-             "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"))
+    for (
+        const QString& row : db.Column(
+            "SELECT TRIM(I.RDB$INDEX_NAME) || '|' || TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
+            "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'CHAT_INDIVIDUAL' AND I.RDB$INDEX_TYPE = 1 "
+            "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"))
         columns[row.section('|', 0, 0)] << row.section('|', 1);
     QStringList descending;
     for (const QStringList& c : columns) descending << c.join(',');
     descending.sort();
     EXPECT_EQ(descending, QStringList({"DESTINATARIO,FECHA_HORA_ENVIO", "ORIGINANTE,FECHA_HORA_ENVIO"}));
-    EXPECT_EQ(db.Scalar("SELECT TRIM(NOMBRE) || '|' || ORDEN FROM TAREAS WHERE UUID = 'SYSTEM_CHAT'"), "Chat del Sistema|40");
+    EXPECT_EQ(db.Scalar("SELECT TRIM(NOMBRE) || '|' || ORDEN FROM TAREAS WHERE UUID = 'SYSTEM_CHAT'"),
+              "Chat del Sistema|40");
 }
 
 TEST_F(Chat, TheGridListsContactsAndUnreadSenders) {
@@ -153,8 +158,8 @@ TEST_F(Chat, TheGridListsContactsAndUnreadSenders) {
         EXPECT_TRUE(w->Rooms().isEmpty());
     }
     Contact(kYo, kLuis);
-    Contact(kYo, kAna, "D");          // removed, yet Ana wrote
-    Contact(kAna, kLuis);             // someone else's contact
+    Contact(kYo, kAna, "D");  // removed, yet Ana wrote
+    Contact(kAna, kLuis);     // someone else's contact
     Message(kAna, kYo, "hola", kNow - 1);
     Message(kLuis, kYo, "leído", kNow - 1, "L");
     online.AddConnection(kLuis, "Luis", copy.Port(), "127.0.0.1", "B");
@@ -195,10 +200,11 @@ TEST_F(Chat, TheHistoryKeepsSevenDaysAndEveryUnreadMessage) {
     ASSERT_EQ(w->Rooms().size(), 1);
     TfrmChatRoom* room = w->Rooms()[0];
     EXPECT_EQ(room->Caption(), "Ana");
-    EXPECT_EQ(room->LogText().split('\n'),
-              QStringList({"Yo (02/03/2025 10:00:00)", QString::fromUtf8("viejo mío sin leer"), "Ana (02/03/2025 11:00:00)",
-                           "viejo suyo sin leer", "Yo (03/03/2025 00:00:00)", QString::fromUtf8("hace siete días"),
-                           "Ana (09/03/2025 10:00:00)", "ayer", "Yo (10/03/2025 10:00:00)", "<b>x</b>"}));
+    EXPECT_EQ(
+        room->LogText().split('\n'),
+        QStringList({"Yo (02/03/2025 10:00:00)", QString::fromUtf8("viejo mío sin leer"), "Ana (02/03/2025 11:00:00)",
+                     "viejo suyo sin leer", "Yo (03/03/2025 00:00:00)", QString::fromUtf8("hace siete días"),
+                     "Ana (09/03/2025 10:00:00)", "ayer", "Yo (10/03/2025 10:00:00)", "<b>x</b>"}));
     // already open: no second panel and no reload, but the messages are read and it comes forward
     room->AddLine("marca", Qt::black);
     Message(kAna, kYo, "otro", kNow);
@@ -208,8 +214,12 @@ TEST_F(Chat, TheHistoryKeepsSevenDaysAndEveryUnreadMessage) {
     EXPECT_EQ(w->Rooms().size(), 1);
     EXPECT_TRUE(room->LogText().endsWith("marca"));
     EXPECT_TRUE(room->IsActiveRoom());
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CHAT_INDIVIDUAL WHERE ORIGINANTE = 'ANAANAANAANAANAANAANA1' AND ESTADO = 'E'"), 0);
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CHAT_INDIVIDUAL WHERE ORIGINANTE = 'YOYOYOYOYOYOYOYOYOYOYO' AND ESTADO = 'E'"), 3)
+    EXPECT_EQ(
+        db.Count("SELECT COUNT(*) FROM CHAT_INDIVIDUAL WHERE ORIGINANTE = 'ANAANAANAANAANAANAANA1' AND ESTADO = 'E'"),
+        0);
+    EXPECT_EQ(
+        db.Count("SELECT COUNT(*) FROM CHAT_INDIVIDUAL WHERE ORIGINANTE = 'YOYOYOYOYOYOYOYOYOYOYO' AND ESTADO = 'E'"),
+        3)
         << "only the partner's messages to the user are read";
     // closing forgets the panel; opening again loads a new one
     room->CloseButton()->click();
@@ -312,7 +322,8 @@ TEST_F(Chat, ASentMessageIsStoredUnreadBeforeItsNoticeLeaves) {
     room->SendButton()->click();
     WaitUntil([] { return false; }, 200);
     ASSERT_FALSE(shell.Errors().isEmpty());
-    EXPECT_TRUE(shell.Errors().last().startsWith("No se pudo enviar el mensaje.\r")) << shell.Errors().last().toStdString();
+    EXPECT_TRUE(shell.Errors().last().startsWith("No se pudo enviar el mensaje.\r"))
+        << shell.Errors().last().toStdString();
     EXPECT_EQ(room->Input()->toPlainText(), "no llega");
     EXPECT_EQ(room->LogText(), log);
     EXPECT_EQ(copy.received.size(), 1);

@@ -20,7 +20,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kTail = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kTail =
+    QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 
 void RunEmailStructureCheck() {
     RegisterCalculationOnce();
@@ -91,12 +92,14 @@ TEST_F(EmailClasses, AnOlderSettingsTableWidensItsPasswordColumnAndKeepsTheRow) 
         "EMAIL_ORIGEN DM_VARCHAR_0100, EMAIL_RESUMEN DM_VARCHAR_0100, NOTA DM_MEMO, LECTURA DM_LOGIC, ESTADO DM_CHAR, "
         "ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME, "
         "CONSTRAINT PK_CONFIGURACION_EMAIL PRIMARY KEY (UUID))"));
-    db.Exec(QStringLiteral("INSERT INTO CONFIGURACION_EMAIL (UUID, SERVIDOR, USUARIO, CONTRASENIA, ESTADO) VALUES "
-                           "('DEFAULT', 'smtp.example.com', 'yo', 'secreta', 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO CONFIGURACION_EMAIL (UUID, SERVIDOR, USUARIO, CONTRASENIA, ESTADO) VALUES "
+                       "('DEFAULT', 'smtp.example.com', 'yo', 'secreta', 'A')"));
     db.Exec(QStringLiteral("UPDATE REGISTERED_CLASSES SET CURRENT_VERSION=1 WHERE CLASSNAME='TEMAILCONFIG'"));
     db.Reconnect();
     RunStructureCheck();
-    EXPECT_TRUE(ColumnsText(db, QStringLiteral("CONFIGURACION_EMAIL")).contains(QStringLiteral("CONTRASENIA DM_VARCHAR_2000")));
+    EXPECT_TRUE(
+        ColumnsText(db, QStringLiteral("CONFIGURACION_EMAIL")).contains(QStringLiteral("CONTRASENIA DM_VARCHAR_2000")));
     EXPECT_EQ(Version(db, "TEmailConfig"), QStringLiteral("2"));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CONTRASENIA FROM CONFIGURACION_EMAIL")), QStringLiteral("secreta"));
 }
@@ -168,7 +171,8 @@ TEST_F(EmailClasses, DeclarationsAsTheOperatorMeetsThem) {
     EXPECT_EQ(filter->Caption, QStringLiteral("Filtro compuesto"));
     QStringList params;
     for (int i = 0; i < filter->ParamCount(); ++i)
-        params << filter->GetParam(i)->GetCaption(0) + QChar('/') + QString::number(filter->GetParam(i)->GetOperator(0)) +
+        params << filter->GetParam(i)->GetCaption(0) + QChar('/') +
+                      QString::number(filter->GetParam(i)->GetOperator(0)) +
                       (filter->GetParam(i)->InitiallyChecked ? QStringLiteral("/ticked") : QString());
     EXPECT_EQ(params.join(QChar(' ')), QStringLiteral("Estado:/0/ticked Asunto:/7 Destinatario:/0 Fecha de Envío:/11"));
     EXPECT_EQ(static_cast<TBasicProperty*>(filter->GetParam(0)->GetProperty(0))->GetAsString(), QStringLiteral("A"));
@@ -178,8 +182,10 @@ TEST_F(EmailClasses, TheRecipientFilterFindsMessagesByARecipientsName) {
     RunEmailStructureCheck();
     db.Exec(QStringLiteral("INSERT INTO EMAILS (UUID, ASUNTO, ESTADO) VALUES ('E1', 'Uno', 'A')"));
     db.Exec(QStringLiteral("INSERT INTO EMAILS (UUID, ASUNTO, ESTADO) VALUES ('E2', 'Dos', 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO EMAILS_DESTINATARIOS (UUID, NOMBRE, EMAIL_UUID, ESTADO) VALUES ('D1', 'Pérez', 'E1', 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO EMAILS_DESTINATARIOS (UUID, NOMBRE, EMAIL_UUID, ESTADO) VALUES ('D2', 'Gómez', 'E2', 'D')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO EMAILS_DESTINATARIOS (UUID, NOMBRE, EMAIL_UUID, ESTADO) VALUES ('D1', 'Pérez', 'E1', 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO EMAILS_DESTINATARIOS (UUID, NOMBRE, EMAIL_UUID, ESTADO) VALUES ('D2', 'Gómez', 'E2', 'D')"));
     auto email = SystemObjectFactory().Create<TEmail>();
     TSystemObjectFilterParam* param = email->Filters().GetCurrentFilter()->GetParam(2);
     param->AlwaysApplied = true;
@@ -218,7 +224,8 @@ TEST_F(EmailClasses, AnEmailWithRecipientsAndAPdfReloadsEqual) {
         item->GetEmailAddress()->SetAsString(QString::fromLatin1(r.address));
         item->GetTipo()->SetAsString(QString::fromLatin1(r.tipo));
     }
-    const QString path = QDir(db.Folder()).filePath(QStringLiteral("recibo_de_sueldo_marzo_2026_del_empleado_numero_1234.pdf"));
+    const QString path =
+        QDir(db.Folder()).filePath(QStringLiteral("recibo_de_sueldo_marzo_2026_del_empleado_numero_1234.pdf"));
     ASSERT_TRUE(WriteFileBytes(path, pdf));
     auto* file = static_cast<TEmailAdjunto*>(email->GetAdjuntos()->AddNew());
     QString error;
@@ -255,10 +262,12 @@ TEST_F(EmailClasses, AnAttachmentKeepsItsBareNameCutToTheColumnWithItsExtension)
         {"/tmp/ñandú; copia.pdf", "ñandú; copia.pdf"},
         {"/a/123456789012345678901234567890123456789012345678901234567890.xlsx",
          "123456789012345678901234567890123456789012345.xlsx"},
-        {"/a/12345678901234567890123456789012345678901234567890123", "12345678901234567890123456789012345678901234567890"},
+        {"/a/12345678901234567890123456789012345678901234567890123",
+         "12345678901234567890123456789012345678901234567890"},
         {"/a/sin_extension", "sin_extension"},
     };
-    for (const Case& c : cases) EXPECT_EQ(AttachmentName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(AttachmentName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
 }
 
 TEST(EmailServer, HostAndPortFollowTheSecurityUnlessTheServerNamesAPort) {
@@ -269,9 +278,12 @@ TEST(EmailServer, HostAndPortFollowTheSecurityUnlessTheServerNamesAPort) {
         int port;
     };
     const Case cases[] = {
-        {"smtp.example.com", 'N', "smtp.example.com", 25}, {"smtp.example.com", 'T', "smtp.example.com", 587},
-        {"smtp.example.com", 'S', "smtp.example.com", 465}, {"smtp.example.com:587", 'T', "smtp.example.com", 587},
-        {"smtp.example.com:2525", 'N', "smtp.example.com", 2525}, {"smtp.example.com:025", 'S', "smtp.example.com", 25},
+        {"smtp.example.com", 'N', "smtp.example.com", 25},
+        {"smtp.example.com", 'T', "smtp.example.com", 587},
+        {"smtp.example.com", 'S', "smtp.example.com", 465},
+        {"smtp.example.com:587", 'T', "smtp.example.com", 587},
+        {"smtp.example.com:2525", 'N', "smtp.example.com", 2525},
+        {"smtp.example.com:025", 'S', "smtp.example.com", 25},
         {"10.0.0.1:465", 'S', "10.0.0.1", 465},
     };
     for (const Case& c : cases) {

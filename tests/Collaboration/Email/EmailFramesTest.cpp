@@ -106,7 +106,8 @@ TEST_F(EmailFrames, TheAttachmentButtonLoadsTheChosenFileAndCancelChangesNothing
         const char* name;
         QByteArray content;
     };
-    for (const Case& c : {Case{false, "antes.txt", "antes"}, Case{true, "recibo de sueldo ñ.pdf", "%PDF-1.4 contenido"}}) {
+    for (const Case& c :
+         {Case{false, "antes.txt", "antes"}, Case{true, "recibo de sueldo ñ.pdf", "%PDF-1.4 contenido"}}) {
         SCOPED_TRACE(c.accept);
         QString title, filter;
         QTimer::singleShot(0, [&] {
@@ -162,7 +163,8 @@ TEST_F(EmailFrames, TheSettingsWindowInsertsDefaultThenUpdatesItAndNeverShowsThe
         EXPECT_EQ(password->LineEdit()->echoMode(), QLineEdit::Password);
         object->BasicProperty(QStringLiteral("SERVIDOR"))->SetAsString(QStringLiteral("smtp.example.com:587"));
         object->BasicProperty(QStringLiteral("USUARIO"))->SetAsString(QStringLiteral("yo@example.com"));
-        object->BasicProperty(QStringLiteral("TITULO"))->SetAsString(QStringLiteral("Vuelta ") + QString::number(round));
+        object->BasicProperty(QStringLiteral("TITULO"))
+            ->SetAsString(QStringLiteral("Vuelta ") + QString::number(round));
         if (round == 0) QTest::keyClicks(password->LineEdit(), QStringLiteral("secreta"));
         db.ForgetStatements();
         window->btSaveClick();

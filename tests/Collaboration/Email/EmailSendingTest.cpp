@@ -142,9 +142,10 @@ protected:
     }
 };
 
-const std::vector<TRecipient> kThree = {{QStringLiteral("Ana"), QStringLiteral("ana@example.com"), QStringLiteral("D")},
-                                        {QStringLiteral("Luis"), QStringLiteral("luis@example.com"), QStringLiteral("C")},
-                                        {QStringLiteral("Oculta"), QStringLiteral("oculta@example.com"), QStringLiteral("O")}};
+const std::vector<TRecipient> kThree = {
+    {QStringLiteral("Ana"), QStringLiteral("ana@example.com"), QStringLiteral("D")},
+    {QStringLiteral("Luis"), QStringLiteral("luis@example.com"), QStringLiteral("C")},
+    {QStringLiteral("Oculta"), QStringLiteral("oculta@example.com"), QStringLiteral("O")}};
 
 TEST_F(EmailSending, EachSecurityModeLogsInSendsEveryRecipientInOrderAndStoresTheState) {
     struct Case {
@@ -159,13 +160,15 @@ TEST_F(EmailSending, EachSecurityModeLogsInSendsEveryRecipientInOrderAndStoresTh
         TSmtpTestServer server(Script(c.security));
         SaveConfig(server, c.security);
         TFixedClock clock(EncodeDate(2026, 3, 14) + 0.25);
-        const QString uuid = SaveEmail(QStringLiteral("Recibo"), kThree, {{QStringLiteral("recibo.pdf"), SomePdf(100 * 1024, 1)}});
+        const QString uuid =
+            SaveEmail(QStringLiteral("Recibo"), kThree, {{QStringLiteral("recibo.pdf"), SomePdf(100 * 1024, 1)}});
         shell.Clear();
         EXPECT_EQ(Send(uuid), 1);
         server.WaitIdle();
         const QStringList commands = Commands(server);
-        EXPECT_EQ(commands.mid(0, c.greeting.size() + 2),
-                  (c.greeting + QStringList{"AUTH CRAM-MD5", "<credenciales CRAM-MD5 usuario=" + kUser + " correctas>"}));
+        EXPECT_EQ(
+            commands.mid(0, c.greeting.size() + 2),
+            (c.greeting + QStringList{"AUTH CRAM-MD5", "<credenciales CRAM-MD5 usuario=" + kUser + " correctas>"}));
         QStringList rest = commands.mid(c.greeting.size() + 2);
         ASSERT_FALSE(rest.isEmpty());
         EXPECT_TRUE(rest[0].startsWith(QStringLiteral("MAIL FROM:<") + kOrigen + QChar('>'))) << rest[0].toStdString();
@@ -195,31 +198,35 @@ TEST_F(EmailSending, TheMessageReadsBackAsStoredWithTheSettingsSender) {
     const Case cases[] = {
         {"plain, no files", false, QStringLiteral("text/plain"), {}},
         {"html, read receipt", true, QStringLiteral("text/html"), {}},
-        {"files", true, QStringLiteral("text/plain"),
+        {"files",
+         true,
+         QStringLiteral("text/plain"),
          {{QStringLiteral("recibo ñandú.pdf"), pdf}, {QStringLiteral("planilla; marzo \"2\".xlsx"), sheet}}},
     };
     const QString body = QStringLiteral("Señor Núñez:\r\n.\r\n") + longLine + QStringLiteral("\r\nSaludos");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TSmtpTestServer server(Script(TSmtpSecurity::None));
-        SaveConfig(server, TSmtpSecurity::None, [&](TEmailConfig& config) { config.GetLectura()->SetAsBoolean(c.lectura); });
-        const QString uuid = SaveEmail(QStringLiteral("Recibo de marzo: año 2026, señor"),
-                                       {{QStringLiteral("Pérez, José"), QStringLiteral("jose@example.com"), QStringLiteral("D")},
-                                        {QStringLiteral("Sin Tipo"), QStringLiteral("sintipo@example.com"), QString()},
-                                        {QStringLiteral("Copia Ñ"), QStringLiteral("copia@example.com"), QStringLiteral("C")},
-                                        {QStringLiteral("Oculta"), QStringLiteral("oculta@example.com"), QStringLiteral("O")},
-                                        {QStringLiteral("Rara"), QStringLiteral("rara@example.com"), QStringLiteral("X")}},
-                                       c.files, [&](TEmail& e) {
-                                           e.GetContenido()->SetAsString(c.contenido);
-                                           e.GetCuerpo()->SetAsString(body);
-                                       });
+        SaveConfig(server, TSmtpSecurity::None,
+                   [&](TEmailConfig& config) { config.GetLectura()->SetAsBoolean(c.lectura); });
+        const QString uuid =
+            SaveEmail(QStringLiteral("Recibo de marzo: año 2026, señor"),
+                      {{QStringLiteral("Pérez, José"), QStringLiteral("jose@example.com"), QStringLiteral("D")},
+                       {QStringLiteral("Sin Tipo"), QStringLiteral("sintipo@example.com"), QString()},
+                       {QStringLiteral("Copia Ñ"), QStringLiteral("copia@example.com"), QStringLiteral("C")},
+                       {QStringLiteral("Oculta"), QStringLiteral("oculta@example.com"), QStringLiteral("O")},
+                       {QStringLiteral("Rara"), QStringLiteral("rara@example.com"), QStringLiteral("X")}},
+                      c.files, [&](TEmail& e) {
+                          e.GetContenido()->SetAsString(c.contenido);
+                          e.GetCuerpo()->SetAsString(body);
+                      });
         Send(uuid);
         server.WaitIdle();
         ASSERT_EQ(server.Messages().size(), 1);
         const TSmtpReceived received = server.Messages()[0];
         // the unknown kind is left out; the blind copy is told to the server only
-        EXPECT_EQ(received.recipients, (QStringList{"jose@example.com", "sintipo@example.com", "copia@example.com",
-                                                    "oculta@example.com"}));
+        EXPECT_EQ(received.recipients,
+                  (QStringList{"jose@example.com", "sintipo@example.com", "copia@example.com", "oculta@example.com"}));
         const QJsonObject p = ParseMailWithPython(received.data);
         ASSERT_FALSE(p.contains(QStringLiteral("error"))) << p.value(QStringLiteral("error")).toString().toStdString();
         EXPECT_EQ(p.value(QStringLiteral("from")).toArray(), (QJsonArray{QStringLiteral("Pérez, José"), kOrigen}));
@@ -253,7 +260,8 @@ TEST_F(EmailSending, TheMessageReadsBackAsStoredWithTheSettingsSender) {
             for (int i = 0; i < 2; ++i) {
                 const QJsonObject part = parts[i + 1].toObject();
                 EXPECT_EQ(part.value(QStringLiteral("filename")).toString(), c.files[i].first);
-                EXPECT_TRUE(QByteArray::fromHex(part.value(QStringLiteral("hex")).toString().toLatin1()) == c.files[i].second);
+                EXPECT_TRUE(QByteArray::fromHex(part.value(QStringLiteral("hex")).toString().toLatin1()) ==
+                            c.files[i].second);
             }
         }
         db.Exec(QStringLiteral("DELETE FROM CONFIGURACION_EMAIL"));
@@ -263,14 +271,16 @@ TEST_F(EmailSending, TheMessageReadsBackAsStoredWithTheSettingsSender) {
 TEST_F(EmailSending, WithoutAToRecipientNothingIsSentAndTheBoxSaysSo) {
     TSmtpTestServer server(Script(TSmtpSecurity::None));
     SaveConfig(server, TSmtpSecurity::None);
-    const QString uuid = SaveEmail(QStringLiteral("Sin destinatario"),
-                                   {{QStringLiteral("Luis"), QStringLiteral("luis@example.com"), QStringLiteral("C")},
-                                    {QStringLiteral("Oculta"), QStringLiteral("oculta@example.com"), QStringLiteral("O")}});
+    const QString uuid =
+        SaveEmail(QStringLiteral("Sin destinatario"),
+                  {{QStringLiteral("Luis"), QStringLiteral("luis@example.com"), QStringLiteral("C")},
+                   {QStringLiteral("Oculta"), QStringLiteral("oculta@example.com"), QStringLiteral("O")}});
     shell.Clear();
     EXPECT_EQ(Send(uuid), 1);
     server.WaitIdle();
-    EXPECT_EQ(Commands(server), (QStringList{"EHLO", "AUTH CRAM-MD5",
-                                             "<credenciales CRAM-MD5 usuario=" + kUser + " correctas>", "NOOP", "QUIT"}));
+    EXPECT_EQ(Commands(server),
+              (QStringList{"EHLO", "AUTH CRAM-MD5", "<credenciales CRAM-MD5 usuario=" + kUser + " correctas>", "NOOP",
+                           "QUIT"}));
     EXPECT_EQ(shell.Infos(), QStringList{QStringLiteral("Error al enviar el mail solicitado.")});
     EXPECT_EQ(Estado(uuid), QStringLiteral("A"));
 }
@@ -284,9 +294,12 @@ TEST_F(EmailSending, AFailedStepRaisesItsTextShowsNoBoxAndKeepsTheState) {
     };
     const Case cases[] = {
         {TSmtpSecurity::None,
-         [](TSmtpScript& s) { s.rcptReplies[QStringLiteral("luis@example.com")] = QStringLiteral("550 5.1.1 No such user"); },
+         [](TSmtpScript& s) {
+             s.rcptReplies[QStringLiteral("luis@example.com")] = QStringLiteral("550 5.1.1 No such user");
+         },
          QStringLiteral("SMTP ERROR: MailTo:Permanent Failure-"), QStringLiteral("/RC:550/")},
-        {TSmtpSecurity::StartTls, [](TSmtpScript& s) { s.startTlsReply = QStringLiteral("454 4.7.0 TLS not available"); },
+        {TSmtpSecurity::StartTls,
+         [](TSmtpScript& s) { s.startTlsReply = QStringLiteral("454 4.7.0 TLS not available"); },
          QStringLiteral("SMTP ERROR: StartTLS:"), QStringLiteral("/RC:454/")},
     };
     for (const Case& c : cases) {
@@ -306,7 +319,9 @@ TEST_F(EmailSending, AFailedStepRaisesItsTextShowsNoBoxAndKeepsTheState) {
         }
         EXPECT_TRUE(shell.Infos().isEmpty());
         EXPECT_EQ(Estado(uuid), QStringLiteral("A"));
-        EXPECT_FALSE(db.Scalar(QStringLiteral("SELECT HORA_ULTIMO_INTENTO FROM EMAILS WHERE UUID='") + uuid + QChar('\'')).isEmpty());
+        EXPECT_FALSE(
+            db.Scalar(QStringLiteral("SELECT HORA_ULTIMO_INTENTO FROM EMAILS WHERE UUID='") + uuid + QChar('\''))
+                .isEmpty());
         server.WaitIdle();
         EXPECT_TRUE(server.Messages().isEmpty());
         db.Exec(QStringLiteral("DELETE FROM CONFIGURACION_EMAIL"));
@@ -321,39 +336,65 @@ TEST_F(EmailSending, WhatCannotBeSentSafelyIsRefusedBeforeConnecting) {
         std::function<void(TEmail&)> email;
         const char* message;  // the error contains it
     };
-    auto recipient = [](TEmail& e, int i) { return static_cast<TEmailDestinatario*>(e.GetDestinatarios()->GetItem(i)); };
+    auto recipient = [](TEmail& e, int i) {
+        return static_cast<TEmailDestinatario*>(e.GetDestinatarios()->GetItem(i));
+    };
     const Case cases[] = {
-        {"subject with a line break", {}, [](TEmail& e) { e.GetAsunto()->SetAsString(QStringLiteral("Hola\r\nBcc: x@y.zz")); },
+        {"subject with a line break",
+         {},
+         [](TEmail& e) { e.GetAsunto()->SetAsString(QStringLiteral("Hola\r\nBcc: x@y.zz")); },
          "El asunto"},
-        {"content type with a line break", {},
-         [](TEmail& e) { e.GetContenido()->SetAsString(QStringLiteral("text/plain\r\nX-A: b")); }, "El tipo de contenido"},
-        {"name with a line break", {},
-         [&](TEmail& e) { recipient(e, 0)->GetNombre()->SetAsString(QStringLiteral("Ana\nX")); }, "El nombre del destinatario"},
-        {"address with a command", {},
-         [&](TEmail& e) { recipient(e, 0)->GetEmailAddress()->SetAsString(QStringLiteral("a@b.cc>\r\nRCPT TO:<otro@x.yy")); },
+        {"content type with a line break",
+         {},
+         [](TEmail& e) { e.GetContenido()->SetAsString(QStringLiteral("text/plain\r\nX-A: b")); },
+         "El tipo de contenido"},
+        {"name with a line break",
+         {},
+         [&](TEmail& e) { recipient(e, 0)->GetNombre()->SetAsString(QStringLiteral("Ana\nX")); },
+         "El nombre del destinatario"},
+        {"address with a command",
+         {},
+         [&](TEmail& e) {
+             recipient(e, 0)->GetEmailAddress()->SetAsString(QStringLiteral("a@b.cc>\r\nRCPT TO:<otro@x.yy"));
+         },
          "no es una dirección de email válida"},
-        {"address with a blank", {},
+        {"address with a blank",
+         {},
          [&](TEmail& e) { recipient(e, 1)->GetEmailAddress()->SetAsString(QStringLiteral("luis @example.com")); },
          "no es una dirección de email válida"},
-        {"address with a comma", {},
+        {"address with a comma",
+         {},
          [&](TEmail& e) { recipient(e, 2)->GetEmailAddress()->SetAsString(QStringLiteral("a@b.cc,c@d.ee")); },
          "no es una dirección de email válida"},
-        {"address that is none", {}, [&](TEmail& e) { recipient(e, 0)->GetEmailAddress()->SetAsString(QStringLiteral("ana")); },
+        {"address that is none",
+         {},
+         [&](TEmail& e) { recipient(e, 0)->GetEmailAddress()->SetAsString(QStringLiteral("ana")); },
          "no es una dirección de email válida"},
         {"empty sender", [](TEmailConfig& c) { c.GetEmailOrigen()->SetAsString(QString()); }, {}, "El email de origen"},
-        {"port that is no number", [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("127.0.0.1:abc")); }, {},
+        {"port that is no number",
+         [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("127.0.0.1:abc")); },
+         {},
          "\"abc\" no es un número de puerto válido."},
-        {"port out of range", [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("127.0.0.1:70000")); }, {},
+        {"port out of range",
+         [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("127.0.0.1:70000")); },
+         {},
          "entre 1 y 65535"},
-        {"host with an at sign", [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("yo@127.0.0.1:25")); }, {},
+        {"host with an at sign",
+         [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("yo@127.0.0.1:25")); },
+         {},
          "no es un nombre de servidor válido"},
         // without security the password would cross the network in clear
         {"no security to another computer",
-         [&](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("192.0.2.10:") + QString::number(server.Port())); },
-         {}, "La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: sólo se admite con un servidor de correo "
-             "en esta computadora."},
-        {"no security to a named server", [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("smtp.example.com")); },
-         {}, "Elija STARTTLS o SSL"},
+         [&](TEmailConfig& c) {
+             c.GetServidor()->SetAsString(QStringLiteral("192.0.2.10:") + QString::number(server.Port()));
+         },
+         {},
+         "La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: sólo se admite con un servidor de correo "
+         "en esta computadora."},
+        {"no security to a named server",
+         [](TEmailConfig& c) { c.GetServidor()->SetAsString(QStringLiteral("smtp.example.com")); },
+         {},
+         "Elija STARTTLS o SSL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,19 +420,21 @@ TEST_F(EmailSending, WhatCannotBeSentSafelyIsRefusedBeforeConnecting) {
 
 TEST_F(EmailSending, ThePasswordIsStoredSealedAndOnlyRecoveredForItsServerAndUser) {
     TSmtpTestServer server(Script(TSmtpSecurity::None));
-    db.WriteSettings({QStringLiteral("MAILKEYFILE=") + KeyFile(), QStringLiteral("DEBUGGING=T"), QStringLiteral("SQLDEBUGGING=T")});
+    db.WriteSettings(
+        {QStringLiteral("MAILKEYFILE=") + KeyFile(), QStringLiteral("DEBUGGING=T"), QStringLiteral("SQLDEBUGGING=T")});
     TAppEnvironment::Instance().Reset();
     SaveConfig(server, TSmtpSecurity::None);
     const QString stored = db.Scalar(QStringLiteral("SELECT CONTRASENIA FROM CONFIGURACION_EMAIL"));
     EXPECT_TRUE(IsSealedMailPassword(stored));
     EXPECT_FALSE(stored.contains(kPassword));
-    EXPECT_EQ(QFile(KeyFile()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                                QFileDevice::WriteOther),
+    EXPECT_EQ(QFile(KeyFile()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     const QString uuid = SaveEmail(QStringLiteral("Asunto"), kThree);
     EXPECT_EQ(Send(uuid), 1);
     server.WaitIdle();
-    EXPECT_TRUE(server.Commands().contains(QStringLiteral("<credenciales CRAM-MD5 usuario=") + kUser + QStringLiteral(" correctas>")));
+    EXPECT_TRUE(server.Commands().contains(QStringLiteral("<credenciales CRAM-MD5 usuario=") + kUser +
+                                           QStringLiteral(" correctas>")));
 
     // the edit left empty keeps the stored password
     {
@@ -425,9 +468,13 @@ TEST_F(EmailSending, ThePasswordIsStoredSealedAndOnlyRecoveredForItsServerAndUse
     const QByteArray key = ReadFileBytes(KeyFile());
     const Case cases[] = {
         {"server changed by SQL",
-         [&] { db.Exec(QStringLiteral("UPDATE CONFIGURACION_EMAIL SET SERVIDOR='127.0.0.1:") + QString::number(server.Port()) + QStringLiteral(" '")); },
+         [&] {
+             db.Exec(QStringLiteral("UPDATE CONFIGURACION_EMAIL SET SERVIDOR='127.0.0.1:") +
+                     QString::number(server.Port()) + QStringLiteral(" '"));
+         },
          "ingrésela nuevamente"},
-        {"user changed by SQL", [&] { db.Exec(QStringLiteral("UPDATE CONFIGURACION_EMAIL SET USUARIO='otro@example.com'")); },
+        {"user changed by SQL",
+         [&] { db.Exec(QStringLiteral("UPDATE CONFIGURACION_EMAIL SET USUARIO='otro@example.com'")); },
          "ingrésela nuevamente"},
         {"key missing", [&] { QFile::remove(KeyFile()); }, "No se encuentra el archivo"},
         {"key wrong",
@@ -439,13 +486,17 @@ TEST_F(EmailSending, ThePasswordIsStoredSealedAndOnlyRecoveredForItsServerAndUse
          },
          "ingrésela nuevamente"},
         {"key readable by the group",
-         [&] { QFile::setPermissions(KeyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup); },
+         [&] {
+             QFile::setPermissions(KeyFile(),
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+         },
          "legible solo por su dueño"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.Exec(QStringLiteral("UPDATE CONFIGURACION_EMAIL SET CONTRASENIA='") + stored + QStringLiteral("', SERVIDOR='127.0.0.1:") +
-                QString::number(server.Port()) + QStringLiteral("', USUARIO='") + kUser + QChar('\''));
+        db.Exec(QStringLiteral("UPDATE CONFIGURACION_EMAIL SET CONTRASENIA='") + stored +
+                QStringLiteral("', SERVIDOR='127.0.0.1:") + QString::number(server.Port()) +
+                QStringLiteral("', USUARIO='") + kUser + QChar('\''));
         QFile::remove(KeyFile());
         ASSERT_TRUE(WriteFileBytes(KeyFile(), key));
         QFile::setPermissions(KeyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -473,7 +524,8 @@ TEST_F(EmailSending, APasswordKeptInClearStillLogsInAndIsSealedAtTheNextSave) {
             QStringLiteral("', 'N', 'RRHH', '") + kOrigen + QStringLiteral("', 'A')"));
     EXPECT_EQ(Send(SaveEmail(QStringLiteral("Asunto"), kThree)), 1);
     server.WaitIdle();
-    EXPECT_TRUE(server.Commands().contains(QStringLiteral("<credenciales CRAM-MD5 usuario=") + kUser + QStringLiteral(" correctas>")));
+    EXPECT_TRUE(server.Commands().contains(QStringLiteral("<credenciales CRAM-MD5 usuario=") + kUser +
+                                           QStringLiteral(" correctas>")));
     auto config = TEmailConfig::Load();
     ASSERT_TRUE(config->Validate());
     ASSERT_TRUE(config->SaveObject());
@@ -504,9 +556,11 @@ TEST_F(EmailSending, AResendStoresACopyThatIsSentAndLeavesTheSourceAsItWas) {
         shell.confirmAnswer = true;
         shell.Clear();
         EXPECT_EQ(action.Execute(source.get()), 1);
-        EXPECT_EQ(shell.Confirms(), QStringList{QStringLiteral("¿Está seguro de querer reenviar el Email seleccionado?")});
+        EXPECT_EQ(shell.Confirms(),
+                  QStringList{QStringLiteral("¿Está seguro de querer reenviar el Email seleccionado?")});
         EXPECT_EQ(shell.Infos(), QStringList{QStringLiteral("Se reenvío el mail solicitado.")});
-        auto copy = Load(db.Scalar(QStringLiteral("SELECT UUID FROM EMAILS WHERE UUID<>'") + uuid + QChar('\'')).trimmed());
+        auto copy =
+            Load(db.Scalar(QStringLiteral("SELECT UUID FROM EMAILS WHERE UUID<>'") + uuid + QChar('\'')).trimmed());
         ASSERT_FALSE(copy->IsNew);
         EXPECT_NE(copy->Uuid, uuid);
         EXPECT_EQ(copy->GetAsunto()->GetAsString(), QString::fromLatin1(c.copied));
@@ -518,8 +572,8 @@ TEST_F(EmailSending, AResendStoresACopyThatIsSentAndLeavesTheSourceAsItWas) {
         QStringList copied, expected, sourceKeys;
         for (int i = 0; i < 3; ++i) {
             auto* item = static_cast<TEmailDestinatario*>(copy->GetDestinatarios()->GetItem(i));
-            copied << item->GetNombre()->GetAsString() + QChar('|') + item->GetEmailAddress()->GetAsString() + QChar('|') +
-                          item->GetTipo()->GetAsString() + QChar('|');
+            copied << item->GetNombre()->GetAsString() + QChar('|') + item->GetEmailAddress()->GetAsString() +
+                          QChar('|') + item->GetTipo()->GetAsString() + QChar('|');
             expected << kThree[i].name + QChar('|') + kThree[i].address + QChar('|') + kThree[i].tipo + QChar('|');
             sourceKeys << static_cast<TSystemObject*>(source->GetDestinatarios()->GetItem(i))->Uuid;
         }
@@ -579,11 +633,14 @@ public slots:
 };
 
 TEST_F(EmailSending, TheMailLinkOpensTheEmployeesAddress) {
-    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, EMAIL) VALUES ('P1', '1', 'Ana', 'A', "
-                           "'ana@example.com')"));
-    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, EMAIL) VALUES ('P2', '2', 'Sin', 'A', NULL)"));
-    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, EMAIL) VALUES ('P3', '3', 'Raro', 'A', "
-                           "'x@y.zz?attach=/etc/passwd&cc=z@w.qq')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, EMAIL) VALUES ('P1', '1', 'Ana', 'A', "
+                       "'ana@example.com')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, EMAIL) VALUES ('P2', '2', 'Sin', 'A', NULL)"));
+    db.Exec(
+        QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, EMAIL) VALUES ('P3', '3', 'Raro', 'A', "
+                       "'x@y.zz?attach=/etc/passwd&cc=z@w.qq')"));
     db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS (UUID, PERSONAL, ESTADO) VALUES ('R1', 'P1', 'A')"));
     db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS (UUID, PERSONAL, ESTADO) VALUES ('R2', NULL, 'A')"));
     TUrlRecorder recorder;
@@ -603,8 +660,8 @@ TEST_F(EmailSending, TheMailLinkOpensTheEmployeesAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         recorder.urls.clear();
-        auto object = SystemObjectFactory().CreateObject(*FindSystemObjectClass(QString::fromLatin1(c.className)), nullptr,
-                                                         QString::fromLatin1(c.key));
+        auto object = SystemObjectFactory().CreateObject(*FindSystemObjectClass(QString::fromLatin1(c.className)),
+                                                         nullptr, QString::fromLatin1(c.key));
         ASSERT_FALSE(object->IsNew);
         // the action the class declares by name
         TSystemObjectContextualAction* action = nullptr;

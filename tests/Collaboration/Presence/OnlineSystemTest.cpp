@@ -61,7 +61,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return s.Registered(); }));
         Settle();
     }
-    static void Settle() { WaitUntil([] { return false; }, 50); }
+    static void Settle() {
+        WaitUntil([] { return false; }, 50);
+    }
     static QString Record(int port, const QString& uuid, const QString& name, const QString& letter) {
         return WriteRecord({QStringLiteral("127.0.0.1"), port, uuid, name, letter});
     }
@@ -115,9 +117,11 @@ TEST_F(Presence, RegistrationReadsTheDirectorysListOnce) {
          {kLuis}},
         {"first line blank, fewer than eight", {"", "x", Record(7100, kAna, "Ana", "O")}, {}},
         {"the own copy is skipped", {Record(0, kYo, "Yo", "O"), Record(7100, kAna, "Ana", "O")}, {kAna}},
-        {"an unreadable port ends the reading", {Record(7100, kAna, "Ana", "O"), "127.0.0.1;x;", Record(7101, kLuis, "Luis", "B")},
+        {"an unreadable port ends the reading",
+         {Record(7100, kAna, "Ana", "O"), "127.0.0.1;x;", Record(7101, kLuis, "Luis", "B")},
          {kAna}},
-        {"a host that is a name is skipped", {"evil.example;7100;\"" + kAna + "\";\"Ana\";O", Record(7101, kLuis, "Luis", "B")},
+        {"a host that is a name is skipped",
+         {"evil.example;7100;\"" + kAna + "\";\"Ana\";O", Record(7101, kLuis, "Luis", "B")},
          {kLuis}},
         {"empty", {}, {}},
     };
@@ -127,8 +131,11 @@ TEST_F(Presence, RegistrationReadsTheDirectorysListOnce) {
         auto config = Config();
         const int own = config.ports[0];
         QStringList reply = c.reply;
-        for (QString& line : reply) line.replace(QStringLiteral("127.0.0.1;0;"), QStringLiteral("127.0.0.1;%1;").arg(own));
-        directory.answer = [&](const QStringList& lines) { return lines.value(0) == "NEWUSER" ? Lines(reply) : QByteArray(); };
+        for (QString& line : reply)
+            line.replace(QStringLiteral("127.0.0.1;0;"), QStringLiteral("127.0.0.1;%1;").arg(own));
+        directory.answer = [&](const QStringList& lines) {
+            return lines.value(0) == "NEWUSER" ? Lines(reply) : QByteArray();
+        };
         auto s = Start(std::move(config));
         Register(*s);
         QStringList listed;
@@ -238,7 +245,7 @@ TEST_F(Presence, OnlyTheDirectoryChangesTheListAndACopyOnlyItsOwnStatus) {
     s->AddConnection(kAna, "Ana", 7100, "127.0.0.1", "O");
     s->AddConnection(kLuis, "Luis", 7101, "10.0.0.9", "O");
     Ask(port, {"SET OFFLINE", "7100", "127.0.0.1"});
-    Ask(port, {"SETSTATUS", "10.0.0.9", "7101", "B"});  // another host's status
+    Ask(port, {"SETSTATUS", "10.0.0.9", "7101", "B"});   // another host's status
     Ask(port, {"SETSTATUS", "127.0.0.1", "7100", "B"});  // its own
     Settle();
     EXPECT_EQ(s->UserCount(), 2);
@@ -256,12 +263,13 @@ TEST_F(Presence, StatusChangesAndChatsGoToEachCopy) {
     s->AddConnection(kAna, "Ana", copyA.Port(), "127.0.0.1", "O");
     s->AddConnection(kAna, "Ana", copyB.Port(), "127.0.0.1", "O");
     s->AddConnection(kYo, "Yo", s->OwnPort(), "127.0.0.1", "O");  // the own copy, listed
-    s->SetStatus(EstadoOnline::Online);  // unchanged: nothing sent
+    s->SetStatus(EstadoOnline::Online);                           // unchanged: nothing sent
     Settle();
     EXPECT_EQ(copyA.received.size() + copyB.received.size() + directory.Count(ComandoOnline::SetStatus), 0);
     s->SetStatus(EstadoOnline::Disconnected);
     ASSERT_TRUE(WaitUntil([&] {
-        return copyA.received.size() == 1 && copyB.received.size() == 1 && directory.Count(ComandoOnline::SetStatus) == 1;
+        return copyA.received.size() == 1 && copyB.received.size() == 1 &&
+               directory.Count(ComandoOnline::SetStatus) == 1;
     }));
     const QStringList status = {"SETSTATUS", "127.0.0.1", QString::number(s->OwnPort()), "D"};
     EXPECT_EQ(copyA.received[0], status);
@@ -375,8 +383,10 @@ TEST_F(Presence, HostilePeersAreDroppedAndTheServiceKeepsAnswering) {
         {"0xFF", "GET /\xFF HTTP/1.0\r\n\r\n", "bytes de control"},
         {"host evil.example", WriteRequest("127.0.0.1", port, {"NEWUSER", "evil.example", "7002", kAna, "Ana", "O"}),
          "dirección no válida"},
-        {"port 70000", WriteRequest("127.0.0.1", port, {"SETSTATUS", "127.0.0.1", "70000", "B"}), "puerto fuera de rango"},
-        {"1,000-character key", WriteRequest("127.0.0.1", port, {"NEWUSER", "127.0.0.1", "7002", QString(1000, 'k'), "A", "O"}),
+        {"port 70000", WriteRequest("127.0.0.1", port, {"SETSTATUS", "127.0.0.1", "70000", "B"}),
+         "puerto fuera de rango"},
+        {"1,000-character key",
+         WriteRequest("127.0.0.1", port, {"NEWUSER", "127.0.0.1", "7002", QString(1000, 'k'), "A", "O"}),
          "clave de usuario no válida"},
         {"nothing more after the request line", head, "pedido incompleto"},
     };
@@ -425,7 +435,8 @@ TEST_F(Presence, IdleConnectionsMakeRoomOldestFirst) {
         << log.Count("demasiadas conexiones abiertas");
     EXPECT_TRUE(Ask(port, {"ARE YOU THERE?"}, 1000).endsWith("YES\r\n"));
     Settle();
-    EXPECT_EQ(log.Count("demasiadas conexiones abiertas"), 300 - 64 + 1) << "the question's own connection made room too";
+    EXPECT_EQ(log.Count("demasiadas conexiones abiertas"), 300 - 64 + 1)
+        << "the question's own connection made room too";
     EXPECT_EQ(log.Size(), 300 - 64 + 1);
     // the oldest went first: the newest 63 are still open
     int open = 0;

@@ -51,7 +51,7 @@ public:
     QString QuickSearch(TSystemObject&, const QString& text, const QString&) override { return text; }
 
     std::vector<std::pair<QString, QString>> candidates;
-    int extraCount = 0;  // counted rows beyond the listed candidates
+    int extraCount = 0;                       // counted rows beyond the listed candidates
     std::map<QString, QStringList> listRows;  // list name -> UUIDs the "database" holds
     int countCalls = 0, loadCalls = 0, listReads = 0;
 };
@@ -114,9 +114,7 @@ public:
         for (auto& r : cells_) r.resize(cols_ + 1);
     }
     int ColCount() const override { return cols_; }
-    QString Cell(int c, int r) const override {
-        return r < rows_ && c <= cols_ ? cells_[r][c] : QString();
-    }
+    QString Cell(int c, int r) const override { return r < rows_ && c <= cols_ ? cells_[r][c] : QString(); }
     void SetCell(int c, int r, const QString& text) override {
         if (r < rows_ && c <= cols_) cells_[r][c] = text;
     }
@@ -130,7 +128,9 @@ public:
     int TopRow() const override { return top_; }
     void SetTopRow(int r) override { top_ = r; }
     void ClearCheckItems() override { checkItems.clear(); }
-    void AddCheckItem(const QString& caption, const QString& uuid) override { checkItems.push_back({caption, uuid, false}); }
+    void AddCheckItem(const QString& caption, const QString& uuid) override {
+        checkItems.push_back({caption, uuid, false});
+    }
     void SetCheckItemChecked(int index, bool checked) override { checkItems[index].checked = checked; }
 
     struct TCheckItem {

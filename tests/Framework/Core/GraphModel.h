@@ -12,8 +12,8 @@
 namespace tarvelo::test {
 
 inline void DeclareEstado(TSystemObject* o) {
-    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                             TValue(QStringLiteral("A")))
+    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                             {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
 }
 
@@ -101,13 +101,15 @@ public:
         AddMemoProperty(QStringLiteral("NOTAS"));
         AddTimeProperty(QStringLiteral("HORA_ENTRADA"));
         AddLinkedObjectProperty(QStringLiteral("CIUDAD"), TgCiudad::StaticClass());
-        AddStringCodeProperty(QStringLiteral("TIPO_REF"), QStringLiteral("CB"), {QStringLiteral("Ciudad"), QStringLiteral("Banco")});
-        AddLinkedObjectBagProperty(QStringLiteral("REFERENCIA"), QStringLiteral("TIPO_REF"), {QStringLiteral("C"), QStringLiteral("B")},
+        AddStringCodeProperty(QStringLiteral("TIPO_REF"), QStringLiteral("CB"),
+                              {QStringLiteral("Ciudad"), QStringLiteral("Banco")});
+        AddLinkedObjectBagProperty(QStringLiteral("REFERENCIA"), QStringLiteral("TIPO_REF"),
+                                   {QStringLiteral("C"), QStringLiteral("B")},
                                    {&TgCiudad::StaticClass(), &TgBanco::StaticClass()});
         AddImageProperty(QStringLiteral("FOTO"));
         AddEmbededListProperty(QStringLiteral("FAMILIARES"), QStringLiteral("PERSONA"), TgFamiliar::StaticClass());
-        AddLinkedListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("G_PERSONAS_DEDUCCIONES"), QStringLiteral("PERSONA"),
-                              QStringLiteral("DEDUCCION"), TgDeduccion::StaticClass());
+        AddLinkedListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("G_PERSONAS_DEDUCCIONES"),
+                              QStringLiteral("PERSONA"), QStringLiteral("DEDUCCION"), TgDeduccion::StaticClass());
         AddCalculatedProperty(QStringLiteral("CIUDAD_NOMBRE"), QStringLiteral("CIUDAD.NOMBRE"), 1, 0);
         DeclareEstado(this);
         AddSearchProperty(QStringLiteral("LEGAJO"), smExact);

@@ -114,7 +114,8 @@ TEST(LinkedObjectProperty, LinkConditionForms) {
 TEST(LinkedObjectProperty, ReloadsCandidatesOnlyUpToTwoHundred) {
     for (const int extra : {0, 1}) {
         TFakeGraphStore store;
-        for (int i = 0; i < 200; ++i) store.candidates.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("Ciudad %1").arg(i)});
+        for (int i = 0; i < 200; ++i)
+            store.candidates.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("Ciudad %1").arg(i)});
         store.extraCount = extra;
         auto persona = Make<TgPersona>();
         auto* ciudad = Prop<TLinkedObjectProperty>(*persona, "CIUDAD");
@@ -200,7 +201,8 @@ TEST(LinkedObjectBagProperty, AnEmptyBagNeverShowsAStrayKey) {
 TEST(LinkedObjectBagProperty, SelectorChangeClearsAValueNotAmongTheCandidates) {
     for (const bool autoSelect : {false, true}) {
         TFakeGraphStore store;
-        store.candidates = {{QStringLiteral("B1"), QStringLiteral("Nación")}, {QStringLiteral("B2"), QStringLiteral("Galicia")}};
+        store.candidates = {{QStringLiteral("B1"), QStringLiteral("Nación")},
+                            {QStringLiteral("B2"), QStringLiteral("Galicia")}};
         auto persona = Make<TgPersona>();
         auto* bag = Prop<TLinkedObjectBagProperty>(*persona, "REFERENCIA");
         TFakeCombo combo;
@@ -314,8 +316,10 @@ public:
         TSystemObject::DeclareProperties(owner);
         TableName = QStringLiteral("G_RENGLONES_DUENO");
         AddEmbededListProperty(QStringLiteral("ENTEROS"), QStringLiteral("DUENO"), TgRenglon<okInteger>::StaticClass());
-        AddEmbededListProperty(QStringLiteral("AUTONUMERADOS"), QStringLiteral("DUENO"), TgRenglon<okAutoNumber>::StaticClass());
-        AddEmbededListProperty(QStringLiteral("DECIMALES"), QStringLiteral("DUENO"), TgRenglon<okDouble>::StaticClass());
+        AddEmbededListProperty(QStringLiteral("AUTONUMERADOS"), QStringLiteral("DUENO"),
+                               TgRenglon<okAutoNumber>::StaticClass());
+        AddEmbededListProperty(QStringLiteral("DECIMALES"), QStringLiteral("DUENO"),
+                               TgRenglon<okDouble>::StaticClass());
         AddEmbededListProperty(QStringLiteral("SIN_ORDEN"), QStringLiteral("DUENO"), TgRenglon<okNone>::StaticClass());
     }
 };
@@ -534,7 +538,8 @@ TEST_F(ListFixture, GridShowsOneEmptyRowAndSizesColumnsToTheirText) {
 
 TEST_F(ListFixture, CheckListShowsEveryCandidateCheckedWhenLinked) {
     store.listRows[QStringLiteral("DEDUCCIONES")] = {QStringLiteral("D2")};
-    store.candidates = {{QStringLiteral("D1"), QStringLiteral("Cuota")}, {QStringLiteral("D2"), QStringLiteral("Seguro")}};
+    store.candidates = {{QStringLiteral("D1"), QStringLiteral("Cuota")},
+                        {QStringLiteral("D2"), QStringLiteral("Seguro")}};
     auto persona = Make<TgPersona>();
     auto* deducciones = Prop<TLinkedListProperty>(*persona, "DEDUCCIONES");
     TFakeListControl control(IObjectListControl::osLinkedMultiselect);

@@ -77,7 +77,8 @@ TEST(FilterFragments, EveryOperatorForEachValueKind) {
         {"NOMBRE", foContains, TValue("o'n"), " LIKE '%O''N%'"},
         {"NOMBRE", foEndsWith, TValue("ez"), " LIKE '%EZ'"},
         // periods
-        {"FECHA_INGRESO", foWithinMonth, TValue(EncodeDate(2024, 2, 15)), " BETWEEN '02/01/2024' AND '02/29/2024 23:59:59.999'"},
+        {"FECHA_INGRESO", foWithinMonth, TValue(EncodeDate(2024, 2, 15)),
+         " BETWEEN '02/01/2024' AND '02/29/2024 23:59:59.999'"},
         {"FECHA_INGRESO", foWithinLastDays, TValue(30), " BETWEEN '03/11/2024' AND '04/10/2024 23:59:59.999'"},
         {"FECHA_INGRESO", foSinceDaysAgo, TValue(30), " >= '03/11/2024'"},
         {"ULTIMO_ACCESO", foWithinLastDays, TValue(0), " BETWEEN '04/10/2024' AND '04/10/2024 23:59:59.999'"},
@@ -103,9 +104,9 @@ TEST(FilterFragments, EveryComparisonAndLikeOperatorOfEveryKind) {
     struct Kind {
         const char* property;
         TValue value;
-        QString literal;          // operators 0, 1, 2 and 5
-        QString upperLiteral;     // operators 3 and 4
-        QString likeText;         // the value as text in capitals
+        QString literal;       // operators 0, 1, 2 and 5
+        QString upperLiteral;  // operators 3 and 4
+        QString likeText;      // the value as text in capitals
     };
     const std::vector<Kind> kinds = {
         {"LEGAJO", TValue(-7), "-7", "-7", "-7"},
@@ -113,7 +114,8 @@ TEST(FilterFragments, EveryComparisonAndLikeOperatorOfEveryKind) {
         {"SUELDO", TValue(0.5), "0.5", "0.5", "0,5"},
         {"ACTIVO", TValue(false), "'F'", "'F'", "FALSE"},
         {"FECHA_INGRESO", TValue(EncodeDate(2024, 3, 31)), "'03/31/2024'", "'03/31/2024'", "45382"},
-        {"ULTIMO_ACCESO", TValue(when), "'03/31/2024 08:05:00.000'", "'04/01/2024 08:04:59.999'", "31/03/2024 08:05:00"},
+        {"ULTIMO_ACCESO", TValue(when), "'03/31/2024 08:05:00.000'", "'04/01/2024 08:04:59.999'",
+         "31/03/2024 08:05:00"},
         {"CIUDAD", TValue("c1'x"), "'c1''x'", "'c1''x'", "C1''X"},
         {"ESTADO", TValue("a"), "'a'", "'a'", "A"},
         {"HORA_ENTRADA", TValue(EncodeTime(23, 59, 0)), "'23:59:00'", "'23:59:00'", "0,999305555555556"},
@@ -147,17 +149,21 @@ TEST(FilterFragments, TextsTheDatabaseCannotHoldMatchNothing) {
     for (const int op : {foEqual, foBeginsWith, foContains, foEndsWith, foGreater, foLessOrEqual})
         Enter(filter->AddParam(nombre, op, QString(), true)->GetProperty(0), TValue(QStringLiteral("Łódź")));
     Enter(filter->AddParam(nombre, foNotEqual, QString(), true)->GetProperty(0), TValue(QStringLiteral("€")));
-    EXPECT_EQ(filter->GetWhere(), QStringLiteral(" AND 1=0").repeated(6) + QStringLiteral(" AND UPPER(SELF.NOMBRE) IS NOT NULL"));
+    EXPECT_EQ(filter->GetWhere(),
+              QStringLiteral(" AND 1=0").repeated(6) + QStringLiteral(" AND UPPER(SELF.NOMBRE) IS NOT NULL"));
 }
 
 TEST(FilterWhere, OnlyCheckedOrAlwaysAppliedValuesCount) {
     auto persona = Make<TgPersona>();
     TSystemObjectFilter* filter = persona->Filters().AddFilter(QStringLiteral("General"));
-    TSystemObjectFilterParam* nombre = filter->AddEqualParam(*persona->PropertyByName(QStringLiteral("NOMBRE")), QString(), false);
+    TSystemObjectFilterParam* nombre =
+        filter->AddEqualParam(*persona->PropertyByName(QStringLiteral("NOMBRE")), QString(), false);
     TSystemObjectFilterParam* fecha = filter->AddRangeParam(*persona->PropertyByName(QStringLiteral("FECHA_INGRESO")),
                                                             QStringLiteral("Desde"), false, QStringLiteral("Hasta"));
-    TSystemObjectFilterParam* fixed = filter->AddSqlCondition(QStringLiteral(" SELF.LEGAJO > 0"), QStringLiteral("Con legajo"), true);
-    TSystemObjectFilterParam* optional = filter->AddSqlCondition(QStringLiteral("SELF.ACTIVO = 'T'"), QStringLiteral("Activos"), false);
+    TSystemObjectFilterParam* fixed =
+        filter->AddSqlCondition(QStringLiteral(" SELF.LEGAJO > 0"), QStringLiteral("Con legajo"), true);
+    TSystemObjectFilterParam* optional =
+        filter->AddSqlCondition(QStringLiteral("SELF.ACTIVO = 'T'"), QStringLiteral("Activos"), false);
     Enter(nombre->GetProperty(0), TValue("perez"));
     Enter(fecha->GetProperty(0), TValue(EncodeDate(2024, 3, 1)));
     Enter(fecha->GetProperty(1), TValue(EncodeDate(2024, 3, 31)));
@@ -192,8 +198,10 @@ TEST(FilterDescription, DescribesTheAppliedValues) {
     auto persona = Make<TgPersona>();
     TSystemObjectFilters& filters = persona->Filters();
     TSystemObjectFilter* filter = filters.AddFilter(QStringLiteral("General"));
-    TSystemObjectFilterParam* nombre = filter->AddContainsParam(*persona->PropertyByName(QStringLiteral("NOMBRE")), QString(), false);
-    TSystemObjectFilterParam* fecha = filter->AddRangeParam(*persona->PropertyByName(QStringLiteral("FECHA_INGRESO")), QString(), false, QString());
+    TSystemObjectFilterParam* nombre =
+        filter->AddContainsParam(*persona->PropertyByName(QStringLiteral("NOMBRE")), QString(), false);
+    TSystemObjectFilterParam* fecha =
+        filter->AddRangeParam(*persona->PropertyByName(QStringLiteral("FECHA_INGRESO")), QString(), false, QString());
     TSystemObjectFilterParam* fixed = filter->AddSqlCondition(QStringLiteral("1=1"), QStringLiteral("Todo"), true);
     Enter(nombre->GetProperty(0), TValue("gomez"));
     Enter(fecha->GetProperty(0), TValue(EncodeDate(2024, 3, 1)));
@@ -224,7 +232,9 @@ public:
         TSystemObject::DeclareProperties(owner);
         TableName = QStringLiteral("G_CON_FILTROS");
         AddStringProperty(QStringLiteral("NOMBRE"), 50);
-        Filters().AddFilter(QStringLiteral("General"))->AddEqualParam(*PropertyByName(QStringLiteral("NOMBRE")), QString(), true);
+        Filters()
+            .AddFilter(QStringLiteral("General"))
+            ->AddEqualParam(*PropertyByName(QStringLiteral("NOMBRE")), QString(), true);
         Filters().AddFilter(QStringLiteral("Otro"));
     }
 };
@@ -270,14 +280,16 @@ TEST(ConditionText, RewritesOnlyOutsideLiterals) {
         QString text, from, to, expected;
     };
     const std::vector<Case> cases = {
-        {"EMPRESA.NOMBRE LIKE 'A%' AND SELF.ESTADO <> 'D'", "EMPRESA.", "B_.", "B_.NOMBRE LIKE 'A%' AND SELF.ESTADO <> 'D'"},
+        {"EMPRESA.NOMBRE LIKE 'A%' AND SELF.ESTADO <> 'D'", "EMPRESA.", "B_.",
+         "B_.NOMBRE LIKE 'A%' AND SELF.ESTADO <> 'D'"},
         {"SELF.NOMBRE = 'SELF.X' AND SELF.A = 1", "SELF.", "A_.", "A_.NOMBRE = 'SELF.X' AND A_.A = 1"},
         {"SELF.N = 'it''s SELF. here' OR SELF.M = 2", "SELF.", "A_.", "A_.N = 'it''s SELF. here' OR A_.M = 2"},
         {"SUBEMPRESA.X = EMPRESA.X", "EMPRESA.", "B_.", "SUBEMPRESA.X = B_.X"},
         {"(SELF.X)", "SELF.", "A_.", "(A_.X)"},
         {"'unterminated SELF.", "SELF.", "A_.", "'unterminated SELF."},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReplaceOutsideQuotes(c.text, c.from, c.to), c.expected) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceOutsideQuotes(c.text, c.from, c.to), c.expected) << c.text.toStdString();
 }
 
 TEST(ConditionText, UpperCaseAsTheDatabaseDoesIt) {

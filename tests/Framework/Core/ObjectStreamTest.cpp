@@ -52,13 +52,13 @@ TEST(ObjectStream, TwoPropertyObjectWithoutOldValuesOrLinks) {
     auto o = SystemObjectFactory().Create<TgSimple>();
     o->Uuid = QStringLiteral("K1");
     o->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("abc"));
-    const QByteArray expected = Hex(
-        "53 6f 30 30 30 31 20 20"                   // So0001, no O, no L
-        "08 00 00 00 54 67 53 69 6d 70 6c 65"       // "TgSimple"
-        "02 00 00 00 4b 31"                         // UUID "K1"
-        "02 00 00 00"                               // two records
-        "06 00 00 00 4e 4f 4d 42 52 45 01 08 00 00 00 00 03 00 00 00 61 62 63"  // NOMBRE, kind 1, size 8
-        "06 00 00 00 45 53 54 41 44 4f 0d 02 00 00 00 00 41");                 // ESTADO, kind 13, size 2
+    const QByteArray expected =
+        Hex("53 6f 30 30 30 31 20 20"                                               // So0001, no O, no L
+            "08 00 00 00 54 67 53 69 6d 70 6c 65"                                   // "TgSimple"
+            "02 00 00 00 4b 31"                                                     // UUID "K1"
+            "02 00 00 00"                                                           // two records
+            "06 00 00 00 4e 4f 4d 42 52 45 01 08 00 00 00 00 03 00 00 00 61 62 63"  // NOMBRE, kind 1, size 8
+            "06 00 00 00 45 53 54 41 44 4f 0d 02 00 00 00 00 41");                  // ESTADO, kind 13, size 2
     EXPECT_EQ(HexOf(Save(*o, false, false)), HexOf(expected));
 
     auto back = SystemObjectFactory().Create<TgSimple>();
@@ -189,14 +189,14 @@ TEST(ObjectStream, EmbeddedObjectIsWrittenWhole) {
     auto* sub = Prop<TEmbededObjectProperty>(*o, "SUB");
     sub->SetUuidText(QStringLiteral("S1"));
     sub->GetEmbededObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("x"));
-    const QByteArray expected = Hex(
-        "53 6f 30 30 30 31 20 20 0d 00 00 00 54 67 43 6f 6e 45 6d 62 65 62 69 64 6f 01 00 00 00 45"
-        "01 00 00 00"                                // one record
-        "03 00 00 00 53 55 42 09 4a 00 00 00"        // SUB, kind 9, size 74
-        "02 00 00 00 53 31"                          // UUID S1
-        "53 6f 30 30 30 31 20 20 08 00 00 00 54 67 53 69 6d 70 6c 65 02 00 00 00 53 31 02 00 00 00"
-        "06 00 00 00 4e 4f 4d 42 52 45 01 06 00 00 00 00 01 00 00 00 78"
-        "06 00 00 00 45 53 54 41 44 4f 0d 02 00 00 00 00 41");  // ESTADO 'A', its declared default
+    const QByteArray expected =
+        Hex("53 6f 30 30 30 31 20 20 0d 00 00 00 54 67 43 6f 6e 45 6d 62 65 62 69 64 6f 01 00 00 00 45"
+            "01 00 00 00"                          // one record
+            "03 00 00 00 53 55 42 09 4a 00 00 00"  // SUB, kind 9, size 74
+            "02 00 00 00 53 31"                    // UUID S1
+            "53 6f 30 30 30 31 20 20 08 00 00 00 54 67 53 69 6d 70 6c 65 02 00 00 00 53 31 02 00 00 00"
+            "06 00 00 00 4e 4f 4d 42 52 45 01 06 00 00 00 00 01 00 00 00 78"
+            "06 00 00 00 45 53 54 41 44 4f 0d 02 00 00 00 00 41");  // ESTADO 'A', its declared default
     const QByteArray written = Save(*o, false, false);
     EXPECT_EQ(HexOf(written), HexOf(expected));
 
@@ -220,7 +220,8 @@ std::unique_ptr<TgPersona> FullPersona() {
     persona->BasicProperty(QStringLiteral("FECHA_INGRESO"))->SetAsDate(EncodeDate(2020, 2, 29));
     persona->BasicProperty(QStringLiteral("NOTAS"))->SetAsString(QStringLiteral("línea 1\r\nlínea 2"));
     persona->BasicProperty(QStringLiteral("TIPO_REF"))->SetAsString(QStringLiteral("B"));
-    persona->BasicProperty(QStringLiteral("ULTIMO_ACCESO"))->SetAsDateTime(EncodeDate(2024, 6, 1) + EncodeTime(17, 45, 30, 250));
+    persona->BasicProperty(QStringLiteral("ULTIMO_ACCESO"))
+        ->SetAsDateTime(EncodeDate(2024, 6, 1) + EncodeTime(17, 45, 30, 250));
     persona->BasicProperty(QStringLiteral("HORA_ENTRADA"))->SetAsTime(EncodeTime(8, 30, 0));
     persona->BasicProperty(QStringLiteral("ACTIVO"))->SetAsBoolean(false);
     auto* ciudad = Prop<TLinkedObjectProperty>(*persona, "CIUDAD");
@@ -260,7 +261,8 @@ TEST(ObjectStream, NestedObjectsAndListsComeBackWhole) {
     EXPECT_EQ(back->Uuid, QStringLiteral("P1"));
     for (const char* name : {"NOMBRE", "LEGAJO", "SUELDO", "FECHA_INGRESO", "ULTIMO_ACCESO", "HORA_ENTRADA", "NOTAS",
                              "TIPO_REF", "ESTADO", "ACTIVO"}) {
-        EXPECT_EQ(back->BasicProperty(QString::fromLatin1(name))->GetValue(), persona->BasicProperty(QString::fromLatin1(name))->GetValue())
+        EXPECT_EQ(back->BasicProperty(QString::fromLatin1(name))->GetValue(),
+                  persona->BasicProperty(QString::fromLatin1(name))->GetValue())
             << name;
         EXPECT_EQ(back->BasicProperty(QString::fromLatin1(name))->GetOldValue(),
                   persona->BasicProperty(QString::fromLatin1(name))->GetOldValue())
@@ -278,12 +280,14 @@ TEST(ObjectStream, NestedObjectsAndListsComeBackWhole) {
     EXPECT_EQ(hijo->Owner(), back.get());
     auto* documentos = Prop<TEmbededListProperty>(*hijo, "DOCUMENTOS");
     ASSERT_EQ(documentos->GetCount(), 1);
-    EXPECT_EQ(documentos->GetItem(0)->BasicProperty(QStringLiteral("NUMERO"))->GetAsString(), QStringLiteral("40.123.456"));
+    EXPECT_EQ(documentos->GetItem(0)->BasicProperty(QStringLiteral("NUMERO"))->GetAsString(),
+              QStringLiteral("40.123.456"));
     EXPECT_EQ(Prop<TLinkedObjectProperty>(*hijo, "PERSONA")->GetLinkedUuid(), QStringLiteral("P1"));
 
     auto* deducciones = Prop<TLinkedListProperty>(*back, "DEDUCCIONES");
     ASSERT_EQ(deducciones->GetCount(), 1);
-    EXPECT_EQ(deducciones->GetItem(0)->BasicProperty(QStringLiteral("DESCRIPCION"))->GetAsString(), QStringLiteral("Cuota sindical"));
+    EXPECT_EQ(deducciones->GetItem(0)->BasicProperty(QStringLiteral("DESCRIPCION"))->GetAsString(),
+              QStringLiteral("Cuota sindical"));
     EXPECT_EQ(deducciones->LoadedUuids, QStringList{QStringLiteral("X0")});
     EXPECT_TRUE(deducciones->IsModified());
     EXPECT_FALSE(back->HasAnyState());
@@ -327,7 +331,8 @@ TEST(ObjectStream, CalculatedPropertiesAreNeverWritten) {
     EXPECT_FALSE(bytes.contains("CIUDAD_NOMBRE"));
     // record count: every property but the calculated one
     const int headerAndNames = 8 + 4 + 9 + 4 + 2;
-    EXPECT_EQ(static_cast<int>(qFromLittleEndian<qint32>(bytes.constData() + headerAndNames)), persona->PropertyCount() - 1);
+    EXPECT_EQ(static_cast<int>(qFromLittleEndian<qint32>(bytes.constData() + headerAndNames)),
+              persona->PropertyCount() - 1);
 }
 
 TEST(ObjectStream, WrongMagicOrClassIsRefusedAndTheObjectKept) {
@@ -354,12 +359,12 @@ TEST(ObjectStream, WrongMagicOrClassIsRefusedAndTheObjectKept) {
 
 TEST(ObjectStream, UnknownRecordsAndRecordsOfAnotherKindAreSkipped) {
     auto o = SystemObjectFactory().Create<TgSimple>();
-    const QByteArray stream = Hex(
-        "53 6f 30 30 30 31 20 20 08 00 00 00 54 67 53 69 6d 70 6c 65 01 00 00 00 5a"
-        "03 00 00 00"
-        "04 00 00 00 4e 41 44 41 01 02 00 00 00 00 41"                          // NADA: unknown
-        "06 00 00 00 45 53 54 41 44 4f 01 02 00 00 00 00 41"                    // ESTADO as kind 1: skipped
-        "06 00 00 00 4e 4f 4d 42 52 45 01 06 00 00 00 00 01 00 00 00 71");      // NOMBRE "q"
+    const QByteArray stream =
+        Hex("53 6f 30 30 30 31 20 20 08 00 00 00 54 67 53 69 6d 70 6c 65 01 00 00 00 5a"
+            "03 00 00 00"
+            "04 00 00 00 4e 41 44 41 01 02 00 00 00 00 41"                      // NADA: unknown
+            "06 00 00 00 45 53 54 41 44 4f 01 02 00 00 00 00 41"                // ESTADO as kind 1: skipped
+            "06 00 00 00 4e 4f 4d 42 52 45 01 06 00 00 00 00 01 00 00 00 71");  // NOMBRE "q"
     o->BasicProperty(QStringLiteral("ESTADO"))->SetAsString(QStringLiteral("D"));
     Load(*o, stream);
     EXPECT_EQ(o->Uuid, QStringLiteral("Z"));
@@ -387,7 +392,8 @@ TEST(ObjectStream, DamagedStreamLeavesTheObjectAsItWas) {
             EXPECT_FALSE(e.Message().isEmpty());
         }
         EXPECT_EQ(target->Uuid, QStringLiteral("ORIGINAL")) << what;
-        EXPECT_EQ(target->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString(), QStringLiteral("Sin cambios")) << what;
+        EXPECT_EQ(target->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString(), QStringLiteral("Sin cambios"))
+            << what;
         auto* familiares = Prop<TEmbededListProperty>(*target, "FAMILIARES");
         ASSERT_EQ(familiares->GetCount(), 1) << what;
         EXPECT_EQ(familiares->GetItem(0)->Uuid, QStringLiteral("F9")) << what;
@@ -395,14 +401,17 @@ TEST(ObjectStream, DamagedStreamLeavesTheObjectAsItWas) {
         EXPECT_FALSE(target->IsModified()) << what;
         EXPECT_FALSE(target->HasAnyState()) << what;
     };
-    for (int cut = 0; cut < bytes.size(); cut += (cut < 200 ? 1 : 7)) expectUnchanged(bytes.left(cut), "cut at " + std::to_string(cut));
+    for (int cut = 0; cut < bytes.size(); cut += (cut < 200 ? 1 : 7))
+        expectUnchanged(bytes.left(cut), "cut at " + std::to_string(cut));
 
     QByteArray lying = bytes;
-    lying.replace(QByteArray("\x06\x00\x00\x00NOMBRE\x01", 11), QByteArray("\x06\x00\x00\x00NOMBRE\x01\xff\xff\xff\x7f", 15));
+    lying.replace(QByteArray("\x06\x00\x00\x00NOMBRE\x01", 11),
+                  QByteArray("\x06\x00\x00\x00NOMBRE\x01\xff\xff\xff\x7f", 15));
     expectUnchanged(lying.left(bytes.size()), "a size beyond the data");
     // a block longer than its kind reads
-    QByteArray longer = Hex("53 6f 30 30 30 31 20 20 0a 00 00 00 54 67 50 65 72 73 6f 6e 61 01 00 00 00 5a 01 00 00 00"
-                            "06 00 00 00 4c 45 47 41 4a 4f 00 07 00 00 00 00 01 00 00 00 ff ff");
+    QByteArray longer =
+        Hex("53 6f 30 30 30 31 20 20 0a 00 00 00 54 67 50 65 72 73 6f 6e 61 01 00 00 00 5a 01 00 00 00"
+            "06 00 00 00 4c 45 47 41 4a 4f 00 07 00 00 00 00 01 00 00 00 ff ff");
     expectUnchanged(longer, "a block with bytes left over");
 }
 

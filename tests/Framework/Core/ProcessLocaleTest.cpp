@@ -16,7 +16,8 @@ TEST(ProcessLocale, NumbersAreTheSameUnderACommaDecimalLocale) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     // scripts/setup.sh makes the locale or fails: its absence is a fault, never a skip
-    ASSERT_NE(std::setlocale(LC_ALL, "es_AR.UTF-8"), nullptr) << "es_AR.UTF-8 is not installed (scripts/setup.sh makes it)";
+    ASSERT_NE(std::setlocale(LC_ALL, "es_AR.UTF-8"), nullptr)
+        << "es_AR.UTF-8 is not installed (scripts/setup.sh makes it)";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     EXPECT_STREQ(probe, "1,5");  // the trap is really set

@@ -45,12 +45,8 @@ TEST_F(Settings, CommandLineSwitches) {
         QStringList args;
         const char* value;
     } cases[] = {
-        {{"/d=X", "-D=Y"}, "Y"},
-        {{"D=Z"}, "Z"},
-        {{"-D="}, ""},
-        {{"-DB=otro", "-DX=1"}, "def"},
-        {{"/D=C:\\a=b"}, "C:\\a=b"},
-        {{}, "def"},
+        {{"/d=X", "-D=Y"}, "Y"},     {{"D=Z"}, "Z"}, {{"-D="}, ""}, {{"-DB=otro", "-DX=1"}, "def"},
+        {{"/D=C:\\a=b"}, "C:\\a=b"}, {{}, "def"},
     };
     for (const auto& c : cases) {
         env().SetArguments(c.args);
@@ -66,7 +62,8 @@ TEST_F(Settings, MissingSwitchClausesAreAppendedOnceWithTheirComments) {
         QStringLiteral("# Poniendo la clausula DEBUGGING en 'T' se activa el modo de depuración que genera un archivo"),
         QStringLiteral("# de registro de ejecución para encontrar problemas de arranque."),
         QStringLiteral("DEBUGGING=F"),
-        QStringLiteral("# Poniendo la clausula SQLDEBUGGING en 'T' se activa el modo de depuración de SQL que genera un archivo"),
+        QStringLiteral(
+            "# Poniendo la clausula SQLDEBUGGING en 'T' se activa el modo de depuración de SQL que genera un archivo"),
         QStringLiteral("# de registro de ejecución para encontrar problemas de conexión de bases de datos."),
         QStringLiteral("SQLDEBUGGING=F"),
     };
@@ -99,7 +96,7 @@ TEST_F(Settings, OnlyACapitalTTurnsASwitchOn) {
         {"# DEBUGGING=T\n", {}, false, false},
         {"DEBUGGING=F\n", {"-DEBUGGING=T"}, true, false},  // the command line turns it on
         {"DEBUGGING=T\n", {"-DEBUGGING=F"}, true, false},  // but never off
-        {"DEBUGGING T\n", {}, false, true},  // no equals sign: not a clause
+        {"DEBUGGING T\n", {}, false, true},                // no equals sign: not a clause
         {"", {}, false, true},
     };
     for (const auto& c : cases) {
@@ -113,8 +110,9 @@ TEST_F(Settings, OnlyACapitalTTurnsASwitchOn) {
 }
 
 TEST_F(Settings, GarbageAndWindowsLineEndingsStillRead) {
-    WriteIni(QByteArray("\x01\x02garbage\r\n=\r\n==x\r\nSERVER= servidor \r\nDB=/datos/BASE.FDB\r\nTABLET=T\r\n"
-                        "DEBUGGING=T\r\nDATABASEFILE=host:/x.fdb\r\n\xFF\xFE\r\n"));
+    WriteIni(
+        QByteArray("\x01\x02garbage\r\n=\r\n==x\r\nSERVER= servidor \r\nDB=/datos/BASE.FDB\r\nTABLET=T\r\n"
+                   "DEBUGGING=T\r\nDATABASEFILE=host:/x.fdb\r\n\xFF\xFE\r\n"));
     EXPECT_EQ(ReadSetting("SERVER"), "servidor");
     EXPECT_EQ(ReadSetting("db"), "/datos/BASE.FDB");
     EXPECT_EQ(ReadDatabaseFileSetting(), "host:/x.fdb");
@@ -186,7 +184,10 @@ TEST_F(Settings, AFolderThatCannotBeWrittenIsNoCrash) {
 // Written as UTF-8; an older file in Latin-1 still reads right, and is UTF-8 once the
 // program adds a clause to it.
 TEST_F(Settings, ReadInEitherCodeAndWrittenAsUtf8) {
-    for (const QByteArray& bytes : {QByteArray("DB=/datos/Compa\xF1\xED" "a.fdb\n"), QByteArray("DB=/datos/Compa\xC3\xB1\xC3\xAD" "a.fdb\n")}) {
+    for (const QByteArray& bytes : {QByteArray("DB=/datos/Compa\xF1\xED"
+                                               "a.fdb\n"),
+                                    QByteArray("DB=/datos/Compa\xC3\xB1\xC3\xAD"
+                                               "a.fdb\n")}) {
         SCOPED_TRACE(bytes.toHex().toStdString());
         QFile f(IniPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -196,7 +197,8 @@ TEST_F(Settings, ReadInEitherCodeAndWrittenAsUtf8) {
         EXPECT_EQ(file.Value("DB"), QStringLiteral("/datos/Compañía.fdb"));
         file.AppendLines({QStringLiteral("# Clausula de depuración"), QStringLiteral("DEBUGGING=F")});
         ASSERT_TRUE(file.Save());
-        EXPECT_EQ(ReadFile(IniPath()), QByteArray("DB=/datos/Compa\xC3\xB1\xC3\xAD" "a.fdb\n# Clausula de depuraci\xC3\xB3n\nDEBUGGING=F\n"));
+        EXPECT_EQ(ReadFile(IniPath()), QByteArray("DB=/datos/Compa\xC3\xB1\xC3\xAD"
+                                                  "a.fdb\n# Clausula de depuraci\xC3\xB3n\nDEBUGGING=F\n"));
         EXPECT_EQ(TSettingsFile(IniPath()).Value("DB"), QStringLiteral("/datos/Compañía.fdb"));
     }
 }

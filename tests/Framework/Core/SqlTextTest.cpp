@@ -37,15 +37,30 @@ TEST_F(SqlText, LiteralsDoNotDependOnRegionalSettings) {
     const struct {
         double value;
         const char* expected;
-    } floats[] = {{2.5, "2.5"}, {10, "10"}, {0, "0"}, {-0.125, "-0.125"}, {1e-13, "0"}, {-1e-13, "0"},
-                  {1234567.5, "1234567.5"}, {0.1 + 0.2, "0.3"}, {123456789012.25, "123456789012.25"},
+    } floats[] = {{2.5, "2.5"},
+                  {10, "10"},
+                  {0, "0"},
+                  {-0.125, "-0.125"},
+                  {1e-13, "0"},
+                  {-1e-13, "0"},
+                  {1234567.5, "1234567.5"},
+                  {0.1 + 0.2, "0.3"},
+                  {123456789012.25, "123456789012.25"},
                   // payroll totals: at most 15 significant digits, so the engine takes the literal
-                  {9300000.01, "9300000.01"}, {10000000.10, "10000000.1"}, {12345678.91, "12345678.91"},
-                  {-12345678.91, "-12345678.91"}, {99999999999.9999, "99999999999.9999"},
-                  {1.0 / 3, "0.333333333333"}, {2.0 / 3, "0.666666666667"}, {1e-12, "0.000000000001"},
-                  {0.00005, "0.00005"}, {123456789012345.0, "123456789012345"},
+                  {9300000.01, "9300000.01"},
+                  {10000000.10, "10000000.1"},
+                  {12345678.91, "12345678.91"},
+                  {-12345678.91, "-12345678.91"},
+                  {99999999999.9999, "99999999999.9999"},
+                  {1.0 / 3, "0.333333333333"},
+                  {2.0 / 3, "0.666666666667"},
+                  {1e-12, "0.000000000001"},
+                  {0.00005, "0.00005"},
+                  {123456789012345.0, "123456789012345"},
                   // beyond 15 integer digits the exponent form, still one the engine takes
-                  {1e15, "1E15"}, {-1.5e20, "-1.5E20"}, {1e300, "1E300"}};
+                  {1e15, "1E15"},
+                  {-1.5e20, "-1.5E20"},
+                  {1e300, "1E300"}};
     const TDateTime dt = EncodeDate(2024, 3, 15) + EncodeTime(9, 5, 7, 12);
     const TDateTime midnight = EncodeDate(2024, 12, 31);
     for (const TFormatSettings& fs : {TFormatSettings::Argentine(), TFormatSettings::C()}) {
@@ -102,9 +117,23 @@ TEST_F(SqlText, ScaledValueIsWhatTheLiteralStoresInANumericColumn) {
 // The exact amount read from a double with halves away from zero is the value the
 // literal stores at four decimals: the files written from either agree to the digit.
 TEST_F(SqlText, ScaledValueAtFourDecimalsIsTheExactAmountOfTheDouble) {
-    std::vector<double> values = {0.0001, 0.00005, -0.00005, 0.00025, 1.23455, 1.005, 2.675, 0.1 + 0.2,
-                                  1.0 / 3, -2.0 / 3, 99999999999.9999, 12345678901234.5, 99999999999999.99,
-                                  1e14, 123456789012345.0, 1e-13, -4.99999999999996e-5};
+    std::vector<double> values = {0.0001,
+                                  0.00005,
+                                  -0.00005,
+                                  0.00025,
+                                  1.23455,
+                                  1.005,
+                                  2.675,
+                                  0.1 + 0.2,
+                                  1.0 / 3,
+                                  -2.0 / 3,
+                                  99999999999.9999,
+                                  12345678901234.5,
+                                  99999999999999.99,
+                                  1e14,
+                                  123456789012345.0,
+                                  1e-13,
+                                  -4.99999999999996e-5};
     // computed amounts of every size: rates times salaries, as the calculation leaves them
     std::uint64_t state = 12345;
     for (int i = 0; i < 20000; ++i) {
@@ -161,12 +190,12 @@ TEST_F(SqlText, TypedNumbersWithTheKeyboardsDot) {
         double clean;  // CleanStrToFloat with the default -1
         qint64 whole;  // CleanStrToInt
     } cases[] = {
-        {"1234.5", 1234.5, 1234.5, 0},       // was 12345: every dot dropped as a thousands mark
-        {"12.5", 12.5, 12.5, 0},             // was 125
+        {"1234.5", 1234.5, 1234.5, 0},  // was 12345: every dot dropped as a thousands mark
+        {"12.5", 12.5, 12.5, 0},        // was 125
         {"1.234", 1234, 1234, 1234},
         {"1.234.567,89", 1234567.89, 1234567.89, 0},
         {"$ 1.234,50", 0, 1234.5, 0},
-        {"1.2.3", 0, -1, 0},                 // was 123: a text that is no number reads as none
+        {"1.2.3", 0, -1, 0},  // was 123: a text that is no number reads as none
         {"-", 0, -1, 0},
         {"", 0, -1, 0},
     };
@@ -222,8 +251,14 @@ TEST_F(SqlText, SmallBusinessHelpers) {
     const struct {
         const char* code;
         const char* name;
-    } iva[] = {{"I", "Inscripto"},     {"M", "Monotributo"}, {"E", "Exento"},      {"C", "Consumidor Final"},
-               {"Z", "Exento Zona Desgravada"}, {"N", "No Inscripto"}, {"X", "Desconocida"}, {"", "Desconocida"}};
+    } iva[] = {{"I", "Inscripto"},
+               {"M", "Monotributo"},
+               {"E", "Exento"},
+               {"C", "Consumidor Final"},
+               {"Z", "Exento Zona Desgravada"},
+               {"N", "No Inscripto"},
+               {"X", "Desconocida"},
+               {"", "Desconocida"}};
     for (const auto& c : iva) EXPECT_EQ(IvaConditionName(c.code), c.name);
     EXPECT_EQ(FormatMoneyText(QString(), 1234.5), "$ 1.234,50");
 }

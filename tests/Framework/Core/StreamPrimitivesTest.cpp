@@ -15,10 +15,9 @@ TEST(StreamPrimitives, WriteAndReadBack) {
     StreamWriteDouble(buffer, 1234.5);
     StreamWriteText(buffer, QStringLiteral("Peña"));
     StreamWriteText(buffer, QString());
-    EXPECT_EQ(buffer.data().toHex(),
-              QByteArray("ab01f1feffffff00000000004a9340"
-                         "040000005065f161"
-                         "00000000"));
+    EXPECT_EQ(buffer.data().toHex(), QByteArray("ab01f1feffffff00000000004a9340"
+                                                "040000005065f161"
+                                                "00000000"));
     buffer.seek(0);
     EXPECT_EQ(StreamReadByte(buffer), 0xAB);
     EXPECT_TRUE(StreamReadBool(buffer));
@@ -35,10 +34,10 @@ TEST(StreamPrimitives, ShortOrLyingDataIsAnError) {
         QByteArray bytes;
         bool ok;
     } texts[] = {
-        {QByteArray::fromHex("ffffffff"), true},          // negative length: empty text
-        {QByteArray::fromHex("0500000041"), false},       // says 5, holds 1
-        {QByteArray::fromHex("ffffff7f41"), false},       // absurd length
-        {QByteArray::fromHex("0200"), false},             // the length itself is cut
+        {QByteArray::fromHex("ffffffff"), true},     // negative length: empty text
+        {QByteArray::fromHex("0500000041"), false},  // says 5, holds 1
+        {QByteArray::fromHex("ffffff7f41"), false},  // absurd length
+        {QByteArray::fromHex("0200"), false},        // the length itself is cut
     };
     for (const auto& t : texts) {
         QBuffer b;

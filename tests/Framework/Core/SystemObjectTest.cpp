@@ -18,9 +18,9 @@
 #include "Framework/Core/ShellServices.h"
 
 using namespace tarvelo;
-using tarvelo::test::TTodosLosTipos;
 using tarvelo::test::ExpectDeclaredAlike;
 using tarvelo::test::ExpectPropertiesAlike;
+using tarvelo::test::TTodosLosTipos;
 
 namespace {
 
@@ -148,8 +148,8 @@ void ExpectDeclaredAs(TSystemObject& o, int v) {
     SCOPED_TRACE(testing::Message() << "variant " << v);
     ASSERT_EQ(o.PropertyCount(), v == 1 ? 5 : 6);
     const QStringList names = {"CODIGO", v == 2 ? "OTRO_IMPORTE" : "IMPORTE", "FECHA", "ESTADO", "NUMERO", "TOTAL"};
-    const std::vector<TSystemPropertyKind> kinds = {pkString, pkDouble, pkDate, pkStringCode, pkAutoIncremental,
-                                                    pkCalculated};
+    const std::vector<TSystemPropertyKind> kinds = {pkString,     pkDouble,          pkDate,
+                                                    pkStringCode, pkAutoIncremental, pkCalculated};
     for (int i = 0; i < o.PropertyCount(); ++i) {
         EXPECT_EQ(o.PropertyByIndex(i)->Name, names[i]);
         EXPECT_EQ(o.PropertyByIndex(i)->Kind, kinds[i]) << i;
@@ -180,7 +180,7 @@ void ExpectDeclaredAs(TSystemObject& o, int v) {
     EXPECT_EQ(numero->FormatCode(), 9);
     EXPECT_EQ(numero->DefaultValue().AsDouble(), v);
     EXPECT_TRUE(numero->ReadOnly);
-    const QStringList indexes = v == 0 ? QStringList({"ACODIGO"})
+    const QStringList indexes = v == 0   ? QStringList({"ACODIGO"})
                                 : v == 1 ? QStringList({"AFECHA"})
                                          : QStringList({"ACODIGO", "AOTRO_IMPORTE"});
     EXPECT_EQ(o.Indexes(), indexes);
@@ -206,7 +206,8 @@ public:
         if (v == 4) {
             TSystemObject inner;
             inner.CallerParameter = 1;
-            nested = SystemObjectFactory().CreateObject(TSumaSegun<(Tag < 100 ? Tag + 100 : Tag)>::StaticClass(), &inner);
+            nested =
+                SystemObjectFactory().CreateObject(TSumaSegun<(Tag < 100 ? Tag + 100 : Tag)>::StaticClass(), &inner);
         }
         if (v == 0 || v == 4) AddSumary("CODIGO", skCount);
         if (v == 1) AddSumary("CODIGO", skAverage);
@@ -246,13 +247,12 @@ public:
         TSystemObject::DeclareProperties(owner);
         const int v = owner ? owner->CallerParameter : 0;
         AddStringProperty("CODIGO", 10);
-        TStringCodeProperty* estado =
-            AddStringCodeProperty("ESTADO", v == 2 ? "AXD" : "AD",
-                                  v == 1   ? QStringList{"Activo", "Anulado"}
-                                  : v == 2 ? QStringList{"Activo", "Suspendido", "Borrado"}
-                                  : v == 3 ? QStringList{"Activo"}
-                                           : QStringList{"Activo", "Borrado"},
-                                  TValue("A"));
+        TStringCodeProperty* estado = AddStringCodeProperty("ESTADO", v == 2 ? "AXD" : "AD",
+                                                            v == 1   ? QStringList{"Activo", "Anulado"}
+                                                            : v == 2 ? QStringList{"Activo", "Suspendido", "Borrado"}
+                                                            : v == 3 ? QStringList{"Activo"}
+                                                                     : QStringList{"Activo", "Borrado"},
+                                                            TValue("A"));
         if (v == 4) estado->AddItem('Z', "Otro");
     }
 };
@@ -383,16 +383,21 @@ TEST_F(Objects, ObjectsOfOneClassDeclaringMoreOrFewerPropertiesThanTheOthersKeep
     for (int k2 = 0; k2 < 6; ++k2) {
         TTamanioVariable& o = *alive[k2];
         for (int i = 0; i + 1 < o.PropertyCount(); i += 4)
-            EXPECT_EQ(o.BasicProperty(QStringLiteral("TEXTO_%1").arg(i))->GetAsString(), QStringLiteral("valor %1").arg(i));
+            EXPECT_EQ(o.BasicProperty(QStringLiteral("TEXTO_%1").arg(i))->GetAsString(),
+                      QStringLiteral("valor %1").arg(i));
     }
 }
 
 TEST_F(Objects, LaterObjectsOfAClassGetTheirOwnDeclarationsWhateverTheFirstDeclared) {
     // two classes, each first made in another variant; every object as if it were the first
     const std::vector<std::pair<std::function<TSystemObjectPtr(TSystemObject*)>, std::vector<int>>> cases = {
-        {[](TSystemObject* owner) { return SystemObjectFactory().CreateObject(TDeclaraSegun<0>::StaticClass(), owner); },
+        {[](TSystemObject* owner) {
+             return SystemObjectFactory().CreateObject(TDeclaraSegun<0>::StaticClass(), owner);
+         },
          {0, 1, 2, 0, 1, 2, 0}},
-        {[](TSystemObject* owner) { return SystemObjectFactory().CreateObject(TDeclaraSegun<1>::StaticClass(), owner); },
+        {[](TSystemObject* owner) {
+             return SystemObjectFactory().CreateObject(TDeclaraSegun<1>::StaticClass(), owner);
+         },
          {1, 2, 0, 1, 0, 2, 1}},
     };
     for (const auto& [create, variants] : cases) {
@@ -409,7 +414,8 @@ TEST_F(Objects, LaterObjectsOfAClassGetTheirOwnDeclarationsWhateverTheFirstDecla
         TSystemObject& a = *made[0];
         TSystemObject& b = *made[3];
         ASSERT_EQ(variants[3], first);
-        for (int i = 0; i < a.PropertyCount(); ++i) EXPECT_EQ(&a.PropertyByIndex(i)->Decl(), &b.PropertyByIndex(i)->Decl()) << i;
+        for (int i = 0; i < a.PropertyCount(); ++i)
+            EXPECT_EQ(&a.PropertyByIndex(i)->Decl(), &b.PropertyByIndex(i)->Decl()) << i;
         EXPECT_NE(&a.PropertyByIndex(0)->Decl(), &made[1]->PropertyByIndex(0)->Decl());
         // a change after the declaration stays with its object, and later objects
         // still start from what the class declares
@@ -434,10 +440,8 @@ TEST_F(Objects, LaterObjectsOfAClassGetTheirOwnDeclarationsWhateverTheFirstDecla
 TEST_F(Objects, LaterObjectsOfAClassAreDeclaredAsItsFirstPropertyByProperty) {
     TSystemObject owner;  // variant 0 of the classes that ask their owner
     const std::vector<std::pair<const char*, const TSystemObjectClass*>> classes = {
-        {"every kind", &TDeclaraTodo<0>::StaticClass()},
-        {"all types", &TTodosAparte<0>::StaticClass()},
-        {"by variant", &TDeclaraSegun<10>::StaticClass()},
-        {"code items", &TCodigosSegun<10>::StaticClass()},
+        {"every kind", &TDeclaraTodo<0>::StaticClass()},   {"all types", &TTodosAparte<0>::StaticClass()},
+        {"by variant", &TDeclaraSegun<10>::StaticClass()}, {"code items", &TCodigosSegun<10>::StaticClass()},
         {"sumaries", &TSumaSegun<10>::StaticClass()},
     };
     for (const auto& [label, cls] : classes) {

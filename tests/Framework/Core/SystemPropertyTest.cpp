@@ -44,8 +44,8 @@ TEST_F(Properties, DeclarationSetsKindsDefaultsAndOrder) {
         TSystemPropertyKind kind;
         TAlignment alignment;
     } expected[] = {
-        {"CANTIDAD", pkInteger, TAlignment::Right}, {"CODIGO", pkString, TAlignment::Left},
-        {"IMPORTE", pkDouble, TAlignment::Right},   {"ACTIVO", pkBoolean, TAlignment::Left},
+        {"CANTIDAD", pkInteger, TAlignment::Right},  {"CODIGO", pkString, TAlignment::Left},
+        {"IMPORTE", pkDouble, TAlignment::Right},    {"ACTIVO", pkBoolean, TAlignment::Left},
         {"FECHA_INGRESO", pkDate, TAlignment::Left}, {"MOMENTO", pkDateTime, TAlignment::Left},
         {"NOTAS", pkMemo, TAlignment::Left},         {"ESTADO", pkStringCode, TAlignment::Left},
         {"HORA", pkTime, TAlignment::Right},         {"FOTO", pkImage, TAlignment::Left},
@@ -60,7 +60,7 @@ TEST_F(Properties, DeclarationSetsKindsDefaultsAndOrder) {
     }
     EXPECT_EQ(obj->PropertyByIndex(12), nullptr);
     EXPECT_EQ(obj->PropertyByIndex(-1), nullptr);
-    EXPECT_TRUE(P("CANTIDAD")->IsNull());        // 2147483647 means no default
+    EXPECT_TRUE(P("CANTIDAD")->IsNull());  // 2147483647 means no default
     EXPECT_EQ(P("ACTIVO")->GetValue(), TValue(true));
     EXPECT_EQ(P("ESTADO")->GetAsString(), "A");
     EXPECT_EQ(P("ESTADO")->Size(), 1);
@@ -78,18 +78,15 @@ TEST_F(Properties, ModificationCompareOldAndNewValues) {
         TValue old, now;
         bool modified;
     } cases[] = {
-        {TValue(5), TValue(5), false},
-        {TValue(), TValue(0), true},
-        {TValue("x"), TValue(), true},
-        {TValue(), TValue(), false},
-        {TValue(5), TValue(5.0), false},
-        {TValue(5), TValue(6), true},
+        {TValue(5), TValue(5), false},     {TValue(), TValue(0), true},     {TValue("x"), TValue(), true},
+        {TValue(), TValue(), false},       {TValue(5), TValue(5.0), false}, {TValue(5), TValue(6), true},
         {TValue("abc"), TValue(3), false},  // a comparison that fails is no change
     };
     for (const auto& c : cases) {
         p->SetOldValue(c.old);
         p->SetRawValue(c.now);
-        EXPECT_EQ(p->IsModified(), c.modified) << c.old.AsString().toStdString() << " -> " << c.now.AsString().toStdString();
+        EXPECT_EQ(p->IsModified(), c.modified)
+            << c.old.AsString().toStdString() << " -> " << c.now.AsString().toStdString();
     }
     p->SetRawValue(TValue(1));
     p->SetOldValue(TValue(1));
@@ -164,7 +161,8 @@ TEST_F(Properties, ADeclarationChangedWhileTheRarePartComesAndGoesStaysTheProper
                 case 'A': o->AcceptChanges(); break;
             }
         }
-        EXPECT_EQ(codigo->GetCaption(), captions ? QStringLiteral("Código %1").arg(captions) : QStringLiteral("CODIGO"));
+        EXPECT_EQ(codigo->GetCaption(),
+                  captions ? QStringLiteral("Código %1").arg(captions) : QStringLiteral("CODIGO"));
         EXPECT_EQ(codigo->Size(), size);
         EXPECT_EQ(codigo->ErrorMessage(), error);
         EXPECT_EQ(static_cast<bool>(codigo->OnChange()), handler);
@@ -191,13 +189,11 @@ TEST_F(Properties, TheOldValueStaysWhatItWasWhateverTheValueDoes) {
         TValue old;
         bool modified;
     } cases[] = {
-        {"N", TValue(true), false},            // ACTIVO declares true
-        {"NS", TValue(true), true},
-        {"NSA", TValue(false), false},
-        {"NSAS", TValue(false), true},         // the accepted false stays the old value
-        {"NSD", TValue(true), true},           // a new default does not move the old value
-        {"NSAD", TValue(false), false},
-        {"NO", TValue(), true},
+        {"N", TValue(true), false},  // ACTIVO declares true
+        {"NS", TValue(true), true},     {"NSA", TValue(false), false},
+        {"NSAS", TValue(false), true},  // the accepted false stays the old value
+        {"NSD", TValue(true), true},    // a new default does not move the old value
+        {"NSAD", TValue(false), false}, {"NO", TValue(), true},
         {"NOA", TValue(true), false},
     };
     for (const auto& c : cases) {
@@ -229,9 +225,15 @@ TEST_F(Properties, TheOldValueStaysWhatItWasWhateverTheValueDoes) {
 TEST_F(Properties, AValueKeepsItsTypeAndContentsWhateverThePropertyHeldBefore) {
     // every type after every type on one property: a text after a number, a number
     // after a text, NULL between them; the old value kept from each
-    const TValue values[] = {TValue(),       TValue(qint64(-7)),        TValue(2.5),
-                             TValue(true),   TValue::FromDateTime(45351.75), TValue("Año 2024"),
-                             TValue(""),     TValue(qint64(1) << 40),   TValue(false)};
+    const TValue values[] = {TValue(),
+                             TValue(qint64(-7)),
+                             TValue(2.5),
+                             TValue(true),
+                             TValue::FromDateTime(45351.75),
+                             TValue("Año 2024"),
+                             TValue(""),
+                             TValue(qint64(1) << 40),
+                             TValue(false)};
     for (const TValue& first : values) {
         for (const TValue& second : values) {
             auto o = SystemObjectFactory().Create<TTodosLosTipos>();
@@ -365,11 +367,16 @@ TEST_F(Properties, DisplayTextByKind) {
         const char* name;
         const char* text;
     } cases[] = {
-        {"CANTIDAD", "1.234.567"},        {"CODIGO", "A-1"},
-        {"IMPORTE", "$ 1.234,50"},        {"ACTIVO", "NO"},
-        {"FECHA_INGRESO", "05/03/2024"},  {"MOMENTO", "05/03/2024 14:07:09"},
-        {"NOTAS", "linea uno / linea dos"}, {"ESTADO", "Activo"},
-        {"HORA", "08:30"},                {"DESCRIPCION", ""},
+        {"CANTIDAD", "1.234.567"},
+        {"CODIGO", "A-1"},
+        {"IMPORTE", "$ 1.234,50"},
+        {"ACTIVO", "NO"},
+        {"FECHA_INGRESO", "05/03/2024"},
+        {"MOMENTO", "05/03/2024 14:07:09"},
+        {"NOTAS", "linea uno / linea dos"},
+        {"ESTADO", "Activo"},
+        {"HORA", "08:30"},
+        {"DESCRIPCION", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(obj->PropertyByName(c.name)->GetDisplayText(), c.text) << c.name;
     P("ACTIVO")->SetAsBoolean(true);
@@ -385,11 +392,10 @@ TEST_F(Properties, DoubleFormatCodes) {
         double value;
         const char* text;
     } cases[] = {
-        {0, 1234.5, "1.234,50"},         {1, 21, "21 %"},           {2, 10.5, "10,50 %"},
-        {3, 1234.5, "$ 1.234,50"},       {4, 0.12345, "$ 0,1235"},  {5, -7, "-$ 7,00"},
-        {6, 1234.4, "1.234"},            {7, 999.5, "1.000"},       {8, 123, "0000-00000123"},
-        {9, 1234567, "1234567"},         {10, 1.2346, "1,235"},     {11, 1.5, "1,5000"},
-        {12, 2, "2,000000"},             {13, 1234.5, "1.234,50"},  {-1, 0, "0,00"},
+        {0, 1234.5, "1.234,50"},   {1, 21, "21 %"},          {2, 10.5, "10,50 %"},  {3, 1234.5, "$ 1.234,50"},
+        {4, 0.12345, "$ 0,1235"},  {5, -7, "-$ 7,00"},       {6, 1234.4, "1.234"},  {7, 999.5, "1.000"},
+        {8, 123, "0000-00000123"}, {9, 1234567, "1234567"},  {10, 1.2346, "1,235"}, {11, 1.5, "1,5000"},
+        {12, 2, "2,000000"},       {13, 1234.5, "1.234,50"}, {-1, 0, "0,00"},
     };
     for (const auto& c : cases) {
         d->SetFormatCode(c.code);
@@ -436,7 +442,8 @@ TEST_F(Properties, ChangeNotificationsAreSuppressedWhileTheObjectIsBusy) {
     p->Clear();  // NULL on NULL: nothing
     EXPECT_EQ(propertyChanges, 2);
 
-    for (unsigned flag : {osCreating, osDestroying, osLoading, osShowingData, osSaving, osBrowseTemplate, osViewingItem}) {
+    for (unsigned flag :
+         {osCreating, osDestroying, osLoading, osShowingData, osSaving, osBrowseTemplate, osViewingItem}) {
         obj->AddState(flag);
         p->SetAsString(QString::number(flag));
         obj->RemoveState(flag);

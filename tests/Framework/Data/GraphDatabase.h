@@ -11,10 +11,10 @@ protected:
     void SetUp() override {
         RegisterGraphModel();
         db.Manager().SessionUuid = QStringLiteral("SESION-DE-PRUEBA-00001");
-        for (const TSystemObjectClass* cls : {&TgCiudad::StaticClass(), &TgBanco::StaticClass(), &TgDocumento::StaticClass(),
-                                              &TgFamiliar::StaticClass(), &TgDeduccion::StaticClass(), &TgPersona::StaticClass(),
-                                              &TgViaje::StaticClass(), &TgNombre::StaticClass(),
-                                              &TgSucursal::StaticClass()})
+        for (const TSystemObjectClass* cls :
+             {&TgCiudad::StaticClass(), &TgBanco::StaticClass(), &TgDocumento::StaticClass(),
+              &TgFamiliar::StaticClass(), &TgDeduccion::StaticClass(), &TgPersona::StaticClass(),
+              &TgViaje::StaticClass(), &TgNombre::StaticClass(), &TgSucursal::StaticClass()})
             UpdateClassStructure(*cls, -1, &db.Manager());
         db.Manager().RunDelayedQueries();
         ASSERT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(QChar('\n')).toStdString();

@@ -48,7 +48,9 @@ protected:
             auto* documentos = Prop<TEmbededListProperty>(*f, "DOCUMENTOS");
             documentos->SetLoaded(true);
             for (int d = 1; d <= 2; ++d)
-                documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QString::fromLatin1(nombre) + QString::number(d));
+                documentos->AddNew()
+                    ->BasicProperty(QStringLiteral("NUMERO"))
+                    ->SetAsString(QString::fromLatin1(nombre) + QString::number(d));
         }
         auto* deducciones = Prop<TLinkedListProperty>(*p, "DEDUCCIONES");
         deducciones->AddByUuid(QStringLiteral("X1"));
@@ -82,8 +84,9 @@ TEST_F(GraphPersistence, WholeGraphSavesAndReadsBackEqual) {
     };
     const int owner = firstLine(QStringLiteral("INSERT INTO G_PERSONAS ("));
     ASSERT_GE(owner, 0);
-    for (const QString& table : {QStringLiteral("INSERT INTO G_FAMILIARES ("), QStringLiteral("INSERT INTO G_DOCUMENTOS ("),
-                                 QStringLiteral("INSERT INTO G_PERSONAS_DEDUCCIONES (")}) {
+    for (const QString& table :
+         {QStringLiteral("INSERT INTO G_FAMILIARES ("), QStringLiteral("INSERT INTO G_DOCUMENTOS ("),
+          QStringLiteral("INSERT INTO G_PERSONAS_DEDUCCIONES (")}) {
         const int at = firstLine(table);
         EXPECT_GE(at, 0) << table.toStdString();
         EXPECT_LT(at, owner) << table.toStdString();
@@ -99,7 +102,8 @@ TEST_F(GraphPersistence, WholeGraphSavesAndReadsBackEqual) {
     EXPECT_FALSE(ciudad->IsLoaded()) << "a reference is read on first use";
     EXPECT_EQ(ciudad->GetDisplayText(), QStringLiteral("Rosario"));
     EXPECT_EQ(copy->PropertyByName(QStringLiteral("CIUDAD_NOMBRE"))->GetDisplayText(), QStringLiteral("Rosario"));
-    EXPECT_EQ(Prop<TLinkedObjectBagProperty>(*copy, "REFERENCIA")->GetDisplayText(), QStringLiteral("Banco de la Nación - BNA"));
+    EXPECT_EQ(Prop<TLinkedObjectBagProperty>(*copy, "REFERENCIA")->GetDisplayText(),
+              QStringLiteral("Banco de la Nación - BNA"));
     EXPECT_EQ(Prop<TBinaryProperty>(*copy, "FOTO")->GetStream(), QByteArray("\xff\xd8\xff\xe0 JFIF \x00\x01", 13));
 
     auto* familiares = Prop<TEmbededListProperty>(*copy, "FAMILIARES");
@@ -111,7 +115,8 @@ TEST_F(GraphPersistence, WholeGraphSavesAndReadsBackEqual) {
         EXPECT_EQ(Prop<TLinkedObjectProperty>(*f, "PERSONA")->GetLinkedUuid(), QStringLiteral("P1")) << "the back link";
         EXPECT_EQ(f->BasicProperty(QStringLiteral("ESTADO"))->GetAsString(), QStringLiteral("A"));
         const QString nombre = f->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString();
-        EXPECT_EQ(Names(Prop<TEmbededListProperty>(*f, "DOCUMENTOS"), "NUMERO"), (QStringList{nombre + "1", nombre + "2"}));
+        EXPECT_EQ(Names(Prop<TEmbededListProperty>(*f, "DOCUMENTOS"), "NUMERO"),
+                  (QStringList{nombre + "1", nombre + "2"}));
     }
     auto* deducciones = Prop<TLinkedListProperty>(*copy, "DEDUCCIONES");
     QStringList descripciones = Names(deducciones, "DESCRIPCION");
@@ -140,7 +145,7 @@ TEST_F(GraphPersistence, OrderSurvivesMoves) {
     control.SetCurrentRow(1);
     list->MoveItemDown(control);  // Ana, Juan, Luz
     control.SetCurrentRow(3);
-    list->MoveItemUp(control);    // Ana, Luz, Juan
+    list->MoveItemUp(control);  // Ana, Luz, Juan
     ASSERT_TRUE(copy->SaveObject());
     auto again = Reload();
     EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "NOMBRE"), (QStringList{"Ana", "Luz", "Juan"}));
@@ -165,13 +170,15 @@ TEST_F(GraphPersistence, AfterARemovalAddedAndMovedItemsKeepTheirNumbersUniqueAn
              l.Delete(0);
              l.AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Eva"));
          },
-         {"Ana", "Luz", "Eva"}, {"2", "3", "4"}},
+         {"Ana", "Luz", "Eva"},
+         {"2", "3", "4"}},
         {"the last two exchanged",
          [&](TEmbededListProperty& l) {
              control.SetCurrentRow(2);
              l.MoveItemDown(control);
          },
-         {"Ana", "Eva", "Luz"}, {"2", "3", "4"}},
+         {"Ana", "Eva", "Luz"},
+         {"2", "3", "4"}},
         {"the middle one removed, two added, the first moved down",
          [&](TEmbededListProperty& l) {
              l.Delete(1);
@@ -180,7 +187,8 @@ TEST_F(GraphPersistence, AfterARemovalAddedAndMovedItemsKeepTheirNumbersUniqueAn
              control.SetCurrentRow(1);
              l.MoveItemDown(control);
          },
-         {"Luz", "Ana", "Sol", "Teo"}, {"2", "4", "5", "6"}},
+         {"Luz", "Ana", "Sol", "Teo"},
+         {"2", "4", "5", "6"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -191,9 +199,11 @@ TEST_F(GraphPersistence, AfterARemovalAddedAndMovedItemsKeepTheirNumbersUniqueAn
         auto again = Reload();
         EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "NOMBRE"), step.names);
         EXPECT_EQ(Names(Prop<TEmbededListProperty>(*again, "FAMILIARES"), "ORDEN"), step.numbers);
-        EXPECT_EQ(Rows(QStringLiteral("SELECT ORDEN FROM G_FAMILIARES WHERE PERSONA='P1' AND ESTADO<>'D' GROUP BY ORDEN "
-                                      "HAVING COUNT(*) > 1")),
-                  QStringList()) << "no number twice";
+        EXPECT_EQ(
+            Rows(QStringLiteral("SELECT ORDEN FROM G_FAMILIARES WHERE PERSONA='P1' AND ESTADO<>'D' GROUP BY ORDEN "
+                                "HAVING COUNT(*) > 1")),
+            QStringList())
+            << "no number twice";
     }
 }
 
@@ -208,8 +218,10 @@ TEST_F(GraphPersistence, RemovingAnItemSoftDeletesItAndItsOwnItems) {
     familiares->RemoveByUuid(juan);
     ASSERT_TRUE(copy->SaveObject()) << db.Manager().LastError().toStdString();
 
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM G_FAMILIARES WHERE UUID='%1'").arg(juan)), QStringLiteral("D"));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT ESTADO FROM G_DOCUMENTOS WHERE FAMILIAR='%1'").arg(juan)), (QStringList{"D", "D"}));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM G_FAMILIARES WHERE UUID='%1'").arg(juan)),
+              QStringLiteral("D"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ESTADO FROM G_DOCUMENTOS WHERE FAMILIAR='%1'").arg(juan)),
+              (QStringList{"D", "D"}));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 2) << "no row is removed";
     EXPECT_EQ(Names(Prop<TEmbededListProperty>(*Reload(), "FAMILIARES"), "NOMBRE"), QStringList{"Ana"})
         << "reading an embedded list skips items marked 'D'";
@@ -231,7 +243,10 @@ TEST_F(GraphPersistence, TheSameListOfSiblingItemsIsReadByOneSelect) {
         f->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(nombre));
         f->BasicProperty(QStringLiteral("ORDEN"))->SetAsInteger(familiares->GetCount());
         for (const QString& numero : numeros)
-            Prop<TEmbededListProperty>(*f, "DOCUMENTOS")->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(numero);
+            Prop<TEmbededListProperty>(*f, "DOCUMENTOS")
+                ->AddNew()
+                ->BasicProperty(QStringLiteral("NUMERO"))
+                ->SetAsString(numero);
     }
     ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
     db.Exec(QStringLiteral("UPDATE G_DOCUMENTOS SET ESTADO='D' WHERE NUMERO='J2'"));
@@ -272,7 +287,8 @@ TEST_F(GraphPersistence, TheSameListOfSiblingItemsIsReadByOneSelect) {
         for (int k = 0; k < list->GetCount(); ++k) {
             EXPECT_EQ(list->GetItem(k)->Owner(), member) << S(nombre);
             if (list->GetItem(k)->IsNew) continue;  // E9: its back link is set when saved
-            EXPECT_EQ(list->GetItem(k)->BasicProperty(QStringLiteral("FAMILIAR"))->GetAsString(), member->Uuid) << S(nombre);
+            EXPECT_EQ(list->GetItem(k)->BasicProperty(QStringLiteral("FAMILIAR"))->GetAsString(), member->Uuid)
+                << S(nombre);
         }
     }
     EXPECT_TRUE(documentos(3)->IsModified());
@@ -389,8 +405,12 @@ TEST_F(GraphPersistence, EachItemOfAListIsStoredAsItselfWhateverItsLayoutAndAfte
     };
     // who is saved, in order; a document "MAL" fails the whole save
     const std::vector<std::vector<TMember>> saves = {
-        {{kFamiliar, "Juan", "", {"J1", "J2"}}, {kAlReves, "Ana", "", {"A1"}}, {kFamiliar, "Luz", "D", {}},
-         {kPlano, "Eva", "", {}}, {kAlReves, "Leo", "A", {"L1", "L2", "L3"}}, {kPlano, "Sol", "", {}}},
+        {{kFamiliar, "Juan", "", {"J1", "J2"}},
+         {kAlReves, "Ana", "", {"A1"}},
+         {kFamiliar, "Luz", "D", {}},
+         {kPlano, "Eva", "", {}},
+         {kAlReves, "Leo", "A", {"L1", "L2", "L3"}},
+         {kPlano, "Sol", "", {}}},
         {{kAlReves, "Mal", "", {"M1", "MAL"}}, {kFamiliar, "Nunca", "", {"N1"}}},
         {{kFamiliar, "Tomás", "", {"T1"}}, {kPlano, "Ema", "", {}}, {kAlReves, "Blas", "", {"B1"}}},
     };
@@ -426,19 +446,25 @@ TEST_F(GraphPersistence, EachItemOfAListIsStoredAsItselfWhateverItsLayoutAndAfte
         QStringList expected, documents;
         for (int k = 0; k < static_cast<int>(members.size()) && !fails; ++k) {
             const TMember& m = members[static_cast<std::size_t>(k)];
-            expected << QStringLiteral("%1|%2|%3|%4").arg(QString::fromUtf8(m.nombre)).arg(k + 1)
+            expected << QStringLiteral("%1|%2|%3|%4")
+                            .arg(QString::fromUtf8(m.nombre))
+                            .arg(k + 1)
                             .arg(*m.estado ? QString::fromLatin1(m.estado) : QStringLiteral("A"), key);
-            for (const char* numero : m.documentos) documents << QString::fromUtf8(m.nombre) + QChar('|') + QString::fromLatin1(numero);
+            for (const char* numero : m.documentos)
+                documents << QString::fromUtf8(m.nombre) + QChar('|') + QString::fromLatin1(numero);
         }
         EXPECT_EQ(Rows(QStringLiteral("SELECT NOMBRE || '|' || ORDEN || '|' || ESTADO || '|' || TRIM(PERSONA) FROM "
-                                      "G_FAMILIARES WHERE PERSONA = '%1' ORDER BY ORDEN").arg(key)),
+                                      "G_FAMILIARES WHERE PERSONA = '%1' ORDER BY ORDEN")
+                           .arg(key)),
                   expected);
         EXPECT_EQ(Rows(QStringLiteral("SELECT F.NOMBRE || '|' || D.NUMERO FROM G_DOCUMENTOS D JOIN G_FAMILIARES F ON "
                                       "F.UUID = D.FAMILIAR WHERE F.PERSONA = '%1' ORDER BY F.ORDEN, "
-                                      "D.NUMERO").arg(key)),
+                                      "D.NUMERO")
+                           .arg(key)),
                   documents);
-        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS WHERE UUID = '%1' AND NOMBRE = '%1'").arg(key)),
-                  fails ? 0 : 1);
+        EXPECT_EQ(
+            db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS WHERE UUID = '%1' AND NOMBRE = '%1'").arg(key)),
+            fails ? 0 : 1);
     }
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 9) << "nothing of the failed save is left";
 }
@@ -446,7 +472,8 @@ TEST_F(GraphPersistence, EachItemOfAListIsStoredAsItselfWhateverItsLayoutAndAfte
 TEST_F(GraphPersistence, LinkRowsGoToDAndBackToANeverDeleted) {
     auto p = NewPersona();
     ASSERT_TRUE(p->SaveObject());
-    const QString links = QStringLiteral("SELECT TRIM(DEDUCCION) || ESTADO FROM G_PERSONAS_DEDUCCIONES ORDER BY DEDUCCION");
+    const QString links =
+        QStringLiteral("SELECT TRIM(DEDUCCION) || ESTADO FROM G_PERSONAS_DEDUCCIONES ORDER BY DEDUCCION");
     EXPECT_EQ(Rows(links), (QStringList{"X1A", "X2A"}));
 
     // unlinked and linked again before saving: nothing changes
@@ -466,7 +493,9 @@ TEST_F(GraphPersistence, LinkRowsGoToDAndBackToANeverDeleted) {
     Prop<TLinkedListProperty>(*later, "DEDUCCIONES")->AddByUuid(QStringLiteral("X1"));
     ASSERT_TRUE(later->SaveObject());
     EXPECT_EQ(Rows(links), (QStringList{"X1A", "X2A"})) << "the same row is active again";
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS_DEDUCCIONES WHERE ULTIMO_CAMBIO_SESION IS NOT NULL")), 2);
+    EXPECT_EQ(
+        db.Count(QStringLiteral("SELECT COUNT(*) FROM G_PERSONAS_DEDUCCIONES WHERE ULTIMO_CAMBIO_SESION IS NOT NULL")),
+        2);
 
     // an item deleted logically stays linked until its link row is unlinked
     auto x2 = Make<TgDeduccion>(QStringLiteral("X2"));
@@ -500,7 +529,10 @@ TEST_F(GraphPersistence, ATextOutsideIso88591IsRefusedNamingTheField) {
 
     // an item's text refuses the whole save too
     auto q = NewPersona();
-    Prop<TEmbededListProperty>(*q, "FAMILIARES")->GetItem(1)->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Zoë Σ"));
+    Prop<TEmbededListProperty>(*q, "FAMILIARES")
+        ->GetItem(1)
+        ->BasicProperty(QStringLiteral("NOMBRE"))
+        ->SetAsString(QStringLiteral("Zoë Σ"));
     EXPECT_FALSE(q->SaveObject());
     EXPECT_TRUE(db.Manager().LastError().contains(QStringLiteral("NOMBRE")));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM G_FAMILIARES")), 0);
@@ -516,10 +548,13 @@ TEST_F(GraphPersistence, AnUnstorableValueInAnyItemRefusesTheWholeSaveAndLeavesT
         TValue value;
         QString reason;
     } cases[] = {
-        {1, "NOMBRE", TValue(QStringLiteral("Zoë Σ")), QStringLiteral("tiene caracteres que la base de datos no admite (Σ)")},
-        {2, "NOMBRE", TValue(QStringLiteral("Łukasz")), QStringLiteral("tiene caracteres que la base de datos no admite (Ł)")},
+        {1, "NOMBRE", TValue(QStringLiteral("Zoë Σ")),
+         QStringLiteral("tiene caracteres que la base de datos no admite (Σ)")},
+        {2, "NOMBRE", TValue(QStringLiteral("Łukasz")),
+         QStringLiteral("tiene caracteres que la base de datos no admite (Ł)")},
         {2, "ORDEN", TValue(qint64(3000000000)),
-         QStringLiteral("tiene un valor que la base de datos no admite (el mayor es 2.147.483.647 y el menor, su negativo)")},
+         QStringLiteral(
+             "tiene un valor que la base de datos no admite (el mayor es 2.147.483.647 y el menor, su negativo)")},
         {1, "ORDEN", TValue(std::nan("")), QStringLiteral("no tiene un número válido")},
     };
     const QString rows = QStringLiteral(
@@ -539,15 +574,19 @@ TEST_F(GraphPersistence, AnUnstorableValueInAnyItemRefusesTheWholeSaveAndLeavesT
             if (stored) {
                 ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
                 p = Reload();
-                Prop<TEmbededListProperty>(*p, "FAMILIARES")->GetItem(0)->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Otro"));
+                Prop<TEmbededListProperty>(*p, "FAMILIARES")
+                    ->GetItem(0)
+                    ->BasicProperty(QStringLiteral("NOMBRE"))
+                    ->SetAsString(QStringLiteral("Otro"));
             }
             const QStringList before = Rows(rows);
             TSystemObject* item = Prop<TEmbededListProperty>(*p, "FAMILIARES")->GetItem(c.item);
             item->BasicProperty(QString::fromLatin1(c.property))->SetValue(c.value);
             EXPECT_FALSE(p->SaveObject());
-            EXPECT_EQ(db.Manager().LastError(), QStringLiteral("No se puede guardar Familiar: el campo ") +
-                                                    item->PropertyByName(QString::fromLatin1(c.property))->GetCaption() +
-                                                    QChar(' ') + c.reason + QChar('.'));
+            EXPECT_EQ(db.Manager().LastError(),
+                      QStringLiteral("No se puede guardar Familiar: el campo ") +
+                          item->PropertyByName(QString::fromLatin1(c.property))->GetCaption() + QChar(' ') + c.reason +
+                          QChar('.'));
             EXPECT_EQ(Rows(rows), before);
         }
     }
@@ -583,7 +622,8 @@ TEST_F(GraphPersistence, ReferencesDescribeThemselvesAndOfferCandidates) {
     Insert<TgBanco>("B3", {});
     bag->LoadItems();
     ASSERT_EQ(bag->Items.Count(), 3);
-    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B1"))), QStringLiteral("Banco de la Nación - BNA"));
+    EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B1"))),
+              QStringLiteral("Banco de la Nación - BNA"));
     EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B2"))), QStringLiteral("Galicia - "))
         << "a bag's candidate keeps an empty value's separator";
     EXPECT_EQ(bag->Items.TextAt(bag->Items.IndexOfUuid(QStringLiteral("B3"))), QString()) << "all empty: no text";
@@ -595,7 +635,9 @@ TEST_F(GraphPersistence, ReferencesDescribeThemselvesAndOfferCandidates) {
 // With 201 active rows the candidates are not reloaded on a dependency change; with 200 they are.
 TEST_F(GraphPersistence, TwoHundredCandidateRule) {
     for (int i = 0; i < 199; ++i)
-        db.Exec(QStringLiteral("INSERT INTO G_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('K%1', 'Ciudad %1', %1, 'A')").arg(i));
+        db.Exec(
+            QStringLiteral("INSERT INTO G_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('K%1', 'Ciudad %1', %1, 'A')")
+                .arg(i));
     // 201 active cities now (C1, C2 and 199 more), and one deleted that does not count
     db.Exec(QStringLiteral("INSERT INTO G_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('KD', 'Borrada', 0, 'D')"));
     auto p = NewPersona();
@@ -623,7 +665,8 @@ TEST_F(GraphPersistence, LinkedListCandidatesForCheckListEditing) {
     deducciones->RemoveByUuid(QStringLiteral("X2"));
     deducciones->ShowInObjectList(control);
     ASSERT_EQ(control.checkItems.size(), 2u);
-    for (const auto& item : control.checkItems) EXPECT_EQ(item.checked, item.uuid == QStringLiteral("X1")) << item.caption.toStdString();
+    for (const auto& item : control.checkItems)
+        EXPECT_EQ(item.checked, item.uuid == QStringLiteral("X1")) << item.caption.toStdString();
 }
 
 TEST_F(GraphPersistence, StreamReadsWhatIsNotLoadedYet) {
@@ -646,18 +689,25 @@ TEST_F(GraphPersistence, EmbeddedObjectLivesWithItsOwner) {
     s->InitNewObject();
     s->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Centro"));
     auto* domicilio = Prop<TEmbededObjectProperty>(*s, "DOMICILIO");
-    domicilio->GetEmbededObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("San Martín 100"));
+    domicilio->GetEmbededObject()
+        ->BasicProperty(QStringLiteral("NOMBRE"))
+        ->SetAsString(QStringLiteral("San Martín 100"));
     ASSERT_TRUE(s->SaveObject()) << S(db.Manager().LastError());
     const QString sub = domicilio->GetLinkedUuid();
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("San Martín 100"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)),
+              QStringLiteral("San Martín 100"));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT TRIM(DOMICILIO) FROM G_SUCURSALES WHERE UUID='%1'").arg(s->Uuid)), sub);
 
     auto copy = Make<TgSucursal>(s->Uuid);
     EXPECT_EQ(S(copy->GetDisplayText()), "Centro - San Martín 100");
-    Prop<TEmbededObjectProperty>(*copy, "DOMICILIO")->GetEmbededObject()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Mitre 5"));
+    Prop<TEmbededObjectProperty>(*copy, "DOMICILIO")
+        ->GetEmbededObject()
+        ->BasicProperty(QStringLiteral("NOMBRE"))
+        ->SetAsString(QStringLiteral("Mitre 5"));
     EXPECT_TRUE(copy->IsModified());
     ASSERT_TRUE(copy->SaveObject());
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("Mitre 5"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM G_CIUDADES WHERE UUID='%1'").arg(sub)),
+              QStringLiteral("Mitre 5"));
     ASSERT_TRUE(copy->DeleteObject());
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM G_CIUDADES WHERE UUID='%1'").arg(sub)), QStringLiteral("D"));
 }

@@ -22,9 +22,12 @@ class GraphQuery : public TGraphDatabaseTest {};
 TEST_F(GraphQuery, OneObjectGraphPerRowAndCountRows) {
     Insert<TgCiudad>("C1", {{"NOMBRE", TValue("Rosario")}});
     Insert<TgCiudad>("C2", {{"NOMBRE", TValue("Córdoba")}});
-    db.Exec(QStringLiteral("INSERT INTO G_VIAJES (UUID, ORIGEN, DESTINO, KM, ESTADO) VALUES ('V1', 'C1', 'C2', 400, 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO G_VIAJES (UUID, ORIGEN, DESTINO, KM, ESTADO) VALUES ('V2', 'C2', NULL, 10, 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO G_VIAJES (UUID, ORIGEN, DESTINO, KM, ESTADO) VALUES ('V3', 'C1', 'C1', 5, 'D')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO G_VIAJES (UUID, ORIGEN, DESTINO, KM, ESTADO) VALUES ('V1', 'C1', 'C2', 400, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO G_VIAJES (UUID, ORIGEN, DESTINO, KM, ESTADO) VALUES ('V2', 'C2', NULL, 10, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO G_VIAJES (UUID, ORIGEN, DESTINO, KM, ESTADO) VALUES ('V3', 'C1', 'C1', 5, 'D')"));
 
     TSystemObjectQuery q;
     q.SelectClass(QStringLiteral("TgViaje"), 1);
@@ -40,7 +43,8 @@ TEST_F(GraphQuery, OneObjectGraphPerRowAndCountRows) {
     EXPECT_TRUE(NoFailures());
 
     // a SELECT that fails leaves the query at its end
-    EXPECT_FALSE(q.Open(QStringLiteral("TgViaje"), QStringLiteral("SELF.NO_EXISTE = 1"), QStringLiteral("*"), QString(), 1));
+    EXPECT_FALSE(
+        q.Open(QStringLiteral("TgViaje"), QStringLiteral("SELF.NO_EXISTE = 1"), QStringLiteral("*"), QString(), 1));
     EXPECT_TRUE(q.Eof());
     EXPECT_EQ(shell.Errors().size(), 1) << "the data manager reports it";
 }
@@ -52,7 +56,8 @@ public:
     void DeclareProperties(TSystemObject* owner) override {
         TSystemObject::DeclareProperties(owner);
         TableName = QStringLiteral("G_ANCHOS");
-        for (int i = 0; i < 30; ++i) AddLinkedObjectProperty(QStringLiteral("CIUDAD_%1").arg(i), TgCiudad::StaticClass());
+        for (int i = 0; i < 30; ++i)
+            AddLinkedObjectProperty(QStringLiteral("CIUDAD_%1").arg(i), TgCiudad::StaticClass());
         DeclareEstado(this);
     }
 };
@@ -81,10 +86,13 @@ TEST_F(GraphQuery, AQueryPastTheLastTwoLetterAliasKeepsValidNamesAndSaysWhenItCa
     EXPECT_TRUE(sql.contains(QStringLiteral(" AAA_ ")));
     EXPECT_FALSE(sql.contains(QChar('['))) << "every alias is an identifier";
     // more tables than one statement may join: the query says it could not open
-    EXPECT_FALSE(q.Open(QStringLiteral("TgAmplio"), QStringLiteral("SELF.ESTADO <> 'D' "), QStringLiteral("*"), QString(), 1));
+    EXPECT_FALSE(
+        q.Open(QStringLiteral("TgAmplio"), QStringLiteral("SELF.ESTADO <> 'D' "), QStringLiteral("*"), QString(), 1));
     EXPECT_TRUE(q.Eof());
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos."))) << shell.Errors()[0].toStdString();
+    EXPECT_TRUE(
+        shell.Errors()[0].startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")))
+        << shell.Errors()[0].toStdString();
 }
 
 // ------------------------------------------------------------------ quick search
@@ -107,21 +115,19 @@ TEST_F(GraphQuickSearch, SearchPropertiesInOrderAndOnlyASingleHit) {
         QString text, expected;
     };
     const std::vector<Case> cases = {
-        {"2000", "C1"},       // CODIGO exact, tried first
-        {"ros", "C1"},        // NOMBRE prefix, any letter case
-        {"r", ""},            // three names begin with R: no hit
-        {"re", "C3"},
-        {"raf", ""},          // deleted: never found
-        {"2300", ""},
-        {"ri", ""},           // "Río" is not "ri"
-        {"RÍO", "C2"},
-        {"doce", ""},         // not a number: compared with 2147483647
+        {"2000", "C1"},                // CODIGO exact, tried first
+        {"ros", "C1"},                 // NOMBRE prefix, any letter case
+        {"r", ""},                     // three names begin with R: no hit
+        {"re", "C3"},   {"raf", ""},   // deleted: never found
+        {"2300", ""},   {"ri", ""},    // "Río" is not "ri"
+        {"RÍO", "C2"},  {"doce", ""},  // not a number: compared with 2147483647
     };
     for (const Case& k : cases) EXPECT_EQ(S(c->QuickSearch(k.text)), S(k.expected)) << S(k.text);
     EXPECT_EQ(S(c->QuickSearch(QStringLiteral("r"), QStringLiteral("SELF.CODIGO > 3000"))), "")
         << "two left: Río Cuarto and Resistencia";
     EXPECT_EQ(S(c->QuickSearch(QStringLiteral("r"), QStringLiteral("SELF.CODIGO > 4000"))), "C2");
-    EXPECT_EQ(S(c->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString()), "sin cambios") << "the object is not changed";
+    EXPECT_EQ(S(c->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString()), "sin cambios")
+        << "the object is not changed";
 
     auto contains = Make<TgNombre>();
     contains->AddSearchProperty(QStringLiteral("NOMBRE"), smContains);
@@ -235,10 +241,13 @@ protected:
         TGraphDatabaseTest::SetUp();
         TClock::SetFixed(EncodeDate(2024, 4, 10) + EncodeTime(12, 0, 0));
         const std::vector<std::pair<QString, int>> rows = {
-            {"Peña", 0},        {"O'Neil", 1},      {"100% real", 2},  {"a_b", 3},
-            {"axb", 4},         {"ab", 5},          {"PEREZ", 40},     {"perez lopez", 400},
-            {"ÑANDÚ", 0},       {"'; DELETE FROM G_NOMBRES; --", 7},   {"SELF.X", 9},
-            {"%", 1},           {"_", 2},           {QString(50, QChar('x')), 30},
+            {"Peña", 0},      {"O'Neil", 1},
+            {"100% real", 2}, {"a_b", 3},
+            {"axb", 4},       {"ab", 5},
+            {"PEREZ", 40},    {"perez lopez", 400},
+            {"ÑANDÚ", 0},     {"'; DELETE FROM G_NOMBRES; --", 7},
+            {"SELF.X", 9},    {"%", 1},
+            {"_", 2},         {QString(50, QChar('x')), 30},
         };
         int n = 0;
         for (const auto& [nombre, daysAgo] : rows) {
@@ -255,14 +264,16 @@ protected:
     void TearDown() override { TClock::Reset(); }
 
     QStringList Snapshot() {
-        return Rows(QStringLiteral("SELECT UUID || '|' || NOMBRE || '|' || COALESCE(FECHA, '') || '|' || ESTADO FROM G_NOMBRES ORDER BY UUID"));
+        return Rows(QStringLiteral(
+            "SELECT UUID || '|' || NOMBRE || '|' || COALESCE(FECHA, '') || '|' || ESTADO FROM G_NOMBRES ORDER BY UUID"));
     }
 
     // The active rows a filter with this one value selects.
     std::set<QString> Filtered(const char* property, int op, const QString& text) {
         auto o = Make<TgNombre>();
         TSystemObjectFilter* f = o->Filters().AddFilter(QStringLiteral("General"));
-        auto* value = static_cast<TBasicProperty*>(f->AddParam(*o->PropertyByName(QString::fromLatin1(property)), op, QString(), true)->GetProperty(0));
+        auto* value = static_cast<TBasicProperty*>(
+            f->AddParam(*o->PropertyByName(QString::fromLatin1(property)), op, QString(), true)->GetProperty(0));
         value->SetAsString(text);
         o->Filters().Select(0);
         TSystemObjectQuery q(o.get());
@@ -286,8 +297,28 @@ protected:
 };
 
 const QStringList kHostile = {
-    "O'Neil", "'", "''", "'; DELETE FROM G_NOMBRES; --", "' OR 1=1 --", "SELF.X", "SELF.", "%", "_", "a_b", "100%",
-    "peña", "ñandú", QString(10000, QChar('x')), "Łódź", "€ 100", "", "\\", "\"NOMBRE\"", ":NOMBRE", "--", "x'; COMMIT; --",
+    "O'Neil",
+    "'",
+    "''",
+    "'; DELETE FROM G_NOMBRES; --",
+    "' OR 1=1 --",
+    "SELF.X",
+    "SELF.",
+    "%",
+    "_",
+    "a_b",
+    "100%",
+    "peña",
+    "ñandú",
+    QString(10000, QChar('x')),
+    "Łódź",
+    "€ 100",
+    "",
+    "\\",
+    "\"NOMBRE\"",
+    ":NOMBRE",
+    "--",
+    "x'; COMMIT; --",
 };
 
 TEST_F(HostileInput, EveryTextFilterOperatorFindsWhatTheTextMeans) {
@@ -295,7 +326,8 @@ TEST_F(HostileInput, EveryTextFilterOperatorFindsWhatTheTextMeans) {
     using Set = std::set<QString>;
     EXPECT_EQ(Filtered("NOMBRE", foEqual, QStringLiteral("o'neil")), Set{"N02"});
     EXPECT_EQ(Filtered("NOMBRE", foEqual, QStringLiteral("'; DELETE FROM G_NOMBRES; --")), Set{"N10"});
-    EXPECT_EQ(Filtered("NOMBRE", foBeginsWith, QStringLiteral("a_b")), (Set{"N04", "N05"})) << "'_' is any one character";
+    EXPECT_EQ(Filtered("NOMBRE", foBeginsWith, QStringLiteral("a_b")), (Set{"N04", "N05"}))
+        << "'_' is any one character";
     EXPECT_EQ(Filtered("NOMBRE", foContains, QStringLiteral("%")).size(), names.size()) << "'%' is any run";
     EXPECT_EQ(Filtered("NOMBRE", foContains, QStringLiteral("ña")), (Set{"N01", "N09"}));
     EXPECT_EQ(Filtered("NOMBRE", foNotEqual, QStringLiteral("€")).size(), names.size());
@@ -354,7 +386,8 @@ TEST_F(HostileInput, EverySearchModeFindsOnlyASingleMatch) {
                 return mode == smContains ? n.contains(u) : n.startsWith(u);
             });
             const QString expected = matches.size() == 1 ? *matches.begin() : QString();
-            EXPECT_EQ(S(o->QuickSearch(text).trimmed()), S(expected)) << "mode " << mode << " text " << S(text.left(40));
+            EXPECT_EQ(S(o->QuickSearch(text).trimmed()), S(expected))
+                << "mode " << mode << " text " << S(text.left(40));
         }
     }
     EXPECT_EQ(Snapshot(), snapshot);

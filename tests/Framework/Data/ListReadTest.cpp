@@ -42,9 +42,11 @@ void TlRenglon::DeclareProperties(TSystemObject* owner) {
     TableName = QStringLiteral("L_RENGLONES");
     DisplayFields = QStringLiteral("TEXTO");
     AddLinkedObjectProperty(QStringLiteral("PLANILLA"), TlPlanilla::StaticClass());
-    AddLinkedObjectBagProperty(QStringLiteral("DESTINO"), QStringLiteral("TIPO_DESTINO"), {QStringLiteral("C"), QStringLiteral("B")},
+    AddLinkedObjectBagProperty(QStringLiteral("DESTINO"), QStringLiteral("TIPO_DESTINO"),
+                               {QStringLiteral("C"), QStringLiteral("B")},
                                {&TgCiudad::StaticClass(), &TgBanco::StaticClass()});
-    AddStringCodeProperty(QStringLiteral("TIPO_DESTINO"), QStringLiteral("CB"), {QStringLiteral("Ciudad"), QStringLiteral("Banco")});
+    AddStringCodeProperty(QStringLiteral("TIPO_DESTINO"), QStringLiteral("CB"),
+                          {QStringLiteral("Ciudad"), QStringLiteral("Banco")});
     AddStringProperty(QStringLiteral("TEXTO"), 30);
     AddIntegerProperty(QStringLiteral("CANTIDAD"));
     AddDoubleProperty(QStringLiteral("IMPORTE"), 0);
@@ -108,9 +110,10 @@ protected:
         documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QStringLiteral("D-7"));
         ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
         // every column the program writes a default into, back to NULL
-        db.Exec(QStringLiteral("UPDATE L_RENGLONES SET TEXTO=NULL, CANTIDAD=NULL, IMPORTE=NULL, PAGADO=NULL, FECHA=NULL, "
-                               "MOMENTO=NULL, HORA=NULL, NOTAS=NULL, TIPO_DESTINO=NULL, DESTINO=NULL, CIUDAD=NULL, "
-                               "ORDEN=0 WHERE UUID='VAC-1'"));
+        db.Exec(
+            QStringLiteral("UPDATE L_RENGLONES SET TEXTO=NULL, CANTIDAD=NULL, IMPORTE=NULL, PAGADO=NULL, FECHA=NULL, "
+                           "MOMENTO=NULL, HORA=NULL, NOTAS=NULL, TIPO_DESTINO=NULL, DESTINO=NULL, CIUDAD=NULL, "
+                           "ORDEN=0 WHERE UUID='VAC-1'"));
         db.Exec(QStringLiteral("UPDATE L_RENGLONES SET ESTADO='D' WHERE UUID='BOR-1'"));
     }
 
@@ -196,7 +199,8 @@ TEST_F(ListRead, RowsBecomeItemsAsTheObjectQueryReadsThem) {
     EXPECT_FALSE(lleno->BasicProperty(QStringLiteral("PAGADO"))->GetAsBoolean());
     EXPECT_EQ(lleno->BasicProperty(QStringLiteral("NOTAS"))->GetAsString(), QStringLiteral("línea 1\r\nlínea 2"));
     auto* ciudad = Prop<TLinkedObjectProperty>(*lleno, "CIUDAD");
-    EXPECT_EQ(ciudad->GetLinkedObject()->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString(), QStringLiteral("Rosario"));
+    EXPECT_EQ(ciudad->GetLinkedObject()->BasicProperty(QStringLiteral("NOMBRE"))->GetAsString(),
+              QStringLiteral("Rosario"));
     auto* destino = Prop<TLinkedObjectBagProperty>(*lleno, "DESTINO");
     EXPECT_EQ(destino->GetLinkedUuid(), QStringLiteral("B1"));
     EXPECT_EQ(destino->OldSelectorValue, QStringLiteral("B")) << "the row's own selector, declared after the bag";
@@ -229,11 +233,13 @@ TEST_F(ListRead, RowsReadDirectlyJoinOnlyTheTablesTheyName) {
         TDataScope d(nullptr);
         db.ForgetStatements();
         QStringList uuids;
-        EXPECT_TRUE(query.ForEachRow(QString::fromLatin1(c.condition), QStringLiteral("SELF.UUID"), *d, [&](const TSystemDataSet& row) {
-            auto item = SystemObjectFactory().Create<TlRenglon>();
-            query.ReadRow(row, *item);
-            uuids << item->Uuid;
-        })) << c.condition;
+        EXPECT_TRUE(query.ForEachRow(QString::fromLatin1(c.condition), QStringLiteral("SELF.UUID"), *d,
+                                     [&](const TSystemDataSet& row) {
+                                         auto item = SystemObjectFactory().Create<TlRenglon>();
+                                         query.ReadRow(row, *item);
+                                         uuids << item->Uuid;
+                                     }))
+            << c.condition;
         EXPECT_EQ(uuids, c.uuids) << c.condition;
         const QStringList selects = db.StatementsStartingWith(QStringLiteral("SELECT"));
         ASSERT_EQ(selects.size(), 1) << c.condition;
@@ -271,7 +277,9 @@ TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
         auto* documentos = Prop<TEmbededListProperty>(*r, "DOCUMENTOS");
         documentos->SetLoaded(true);
         for (int k = 0; k < kDocuments; ++k)
-            documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QStringLiteral("%1-%2").arg(c.renglon).arg(k));
+            documentos->AddNew()
+                ->BasicProperty(QStringLiteral("NUMERO"))
+                ->SetAsString(QStringLiteral("%1-%2").arg(c.renglon).arg(k));
     }
     // more owners, some without items, read in the same batch
     for (int i = 0; i < 25; ++i) {
@@ -282,13 +290,16 @@ TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
         auto* documentos = Prop<TEmbededListProperty>(*r, "DOCUMENTOS");
         documentos->SetLoaded(true);
         for (int k = 0; k < i % 3; ++k)
-            documentos->AddNew()->BasicProperty(QStringLiteral("NUMERO"))->SetAsString(QStringLiteral("extra %1-%2").arg(i).arg(k));
+            documentos->AddNew()
+                ->BasicProperty(QStringLiteral("NUMERO"))
+                ->SetAsString(QStringLiteral("extra %1-%2").arg(i).arg(k));
     }
     ASSERT_TRUE(p->SaveObject()) << db.Manager().LastError().toStdString();
     std::map<QString, QStringList> expected;
     for (int i = static_cast<int>(cases.size()); i < renglones->GetCount(); ++i)
         for (int k = 0; k < (i - static_cast<int>(cases.size())) % 3; ++k)
-            expected[renglones->GetItem(i)->Uuid] << QStringLiteral("extra %1-%2").arg(i - static_cast<int>(cases.size())).arg(k);
+            expected[renglones->GetItem(i)->Uuid]
+                << QStringLiteral("extra %1-%2").arg(i - static_cast<int>(cases.size())).arg(k);
     bool keyOrderDiffers = false;
     for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
         const TCase& c = cases[static_cast<size_t>(i)];
@@ -315,7 +326,8 @@ TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
     auto numeros = [](TSystemObject& owner) {
         QStringList out;
         auto* list = Prop<TEmbededListProperty>(owner, "DOCUMENTOS");
-        for (int k = 0; k < list->GetCount(); ++k) out << list->GetItem(k)->BasicProperty(QStringLiteral("NUMERO"))->GetAsString();
+        for (int k = 0; k < list->GetCount(); ++k)
+            out << list->GetItem(k)->BasicProperty(QStringLiteral("NUMERO"))->GetAsString();
         return out;
     };
     auto ordenes = [](TSystemObject& owner) {
@@ -338,7 +350,8 @@ TEST_F(ListRead, ListsReadTogetherKeepTheOrderOfTheirOwnRead) {
     }
     const QStringList selects = db.StatementsStartingWith(QStringLiteral("SELECT"));
     ASSERT_GE(selects.size(), 1);
-    EXPECT_TRUE(selects[0].contains(QStringLiteral(" IN ("))) << "the first read takes every owner's list: " << S(selects[0]);
+    EXPECT_TRUE(selects[0].contains(QStringLiteral(" IN (")))
+        << "the first read takes every owner's list: " << S(selects[0]);
     EXPECT_FALSE(selects[0].contains(QStringLiteral("ORDER BY"))) << S(selects[0]);
     for (int i = 0; i < read->GetCount(); ++i)
         EXPECT_TRUE(Prop<TEmbededListProperty>(*read->GetItem(i), "DOCUMENTOS")->IsLoaded()) << i;

@@ -26,8 +26,8 @@ public:
         ClassVersion = 1;
         AddStringProperty(QStringLiteral("SERIE"), 60);
         AddAutoIncrementalProperty(QStringLiteral("NUMERO"), false, 0, QString(), QStringLiteral("SERIE"));
-        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                              TValue("A"));
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                              {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue("A"));
     }
     TBasicProperty* P(const char* name) const { return BasicProperty(QString::fromLatin1(name)); }
 };
@@ -45,7 +45,8 @@ protected:
         return o;
     }
     QStringList Sequence(const QString& key) {
-        return db.Column(QStringLiteral("SELECT NUMERO || '|' || CONFIGURABLE FROM NUMERACION WHERE CLAVE = '%1'").arg(key));
+        return db.Column(
+            QStringLiteral("SELECT NUMERO || '|' || CONFIGURABLE FROM NUMERACION WHERE CLAVE = '%1'").arg(key));
     }
 };
 
@@ -84,10 +85,12 @@ TEST_F(NumberingTest, ATypedNumberIsSavedAsTypedAndLeavesTheSequence) {
 }
 
 TEST_F(NumberingTest, ChangingTheKeyPropertyPreviewsTheOtherSeries) {
-    db.Exec(QStringLiteral("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('S1', "
-                           "'Comprobante A', 7, 'A', 'F')"));
-    db.Exec(QStringLiteral("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('S2', "
-                           "'Comprobante B', 41, 'A', 'F')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('S1', "
+                       "'Comprobante A', 7, 'A', 'F')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('S2', "
+                       "'Comprobante B', 41, 'A', 'F')"));
     auto o = SystemObjectFactory().Create<TComprobante>();
     o->InitNewObject();
     o->P("SERIE")->SetAsString(QStringLiteral("A"));
@@ -178,7 +181,8 @@ TEST_F(NumberingTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
             d->StartTransaction();
             // some work after the draw keeps the lock held a while
             const bool saved = o->SaveObject(d) && d->ExecDts(0, QStringLiteral("UPDATE PRUEBAS SET CANTIDAD = 1 WHERE "
-                                                                              "UUID = '%1'").arg(o->Uuid)) == 1;
+                                                                                "UUID = '%1'")
+                                                                     .arg(o->Uuid)) == 1;
             QThread::msleep(2);
             if (!saved || !d->Commit()) ++failures;
             m.ReleaseData(d);
@@ -194,7 +198,8 @@ TEST_F(NumberingTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
     EXPECT_EQ(all.size(), 2u * kPerConnection) << "a number was given twice";
     EXPECT_EQ(*all.begin(), 1);
     EXPECT_EQ(*all.rbegin(), 2 * kPerConnection);
-    EXPECT_EQ(Sequence(QStringLiteral("Prueba")), QStringList{QString::number(2 * kPerConnection) + QStringLiteral("|T")});
+    EXPECT_EQ(Sequence(QStringLiteral("Prueba")),
+              QStringList{QString::number(2 * kPerConnection) + QStringLiteral("|T")});
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM PRUEBAS")), 2 * kPerConnection);
 }
 

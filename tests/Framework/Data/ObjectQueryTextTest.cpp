@@ -10,10 +10,18 @@ namespace tarvelo::test {
 namespace {
 
 TEST(ObjectQueryText, AliasesInRegistrationOrder) {
-    const std::vector<std::pair<int, QString>> cases = {{0, "A_"},   {1, "B_"},   {25, "Z_"},  {26, "AA_"},
-                                                        {51, "AZ_"}, {52, "BA_"}, {675, "YZ_"},
+    const std::vector<std::pair<int, QString>> cases = {{0, "A_"},
+                                                        {1, "B_"},
+                                                        {25, "Z_"},
+                                                        {26, "AA_"},
+                                                        {51, "AZ_"},
+                                                        {52, "BA_"},
+                                                        {675, "YZ_"},
                                                         // past ZZ_ the aliases go on as identifiers
-                                                        {701, "ZZ_"}, {702, "AAA_"}, {703, "AAB_"}, {18277, "ZZZ_"}};
+                                                        {701, "ZZ_"},
+                                                        {702, "AAA_"},
+                                                        {703, "AAB_"},
+                                                        {18277, "ZZZ_"}};
     for (const auto& [n, alias] : cases) EXPECT_EQ(S(TSystemObjectQuery::AliasOf(n)), S(alias)) << n;
 }
 
@@ -21,11 +29,14 @@ TEST(ObjectQueryText, SelectOfAClassWithoutReferences) {
     RegisterGraphModel();
     TSystemObjectQuery q;
     q.SelectClass(QStringLiteral("TgCiudad"), 1);
-    EXPECT_EQ(S(q.SelectText(QStringLiteral("SELF.ESTADO <> 'D' "), QString())),
-              "SELECT A_.UUID F0,A_.\"NOMBRE\" F1,A_.\"CODIGO\" F2,A_.\"ESTADO\" F3 FROM G_CIUDADES A_  \rWHERE A_.ESTADO <> 'D' ");
-    EXPECT_EQ(S(q.SelectText(QString(), QStringLiteral("SELF.NOMBRE DESC"))),
-              "SELECT A_.UUID F0,A_.\"NOMBRE\" F1,A_.\"CODIGO\" F2,A_.\"ESTADO\" F3 FROM G_CIUDADES A_  \rORDER BY A_.NOMBRE DESC");
-    EXPECT_EQ(S(q.CountText(QStringLiteral("SELF.CODIGO = 1"))), "SELECT COUNT(*) FROM G_CIUDADES A_  \rWHERE A_.CODIGO = 1");
+    EXPECT_EQ(
+        S(q.SelectText(QStringLiteral("SELF.ESTADO <> 'D' "), QString())),
+        "SELECT A_.UUID F0,A_.\"NOMBRE\" F1,A_.\"CODIGO\" F2,A_.\"ESTADO\" F3 FROM G_CIUDADES A_  \rWHERE A_.ESTADO <> 'D' ");
+    EXPECT_EQ(
+        S(q.SelectText(QString(), QStringLiteral("SELF.NOMBRE DESC"))),
+        "SELECT A_.UUID F0,A_.\"NOMBRE\" F1,A_.\"CODIGO\" F2,A_.\"ESTADO\" F3 FROM G_CIUDADES A_  \rORDER BY A_.NOMBRE DESC");
+    EXPECT_EQ(S(q.CountText(QStringLiteral("SELF.CODIGO = 1"))),
+              "SELECT COUNT(*) FROM G_CIUDADES A_  \rWHERE A_.CODIGO = 1");
 }
 
 TEST(ObjectQueryText, JoinsEveryReferenceAndOrdersByOrden) {
@@ -42,12 +53,13 @@ TEST(ObjectQueryText, TwoReferencesToOneClassGetTwoAliases) {
     TSystemObjectQuery q;
     q.SelectClass(QStringLiteral("TgViaje"), 1);
     const QString sql = q.SelectText(QStringLiteral("ORIGEN.NOMBRE LIKE 'A%' AND DESTINO.CODIGO = 2"), QString());
-    EXPECT_EQ(S(sql),
-              "SELECT A_.UUID F0,A_.\"ORIGEN\" F1,B_.UUID F2,B_.\"NOMBRE\" F3,B_.\"CODIGO\" F4,B_.\"ESTADO\" F5,"
-              "A_.\"DESTINO\" F6,C_.UUID F7,C_.\"NOMBRE\" F8,C_.\"CODIGO\" F9,C_.\"ESTADO\" F10,"
-              "A_.\"FECHA\" F11,A_.\"KM\" F12,A_.\"ESTADO\" F13 "
-              "FROM G_VIAJES A_ \rLEFT JOIN G_CIUDADES B_ ON (A_.ORIGEN= B_.UUID) \rLEFT JOIN G_CIUDADES C_ ON (A_.DESTINO= C_.UUID)  "
-              "\rWHERE B_.NOMBRE LIKE 'A%' AND C_.CODIGO = 2");
+    EXPECT_EQ(
+        S(sql),
+        "SELECT A_.UUID F0,A_.\"ORIGEN\" F1,B_.UUID F2,B_.\"NOMBRE\" F3,B_.\"CODIGO\" F4,B_.\"ESTADO\" F5,"
+        "A_.\"DESTINO\" F6,C_.UUID F7,C_.\"NOMBRE\" F8,C_.\"CODIGO\" F9,C_.\"ESTADO\" F10,"
+        "A_.\"FECHA\" F11,A_.\"KM\" F12,A_.\"ESTADO\" F13 "
+        "FROM G_VIAJES A_ \rLEFT JOIN G_CIUDADES B_ ON (A_.ORIGEN= B_.UUID) \rLEFT JOIN G_CIUDADES C_ ON (A_.DESTINO= C_.UUID)  "
+        "\rWHERE B_.NOMBRE LIKE 'A%' AND C_.CODIGO = 2");
 }
 
 TEST(ObjectQueryText, ConditionRewritingLeavesLiteralsAlone) {
@@ -97,8 +109,9 @@ TEST(ObjectQueryText, FilterFragmentAloneBecomesTheWhere) {
     q.SelectClass(QStringLiteral("TgFiltrada"), 1);
     EXPECT_EQ(S(q.SelectText(QString(), QString())),
               "SELECT A_.UUID F0,A_.\"NOMBRE\" F1 FROM G_FILTRADA A_  \rWHERE UPPER(A_.NOMBRE)  = 'X'");
-    EXPECT_EQ(S(q.SelectText(QStringLiteral("SELF.NOMBRE IS NOT NULL"), QString())),
-              "SELECT A_.UUID F0,A_.\"NOMBRE\" F1 FROM G_FILTRADA A_  \rWHERE (A_.NOMBRE IS NOT NULL) AND UPPER(A_.NOMBRE)  = 'X'");
+    EXPECT_EQ(
+        S(q.SelectText(QStringLiteral("SELF.NOMBRE IS NOT NULL"), QString())),
+        "SELECT A_.UUID F0,A_.\"NOMBRE\" F1 FROM G_FILTRADA A_  \rWHERE (A_.NOMBRE IS NOT NULL) AND UPPER(A_.NOMBRE)  = 'X'");
 }
 
 // Column values of a TgViaje row at depth 1 (see the SELECT above).

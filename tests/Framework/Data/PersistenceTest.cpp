@@ -120,9 +120,10 @@ TEST_F(PersistenceTest, ZeroDatesAndTimesAreWrittenAsNullAndABooleanNeverIs) {
     o->P("HORA")->SetAsTime(0);
     o->P("ACTIVO")->Clear();
     ASSERT_TRUE(o->SaveObject());
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM PRUEBAS WHERE FECHA IS NULL AND MOMENTO IS NULL AND HORA IS "
-                                      "NULL AND ACTIVO = 'F'")),
-              1);
+    EXPECT_EQ(
+        db.Count(QStringLiteral("SELECT COUNT(*) FROM PRUEBAS WHERE FECHA IS NULL AND MOMENTO IS NULL AND HORA IS "
+                                "NULL AND ACTIVO = 'F'")),
+        1);
     auto r = Load(o->Uuid);
     EXPECT_TRUE(r->P("FECHA")->IsNull());
     EXPECT_TRUE(r->P("HORA")->IsNull());
@@ -141,13 +142,14 @@ TEST_F(PersistenceTest, InsertCutsTextsAndSendsMemosAndBlobsAsParameters) {
     ASSERT_TRUE(o->SaveObject());
     const QStringList inserts = Statements(QStringLiteral("INSERT"));
     ASSERT_EQ(inserts.size(), 1);
-    EXPECT_EQ(inserts[0],
-              QStringLiteral("INSERT INTO PRUEBAS (UUID,\"CODIGO\",\"NOMBRE\",\"EMAIL\",\"DESCRIPCION\",\"CANTIDAD\","
-                             "\"IMPORTE\",\"ACTIVO\",\"FECHA\",\"MOMENTO\",\"NOTAS\",\"TIPO\",\"HORA\",\"FOTO\",\"ARCHIVO\","
-                             "\"NUMERO\",\"AVANCE\",\"SALDO\",\"ESTADO\",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES "
-                             "('UUID_DEL_INSERT_000001','ABCDEFGHIJ','O''Brien: 10:30',NULL,NULL,NULL,NULL,'F',NULL,"
-                             "NULL,:NOTAS,NULL,NULL,:FOTO,NULL,77,0,0,'A',CURRENT_TIMESTAMP,'") +
-                  kSession + QStringLiteral("')"));
+    EXPECT_EQ(
+        inserts[0],
+        QStringLiteral("INSERT INTO PRUEBAS (UUID,\"CODIGO\",\"NOMBRE\",\"EMAIL\",\"DESCRIPCION\",\"CANTIDAD\","
+                       "\"IMPORTE\",\"ACTIVO\",\"FECHA\",\"MOMENTO\",\"NOTAS\",\"TIPO\",\"HORA\",\"FOTO\",\"ARCHIVO\","
+                       "\"NUMERO\",\"AVANCE\",\"SALDO\",\"ESTADO\",ULTIMO_CAMBIO_FECHA,ULTIMO_CAMBIO_SESION) VALUES "
+                       "('UUID_DEL_INSERT_000001','ABCDEFGHIJ','O''Brien: 10:30',NULL,NULL,NULL,NULL,'F',NULL,"
+                       "NULL,:NOTAS,NULL,NULL,:FOTO,NULL,77,0,0,'A',CURRENT_TIMESTAMP,'") +
+            kSession + QStringLiteral("')"));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CODIGO FROM PRUEBAS")), QStringLiteral("ABCDEFGHIJ"));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM PRUEBAS")), QStringLiteral("O'Brien: 10:30"));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOTAS FROM PRUEBAS")), QStringLiteral("memo"));
@@ -374,11 +376,21 @@ TEST_F(PersistenceTest, GridRowsShowEachKindAsTheOperatorReadsIt) {
         const char* property;
         const char* text;
     } cells[] = {
-        {"CODIGO", "C-01"},         {"NOMBRE", "Peña"},     {"EMAIL", ""},
-        {"CANTIDAD", "1.234.567"},  {"IMPORTE", "$ 1.234,57"}, {"ACTIVO", "SI"},
-        {"FECHA", "29/02/2024"},    {"MOMENTO", "29/02/2024 13:45:30"}, {"NOTAS", "uno / dos"},
-        {"TIPO", "Baja"},           {"HORA", "30:00"},      {"NUMERO", "15"},
-        {"ETIQUETA", "Peña"},       {"SALDO", "0,00"},      {"ESTADO", "<sin escribir>"},
+        {"CODIGO", "C-01"},
+        {"NOMBRE", "Peña"},
+        {"EMAIL", ""},
+        {"CANTIDAD", "1.234.567"},
+        {"IMPORTE", "$ 1.234,57"},
+        {"ACTIVO", "SI"},
+        {"FECHA", "29/02/2024"},
+        {"MOMENTO", "29/02/2024 13:45:30"},
+        {"NOTAS", "uno / dos"},
+        {"TIPO", "Baja"},
+        {"HORA", "30:00"},
+        {"NUMERO", "15"},
+        {"ETIQUETA", "Peña"},
+        {"SALDO", "0,00"},
+        {"ESTADO", "<sin escribir>"},
         {"FOTO", "<sin escribir>"},
     };
     for (const auto& c : cells) {
@@ -464,7 +476,8 @@ TEST_F(PersistenceTest, AnUpdateConflictWithAnotherWorkstationIsToldInSpanish) {
     EXPECT_FALSE(saved);
     const QString error = db.Manager().LastError();
     EXPECT_TRUE(error.startsWith(kFbConflictoDeActualizacion + QChar('\r'))) << error.toStdString();
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM PRUEBAS WHERE UUID = '%1'").arg(uuid)), QStringLiteral("Del otro"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM PRUEBAS WHERE UUID = '%1'").arg(uuid)),
+              QStringLiteral("Del otro"));
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ public:
         AddDoubleProperty(QStringLiteral("IMPORTE"), 3);
         AddStringProperty(QStringLiteral("NOMBRE"), 20);
         AddDateTimeProperty(QStringLiteral("MOMENTO"));
-        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                              TValue("A"));
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                              {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue("A"));
         if (gExtra) AddStringProperty(QStringLiteral("AGREGADO"), 30);
     }
     TBasicProperty* P(const char* name) const { return BasicProperty(QString::fromLatin1(name)); }
@@ -84,8 +84,10 @@ TEST_F(PreparedStatements, EachStatementIsPreparedOncePerConnectionWhateverTheVa
     EXPECT_EQ(Cached(), 5) << "another set of columns is another statement";
     ASSERT_TRUE(r->DeleteObject());
     EXPECT_EQ(Cached(), 6) << "the soft delete writes ESTADO alone";
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM MEDIDAS WHERE UUID = '%1'").arg(uuids[0])), QStringLiteral("D"));
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(SUM(IMPORTE) AS VARCHAR(30)) FROM MEDIDAS")), QStringLiteral("25.0000"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ESTADO FROM MEDIDAS WHERE UUID = '%1'").arg(uuids[0])),
+              QStringLiteral("D"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(SUM(IMPORTE) AS VARCHAR(30)) FROM MEDIDAS")),
+              QStringLiteral("25.0000"));
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 }
 
@@ -98,8 +100,10 @@ TEST_F(PreparedStatements, AStatementThatFailsToPrepareIsNotKeptAndFailsAsBefore
     EXPECT_TRUE(d->Failed(0));
     EXPECT_EQ(Cached(), before);
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")));
-    EXPECT_TRUE(db.Manager().LastError().contains(QStringLiteral("NO_EXISTE"))) << db.Manager().LastError().toStdString();
+    EXPECT_TRUE(
+        shell.Errors()[0].startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")));
+    EXPECT_TRUE(db.Manager().LastError().contains(QStringLiteral("NO_EXISTE")))
+        << db.Manager().LastError().toStdString();
     // and again: prepared anew, failing the same way
     shell.Clear();
     EXPECT_FALSE(d->OpenPrepared(0, QStringLiteral("SELECT * FROM NO_EXISTE WHERE UUID = ?"), {TFbValue::FromText("x")},
@@ -120,7 +124,8 @@ TEST_F(PreparedStatements, ValuesRoundTripThroughBoundParameters) {
         TValue expected;  // read back
     } cases[] = {
         {"NOMBRE", TValue(QStringLiteral("O'Brien ñandú")), TValue(QStringLiteral("O'Brien ñandú"))},
-        {"NOMBRE", TValue(QStringLiteral("x'); DELETE FROM PRUEBAS; --")), TValue(QStringLiteral("x'); DELETE FROM PRUEBAS; --"))},
+        {"NOMBRE", TValue(QStringLiteral("x'); DELETE FROM PRUEBAS; --")),
+         TValue(QStringLiteral("x'); DELETE FROM PRUEBAS; --"))},
         {"NOMBRE", TValue(), TValue()},
         {"CODIGO", TValue(QStringLiteral("ABCDEFGHIJKLMN")), TValue(QStringLiteral("ABCDEFGHIJ"))},  // cut to its size
         {"NOTAS", TValue(memo), TValue(memo)},
@@ -183,11 +188,12 @@ TEST_F(PreparedStatements, ValuesRoundTripThroughBoundParameters) {
 
 TEST_F(PreparedStatements, BoundAndLiteralValuesCompareEqualInTheDatabase) {
     // one column of each numeric domain, and a moment; LIT_ columns get the literal
-    db.Exec(QStringLiteral("CREATE TABLE COMPARADAS (ID INTEGER, M DM_MONEY, LIT_M DM_MONEY, Q DM_QUANTITY, LIT_Q DM_QUANTITY, "
-                           "P DM_PERCENT, LIT_P DM_PERCENT, D DM_DATETIME, LIT_D DM_DATETIME, T DM_TIME, LIT_T DM_TIME)"));
-    const double amounts[] = {0.1 + 0.2, 1.0 / 3, -1.0 / 3, 2.0 / 3, 0.00005, 0.00015, 1.00005, -1.00005, 2.675, 0.005,
-                              0.015, 1.005, -0.125, 12345.67895, 99999999999.99, -99999999999.99, 1e-13, 123.45,
-                              999.995, 0};
+    db.Exec(QStringLiteral(
+        "CREATE TABLE COMPARADAS (ID INTEGER, M DM_MONEY, LIT_M DM_MONEY, Q DM_QUANTITY, LIT_Q DM_QUANTITY, "
+        "P DM_PERCENT, LIT_P DM_PERCENT, D DM_DATETIME, LIT_D DM_DATETIME, T DM_TIME, LIT_T DM_TIME)"));
+    const double amounts[] = {0.1 + 0.2,      1.0 / 3,         -1.0 / 3, 2.0 / 3, 0.00005, 0.00015, 1.00005,
+                              -1.00005,       2.675,           0.005,    0.015,   1.005,   -0.125,  12345.67895,
+                              99999999999.99, -99999999999.99, 1e-13,    123.45,  999.995, 0};
     const TDateTime moments[] = {EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999),
                                  EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0) + 0.4 / 86400000.0,
                                  EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0) + 0.5 / 86400000.0,
@@ -200,12 +206,19 @@ TEST_F(PreparedStatements, BoundAndLiteralValuesCompareEqualInTheDatabase) {
             SCOPED_TRACE(std::string(column) + " " + SqlFloat(a).toStdString());
             ++id;
             const QString c = QString::fromLatin1(column);
-            ASSERT_GT(d->ExecPrepared(0, QStringLiteral("INSERT INTO COMPARADAS (ID, %1, LIT_%1) VALUES (?, ?, %2)").arg(c, SqlFloat(a)),
-                                      {TFbValue::FromInteger(id), DecimalValue(a)}, [] { return QString(); }),
-                      0);
+            ASSERT_GT(
+                d->ExecPrepared(
+                    0, QStringLiteral("INSERT INTO COMPARADAS (ID, %1, LIT_%1) VALUES (?, ?, %2)").arg(c, SqlFloat(a)),
+                    {TFbValue::FromInteger(id), DecimalValue(a)}, [] { return QString(); }),
+                0);
             ASSERT_TRUE(d->Commit());
-            EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM COMPARADAS WHERE ID = %1 AND %2 = LIT_%2").arg(id).arg(c)), 1)
-                << db.Scalar(QStringLiteral("SELECT %1 || ' <> ' || LIT_%1 FROM COMPARADAS WHERE ID = %2").arg(c).arg(id)).toStdString();
+            EXPECT_EQ(
+                db.Count(
+                    QStringLiteral("SELECT COUNT(*) FROM COMPARADAS WHERE ID = %1 AND %2 = LIT_%2").arg(id).arg(c)),
+                1)
+                << db.Scalar(
+                         QStringLiteral("SELECT %1 || ' <> ' || LIT_%1 FROM COMPARADAS WHERE ID = %2").arg(c).arg(id))
+                       .toStdString();
         }
     }
     for (TDateTime m : moments) {
@@ -216,13 +229,21 @@ TEST_F(PreparedStatements, BoundAndLiteralValuesCompareEqualInTheDatabase) {
         time.type = TFbValue::Time;
         time.number = TimeOf(m);
         SCOPED_TRACE(SqlDateTime(m).toStdString());
-        ASSERT_GT(d->ExecPrepared(0, QStringLiteral("INSERT INTO COMPARADAS (ID, D, LIT_D, T, LIT_T) VALUES (?, ?, %1, ?, %2)")
-                                         .arg(SqlDateTime(m), QChar('\'') + FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), m) + QChar('\'')),
-                                  {TFbValue::FromInteger(id), stamp, time}, [] { return QString(); }),
-                  0);
+        ASSERT_GT(
+            d->ExecPrepared(
+                0,
+                QStringLiteral("INSERT INTO COMPARADAS (ID, D, LIT_D, T, LIT_T) VALUES (?, ?, %1, ?, %2)")
+                    .arg(SqlDateTime(m), QChar('\'') + FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), m) + QChar('\'')),
+                {TFbValue::FromInteger(id), stamp, time}, [] { return QString(); }),
+            0);
         ASSERT_TRUE(d->Commit());
-        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM COMPARADAS WHERE ID = %1 AND D = LIT_D AND T = LIT_T").arg(id)), 1)
-            << db.Scalar(QStringLiteral("SELECT D || ' ' || LIT_D || ' ' || T || ' ' || LIT_T FROM COMPARADAS WHERE ID = %1").arg(id))
+        EXPECT_EQ(
+            db.Count(
+                QStringLiteral("SELECT COUNT(*) FROM COMPARADAS WHERE ID = %1 AND D = LIT_D AND T = LIT_T").arg(id)),
+            1)
+            << db.Scalar(QStringLiteral(
+                             "SELECT D || ' ' || LIT_D || ' ' || T || ' ' || LIT_T FROM COMPARADAS WHERE ID = %1")
+                             .arg(id))
                    .toStdString();
     }
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
@@ -251,14 +272,47 @@ TEST(PreparedAmounts, TheBoundAmountIsTheLiteralsDecimalNumber) {
         v.scale = scale;
         return v;
     };
-    std::vector<double> values = {0, -0.0, 1, -1, 7, 1000, -123456, 0.1 + 0.2, 1.0 / 3, -2.0 / 3, 2.675, 0.00005,
-                                  1e-12, 4e-13, 5e-13, -6e-13, 1e-20, 123456789.123456789, 99999999999.9999,
-                                  -99999999999.9999, 99999999999.99995, 999999999999999.0, 999999999999999.5,
-                                  1e15, -1e15, 123456789012345678.0, 1e300, 5e-324, std::nan(""), INFINITY,
-                                  -INFINITY, 12345.67895, 0.5, 1.5, 2.5, -0.125, 8.33, 12500.0 / 7};
+    std::vector<double> values = {0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  7,
+                                  1000,
+                                  -123456,
+                                  0.1 + 0.2,
+                                  1.0 / 3,
+                                  -2.0 / 3,
+                                  2.675,
+                                  0.00005,
+                                  1e-12,
+                                  4e-13,
+                                  5e-13,
+                                  -6e-13,
+                                  1e-20,
+                                  123456789.123456789,
+                                  99999999999.9999,
+                                  -99999999999.9999,
+                                  99999999999.99995,
+                                  999999999999999.0,
+                                  999999999999999.5,
+                                  1e15,
+                                  -1e15,
+                                  123456789012345678.0,
+                                  1e300,
+                                  5e-324,
+                                  std::nan(""),
+                                  INFINITY,
+                                  -INFINITY,
+                                  12345.67895,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  -0.125,
+                                  8.33,
+                                  12500.0 / 7};
     // amounts of a few decimals, near the digits an amount literal keeps
-    for (double v : {0.07, 0.0001, -0.0001, 0.00015, 99.99, 100.01, 99999999999.99, 99999999999.9999,
-                     999999999999.9999, 99999999999999.95, 0.3, -2.675, 1e-4 * 3, 1234.5678, 1234.56789})
+    for (double v : {0.07, 0.0001, -0.0001, 0.00015, 99.99, 100.01, 99999999999.99, 99999999999.9999, 999999999999.9999,
+                     99999999999999.95, 0.3, -2.675, 1e-4 * 3, 1234.5678, 1234.56789})
         values.push_back(v);
     // and amounts as a run computes them: products and quotients of cents
     for (int i = 1; i < 2000; ++i) {
@@ -350,7 +404,8 @@ TEST_F(PreparedStatements, AClassRaisedInTheMiddleOfASessionIsSavedAndLoadedWith
     ASSERT_TRUE(n->SaveObject()) << db.Manager().LastError().toStdString();
     EXPECT_EQ(SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid)->P("AGREGADO")->GetAsString(),
               QStringLiteral("columna nueva"));
-    EXPECT_EQ(SystemObjectFactory().Create<TMedida>(nullptr, n->Uuid)->P("AGREGADO")->GetAsString(), QStringLiteral("insertada"));
+    EXPECT_EQ(SystemObjectFactory().Create<TMedida>(nullptr, n->Uuid)->P("AGREGADO")->GetAsString(),
+              QStringLiteral("insertada"));
     EXPECT_TRUE(NoFailures()) << db.Manager().LastError().toStdString();
 }
 
@@ -361,8 +416,10 @@ TEST_F(PreparedStatements, AChangeOfStructureEmptiesTheCacheBeforeAndAfterItsCom
     TDataScope d(nullptr, 0, &db.Manager());
     const struct {
         const char* statement;
-    } cases[] = {{"ALTER TABLE MEDIDAS ADD OTRA INTEGER"}, {"  create domain DM_PRUEBA_X AS INTEGER"},
-                 {"DROP DOMAIN DM_PRUEBA_X"}, {"ALTER DOMAIN DM_LOGIC SET DEFAULT 'F'"},
+    } cases[] = {{"ALTER TABLE MEDIDAS ADD OTRA INTEGER"},
+                 {"  create domain DM_PRUEBA_X AS INTEGER"},
+                 {"DROP DOMAIN DM_PRUEBA_X"},
+                 {"ALTER DOMAIN DM_LOGIC SET DEFAULT 'F'"},
                  {"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'ALTER TABLE MEDIDAS ADD OTRA_MAS INTEGER'; END"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -388,8 +445,8 @@ TEST_F(PreparedStatements, AChangeOfStructureEmptiesTheCacheBeforeAndAfterItsCom
     // the new column is read by the next load
     auto r = SystemObjectFactory().Create<TMedida>(nullptr, o->Uuid);
     TDataScope check(nullptr, 0, &db.Manager());
-    ASSERT_TRUE(check->OpenPrepared(0, QStringLiteral("SELECT * FROM MEDIDAS WHERE UUID = ?"), {TFbValue::FromText(o->Uuid)},
-                                    [] { return QString(); }));
+    ASSERT_TRUE(check->OpenPrepared(0, QStringLiteral("SELECT * FROM MEDIDAS WHERE UUID = ?"),
+                                    {TFbValue::FromText(o->Uuid)}, [] { return QString(); }));
     EXPECT_GE(check->GetDataSet(0).FieldIndex(QStringLiteral("OTRA")), 0);
 }
 
@@ -419,7 +476,8 @@ TEST_F(PreparedStatements, EachConnectionKeepsItsOwnStatements) {
     EXPECT_EQ(Cached(), mine);
     auto third = NewMedida(3);
     ASSERT_TRUE(third->SaveObject());
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(SUM(IMPORTE) AS VARCHAR(30)) FROM MEDIDAS")), QStringLiteral("6.0000"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(SUM(IMPORTE) AS VARCHAR(30)) FROM MEDIDAS")),
+              QStringLiteral("6.0000"));
 
     // a workstation upgrades the table while this one keeps statements on it
     TDataScope od2(nullptr, 0, other.get());
@@ -448,12 +506,16 @@ TEST_F(PreparedStatements, TheSqlLogShowsEachStatementAsLiteralTextWithItsValues
     const QString session = QStringLiteral("SESION-DE-PRUEBA-00001");
     const QStringList expected = {
         QStringLiteral("OpenDts: SELECT FIRST 1 UUID FROM MEDIDAS WHERE UUID = 'MEDIDA_DEL_LOG_0000001'"),
-        QStringLiteral("ExecuteDts: INSERT INTO MEDIDAS (UUID,\"IMPORTE\",\"NOMBRE\",\"MOMENTO\",\"ESTADO\",ULTIMO_CAMBIO_FECHA,"
-                       "ULTIMO_CAMBIO_SESION) VALUES ('MEDIDA_DEL_LOG_0000001',1234.5,'D''Alessandro',"
-                       "'02/29/2024 23:59:59.999','A',CURRENT_TIMESTAMP,'") + session + QStringLiteral("')"),
+        QStringLiteral(
+            "ExecuteDts: INSERT INTO MEDIDAS (UUID,\"IMPORTE\",\"NOMBRE\",\"MOMENTO\",\"ESTADO\",ULTIMO_CAMBIO_FECHA,"
+            "ULTIMO_CAMBIO_SESION) VALUES ('MEDIDA_DEL_LOG_0000001',1234.5,'D''Alessandro',"
+            "'02/29/2024 23:59:59.999','A',CURRENT_TIMESTAMP,'") +
+            session + QStringLiteral("')"),
         QStringLiteral("OpenDts: SELECT FIRST 1 UUID FROM MEDIDAS WHERE UUID = 'MEDIDA_DEL_LOG_0000001'"),
-        QStringLiteral("ExecuteDts: UPDATE MEDIDAS SET \"IMPORTE\" = -0.5,\"MOMENTO\" = NULL, ULTIMO_CAMBIO_FECHA=CURRENT_TIMESTAMP, "
-                       "ULTIMO_CAMBIO_SESION='") + session + QStringLiteral("' WHERE UUID = 'MEDIDA_DEL_LOG_0000001'"),
+        QStringLiteral(
+            "ExecuteDts: UPDATE MEDIDAS SET \"IMPORTE\" = -0.5,\"MOMENTO\" = NULL, ULTIMO_CAMBIO_FECHA=CURRENT_TIMESTAMP, "
+            "ULTIMO_CAMBIO_SESION='") +
+            session + QStringLiteral("' WHERE UUID = 'MEDIDA_DEL_LOG_0000001'"),
         QStringLiteral("OpenDts: SELECT * FROM MEDIDAS WHERE UUID = 'MEDIDA_DEL_LOG_0000001' "),
     };
     QStringList statements;
@@ -478,12 +540,18 @@ TEST_F(PreparedStatements, TheLiteralOfAPropertyIsWhatTheSaveStores) {
         const char* property;
         TValue value;
     } cases[] = {
-        {"FECHA", TValue::FromDateTime(0)},     {"HORA", TValue::FromDateTime(0)},
-        {"MOMENTO", TValue::FromDateTime(0)},   {"FECHA", TValue::FromDateTime(EncodeDate(2024, 2, 29))},
-        {"CODIGO", TValue(QStringLiteral("DEMASIADO_LARGO"))}, {"NOMBRE", TValue(QStringLiteral("Ñoño's"))},
-        {"ACTIVO", TValue()},                   {"ACTIVO", TValue(true)},
-        {"TIPO", TValue()},                     {"IMPORTE", TValue(1.0 / 4)},
-        {"CANTIDAD", TValue(2.5)},              {"MOMENTO", TValue::FromDateTime(EncodeDate(2024, 2, 29) + 0.123456789)},
+        {"FECHA", TValue::FromDateTime(0)},
+        {"HORA", TValue::FromDateTime(0)},
+        {"MOMENTO", TValue::FromDateTime(0)},
+        {"FECHA", TValue::FromDateTime(EncodeDate(2024, 2, 29))},
+        {"CODIGO", TValue(QStringLiteral("DEMASIADO_LARGO"))},
+        {"NOMBRE", TValue(QStringLiteral("Ñoño's"))},
+        {"ACTIVO", TValue()},
+        {"ACTIVO", TValue(true)},
+        {"TIPO", TValue()},
+        {"IMPORTE", TValue(1.0 / 4)},
+        {"CANTIDAD", TValue(2.5)},
+        {"MOMENTO", TValue::FromDateTime(EncodeDate(2024, 2, 29) + 0.123456789)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + " = " + c.value.AsString().toStdString());
@@ -493,11 +561,13 @@ TEST_F(PreparedStatements, TheLiteralOfAPropertyIsWhatTheSaveStores) {
         o->P(c.property)->SetValue(c.value);
         ASSERT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
         const QString literal = o->P(c.property)->GetSqlValue();
-        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM PRUEBAS WHERE UUID = '%1' AND %2 IS NOT DISTINCT FROM %3")
-                               .arg(o->Uuid, QString::fromLatin1(c.property), literal)),
-                  1)
+        EXPECT_EQ(
+            db.Count(QStringLiteral("SELECT COUNT(*) FROM PRUEBAS WHERE UUID = '%1' AND %2 IS NOT DISTINCT FROM %3")
+                         .arg(o->Uuid, QString::fromLatin1(c.property), literal)),
+            1)
             << literal.toStdString() << " stored as "
-            << db.Scalar(QStringLiteral("SELECT %1 FROM PRUEBAS WHERE UUID = '%2'").arg(QString::fromLatin1(c.property), o->Uuid))
+            << db.Scalar(QStringLiteral("SELECT %1 FROM PRUEBAS WHERE UUID = '%2'")
+                             .arg(QString::fromLatin1(c.property), o->Uuid))
                    .toStdString();
     }
 }
@@ -512,8 +582,9 @@ bool SameValue(const TFbValue& a, const TFbValue& b) {
 // whatever the order of shapes (NULL then a value, short, long, short texts, an integer then
 // a double, another scale, blobs), each row stores what a statement run once stores.
 TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
-    db.Exec(QStringLiteral("CREATE TABLE FORMAS (ID INTEGER, T VARCHAR(40), C CHAR(6), N NUMERIC(15,4), D DOUBLE PRECISION, "
-                           "F DATE, H TIME, M TIMESTAMP, B BOOLEAN, MEMO BLOB SUB_TYPE 1, IMG BLOB SUB_TYPE 0)"));
+    db.Exec(QStringLiteral(
+        "CREATE TABLE FORMAS (ID INTEGER, T VARCHAR(40), C CHAR(6), N NUMERIC(15,4), D DOUBLE PRECISION, "
+        "F DATE, H TIME, M TIMESTAMP, B BOOLEAN, MEMO BLOB SUB_TYPE 1, IMG BLOB SUB_TYPE 0)"));
     auto scaled = [](qint64 i, int scale) {
         TFbValue v = TFbValue::FromInteger(i);
         v.scale = scale;
@@ -544,24 +615,26 @@ TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
          moment(TFbValue::Date, EncodeDate(2024, 2, 29)), moment(TFbValue::Time, EncodeTime(12, 34, 56, 789)),
          moment(TFbValue::Timestamp, EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999)), flag(true),
          TFbValue::FromBlobText(QStringLiteral("memo ñ")), TFbValue::FromBlobBytes(bytes)},
-        {TFbValue::FromText(forty), TFbValue::FromText(""), scaled(12345, -2), TFbValue::FromInteger(7), null, null, null,
-         flag(false), TFbValue::FromText(QStringLiteral("memo sin marca de blob")), null},
+        {TFbValue::FromText(forty), TFbValue::FromText(""), scaled(12345, -2), TFbValue::FromInteger(7), null, null,
+         null, flag(false), TFbValue::FromText(QStringLiteral("memo sin marca de blob")), null},
         {TFbValue::FromText("b"), TFbValue::FromText("Ab"), TFbValue::FromDouble(2.5), TFbValue::FromDouble(-1e-3),
          moment(TFbValue::Date, EncodeDate(1850, 6, 16)), moment(TFbValue::Time, 0),
          moment(TFbValue::Timestamp, EncodeDate(1850, 6, 16) - EncodeTime(9, 30, 0, 1)), null, null,
          TFbValue::FromBlobBytes(QByteArray())},
-        {TFbValue::FromText(""), null, scaled(-5, 0), scaled(-1, -2), null, moment(TFbValue::Time, EncodeTime(23, 59, 59, 999)),
-         null, flag(true), TFbValue::FromText(memo), TFbValue::FromBlobBytes(bytes)},
+        {TFbValue::FromText(""), null, scaled(-5, 0), scaled(-1, -2), null,
+         moment(TFbValue::Time, EncodeTime(23, 59, 59, 999)), null, flag(true), TFbValue::FromText(memo),
+         TFbValue::FromBlobBytes(bytes)},
         {TFbValue::FromText(QStringLiteral("€uro ñ")), TFbValue::FromText("ABCDEF"), scaled(999999999999999, -4),
          TFbValue::FromText("3.25"), moment(TFbValue::Date, EncodeDate(1899, 12, 30)), null,
          moment(TFbValue::Timestamp, EncodeDate(1899, 12, 30) + 0.75), null, TFbValue::FromBlobText(""), null},
-        {TFbValue::FromText(forty.left(39)), TFbValue::FromText("Z"), null, TFbValue::FromDouble(1e300), null, null, null,
-         flag(false), null, TFbValue::FromBlobBytes(bytes.left(1))},
+        {TFbValue::FromText(forty.left(39)), TFbValue::FromText("Z"), null, TFbValue::FromDouble(1e300), null, null,
+         null, flag(false), null, TFbValue::FromBlobBytes(bytes.left(1))},
         {TFbValue::FromText(tooLong), null, null, null, null, null, null, null, null, null},  // refused alike
-        {TFbValue::FromText("c"), TFbValue::FromText("c"), scaled(1, -4), TFbValue::FromDouble(1), null, null, null, null,
-         TFbValue::FromText("fin"), null},
+        {TFbValue::FromText("c"), TFbValue::FromText("c"), scaled(1, -4), TFbValue::FromDouble(1), null, null, null,
+         null, TFbValue::FromText("fin"), null},
     };
-    const QString insert = QStringLiteral("INSERT INTO FORMAS (ID, T, C, N, D, F, H, M, B, MEMO, IMG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString insert = QStringLiteral(
+        "INSERT INTO FORMAS (ID, T, C, N, D, F, H, M, B, MEMO, IMG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     TFbAttachment& attachment = *db.Manager().Attachment();
     TFbTransaction tx(attachment);
     tx.Start();
@@ -601,14 +674,15 @@ TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
         SCOPED_TRACE("row " + std::to_string(stored[r][0].integer));
         EXPECT_EQ(stored[half + r][0].integer, stored[r][0].integer + 1000);
         for (size_t c = 1; c < stored[r].size(); ++c)
-            EXPECT_TRUE(SameValue(stored[r][c], stored[half + r][c])) << "column " << c << ": " << stored[r][c].text.toStdString()
-                                                                 << " / " << stored[half + r][c].text.toStdString();
+            EXPECT_TRUE(SameValue(stored[r][c], stored[half + r][c]))
+                << "column " << c << ": " << stored[r][c].text.toStdString() << " / "
+                << stored[half + r][c].text.toStdString();
     }
     // a few read back as written
     EXPECT_EQ(stored[2][1].text, forty);
     EXPECT_EQ(stored[3][1].text, QStringLiteral("b"));
     EXPECT_EQ(stored[3][2].text, QStringLiteral("Ab"));
-    EXPECT_EQ(stored[3][3].integer, 25000);  // 2.5 in NUMERIC(15,4)
+    EXPECT_EQ(stored[3][3].integer, 25000);    // 2.5 in NUMERIC(15,4)
     EXPECT_EQ(stored[2][3].integer, 1234500);  // 123.45
     EXPECT_EQ(stored[4][1].text, QString());
     EXPECT_FALSE(stored[4][1].IsNull());
@@ -625,11 +699,21 @@ TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
         TFbValue value;
         qint64 rows;  // of the statement's half
     } conditions[] = {
-        {"T", TFbValue::FromText(forty), 1},  {"T", TFbValue::FromText("a"), 1}, {"T", null, 0},
-        {"T", TFbValue::FromText(""), 1},     {"T", TFbValue::FromText("b"), 1}, {"T", TFbValue::FromText(tooLong), -1},
-        {"T", TFbValue::FromText("c"), 1},    {"C", TFbValue::FromText("ABCDEF"), 1}, {"C", TFbValue::FromText("Ab"), 1},
-        {"C", TFbValue::FromText("Ab    "), 1}, {"N", scaled(25, -1), 1}, {"N", TFbValue::FromDouble(2.5), 1},
-        {"N", scaled(12345, -4), 1}, {"N", scaled(1, -4), 1}, {"N", TFbValue::FromText("123.45"), 1},
+        {"T", TFbValue::FromText(forty), 1},
+        {"T", TFbValue::FromText("a"), 1},
+        {"T", null, 0},
+        {"T", TFbValue::FromText(""), 1},
+        {"T", TFbValue::FromText("b"), 1},
+        {"T", TFbValue::FromText(tooLong), -1},
+        {"T", TFbValue::FromText("c"), 1},
+        {"C", TFbValue::FromText("ABCDEF"), 1},
+        {"C", TFbValue::FromText("Ab"), 1},
+        {"C", TFbValue::FromText("Ab    "), 1},
+        {"N", scaled(25, -1), 1},
+        {"N", TFbValue::FromDouble(2.5), 1},
+        {"N", scaled(12345, -4), 1},
+        {"N", scaled(1, -4), 1},
+        {"N", TFbValue::FromText("123.45"), 1},
     };
     std::map<std::string, std::unique_ptr<TFbStatement>> counts;
     for (const auto& c : conditions) {
@@ -637,7 +721,8 @@ TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
         auto& statement = counts[c.column];
         if (!statement) {
             statement = std::make_unique<TFbStatement>(attachment);
-            statement->Prepare(tx, QStringLiteral("SELECT COUNT(*) FROM FORMAS WHERE ID < 1000 AND %1 = ?").arg(QString::fromLatin1(c.column)));
+            statement->Prepare(tx, QStringLiteral("SELECT COUNT(*) FROM FORMAS WHERE ID < 1000 AND %1 = ?")
+                                       .arg(QString::fromLatin1(c.column)));
         }
         std::vector<TFbRow> found;
         try {
@@ -655,12 +740,21 @@ TEST_F(PreparedStatements, OneStatementStoresEveryShapeOfValueAsAFreshOneDoes) {
 // double past 15 digits) through one statement per column, one after another: each stores
 // what a statement run once stores, in exact numerics, a double and a text alike.
 TEST_F(PreparedStatements, OneStatementStoresEachAmountAsAFreshOneDoes) {
-    db.Exec(QStringLiteral("CREATE TABLE MONTOS (ID INTEGER, M NUMERIC(15,2), Q NUMERIC(18,4), L NUMERIC(9,2), "
-                           "E INTEGER, S SMALLINT, D DOUBLE PRECISION, T VARCHAR(40))"));
-    const double amounts[] = {1.5,     1.25,   1,       0.1 + 0.2, 1.0 / 3, -1.0 / 3, 2.0 / 3,  0.00005, 0.00015, 1.00005,
-                              -1.00005, 2.675, 0.005,   0.015,     1.005,   -0.125,   12345.67895, 99999999999.99,
-                              1e-13,   99999999999.99, -99999999999.99, 123.45, 999.995, 0, 7, 1e15, 1.5e16, 0.5,
-                              9999999.99, 10000000, 32767, 32768, -32768.5, 1.25, 1e-7, 1234567890123.45};
+    db.Exec(
+        QStringLiteral("CREATE TABLE MONTOS (ID INTEGER, M NUMERIC(15,2), Q NUMERIC(18,4), L NUMERIC(9,2), "
+                       "E INTEGER, S SMALLINT, D DOUBLE PRECISION, T VARCHAR(40))"));
+    const double amounts[] = {1.5,       1.25,           1,
+                              0.1 + 0.2, 1.0 / 3,        -1.0 / 3,
+                              2.0 / 3,   0.00005,        0.00015,
+                              1.00005,   -1.00005,       2.675,
+                              0.005,     0.015,          1.005,
+                              -0.125,    12345.67895,    99999999999.99,
+                              1e-13,     99999999999.99, -99999999999.99,
+                              123.45,    999.995,        0,
+                              7,         1e15,           1.5e16,
+                              0.5,       9999999.99,     10000000,
+                              32767,     32768,          -32768.5,
+                              1.25,      1e-7,           1234567890123.45};
     TFbAttachment& attachment = *db.Manager().Attachment();
     TFbTransaction tx(attachment);
     tx.Start();
@@ -668,7 +762,8 @@ TEST_F(PreparedStatements, OneStatementStoresEachAmountAsAFreshOneDoes) {
     int first = 0;  // each column its own rows
     for (const char* column : {"M", "Q", "L", "E", "S", "D", "T"}) {
         first += 100;
-        const QString insert = QStringLiteral("INSERT INTO MONTOS (ID, %1) VALUES (?, ?)").arg(QString::fromLatin1(column));
+        const QString insert =
+            QStringLiteral("INSERT INTO MONTOS (ID, %1) VALUES (?, ?)").arg(QString::fromLatin1(column));
         TFbStatement shared(attachment);
         shared.Prepare(tx, insert);
         int id = first;
@@ -700,10 +795,10 @@ TEST_F(PreparedStatements, OneStatementStoresEachAmountAsAFreshOneDoes) {
                                .arg(first + 100));
         select.Execute(tx, {}, &stored);
         for (const TFbRow& row : stored)
-            EXPECT_TRUE(SameValue(row[0], row[1])) << column << " " << SqlFloat(amounts[row[2].integer - first - 1]).toStdString() << ": "
-                                                   << row[0].integer << "e" << row[0].scale << " / " << row[1].integer << "e"
-                                                   << row[1].scale << " " << row[0].text.toStdString() << " / "
-                                                   << row[1].text.toStdString();
+            EXPECT_TRUE(SameValue(row[0], row[1]))
+                << column << " " << SqlFloat(amounts[row[2].integer - first - 1]).toStdString() << ": "
+                << row[0].integer << "e" << row[0].scale << " / " << row[1].integer << "e" << row[1].scale << " "
+                << row[0].text.toStdString() << " / " << row[1].text.toStdString();
         EXPECT_GT(stored.size(), 5u) << column;
     }
     tx.Rollback();
@@ -713,13 +808,47 @@ TEST_F(PreparedStatements, OneStatementStoresEachAmountAsAFreshOneDoes) {
 // rounded on the way as the engine rounds: every row stores what the amount's literal
 // text stores, or fails as it does.
 TEST_F(PreparedStatements, AnAmountStoresAsItsLiteralWhateverTheStatementMetBefore) {
-    db.Exec(QStringLiteral("CREATE TABLE IMPORTES (ID INTEGER, C VARCHAR(10), Q NUMERIC(15,4), M NUMERIC(15,2), "
-                           "R NUMERIC(12,0), B BIGINT, E INTEGER, S SMALLINT)"));
-    const double amounts[] = {1.5,       1.23455,   -1.23455,  0.00005,    -0.00005,   0.000049999, 2.67499999, 1.99995,
-                              -1.99995,  12.345,    -12.345,   0.125,      -0.125,     0.0049,      0.005,      -0.005,
-                              999.995,   1.0 / 3,   -2.0 / 3,  0.1 + 0.2,  123456.78912345, -98765.4321987, 1e-13, 0,
-                              7,         -7,        0.5,       -0.5,       2.5,        -2.5,        32767.5,    -32768.5,
-                              99999999999.99995, 99999999999.9999, 12345678901.23456, 1e15, 1.5e16, 922337203685.4775807};
+    db.Exec(
+        QStringLiteral("CREATE TABLE IMPORTES (ID INTEGER, C VARCHAR(10), Q NUMERIC(15,4), M NUMERIC(15,2), "
+                       "R NUMERIC(12,0), B BIGINT, E INTEGER, S SMALLINT)"));
+    const double amounts[] = {1.5,
+                              1.23455,
+                              -1.23455,
+                              0.00005,
+                              -0.00005,
+                              0.000049999,
+                              2.67499999,
+                              1.99995,
+                              -1.99995,
+                              12.345,
+                              -12.345,
+                              0.125,
+                              -0.125,
+                              0.0049,
+                              0.005,
+                              -0.005,
+                              999.995,
+                              1.0 / 3,
+                              -2.0 / 3,
+                              0.1 + 0.2,
+                              123456.78912345,
+                              -98765.4321987,
+                              1e-13,
+                              0,
+                              7,
+                              -7,
+                              0.5,
+                              -0.5,
+                              2.5,
+                              -2.5,
+                              32767.5,
+                              -32768.5,
+                              99999999999.99995,
+                              99999999999.9999,
+                              12345678901.23456,
+                              1e15,
+                              1.5e16,
+                              922337203685.4775807};
     TFbAttachment& attachment = *db.Manager().Attachment();
     TFbTransaction tx(attachment);
     tx.Start();
@@ -744,7 +873,10 @@ TEST_F(PreparedStatements, AnAmountStoresAsItsLiteralWhateverTheStatementMetBefo
                 boundFailed = true;
             }
             TFbStatement byText(attachment);
-            byText.Prepare(tx, QStringLiteral("INSERT INTO IMPORTES (ID, C, %1) VALUES (%2, 'L', %3)").arg(name).arg(id + offset).arg(literal));
+            byText.Prepare(tx, QStringLiteral("INSERT INTO IMPORTES (ID, C, %1) VALUES (%2, 'L', %3)")
+                                   .arg(name)
+                                   .arg(id + offset)
+                                   .arg(literal));
             try {
                 byText.Execute(tx, {}, nullptr);
             } catch (const TFbError&) {
@@ -754,12 +886,17 @@ TEST_F(PreparedStatements, AnAmountStoresAsItsLiteralWhateverTheStatementMetBefo
             if (boundFailed) continue;
             std::vector<TFbRow> stored;
             TFbStatement select(attachment);
-            select.Prepare(tx, QStringLiteral("SELECT A.%1, B.%1 FROM IMPORTES A JOIN IMPORTES B ON B.ID = A.ID + %2 WHERE A.ID = %3")
-                                   .arg(name).arg(offset).arg(id));
+            select.Prepare(
+                tx,
+                QStringLiteral("SELECT A.%1, B.%1 FROM IMPORTES A JOIN IMPORTES B ON B.ID = A.ID + %2 WHERE A.ID = %3")
+                    .arg(name)
+                    .arg(offset)
+                    .arg(id));
             select.Execute(tx, {}, &stored);
             ASSERT_EQ(stored.size(), 1u);
             EXPECT_TRUE(SameValue(stored[0][0], stored[0][1]))
-                << stored[0][0].integer << "e" << stored[0][0].scale << " / " << stored[0][1].integer << "e" << stored[0][1].scale;
+                << stored[0][0].integer << "e" << stored[0][0].scale << " / " << stored[0][1].integer << "e"
+                << stored[0][1].scale;
         }
     }
     tx.Rollback();

@@ -28,8 +28,8 @@ public:
         AddDoubleProperty(QStringLiteral("ACUMULADO"), 3, 0, true);
         AddIntegerProperty(QStringLiteral("CANTIDAD"));
         AddDateTimeProperty(QStringLiteral("MOMENTO"));
-        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                              TValue("A"));
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                              {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue("A"));
         AddUnicityConstraint({QStringLiteral("IMPORTE")});
     }
     TBasicProperty* P(const char* name) const { return BasicProperty(QString::fromLatin1(name)); }
@@ -52,9 +52,10 @@ protected:
     }
 };
 
-const double kAmounts[] = {0.0001,          0.01,          1234.5678,          9300000.01,         10000000.10,
-                           12345678.91,     -12345678.91,  99999999.99,        123456789012.0 / 10, 99999999999.9999,
-                           -99999999999.9999, 0.1 + 0.2,   5000000000.5};
+const double kAmounts[] = {
+    0.0001,       0.01,        1234.5678,           9300000.01,       10000000.10,       12345678.91,
+    -12345678.91, 99999999.99, 123456789012.0 / 10, 99999999999.9999, -99999999999.9999, 0.1 + 0.2,
+    5000000000.5};
 
 TEST_F(SoundPersistence, AmountsOfEverySizeAreSavedUpdatedValidatedAndReadBackEqual) {
     for (double amount : kAmounts) {
@@ -140,15 +141,15 @@ TEST_F(SoundPersistence, MomentsOnBothSidesOf1899ReadBackAsWritten) {
         QDate date;
         QTime time;
     } cases[] = {
-        {QDate(1850, 6, 16), QTime(9, 30)},          {QDate(1899, 12, 29), QTime(23, 59, 59, 999)},
-        {QDate(1899, 12, 29), QTime(0, 0)},          {QDate(1899, 12, 30), QTime(0, 0, 0, 1)},
-        {QDate(1899, 12, 30), QTime(12, 0)},         {QDate(1899, 12, 31), QTime(6, 0)},
-        {QDate(1600, 3, 1), QTime(1, 2, 3, 4)},      {QDate(100, 1, 1), QTime(12, 0)},
+        {QDate(1850, 6, 16), QTime(9, 30)},           {QDate(1899, 12, 29), QTime(23, 59, 59, 999)},
+        {QDate(1899, 12, 29), QTime(0, 0)},           {QDate(1899, 12, 30), QTime(0, 0, 0, 1)},
+        {QDate(1899, 12, 30), QTime(12, 0)},          {QDate(1899, 12, 31), QTime(6, 0)},
+        {QDate(1600, 3, 1), QTime(1, 2, 3, 4)},       {QDate(100, 1, 1), QTime(12, 0)},
         {QDate(2024, 2, 29), QTime(23, 59, 59, 999)}, {QDate(9999, 12, 31), QTime(18, 30, 15, 500)},
     };
     for (const auto& c : cases) {
-        const QString expected = c.date.toString(QStringLiteral("dd/MM/yyyy")).rightJustified(10, QChar('0')) + QChar(' ') +
-                                 c.time.toString(QStringLiteral("hh:mm:ss.zzz"));
+        const QString expected = c.date.toString(QStringLiteral("dd/MM/yyyy")).rightJustified(10, QChar('0')) +
+                                 QChar(' ') + c.time.toString(QStringLiteral("hh:mm:ss.zzz"));
         SCOPED_TRACE(expected.toStdString());
         const TDateTime moment = FromQDateTime(QDateTime(c.date, c.time));
         EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz"), moment), expected) << "the day number";
@@ -157,7 +158,8 @@ TEST_F(SoundPersistence, MomentsOnBothSidesOf1899ReadBackAsWritten) {
         o->P("MOMENTO")->SetAsDateTime(moment);
         ASSERT_TRUE(o->SaveObject()) << db.Manager().LastError().toStdString();
         auto r = SystemObjectFactory().Create<TMonto>(nullptr, o->Uuid);
-        EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz"), r->P("MOMENTO")->GetAsDateTime()), expected);
+        EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss.zzz"), r->P("MOMENTO")->GetAsDateTime()),
+                  expected);
         EXPECT_DOUBLE_EQ(r->P("MOMENTO")->GetAsDateTime(), moment);
         db.Exec(QStringLiteral("DELETE FROM MONTOS"));
     }
@@ -166,8 +168,9 @@ TEST_F(SoundPersistence, MomentsOnBothSidesOf1899ReadBackAsWritten) {
 // A save that fails after its number was drawn gives the number back.
 TEST_F(SoundPersistence, ANumberDrawnByAFailedSaveIsDrawnAgainNeverTwice) {
     db.Exec(QStringLiteral("CREATE EXCEPTION NO_SE_PUEDE 'no se puede'"));
-    db.Exec(QStringLiteral("CREATE TRIGGER PRUEBAS_FALLA FOR PRUEBAS ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS "
-                           "BEGIN IF (NEW.NOMBRE = 'FALLA') THEN EXCEPTION NO_SE_PUEDE; END"));
+    db.Exec(
+        QStringLiteral("CREATE TRIGGER PRUEBAS_FALLA FOR PRUEBAS ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS "
+                       "BEGIN IF (NEW.NOMBRE = 'FALLA') THEN EXCEPTION NO_SE_PUEDE; END"));
     auto entered = [] {
         auto o = SystemObjectFactory().Create<TPrueba>();
         o->InitNewObject();
@@ -198,7 +201,8 @@ TEST_F(SoundPersistence, ANumberDrawnByAFailedSaveIsDrawnAgainNeverTwice) {
     fourth->P("NOMBRE")->SetAsString(QStringLiteral("Cuarto"));
     ASSERT_TRUE(fourth->SaveObject());
     ASSERT_TRUE(third->SaveObject());
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO FROM PRUEBAS ORDER BY NUMERO")), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO FROM PRUEBAS ORDER BY NUMERO")),
+              (QStringList{"1", "2", "3", "4"}));
     // a number typed by hand stays as typed through a failure
     auto typed = entered();
     typed->P("NUMERO")->SetAsFloat(100);
@@ -238,7 +242,8 @@ TEST_F(SoundPersistence, ASettingOutsideIso88591IsRefusedNamingTheKey) {
                                                        "caracteres que la base de datos no admite."));
     d->Commit();
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT VALOR FROM CONFIGURACION WHERE CLAVE = 'MONEDA'")), QStringLiteral("$"));
-    EXPECT_FALSE(d->WriteConfig(QStringLiteral("USUARIO"), QStringLiteral("GRILLA"), QStringLiteral("Ŝ"), QStringLiteral("1")));
+    EXPECT_FALSE(
+        d->WriteConfig(QStringLiteral("USUARIO"), QStringLiteral("GRILLA"), QStringLiteral("Ŝ"), QStringLiteral("1")));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM CONFIGURACION")), 1);
 }
 

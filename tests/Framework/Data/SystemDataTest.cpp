@@ -168,12 +168,19 @@ TEST(NamedParametersTest, NamesOutsideQuotesAndCommentsBecomePositions) {
     };
     const TCase cases[] = {
         {"UPDATE X SET A=:A WHERE B=:B", "UPDATE X SET A=? WHERE B=?", {"A", "B"}, {0, 1}},
-        {"INSERT INTO X VALUES ('10:30:00', :HORA, 'a '':b'' c')", "INSERT INTO X VALUES ('10:30:00', ?, 'a '':b'' c')",
-         {"HORA"}, {0}},
+        {"INSERT INTO X VALUES ('10:30:00', :HORA, 'a '':b'' c')",
+         "INSERT INTO X VALUES ('10:30:00', ?, 'a '':b'' c')",
+         {"HORA"},
+         {0}},
         {"SELECT \"A:B\" FROM X WHERE C = :c AND D = :C", "SELECT \"A:B\" FROM X WHERE C = ? AND D = ?", {"C"}, {0, 0}},
-        {"SELECT 1 FROM X -- :NO\nWHERE A = :SI /* :TAMPOCO */", "SELECT 1 FROM X -- :NO\nWHERE A = ? /* :TAMPOCO */",
-         {"SI"}, {0}},
-        {"SELECT CAST('a' AS VARCHAR(2)) FROM X WHERE Y=:Y_1", "SELECT CAST('a' AS VARCHAR(2)) FROM X WHERE Y=?", {"Y_1"}, {0}},
+        {"SELECT 1 FROM X -- :NO\nWHERE A = :SI /* :TAMPOCO */",
+         "SELECT 1 FROM X -- :NO\nWHERE A = ? /* :TAMPOCO */",
+         {"SI"},
+         {0}},
+        {"SELECT CAST('a' AS VARCHAR(2)) FROM X WHERE Y=:Y_1",
+         "SELECT CAST('a' AS VARCHAR(2)) FROM X WHERE Y=?",
+         {"Y_1"},
+         {0}},
         {"SELECT 'sin cerrar :X", "SELECT 'sin cerrar :X", {}, {}},
     };
     for (const auto& c : cases) {
@@ -233,7 +240,10 @@ TEST_F(SystemDataTest, RowsHandedOverAsFetchedAreNotKept) {
         // another statement while the cursor is open
         const int n = d->DataSetCount();
         d->OpenDts(n, QStringLiteral("SELECT COUNT(*) FROM T WHERE ID <= ") + QString::number(row.FieldAsInteger(0)));
-        seen << QStringLiteral("%1:%2:%3").arg(row.FieldAsInteger(0)).arg(row.FieldIsNull(1) ? QStringLiteral("NULL") : row.FieldAsString(1)).arg(d->FieldAsInteger(n, 0));
+        seen << QStringLiteral("%1:%2:%3")
+                    .arg(row.FieldAsInteger(0))
+                    .arg(row.FieldIsNull(1) ? QStringLiteral("NULL") : row.FieldAsString(1))
+                    .arg(d->FieldAsInteger(n, 0));
         d->CloseDataSet(n);
     });
     EXPECT_TRUE(ok);
@@ -270,8 +280,8 @@ TEST_F(SystemDataTest, RowsHandedOverAsFetchedReadRepeatedTextsOnce) {
     db.Exec(QStringLiteral("CREATE TABLE REPETIDOS (ID INTEGER, C CHAR(5), V VARCHAR(10))"));
     // V's rows differ only past the shorter length, by a trailing blank, or by NULL or ''
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"'A'", "'ab'"}, {"'A'", "'ab'"}, {"'A '", "'abc'"}, {"'B'", "'ab'"},  {"NULL", "'ab '"}, {"NULL", "NULL"},
-        {"''", "NULL"},  {"''", "''"},    {"'B'", "''"},     {"'B'", "'x'"},   {"'ñ'", "'xñ'"},  {"'ñ'", "'xñ'"},
+        {"'A'", "'ab'"}, {"'A'", "'ab'"}, {"'A '", "'abc'"}, {"'B'", "'ab'"}, {"NULL", "'ab '"}, {"NULL", "NULL"},
+        {"''", "NULL"},  {"''", "''"},    {"'B'", "''"},     {"'B'", "'x'"},  {"'ñ'", "'xñ'"},   {"'ñ'", "'xñ'"},
     };
     for (size_t i = 0; i < rows.size(); ++i)
         db.Exec(QStringLiteral("INSERT INTO REPETIDOS VALUES (%1, %2, %3)")
@@ -283,14 +293,14 @@ TEST_F(SystemDataTest, RowsHandedOverAsFetchedReadRepeatedTextsOnce) {
     QStringList kept;
     for (TSystemDataSet& ds = d->GetDataSet(1); !ds.Eof(); ds.Next())
         kept << QStringLiteral("[%1|%2]").arg(ds.FieldIsNull(1) ? QStringLiteral("NULL") : ds.FieldAsString(1),
-                                           ds.FieldIsNull(2) ? QStringLiteral("NULL") : ds.FieldAsString(2));
+                                              ds.FieldIsNull(2) ? QStringLiteral("NULL") : ds.FieldAsString(2));
     d->CloseDataSet(1);
     QStringList streamed;
     QString previousC;
     int sharedC = 0;
     ASSERT_TRUE(d->OpenEach(0, sql, [&](TSystemDataSet& row) {
         streamed << QStringLiteral("[%1|%2]").arg(row.FieldIsNull(1) ? QStringLiteral("NULL") : row.FieldAsString(1),
-                                                row.FieldIsNull(2) ? QStringLiteral("NULL") : row.FieldAsString(2));
+                                                  row.FieldIsNull(2) ? QStringLiteral("NULL") : row.FieldAsString(2));
         const QString c = row.FieldAsString(1);
         if (!c.isEmpty() && c.isSharedWith(previousC)) ++sharedC;
         previousC = c;
@@ -325,11 +335,13 @@ TEST_F(SystemDataTest, DelayedStatementsRunInOrderEachInItsOwnCommitAndFailuresA
 }
 
 TEST_F(SystemDataTest, FieldsReadByNameAndByTypeOfColumn) {
-    db.Exec(QStringLiteral("CREATE TABLE TIPOS (C CHAR(22), V VARCHAR(10), I INTEGER, S SMALLINT, B BIGINT, "
-                           "N NUMERIC(15,4), D DOUBLE PRECISION, F DATE, H TIME, TS TIMESTAMP, M BLOB SUB_TYPE 1, "
-                           "X BLOB SUB_TYPE 0)"));
-    db.Exec(QStringLiteral("INSERT INTO TIPOS VALUES ('DEFAULT', 'texto', -7, 12, 9000000000, 1234.5678, 0.25, "
-                           "'03/15/2024', '13:45:30', '03/15/2024 13:45:30.250', 'memo largo', 'bytes')"));
+    db.Exec(
+        QStringLiteral("CREATE TABLE TIPOS (C CHAR(22), V VARCHAR(10), I INTEGER, S SMALLINT, B BIGINT, "
+                       "N NUMERIC(15,4), D DOUBLE PRECISION, F DATE, H TIME, TS TIMESTAMP, M BLOB SUB_TYPE 1, "
+                       "X BLOB SUB_TYPE 0)"));
+    db.Exec(
+        QStringLiteral("INSERT INTO TIPOS VALUES ('DEFAULT', 'texto', -7, 12, 9000000000, 1234.5678, 0.25, "
+                       "'03/15/2024', '13:45:30', '03/15/2024 13:45:30.250', 'memo largo', 'bytes')"));
     TDataScope d(nullptr, 0, &m());
     d->OpenDts(0, QStringLiteral("SELECT * FROM TIPOS"));
     EXPECT_EQ(d->FieldAsStringByName(0, QStringLiteral("c")), QStringLiteral("DEFAULT"));
@@ -341,7 +353,8 @@ TEST_F(SystemDataTest, FieldsReadByNameAndByTypeOfColumn) {
     EXPECT_DOUBLE_EQ(d->FieldAsFloatByName(0, QStringLiteral("D")), 0.25);
     EXPECT_DOUBLE_EQ(d->FieldAsDateTimeByName(0, QStringLiteral("F")), EncodeDate(2024, 3, 15));
     EXPECT_DOUBLE_EQ(d->FieldAsDateTimeByName(0, QStringLiteral("H")), EncodeTime(13, 45, 30));
-    EXPECT_DOUBLE_EQ(d->FieldAsDateTimeByName(0, QStringLiteral("TS")), EncodeDate(2024, 3, 15) + EncodeTime(13, 45, 30, 250));
+    EXPECT_DOUBLE_EQ(d->FieldAsDateTimeByName(0, QStringLiteral("TS")),
+                     EncodeDate(2024, 3, 15) + EncodeTime(13, 45, 30, 250));
     EXPECT_EQ(d->FieldAsStringByName(0, QStringLiteral("M")), QStringLiteral("memo largo"));
     QByteArray bytes;
     EXPECT_TRUE(d->ReadBlob(0, d->GetDataSet(0).FieldIndex(QStringLiteral("X")), bytes));
@@ -410,8 +423,8 @@ TEST_F(SystemDataTest, APasswordFileOthersCanReadIsRefusedAndNoPasswordIsLogged)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(secret.toUtf8() + "\n");
     }
-    db.WriteSettings({QStringLiteral("SQLDEBUGGING=T"), QStringLiteral("DEBUGGING=T"),
-                      QStringLiteral("DBPASSWORDFILE=clave.txt")});
+    db.WriteSettings(
+        {QStringLiteral("SQLDEBUGGING=T"), QStringLiteral("DEBUGGING=T"), QStringLiteral("DBPASSWORDFILE=clave.txt")});
     TSystemDataManager other(false);
     other.Server = QStringLiteral("127.0.0.1/1");  // nothing listens there
     other.DatabasePath = QStringLiteral("/no/existe/base.fdb");

@@ -16,12 +16,18 @@ TEST_F(TDatabaseTest, BaseStructureHasItsDomainsTablesAndSeeds) {
         int length;  // characters for texts, bytes otherwise
     };
     const TDomainCase domains[] = {
-        {"DM_UUID", 14, 22},          {"DM_DESCRIPTION", 37, 50},  {"DM_CODE", 37, 10},        {"DM_CHAR", 14, 1},
-        {"DM_RECEIPT_NUMBER", 16, 8}, {"DM_INTEGER", 8, 4},        {"DM_SMALLINT", 7, 2},      {"DM_TELEFONO", 37, 20},
-        {"DM_CODIGO_POSTAL", 37, 16}, {"DM_EMAILS", 37, 100},      {"DM_CUIT", 37, 13},        {"DM_VARCHAR_0100", 37, 100},
-        {"DM_VARCHAR_0150", 37, 150}, {"DM_VARCHAR_2000", 37, 2000}, {"DM_MONEY", 16, 8},      {"DM_PERCENT", 8, 4},
-        {"DM_QUANTITY", 16, 8},       {"DM_LOGIC", 14, 1},         {"DM_STATUS", 14, 1},       {"DM_DATETIME", 35, 8},
-        {"DM_MEMO", 261, 8},          {"DM_SET", 37, 100},         {"DM_TIME", 13, 4},         {"DM_DATE", 12, 4},
+        {"DM_UUID", 14, 22},          {"DM_DESCRIPTION", 37, 50},
+        {"DM_CODE", 37, 10},          {"DM_CHAR", 14, 1},
+        {"DM_RECEIPT_NUMBER", 16, 8}, {"DM_INTEGER", 8, 4},
+        {"DM_SMALLINT", 7, 2},        {"DM_TELEFONO", 37, 20},
+        {"DM_CODIGO_POSTAL", 37, 16}, {"DM_EMAILS", 37, 100},
+        {"DM_CUIT", 37, 13},          {"DM_VARCHAR_0100", 37, 100},
+        {"DM_VARCHAR_0150", 37, 150}, {"DM_VARCHAR_2000", 37, 2000},
+        {"DM_MONEY", 16, 8},          {"DM_PERCENT", 8, 4},
+        {"DM_QUANTITY", 16, 8},       {"DM_LOGIC", 14, 1},
+        {"DM_STATUS", 14, 1},         {"DM_DATETIME", 35, 8},
+        {"DM_MEMO", 261, 8},          {"DM_SET", 37, 100},
+        {"DM_TIME", 13, 4},           {"DM_DATE", 12, 4},
         {"DM_IMAGE", 261, 8},         {"DM_BINARY", 261, 8},
     };
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH 'DM_'")), 26);
@@ -29,12 +35,14 @@ TEST_F(TDatabaseTest, BaseStructureHasItsDomainsTablesAndSeeds) {
         const QString where = QStringLiteral(" FROM RDB$FIELDS WHERE RDB$FIELD_NAME = '%1'").arg(QLatin1String(d.name));
         EXPECT_EQ(db.Count(QStringLiteral("SELECT RDB$FIELD_TYPE") + where), d.type) << d.name;
         const bool text = d.type == 14 || d.type == 37;
-        EXPECT_EQ(db.Count(QStringLiteral("SELECT ") +
-                           (text ? QStringLiteral("RDB$CHARACTER_LENGTH") : QStringLiteral("RDB$FIELD_LENGTH")) + where),
-                  d.length)
+        EXPECT_EQ(
+            db.Count(QStringLiteral("SELECT ") +
+                     (text ? QStringLiteral("RDB$CHARACTER_LENGTH") : QStringLiteral("RDB$FIELD_LENGTH")) + where),
+            d.length)
             << d.name;
     }
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT RDB$FIELD_SUB_TYPE FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'DM_MEMO'")), 1);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT RDB$FIELD_SUB_TYPE FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'DM_MEMO'")),
+              1);
     EXPECT_EQ(db.Count(QStringLiteral("SELECT RDB$FIELD_SCALE FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'DM_MONEY'")), -4);
 
     const QStringList tables = db.Column(QStringLiteral(
@@ -44,8 +52,9 @@ TEST_F(TDatabaseTest, BaseStructureHasItsDomainsTablesAndSeeds) {
     EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ENVIADO || '|' || ESTADO FROM "
                                        "PERFILES_DE_USUARIOS WHERE ULTIMO_CAMBIO_FECHA IS NULL")),
               QStringList{QStringLiteral("ADMINS|ADMINISTRADORES|T|A")});
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(UUID_USUARIO) || '|' || TRIM(UUID_PERFIL) || '|' || ENVIADO || '|' || ESTADO "
-                                       "FROM USUARIOS_PERFILES")),
+    EXPECT_EQ(db.Column(QStringLiteral(
+                  "SELECT TRIM(UUID_USUARIO) || '|' || TRIM(UUID_PERFIL) || '|' || ENVIADO || '|' || ESTADO "
+                  "FROM USUARIOS_PERFILES")),
               QStringList{QStringLiteral("ADMIN|ADMINS|T|A")});
     // the tasks in the order they were inserted, with order and identifier alike
     EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ORDEN || '|' || IDENTIFICADOR || "
@@ -58,12 +67,13 @@ TEST_F(TDatabaseTest, BaseStructureHasItsDomainsTablesAndSeeds) {
                            QStringLiteral("EXPORTACION|Exportación de Información|6|6|T"),
                            QStringLiteral("AUDITORIA|Auditar Registros|7|7|F")}));
     // keys and indexes
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) || ':' || COALESCE(RDB$UNIQUE_FLAG, 0) || ':' || "
-                                       "COALESCE(RDB$INDEX_TYPE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
-                                       "('SESIONES_DE_USUARIOS_0', 'PERFILES_DE_USUARIOS_0', 'TAREAS_0', 'NUMERACION_0', "
-                                       "'CONFIGURACION_FULL') ORDER BY 1")),
-              (QStringList{"CONFIGURACION_FULL:1:0", "NUMERACION_0:0:0", "PERFILES_DE_USUARIOS_0:0:0",
-                           "SESIONES_DE_USUARIOS_0:0:1", "TAREAS_0:0:0"}));
+    EXPECT_EQ(
+        db.Column(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) || ':' || COALESCE(RDB$UNIQUE_FLAG, 0) || ':' || "
+                                 "COALESCE(RDB$INDEX_TYPE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                                 "('SESIONES_DE_USUARIOS_0', 'PERFILES_DE_USUARIOS_0', 'TAREAS_0', 'NUMERACION_0', "
+                                 "'CONFIGURACION_FULL') ORDER BY 1")),
+        (QStringList{"CONFIGURACION_FULL:1:0", "NUMERACION_0:0:0", "PERFILES_DE_USUARIOS_0:0:0",
+                     "SESIONES_DE_USUARIOS_0:0:1", "TAREAS_0:0:0"}));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = "
                                       "'PRIMARY KEY' AND RDB$CONSTRAINT_NAME STARTING WITH 'PK_'")),
               8);
@@ -78,16 +88,19 @@ TEST_F(TDatabaseTest, AMissingOrUnfinishedSystemTableIsMadeWhateverElseExists) {
     // a table gone, and one whose creation stopped after CREATE TABLE (no key, no seeds)
     db.Exec(QStringLiteral("DROP TABLE CONFIGURACION"));
     db.Exec(QStringLiteral("DROP TABLE TAREAS"));
-    db.Exec(QStringLiteral("CREATE TABLE TAREAS (UUID DM_UUID NOT NULL, NOMBRE DM_DESCRIPTION, ORDEN DM_INTEGER, "
-                           "ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA "
-                           "DM_DATETIME, IDENTIFICADOR DM_RECEIPT_NUMBER)"));
+    db.Exec(
+        QStringLiteral("CREATE TABLE TAREAS (UUID DM_UUID NOT NULL, NOMBRE DM_DESCRIPTION, ORDEN DM_INTEGER, "
+                       "ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA "
+                       "DM_DATETIME, IDENTIFICADOR DM_RECEIPT_NUMBER)"));
     EXPECT_TRUE(CreateSystemStructure(db.Manager()));
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONFIGURACION'")), 1);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONFIGURACION'")),
+              1);
     EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
                                        "('CONFIGURACION', 'TAREAS') ORDER BY 1")),
               (QStringList{"CONFIGURACION_FULL", "PK_CONFIGURACION", "PK_TAREAS", "TAREAS_0"}));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM TAREAS")), 7) << "the seeds come with the table";
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM PERFILES_DE_USUARIOS")), 1) << "a complete table is left alone";
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM PERFILES_DE_USUARIOS")), 1)
+        << "a complete table is left alone";
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(QChar('\n')).toStdString();
     EXPECT_FALSE(CreateSystemStructure(db.Manager()));
 }
@@ -105,8 +118,9 @@ TEST_F(TDatabaseTest, SessionProcedureSetsTheContextOfThisConnectionOnly) {
 }
 
 TEST_F(TDatabaseTest, RepairProcedureSetsNullChangeFlagsAndReportsEachTable) {
-    db.Exec(QStringLiteral("CREATE TABLE SIN_TRIGGER (UUID DM_UUID NOT NULL, ENVIADO DM_LOGIC, "
-                           "ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
+    db.Exec(
+        QStringLiteral("CREATE TABLE SIN_TRIGGER (UUID DM_UUID NOT NULL, ENVIADO DM_LOGIC, "
+                       "ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
     db.Exec(QStringLiteral("INSERT INTO SIN_TRIGGER (UUID) VALUES ('A')"));
     db.Exec(QStringLiteral("INSERT INTO SIN_TRIGGER (UUID) VALUES ('B')"));
     db.Exec(QStringLiteral("INSERT INTO SIN_TRIGGER (UUID, ENVIADO) VALUES ('C', 'T')"));

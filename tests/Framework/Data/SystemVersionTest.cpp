@@ -55,7 +55,8 @@ TEST_F(SystemVersionTest, AnEqualVersionTakesTheSwitchFromTheSettingsFile) {
     const struct {
         const char* line;
         bool fullCheck;
-    } cases[] = {{"CHECKCLASSES=T", true}, {"CHECKCLASSES=t", false}, {"checkclasses=T", true}, {"CHECKCLASSES=F", false}};
+    } cases[] = {
+        {"CHECKCLASSES=T", true}, {"CHECKCLASSES=t", false}, {"checkclasses=T", true}, {"CHECKCLASSES=F", false}};
     for (const auto& c : cases) {
         SystemObjectFactory().FullCheck = false;
         db.WriteSettings({QString::fromLatin1(c.line)});
@@ -71,8 +72,9 @@ TEST_F(SystemVersionTest, AMissingClauseIsAppendedOnceWithItsComments) {
     SystemObjectFactory().CheckSystemVersion(8);
     const QStringList lines = SettingsLines();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[1], QStringLiteral("# La clausula CHECKCLASSES fuerza, si se asigna como valor T, que se verifique la "
-                                       "estructura"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("# La clausula CHECKCLASSES fuerza, si se asigna como valor T, que se verifique la "
+                             "estructura"));
     EXPECT_EQ(lines[4], QStringLiteral("CHECKCLASSES=F"));
 
     db.WriteSettings({QStringLiteral("# CHECKCLASSES=F")});

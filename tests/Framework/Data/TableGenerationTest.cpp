@@ -39,9 +39,10 @@ protected:
         TEvolutiva::rowsSeenInHook.clear();
     }
     QStringList Columns(const QString& table) {
-        return db.Column(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) || ' ' || TRIM(RDB$FIELD_SOURCE) FROM "
-                                        "RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' ORDER BY RDB$FIELD_POSITION")
-                             .arg(table));
+        return db.Column(
+            QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) || ' ' || TRIM(RDB$FIELD_SOURCE) FROM "
+                           "RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' ORDER BY RDB$FIELD_POSITION")
+                .arg(table));
     }
     QString Domain(const QString& table, const QString& column) {
         return db.Scalar(QStringLiteral("SELECT TRIM(RDB$FIELD_SOURCE) FROM RDB$RELATION_FIELDS WHERE "
@@ -86,25 +87,51 @@ TEST(TextDomainTest, DeclaredSizesMapToTheirDomains) {
         int size;
         const char* domain;
     } cases[] = {
-        {"X", 1, "DM_CHAR"},           {"X", 10, "DM_CODE"},           {"X", 13, "DM_CUIT"},
-        {"X", 16, "DM_CODIGO_POSTAL"}, {"X", 20, "DM_TELEFONO"},       {"X", 22, "DM_UUID"},
-        {"X", 50, "DM_DESCRIPTION"},   {"X", 100, "DM_VARCHAR_0100"},  {"EMAIL", 100, "DM_EMAILS"},
-        {"EMAIL", 50, "DM_DESCRIPTION"}, {"X", 150, "DM_VARCHAR_0150"}, {"X", 30, "DM_VARCHAR_0150"},
-        {"X", 151, "DM_VARCHAR_2000"}, {"X", 200, "DM_VARCHAR_2000"},  {"X", 2000, "DM_VARCHAR_2000"},
+        {"X", 1, "DM_CHAR"},
+        {"X", 10, "DM_CODE"},
+        {"X", 13, "DM_CUIT"},
+        {"X", 16, "DM_CODIGO_POSTAL"},
+        {"X", 20, "DM_TELEFONO"},
+        {"X", 22, "DM_UUID"},
+        {"X", 50, "DM_DESCRIPTION"},
+        {"X", 100, "DM_VARCHAR_0100"},
+        {"EMAIL", 100, "DM_EMAILS"},
+        {"EMAIL", 50, "DM_DESCRIPTION"},
+        {"X", 150, "DM_VARCHAR_0150"},
+        {"X", 30, "DM_VARCHAR_0150"},
+        {"X", 151, "DM_VARCHAR_2000"},
+        {"X", 200, "DM_VARCHAR_2000"},
+        {"X", 2000, "DM_VARCHAR_2000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TextDomain(QString::fromLatin1(c.name), c.size), QString::fromLatin1(c.domain)) << c.name << " " << c.size;
+        EXPECT_EQ(TextDomain(QString::fromLatin1(c.name), c.size), QString::fromLatin1(c.domain))
+            << c.name << " " << c.size;
 }
 
 TEST_F(TableGenerationTest, ANewClassGetsItsTableWithKeyDeclaredColumnsAndChangeColumns) {
     EXPECT_TRUE(Upgrade(TPrueba::StaticClass(), -1));
-    EXPECT_EQ(Columns(QStringLiteral("PRUEBAS")),
-              (QStringList{"UUID DM_UUID", "CODIGO DM_CODE", "NOMBRE DM_DESCRIPTION", "EMAIL DM_EMAILS",
-                           "DESCRIPCION DM_VARCHAR_2000", "CANTIDAD DM_INTEGER", "IMPORTE DM_MONEY", "ACTIVO DM_LOGIC",
-                           "FECHA DM_DATETIME", "MOMENTO DM_DATETIME", "NOTAS DM_MEMO", "TIPO DM_CHAR", "HORA DM_TIME",
-                           "FOTO DM_IMAGE", "ARCHIVO DM_BINARY", "NUMERO DM_RECEIPT_NUMBER", "AVANCE DM_INTEGER",
-                           "SALDO DM_MONEY", "ESTADO DM_CHAR", "ENVIADO DM_LOGIC", "ULTIMO_CAMBIO_SESION DM_UUID",
-                           "ULTIMO_CAMBIO_FECHA DM_DATETIME"}));
+    EXPECT_EQ(Columns(QStringLiteral("PRUEBAS")), (QStringList{"UUID DM_UUID",
+                                                               "CODIGO DM_CODE",
+                                                               "NOMBRE DM_DESCRIPTION",
+                                                               "EMAIL DM_EMAILS",
+                                                               "DESCRIPCION DM_VARCHAR_2000",
+                                                               "CANTIDAD DM_INTEGER",
+                                                               "IMPORTE DM_MONEY",
+                                                               "ACTIVO DM_LOGIC",
+                                                               "FECHA DM_DATETIME",
+                                                               "MOMENTO DM_DATETIME",
+                                                               "NOTAS DM_MEMO",
+                                                               "TIPO DM_CHAR",
+                                                               "HORA DM_TIME",
+                                                               "FOTO DM_IMAGE",
+                                                               "ARCHIVO DM_BINARY",
+                                                               "NUMERO DM_RECEIPT_NUMBER",
+                                                               "AVANCE DM_INTEGER",
+                                                               "SALDO DM_MONEY",
+                                                               "ESTADO DM_CHAR",
+                                                               "ENVIADO DM_LOGIC",
+                                                               "ULTIMO_CAMBIO_SESION DM_UUID",
+                                                               "ULTIMO_CAMBIO_FECHA DM_DATETIME"}));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT RDB$NULL_FLAG FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
                                       "'PRUEBAS' AND RDB$FIELD_NAME = 'UUID'")),
               1);
@@ -212,8 +239,8 @@ public:
         auto* embedded = Declare<TListaDePrueba>(QStringLiteral("RENGLONES"), pkEmbededList);
         embedded->itemTable = QStringLiteral("RENGLONES");
         embedded->backLink = QStringLiteral("UUID_DUENO");
-        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                              TValue("A"));
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                              {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue("A"));
     }
 };
 
@@ -229,8 +256,9 @@ TEST_F(TableGenerationTest, ListsGetTheirLinkTableAndTheirIndexes) {
     EXPECT_EQ(Columns(QStringLiteral("CON_LISTAS_ETIQUETAS")),
               (QStringList{"UUID_CON_LISTAS DM_UUID", "UUID_ETIQUETA DM_UUID", "ENVIADO DM_LOGIC", "ESTADO DM_STATUS",
                            "ULTIMO_CAMBIO_SESION DM_UUID", "ULTIMO_CAMBIO_FECHA DM_DATETIME"}));
-    EXPECT_EQ(Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
-              (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
+    EXPECT_EQ(
+        Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
+        (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
     EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("CON_LISTAS_E2 AUUID_DUENO")});
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
                                       "'CON_LISTAS_ETIQUETAS_BIU0'")),
@@ -242,16 +270,18 @@ TEST_F(TableGenerationTest, ListsGetTheirLinkTableAndTheirIndexes) {
     SystemObjectFactory().FullCheck = true;
     EXPECT_TRUE(Upgrade(TConListas::StaticClass(), 1));
     EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("CON_LISTAS_E2 AUUID_DUENO")});
-    EXPECT_EQ(Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
-              (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
+    EXPECT_EQ(
+        Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
+        (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
     EXPECT_EQ(StoredVersion(QStringLiteral("TCONLISTAS")), 1);
     // missing indexes are made by an upgrade under the names they get with the owner's table
     db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_E2"));
     db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_L1"));
     EXPECT_TRUE(Upgrade(TConListas::StaticClass(), 1));
     EXPECT_EQ(Indexes(QStringLiteral("RENGLONES")), QStringList{QStringLiteral("CON_LISTAS_E2 AUUID_DUENO")});
-    EXPECT_EQ(Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
-              (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
+    EXPECT_EQ(
+        Indexes(QStringLiteral("CON_LISTAS_ETIQUETAS")),
+        (QStringList{"CON_LISTAS_L1 AUUID_CON_LISTAS", "PK_CON_LISTAS_ETIQUETAS AUUID_CON_LISTAS,UUID_ETIQUETA"}));
     // one an earlier upgrade made under the item table's name serves: no second one
     db.Exec(QStringLiteral("DROP INDEX CON_LISTAS_E2"));
     db.Exec(QStringLiteral("CREATE INDEX RENGLONES_E_2 ON RENGLONES (UUID_DUENO)"));
@@ -263,9 +293,10 @@ TEST_F(TableGenerationTest, ListsGetTheirLinkTableAndTheirIndexes) {
 
 TEST_F(TableGenerationTest, ALinkTableThatWasThereDoesNotKeepItsOwnerFromBeingRecorded) {
     auto previousLinked = RegisterPropertyPersistence(pkLinkedList, std::make_shared<TListPersistenceForTest>());
-    db.Exec(QStringLiteral("CREATE TABLE CON_LISTAS_ETIQUETAS (UUID_CON_LISTAS DM_UUID NOT NULL, UUID_ETIQUETA DM_UUID "
-                           "NOT NULL, ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, "
-                           "ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
+    db.Exec(
+        QStringLiteral("CREATE TABLE CON_LISTAS_ETIQUETAS (UUID_CON_LISTAS DM_UUID NOT NULL, UUID_ETIQUETA DM_UUID "
+                       "NOT NULL, ENVIADO DM_LOGIC, ESTADO DM_STATUS, ULTIMO_CAMBIO_SESION DM_UUID, "
+                       "ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
     db.Exec(TTableGenerator::TriggerStatement(QStringLiteral("CON_LISTAS_ETIQUETAS")));
     // the trigger statement fails on the existing link table: an expected failure
     EXPECT_TRUE(Upgrade(TConListas::StaticClass(), -1));
@@ -275,8 +306,7 @@ TEST_F(TableGenerationTest, ALinkTableThatWasThereDoesNotKeepItsOwnerFromBeingRe
 
 TEST_F(TableGenerationTest, DeclaredIndexesAreCreatedOnceAndNewOnesTakeTheFirstFreeNumber) {
     ASSERT_TRUE(Upgrade(TEvolutiva::StaticClass(), -1));
-    EXPECT_EQ(Indexes(QStringLiteral("EVOLUTIVAS")),
-              (QStringList{"EVOLUTIVAS_0 ANOMBRE", "PK_EVOLUTIVAS AUUID"}));
+    EXPECT_EQ(Indexes(QStringLiteral("EVOLUTIVAS")), (QStringList{"EVOLUTIVAS_0 ANOMBRE", "PK_EVOLUTIVAS AUUID"}));
     EXPECT_EQ(TTableGenerator::DeclaredIndexStatement(QStringLiteral("T"), 3, QStringLiteral("DFECHA,CODIGO")),
               QStringLiteral("CREATE DESCENDING INDEX T_3 ON T (FECHA,CODIGO)"));
     TEvolutiva::gVersion = 2;
@@ -336,8 +366,9 @@ TEST_F(TableGenerationTest, AClassOnATableAnotherClassJustMadeReusesTheIndexesIt
 
 TEST_F(TableGenerationTest, RaisingTheVersionAddsFillsWidensAndTurnsTextIntoMemo) {
     ASSERT_TRUE(Upgrade(TEvolutiva::StaticClass(), -1));
-    db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO, NOMBRE, OBSERVACION, ESTADO) VALUES ('R1', 'C1', "
-                           "'Peña', 'observación de cincuenta letras como mucho', 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO, NOMBRE, OBSERVACION, ESTADO) VALUES ('R1', 'C1', "
+                       "'Peña', 'observación de cincuenta letras como mucho', 'A')"));
     TEvolutiva::gVersion = 2;
     EXPECT_TRUE(Upgrade(TEvolutiva::StaticClass(), 1));
     EXPECT_EQ(Columns(QStringLiteral("EVOLUTIVAS")),
@@ -352,14 +383,16 @@ TEST_F(TableGenerationTest, RaisingTheVersionAddsFillsWidensAndTurnsTextIntoMemo
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CATEGORIA FROM EVOLUTIVAS")), QStringLiteral("GENERAL"));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ACTIVO FROM EVOLUTIVAS")), QStringLiteral("F"));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM EVOLUTIVAS WHERE ALTA = '01/31/2024'")), 1);
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM EVOLUTIVAS WHERE COMENTARIO IS NULL")), 1) << "memos get no fill";
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM EVOLUTIVAS WHERE COMENTARIO IS NULL")), 1)
+        << "memos get no fill";
     // a text of 200 characters now fits whole
     const QString longName = QString(200, QChar(u'ñ'));
     db.Exec(QStringLiteral("UPDATE EVOLUTIVAS SET NOMBRE = '%1'").arg(longName));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NOMBRE FROM EVOLUTIVAS")), longName);
     // the sequence of the new auto-number exists from the start value
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT NUMERO || '|' || CONFIGURABLE FROM NUMERACION WHERE CLAVE = 'Evolutiva'")),
-              QStringLiteral("100|T"));
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT NUMERO || '|' || CONFIGURABLE FROM NUMERACION WHERE CLAVE = 'Evolutiva'")),
+        QStringLiteral("100|T"));
     EXPECT_EQ(StoredVersion(QStringLiteral("TEVOLUTIVA")), 2);
     EXPECT_EQ(TEvolutiva::structureHooks, (std::vector<int>{-1, 1}));
     EXPECT_EQ(TEvolutiva::dataHooks, (std::vector<int>{-1, 1}));
@@ -376,8 +409,9 @@ TEST_F(TableGenerationTest, RaisingTheVersionAddsFillsWidensAndTurnsTextIntoMemo
 
 TEST_F(TableGenerationTest, AFixedWidthColumnWidenedToAVaryingOneLosesItsPadding) {
     // a key column of an earlier version, fixed at 22 characters
-    db.Exec(QStringLiteral("CREATE TABLE EVOLUTIVAS (UUID DM_UUID NOT NULL, CODIGO DM_UUID, ENVIADO DM_LOGIC, "
-                           "ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
+    db.Exec(
+        QStringLiteral("CREATE TABLE EVOLUTIVAS (UUID DM_UUID NOT NULL, CODIGO DM_UUID, ENVIADO DM_LOGIC, "
+                       "ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)"));
     db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO) VALUES ('R1', 'ADMINS')"));
     db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO) VALUES ('R2', NULL)"));
     db.Exec(QStringLiteral("INSERT INTO EVOLUTIVAS (UUID, CODIGO) VALUES ('R3', '  DOS PALABRAS')"));
@@ -385,7 +419,8 @@ TEST_F(TableGenerationTest, AFixedWidthColumnWidenedToAVaryingOneLosesItsPadding
     TEvolutiva::gVersion = 2;
     EXPECT_TRUE(Upgrade(TEvolutiva::StaticClass(), -1));
     EXPECT_EQ(Domain(QStringLiteral("EVOLUTIVAS"), QStringLiteral("CODIGO")), QStringLiteral("DM_VARCHAR_0100"));
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(UUID) || ':' || COALESCE(CODIGO || '|', '<null>') FROM EVOLUTIVAS ORDER BY UUID")),
+    EXPECT_EQ(db.Column(QStringLiteral(
+                  "SELECT TRIM(UUID) || ':' || COALESCE(CODIGO || '|', '<null>') FROM EVOLUTIVAS ORDER BY UUID")),
               (QStringList{"R1:ADMINS|", "R2:<null>", "R3:  DOS PALABRAS|", "R4:1234567890123456789012|"}))
         << "blanks before a value are the value's";
     EXPECT_FALSE(db.AllLogText().contains(QStringLiteral("Error"))) << db.AllLogText().toStdString();
@@ -416,7 +451,8 @@ TEST_F(TableGenerationTest, AMissingTriggerIsCreatedAndRowsWithoutFlagGetOne) {
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM EVOLUTIVAS WHERE ENVIADO IS NULL")), 1);
     SystemObjectFactory().FullCheck = true;
     EXPECT_TRUE(Upgrade(TEvolutiva::StaticClass(), 1));
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'EVOLUTIVAS_BIU0'")), 1);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'EVOLUTIVAS_BIU0'")),
+              1);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ENVIADO FROM EVOLUTIVAS")), QStringLiteral("F"));
 }
 
@@ -446,8 +482,9 @@ TEST_F(TableGenerationTest, NumberingRowsFollowTheConfigurableSwitch) {
     db.Exec(QStringLiteral("UPDATE NUMERACION SET CONFIGURABLE = 'F', NUMERO = 150 WHERE CLAVE = 'Evolutiva'"));
     SystemObjectFactory().FullCheck = true;
     ASSERT_TRUE(Upgrade(TEvolutiva::StaticClass(), 2));
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO || '|' || CONFIGURABLE FROM NUMERACION WHERE CLAVE = 'Evolutiva'")),
-              QStringList{QStringLiteral("150|T")})
+    EXPECT_EQ(
+        db.Column(QStringLiteral("SELECT NUMERO || '|' || CONFIGURABLE FROM NUMERACION WHERE CLAVE = 'Evolutiva'")),
+        QStringList{QStringLiteral("150|T")})
         << "the row is updated, not inserted again";
 }
 

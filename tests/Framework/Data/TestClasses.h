@@ -28,7 +28,8 @@ public:
         AddDateProperty(QStringLiteral("FECHA"));
         AddDateTimeProperty(QStringLiteral("MOMENTO"));
         AddMemoProperty(QStringLiteral("NOTAS"));
-        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("AB"), {QStringLiteral("Alta"), QStringLiteral("Baja")});
+        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("AB"),
+                              {QStringLiteral("Alta"), QStringLiteral("Baja")});
         AddTimeProperty(QStringLiteral("HORA"));
         AddImageProperty(QStringLiteral("FOTO"));
         AddBinaryProperty(QStringLiteral("ARCHIVO"));

@@ -13,9 +13,10 @@ class UserSettingsTest : public TDatabaseTest {
 protected:
     void SetUp() override {
         for (const auto& [key, value] : {std::pair{"COLUMN_COUNT", "5"}, {"COL_0", "NOMBRE;120"}, {"COL_1", "CUIL;80"}})
-            db.Exec(QStringLiteral("INSERT INTO CONFIGURACION (UUID, PROPIETARIO, GRUPO, CLAVE, VALOR) VALUES ('%1', '%2', "
-                                   "'%3', '%4', '%5')")
-                        .arg(QLatin1String(key), kOwner, kBrowse, QLatin1String(key), QLatin1String(value)));
+            db.Exec(
+                QStringLiteral("INSERT INTO CONFIGURACION (UUID, PROPIETARIO, GRUPO, CLAVE, VALOR) VALUES ('%1', '%2', "
+                               "'%3', '%4', '%5')")
+                    .arg(QLatin1String(key), kOwner, kBrowse, QLatin1String(key), QLatin1String(value)));
         db.ForgetStatements();
     }
     // Statements sent to the database that begin with a text.

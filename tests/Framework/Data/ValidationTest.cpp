@@ -39,8 +39,8 @@ public:
         AddStringProperty(QStringLiteral("EMAIL"), 100)->SetOnValidate(EmailValidator);
         AddIntegerProperty(QStringLiteral("DIAS"), 0)->SetOnValidate(NonNegativeValidator);
         AddAutoIncrementalProperty(QStringLiteral("NUMERO"), true, 0);
-        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                              TValue("A"));
+        AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                              {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue("A"));
         AddUnicityConstraint({QStringLiteral("CODIGO")});
         AddUnicityConstraint({QStringLiteral("DESCRIPCION"), QStringLiteral("DIAS")});
     }
@@ -64,7 +64,9 @@ public:
         AddStringProperty(QStringLiteral("ESTADO"), 1, TValue("A"));
         AddEmbededListProperty(QStringLiteral("ITEMS"), QStringLiteral("DUENO"), TItemUnico::StaticClass());
     }
-    TBasicListProperty* Items() const { return static_cast<TBasicListProperty*>(PropertyByName(QStringLiteral("ITEMS"))); }
+    TBasicListProperty* Items() const {
+        return static_cast<TBasicListProperty*>(PropertyByName(QStringLiteral("ITEMS")));
+    }
 };
 void TItemUnico::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
@@ -82,10 +84,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(UpdateClassStructure(TUnica::StaticClass(), -1));
         db.Manager().RunDelayedQueries();
-        db.Exec(QStringLiteral("INSERT INTO UNICAS (UUID, CODIGO, DESCRIPCION, DIAS, ESTADO) VALUES ('OTRA', 'A1', "
-                               "'Peña', 5, 'A')"));
-        db.Exec(QStringLiteral("INSERT INTO UNICAS (UUID, CODIGO, DESCRIPCION, DIAS, ESTADO) VALUES ('BORRADA', 'B1', "
-                               "'Borrada', 1, 'D')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO UNICAS (UUID, CODIGO, DESCRIPCION, DIAS, ESTADO) VALUES ('OTRA', 'A1', "
+                           "'Peña', 5, 'A')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO UNICAS (UUID, CODIGO, DESCRIPCION, DIAS, ESTADO) VALUES ('BORRADA', 'B1', "
+                           "'Borrada', 1, 'D')"));
     }
     std::unique_ptr<TUnica> Valid() {
         auto o = SystemObjectFactory().Create<TUnica>();
@@ -128,7 +132,8 @@ TEST_F(ValidationTest, ValidatorsReportTheirOwnMessages) {
     EXPECT_FALSE(o->Validate());
     EXPECT_EQ(o->PropertyByName(QStringLiteral("EMAIL"))->ErrorMessage(),
               QStringLiteral("La dirección de email ingresada es inválida"));
-    EXPECT_EQ(o->PropertyByName(QStringLiteral("DIAS"))->ErrorMessage(), QStringLiteral("El valor debe ser igual o mayor a 0"));
+    EXPECT_EQ(o->PropertyByName(QStringLiteral("DIAS"))->ErrorMessage(),
+              QStringLiteral("El valor debe ser igual o mayor a 0"));
     EXPECT_EQ(shell.Errors(),
               QStringList{QStringLiteral("Error de validación de EMAIL: La dirección de email ingresada es inválida")});
 }
@@ -138,8 +143,8 @@ TEST(EmailValidatorTest, AcceptsWhatHasAUserADomainAndTwoLettersAfterTheDot) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"", true},        {"   ", true},       {"a@b.cd", true},  {"  a@b.cd  ", true}, {"a@b.c", false},
-        {"@b.cd", false},  {"a@.cd", false},    {"ab.cd", false},  {"a@bcd", false},     {"nombre@empresa.com.ar", true},
+        {"", true},       {"   ", true},    {"a@b.cd", true}, {"  a@b.cd  ", true}, {"a@b.c", false},
+        {"@b.cd", false}, {"a@.cd", false}, {"ab.cd", false}, {"a@bcd", false},     {"nombre@empresa.com.ar", true},
     };
     auto o = SystemObjectFactory().Create<TPrueba>();
     TSystemProperty* p = o->PropertyByName(QStringLiteral("EMAIL"));
@@ -236,7 +241,8 @@ TEST_F(ValidationTest, ADatabaseErrorInTheUnicityQueryFailsTheValidation) {
     db.Reconnect();
     EXPECT_FALSE(o->Validate());
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors().first().startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")));
+    EXPECT_TRUE(
+        shell.Errors().first().startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")));
 }
 
 TEST_F(ValidationTest, ANewObjectTakesAFreshPreviewOfItsNumberWhenValidated) {

@@ -47,8 +47,9 @@ TEST_F(Numeracion, TheBrowseShowsOnlyConfigurableCounters) {
     EXPECT_FALSE(n->CanAddItems || n->CanDelItems || n->CanViewItems || n->CanChangeFilter);
     EXPECT_TRUE(n->CanEditItems && n->CanSearchItems);
     // the check records the version it brought the table to, so the next start does no work
-    EXPECT_EQ(db.Scalar("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='TNUMERACIONSISTEMA'").trimmed(),
-              QString::number(n->ClassVersion));
+    EXPECT_EQ(
+        db.Scalar("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='TNUMERACIONSISTEMA'").trimmed(),
+        QString::number(n->ClassVersion));
 }
 
 TEST_F(Numeracion, SettingTheLastNumberContinuesTheSequence) {

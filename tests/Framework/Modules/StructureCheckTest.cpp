@@ -17,8 +17,8 @@
 #include "support/TestDatabase.h"
 
 using namespace tarvelo;
-using tarvelo::test::TTestDatabase;
 using tarvelo::test::TRecordingShell;
+using tarvelo::test::TTestDatabase;
 
 namespace {
 
@@ -109,7 +109,8 @@ TEST_F(StructureCheck, AnEmptyDatabaseGetsTheWholeStructureOnce) {
     db.ForgetStatements();
     Start();
     // the statements seen are the check's own: the tables of the classes among them
-    EXPECT_FALSE(db.Writes().filter(QStringLiteral("CREATE TABLE CLASE_A")).isEmpty()) << db.Writes().join('\n').toStdString();
+    EXPECT_FALSE(db.Writes().filter(QStringLiteral("CREATE TABLE CLASE_A")).isEmpty())
+        << db.Writes().join('\n').toStdString();
     EXPECT_EQ(db.Count("select count(*) from rdb$fields where rdb$field_name starting with 'DM_'"), 26);
     for (const char* table : {"REGISTERED_CLASSES", "SESIONES_DE_USUARIOS", "PERFILES_DE_USUARIOS", "USUARIOS_PERFILES",
                               "PERFILES_TAREAS", "TAREAS", "NUMERACION", "CONFIGURACION", "CLASE_A", "CLASE_B"})
@@ -119,8 +120,8 @@ TEST_F(StructureCheck, AnEmptyDatabaseGetsTheWholeStructureOnce) {
     EXPECT_EQ(db.Count("select count(*) from rdb$functions where rdb$system_flag=0"), 66);
     ASSERT_EQ(ExternalFunctions().size(), 66u);
     for (const auto& f : ExternalFunctions())
-        EXPECT_EQ(db.Count("select count(*) from rdb$functions where upper(rdb$function_name)='" + f.name.toUpper() + "'"),
-                  1)
+        EXPECT_EQ(
+            db.Count("select count(*) from rdb$functions where upper(rdb$function_name)='" + f.name.toUpper() + "'"), 1)
             << f.name.toStdString();
     EXPECT_EQ(db.Count("select count(*) from rdb$procedures where rdb$procedure_name in "
                        "('SET_USER_SESSION','VERIFICAR_ENVIADO_SISTEMA')"),
@@ -135,7 +136,8 @@ TEST_F(StructureCheck, AnEmptyDatabaseGetsTheWholeStructureOnce) {
     db.WriteSettings({"DEBUGGING=T", "CHECKCLASSES=F"});
     db.ForgetStatements();
     Start();
-    ASSERT_FALSE(db.StatementsStartingWith("SELECT UPPER(CLASSNAME) CN, CURRENT_VERSION CV FROM REGISTERED_CLASSES").isEmpty());
+    ASSERT_FALSE(
+        db.StatementsStartingWith("SELECT UPPER(CLASSNAME) CN, CURRENT_VERSION CV FROM REGISTERED_CLASSES").isEmpty());
     const QStringList writes = db.Writes();
     EXPECT_TRUE(writes.isEmpty()) << writes.join("\n").toStdString();
     EXPECT_TRUE(db.StatementsStartingWith(QString()).filter("rdb$functions where UPPER").isEmpty());  // no full check

@@ -27,9 +27,7 @@ using namespace tarvelo;
 
 namespace {
 
-void DeclareEstado(TSystemObject* o) {
-    o->AddStringCodeProperty("ESTADO", "AD", {"Activo", "Borrado"}, TValue("A"));
-}
+void DeclareEstado(TSystemObject* o) { o->AddStringCodeProperty("ESTADO", "AD", {"Activo", "Borrado"}, TValue("A")); }
 
 class TReDocumento : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TReDocumento, TSystemObject)
@@ -187,7 +185,8 @@ void CreateEmptyDatabase(const QString& path) {
 QString Text(const TFbValue& v) {
     switch (v.type) {
         case TFbValue::Null: return QStringLiteral("<null>");
-        case TFbValue::Integer: return QString::number(v.integer) + (v.scale ? QStringLiteral("e") + QString::number(v.scale) : QString());
+        case TFbValue::Integer:
+            return QString::number(v.integer) + (v.scale ? QStringLiteral("e") + QString::number(v.scale) : QString());
         case TFbValue::Text: return v.text;
         default: return QString::number(v.number);
     }
@@ -215,30 +214,36 @@ std::map<QString, std::multiset<QString>> Snapshot(const QString& path) {
         }
     };
     read("tablas", "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0");
-    read("columnas", "SELECT RDB$RELATION_NAME, RDB$FIELD_NAME, RDB$FIELD_SOURCE, RDB$FIELD_POSITION, "
-                     "COALESCE(RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
-    read("dominios", "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_LENGTH, COALESCE(RDB$FIELD_SCALE, 0) FROM "
-                     "RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH 'DM_'");
-    read("claves", "SELECT RDB$CONSTRAINT_NAME, RDB$RELATION_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
-                   "RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
-    read("disparadores", "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    read("columnas",
+         "SELECT RDB$RELATION_NAME, RDB$FIELD_NAME, RDB$FIELD_SOURCE, RDB$FIELD_POSITION, "
+         "COALESCE(RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    read("dominios",
+         "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_LENGTH, COALESCE(RDB$FIELD_SCALE, 0) FROM "
+         "RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH 'DM_'");
+    read("claves",
+         "SELECT RDB$CONSTRAINT_NAME, RDB$RELATION_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
+         "RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
+    read("disparadores",
+         "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     read("funciones", "SELECT UPPER(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     read("procedimientos", "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     // an index by its name and what it covers: a start that completes an interrupted one
     // names each as a whole start does
     {
         TFbStatement s(*attachment);
-        s.Prepare(tx, "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
-                      "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
-                      "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, "
-                      "S.RDB$FIELD_POSITION");
+        s.Prepare(tx,
+                  "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
+                  "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
+                  "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, "
+                  "S.RDB$FIELD_POSITION");
         std::vector<TFbRow> rows;
         s.Execute(tx, {}, &rows);
         std::map<QString, QString> indexes;
         for (const TFbRow& row : rows) {
             QString& signature = indexes[row[0].text];
             if (signature.isEmpty())
-                signature = row[1].text + QChar('|') + Text(row[2]) + QChar('|') + Text(row[3]) + QChar('|') + row[4].text;
+                signature =
+                    row[1].text + QChar('|') + Text(row[2]) + QChar('|') + Text(row[3]) + QChar('|') + row[4].text;
             else
                 signature += QChar(',') + row[4].text;
         }
@@ -320,8 +325,10 @@ TEST(StructureResume, AFirstStartKilledAtAnyCommitIsCompletedByTheNextStart) {
             const auto it = found.find(what);
             ASSERT_NE(it, found.end()) << what.toStdString();
             QStringList missing, extra;
-            std::set_difference(rows.begin(), rows.end(), it->second.begin(), it->second.end(), std::back_inserter(missing));
-            std::set_difference(it->second.begin(), it->second.end(), rows.begin(), rows.end(), std::back_inserter(extra));
+            std::set_difference(rows.begin(), rows.end(), it->second.begin(), it->second.end(),
+                                std::back_inserter(missing));
+            std::set_difference(it->second.begin(), it->second.end(), rows.begin(), rows.end(),
+                                std::back_inserter(extra));
             EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
                 << what.toStdString() << ": faltan " << missing.join(" ; ").toStdString() << " / sobran "
                 << extra.join(" ; ").toStdString();

@@ -47,23 +47,37 @@ struct TRecordingWindows : IModuleWindows {
     void BrowseClass(TSystemModule*, const TSystemObjectClass& cls, int imageIndex, const QString& caption, int tag,
                      int parameter, bool reload) override {
         calls << QString("Browse %1 img=%2 caption=%3 tag=%4 param=%5 reload=%6")
-                     .arg(cls.name).arg(imageIndex).arg(caption).arg(tag).arg(parameter).arg(reload);
+                     .arg(cls.name)
+                     .arg(imageIndex)
+                     .arg(caption)
+                     .arg(tag)
+                     .arg(parameter)
+                     .arg(reload);
     }
     TSystemObject* CreateObject(TSystemModule*, const TSystemObjectClass& cls, int imageIndex, TSystemObject* source,
                                 bool modal, std::function<void(TSystemObject*)>, int tag) override {
         calls << QString("Create %1 img=%2 source=%3 modal=%4 tag=%5")
-                     .arg(cls.name).arg(imageIndex).arg(source != nullptr).arg(modal).arg(tag);
+                     .arg(cls.name)
+                     .arg(imageIndex)
+                     .arg(source != nullptr)
+                     .arg(modal)
+                     .arg(tag);
         return nullptr;
     }
     bool ActivateUpdate(const TSystemObjectClass&, const QString&) override { return false; }
     void OpenUpdate(TSystemModule*, const TSystemObjectClass& cls, const QString& key, int imageIndex, bool modal,
                     int tag) override {
-        calls << QString("Update %1 key=%2 img=%3 modal=%4 tag=%5").arg(cls.name, key).arg(imageIndex).arg(modal).arg(tag);
+        calls << QString("Update %1 key=%2 img=%3 modal=%4 tag=%5")
+                     .arg(cls.name, key)
+                     .arg(imageIndex)
+                     .arg(modal)
+                     .arg(tag);
     }
     bool ActivateView(const TSystemObjectClass&, const QString&) override { return false; }
     void OpenView(TSystemModule*, const TSystemObjectClass& cls, const QString& key, int imageIndex, bool modal,
                   int tag) override {
-        calls << QString("View %1 key=%2 img=%3 modal=%4 tag=%5").arg(cls.name, key).arg(imageIndex).arg(modal).arg(tag);
+        calls
+            << QString("View %1 key=%2 img=%3 modal=%4 tag=%5").arg(cls.name, key).arg(imageIndex).arg(modal).arg(tag);
     }
     void RunProcessObject(TSystemModule*, const TSystemObjectClass& cls, int imageIndex, int tag) override {
         calls << QString("Run %1 img=%2 tag=%3").arg(cls.name).arg(imageIndex).arg(tag);
@@ -315,8 +329,8 @@ TEST_F(Modules, AnEntryWhoseClassTheProgramLacksSaysSo) {
         {"@UpdateObject:07:DEFAULT:TNoExiste", true},
         {"@ViewObject:07:DEFAULT:TNoExiste", true},
         {"@BrowseClass:TBackupConfig", false},  // the class exists: its window decides
-        {"@Unknown:TNoExiste", false},           // no verb of the dispatcher
-        {"@UpdateObject:xx", false},              // a broken key form
+        {"@Unknown:TNoExiste", false},          // no verb of the dispatcher
+        {"@UpdateObject:xx", false},            // a broken key form
     };
     for (const auto& c : cases) {
         dialogs.infos.clear();

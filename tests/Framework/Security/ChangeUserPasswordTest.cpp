@@ -39,10 +39,10 @@ TEST_F(ChangeUserPassword, ValidationReportsEveryProblem) {
         bool valid, wrongOriginal, mismatch;
     };
     const std::vector<TCase> cases = {
-        {"vieja", "nueva", "nueva", true, false, false},   {"VIEJA", "nueva", "nueva", true, false, false},
-        {"mala", "nueva", "nueva", false, true, false},    {"vieja", "una", "otra", false, false, true},
-        {"mala", "una", "otra", false, true, true},        {"vieja", "Nueva", "nueva", false, false, true},
-        {"", "nueva", "nueva", false, true, false},        {"vieja", "", "", false, false, false},
+        {"vieja", "nueva", "nueva", true, false, false}, {"VIEJA", "nueva", "nueva", true, false, false},
+        {"mala", "nueva", "nueva", false, true, false},  {"vieja", "una", "otra", false, false, true},
+        {"mala", "una", "otra", false, true, true},      {"vieja", "Nueva", "nueva", false, false, true},
+        {"", "nueva", "nueva", false, true, false},      {"vieja", "", "", false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE((c.original + " / " + c.nueva + " / " + c.verificacion).toStdString());

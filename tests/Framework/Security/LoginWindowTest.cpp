@@ -76,8 +76,9 @@ TEST_F(LoginWindow, TypedCasesLogInOrAreRefused) {
         bool logsIn;
     };
     const std::vector<TCase> cases = {
-        {"a", "CLAVE-ADMIN", true},  {"PEÑA", "contraseña", true}, {"inhab", "x1", false},
-        {"nadie", "x", false},       {"A", "", false},             {"' OR '1'='1", "' OR '1'='1", false},
+        {"a", "CLAVE-ADMIN", true}, {"PEÑA", "contraseña", true},
+        {"inhab", "x1", false},     {"nadie", "x", false},
+        {"A", "", false},           {"' OR '1'='1", "' OR '1'='1", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE((c.code + " / " + c.password).toStdString());

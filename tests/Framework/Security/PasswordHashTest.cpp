@@ -18,16 +18,17 @@ TEST(UpperAsDatabase, MatchesTheDatabaseOnEveryLatin1Character) {
     TTestDatabase db;
     TDataScope d(nullptr, 0, &db.Manager());
     int compared = 0;
-    RunParameterized(*d,
-                     "WITH RECURSIVE R (N) AS (SELECT 32 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 255) "
-                     "SELECT N, UPPER(CAST(ASCII_CHAR(N) AS VARCHAR(1) CHARACTER SET ISO8859_1)) FROM R "
-                     "WHERE N <> 127 ORDER BY N",
-                     {}, [&](TSystemDataSet& ds) {
-        const QChar c(static_cast<ushort>(ds.FieldAsInteger(0)));
-        SCOPED_TRACE(QString(c).toStdString() + " U+" + QString::number(c.unicode(), 16).toStdString());
-        EXPECT_EQ(UpperAsDatabase(QString(c)), ds.FieldAsString(1));
-        ++compared;
-    });
+    RunParameterized(
+        *d,
+        "WITH RECURSIVE R (N) AS (SELECT 32 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 255) "
+        "SELECT N, UPPER(CAST(ASCII_CHAR(N) AS VARCHAR(1) CHARACTER SET ISO8859_1)) FROM R "
+        "WHERE N <> 127 ORDER BY N",
+        {}, [&](TSystemDataSet& ds) {
+            const QChar c(static_cast<ushort>(ds.FieldAsInteger(0)));
+            SCOPED_TRACE(QString(c).toStdString() + " U+" + QString::number(c.unicode(), 16).toStdString());
+            EXPECT_EQ(UpperAsDatabase(QString(c)), ds.FieldAsString(1));
+            ++compared;
+        });
     EXPECT_EQ(compared, 223);
     d->Rollback();
 }
@@ -37,8 +38,8 @@ TEST(UpperAsDatabase, KeepsWhatHasNoLatin1Capital) {
         QString text, upper;
     };
     const std::vector<TCase> cases = {
-        {"peña", "PEÑA"},       {"straße", "STRAßE"}, {"ÿ", "ÿ"},     {"µ", "µ"},
-        {"àéîõü", "ÀÉÎÕÜ"},     {"", ""},             {"ж", "Ж"},     {"a1-b_c", "A1-B_C"},
+        {"peña", "PEÑA"}, {"straße", "STRAßE"}, {"ÿ", "ÿ"},           {"µ", "µ"}, {"àéîõü", "ÀÉÎÕÜ"},
+        {"", ""},         {"ж", "Ж"},           {"a1-b_c", "A1-B_C"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -64,8 +65,8 @@ TEST(PasswordHash, ChecksInAnyCase) {
         QString typed;
         bool match;
     };
-    const std::vector<TCase> cases = {{"Peña-ß1", true},  {"PEÑA-ß1", true}, {"peña-ß1", true},
-                                      {"PEÑA-SS1", false}, {"Pena-ß1", false}, {"", false}, {"Peña-ß1 ", false}};
+    const std::vector<TCase> cases = {{"Peña-ß1", true},  {"PEÑA-ß1", true}, {"peña-ß1", true},  {"PEÑA-SS1", false},
+                                      {"Pena-ß1", false}, {"", false},       {"Peña-ß1 ", false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         EXPECT_EQ(VerifyPassword(c.typed, hash), c.match);
@@ -75,7 +76,8 @@ TEST(PasswordHash, ChecksInAnyCase) {
 // Nothing that is not a hash matches, not even its own text.
 TEST(PasswordHash, ValuesThatAreNoHashMatchNothing) {
     TCheapHashes cheap;
-    for (const QString& stored : {QString(), QString(""), QString("secreto"), QString("SECRETO"), QString("$argon2id$")}) {
+    for (const QString& stored :
+         {QString(), QString(""), QString("secreto"), QString("SECRETO"), QString("$argon2id$")}) {
         SCOPED_TRACE(stored.toStdString());
         EXPECT_FALSE(VerifyPassword("secreto", stored));
         EXPECT_FALSE(VerifyPassword(stored, stored));

@@ -40,14 +40,15 @@ TEST_F(SystemRequest, NewRequestTakesItsDefaultsAndSaves) {
     auto request = Request();
     request->InitNewObject();  // as the creation window does
     EXPECT_EQ(Link(*request, "SOLICITANTE")->GetLinkedUuid(), "U1");
-    EXPECT_DOUBLE_EQ(request->BasicProperty("FECHA_SOLICITUD")->GetAsDateTime(), EncodeDate(2024, 5, 6) + EncodeTime(9, 30, 0, 0));
+    EXPECT_DOUBLE_EQ(request->BasicProperty("FECHA_SOLICITUD")->GetAsDateTime(),
+                     EncodeDate(2024, 5, 6) + EncodeTime(9, 30, 0, 0));
     const std::vector<std::pair<const char*, QString>> defaults = {
         {"TIPO", "A"}, {"PRIORIDAD", "B"}, {"ESTADO_SOLICITUD", "P"}, {"ESTADO", "A"}, {"PRIORIDAD_ASIGNADA", "5"}};
     for (const auto& [name, value] : defaults) EXPECT_EQ(request->BasicProperty(name)->GetAsString(), value) << name;
     request->BasicProperty("DESCRIPCION")->SetAsString("No imprime el recibo");
-    TSystemObject* entry = request->PropertyByName("NOVEDADES") ? static_cast<TEmbededListProperty*>(
-                                                                      request->PropertyByName("NOVEDADES"))->AddNew()
-                                                                : nullptr;
+    TSystemObject* entry = request->PropertyByName("NOVEDADES")
+                               ? static_cast<TEmbededListProperty*>(request->PropertyByName("NOVEDADES"))->AddNew()
+                               : nullptr;
     ASSERT_NE(entry, nullptr);
     entry->BasicProperty("DESCRIPCION")->SetAsString("Revisado");
     request->WindowMode = wmNew;
@@ -65,8 +66,8 @@ TEST_F(SystemRequest, AssigneeMovesOnlyAPendingRequest) {
     struct TCase {
         QString state, assignee, expected;
     };
-    const std::vector<TCase> cases = {{"P", "S1", "A"}, {"E", "S1", "E"}, {"P", "", "P"}, {"F", "S1", "F"},
-                                      {"P", "   ", "P"}};
+    const std::vector<TCase> cases = {
+        {"P", "S1", "A"}, {"E", "S1", "E"}, {"P", "", "P"}, {"F", "S1", "F"}, {"P", "   ", "P"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE((c.state + " / " + c.assignee).toStdString());
         auto request = Request();

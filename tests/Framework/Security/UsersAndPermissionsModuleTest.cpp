@@ -56,7 +56,8 @@ protected:
         return report;
     }
     static void SetFilter(TReporteDePermisosAsignados& report, int param, const QString& uuid) {
-        auto* link = dynamic_cast<TLinkedObjectProperty*>(report.Filters().GetCurrentFilter()->GetParam(param)->GetProperty(0));
+        auto* link =
+            dynamic_cast<TLinkedObjectProperty*>(report.Filters().GetCurrentFilter()->GetParam(param)->GetProperty(0));
         ASSERT_NE(link, nullptr);
         link->SetLinkedUuid(uuid);
     }
@@ -138,9 +139,9 @@ TEST_F(UsersAndPermissionsModule, ReportListsActiveUsersProfilesAndTasks) {
         {"persona", 0, "U1", pedroRows},
         {"perfil", 1, "P1", pedroRows.mid(1)},
         // the task condition sits in its join: other tasks' rows stay with an empty task
-        {"tarea", 2, "AUDITORIA", admin + QStringList({"p|Pedro|Consultas||Administrador",
-                                                       "p|Pedro|Liquidadores||Administrador",
-                                                       "p|Pedro|Liquidadores|Auditar Registros|Administrador"})},
+        {"tarea", 2, "AUDITORIA",
+         admin + QStringList({"p|Pedro|Consultas||Administrador", "p|Pedro|Liquidadores||Administrador",
+                              "p|Pedro|Liquidadores|Auditar Registros|Administrador"})},
         {"asignado por", 3, "ADMIN", pedroRows},
         {"persona borrada", 0, "U2", {}},
     };

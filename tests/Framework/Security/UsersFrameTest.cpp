@@ -46,7 +46,7 @@ TEST_F(UsersFrame, PasswordFieldReplacesOrKeepsTheStoredHash) {
     const QString stored = StoredPassword("U1");
     struct TCase {
         QString name;
-        QStringList typing;  // successive texts of the field
+        QStringList typing;   // successive texts of the field
         QString newPassword;  // empty: the stored value stays byte for byte
     };
     const std::vector<TCase> cases = {
@@ -62,7 +62,8 @@ TEST_F(UsersFrame, PasswordFieldReplacesOrKeepsTheStoredHash) {
         ASSERT_NE(edit, nullptr);
         EXPECT_TRUE(edit->text().isEmpty());
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-        for (QLineEdit* any : user->Frame()->findChildren<QLineEdit*>()) EXPECT_FALSE(any->text().contains("$argon2id$"));
+        for (QLineEdit* any : user->Frame()->findChildren<QLineEdit*>())
+            EXPECT_FALSE(any->text().contains("$argon2id$"));
         for (const QString& text : c.typing) edit->setText(text);
         user->BasicProperty("EMAIL")->SetAsString("pedro@example.com");
         ASSERT_TRUE(user->SaveObject());
@@ -144,7 +145,8 @@ TEST_F(UsersFrame, NoStreamCarriesATypedPassword) {
     cases.push_back({SystemObjectFactory().CreateObject(TsoChangeUserPassword::StaticClass()), false});
     cases.push_back({SystemObjectFactory().CreateObject(TPerfilesDeUsuarios::StaticClass()), true});
     cases.push_back({SystemObjectFactory().CreateObject(TSolicitudDeSistema::StaticClass()), true});
-    for (const TCase& c : cases) EXPECT_EQ(c.object->WriteRecoverySnapshot, c.snapshot) << c.object->ClassName().toStdString();
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.object->WriteRecoverySnapshot, c.snapshot) << c.object->ClassName().toStdString();
 }
 
 }  // namespace

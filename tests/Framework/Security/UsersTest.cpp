@@ -17,7 +17,9 @@ namespace {
 
 class Users : public TSecurityTest {
 protected:
-    std::unique_ptr<TUsuarios> User(const QString& uuid) { return SystemObjectFactory().Create<TUsuarios>(nullptr, uuid); }
+    std::unique_ptr<TUsuarios> User(const QString& uuid) {
+        return SystemObjectFactory().Create<TUsuarios>(nullptr, uuid);
+    }
     std::unique_ptr<TPerfilesDeUsuarios> Profile(const QString& uuid) {
         return SystemObjectFactory().Create<TPerfilesDeUsuarios>(nullptr, uuid);
     }
@@ -39,16 +41,17 @@ TEST_F(Users, FreshDatabaseHoldsTheSeedsOnceAfterTwoStarts) {
                   QStringList({"ADMIN|Administrador|A|T|A"}));
         EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ESTADO FROM PERFILES_DE_USUARIOS"),
                   QStringList({"ADMINS|Administradores|A"}));
-        EXPECT_EQ(db.Column("SELECT TRIM(UUID_USUARIO) || '|' || TRIM(UUID_PERFIL) || '|' || ESTADO FROM USUARIOS_PERFILES"),
-                  QStringList({"ADMIN|ADMINS|A"}));
-        EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ORDEN || '|' || IDENTIFICADOR || '|' || "
-                            "ESTADO FROM TAREAS ORDER BY ORDEN"),
-                  QStringList({"ALTA|Ingreso de Información|1|1|A", "BAJA|Eliminación de Información|2|2|A",
-                               "MODIFICACION|Modificación de Información|3|3|A",
-                               "VISUALIZACION|Visualización de Información|4|4|A",
-                               "IMPRESION|Impresión de Información|5|5|A",
-                               "EXPORTACION|Exportación de Información|6|6|A", "AUDITORIA|Auditar Registros|7|7|A",
-                               "USUARIO_SISTEMAS|Usuario de Sistemas|11|11|A"}));
+        EXPECT_EQ(
+            db.Column("SELECT TRIM(UUID_USUARIO) || '|' || TRIM(UUID_PERFIL) || '|' || ESTADO FROM USUARIOS_PERFILES"),
+            QStringList({"ADMIN|ADMINS|A"}));
+        EXPECT_EQ(
+            db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ORDEN || '|' || IDENTIFICADOR || '|' || "
+                      "ESTADO FROM TAREAS ORDER BY ORDEN"),
+            QStringList({"ALTA|Ingreso de Información|1|1|A", "BAJA|Eliminación de Información|2|2|A",
+                         "MODIFICACION|Modificación de Información|3|3|A",
+                         "VISUALIZACION|Visualización de Información|4|4|A", "IMPRESION|Impresión de Información|5|5|A",
+                         "EXPORTACION|Exportación de Información|6|6|A", "AUDITORIA|Auditar Registros|7|7|A",
+                         "USUARIO_SISTEMAS|Usuario de Sistemas|11|11|A"}));
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM PERFILES_TAREAS"), 0);
         EXPECT_EQ(db.Scalar("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='TUSUARIOS'"), "46");
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM USUARIOS WHERE PASSWORD IS NULL"), 1);
@@ -71,8 +74,8 @@ TEST_F(Users, RegisteringATaskUpdatesItsRowInPlace) {
         QString name;
         QString stateBefore;
     };
-    const std::vector<TCase> cases = {{11, "Usuario de Sistemas", "A"}, {12, "Sistemas", "A"}, {12, "Sistemas", "D"},
-                                      {40, "Chat", "D"}};
+    const std::vector<TCase> cases = {
+        {11, "Usuario de Sistemas", "A"}, {12, "Sistemas", "A"}, {12, "Sistemas", "D"}, {40, "Chat", "D"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.number);
         db.Exec("UPDATE TAREAS SET ESTADO=" + SqlQuoted(c.stateBefore) + " WHERE UUID='USUARIO_SISTEMAS'");
@@ -101,9 +104,12 @@ TEST_F(Users, NameAndCodeAreUniqueWhateverTheirCase) {
         QString failing;
     };
     const std::vector<TCase> cases = {
-        {"Pedro Gómez", "otro", false, "NOMBRE"}, {"Otro", "pgomez", false, "CODIGO"},
-        {"Otro", "PGOMEZ", false, "CODIGO"},      {"Otro", "PGómez", true, ""},
-        {"Otro", "PEÑA", false, "CODIGO"},        {"Otro", "viejo", true, ""},
+        {"Pedro Gómez", "otro", false, "NOMBRE"},
+        {"Otro", "pgomez", false, "CODIGO"},
+        {"Otro", "PGOMEZ", false, "CODIGO"},
+        {"Otro", "PGómez", true, ""},
+        {"Otro", "PEÑA", false, "CODIGO"},
+        {"Otro", "viejo", true, ""},
         {"Otro", "nuevo", true, ""},
     };
     for (const TCase& c : cases) {
@@ -188,7 +194,8 @@ TEST_F(Users, OnlyAdministratorsManageUsersAndProfiles) {
     LoginAs("p", "clave-p");
     for (const TSystemObjectClass* cls : {&TUsuarios::StaticClass(), &TPerfilesDeUsuarios::StaticClass()}) {
         SCOPED_TRACE(cls->name.toStdString());
-        TSystemObjectPtr object = SystemObjectFactory().CreateObject(*cls, nullptr, cls == &TUsuarios::StaticClass() ? "U2" : "P1");
+        TSystemObjectPtr object =
+            SystemObjectFactory().CreateObject(*cls, nullptr, cls == &TUsuarios::StaticClass() ? "U2" : "P1");
         bool deny = false, silent = false;
         object->CanEditObject(deny, silent);
         EXPECT_TRUE(deny);
@@ -239,18 +246,23 @@ TEST_F(Users, PermissionCheckFollowsEveryActiveLink) {
 // A database of an earlier version: the narrow column widens and every clear
 // password becomes the hash of its upper case; NULL stays NULL.
 TEST_F(Users, ClearPasswordsOfEarlierVersionsBecomeHashes) {
-    db.Exec("CREATE TABLE USUARIOS (UUID DM_UUID NOT NULL PRIMARY KEY, NOMBRE DM_DESCRIPTION, CODIGO DM_DESCRIPTION, "
-            "PASSWORD DM_DESCRIPTION, EMAIL DM_EMAILS, ESTADO DM_STATUS, HABILITADO DM_LOGIC, "
-            "ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)");
+    db.Exec(
+        "CREATE TABLE USUARIOS (UUID DM_UUID NOT NULL PRIMARY KEY, NOMBRE DM_DESCRIPTION, CODIGO DM_DESCRIPTION, "
+        "PASSWORD DM_DESCRIPTION, EMAIL DM_EMAILS, ESTADO DM_STATUS, HABILITADO DM_LOGIC, "
+        "ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME)");
     db.Exec("INSERT INTO REGISTERED_CLASSES (CLASSNAME, CURRENT_VERSION) VALUES ('TUSUARIOS', 45)");
-    db.Exec("INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
-            "('ADMIN', 'Administrador', 'A', 'maestro', 'A', 'T')");
-    db.Exec("INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
-            "('U1', 'Pedro', 'P', 'Peña ', 'A', 'T')");
-    db.Exec("INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
-            "('U2', 'Juana', 'J', NULL, 'A', 'T')");
-    db.Exec("INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
-            "('U3', 'Rita', 'R', 'ClaveLegadaXq7Zw', 'A', 'T')");
+    db.Exec(
+        "INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
+        "('ADMIN', 'Administrador', 'A', 'maestro', 'A', 'T')");
+    db.Exec(
+        "INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
+        "('U1', 'Pedro', 'P', 'Peña ', 'A', 'T')");
+    db.Exec(
+        "INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
+        "('U2', 'Juana', 'J', NULL, 'A', 'T')");
+    db.Exec(
+        "INSERT INTO USUARIOS (UUID, NOMBRE, CODIGO, PASSWORD, ESTADO, HABILITADO) VALUES "
+        "('U3', 'Rita', 'R', 'ClaveLegadaXq7Zw', 'A', 'T')");
     StartWithAdminPassword("no-se-usa");
     // no version of the row keeps the clear text readable in the file (a server keeps
     // its pages to itself: the file is read when this process holds it alone)

@@ -22,8 +22,8 @@ struct TFramed {
 };
 
 inline void DeclareBindingEstado(TSystemObject* o) {
-    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"), {QStringLiteral("Activo"), QStringLiteral("Borrado")},
-                             TValue(QStringLiteral("A")))
+    o->AddStringCodeProperty(QStringLiteral("ESTADO"), QStringLiteral("AD"),
+                             {QStringLiteral("Activo"), QStringLiteral("Borrado")}, TValue(QStringLiteral("A")))
         ->Visible = false;
 }
 
@@ -96,23 +96,28 @@ public:
         AddStringProperty(QStringLiteral("NOMBRE"), 50)->SetRequired(true);
         AddIntegerProperty(QStringLiteral("LEGAJO"));
         AddLinkedObjectProperty(QStringLiteral("CIUDAD"), TbCiudad::StaticClass());
-        AddStringCodeProperty(QStringLiteral("TIPO_REF"), QStringLiteral("CB"), {QStringLiteral("Ciudad"), QStringLiteral("Banco")},
-                              TValue(QStringLiteral("C")));
-        AddLinkedObjectBagProperty(QStringLiteral("REFERENCIA"), QStringLiteral("TIPO_REF"), {QStringLiteral("C"), QStringLiteral("B")},
+        AddStringCodeProperty(QStringLiteral("TIPO_REF"), QStringLiteral("CB"),
+                              {QStringLiteral("Ciudad"), QStringLiteral("Banco")}, TValue(QStringLiteral("C")));
+        AddLinkedObjectBagProperty(QStringLiteral("REFERENCIA"), QStringLiteral("TIPO_REF"),
+                                   {QStringLiteral("C"), QStringLiteral("B")},
                                    {&TbCiudad::StaticClass(), &TbBanco::StaticClass()});
         AddEmbededListProperty(QStringLiteral("FAMILIARES"), QStringLiteral("PERSONA"), TbFamiliar::StaticClass());
-        AddLinkedListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("B_PERSONAS_DEDUCCIONES"), QStringLiteral("PERSONA"),
-                              QStringLiteral("DEDUCCION"), TbDeduccion::StaticClass());
+        AddLinkedListProperty(QStringLiteral("DEDUCCIONES"), QStringLiteral("B_PERSONAS_DEDUCCIONES"),
+                              QStringLiteral("PERSONA"), QStringLiteral("DEDUCCION"), TbDeduccion::StaticClass());
         DeclareBindingEstado(this);
         AddSearchProperty(QStringLiteral("LEGAJO"), smExact);
         AddSearchProperty(QStringLiteral("NOMBRE"), smStartsWith);
     }
     QObject* CreateDefaultFrame() override { return frameMaker ? frameMaker(this) : nullptr; }
-    TLinkedObjectProperty* Ciudad() { return dynamic_cast<TLinkedObjectProperty*>(PropertyByName(QStringLiteral("CIUDAD"))); }
+    TLinkedObjectProperty* Ciudad() {
+        return dynamic_cast<TLinkedObjectProperty*>(PropertyByName(QStringLiteral("CIUDAD")));
+    }
     TLinkedObjectBagProperty* Referencia() {
         return dynamic_cast<TLinkedObjectBagProperty*>(PropertyByName(QStringLiteral("REFERENCIA")));
     }
-    TEmbededListProperty* Familiares() { return dynamic_cast<TEmbededListProperty*>(PropertyByName(QStringLiteral("FAMILIARES"))); }
+    TEmbededListProperty* Familiares() {
+        return dynamic_cast<TEmbededListProperty*>(PropertyByName(QStringLiteral("FAMILIARES")));
+    }
     TLinkedListProperty* Deducciones() {
         return dynamic_cast<TLinkedListProperty*>(PropertyByName(QStringLiteral("DEDUCCIONES")));
     }
@@ -126,7 +131,8 @@ inline void TbFamiliar::DeclareProperties(TSystemObject* owner) {
     AddLinkedObjectProperty(QStringLiteral("PERSONA"), TbPersona::StaticClass());
     AddStringProperty(QStringLiteral("NOMBRE"), 50)->SetRequired(true);
     AddStringCodeProperty(QStringLiteral("PARENTESCO"), QStringLiteral("HCO"),
-                          {QStringLiteral("Hijo"), QStringLiteral("Cónyuge"), QStringLiteral("Otro")}, TValue(QStringLiteral("H")));
+                          {QStringLiteral("Hijo"), QStringLiteral("Cónyuge"), QStringLiteral("Otro")},
+                          TValue(QStringLiteral("H")));
     AddDoubleProperty(QStringLiteral("CUOTA"), 0);
     AddIntegerProperty(QStringLiteral("ORDEN"));
     DeclareBindingEstado(this);
@@ -162,7 +168,9 @@ public:
         DeclareBindingEstado(this);
     }
     QObject* CreateDefaultFrame() override { return frameMaker ? frameMaker(this) : nullptr; }
-    TEmbededListProperty* Tareas() { return dynamic_cast<TEmbededListProperty*>(PropertyByName(QStringLiteral("TAREAS"))); }
+    TEmbededListProperty* Tareas() {
+        return dynamic_cast<TEmbededListProperty*>(PropertyByName(QStringLiteral("TAREAS")));
+    }
 };
 
 inline void RegisterBindingModel() {
@@ -210,9 +218,10 @@ protected:
     void SetUp() override {
         RegisterBindingModel();
         db.Manager().SessionUuid = QStringLiteral("SESION-DE-PRUEBA-00001");
-        for (const TSystemObjectClass* cls : {&TbCiudad::StaticClass(), &TbBanco::StaticClass(), &TbFamiliar::StaticClass(),
-                                              &TbDeduccion::StaticClass(), &TbPersona::StaticClass(),
-                                              &TbTareaPerfil::StaticClass(), &TbPerfil::StaticClass()})
+        for (const TSystemObjectClass* cls :
+             {&TbCiudad::StaticClass(), &TbBanco::StaticClass(), &TbFamiliar::StaticClass(),
+              &TbDeduccion::StaticClass(), &TbPersona::StaticClass(), &TbTareaPerfil::StaticClass(),
+              &TbPerfil::StaticClass()})
             UpdateClassStructure(*cls, -1, &db.Manager());
         db.Manager().RunDelayedQueries();
         ASSERT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join(QChar('\n')).toStdString();

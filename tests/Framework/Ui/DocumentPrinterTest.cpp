@@ -21,21 +21,24 @@ struct TDocPrinterAssignment {
     QString computer;
     QString role;
     QString printer;
-    QString estado = QStringLiteral("A");     // of the assignment
-    QString equipo = QStringLiteral("A");     // of the workstation
+    QString estado = QStringLiteral("A");  // of the assignment
+    QString equipo = QStringLiteral("A");  // of the workstation
 };
 
 class DocumentPrinterTest : public test::TDatabaseTest {
 protected:
     void SetUp() override {
-        printers_.queues = {{kDocStartupPrinter, true, false}, {kDocLaserPrinter, false, false}, {kDocOtherPrinter, false, false}};
+        printers_.queues = {
+            {kDocStartupPrinter, true, false}, {kDocLaserPrinter, false, false}, {kDocOtherPrinter, false, false}};
         printers_.Install();
         // the two tables as the printer-role classes declare them
-        db.Exec(QStringLiteral("CREATE TABLE CONFIGURACION_PRN_EQP (UUID CHAR(22) NOT NULL PRIMARY KEY, "
-                               "COMPUTADORA_NOMBRE VARCHAR(50), COMPUTADORA_DOMINIO VARCHAR(50), ESTADO CHAR(1))"));
-        db.Exec(QStringLiteral("CREATE TABLE CONFIGURACION_PRN_CMP (UUID CHAR(22) NOT NULL PRIMARY KEY, "
-                               "EQUIPO CHAR(22), IMPRESORA CHAR(22), MODALIDAD CHAR(1), VISTA_PREVIA CHAR(1), "
-                               "ASIGNADA VARCHAR(150), ESTADO CHAR(1))"));
+        db.Exec(
+            QStringLiteral("CREATE TABLE CONFIGURACION_PRN_EQP (UUID CHAR(22) NOT NULL PRIMARY KEY, "
+                           "COMPUTADORA_NOMBRE VARCHAR(50), COMPUTADORA_DOMINIO VARCHAR(50), ESTADO CHAR(1))"));
+        db.Exec(
+            QStringLiteral("CREATE TABLE CONFIGURACION_PRN_CMP (UUID CHAR(22) NOT NULL PRIMARY KEY, "
+                           "EQUIPO CHAR(22), IMPRESORA CHAR(22), MODALIDAD CHAR(1), VISTA_PREVIA CHAR(1), "
+                           "ASIGNADA VARCHAR(150), ESTADO CHAR(1))"));
     }
     void TearDown() override { SetWorkstationPrintersHook({}); }
 
@@ -46,12 +49,14 @@ protected:
         int k = 0;
         for (const TDocPrinterAssignment& a : rows) {
             const QString eqp = QStringLiteral("EQP%1").arg(++k);
-            db.Exec(QStringLiteral("INSERT INTO CONFIGURACION_PRN_EQP (UUID, COMPUTADORA_NOMBRE, ESTADO) VALUES (%1, %2, %3)")
+            db.Exec(QStringLiteral(
+                        "INSERT INTO CONFIGURACION_PRN_EQP (UUID, COMPUTADORA_NOMBRE, ESTADO) VALUES (%1, %2, %3)")
                         .arg(SqlQuoted(eqp), SqlQuoted(a.computer), SqlQuoted(a.equipo)));
-            db.Exec(QStringLiteral("INSERT INTO CONFIGURACION_PRN_CMP (UUID, EQUIPO, IMPRESORA, MODALIDAD, VISTA_PREVIA, "
-                                   "ASIGNADA, ESTADO) VALUES (%1, %2, %3, 'W', 'T', %4, %5)")
-                        .arg(SqlQuoted(QStringLiteral("CMP%1").arg(k)), SqlQuoted(eqp), SqlQuoted(a.role),
-                             SqlQuoted(a.printer), SqlQuoted(a.estado)));
+            db.Exec(
+                QStringLiteral("INSERT INTO CONFIGURACION_PRN_CMP (UUID, EQUIPO, IMPRESORA, MODALIDAD, VISTA_PREVIA, "
+                               "ASIGNADA, ESTADO) VALUES (%1, %2, %3, 'W', 'T', %4, %5)")
+                    .arg(SqlQuoted(QStringLiteral("CMP%1").arg(k)), SqlQuoted(eqp), SqlQuoted(a.role),
+                         SqlQuoted(a.printer), SqlQuoted(a.estado)));
         }
     }
 
@@ -69,33 +74,78 @@ TEST_F(DocumentPrinterTest, TheRolesPrinterElseTheDefaultRoleElseNothingChanges)
         QString expected;
     };
     const std::vector<TCase> cases = {
-        {"the role's printer", kDocComputer, recibo,
-         {{kDocComputer, recibo, kDocLaserPrinter}, {kDocComputer, predeterminada, kDocStartupPrinter}}, kDocLaserPrinter},
-        {"no row for the role: the default role's printer", kDocComputer, recibo,
-         {{kDocComputer, predeterminada, kDocLaserPrinter}, {kDocComputer, QStringLiteral("LIQUIDACION"), kDocStartupPrinter}}, kDocLaserPrinter},
-        {"nothing assigned to the role: the default role's printer", kDocComputer, recibo,
-         {{kDocComputer, recibo, QString()}, {kDocComputer, predeterminada, kDocLaserPrinter}}, kDocLaserPrinter},
-        {"the assigned printer is not installed: the start-up printer", kDocComputer, recibo,
-         {{kDocComputer, recibo, QStringLiteral("Okidata_Vieja")}, {kDocComputer, predeterminada, kDocLaserPrinter}}, kDocStartupPrinter},
+        {"the role's printer",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, recibo, kDocLaserPrinter}, {kDocComputer, predeterminada, kDocStartupPrinter}},
+         kDocLaserPrinter},
+        {"no row for the role: the default role's printer",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, predeterminada, kDocLaserPrinter},
+          {kDocComputer, QStringLiteral("LIQUIDACION"), kDocStartupPrinter}},
+         kDocLaserPrinter},
+        {"nothing assigned to the role: the default role's printer",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, recibo, QString()}, {kDocComputer, predeterminada, kDocLaserPrinter}},
+         kDocLaserPrinter},
+        {"the assigned printer is not installed: the start-up printer",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, recibo, QStringLiteral("Okidata_Vieja")}, {kDocComputer, predeterminada, kDocLaserPrinter}},
+         kDocStartupPrinter},
         {"no row at all: the current printer stays", kDocComputer, recibo, {}, kDocOtherPrinter},
-        {"nothing assigned anywhere: the current printer stays", kDocComputer, recibo,
-         {{kDocComputer, recibo, QString()}, {kDocComputer, predeterminada, QString()}}, kDocOtherPrinter},
-        {"no role: the default role's printer", kDocComputer, QString(),
-         {{kDocComputer, recibo, kDocStartupPrinter}, {kDocComputer, predeterminada, kDocLaserPrinter}}, kDocLaserPrinter},
-        {"another computer's rows never match", kDocComputer, recibo,
-         {{QStringLiteral("CAJA-02"), recibo, kDocLaserPrinter}, {QStringLiteral("CAJA-02"), predeterminada, kDocLaserPrinter}}, kDocOtherPrinter},
-        {"a deleted assignment never matches", kDocComputer, recibo,
-         {{kDocComputer, recibo, kDocLaserPrinter, QStringLiteral("D")}, {kDocComputer, predeterminada, kDocLaserPrinter, QStringLiteral("D")}}, kDocOtherPrinter},
-        {"a deleted workstation never matches", kDocComputer, recibo,
-         {{kDocComputer, recibo, kDocLaserPrinter, QStringLiteral("A"), QStringLiteral("D")}}, kDocOtherPrinter},
-        {"a deleted role falls back to the default role", kDocComputer, recibo,
-         {{kDocComputer, recibo, kDocStartupPrinter, QStringLiteral("D")}, {kDocComputer, predeterminada, kDocLaserPrinter}}, kDocLaserPrinter},
-        {"a computer name holding a quote", QStringLiteral("PC O'Brien"), recibo,
-         {{QStringLiteral("PC O'Brien"), recibo, kDocLaserPrinter}, {QStringLiteral("PC O"), recibo, kDocStartupPrinter}}, kDocLaserPrinter},
-        {"a role holding a quote", kDocComputer, QStringLiteral("ROL'X"),
-         {{kDocComputer, QStringLiteral("ROL'X"), kDocLaserPrinter}, {kDocComputer, QStringLiteral("ROL"), kDocStartupPrinter}}, kDocLaserPrinter},
-        {"a quote cannot widen the match", QStringLiteral("X' OR 'A'='A"), recibo,
-         {{kDocComputer, recibo, kDocLaserPrinter}, {kDocComputer, predeterminada, kDocLaserPrinter}}, kDocOtherPrinter},
+        {"nothing assigned anywhere: the current printer stays",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, recibo, QString()}, {kDocComputer, predeterminada, QString()}},
+         kDocOtherPrinter},
+        {"no role: the default role's printer",
+         kDocComputer,
+         QString(),
+         {{kDocComputer, recibo, kDocStartupPrinter}, {kDocComputer, predeterminada, kDocLaserPrinter}},
+         kDocLaserPrinter},
+        {"another computer's rows never match",
+         kDocComputer,
+         recibo,
+         {{QStringLiteral("CAJA-02"), recibo, kDocLaserPrinter},
+          {QStringLiteral("CAJA-02"), predeterminada, kDocLaserPrinter}},
+         kDocOtherPrinter},
+        {"a deleted assignment never matches",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, recibo, kDocLaserPrinter, QStringLiteral("D")},
+          {kDocComputer, predeterminada, kDocLaserPrinter, QStringLiteral("D")}},
+         kDocOtherPrinter},
+        {"a deleted workstation never matches",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, recibo, kDocLaserPrinter, QStringLiteral("A"), QStringLiteral("D")}},
+         kDocOtherPrinter},
+        {"a deleted role falls back to the default role",
+         kDocComputer,
+         recibo,
+         {{kDocComputer, recibo, kDocStartupPrinter, QStringLiteral("D")},
+          {kDocComputer, predeterminada, kDocLaserPrinter}},
+         kDocLaserPrinter},
+        {"a computer name holding a quote",
+         QStringLiteral("PC O'Brien"),
+         recibo,
+         {{QStringLiteral("PC O'Brien"), recibo, kDocLaserPrinter},
+          {QStringLiteral("PC O"), recibo, kDocStartupPrinter}},
+         kDocLaserPrinter},
+        {"a role holding a quote",
+         kDocComputer,
+         QStringLiteral("ROL'X"),
+         {{kDocComputer, QStringLiteral("ROL'X"), kDocLaserPrinter},
+          {kDocComputer, QStringLiteral("ROL"), kDocStartupPrinter}},
+         kDocLaserPrinter},
+        {"a quote cannot widen the match",
+         QStringLiteral("X' OR 'A'='A"),
+         recibo,
+         {{kDocComputer, recibo, kDocLaserPrinter}, {kDocComputer, predeterminada, kDocLaserPrinter}},
+         kDocOtherPrinter},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

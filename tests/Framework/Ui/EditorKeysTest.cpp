@@ -121,7 +121,8 @@ TEST(EditorKeys, TheOwnersHandlersSeeEveryKeyAndMaySwallowOrReplaceIt) {
         const QString typedShows = ShownAfterTyping(kind, kind.typed);
         const QString otherShows = ShownAfterTyping(kind, kind.other);
         ASSERT_NE(typedShows, otherShows) << kind.name;
-        for (TAnswer answer : {TAnswer::Nothing, TAnswer::KeyDownZero, TAnswer::PressReplaced, TAnswer::PressSwallowed}) {
+        for (TAnswer answer :
+             {TAnswer::Nothing, TAnswer::KeyDownZero, TAnswer::PressReplaced, TAnswer::PressSwallowed}) {
             SCOPED_TRACE(std::string(kind.name) + " answer " + std::to_string(int(answer)));
             TShownControl shown(kind);
             const QString before = shown.keyed.shown();

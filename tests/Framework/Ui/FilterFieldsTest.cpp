@@ -38,7 +38,8 @@ public:
         AddDoubleProperty(QStringLiteral("SUELDO"), 0);
         AddBooleanProperty(QStringLiteral("ACTIVO"));
         AddDateProperty(QStringLiteral("INGRESO"));
-        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("MQ"), {QStringLiteral("Mensual"), QStringLiteral("Quincenal")});
+        AddStringCodeProperty(QStringLiteral("TIPO"), QStringLiteral("MQ"),
+                              {QStringLiteral("Mensual"), QStringLiteral("Quincenal")});
         AddLinkedObjectProperty(QStringLiteral("CIUDAD"), TbCiudad::StaticClass());
         AddImageProperty(QStringLiteral("FOTO"));
         AddTimeProperty(QStringLiteral("HORA"));
@@ -231,7 +232,8 @@ TEST_F(FilterFields, LinesTickBoxesAndMetrics) {
         object->Filters().SetFilterIndex(1);
         QWidget panel(&host);
         const TFilterMetrics m = BrowseFilterMetrics(k.tablet);
-        EXPECT_EQ(BuildFilterLines(object->Filters(), *f, &panel, m, {}, 30, [] {}), 4) << "the hidden one takes no line";
+        EXPECT_EQ(BuildFilterLines(object->Filters(), *f, &panel, m, {}, 30, [] {}), 4)
+            << "the hidden one takes no line";
         const auto labels = panel.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         const auto boxes = panel.findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly);
         ASSERT_EQ(labels.size(), 1);
@@ -305,13 +307,15 @@ TEST_F(FilterFields, ALinkedFieldResolvesWhatIsTypedAndSearches) {
 }
 
 TEST_F(FilterFields, PastTwoHundredCandidatesNoListIsLoaded) {
-    db.Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 198) DO BEGIN "
-                           "INSERT INTO B_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('P' || LPAD(:I, 21, '0'), "
-                           "'Pueblo ' || :I, 1000 + :I, 'A'); I = I + 1; END END"));
+    db.Exec(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 198) DO BEGIN "
+                       "INSERT INTO B_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('P' || LPAD(:I, 21, '0'), "
+                       "'Pueblo ' || :I, 1000 + :I, 'A'); I = I + 1; END END"));
     auto* two00 = qobject_cast<TsoLinkedObject*>(Field(OneParam("CIUDAD", foEqual)));
     EXPECT_EQ(two00->Items().size(), 200);
-    db.Exec(QStringLiteral("INSERT INTO B_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('EXTRA-000000000000001', "
-                           "'Extra', 5000, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO B_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('EXTRA-000000000000001', "
+                       "'Extra', 5000, 'A')"));
     TSystemObjectFilterParam* param = OneParam("CIUDAD", foEqual);
     auto* two01 = qobject_cast<TsoLinkedObject*>(Field(param));
     EXPECT_TRUE(two01->Items().isEmpty());

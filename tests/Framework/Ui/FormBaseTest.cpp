@@ -155,8 +155,8 @@ TEST_F(FormBase, TheKeypadDecimalKeyTypesTheRegionalSeparator) {
         const char* typed;
     } cases[] = {
         {',', true, Qt::KeypadModifier, "1,5"},
-        {',', true, Qt::NoModifier, "1.5"},     // the main keyboard's "." stays
-        {'.', true, Qt::KeypadModifier, "1.5"},  // nothing to change
+        {',', true, Qt::NoModifier, "1.5"},       // the main keyboard's "." stays
+        {'.', true, Qt::KeypadModifier, "1.5"},   // nothing to change
         {',', false, Qt::KeypadModifier, "1.5"},  // a control outside every window base
     };
     for (const auto& c : cases) {
@@ -182,7 +182,8 @@ TEST_F(FormBase, TheDialogSavesAndDiscardsFromToolbarMenuAndKeys) {
     const struct {
         const char* how;
         const char* click;
-    } cases[] = {{"toolbar Guardar", "Guardar"}, {"F10", "Guardar"}, {"menu Descartar", "Descartar"}, {"Esc", "Descartar"}};
+    } cases[] = {
+        {"toolbar Guardar", "Guardar"}, {"F10", "Guardar"}, {"menu Descartar", "Descartar"}, {"Esc", "Descartar"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         QPointer<TDialogoPrueba> dialog = new TDialogoPrueba();
@@ -231,16 +232,17 @@ TEST_F(FormBase, TheDockedFormLookupFindsTheFirstOfAClassInTabOrder) {
     QPointer<TfrmBuscada> first = new TfrmBuscada("first");
     auto* second = new TfrmBuscada("second");
     TfrmBuscada loose("loose");  // never docked
-    for (QWidget* w : {&plain, static_cast<QWidget*>(base), static_cast<QWidget*>(first), static_cast<QWidget*>(second)})
+    for (QWidget* w :
+         {&plain, static_cast<QWidget*>(base), static_cast<QWidget*>(first), static_cast<QWidget*>(second)})
         DockForm(w, -1, true, false);
     const struct {
         const char* className;
         const char* found;
     } cases[] = {
-        {"tarvelo::TfrmBase", "base"},       // a base finds the first window derived from it
-        {"TfrmBuscada", "first"},            // the class as its meta-object names it
-        {"QWidget", "plain"},                // tab order, not window bases only
-        {"tarvelo::TfrmChat", nullptr},      // none docked
+        {"tarvelo::TfrmBase", "base"},   // a base finds the first window derived from it
+        {"TfrmBuscada", "first"},        // the class as its meta-object names it
+        {"QWidget", "plain"},            // tab order, not window bases only
+        {"tarvelo::TfrmChat", nullptr},  // none docked
         {"", nullptr},
         {nullptr, nullptr},
     };

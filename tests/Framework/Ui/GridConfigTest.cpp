@@ -146,7 +146,8 @@ TEST(GridConfig, TheDialogsChoices) {
         Add(config, QStringLiteral("B"), true, 1, 1);
         Add(config, QStringLiteral("C"), false);
         TGridConfig::TChoice choice;
-        for (const auto& [name, ticked] : k.listed) choice.listed.emplace_back(config.FindColumn(QString::fromLatin1(name)), ticked);
+        for (const auto& [name, ticked] : k.listed)
+            choice.listed.emplace_back(config.FindColumn(QString::fromLatin1(name)), ticked);
         for (int p = 0; p < 3; ++p) {
             if (k.criteria[p].name) choice.criteria[p] = config.FindColumn(QString::fromLatin1(k.criteria[p].name));
             choice.descending[p] = k.criteria[p].descending;
@@ -155,7 +156,11 @@ TEST(GridConfig, TheDialogsChoices) {
         QStringList got;
         for (int i = 0; i < config.Count(); ++i) {
             const TGridColConfig* c = config.GetColumn(i);
-            got << QStringLiteral("%1:%2:%3:%4").arg(c->PropertyName).arg(c->SortPosition).arg(c->Direction).arg(int(c->Visible));
+            got << QStringLiteral("%1:%2:%3:%4")
+                       .arg(c->PropertyName)
+                       .arg(c->SortPosition)
+                       .arg(c->Direction)
+                       .arg(int(c->Visible));
         }
         EXPECT_EQ(got.join(QChar(' ')), QString::fromLatin1(k.expected));
     }
@@ -240,8 +245,8 @@ TEST_F(GridConfigStorage, SevenSavedAfterTwelveLeaveTheRestUnread) {
 }
 
 TEST_F(GridConfigStorage, RowsWithoutANameAreDroppedAndDeleteEmptiesTheGroup) {
-    for (const auto& [key, value] : {std::pair{"COLUMN_COUNT", "4"}, {"COL_0", "'A';0;-1;10"}, {"COL_1", "''"},
-                                     {"COL_3", "'D';2;0;30;1;1"}})
+    for (const auto& [key, value] :
+         {std::pair{"COLUMN_COUNT", "4"}, {"COL_0", "'A';0;-1;10"}, {"COL_1", "''"}, {"COL_3", "'D';2;0;30;1;1"}})
         db.Exec(QStringLiteral("INSERT INTO CONFIGURACION (UUID, PROPIETARIO, GRUPO, CLAVE, VALOR) VALUES "
                                "('%1', '%2', '%3', '%4', '%5')")
                     .arg(QStringLiteral("K") + QLatin1String(key), kOperator, kGroup, QLatin1String(key),

@@ -38,7 +38,7 @@ inline void PrintTo(TItemWindowsUnder under, std::ostream* os) {
 inline std::string ItemWindowsName(const ::testing::TestParamInfo<TItemWindowsUnder>& info) {
     return info.param == TItemWindowsUnder::Scripted        ? "Scripted"
            : info.param == TItemWindowsUnder::RecordWindows ? "RecordWindows"
-                                                             : "Dialogs";
+                                                            : "Dialogs";
 }
 
 class TScriptedItemWindows : public IObjectItemWindows {

@@ -143,7 +143,9 @@ TEST_F(ItemWindows, TheCreationDialogHoldsTheFrameAndValidatesBeforeClosing) {
         ASSERT_TRUE(dialog);
         seen << dialog->windowTitle();
         seen << (city->Frame()->parent() == dialog->FramePanel() ? "frame in pnlFrame" : "frame elsewhere");
-        seen << QStringLiteral("masiva %1/%2").arg(dialog->MassLoadButton()->isVisible()).arg(dialog->MassLoadButton()->isEnabled());
+        seen << QStringLiteral("masiva %1/%2")
+                    .arg(dialog->MassLoadButton()->isVisible())
+                    .arg(dialog->MassLoadButton()->isEnabled());
         EXPECT_EQ(dialog->FramePanel()->objectName(), QStringLiteral("pnlFrame"));
         EXPECT_TRUE(dialog->findChild<QProgressBar*>(QStringLiteral("pbStatus"))->isHidden());
         SavePicture(dialog, QStringLiteral("item_dialog_create"));
@@ -254,12 +256,18 @@ TEST_F(ItemWindows, TheRecordViewWindowLocksEachControlByItsKind) {
     auto state = [](QWidget* w) -> QString {
         if (!w->isEnabled()) return QStringLiteral("disabled");
         bool readOnly = false;
-        if (auto* so = qobject_cast<TsoProperty*>(w)) readOnly = so->GetReadOnly();
-        else if (auto* list = qobject_cast<TjvObjectList*>(w)) readOnly = list->ReadOnly();
-        else if (auto* e = qobject_cast<QLineEdit*>(w)) readOnly = e->isReadOnly();
-        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) readOnly = s->isReadOnly();
-        else if (auto* t = qobject_cast<QTextEdit*>(w)) readOnly = t->isReadOnly();
-        else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) readOnly = t->isReadOnly();
+        if (auto* so = qobject_cast<TsoProperty*>(w))
+            readOnly = so->GetReadOnly();
+        else if (auto* list = qobject_cast<TjvObjectList*>(w))
+            readOnly = list->ReadOnly();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            readOnly = e->isReadOnly();
+        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+            readOnly = s->isReadOnly();
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            readOnly = t->isReadOnly();
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            readOnly = t->isReadOnly();
         return readOnly ? QStringLiteral("read-only") : QStringLiteral("unchanged");
     };
     std::map<QString, QPointer<QWidget>> made;
@@ -277,8 +285,10 @@ TEST_F(ItemWindows, TheRecordViewWindowLocksEachControlByItsKind) {
             const bool bound = QString::fromLatin1(k.name).startsWith(QLatin1String("edt"));  // bound to a property
             QWidget* w = k.make(bound ? frame : static_cast<QWidget*>(group));
             w->setObjectName(QString::fromLatin1(k.name));
-            if (bound) w->setGeometry(0, made.size() * 50, 600, 45);
-            else layout->addWidget(w);
+            if (bound)
+                w->setGeometry(0, made.size() * 50, 600, 45);
+            else
+                layout->addWidget(w);
             made[QString::fromLatin1(k.name)] = w;
         }
         return frame;

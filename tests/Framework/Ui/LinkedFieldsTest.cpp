@@ -191,7 +191,7 @@ TEST_F(LinkedFields, ACancelledLookupKeepsTheReferenceATextWasTypedOver) {
         int changes = 0;
         persona->OnChange = [&](TSystemObject*) { ++changes; };
         shell.answer = nullptr;  // the operator cancels
-        Leave();  // the field is entered as the operator does, with its text remembered
+        Leave();                 // the field is entered as the operator does, with its text remembered
         Type(city->SuggestEdit(), c.typed);
         Leave();
         EXPECT_EQ(shell.calls.size(), 1u);
@@ -213,9 +213,10 @@ TEST_F(LinkedFields, ACancelledLookupKeepsTheReferenceATextWasTypedOver) {
 }
 
 TEST_F(LinkedFields, WithMoreThan200CandidatesNoneIsLoadedAndTypingStillResolves) {
-    db.Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 198) DO BEGIN "
-                           "INSERT INTO B_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('P' || LPAD(:I, 21, '0'), "
-                           "'Pueblo ' || :I, 1000 + :I, 'A'); I = I + 1; END END"));
+    db.Exec(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 198) DO BEGIN "
+                       "INSERT INTO B_CIUDADES (UUID, NOMBRE, CODIGO, ESTADO) VALUES ('P' || LPAD(:I, 21, '0'), "
+                       "'Pueblo ' || :I, 1000 + :I, 'A'); I = I + 1; END END"));
     TsoLinkedObject* city = ShowWithCityControl();
     EXPECT_EQ(persona->Ciudad()->CandidateCount(), 201);
     EXPECT_TRUE(city->Items().isEmpty());
@@ -393,8 +394,8 @@ TEST_F(LinkedFields, OtherControlsOfAReference) {
     QLineEdit* comboEdit = nullptr;
     TsoString* text = nullptr;
     // a combo box: candidates in the list, the chosen item sets the reference
-    ShowPersona([&](QWidget* f) { combo = Add<QComboBox>(f, "edtCIUDAD"); }, wmEdit, SavedPersona(QStringLiteral("Ana")),
-                [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kRosarioUuid); });
+    ShowPersona([&](QWidget* f) { combo = Add<QComboBox>(f, "edtCIUDAD"); }, wmEdit,
+                SavedPersona(QStringLiteral("Ana")), [](TbPersona& p) { p.Ciudad()->SetLinkedUuid(kRosarioUuid); });
     EXPECT_EQ(combo->count(), 3);
     EXPECT_FALSE(combo->isEditable());
     EXPECT_EQ(combo->currentText(), QStringLiteral("Rosario"));
@@ -404,7 +405,8 @@ TEST_F(LinkedFields, OtherControlsOfAReference) {
     EXPECT_EQ(combo->currentText(), QStringLiteral("Córdoba"));
 
     // a list item being viewed offers only its own reference
-    ShowPersona([&](QWidget* f) { combo = Add<QComboBox>(f, "edtCIUDAD"); }, wmView, SavedPersona(QStringLiteral("Bea")),
+    ShowPersona([&](QWidget* f) { combo = Add<QComboBox>(f, "edtCIUDAD"); }, wmView,
+                SavedPersona(QStringLiteral("Bea")),
                 [](TbPersona& p) {
                     p.Ciudad()->SetLinkedUuid(kRosarioUuid);
                     p.AddState(osViewingItem);

@@ -119,7 +119,8 @@ protected:
     }
     QStringList DeductionUuids() {
         QStringList uuids;
-        for (int i = 0; i < persona->Deducciones()->GetCount(); ++i) uuids << persona->Deducciones()->GetItem(i)->Uuid.trimmed();
+        for (int i = 0; i < persona->Deducciones()->GetCount(); ++i)
+            uuids << persona->Deducciones()->GetItem(i)->Uuid.trimmed();
         std::sort(uuids.begin(), uuids.end());
         return uuids;
     }
@@ -178,8 +179,8 @@ TEST_P(ListEditing, TheEmbeddedGridShowsTheItemsUnderCapitalCaptions) {
 TEST(ListColumnWidths, ByKind) {
     RegisterBindingModel();
     auto f = SystemObjectFactory().Create<TbFamiliar>();
-    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("NOMBRE"))), 300);      // 50 characters × 6
-    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("PARENTESCO"))), 49);   // "Cónyuge" × 7
+    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("NOMBRE"))), 300);     // 50 characters × 6
+    EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("PARENTESCO"))), 49);  // "Cónyuge" × 7
     EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("CUOTA"))), 60);
     EXPECT_EQ(ListColumnWidth(*f->PropertyByName(QStringLiteral("PERSONA"))), 200);
 }
@@ -203,7 +204,8 @@ TEST_P(ListEditing, EditingWorksOnACopyThatReplacesTheItemOnlyWhenAccepted) {
     EXPECT_FALSE(persona->Familiares()->IsModified());
     EXPECT_EQ(changes, 0);
     const QStringList log = db.DebugLogLines();
-    EXPECT_TRUE(log.filter(QStringLiteral("Editando...TbFamiliar ") + kAna).size() == 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("Editando...TbFamiliar ") + kAna).size() == 1)
+        << log.join('\n').toStdString();
     EXPECT_TRUE(log.filter(QStringLiteral("Clon...TbFamiliar ") + kAna).size() == 1);
 
     windows.script = [](TItemWindowRequest& r) {
@@ -300,7 +302,9 @@ TEST_P(ListEditing, DeletingAsksFirstAndRemovesTheItemOfTheRow) {
     EXPECT_EQ(FamilyNames(), QStringList({"Ana", "Luis"}));
     shell.confirmAnswer = true;
     int deleted = 0;
-    persona->Familiares()->OnItemDeleted = [&](TBasicListProperty*, TSystemObject* item) { deleted += item->Uuid == kAna; };
+    persona->Familiares()->OnItemDeleted = [&](TBasicListProperty*, TSystemObject* item) {
+        deleted += item->Uuid == kAna;
+    };
     Click(familiares, olbDelete);
     EXPECT_EQ(FamilyNames(), QStringList({"Luis"}));
     EXPECT_EQ(deleted, 1);
@@ -325,8 +329,9 @@ TEST_P(ListEditing, DeletingAsksWithTheItemsText) {
     Click(familiares, olbDelete);
     deducciones->SetCurrentRow(1);
     Click(deducciones, olbDelete);
-    EXPECT_EQ(confirming.asked, QStringList({QStringLiteral("¿Está seguro de querer eliminar este item (Luis) de la lista? [No]"),
-                                             QStringLiteral("¿Está seguro de querer eliminar este item? [No]")}));
+    EXPECT_EQ(confirming.asked,
+              QStringList({QStringLiteral("¿Está seguro de querer eliminar este item (Luis) de la lista? [No]"),
+                           QStringLiteral("¿Está seguro de querer eliminar este item? [No]")}));
 }
 
 TEST_P(ListEditing, MassLoadOfThreeItemsNumbersThemAfterTheOthers) {
@@ -392,8 +397,9 @@ TEST_P(ListEditing, TheLinkedListAddsWhatTheLookupChoosesOnce) {
     Click(deducciones, olbDelete);
     EXPECT_EQ(DeductionUuids(), QStringList({kD2}));
     ASSERT_TRUE(persona->SaveObject());
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT DEDUCCION || ':' || ESTADO FROM B_PERSONAS_DEDUCCIONES ORDER BY DEDUCCION")),
-              QStringList({kD2 + ":A", kD1 + ":D"}));
+    EXPECT_EQ(
+        db.Column(QStringLiteral("SELECT DEDUCCION || ':' || ESTADO FROM B_PERSONAS_DEDUCCIONES ORDER BY DEDUCCION")),
+        QStringList({kD2 + ":A", kD1 + ":D"}));
 }
 
 TEST_P(ListEditing, CheckAllNoneAndInvertTwiceRestores) {
@@ -448,9 +454,8 @@ TEST_P(ListEditing, EveryExportFormatIsWrittenAndReadsBack) {
         choice.fileName = dir.filePath(QStringLiteral("familiares.") + ExportFormatExtension(format));
         return true;
     });
-    const TRows expected = {{"NOMBRE", "PARENTESCO", "CUOTA", "ORDEN"},
-                            {"Ana", "Hijo", "10,50", "1"},
-                            {"Luis", "Hijo", "1.234,00", "2"}};
+    const TRows expected = {
+        {"NOMBRE", "PARENTESCO", "CUOTA", "ORDEN"}, {"Ana", "Hijo", "10,50", "1"}, {"Luis", "Hijo", "1.234,00", "2"}};
     for (int f = 0; f < kExportFormatCount; ++f) {
         format = static_cast<TExportFormat>(f);
         SCOPED_TRACE(ExportFormatName(format).toStdString());
@@ -505,7 +510,8 @@ TEST_P(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
     EXPECT_FALSE(page.FindMemo(QStringLiteral("HFLD4"))) << "the UUID column is not printed";
     QStringList rows;
     for (printed->First(); !printed->Eof(); printed->Next())
-        rows << printed->Value(QStringLiteral("fldValNOMBRE")) + QChar('|') + printed->Value(QStringLiteral("fldValCUOTA"));
+        rows << printed->Value(QStringLiteral("fldValNOMBRE")) + QChar('|') +
+                    printed->Value(QStringLiteral("fldValCUOTA"));
     EXPECT_EQ(rows, QStringList({"Ana|10,50", "Luis|1.234,00"}));
     EXPECT_EQ(printed->Value(QStringLiteral("TITULO")), printed->title);
 }
@@ -531,7 +537,8 @@ TEST_P(ListEditing, ThePrintoutIsPreparedAndDockedInAPreview) {
     EXPECT_EQ(page.size, QSize(1123, 794));
     QStringList texts;
     for (const TPreparedText& t : page.texts) texts << t.text;
-    for (const char* expected : {"Juan Pérez - FAMILIARES", "NOMBRE", "CUOTA", "Ana", "10,50", "Luis", "1.234,00", "1 de 1"}) {
+    for (const char* expected :
+         {"Juan Pérez - FAMILIARES", "NOMBRE", "CUOTA", "Ana", "10,50", "Luis", "1.234,00", "1 de 1"}) {
         SCOPED_TRACE(expected);
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected)));
     }
@@ -571,7 +578,8 @@ TEST_P(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {
     auto refersTo = [&] {
         QStringList uuids;
         for (int i = 0; i < perfil->Tareas()->GetCount(); ++i)
-            uuids << static_cast<TLinkedObjectProperty*>(perfil->Tareas()->GetItem(i)->PropertyByName(QStringLiteral("TAREA")))
+            uuids << static_cast<TLinkedObjectProperty*>(
+                         perfil->Tareas()->GetItem(i)->PropertyByName(QStringLiteral("TAREA")))
                          ->GetLinkedUuid()
                          .trimmed();
         return Sorted(uuids);
@@ -581,7 +589,8 @@ TEST_P(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {
     ClickCheckMark(tareas, tareas->IndexOfUuid(kD2));
     EXPECT_EQ(refersTo(), QStringList({kD3}));
     ASSERT_TRUE(perfil->SaveObject());
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT TAREA || ':' || ESTADO || ':' || PERFIL FROM B_PERFILES_TAREAS ORDER BY ESTADO")),
+    EXPECT_EQ(db.Column(QStringLiteral(
+                  "SELECT TAREA || ':' || ESTADO || ':' || PERFIL FROM B_PERFILES_TAREAS ORDER BY ESTADO")),
               QStringList({kD3 + ":A:" + uuid, kD2 + ":D:" + uuid}));
     perfil.reset();
 }

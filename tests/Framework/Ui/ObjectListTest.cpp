@@ -492,7 +492,8 @@ TEST(ObjectList, TheBlankRowOfAnEmptyListIsNotHighlighted) {
         auto rowColour = [&] {
             const QImage picture = list.grab().toImage();
             const QRect r = grid->visualRect(grid->model()->index(0, 1));
-            return DominantColor(picture, QRect(grid->viewport()->mapTo(&list, r.topLeft()), r.size()).adjusted(2, 2, -2, -2));
+            return DominantColor(picture,
+                                 QRect(grid->viewport()->mapTo(&list, r.topLeft()), r.size()).adjusted(2, 2, -2, -2));
         };
         EXPECT_NE(rowColour(), highlight);
         grid->SetCell(0, 1, QStringLiteral("1"));

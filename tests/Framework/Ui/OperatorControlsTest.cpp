@@ -249,7 +249,8 @@ TEST_F(OperatorControls, AViewWindowKeepsEveryValueWhateverTheOperatorTries) {
         {"Delete on a whole spin edit", [&] { KeyOnWholeText(f.horas->NumberEditor(), Qt::Key_Delete); }},
         {"calculator button of an integer", [&] { ClickButton(f.hijos->NumberEditor()->Button()); }},
         {"F4 on an integer", [&] { Key(f.hijos->NumberEditor(), Qt::Key_F4); }},
-        {"click on a code list", [&] {
+        {"click on a code list",
+         [&] {
              QTest::mouseClick(f.tipo->List(), Qt::LeftButton);
              PickInOpenPopup();
          }},
@@ -403,32 +404,38 @@ TEST_F(OperatorControls, AClearedOrEmptyDateIsFilledFromTheStartOfItsMask) {
         std::function<TDateEdit*()> enter;  // the operator reaches the empty date
     };
     const std::vector<TCase> cases = {
-        {"Tab into an empty date", "INGRESO", [&] {
+        {"Tab into an empty date", "INGRESO",
+         [&] {
              f.nombre->SetFocus();
              QTest::keyClick(f.nombre->Editor(), Qt::Key_Tab);
              return f.ingreso->DateEdit();
          }},
-        {"click at the end of an empty date", "INGRESO", [&] {
+        {"click at the end of an empty date", "INGRESO",
+         [&] {
              TDateEdit* e = f.ingreso->DateEdit();
              QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 30, e->height() / 2));
              return e;
          }},
-        {"Delete on a whole date", "INGRESO", [&] {
+        {"Delete on a whole date", "INGRESO",
+         [&] {
              f.ingreso->SetDate(EncodeDate(2024, 3, 15));
              KeyOnWholeText(f.ingreso->DateEdit(), Qt::Key_Delete);
              return f.ingreso->DateEdit();
          }},
-        {"Backspace on a whole date", "INGRESO", [&] {
+        {"Backspace on a whole date", "INGRESO",
+         [&] {
              f.ingreso->SetDate(EncodeDate(2024, 3, 15));
              KeyOnWholeText(f.ingreso->DateEdit(), Qt::Key_Backspace);
              return f.ingreso->DateEdit();
          }},
-        {"Delete on a whole date-time", "VISITA", [&] {
+        {"Delete on a whole date-time", "VISITA",
+         [&] {
              f.visita->SetDateTime(EncodeDate(2024, 3, 15));
              KeyOnWholeText(f.visita->DateEdit(), Qt::Key_Delete);
              return f.visita->DateEdit();
          }},
-        {"click on an empty date-time", "VISITA", [&] {
+        {"click on an empty date-time", "VISITA",
+         [&] {
              TDateEdit* e = f.visita->DateEdit();
              QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 30, e->height() / 2));
              return e;
@@ -453,11 +460,13 @@ TEST_F(OperatorControls, AClearedOrEmptyDateIsFilledFromTheStartOfItsMask) {
 
     // an empty time is filled from its hours, however it is entered
     const std::vector<std::pair<const char*, std::function<void()>>> times = {
-        {"click at the end of an empty time", [&] {
+        {"click at the end of an empty time",
+         [&] {
              QLineEdit* e = f.hora->Picker()->Edit();
              QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
          }},
-        {"Tab into an empty time", [&] {
+        {"Tab into an empty time",
+         [&] {
              f.visita->Clear();  // an empty date-time's time part is no tab stop
              f.visita->DateEdit()->setFocus(Qt::OtherFocusReason);
              QTest::keyClick(f.visita->DateEdit(), Qt::Key_Tab);
@@ -488,11 +497,8 @@ TEST_F(OperatorControls, AnImpossibleDateStaysInSightAndFails) {
         bool dateTime;
     };
     const std::vector<TCase> cases = {
-        {"31022024", false, false},
-        {"31022024", true, false},
-        {"1203", true, false},  // left half typed
-        {"31022024", false, true},
-        {"31022024", true, true},
+        {"31022024", false, false}, {"31022024", true, false}, {"1203", true, false},  // left half typed
+        {"31022024", false, true},  {"31022024", true, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.required ? " required" : "") + (c.dateTime ? " date-time" : " date"));
@@ -652,7 +658,8 @@ TEST_F(OperatorControls, AnAmountItsColumnCannotHoldIsToldInSpanishNotLostAtTheS
     dialogs.errors.clear();
     EXPECT_FALSE(SaveObjectOrTell(*legajo));
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("No se pudo guardar Legajo.\r"))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("No se pudo guardar Legajo.\r")))
+        << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("99.999.999.999,9999"))) << dialogs.errors[0].toStdString();
 }
 
@@ -695,7 +702,8 @@ TEST_F(OperatorControls, AFailedFieldsCaptionShowsTheStartOfItsMessage) {
     Settle();
     for (qreal ratio : {1.0, 1.25, 1.5}) {
         SCOPED_TRACE(ratio);
-        const QImage image = RenderAt(f.frame, ratio, QStringLiteral("operator_failed_fields_%1").arg(int(ratio * 100)));
+        const QImage image =
+            RenderAt(f.frame, ratio, QStringLiteral("operator_failed_fields_%1").arg(int(ratio * 100)));
         // each caption's text starts at the left of its label, not cut off by its edge
         for (TsoProperty* c : std::vector<TsoProperty*>{f.nombre, f.ingreso, f.sueldo}) {
             const QRect r = RectIn(c->Label(), f.frame);
@@ -758,7 +766,10 @@ TEST_F(OperatorControls, TabAndShiftTabLeaveAListArrowsMoveInside) {
     persona->InitNewObject();
     persona->WindowMode = wmNew;
     for (const char* name : {"Ana", "Luis", "Marta"})
-        persona->Familiares()->AddNew()->BasicProperty(QStringLiteral("NOMBRE"))->SetAsString(QString::fromLatin1(name));
+        persona->Familiares()
+            ->AddNew()
+            ->BasicProperty(QStringLiteral("NOMBRE"))
+            ->SetAsString(QString::fromLatin1(name));
     static_cast<THostWindow*>(persona->GetFrame())->ShowActive();
     ShowData(*persona);
     Settle();

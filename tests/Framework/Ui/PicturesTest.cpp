@@ -196,8 +196,9 @@ TEST(Pictures, MemoControls) {
     notes->SetText(QStringLiteral("Ingresó por convenio.\r\nCarga horaria reducida."));
     auto* mail = frame.Add<TsoMemo>(QStringLiteral("Mensaje:"), 110);
     mail->SetEditMode(memHTML);
-    mail->SetText(QStringLiteral("Estimado:<br>Adjuntamos su recibo.<br><table border=1><tr><td>Básico</td>"
-                                 "<td>1.500,00</td></tr><tr><td>Antigüedad</td><td>150,00</td></tr></table>Saludos"));
+    mail->SetText(
+        QStringLiteral("Estimado:<br>Adjuntamos su recibo.<br><table border=1><tr><td>Básico</td>"
+                       "<td>1.500,00</td></tr><tr><td>Antigüedad</td><td>150,00</td></tr></table>Saludos"));
     frame.ShowActive();
     frame.setFocus();
     const QImage image = SavePicture(&frame, QStringLiteral("controls_memo"));
@@ -342,8 +343,7 @@ TEST(Pictures, EditFrameWithOneControlOfEachKind) {
     // Editors of llLeft controls start on one column.
     for (TsoProperty* c : std::initializer_list<TsoProperty*>{name, legajo, salary, kind, birth, entry, stamp, company})
         EXPECT_EQ(RectIn(c->Editor(), &frame).left(), 16 + 100) << c->Caption().toStdString();
-    EXPECT_EQ(DominantColor(image, RectIn(legajo->Editor(), &frame).adjusted(3, 3, -22, -3)),
-              QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(DominantColor(image, RectIn(legajo->Editor(), &frame).adjusted(3, 3, -22, -3)), QColor(0xC0, 0xC0, 0xC0));
     for (QWidget* e : {name->Editor(), salary->Editor(), birth->Editor(), company->Editor()})
         EXPECT_GT(EditorInk(image, e, &frame), 30);
 }

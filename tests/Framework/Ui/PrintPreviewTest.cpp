@@ -54,9 +54,10 @@ protected:
         report_.Page.bands = {{"Cab", TReportBandKind::PageHeader, 40, 40, ""},
                               {"Datos", TReportBandKind::MasterData, 100, 20, "filas"},
                               {"Pie", TReportBandKind::PageFooter, 1000, 40, ""}};
-        report_.Page.memos = {{"T", 10, 45, 300, 20, "LISTADO", "", 0, false, TReportAlign::Left},
-                              {"V", 10, 100, 300, 20, "Fila [N]", "", 0, false, TReportAlign::Left},
-                              {"P", 500, 1010, 200, 20, "Pág. [PAGE#] de [TOTALPAGES]", "", 0, false, TReportAlign::Right}};
+        report_.Page.memos = {
+            {"T", 10, 45, 300, 20, "LISTADO", "", 0, false, TReportAlign::Left},
+            {"V", 10, 100, 300, 20, "Fila [N]", "", 0, false, TReportAlign::Left},
+            {"P", 500, 1010, 200, 20, "Pág. [PAGE#] de [TOTALPAGES]", "", 0, false, TReportAlign::Right}};
         report_.OnGetValue = [this](const QString& name) {
             return name == "N" ? QString::number(rows_.Row() + 1) : QString();
         };
@@ -102,8 +103,8 @@ QStringList Items(QComboBox* combo) {
 
 TEST_F(PrintPreviewTest, ItsCommandsListsAndStartingChoices) {
     EXPECT_EQ(window_->windowTitle(), "Impresión");
-    EXPECT_EQ(Items(window_->cmbZoom), QStringList({"Ancho", "1 Página", "2 Páginas", "200%", "150%", "100%", "75%",
-                                                    "50%", "10%"}));
+    EXPECT_EQ(Items(window_->cmbZoom),
+              QStringList({"Ancho", "1 Página", "2 Páginas", "200%", "150%", "100%", "75%", "50%", "10%"}));
     EXPECT_EQ(window_->cmbZoom->currentText(), "Ancho");
     EXPECT_EQ(Items(window_->cmbPaper), QStringList({"A4", "Carta", "Legal"}));
     EXPECT_EQ(Items(window_->cmbOrientation), QStringList({"Vertical", "Apaisado"}));
@@ -117,11 +118,11 @@ TEST_F(PrintPreviewTest, ItsCommandsListsAndStartingChoices) {
         const char* caption;
         const char* hint;
     };
-    for (const Command& c : {Command{window_->btPrint, "Imprimir", "Imprimir (Ctrl+P)"},
-                             Command{window_->btConfigPrinter, "Configurar", "Configurar la impresora"},
-                             Command{window_->btFind, "Buscar", "Buscar información en el reporte (F4)"},
-                             Command{window_->btExport, "Exportar", "Exportar"},
-                             Command{window_->btClose, "Cerrar", "Cerrar (Esc)"}}) {
+    for (const Command& c :
+         {Command{window_->btPrint, "Imprimir", "Imprimir (Ctrl+P)"},
+          Command{window_->btConfigPrinter, "Configurar", "Configurar la impresora"},
+          Command{window_->btFind, "Buscar", "Buscar información en el reporte (F4)"},
+          Command{window_->btExport, "Exportar", "Exportar"}, Command{window_->btClose, "Cerrar", "Cerrar (Esc)"}}) {
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(c.action->text(), c.caption);
         EXPECT_EQ(c.action->toolTip(), c.hint);
@@ -138,8 +139,8 @@ TEST_F(PrintPreviewTest, TheZoomList) {
     };
     const QSize view = window_->frPreview->viewport()->size();
     const double width = (view.width() - 20) / 794.0, height = (view.height() - 20) / 1123.0;
-    for (const Case& c : std::vector<Case>{{"200%", 2.0}, {"75%", 0.75}, {"10%", 0.1}, {"1 Página", std::min(width, height)},
-                                           {"Ancho", width}}) {
+    for (const Case& c : std::vector<Case>{
+             {"200%", 2.0}, {"75%", 0.75}, {"10%", 0.1}, {"1 Página", std::min(width, height)}, {"Ancho", width}}) {
         SCOPED_TRACE(c.choice);
         Choose(window_->cmbZoom, c.choice);
         EXPECT_NEAR(window_->frPreview->Scale(), c.scale, 0.01);

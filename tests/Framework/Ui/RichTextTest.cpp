@@ -33,8 +33,8 @@ TEST(HtmlToRtf, LineBreaksBecomeParagraphs) {
 }
 
 TEST(HtmlToRtf, OneTableRowWithTwoCellsThenAnEmptyParagraph) {
-    const QString html = QStringLiteral(
-        "<table border=\"1\" cellpadding=\"3\"><tr><td>Concepto</td><td>Importe</td></tr></table>");
+    const QString html =
+        QStringLiteral("<table border=\"1\" cellpadding=\"3\"><tr><td>Concepto</td><td>Importe</td></tr></table>");
     const QString rtf = HtmlToRtf(html);
     EXPECT_EQ(rtf, kHeader + kRow + QStringLiteral(" Concepto\\cell  Importe\\cell \\row\\pard\\par  }"));
     EXPECT_FALSE(rtf.contains(QStringLiteral("table")));
@@ -116,7 +116,7 @@ TEST(RtfReader, CharactersStylesAndSkippedGroups) {
 TEST(RtfReader, DocumentRoundTrip) {
     QTextDocument doc;
     LoadRtfIntoDocument(HtmlToRtf(QString::fromUtf8("Estimado:<br>Su recibo de ñandú {1}<br><table><tr><td>Bruto</td>"
-                                                     "<td>1.000,00</td></tr></table>Saludos")),
+                                                    "<td>1.000,00</td></tr></table>Saludos")),
                         doc);
     QTextTable* table = nullptr;
     for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it)

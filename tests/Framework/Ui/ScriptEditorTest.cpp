@@ -33,11 +33,11 @@ TScriptToken TokenAt(TScriptEditor& editor, int position) {
 TEST(ScriptEditor, TokenColours) {
     TScriptEditor editor;
     const QString text = QStringLiteral(
-        "begin\n"                                // 0
-        "  { comentario\n"                       // 6
-        "    sigue } IMPORTE := 12.5e3;\n"       // 21
-        "  (* otro *) x := 'it''s'; // fin\n"    // 51
-        "  {$R+} y := $1F + #13;\n"              // 85
+        "begin\n"                              // 0
+        "  { comentario\n"                     // 6
+        "    sigue } IMPORTE := 12.5e3;\n"     // 21
+        "  (* otro *) x := 'it''s'; // fin\n"  // 51
+        "  {$R+} y := $1F + #13;\n"            // 85
         "end;");
     editor.setPlainText(text);
     struct Case {
@@ -46,19 +46,13 @@ TEST(ScriptEditor, TokenColours) {
         TScriptToken token;
     };
     const std::vector<Case> cases = {
-        {"begin", 0, TScriptToken::Reserved},
-        {"comentario", 0, TScriptToken::Comment},
+        {"begin", 0, TScriptToken::Reserved},     {"comentario", 0, TScriptToken::Comment},
         {"sigue", 0, TScriptToken::Comment},  // the comment goes on on the next line
-        {"IMPORTE", 0, TScriptToken::Identifier},
-        {":=", 0, TScriptToken::Symbol},
-        {"12.5e3", 0, TScriptToken::Number},
-        {";", 0, TScriptToken::Symbol},
-        {"otro", 0, TScriptToken::Comment},
-        {"it''s", 0, TScriptToken::String},
-        {"fin", 0, TScriptToken::Comment},
-        {"$1F", 0, TScriptToken::Number},
-        {"#13", 0, TScriptToken::String},
-        {"end", 0, TScriptToken::Reserved},
+        {"IMPORTE", 0, TScriptToken::Identifier}, {":=", 0, TScriptToken::Symbol},
+        {"12.5e3", 0, TScriptToken::Number},      {";", 0, TScriptToken::Symbol},
+        {"otro", 0, TScriptToken::Comment},       {"it''s", 0, TScriptToken::String},
+        {"fin", 0, TScriptToken::Comment},        {"$1F", 0, TScriptToken::Number},
+        {"#13", 0, TScriptToken::String},         {"end", 0, TScriptToken::Reserved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.snippet);
@@ -186,7 +180,8 @@ TEST(ScriptEditor, TheGutterNumbersEveryRowOfTheViewport) {
     editor->setPlainText(QStringLiteral("begin\nend;"));
     EXPECT_EQ(static_cast<int>(editor->GutterNumbers().size()), visible + 1);
     const QImage picture = SavePicture(&host, QStringLiteral("script_editor"));
-    EXPECT_GT(InkPixels(picture, QRect(2, 2, TScriptEditor::kGutterWidth - 7, rowHeight)), 0) << "the number 1 is drawn";
+    EXPECT_GT(InkPixels(picture, QRect(2, 2, TScriptEditor::kGutterWidth - 7, rowHeight)), 0)
+        << "the number 1 is drawn";
 }
 
 TEST(ScriptEditor, AFixedFontOfTenPointsAndTheMemoBinding) {

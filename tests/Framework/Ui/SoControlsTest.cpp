@@ -131,10 +131,8 @@ TEST(SoDouble, DecimalPlacesGiveTheDisplayFormat) {
         QString format;
         QString shown;
     };
-    const Case cases[] = {{0, ",0", "1.235"},
-                          {2, ",0.00", "1.234,57"},
-                          {3, ",0.000", "1.234,568"},
-                          {6, ",0.000000", "1.234,567800"}};
+    const Case cases[] = {
+        {0, ",0", "1.235"}, {2, ",0.00", "1.234,57"}, {3, ",0.000", "1.234,568"}, {6, ",0.000000", "1.234,567800"}};
     for (const Case& c : cases) {
         TsoDouble control;
         control.SetDecimalPlaces(c.decimals);

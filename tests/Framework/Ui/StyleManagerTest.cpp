@@ -65,9 +65,8 @@ TEST(StyleManager, RowOneIsOddRowTwoEvenSelectionWinsHeaderKeepsItsColour) {
         bool painted;
         QColor colour;
     } cases[] = {
-        {1, false, false, true, m.OddRows},  {2, false, false, true, m.EvenRows},
-        {7, false, false, true, m.OddRows},  {2, true, false, true, m.Selection},
-        {0, false, false, false, QColor()}, {0, true, false, false, QColor()},
+        {1, false, false, true, m.OddRows},  {2, false, false, true, m.EvenRows}, {7, false, false, true, m.OddRows},
+        {2, true, false, true, m.Selection}, {0, false, false, false, QColor()},  {0, true, false, false, QColor()},
         {3, false, true, false, QColor()},
     };
     for (const auto& c : cases) {

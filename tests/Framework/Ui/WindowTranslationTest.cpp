@@ -224,20 +224,20 @@ TEST_F(WindowTranslation, LookingUpAStringWalksTheLanguageLines) {
     TfrmBase form;
     TQmLangForm lang(&form);
     lang.SetQmLanguageSelector(&s);
-    lang.FormStrings = {"[a.Caption]", "uno", "one", "um",  // complete
+    lang.FormStrings = {"[a.Caption]", "uno",  "one", "um",  // complete
                         "[b.Caption]", "solo",               // only the first language
                         "[c.Caption]",                       // no lines at all
-                        "[d.Caption]", "", "two",            // an empty first line
+                        "[d.Caption]", "",     "two",        // an empty first line
                         "[e.Caption]", "fin"};               // last entry, cut short
     const struct {
         const char* key;
         const char* language;
         const char* text;
     } cases[] = {
-        {"a.Caption", "Español", "uno"}, {"a.Caption", "English", "one"},    {"a.Caption", "Portuguese", "um"},
-        {"a.Caption", "Klingon", "uno"}, {"b.Caption", "English", "solo"},   {"b.Caption", "Portuguese", "solo"},
-        {"c.Caption", "Español", ""},    {"c.Caption", "English", ""},       {"c.Caption", "Portuguese", ""},
-        {"d.Caption", "Español", ""},    {"d.Caption", "English", ""},       {"e.Caption", "Portuguese", "fin"},
+        {"a.Caption", "Español", "uno"}, {"a.Caption", "English", "one"},  {"a.Caption", "Portuguese", "um"},
+        {"a.Caption", "Klingon", "uno"}, {"b.Caption", "English", "solo"}, {"b.Caption", "Portuguese", "solo"},
+        {"c.Caption", "Español", ""},    {"c.Caption", "English", ""},     {"c.Caption", "Portuguese", ""},
+        {"d.Caption", "Español", ""},    {"d.Caption", "English", ""},     {"e.Caption", "Portuguese", "fin"},
         {"x.Caption", "Español", ""},
     };
     for (const auto& c : cases) {
@@ -254,14 +254,38 @@ TEST_F(WindowTranslation, ApplyingALanguageChangesOnlyNamedControlsWithATranslat
     TQmLangForm lang(&v.form);
     lang.SetQmLanguageSelector(&s);
     // The Spanish line comes first in every entry: an empty one ends the walk.
-    lang.FormStrings = {"[Form.Caption]", "Título", "Title", "",
-                        "[Form.Hint]", "Dos líneas", "Two" + QString(QChar(21)) + "lines", "",
-                        "[lblDestino.Caption]", "&Destino:", "&Target:", "",
-                        "[btAceptar.Hint]", "Acepta", "Accepts" + QString(QChar(22)) + QString(QChar(21)) + "now", "",
-                        "[mmoNotas.0]", "uno", "one", "",
-                        "[mmoNotas.2]", "tres", "three", "",
-                        "[cbTipo.1]", "B", "Bee", "",
-                        "[.Caption]", "Sin nombre", "Nameless", ""};
+    lang.FormStrings = {"[Form.Caption]",
+                        "Título",
+                        "Title",
+                        "",
+                        "[Form.Hint]",
+                        "Dos líneas",
+                        "Two" + QString(QChar(21)) + "lines",
+                        "",
+                        "[lblDestino.Caption]",
+                        "&Destino:",
+                        "&Target:",
+                        "",
+                        "[btAceptar.Hint]",
+                        "Acepta",
+                        "Accepts" + QString(QChar(22)) + QString(QChar(21)) + "now",
+                        "",
+                        "[mmoNotas.0]",
+                        "uno",
+                        "one",
+                        "",
+                        "[mmoNotas.2]",
+                        "tres",
+                        "three",
+                        "",
+                        "[cbTipo.1]",
+                        "B",
+                        "Bee",
+                        "",
+                        "[.Caption]",
+                        "Sin nombre",
+                        "Nameless",
+                        ""};
     lang.ChangeLanguage("English");
     EXPECT_EQ(v.form.windowTitle(), "Title");
     EXPECT_EQ(v.form.toolTip(), "Two\nlines");
@@ -388,7 +412,7 @@ TEST_F(WindowTranslation, OlderThreePartKeysAreRewrittenForStringsKeptWithTheWin
     TVentana v;
     TQmLangForm lang(&v.form);
     lang.SetQmLanguageSelector(&s);
-    lang.FormStrings = {"[frmPrueba.frmPrueba.Caption]", "Ventana", "", "",
+    lang.FormStrings = {"[frmPrueba.frmPrueba.Caption]",  "Ventana", "", "",
                         "[frmPrueba.lblDestino.Caption]", "&Hacia:", "", ""};
     lang.Start();
     EXPECT_EQ(lang.FormStrings[0], "[Form.Caption]");
@@ -424,7 +448,8 @@ TEST_F(WindowTranslation, TheComponentsRefuseWhatTheyCannotServe) {
         TQmLangComCtrlsModuleExtension e(&bare);
         FAIL() << "an extension without a selector was accepted";
     } catch (const TQmLangError& e) {
-        EXPECT_STREQ(e.what(), "You can't put a language extension component in a form without a QmLangSelect component");
+        EXPECT_STREQ(e.what(),
+                     "You can't put a language extension component in a form without a QmLangSelect component");
     }
     QWidget main;
     auto* s = new TQmLangSelect(&main);

@@ -35,10 +35,11 @@ protected:
     }
     void Stored(TDateTime at, const QString& estado, const QString& empresa = QStringLiteral("E1")) {
         static int n = 0;
-        db.Exec(QStringLiteral("INSERT INTO FICHADAS (UUID, PERSONAL, EMPRESA, FECHA_HORA, ESTADO) VALUES ('S%1', 'P1', "
-                               "'%2', %3, '%4')")
-                    .arg(++n)
-                    .arg(empresa, SqlDateTime(at), estado));
+        db.Exec(
+            QStringLiteral("INSERT INTO FICHADAS (UUID, PERSONAL, EMPRESA, FECHA_HORA, ESTADO) VALUES ('S%1', 'P1', "
+                           "'%2', %3, '%4')")
+                .arg(++n)
+                .arg(empresa, SqlDateTime(at), estado));
     }
 };
 
@@ -100,7 +101,8 @@ TEST_F(AsistenciaTest, TheRuleAsksTheDatabaseOnceWithItsWindow) {
         "SELECT COUNT(*) FROM FICHADAS WHERE PERSONAL='P1' AND EMPRESA='E1' AND FECHA_HORA BETWEEN "
         "'03/14/2025 23:52:03.004' AND '03/15/2025 00:07:03.004' AND ESTADO='A' ");
     EXPECT_EQ(db.StatementsStartingWith(QStringLiteral("SELECT")), QStringList({expected}));
-    EXPECT_TRUE(db.SqlLogLines().join(QChar('\n')).contains(expected)) << db.SqlLogLines().join(QChar('\n')).toStdString();
+    EXPECT_TRUE(db.SqlLogLines().join(QChar('\n')).contains(expected))
+        << db.SqlLogLines().join(QChar('\n')).toStdString();
     EXPECT_TRUE(db.Writes().isEmpty());
     // a quote in a key stays inside its literal
     f->GetPersonal()->SetLinkedUuid(QStringLiteral("P'1"));

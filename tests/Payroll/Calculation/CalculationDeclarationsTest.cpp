@@ -25,9 +25,10 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kTail = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kTail =
+    QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 const QStringList kTables = {"LIQUIDACIONES", "LIQ_RECIBOS", "LIQ_RECIBOS_DETALLE", "LIQ_RECIBOS_DEDUCCIONES",
-                             "FICHADAS", "FERIADOS", "EMPRESAS_HORARIOS", "ASISTENCIA_PERSONAL"};
+                             "FICHADAS",      "FERIADOS",    "EMPRESAS_HORARIOS",   "ASISTENCIA_PERSONAL"};
 
 QString Repeat(const QString& pattern, const QStringList& names, const QString& separator = QStringLiteral(", ")) {
     QStringList parts;
@@ -41,10 +42,22 @@ QStringList Numbered(const QString& prefix, int count) {
     return names;
 }
 
-const QStringList kF931 = {"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO", "ADICIONAL_ZONA_DESFAVORABLE",
-                           "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC", "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART",
-                           "AJUSTE_APORTE_DECRETO_561", "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL",
-                           "CONTRIB_ADICIONAL_OBRA_SOCIAL", "APORTE_ADICIONAL_SEG_SOCIAL", "CONTRIB_TAREA_DIF_SEG_SOCIAL"};
+const QStringList kF931 = {"SUELDO",
+                           "ADICIONAL_REMUNERATIVO",
+                           "ADICIONAL_NO_REMUNERATIVO",
+                           "ADICIONAL_ZONA_DESFAVORABLE",
+                           "PREMIO",
+                           "ADICIONAL_HORAS_EXTRAS",
+                           "SAC",
+                           "VACACIONES",
+                           "MATERNIDAD",
+                           "NO_REMUNERATIVO_ART",
+                           "AJUSTE_APORTE_DECRETO_561",
+                           "INCREMENTO_SALARIAL_DECRETO_14",
+                           "APORTE_ADICIONAL_OBRA_SOCIAL",
+                           "CONTRIB_ADICIONAL_OBRA_SOCIAL",
+                           "APORTE_ADICIONAL_SEG_SOCIAL",
+                           "CONTRIB_TAREA_DIF_SEG_SOCIAL"};
 const QStringList kHoras = {"HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS", "POS_ENT_HORAS",
                             "PRE_SAL_HORAS",  "AUSENCIAS",     "PRESENCIAS",    "HORAS_TOTALES"};
 
@@ -109,14 +122,16 @@ TEST_F(CalculationStructure, AStartMakesTheEightTablesAndASecondStartChangesNoth
         const char* indexes;
     };
     for (const Indexes& i :
-         {Indexes{"LIQUIDACIONES", "LIQUIDACIONES_0 ADESCRIPCION LIQUIDACIONES_1 APERIODO_MES LIQUIDACIONES_2 "
-                                   "APERIODO_ANO PK_LIQUIDACIONES AUUID"},
+         {Indexes{"LIQUIDACIONES",
+                  "LIQUIDACIONES_0 ADESCRIPCION LIQUIDACIONES_1 APERIODO_MES LIQUIDACIONES_2 "
+                  "APERIODO_ANO PK_LIQUIDACIONES AUUID"},
           Indexes{"LIQ_RECIBOS", "LIQUIDACIONES_E2 ALIQUIDACION PK_LIQ_RECIBOS AUUID"},
           Indexes{"LIQ_RECIBOS_DETALLE", "LIQ_RECIBOS_E3 ARECIBO PK_LIQ_RECIBOS_DETALLE AUUID"},
           Indexes{"LIQ_RECIBOS_DEDUCCIONES", "LIQ_RECIBOS_E43 ARECIBO PK_LIQ_RECIBOS_DEDUCCIONES AUUID"},
           Indexes{"FICHADAS", "FICHADAS_0 APERSONAL PK_FICHADAS AUUID"},
           Indexes{"FERIADOS", "FERIADOS_0 AFECHA FERIADOS_1 ANOMBRE PK_FERIADOS AUUID"},
-          Indexes{"EMPRESAS_HORARIOS", "EMPRESAS_HORARIOS_0 ADIA,INICIO EMPRESAS_HORARIOS_1 ADIA PK_EMPRESAS_HORARIOS AUUID"},
+          Indexes{"EMPRESAS_HORARIOS",
+                  "EMPRESAS_HORARIOS_0 ADIA,INICIO EMPRESAS_HORARIOS_1 ADIA PK_EMPRESAS_HORARIOS AUUID"},
           Indexes{"ASISTENCIA_PERSONAL", "PK_ASISTENCIA_PERSONAL AUUID"}})
         EXPECT_EQ(IndexesText(db, QString::fromLatin1(i.table)), QString::fromLatin1(i.indexes)) << i.table;
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
@@ -131,7 +146,8 @@ TEST_F(CalculationStructure, AStartMakesTheEightTablesAndASecondStartChangesNoth
     EXPECT_EQ(after, before);
     for (const QString& write : db.Writes())
         for (const QString& table : kTables)
-            EXPECT_FALSE(write.contains(QChar(' ') + table + QChar(' ')) || write.contains(QChar(' ') + table + QChar('(')))
+            EXPECT_FALSE(write.contains(QChar(' ') + table + QChar(' ')) ||
+                         write.contains(QChar(' ') + table + QChar('(')))
                 << write.toStdString();
 }
 
@@ -212,25 +228,27 @@ struct TDeclarationCase {
 std::vector<TDeclarationCase> DeclarationCases() {
     const QString estado = QStringLiteral("ESTADO:A Activo,D Borrado");
     const QString nullMoney = QStringLiteral("%1=NULL");
-    const QStringList slipList = {"PERSONAL", "DETALLE", "HABERES", "DESCUENTOS", "ASIGNACIONES", "A_PERCIBIR",
-                                  "CONTRIBUCIONES", "DEDUCCIONES"};
+    const QStringList slipList = {"PERSONAL",     "DETALLE",    "HABERES",        "DESCUENTOS",
+                                  "ASIGNACIONES", "A_PERCIBIR", "CONTRIBUCIONES", "DEDUCCIONES"};
     QStringList slipHidden;
-    const QStringList slipProps = QStringList{"NUMERO", "LIQUIDACION", "PERSONAL", "DETALLE", "HABERES", "DESCUENTOS",
-                                              "ASIGNACIONES", "A_PERCIBIR"} +
-                                  kF931 + Numbered("BASE", 11) +
-                                  QStringList{"CONTRIBUCIONES", "MATERNIDAD_ANSES", "ESTADO", "BASE_SAC",
-                                              "BASE_PLUS_VACACIONAL", "BASE_GANANCIAS", "GANANCIAS", "NETO_GANANCIAS",
-                                              "DEDUCCIONES"} +
-                                  kHoras + QStringList{"OBSERVACIONES"};
+    const QStringList slipProps =
+        QStringList{"NUMERO",  "LIQUIDACION", "PERSONAL",     "DETALLE",
+                    "HABERES", "DESCUENTOS",  "ASIGNACIONES", "A_PERCIBIR"} +
+        kF931 + Numbered("BASE", 11) +
+        QStringList{"CONTRIBUCIONES", "MATERNIDAD_ANSES", "ESTADO",         "BASE_SAC",   "BASE_PLUS_VACACIONAL",
+                    "BASE_GANANCIAS", "GANANCIAS",        "NETO_GANANCIAS", "DEDUCCIONES"} +
+        kHoras + QStringList{"OBSERVACIONES"};
     for (const QString& p : slipProps)
         if (!slipList.contains(p)) slipHidden << p;
-    const QString fourColumns = QStringLiteral("HABERES=H. REMUNERATIVOS;DESCUENTOS=DEDUCCIONES;ASIGNACIONES=H. NO "
-                                               "REMUNERATIVOS");
+    const QString fourColumns = QStringLiteral(
+        "HABERES=H. REMUNERATIVOS;DESCUENTOS=DEDUCCIONES;ASIGNACIONES=H. NO "
+        "REMUNERATIVOS");
     return {
         {"TLiquidacion", "Liquidación", "FECHA_LIQUIDACION;DESCRIPCION", 0,
          "FECHA_LIQUIDACION=45731 TIPO=M DESCRIPCION=NULL FECHA_PAGO=NULL FECHA_ULTIMO_DEPOSITO=NULL " +
-             Repeat(nullMoney, {"TOTAL_HABERES", "TOTAL_DESCUENTOS", "TOTAL_ASIGNACIONES", "TOTAL_CONTRIBUCIONES",
-                                "TOTAL_A_PERCIBIR"},
+             Repeat(nullMoney,
+                    {"TOTAL_HABERES", "TOTAL_DESCUENTOS", "TOTAL_ASIGNACIONES", "TOTAL_CONTRIBUCIONES",
+                     "TOTAL_A_PERCIBIR"},
                     QStringLiteral(" ")) +
              " PERIODO_MES=3 PERIODO_ANO=2025 PERIODO_ULTIMO_APORTE_MES=2 PERIODO_ULTIMO_APORTE_ANO=2025 "
              "SAC_SEMESTRE=1 SAC_ANO=2025 NUMERO=1 TIPO_EMPLEADOS=T ESTADO=A",
@@ -238,7 +256,8 @@ std::vector<TDeclarationCase> DeclarationCases() {
          "TOTAL_HABERES=H. REMUNERATIVOS;TOTAL_DESCUENTOS=DEDUCCIONES;TOTAL_ASIGNACIONES=H. NO REMUNERATIVOS;"
          "TOTAL_CONTRIBUCIONES=CONTRIBUCIONES;TOTAL_A_PERCIBIR=A PERCIBIR;PERIODO_ANO=PERIODO AÑO",
          "TIPO:Z Semanal,Q Primera quincena,M Segunda quincena/Mes,S SAC,V Vacaciones,O Otras Liquidaciones;"
-         "SAC_SEMESTRE:1 Primer,2 Segundo;TIPO_EMPLEADOS:T Todos,D Días,H Horas;" + estado,
+         "SAC_SEMESTRE:1 Primer,2 Segundo;TIPO_EMPLEADOS:T Todos,D Días,H Horas;" +
+             estado,
          "TOTAL_HABERES/0 TOTAL_DESCUENTOS/0 TOTAL_ASIGNACIONES/0 TOTAL_CONTRIBUCIONES/0 TOTAL_A_PERCIBIR/0",
          "DESCRIPCION/1 DESCRIPCION/2 PERIODO_MES/0 PERIODO_ANO/0", "", "add=1 edit=1 del=1 view=1 filter=1",
          "General*(EMPRESA/0/&Empresa: BANCO/0/&Banco: PERIODO_MES/0/&Mes=3 PERIODO_ANO/0/&Año=2025 "
@@ -247,16 +266,16 @@ std::vector<TDeclarationCase> DeclarationCases() {
          "TCaImprimirLiquidacion TCaImprimirLibroTarvelo TCaImprimirReporteConceptos TCaCopiarDireccionesEmail"},
         {"TReciboSueldo", "Recibo de Sueldo", "LIQUIDACION;PERSONAL", 0,
          "NUMERO=1 " +
-             Repeat(nullMoney, QStringList{"HABERES", "DESCUENTOS", "ASIGNACIONES", "A_PERCIBIR"} + kF931 +
-                                   Numbered("BASE", 11) + QStringList{"CONTRIBUCIONES", "MATERNIDAD_ANSES"},
+             Repeat(nullMoney,
+                    QStringList{"HABERES", "DESCUENTOS", "ASIGNACIONES", "A_PERCIBIR"} + kF931 + Numbered("BASE", 11) +
+                        QStringList{"CONTRIBUCIONES", "MATERNIDAD_ANSES"},
                     QStringLiteral(" ")) +
              " ESTADO=A BASE_SAC=NULL BASE_PLUS_VACACIONAL=NULL BASE_GANANCIAS=NULL GANANCIAS=0 NETO_GANANCIAS=0 " +
              Repeat(QStringLiteral("%1=0"), kHoras, QStringLiteral(" ")) + " OBSERVACIONES=NULL",
          "", "NUMERO HABERES DESCUENTOS ASIGNACIONES A_PERCIBIR CONTRIBUCIONES", slipHidden.join(' '),
          "PERSONAL=EMPLEADO;HABERES=H. REMUNERATIVOS;DESCUENTOS=DEDUCCIONES;ASIGNACIONES=H. NO REMUNERATIVOS", estado,
          "HABERES/0 DESCUENTOS/0 ASIGNACIONES/0 CONTRIBUCIONES/0 A_PERCIBIR/0", "", "",
-         "add=0 edit=0 del=0 view=1 filter=1",
-         "General*(LIQUIDACION/0/&Liquidacion: PERSONAL/0/&Personal:)",
+         "add=0 edit=0 del=0 view=1 filter=1", "General*(LIQUIDACION/0/&Liquidacion: PERSONAL/0/&Personal:)",
          "TCaRecibosRecalcular TCaRecibosRecalcularParcialmente TCaImprimirRecibo TCaEnviarEmail"},
         {"TReciboSueldoDetalle", "Línea de Recibo de Sueldo", "RECIBO;CONCEPTO", 0,
          Repeat(nullMoney, {"CANTIDAD", "IMPORTE", "HABERES", "DESCUENTOS", "ASIGNACIONES"}, QStringLiteral(" ")) +
@@ -272,9 +291,9 @@ std::vector<TDeclarationCase> DeclarationCases() {
          "HABERES=H. REMUNERATIVOS;DESCUENTOS=DEDUCCIONES;ASIGNACIONES=H. NO REMUNERATIVOS", estado,
          "HABERES/0 DESCUENTOS/0 ASIGNACIONES/0 CONTRIBUCIONES/0", "", "", "add=0 edit=0 del=0 view=1 filter=1",
          "General*(CONCEPTO/0/&Concepto: RECIBO/0/&Recibo:)", ""},
-        {"TReciboSueldoDeduccion", "Deducción de Ganancias", "RECIBO;DEDUCCION", 0,
-         "CANTIDAD=1 IMPORTE=0 ESTADO=A", "DEDUCCION", "", "RECIBO ESTADO", "", estado, "", "", "",
-         "add=0 edit=0 del=0 view=1 filter=1", "General*(DEDUCCION/0/&Deduccion: RECIBO/0/&Recibo:)", ""},
+        {"TReciboSueldoDeduccion", "Deducción de Ganancias", "RECIBO;DEDUCCION", 0, "CANTIDAD=1 IMPORTE=0 ESTADO=A",
+         "DEDUCCION", "", "RECIBO ESTADO", "", estado, "", "", "", "add=0 edit=0 del=0 view=1 filter=1",
+         "General*(DEDUCCION/0/&Deduccion: RECIBO/0/&Recibo:)", ""},
         {"TFichada", "Registro de Fichadas", "EMPRESA;PERSONAL;FECHA_HORA", 0, "FECHA_HORA=NULL ESTADO=A", "", "",
          "ESTADO", "", "ESTADO:A Válida,R Repetida,D Borrada", "", "PERSONAL/0", "FECHA_HORA,PERSONAL",
          "add=0 edit=0 del=1 view=1 filter=1",
@@ -283,10 +302,9 @@ std::vector<TDeclarationCase> DeclarationCases() {
          ""},
         {"TFeriado", "Feriados", "NOMBRE;FECHA", 1590, "NOMBRE=NULL FECHA=NULL ESTADO=A", "NOMBRE FECHA", "", "ESTADO",
          "", "", "", "NOMBRE/1 NOMBRE/2", "FECHA", "add=1 edit=1 del=1 view=1 filter=1", "", ""},
-        {"TEmpresaHorario", "Horario de la Empresa", "DIA;INICIO;FIN", 2100, "DIA=NULL INICIO=NULL FIN=NULL ESTADO=A", "",
-         "", "EMPRESA ESTADO", "",
-         "DIA:D Domingo,L Lunes,M Martes,m Miercoles,J Jueves,V Viernes,S Sabado", "", "DIA/1 DIA/2", "",
-         "add=1 edit=1 del=1 view=1 filter=1", "", ""},
+        {"TEmpresaHorario", "Horario de la Empresa", "DIA;INICIO;FIN", 2100, "DIA=NULL INICIO=NULL FIN=NULL ESTADO=A",
+         "", "", "EMPRESA ESTADO", "", "DIA:D Domingo,L Lunes,M Martes,m Miercoles,J Jueves,V Viernes,S Sabado", "",
+         "DIA/1 DIA/2", "", "add=1 edit=1 del=1 view=1 filter=1", "", ""},
         {"TAsistenciaPersonal", "Asistencia del Personal", "NUMERO_LIQUIDACION;LEGAJO", 0,
          "NUMERO_LIQUIDACION=0 LEGAJO=0 " + Repeat(QStringLiteral("%1=0"), kHoras, QStringLiteral(" ")) + " ESTADO=A",
          "", "", "ESTADO", "", estado, Repeat(QStringLiteral("%1/0"), kHoras, QStringLiteral(" ")), "", "",
@@ -365,9 +383,9 @@ TEST_F(CalculationDeclarations, TheSlipsGettersAreThePropertiesOfTheirNames) {
         {slip.GetBaseGanancias(), "BASE_GANANCIAS"}, {slip.GetGanancias(), "GANANCIAS"},
         {slip.GetNetoGanancias(), "NETO_GANANCIAS"}, {slip.GetDeducciones(), "DEDUCCIONES"},
         {slip.GetHorasNormales(), "HORAS_NORMALES"}, {slip.GetPreEntHoras(), "PRE_ENT_HORAS"},
-        {slip.GetPosSalHoras(), "POS_SAL_HORAS"},   {slip.GetPosEntHoras(), "POS_ENT_HORAS"},
-        {slip.GetPreSalHoras(), "PRE_SAL_HORAS"},   {slip.GetAusencias(), "AUSENCIAS"},
-        {slip.GetPresencias(), "PRESENCIAS"},       {slip.GetHorasTotales(), "HORAS_TOTALES"},
+        {slip.GetPosSalHoras(), "POS_SAL_HORAS"},    {slip.GetPosEntHoras(), "POS_ENT_HORAS"},
+        {slip.GetPreSalHoras(), "PRE_SAL_HORAS"},    {slip.GetAusencias(), "AUSENCIAS"},
+        {slip.GetPresencias(), "PRESENCIAS"},        {slip.GetHorasTotales(), "HORAS_TOTALES"},
     };
     for (const auto& [property, name] : cases) {
         ASSERT_NE(property, nullptr) << name;

@@ -45,8 +45,10 @@ QWidget* NamedControl(QWidget* w, QWidget* frame) {
 
 QString Describe(QWidget* w, QWidget* frame) {
     const QRect g = RectIn(w, frame);
-    QString text = QStringLiteral("%1 %2,%3 %4x%5").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
-    if (auto* p = qobject_cast<TsoProperty*>(w)) text += QStringLiteral(" lw%1 %2").arg(p->LabelWidth()).arg(p->Caption());
+    QString text =
+        QStringLiteral("%1 %2,%3 %4x%5").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    if (auto* p = qobject_cast<TsoProperty*>(w))
+        text += QStringLiteral(" lw%1 %2").arg(p->LabelWidth()).arg(p->Caption());
     return text;
 }
 
@@ -73,7 +75,9 @@ struct TFrameCase {
 
 std::vector<TFrameCase> FrameCases() {
     return {
-        {"TLiquidacion", "Liquidacion", {840, 342},
+        {"TLiquidacion",
+         "Liquidacion",
+         {840, 342},
          {"edtPERIODO_MES 118,16 80x21 lw0 ", "edtPERIODO_ANO 204,16 80x21 lw0 ",
           "edtTIPO 16,43 337x21 lw100 &Tipo:", "edtDESCRIPCION 16,70 337x21 lw100 &Descripción:",
           "edtEMPRESA 16,97 337x21 lw100 Empresa:", "edtFECHA_LIQUIDACION 359,16 200x21 lw100 &Fecha Liquidación:",
@@ -82,22 +86,30 @@ std::vector<TFrameCase> FrameCases() {
           "edtFECHA_ULTIMO_DEPOSITO 359,97 200x21 lw100 &Ultimo Depósito:", "edtRECIBOS 16,124 553x205",
           "edtNUMERO 717,16 120x21 lw50 Número:", "edtSAC_SEMESTRE 565,70 140x21 lw55 &Semestre:",
           "edtSAC_ANO 565,97 140x21 lw55 &Año:", "edtTIPO_EMPLEADOS 565,16 140x21 lw60 &Empleados:"}},
-        {"TReciboSueldo", "ReciboSueldo", {620, 480},
+        {"TReciboSueldo",
+         "ReciboSueldo",
+         {620, 480},
          {"Paginas 3,35 600x290", "edtDETALLE 5,59 588x259", "edtDEDUCCIONES 5,59 588x257",
           "edtOBSERVACIONES 5,59 596x262 lw100 &Observaciones:", "edtPERSONAL 10,8 400x21 lw100 &Empleado:",
           "edtHABERES 373,330 231x21 lw110 &H. Remunerativos", "edtDESCUENTOS 373,357 231x21 lw110 Deducciones:",
           "edtASIGNACIONES 373,384 231x21 lw110 &H. No Remunerativos:",
           "edtA_PERCIBIR 373,411 231x21 lw110 &A percibir:",
           "edtCONTRIBUCIONES 373,438 231x21 lw110 &Contribuciones:"}},
-        {"TReciboSueldoDetalle", "ReciboSueldoDetalle", {424, 103},
+        {"TReciboSueldoDetalle",
+         "ReciboSueldoDetalle",
+         {424, 103},
          {"edtCONCEPTO 10,16 400x21 lw100 &Concepto:", "edtCANTIDAD 10,43 221x21 lw100 &Cantidad:",
           "edtIMPORTE 10,70 221x21 lw100 &Importe:"}},
-        {"TReciboSueldoDeduccion", "ReciboSueldoDeduccion", {424, 105},
+        {"TReciboSueldoDeduccion",
+         "ReciboSueldoDeduccion",
+         {424, 105},
          {"edtDEDUCCION 10,16 400x21 lw100 &Deducción:", "edtCANTIDAD 10,43 221x21 lw100 &Cantidad:",
           "edtIMPORTE 10,70 221x21 lw100 &Importe:"}},
         {"TFichada", "Fichada", {320, 240}, {}},
         {"TFeriado", "Feriado", {374, 66}, {"edtNOMBRE 57,8 300x19", "edtFECHA 56,32 121x19"}},
-        {"TEmpresaHorario", "HorarioEmpresa", {270, 105},
+        {"TEmpresaHorario",
+         "HorarioEmpresa",
+         {270, 105},
          {"edtDIA 16,16 245x21 lw100 &Día:", "edtINICIO 16,43 173x21 lw100 D&esde:",
           "edtFIN 16,70 173x21 lw100 &Hasta:"}},
         {"TAsistenciaPersonal", "AsistenciaPersonal", {270, 105}, {}},
@@ -192,8 +204,9 @@ TEST_F(CalculationFrameRules, TheSacControlsShowOnlyOnAnSacRun) {
         const char* caption;
         const char* focus;
     };
-    for (const Label& l : {Label{"lblPERIODO", {16, 16, 100, 21}, "&Periodo:", "edtPERIODO_MES"},
-                           Label{"lblULTIMO_PERIODO", {359, 70, 100, 21}, "&Último Periodo:", "edtPERIODO_ULTIMO_APORTE_MES"}}) {
+    for (const Label& l :
+         {Label{"lblPERIODO", {16, 16, 100, 21}, "&Periodo:", "edtPERIODO_MES"},
+          Label{"lblULTIMO_PERIODO", {359, 70, 100, 21}, "&Último Periodo:", "edtPERIODO_ULTIMO_APORTE_MES"}}) {
         SCOPED_TRACE(l.name);
         auto* periodo = frame->findChild<TsoLabel*>(QString::fromLatin1(l.name));
         ASSERT_NE(periodo, nullptr);
@@ -239,9 +252,10 @@ TEST_F(CalculationFrameRules, GeneratingFillsTheSlipGridOfTheRunOnScreen) {
         f.nombre = QStringLiteral("Empleado ") + QString::fromLatin1(e);
         Insert(db, f);
     }
-    db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
-                           "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                       "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
+                       "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
     auto run = SystemObjectFactory().Create<TLiquidacion>();
     ASSERT_TRUE(run->LoadObject(QStringLiteral("RUN")));
     TPayrollEditFrame* frame = Show(*run, wmEdit);
@@ -262,8 +276,8 @@ TEST_F(CalculationFrameRules, TheSlipShowsGananciasOnlyForAnEmployeeWhoPaysIncom
         const char* personal;
         const char* pages;
     };
-    for (const Case& c : {Case{"CON", "General:3 Ganancias:8 Observaciones:3"}, Case{"SIN", "General:3 Observaciones:3"},
-                          Case{"", "General:3 Observaciones:3"}}) {
+    for (const Case& c : {Case{"CON", "General:3 Ganancias:8 Observaciones:3"},
+                          Case{"SIN", "General:3 Observaciones:3"}, Case{"", "General:3 Observaciones:3"}}) {
         SCOPED_TRACE(c.personal);
         auto slip = SystemObjectFactory().Create<TReciboSueldo>();
         slip->InitNewObject();
@@ -277,9 +291,11 @@ TEST_F(CalculationFrameRules, TheSlipShowsGananciasOnlyForAnEmployeeWhoPaysIncom
         QStringList shown;
         for (int i = 0; i < pages->count(); ++i)
             if (pages->isTabVisible(i))
-                shown << pages->tabText(i) + QChar(':') + QString::number(TPayrollPageControl::PageIconIndex(pages->widget(i)));
+                shown << pages->tabText(i) + QChar(':') +
+                             QString::number(TPayrollPageControl::PageIconIndex(pages->widget(i)));
         EXPECT_EQ(shown.join(QChar(' ')), QString::fromLatin1(c.pages));
-        for (const char* total : {"edtHABERES", "edtDESCUENTOS", "edtASIGNACIONES", "edtA_PERCIBIR", "edtCONTRIBUCIONES"}) {
+        for (const char* total :
+             {"edtHABERES", "edtDESCUENTOS", "edtASIGNACIONES", "edtA_PERCIBIR", "edtCONTRIBUCIONES"}) {
             auto* control = frame->findChild<TsoDouble*>(QString::fromLatin1(total));
             ASSERT_NE(control, nullptr) << total;
             EXPECT_TRUE(control->GetReadOnly()) << total;
@@ -303,7 +319,8 @@ TEST_F(CalculationFrameRules, TheHolidaysCalendarStartsOnSundayWithItsTitle) {
     EXPECT_EQ(fecha->date(), QDate(2025, 12, 25));
     QStringList labels;
     for (QLabel* l : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        labels << l->objectName() + QChar(' ') + l->text() + QStringLiteral(" ->") + (l->buddy() ? l->buddy()->objectName() : QString());
+        labels << l->objectName() + QChar(' ') + l->text() + QStringLiteral(" ->") +
+                      (l->buddy() ? l->buddy()->objectName() : QString());
     EXPECT_EQ(labels, QStringList({"lblNombre &Nombre: ->edtNOMBRE", "lblFecha &Fecha: ->edtFECHA"}));
 }
 
@@ -339,9 +356,10 @@ TEST_F(CalculationFrameRules, RecalculatingInTheWindowShowsTheNewFiguresOrAfterA
     c.f931 = QStringLiteral("1");
     Insert(db, c);
     InsertVariable(db, QStringLiteral("V"), QStringLiteral("DIVISOR"), 1);
-    db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
-                           "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                       "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
+                       "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
     {
         auto run = SystemObjectFactory().Create<TLiquidacion>();
         ASSERT_TRUE(run->LoadObject(QStringLiteral("RUN")));
@@ -358,15 +376,18 @@ TEST_F(CalculationFrameRules, RecalculatingInTheWindowShowsTheNewFiguresOrAfterA
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(run->GetContextualAction(2)->Caption, QStringLiteral("Recalcular Recibos"));
     const QStringList before = OnScreen(frame);
-    ASSERT_TRUE(before.contains(QStringLiteral("edtRECIBOS[2,3]=$ 3.000,00"))) << before.join(QChar('\n')).toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("edtRECIBOS[2,3]=$ 3.000,00")))
+        << before.join(QChar('\n')).toStdString();
 
     // B's slip fails: A's computed figures go back too
-    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_VARIABLES (UUID, PERSONAL, CONCEPTO_VARIABLE, VALOR, ESTADO) VALUES "
-                           "('VB', 'B', 'V', 0, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO EMPLEADOS_VARIABLES (UUID, PERSONAL, CONCEPTO_VARIABLE, VALOR, ESTADO) VALUES "
+                       "('VB', 'B', 'V', 0, 'A')"));
     run->RunContextualAction(2);
     QApplication::processEvents();
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors()[0].startsWith(QStringLiteral("No se modificó ningún recibo.\rEmpleado: 2 - Empleado B")));
+    EXPECT_TRUE(
+        shell.Errors()[0].startsWith(QStringLiteral("No se modificó ningún recibo.\rEmpleado: 2 - Empleado B")));
     EXPECT_EQ(OnScreen(frame), before);
     EXPECT_FALSE(run->IsModified());
 

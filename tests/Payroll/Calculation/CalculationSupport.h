@@ -39,8 +39,9 @@ inline QString IndexesText(TTestDatabase& db, const QString& table) {
         QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) || ' ' || IIF(I.RDB$INDEX_TYPE = 1, 'D', 'A') || ' ' || "
                        "TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
                        "I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = '") +
-        table + QStringLiteral("' AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY I.RDB$INDEX_NAME, "
-                               "S.RDB$FIELD_POSITION"));
+        table +
+        QStringLiteral("' AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY I.RDB$INDEX_NAME, "
+                       "S.RDB$FIELD_POSITION"));
     QStringList indexes;
     QString last;
     for (const QString& row : rows) {
@@ -63,13 +64,15 @@ inline void InsertEmpresa(TTestDatabase& db, const QString& uuid, const QString&
                           const QString& estado = QStringLiteral("A")) {
     db.Exec(QStringLiteral("INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CUIT, ESTADO, CUENTA_PRINCIPAL) "
                            "VALUES ('%1', 'Empresa %1', 'Calle 1', '1000', '20-12345678-6', '%2', %3)")
-                .arg(uuid, estado, cuentaPrincipal.isEmpty() ? QStringLiteral("NULL") : QChar('\'') + cuentaPrincipal + QChar('\'')));
+                .arg(uuid, estado,
+                     cuentaPrincipal.isEmpty() ? QStringLiteral("NULL") : QChar('\'') + cuentaPrincipal + QChar('\'')));
 }
 inline void InsertCuenta(TTestDatabase& db, const QString& uuid, const QString& empresa, const QString& banco,
                          const QString& estado = QStringLiteral("A")) {
-    db.Exec(QStringLiteral("INSERT INTO EMPRESAS_CUENTAS_BANCARIAS (UUID, EMPRESA, BANCO, NUMERO_CUENTA, ORDEN, ESTADO) "
-                           "VALUES ('%1', '%2', '%3', '123', 1, '%4')")
-                .arg(uuid, empresa, banco, estado));
+    db.Exec(
+        QStringLiteral("INSERT INTO EMPRESAS_CUENTAS_BANCARIAS (UUID, EMPRESA, BANCO, NUMERO_CUENTA, ORDEN, ESTADO) "
+                       "VALUES ('%1', '%2', '%3', '123', 1, '%4')")
+            .arg(uuid, empresa, banco, estado));
 }
 inline void InsertPersonal(TTestDatabase& db, const QString& uuid, bool aplicaGanancias) {
     db.Exec(QStringLiteral("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, APLICA_GANANCIAS) VALUES ('%1', '1', "

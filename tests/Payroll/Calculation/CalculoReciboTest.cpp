@@ -24,8 +24,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-TConceptoCalculo Concepto(const QString& id, const QString& tipo, const QString& script,
-                          const QStringList& flags = {}, const QString& f931 = QStringLiteral("1")) {
+TConceptoCalculo Concepto(const QString& id, const QString& tipo, const QString& script, const QStringList& flags = {},
+                          const QString& f931 = QStringLiteral("1")) {
     TConceptoCalculo c;
     c.uuid = QStringLiteral("C_") + id;
     c.codigo = id.left(10);
@@ -69,7 +69,8 @@ QString Dump(TReciboSueldo& slip) {
                  Num(l->GetAsignaciones()->GetAsFloat()) + QChar('/') + Num(l->GetContribuciones()->GetAsFloat());
         }
         for (int k = 1; k <= 10; ++k)
-            if (l->GetBase(k)->GetAsFloat() != 0) t += QStringLiteral(" B%1=").arg(k) + Num(l->GetBase(k)->GetAsFloat());
+            if (l->GetBase(k)->GetAsFloat() != 0)
+                t += QStringLiteral(" B%1=").arg(k) + Num(l->GetBase(k)->GetAsFloat());
         for (int k = 1; k <= 16; ++k)
             if (l->GetImporteF931(k)->GetAsFloat() != 0)
                 t += QStringLiteral(" F%1=").arg(k) + Num(l->GetImporteF931(k)->GetAsFloat());
@@ -87,7 +88,8 @@ QString Dump(TReciboSueldo& slip) {
                 QChar('/') + Num(slip.GetContribuciones()->GetAsFloat()) + QStringLiteral(" neto ") +
                 Num(slip.GetAPercibir()->GetAsFloat());
     for (int k = 1; k <= 10; ++k)
-        if (slip.GetBase(k)->GetAsFloat() != 0) s += QStringLiteral(" B%1=").arg(k) + Num(slip.GetBase(k)->GetAsFloat());
+        if (slip.GetBase(k)->GetAsFloat() != 0)
+            s += QStringLiteral(" B%1=").arg(k) + Num(slip.GetBase(k)->GetAsFloat());
     for (int k = 1; k <= 16; ++k)
         if (slip.GetImporteF931(k)->GetAsFloat() != 0)
             s += QStringLiteral(" F%1=").arg(k) + Num(slip.GetImporteF931(k)->GetAsFloat());
@@ -117,7 +119,9 @@ protected:
     // The worker and a new slip over a unit of work of its own.
     struct TTrabajo {
         explicit TTrabajo(const TLiquidacionCalculo& liq)
-            : scope(nullptr), fuente(*scope), worker(liq, fuente),
+            : scope(nullptr),
+              fuente(*scope),
+              worker(liq, fuente),
               object(SystemObjectFactory().CreateObject(TReciboSueldo::StaticClass())) {
             worker.OnProgress = [this](const QString& text) { progress << text; };
         }
@@ -130,8 +134,8 @@ protected:
     };
 
     void Calcular(TTrabajo& t, const std::vector<TConceptoCalculo>& conceptos,
-                  const std::vector<TFamiliarCalculo>& familia = {}, const std::vector<TDeduccionCalculo>& deducciones = {},
-                  const TAsistenciaCalculo& asistencia = {}) {
+                  const std::vector<TFamiliarCalculo>& familia = {},
+                  const std::vector<TDeduccionCalculo>& deducciones = {}, const TAsistenciaCalculo& asistencia = {}) {
         std::vector<const TConceptoCalculo*> lista;
         for (const TConceptoCalculo& c : conceptos) lista.push_back(&c);
         t.worker.CalcularRecibo(t.Slip(), empleado, familia, deducciones, lista, asistencia);
@@ -151,7 +155,8 @@ TEST_F(CalculoReciboTest, EachTypePostsItsLineIntoTheSlip) {
     const std::vector<Case> cases = {
         {"a deduction takes its percentage of the first base it has",
          0,
-         {Concepto("R1", "R", Fija("1", "1000"), {"BASE2", "GANANCIAS"}), Concepto("R2", "R", Fija("1", "500"), {"BASE5"}),
+         {Concepto("R1", "R", Fija("1", "1000"), {"BASE2", "GANANCIAS"}),
+          Concepto("R2", "R", Fija("1", "500"), {"BASE5"}),
           Concepto("D1", "D", Fija("1", "11"), {"BASE2", "BASE5", "GANANCIAS"})},
          "R1 1000/0/0/0 B2=1000 F1=1000 BG=1000\nR2 500/0/0/0 B5=500 F1=500\nD1 0/110/0/0 F1=11 BG=110\n"
          "= 1500/110/0/0 neto 1390 B2=1000 B5=500 F1=1511 BG=890"},
@@ -230,9 +235,12 @@ TEST_F(CalculoReciboTest, EachLineReportsTheTextAndDescriptionOfItsMoment) {
         const char* texto;  // the worker's TextoCalculo
         const char* descripcion;
         const char* expected;
-    } cases[] = {{"Calculo ", "Sueldo", "Calculo Sueldo"},     {"Calculo ", "Sueldo", "Calculo Sueldo"},
-                 {"Recalculo ", "Sueldo", "Recalculo Sueldo"}, {"Recalculo ", "Sueldo b\xe1sico", "Recalculo Sueldo b\xe1sico"},
-                 {"", "", ""},                                 {"Calculo ", "Sueldo", "Calculo Sueldo"}};
+    } cases[] = {{"Calculo ", "Sueldo", "Calculo Sueldo"},
+                 {"Calculo ", "Sueldo", "Calculo Sueldo"},
+                 {"Recalculo ", "Sueldo", "Recalculo Sueldo"},
+                 {"Recalculo ", "Sueldo b\xe1sico", "Recalculo Sueldo b\xe1sico"},
+                 {"", "", ""},
+                 {"Calculo ", "Sueldo", "Calculo Sueldo"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.expected);
         t.worker.TextoCalculo = QString::fromLatin1(k.texto);
@@ -252,7 +260,7 @@ TEST_F(CalculoReciboTest, ScriptsReadTheNamesOfTheSlipTheEmployeeAndTheVariables
     InsertValorEmpleado(db, QStringLiteral("EV2"), QStringLiteral("OTRO"), QStringLiteral("V2"), 99);
     InsertVariable(db, QStringLiteral("V3"), QStringLiteral("INACTIVA"), 5, QStringLiteral("D"));
     InsertValorEmpleado(db, QStringLiteral("EV3"), QStringLiteral("P1"), QStringLiteral("V3"), 6);
-    InsertVariable(db, QStringLiteral("V4"), QStringLiteral("X"), 1234);  // hides the concept X
+    InsertVariable(db, QStringLiteral("V4"), QStringLiteral("X"), 1234);    // hides the concept X
     InsertVariable(db, QStringLiteral("V5"), QStringLiteral("BASICO"), 1);  // never reached
     InsertVariable(db, QStringLiteral("V6"), QStringLiteral("VACIA"), 0);
     db.Exec(QStringLiteral("UPDATE CONCEPTOS_VARIABLES SET VALOR = NULL WHERE UUID = 'V6'"));
@@ -318,12 +326,12 @@ TEST_F(CalculoReciboTest, ScriptsReadTheNamesOfTheSlipTheEmployeeAndTheVariables
         familia.back().escolarizado = false;
         familia.back().adicionalObraSocial = 1.5;
         // HIJOS 2, CONYUGE 1, A_CARGO 1, ESCOLARIZADOS 1, DISCAPACITADOS 2, ADHERENTES 2
-        Calcular(t,
-                 {Concepto("Y", "R", Fija("3", "7.5"), {"BASE2", "GRUPO2"}),
-                  Concepto("HORAS_EXTRA", "R", Fija("2", "5")), Concepto("DUP", "R", Fija("1", "2")),
-                  Concepto("DUP", "R", Fija("1", "4")),
-                  Concepto("Z", "Q", QStringLiteral("begin IMPORTE := %1; CANTIDAD := 1; end;").arg(c.expression))},
-                 familia, {}, {1, 2, 3, 4, 5, 6, 7, 8});
+        Calcular(
+            t,
+            {Concepto("Y", "R", Fija("3", "7.5"), {"BASE2", "GRUPO2"}), Concepto("HORAS_EXTRA", "R", Fija("2", "5")),
+             Concepto("DUP", "R", Fija("1", "2")), Concepto("DUP", "R", Fija("1", "4")),
+             Concepto("Z", "Q", QStringLiteral("begin IMPORTE := %1; CANTIDAD := 1; end;").arg(c.expression))},
+            familia, {}, {1, 2, 3, 4, 5, 6, 7, 8});
         auto* z = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(4));
         EXPECT_DOUBLE_EQ(z->GetImporte()->GetAsFloat(), c.expected);
     }
@@ -342,7 +350,8 @@ TEST_F(CalculoReciboTest, RedondeoIsOneLessTheFractionOfTheNetSoFar) {
         if (*c.before) conceptos.push_back(Concepto("A", "R", Fija("1", QString::fromLatin1(c.before))));
         conceptos.push_back(Concepto("B", "Q", QStringLiteral("begin IMPORTE := REDONDEO; end;")));
         Calcular(t, conceptos);
-        auto* b = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(static_cast<int>(conceptos.size()) - 1));
+        auto* b =
+            static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(static_cast<int>(conceptos.size()) - 1));
         EXPECT_DOUBLE_EQ(b->GetImporte()->GetAsFloat(), c.expected);
     }
 }
@@ -360,16 +369,27 @@ TEST_F(CalculoReciboTest, ComputedAmountsReachLaterScriptsThroughFifteenDigits) 
 // Every way a later script reads an earlier amount (ID, ID_IMPORTE, ID_CANTIDAD) gets the
 // value its 15-digit text reads back as; one whose text does not read back is not there.
 TEST_F(CalculoReciboTest, EarlierAmountsAreReadAsTheirTextReadsBackWhicheverTheWay) {
-    const char* const importes[] = {"1/3",        "2/3",        "0.1 + 0.2", "123456789012.345678",    "1E15 + 0.5",
-                                    "-1/7 / 1E6", "5E-324",     "0",         "-0.0",                   "1E300 * 1E8",
-                                    "1.7976931348623157E308",  "-1.7976931348623157E308"};
+    const char* const importes[] = {"1/3",
+                                    "2/3",
+                                    "0.1 + 0.2",
+                                    "123456789012.345678",
+                                    "1E15 + 0.5",
+                                    "-1/7 / 1E6",
+                                    "5E-324",
+                                    "0",
+                                    "-0.0",
+                                    "1E300 * 1E8",
+                                    "1.7976931348623157E308",
+                                    "-1.7976931348623157E308"};
     int sinLectura = 0;
     for (const char* importe : importes) {
         SCOPED_TRACE(importe);
         TTrabajo t(liq);
-        Calcular(t, {Concepto("A", "Q",
-                              QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe)))});
-        const double computed = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(0))->GetImporte()->GetAsFloat();
+        Calcular(t, {Concepto(
+                        "A", "Q",
+                        QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe)))});
+        const double computed =
+            static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(0))->GetImporte()->GetAsFloat();
         double back = 0;
         const bool readsBack = TryStrToFloat(FloatToStr(computed), back);
         if (!readsBack) ++sinLectura;
@@ -377,12 +397,17 @@ TEST_F(CalculoReciboTest, EarlierAmountsAreReadAsTheirTextReadsBackWhicheverTheW
             SCOPED_TRACE(lee);
             TTrabajo u(liq);
             try {
-                Calcular(u, {Concepto("A", "Q",
-                                      QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe))),
-                             Concepto("B", "Q",
-                                      QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(lee)))});
+                Calcular(
+                    u,
+                    {Concepto(
+                         "A", "Q",
+                         QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe))),
+                     Concepto(
+                         "B", "Q",
+                         QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(lee)))});
                 ASSERT_TRUE(readsBack) << "read although its text does not read back";
-                const double leido = static_cast<TReciboSueldoDetalle*>(u.Slip().GetDetalle()->GetItem(1))->GetImporte()->GetAsFloat();
+                const double leido =
+                    static_cast<TReciboSueldoDetalle*>(u.Slip().GetDetalle()->GetItem(1))->GetImporte()->GetAsFloat();
                 EXPECT_EQ(leido, back);
             } catch (const TErrorCalculo& e) {
                 EXPECT_FALSE(readsBack) << e.causa.toStdString();
@@ -479,7 +504,8 @@ TEST(CalculationErrors, AFailureLeavesNamingTheEmployeeAndTheConceptItHappenedIn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TLugarCalculo lugar{QStringLiteral("12"), QStringLiteral("Perez, Ana"), c.conConcepto ? &concepto : nullptr};
+        const TLugarCalculo lugar{QStringLiteral("12"), QStringLiteral("Perez, Ana"),
+                                  c.conConcepto ? &concepto : nullptr};
         try {
             try {
                 c.falla();
@@ -582,10 +608,12 @@ TEST_F(CalculoReciboTest, NewDeductionLinesCopyTheAmountOfGeneralDeductionsOnly)
 TEST_F(CalculoReciboTest, AStoredSlipKeepsItsLinesWhenItsCalculationBegins) {
     InsertLiquidacion(db, QStringLiteral("LIQ"), EncodeDate(2025, 3, 31), 3, 2025);
     InsertRecibo(db, QStringLiteral("R1"), QStringLiteral("LIQ"), QStringLiteral("P1"), 0, 0);
-    db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, CANTIDAD, IMPORTE, ESTADO) VALUES "
-                           "('L1', 'R1', 'C1', 2, 300, 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS_DEDUCCIONES (UUID, RECIBO, DEDUCCION, CANTIDAD, IMPORTE, ESTADO) "
-                           "VALUES ('D1', 'R1', 'X', 1, 50, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, CANTIDAD, IMPORTE, ESTADO) VALUES "
+                       "('L1', 'R1', 'C1', 2, 300, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO LIQ_RECIBOS_DEDUCCIONES (UUID, RECIBO, DEDUCCION, CANTIDAD, IMPORTE, ESTADO) "
+                       "VALUES ('D1', 'R1', 'X', 1, 50, 'A')"));
     TTrabajo t(liq);
     ASSERT_TRUE(t.Slip().LoadObject(QStringLiteral("R1")));
     t.worker.IniciarRecibo(t.Slip(), empleado, {}, {});
@@ -600,7 +628,8 @@ TEST_F(CalculoReciboTest, AStoredSlipKeepsItsLinesWhenItsCalculationBegins) {
 // the execution order: the lists must be the ones the database's ORDER BY gives.
 TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThem) {
     InsertEmpresa(db, QStringLiteral("OTRA"), QString());
-    for (const char* uuid : {"P1", "P2"}) Insert(db, TEmpleadoFila{QString::fromLatin1(uuid), QStringLiteral("1"), QStringLiteral("N")});
+    for (const char* uuid : {"P1", "P2"})
+        Insert(db, TEmpleadoFila{QString::fromLatin1(uuid), QStringLiteral("1"), QStringLiteral("N")});
     TEmpleadoFila otra{QStringLiteral("P3"), QStringLiteral("3"), QStringLiteral("Otra")};
     otra.empresa = QStringLiteral("OTRA");
     Insert(db, otra);
@@ -611,9 +640,10 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
         const char* estado;
     };
     // keys with ':', digits and a blank inside, as the one-text-per-employee read writes keys
-    const Concepto conceptos[] = {{"CA", "20", 2, "A"}, {"CB", "30", 1, "A"}, {"CC", "10", 1, "A"}, {"CD", "10", 1, "A"},
-                                  {"CE", "5", -1, "A"}, {"CF", "1", 0, "D"},  {"CG", "1 ", 1, "A"}, {"C0", "10", 1, "A"},
-                                  {"2:C", "40", 3, "A"}, {"C:9 X", "41", 3, "A"}, {"12", "42", 3, "A"}};
+    const Concepto conceptos[] = {{"CA", "20", 2, "A"},    {"CB", "30", 1, "A"}, {"CC", "10", 1, "A"},
+                                  {"CD", "10", 1, "A"},    {"CE", "5", -1, "A"}, {"CF", "1", 0, "D"},
+                                  {"CG", "1 ", 1, "A"},    {"C0", "10", 1, "A"}, {"2:C", "40", 3, "A"},
+                                  {"C:9 X", "41", 3, "A"}, {"12", "42", 3, "A"}};
     for (const Concepto& c : conceptos) {
         TConceptoFila fila;
         fila.uuid = QString::fromLatin1(c.uuid);
@@ -624,17 +654,19 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
         fila.orden = c.orden;
         fila.estado = QString::fromLatin1(c.estado);
         Insert(db, fila);
-        if (c.orden < 0) db.Exec(QStringLiteral("UPDATE CONCEPTOS SET ORDEN_EJECUCION = NULL WHERE UUID = %1").arg(Q(fila.uuid)));
+        if (c.orden < 0)
+            db.Exec(QStringLiteral("UPDATE CONCEPTOS SET ORDEN_EJECUCION = NULL WHERE UUID = %1").arg(Q(fila.uuid)));
     }
     const char* asignaciones[][4] = {
-        {"A1", "P1", "CA", "A"}, {"A2", "P1", "CB", "A"}, {"A3", "P1", "CC", "A"},  {"A4", "P1", "CD", "A"},
-        {"A5", "P1", "CE", "A"}, {"A6", "P1", "CF", "A"}, {"A7", "P1", "CA", "D"},  {"A8", "P1 ", "CC", "A"},
-        {"A9", "P1", "CG", "A"}, {"B1", "P1", "C0", "A"}, {"B2", "P3", "CA", "A"},  {"B3", "P1", "CB ", "A"},
+        {"A1", "P1", "CA", "A"},    {"A2", "P1", "CB", "A"},  {"A3", "P1", "CC", "A"},    {"A4", "P1", "CD", "A"},
+        {"A5", "P1", "CE", "A"},    {"A6", "P1", "CF", "A"},  {"A7", "P1", "CA", "D"},    {"A8", "P1 ", "CC", "A"},
+        {"A9", "P1", "CG", "A"},    {"B1", "P1", "C0", "A"},  {"B2", "P3", "CA", "A"},    {"B3", "P1", "CB ", "A"},
         {"B4", "NADIE", "CA", "A"}, {"B5", "P1", "2:C", "A"}, {"B6", "P1", "C:9 X", "A"}, {"B7", "P1", "12", "A"},
         {"B8", "P1", "2:C", "D"},   {"B9", "P1", "3:", "A"},
     };
     for (const auto& a : asignaciones)
-        Asignar(db, QString::fromLatin1(a[0]), QString::fromLatin1(a[1]), QString::fromLatin1(a[2]), QString::fromLatin1(a[3]));
+        Asignar(db, QString::fromLatin1(a[0]), QString::fromLatin1(a[1]), QString::fromLatin1(a[2]),
+                QString::fromLatin1(a[3]));
 
     TTrabajo t(liq);
     t.fuente.LeerDatosDeEmpresa(QStringLiteral("EMP"));
@@ -643,9 +675,10 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
         QStringList leidos;
         for (const TConceptoCalculo* c : t.fuente.ConceptosDe(QString::fromLatin1(personal))) leidos << c->uuid;
         const QStringList esperados = db.Column(
-            QStringLiteral("SELECT EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON EC.CONCEPTO = C.UUID JOIN "
-                           "EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = 'EMP' AND EC.ESTADO = 'A' AND C.ESTADO "
-                           "= 'A' AND EC.PERSONAL = %1 ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, C.UUID, EC.UUID")
+            QStringLiteral(
+                "SELECT EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN CONCEPTOS C ON EC.CONCEPTO = C.UUID JOIN "
+                "EMPLEADOS E ON E.UUID = EC.PERSONAL WHERE E.EMPRESA = 'EMP' AND EC.ESTADO = 'A' AND C.ESTADO "
+                "= 'A' AND EC.PERSONAL = %1 ORDER BY EC.PERSONAL, C.ORDEN_EJECUCION, C.CODIGO, C.UUID, EC.UUID")
                 .arg(Q(QString::fromLatin1(personal))));
         QStringList sinBlancos;
         for (const QString& e : esperados) sinBlancos << e.trimmed();
@@ -656,11 +689,12 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
     EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("CE,CG,C0,CC,CC,CD,CB,CB,CA,2:C,C:9 X,12"));
 
     // An employee with more assignments than one text holds: read one row per assignment.
-    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) SELECT 'M' || A.I || '_' || "
-                           "B.I, 'P2', IIF(MOD(A.I, 2) = 0, 'CA', 'CC'), 'A' FROM (WITH RECURSIVE N (I) AS (SELECT 1 FROM "
-                           "RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 40) SELECT I FROM N) A CROSS JOIN (WITH "
-                           "RECURSIVE N (I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 40) "
-                           "SELECT I FROM N) B"));
+    db.Exec(
+        QStringLiteral("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) SELECT 'M' || A.I || '_' || "
+                       "B.I, 'P2', IIF(MOD(A.I, 2) = 0, 'CA', 'CC'), 'A' FROM (WITH RECURSIVE N (I) AS (SELECT 1 FROM "
+                       "RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 40) SELECT I FROM N) A CROSS JOIN (WITH "
+                       "RECURSIVE N (I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 40) "
+                       "SELECT I FROM N) B"));
     TTrabajo u(liq);
     u.fuente.LeerDatosDeEmpresa(QStringLiteral("EMP"));
     QStringList p2;
@@ -679,7 +713,8 @@ TEST_F(CalculoReciboTest, EachEmployeesConceptsComeInTheOrderTheDatabaseGivesThe
 // (blanks at the end, a tab, capitals before small letters, 'ñ', digits as text, NULL).
 TEST_F(CalculoReciboTest, EachEmployeesFamilyAndDeductionsComeInTheOrderTheDatabaseGivesThem) {
     InsertEmpresa(db, QStringLiteral("OTRA"), QString());
-    for (const char* uuid : {"P1", "P2"}) Insert(db, TEmpleadoFila{QString::fromLatin1(uuid), QStringLiteral("1"), QStringLiteral("N")});
+    for (const char* uuid : {"P1", "P2"})
+        Insert(db, TEmpleadoFila{QString::fromLatin1(uuid), QStringLiteral("1"), QStringLiteral("N")});
     TEmpleadoFila otra{QStringLiteral("P3"), QStringLiteral("3"), QStringLiteral("Otra")};
     otra.empresa = QStringLiteral("OTRA");
     Insert(db, otra);
@@ -689,9 +724,9 @@ TEST_F(CalculoReciboTest, EachEmployeesFamilyAndDeductionsComeInTheOrderTheDatab
         const char* uuid;
         const char* personal;
         const char* estado;
-    } familia[] = {{"Fb", "P1", "A"},     {"FB", "P1", "A"},  {"F\t", "P1 ", "A"}, {"F", "P1", "A"},
-                   {"F\xf1", "P1", "A"},  {"F10", "P1", "A"}, {"F9", "P1 ", "A"},  {"F8", "P1", "D"},
-                   {"Fz", "P1", "A"},     {"G1", "P3", "A"},  {"G2", "NADIE", "A"}, {"F0", "P2", "A"}};
+    } familia[] = {{"Fb", "P1", "A"},    {"FB", "P1", "A"},  {"F\t", "P1 ", "A"},  {"F", "P1", "A"},
+                   {"F\xf1", "P1", "A"}, {"F10", "P1", "A"}, {"F9", "P1 ", "A"},   {"F8", "P1", "D"},
+                   {"Fz", "P1", "A"},    {"G1", "P3", "A"},  {"G2", "NADIE", "A"}, {"F0", "P2", "A"}};
     int n = 0;
     for (const auto& f : familia) {
         TFamiliarFila fila;
@@ -707,16 +742,18 @@ TEST_F(CalculoReciboTest, EachEmployeesFamilyAndDeductionsComeInTheOrderTheDatab
         const char* uuid;
         const char* codigo;  // nullptr: NULL
         const char* estado;
-    } deducciones[] = {{"DA", "a", "A"},    {"DB", "B", "A"},   {"DC", "A ", "A"}, {"DD", "A", "A"},   {"DE", "A\t", "A"},
-                       {"DF", nullptr, "A"}, {"DG", "\xf1", "A"}, {"DH", "z", "A"}, {"DI", "10", "A"}, {"DJ", "9", "A"},
-                       {"DK", "", "A"},      {"DL", nullptr, "A"}, {"DM", "0", "D"}, {"D0", "A", "A"}};
+    } deducciones[] = {{"DA", "a", "A"},   {"DB", "B", "A"},     {"DC", "A ", "A"},   {"DD", "A", "A"},
+                       {"DE", "A\t", "A"}, {"DF", nullptr, "A"}, {"DG", "\xf1", "A"}, {"DH", "z", "A"},
+                       {"DI", "10", "A"},  {"DJ", "9", "A"},     {"DK", "", "A"},     {"DL", nullptr, "A"},
+                       {"DM", "0", "D"},   {"D0", "A", "A"}};
     for (const auto& d : deducciones) {
         TDeduccionFila fila;
         fila.uuid = QString::fromLatin1(d.uuid);
         fila.codigo = QString::fromLatin1(d.codigo ? d.codigo : "x");
         fila.estado = QString::fromLatin1(d.estado);
         Insert(db, fila);
-        if (!d.codigo) db.Exec(QStringLiteral("UPDATE DEDUCCIONES SET CODIGO = NULL WHERE UUID = %1").arg(Q(fila.uuid)));
+        if (!d.codigo)
+            db.Exec(QStringLiteral("UPDATE DEDUCCIONES SET CODIGO = NULL WHERE UUID = %1").arg(Q(fila.uuid)));
         AsignarDeduccion(db, d.uuid[1] < 'H' ? QStringLiteral("P1") : QStringLiteral("P1 "), fila.uuid);
     }
     AsignarDeduccion(db, QStringLiteral("P3"), QStringLiteral("DA"));
@@ -731,23 +768,24 @@ TEST_F(CalculoReciboTest, EachEmployeesFamilyAndDeductionsComeInTheOrderTheDatab
         QStringList leidos;
         for (const TFamiliarCalculo& f : t.fuente.FamiliaDe(p)) leidos << QString::number(f.adicionalObraSocial);
         QStringList esperados;
-        for (const QString& v : db.Column(
-                 QStringLiteral("SELECT F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = "
-                                "F.PERSONAL WHERE E.EMPRESA = 'EMP' AND F.ESTADO = 'A' AND F.PERSONAL = %1 ORDER BY "
-                                "F.PERSONAL, F.UUID")
-                     .arg(Q(p))))
+        for (const QString& v :
+             db.Column(QStringLiteral(
+                           "SELECT F.ADICIONAL_OBRA_SOCIAL FROM EMPLEADOS_FAMILIARES F JOIN EMPLEADOS E ON E.UUID = "
+                           "F.PERSONAL WHERE E.EMPRESA = 'EMP' AND F.ESTADO = 'A' AND F.PERSONAL = %1 ORDER BY "
+                           "F.PERSONAL, F.UUID")
+                           .arg(Q(p))))
             esperados << QString::number(v.toDouble());
         EXPECT_EQ(leidos, esperados);
 
         leidos.clear();
         for (const TDeduccionCalculo& d : t.fuente.DeduccionesDe(p)) leidos << d.uuid;
         esperados.clear();
-        for (const QString& v :
-             db.Column(QStringLiteral("SELECT D.UUID FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES D ON ED.DEDUCCION = "
-                                      "D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = 'EMP' AND "
-                                      "ED.ESTADO = 'A' AND D.ESTADO = 'A' AND ED.PERSONAL = %1 ORDER BY ED.PERSONAL, "
-                                      "D.CODIGO, D.UUID")
-                           .arg(Q(p))))
+        for (const QString& v : db.Column(
+                 QStringLiteral("SELECT D.UUID FROM EMPLEADOS_DEDUCCIONES ED JOIN DEDUCCIONES D ON ED.DEDUCCION = "
+                                "D.UUID JOIN EMPLEADOS E ON E.UUID = ED.PERSONAL WHERE E.EMPRESA = 'EMP' AND "
+                                "ED.ESTADO = 'A' AND D.ESTADO = 'A' AND ED.PERSONAL = %1 ORDER BY ED.PERSONAL, "
+                                "D.CODIGO, D.UUID")
+                     .arg(Q(p))))
             esperados << v.trimmed();
         EXPECT_EQ(leidos, esperados);
     }
@@ -755,7 +793,8 @@ TEST_F(CalculoReciboTest, EachEmployeesFamilyAndDeductionsComeInTheOrderTheDatab
     for (const TDeduccionCalculo& d : t.fuente.DeduccionesDe(QStringLiteral("P1"))) p1 << d.uuid;
     EXPECT_EQ(p1.join(QChar(',')), QStringLiteral("DF,DL,DK,DI,DJ,D0,DC,DD,DE,DB,DA,DH,DG"));
     QStringList familiaP1;
-    for (const TFamiliarCalculo& f : t.fuente.FamiliaDe(QStringLiteral("P1"))) familiaP1 << QString::number(f.adicionalObraSocial);
+    for (const TFamiliarCalculo& f : t.fuente.FamiliaDe(QStringLiteral("P1")))
+        familiaP1 << QString::number(f.adicionalObraSocial);
     EXPECT_EQ(familiaP1.join(QChar(',')), QStringLiteral("4,3,6,7,2,1,9,5"));
 }
 
@@ -769,15 +808,16 @@ TEST_F(CalculoReciboTest, TheCompanysEmployeesComeInTheOrderTheDatabaseGivesThem
         const char* horario;
         const char* empresa;
         bool activo;
-    } filas[] = {{"E01", "Perez", "D", "EMP", true},    {"E02", "perez", "H", "EMP", true},
-                 {"E03", "P\xe9rez", "D", "EMP", true}, {"E04", "Perez ", "D", "EMP", true},
-                 {"E05", "Perez\t", "H", "EMP", true},  {"E06", nullptr, "D", "EMP", true},
-                 {"E07", "", "D", "EMP", true},         {"E08", "Zeta", "D", "EMP", true},
+    } filas[] = {{"E01", "Perez", "D", "EMP", true},      {"E02", "perez", "H", "EMP", true},
+                 {"E03", "P\xe9rez", "D", "EMP", true},   {"E04", "Perez ", "D", "EMP", true},
+                 {"E05", "Perez\t", "H", "EMP", true},    {"E06", nullptr, "D", "EMP", true},
+                 {"E07", "", "D", "EMP", true},           {"E08", "Zeta", "D", "EMP", true},
                  {"E09", "\xc1lvarez", "D", "EMP", true}, {"E00", "Perez", "D", "EMP", true},
-                 {"E10", "Abad", "D", "OTRA", true},    {"E11", "Abad", "D", "EMP", false},
-                 {"E12", nullptr, "H", "EMP", true},    {"E13", "Perez Ana", "H", "EMP", true}};
+                 {"E10", "Abad", "D", "OTRA", true},      {"E11", "Abad", "D", "EMP", false},
+                 {"E12", nullptr, "H", "EMP", true},      {"E13", "Perez Ana", "H", "EMP", true}};
     for (const auto& f : filas) {
-        TEmpleadoFila e{QString::fromLatin1(f.uuid), QStringLiteral("1"), QString::fromLatin1(f.nombre ? f.nombre : "x")};
+        TEmpleadoFila e{QString::fromLatin1(f.uuid), QStringLiteral("1"),
+                        QString::fromLatin1(f.nombre ? f.nombre : "x")};
         e.tipoHorario = QString::fromLatin1(f.horario);
         e.empresa = QString::fromLatin1(f.empresa);
         e.activo = f.activo;
@@ -788,11 +828,12 @@ TEST_F(CalculoReciboTest, TheCompanysEmployeesComeInTheOrderTheDatabaseGivesThem
     for (const char* tipo : {"T", "D", "H"}) {
         SCOPED_TRACE(tipo);
         QStringList leidos;
-        for (const TEmpleadoCalculo& e : t.fuente.Empleados(QStringLiteral("EMP"), QString::fromLatin1(tipo))) leidos << e.uuid;
-        const QStringList esperados =
-            db.Column(QStringLiteral("SELECT UUID FROM EMPLEADOS WHERE EMPRESA = 'EMP' AND (TIPO_HORARIO = '%1' OR '%1' = "
-                                     "'T') AND ESTADO = 'A' AND ACTIVO = 'T' ORDER BY NOMBRE, UUID")
-                          .arg(QString::fromLatin1(tipo)));
+        for (const TEmpleadoCalculo& e : t.fuente.Empleados(QStringLiteral("EMP"), QString::fromLatin1(tipo)))
+            leidos << e.uuid;
+        const QStringList esperados = db.Column(
+            QStringLiteral("SELECT UUID FROM EMPLEADOS WHERE EMPRESA = 'EMP' AND (TIPO_HORARIO = '%1' OR '%1' = "
+                           "'T') AND ESTADO = 'A' AND ACTIVO = 'T' ORDER BY NOMBRE, UUID")
+                .arg(QString::fromLatin1(tipo)));
         EXPECT_EQ(leidos, esperados);
     }
     QStringList todos;
@@ -824,7 +865,8 @@ TEST_F(GananciasTest, TheScaleIsProratedToTheMonthAndEarlierWithholdingsAreTaken
     // run of this year up to the run's date, and not of the run itself.
     InsertLiquidacion(db, QStringLiteral("ENE"), EncodeDate(2025, 1, 31), 1, 2025);
     InsertRecibo(db, QStringLiteral("R1"), QStringLiteral("ENE"), QStringLiteral("P1"), 0, 2000);
-    InsertRecibo(db, QStringLiteral("R2"), QStringLiteral("ENE"), QStringLiteral("P1"), 100000, 500, 0, QStringLiteral("D"));
+    InsertRecibo(db, QStringLiteral("R2"), QStringLiteral("ENE"), QStringLiteral("P1"), 100000, 500, 0,
+                 QStringLiteral("D"));
     InsertRecibo(db, QStringLiteral("R3"), QStringLiteral("ENE"), QStringLiteral("OTRO"), 100000, 500);
     InsertLiquidacion(db, QStringLiteral("DIC"), EncodeDate(2024, 12, 31), 12, 2024);
     InsertRecibo(db, QStringLiteral("R4"), QStringLiteral("DIC"), QStringLiteral("P1"), 100000, 500);
@@ -847,7 +889,8 @@ TEST_F(GananciasTest, TheScaleIsProratedToTheMonthAndEarlierWithholdingsAreTaken
          3 * 100000.0 / 12 + (500000 - 3 * 2000000.0 / 12) * 10 / 100 - 2000},
         {"just below it the lower one", 499999.99, EncodeDate(2025, 3, 31), 499999.99 * 5 / 100 - 2000},
         {"in January nothing earlier counts", 100000, EncodeDate(2025, 1, 15), 5000},
-        {"a negative amount, below the whole scale: the earlier withholdings back", -10, EncodeDate(2025, 3, 31), -2000},
+        {"a negative amount, below the whole scale: the earlier withholdings back", -10, EncodeDate(2025, 3, 31),
+         -2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -871,13 +914,15 @@ TEST_F(GananciasTest, EachIncomeTaxConceptTaxesTheBaseSoFar) {
          {Concepto("R1", "R", Fija("1", "1000"), {"GANANCIAS"}), Concepto("GA", "G", gan, {}, "18"),
           Concepto("R2", "R", Fija("1", "2000"), {"GANANCIAS"})},
          "R1 1000/0/0/0 F1=1000 BG=1000\nGA 0/100/0/0\nR2 2000/0/0/0 F1=2000 BG=2000\n= 3000/100/0/0 neto 2900 F1=3000 BG=3000",
-         100, 3000},
+         100,
+         3000},
         {"two tax concepts: each on the base so far, the slip keeps the last",
          {Concepto("R1", "R", Fija("1", "1000"), {"GANANCIAS"}), Concepto("GA", "G", gan, {}, "18"),
           Concepto("R2", "R", Fija("1", "2000"), {"GANANCIAS"}), Concepto("GB", "G", gan, {}, "18")},
          "R1 1000/0/0/0 F1=1000 BG=1000\nGA 0/100/0/0\nR2 2000/0/0/0 F1=2000 BG=2000\nGB 0/300/0/0\n"
          "= 3000/400/0/0 neto 2600 F1=3000 BG=3000",
-         300, 3000},
+         300,
+         3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -950,15 +995,17 @@ TEST_F(GananciasTest, TheRunsSingleReadsAnswerAsEachSlipsOwnQuery) {
         SCOPED_TRACE(c.name);
         int ano = 0, mes = 0, dia = 0;
         DecodeDate(c.fecha, ano, mes, dia);
-        const TAcumuladoAnual a = t.fuente.AcumuladoAnual(QString::fromLatin1(c.personal), QString::fromLatin1(c.recibo),
-                                                          QString::fromLatin1(c.liquidacion), c.fecha);
+        const TAcumuladoAnual a =
+            t.fuente.AcumuladoAnual(QString::fromLatin1(c.personal), QString::fromLatin1(c.recibo),
+                                    QString::fromLatin1(c.liquidacion), c.fecha);
         const int n = own->DataSetCount();
         ASSERT_TRUE(own->OpenDts(
-            n, QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L "
-                              "ON L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = %1 AND L.FECHA_LIQUIDACION BETWEEN %2 AND "
-                              "%3 AND LR.UUID <> %4 AND LR.LIQUIDACION <> %5 AND L.ESTADO = 'A' AND LR.ESTADO = 'A'")
-                   .arg(Q(QString::fromLatin1(c.personal)), D(EncodeDate(ano, 1, 1)), D(c.fecha),
-                        Q(QString::fromLatin1(c.recibo)), Q(QString::fromLatin1(c.liquidacion)))));
+            n,
+            QStringLiteral("SELECT SUM(LR.NETO_GANANCIAS), SUM(LR.GANANCIAS) FROM LIQ_RECIBOS LR JOIN LIQUIDACIONES L "
+                           "ON L.UUID = LR.LIQUIDACION WHERE LR.PERSONAL = %1 AND L.FECHA_LIQUIDACION BETWEEN %2 AND "
+                           "%3 AND LR.UUID <> %4 AND LR.LIQUIDACION <> %5 AND L.ESTADO = 'A' AND LR.ESTADO = 'A'")
+                .arg(Q(QString::fromLatin1(c.personal)), D(EncodeDate(ano, 1, 1)), D(c.fecha),
+                     Q(QString::fromLatin1(c.recibo)), Q(QString::fromLatin1(c.liquidacion)))));
         EXPECT_EQ(a.netoGanancias, own->FieldAsFloat(n, 0));
         EXPECT_EQ(a.ganancias, own->FieldAsFloat(n, 1));
         own->CloseDataSet(n);
@@ -980,21 +1027,27 @@ TEST_F(GananciasTest, TheRunsSingleReadsAnswerAsEachSlipsOwnQuery) {
         double acumulado;
     };
     const Escala escalas[] = {
-        {2025, 1, 0.0832},  {2025, 1, 0.0833},    {2025, 1, 0.08331},     {2025, 1, 1.0 / 3},  {2025, 1, 83.3333},
-        {2025, 1, 83.3334}, {2025, 1, 100},       {2025, 1, 166.6666},    {2025, 1, 166.6667}, {2025, 1, -83.3333},
-        {2025, 1, -83.34},  {2025, 7, 0.5833},    {2025, 7, 0.58333333},  {2025, 7, 1166.6666}, {2025, 12, 1000},
-        {2025, 12, 999.9999}, {2025, 12, 2000},   {2025, 12, 9999999999.9999}, {2025, 12, 1e-7}, {2025, 12, 1e16},
-        {2025, 3, 0.1 + 0.2}, {2026, 6, 50},      {2026, 6, 49.99},       {2026, 6, 120},      {2027, 1, 10},
+        {2025, 1, 0.0832},     {2025, 1, 0.0833},    {2025, 1, 0.08331},
+        {2025, 1, 1.0 / 3},    {2025, 1, 83.3333},   {2025, 1, 83.3334},
+        {2025, 1, 100},        {2025, 1, 166.6666},  {2025, 1, 166.6667},
+        {2025, 1, -83.3333},   {2025, 1, -83.34},    {2025, 7, 0.5833},
+        {2025, 7, 0.58333333}, {2025, 7, 1166.6666}, {2025, 12, 1000},
+        {2025, 12, 999.9999},  {2025, 12, 2000},     {2025, 12, 9999999999.9999},
+        {2025, 12, 1e-7},      {2025, 12, 1e16},     {2025, 3, 0.1 + 0.2},
+        {2026, 6, 50},         {2026, 6, 49.99},     {2026, 6, 120},
+        {2027, 1, 10},
     };
     for (const Escala& c : escalas) {
         SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.mes).arg(c.ano).arg(c.acumulado, 0, 'g', 17).toStdString());
         const std::optional<TTramoGanancias> tramo = t.fuente.Tramo(c.ano, c.mes, c.acumulado);
         const QString bound = SqlFloat(c.acumulado);
-        const QString where = QStringLiteral("FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE "
-                                             "G.PERIODO_ANO = %1 AND G.ESTADO = 'A' AND GE.ESTADO = 'A'")
+        const QString where = QStringLiteral(
+                                  "FROM GANANCIAS_ESCALA GE JOIN GANANCIAS G ON G.UUID = GE.GANANCIAS WHERE "
+                                  "G.PERIODO_ANO = %1 AND G.ESTADO = 'A' AND GE.ESTADO = 'A'")
                                   .arg(c.ano);
         const QStringList porcentajes = db.Column(
-            QStringLiteral("SELECT CAST(GE.PORCENTAJE AS INTEGER) %1 AND GE.DE_MAS_DE * %2 / 12 <= %3 AND GE.HASTA * %2 / 12 > %3 ORDER BY GE.UUID")
+            QStringLiteral(
+                "SELECT CAST(GE.PORCENTAJE AS INTEGER) %1 AND GE.DE_MAS_DE * %2 / 12 <= %3 AND GE.HASTA * %2 / 12 > %3 ORDER BY GE.UUID")
                 .arg(where)
                 .arg(c.mes)
                 .arg(bound));
@@ -1003,11 +1056,11 @@ TEST_F(GananciasTest, TheRunsSingleReadsAnswerAsEachSlipsOwnQuery) {
             EXPECT_EQ(tramo->porcentaje, porcentajes.first().toInt());
         }
         const qint64 total = db.Count(QStringLiteral("SELECT COUNT(*) %1").arg(where));
-        const qint64 alcanzados =
-            db.Count(QStringLiteral("SELECT COUNT(*) %1 AND GE.DE_MAS_DE * %2 / 12 <= %3").arg(where).arg(c.mes).arg(bound));
-        const TFueraDeEscala fuera = total == 0         ? TFueraDeEscala::SinEscala
-                                     : alcanzados > 0   ? TFueraDeEscala::FueraDeTramos
-                                                        : TFueraDeEscala::DebajoDeLaEscala;
+        const qint64 alcanzados = db.Count(
+            QStringLiteral("SELECT COUNT(*) %1 AND GE.DE_MAS_DE * %2 / 12 <= %3").arg(where).arg(c.mes).arg(bound));
+        const TFueraDeEscala fuera = total == 0       ? TFueraDeEscala::SinEscala
+                                     : alcanzados > 0 ? TFueraDeEscala::FueraDeTramos
+                                                      : TFueraDeEscala::DebajoDeLaEscala;
         EXPECT_EQ(t.fuente.FueraDeEscala(c.ano, c.mes, c.acumulado), fuera);
     }
 }
@@ -1031,10 +1084,10 @@ TEST_F(GananciasTest, NoScaleOrAnAmountNoBracketEnclosesStopsTheSlip) {
         const char* cause;  // empty: a tax
     };
     const Case cases[] = {
-        {599.99, ""},                                                              // below 1 200 x 6 / 12
-        {600, ""},                                                                  // in the first bracket
-        {60000, "El acumulado de ganancias 60000.00 no está en ningún tramo de la escala del año 2025."},  // a gap
-        {600000, "El acumulado de ganancias 600000.00 no está en ningún tramo de la escala del año 2025."}, // above
+        {599.99, ""},  // below 1 200 x 6 / 12
+        {600, ""},     // in the first bracket
+        {60000, "El acumulado de ganancias 60000.00 no está en ningún tramo de la escala del año 2025."},    // a gap
+        {600000, "El acumulado de ganancias 600000.00 no está en ningún tramo de la escala del año 2025."},  // above
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.neto);

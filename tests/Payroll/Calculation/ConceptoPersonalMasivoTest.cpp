@@ -30,11 +30,14 @@ protected:
         RunCalculationStructureCheck();
         RegisterPayrollModelFrames();
         RegisterPayrollCalculationFrames();
-        db.Exec("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, ESTADO) VALUES ('C1', '100', 'SUELDO', 'Sueldo', 'A')");
-        db.Exec("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, ESTADO) VALUES ('C2', '200', 'PREMIO', 'Premio', 'A')");
+        db.Exec(
+            "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, ESTADO) VALUES ('C1', '100', 'SUELDO', 'Sueldo', 'A')");
+        db.Exec(
+            "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, ESTADO) VALUES ('C2', '200', 'PREMIO', 'Premio', 'A')");
     }
     void Empresa(const QString& uuid, const QString& estado = "A") {
-        db.Exec(QString("INSERT INTO EMPRESAS (UUID, NOMBRE, ESTADO) VALUES ('%1', 'Empresa %1', '%2')").arg(uuid, estado));
+        db.Exec(
+            QString("INSERT INTO EMPRESAS (UUID, NOMBRE, ESTADO) VALUES ('%1', 'Empresa %1', '%2')").arg(uuid, estado));
     }
     void Empleado(const QString& uuid, const QString& empresa, const QString& legajo, const QString& activo = "T",
                   const QString& estado = "A", const QString& horario = "D") {
@@ -43,13 +46,16 @@ protected:
                     .arg(uuid, legajo, empresa, activo, estado, horario));
     }
     void Asignado(const QString& uuid, const QString& personal, const QString& concepto, const QString& estado) {
-        db.Exec(QString("INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) VALUES ('%1', '%2', '%3', '%4')")
-                    .arg(uuid, personal, concepto, estado));
+        db.Exec(
+            QString(
+                "INSERT INTO EMPLEADOS_CONCEPTOS (UUID, PERSONAL, CONCEPTO, ESTADO) VALUES ('%1', '%2', '%3', '%4')")
+                .arg(uuid, personal, concepto, estado));
     }
     // "PERSONAL CONCEPTO ESTADO" of every assignment, in that order.
     QStringList Asignaciones() {
-        return db.Column("SELECT TRIM(PERSONAL) || ' ' || TRIM(CONCEPTO) || ' ' || ESTADO FROM EMPLEADOS_CONCEPTOS "
-                         "ORDER BY PERSONAL, CONCEPTO, ESTADO");
+        return db.Column(
+            "SELECT TRIM(PERSONAL) || ' ' || TRIM(CONCEPTO) || ' ' || ESTADO FROM EMPLEADOS_CONCEPTOS "
+            "ORDER BY PERSONAL, CONCEPTO, ESTADO");
     }
 
     void Open(const TSystemObjectClass& cls) {
@@ -94,7 +100,8 @@ TEST_F(ConceptoMasivo, TheOnlyActiveCompanyIsChosenAndItsActiveEmployeesListedBy
     Empleado("P4", "E1", "3", "F");       // not active
     Empleado("P5", "E1", "4", "T", "D");  // deleted
     Empleado("P6", "EX", "5");            // another company
-    for (const TSystemObjectClass* cls : {&TAgregadoDeConceptoPersonal::StaticClass(), &TBorradoDeConceptoPersonal::StaticClass()}) {
+    for (const TSystemObjectClass* cls :
+         {&TAgregadoDeConceptoPersonal::StaticClass(), &TBorradoDeConceptoPersonal::StaticClass()}) {
         SCOPED_TRACE(cls->name.toStdString());
         Open(*cls);
         EXPECT_EQ(object->GetEmpresa()->GetLinkedUuid(), "E1");
@@ -140,9 +147,8 @@ TEST_F(ConceptoMasivo, TheTickButtons) {
         QPushButton* button;
         QString ticks;
     } steps[] = {
-        {frame->btnTodos, "xxx"},   {frame->btnNinguno, "   "}, {frame->btnHoras, " x "},
-        {frame->btnInvertir, "x x"}, {frame->btnNinguno, "   "}, {frame->btnDias, "x x"},
-        {frame->btnHoras, "xxx"},   {frame->btnInvertir, "   "},
+        {frame->btnTodos, "xxx"},   {frame->btnNinguno, "   "}, {frame->btnHoras, " x "}, {frame->btnInvertir, "x x"},
+        {frame->btnNinguno, "   "}, {frame->btnDias, "x x"},    {frame->btnHoras, "xxx"}, {frame->btnInvertir, "   "},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button->text().toStdString());
@@ -222,7 +228,8 @@ TEST_F(ConceptoMasivo, AddingSkipsLiveAssignmentsAndRemovingTouchesOnlyTheConcep
                                      "Procesando 3 - Nombre P3 100", " 0"}));
     // after the run: no concept, the list and its ticks shown, everything editable again
     EXPECT_TRUE(object->GetConcepto()->GetLinkedUuid().isEmpty());
-    EXPECT_EQ(Items(), QStringList({"[x] 1 - Nombre P1", "[x] 2 - Nombre P2", "[x] 3 - Nombre P3", "[ ] 4 - Nombre P4"}));
+    EXPECT_EQ(Items(),
+              QStringList({"[x] 1 - Nombre P1", "[x] 2 - Nombre P2", "[x] 3 - Nombre P3", "[ ] 4 - Nombre P4"}));
     EXPECT_TRUE(frame->lstPersonal->isEnabled());
     EXPECT_FALSE(object->GetConcepto()->ReadOnly);
     EXPECT_FALSE(object->GetEmpresa()->ReadOnly);
@@ -258,12 +265,15 @@ TEST_F(ConceptoMasivo, AFailedStepChangesNothingAndShowsNoDoneText) {
     Asignado("A5", "P5", "C1", "A");
     // the engine refuses the third new assignment and a removal of P5's
     db.Exec("CREATE EXCEPTION NO_ASIGNAR 'Rechazada por la base'");
-    db.Exec("CREATE TRIGGER NO_ASIGNAR_P4 FOR EMPLEADOS_CONCEPTOS BEFORE INSERT AS BEGIN IF (NEW.PERSONAL = 'P4') "
-            "THEN EXCEPTION NO_ASIGNAR; END");
-    db.Exec("CREATE TRIGGER NO_BORRAR_P5 FOR EMPLEADOS_CONCEPTOS BEFORE UPDATE AS BEGIN IF (OLD.PERSONAL = 'P5') "
-            "THEN EXCEPTION NO_ASIGNAR; END");
+    db.Exec(
+        "CREATE TRIGGER NO_ASIGNAR_P4 FOR EMPLEADOS_CONCEPTOS BEFORE INSERT AS BEGIN IF (NEW.PERSONAL = 'P4') "
+        "THEN EXCEPTION NO_ASIGNAR; END");
+    db.Exec(
+        "CREATE TRIGGER NO_BORRAR_P5 FOR EMPLEADOS_CONCEPTOS BEFORE UPDATE AS BEGIN IF (OLD.PERSONAL = 'P5') "
+        "THEN EXCEPTION NO_ASIGNAR; END");
     const QStringList before = Asignaciones();
-    for (const TSystemObjectClass* cls : {&TAgregadoDeConceptoPersonal::StaticClass(), &TBorradoDeConceptoPersonal::StaticClass()}) {
+    for (const TSystemObjectClass* cls :
+         {&TAgregadoDeConceptoPersonal::StaticClass(), &TBorradoDeConceptoPersonal::StaticClass()}) {
         SCOPED_TRACE(cls->name.toStdString());
         Open(*cls);
         object->btnTodosClick();
@@ -279,9 +289,10 @@ TEST_F(ConceptoMasivo, AFailedStepChangesNothingAndShowsNoDoneText) {
 
 TEST_F(ConceptoMasivo, TwoThousandTicksAreAddedRemovedAndAddedAgain) {
     Empresa("E1");
-    db.Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
-            "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P' || :I, :I, 'N' || :I, "
-            "'E1', 'T', 'A'); I = I + 1; END END");
+    db.Exec(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
+        "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('P' || :I, :I, 'N' || :I, "
+        "'E1', 'T', 'A'); I = I + 1; END END");
     Open(TAgregadoDeConceptoPersonal::StaticClass());
     ASSERT_EQ(frame->lstPersonal->count(), 2000);
     // listed by LEGAJO as text: "1", "10", "100", "1000", "1001", ...

@@ -85,11 +85,12 @@ protected:
                    const QString& tipoEmpleados = QStringLiteral("T")) {
         int y = 0, m = 0, d = 0;
         DecodeDate(fecha, y, m, d);
-        db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                               "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS, SAC_SEMESTRE, SAC_ANO) VALUES (%1, %2, "
-                               "%3, %4, 'Marzo', 'EMP', %5, %6, 'A', %7, '1', %6)")
-                    .arg(Q(uuid), QString::number(numero), D(fecha), Q(tipo), QString::number(m), QString::number(y),
-                         Q(tipoEmpleados)));
+        db.Exec(
+            QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS, SAC_SEMESTRE, SAC_ANO) VALUES (%1, %2, "
+                           "%3, %4, 'Marzo', 'EMP', %5, %6, 'A', %7, '1', %6)")
+                .arg(Q(uuid), QString::number(numero), D(fecha), Q(tipo), QString::number(m), QString::number(y),
+                     Q(tipoEmpleados)));
     }
     std::unique_ptr<TLiquidacion> LoadRun(const QString& uuid) {
         auto run = SystemObjectFactory().Create<TLiquidacion>();
@@ -99,18 +100,20 @@ protected:
     static void Generate(TLiquidacion& run) { TCaRecibosGenerar().Execute(&run); }
 
     QStringList Slips(const QString& run) {
-        return Rows(QStringLiteral("SELECT E.LEGAJO, %1 FROM LIQ_RECIBOS R JOIN EMPLEADOS E ON E.UUID = R.PERSONAL WHERE "
-                                   "R.LIQUIDACION = '%2' AND R.ESTADO = 'A' ORDER BY E.LEGAJO")
-                        .arg(QString::fromLatin1(kSlipColumns), run),
-                    1);
+        return Rows(
+            QStringLiteral("SELECT E.LEGAJO, %1 FROM LIQ_RECIBOS R JOIN EMPLEADOS E ON E.UUID = R.PERSONAL WHERE "
+                           "R.LIQUIDACION = '%2' AND R.ESTADO = 'A' ORDER BY E.LEGAJO")
+                .arg(QString::fromLatin1(kSlipColumns), run),
+            1);
     }
     QStringList Lines(const QString& run) {
-        return Rows(QStringLiteral("SELECT E.LEGAJO, C.ID, %1 FROM LIQ_RECIBOS_DETALLE D JOIN LIQ_RECIBOS R ON R.UUID = "
-                                   "D.RECIBO JOIN EMPLEADOS E ON E.UUID = R.PERSONAL JOIN CONCEPTOS C ON C.UUID = "
-                                   "D.CONCEPTO WHERE R.LIQUIDACION = '%2' AND R.ESTADO = 'A' ORDER BY E.LEGAJO, "
-                                   "C.ORDEN_EJECUCION, C.CODIGO")
-                        .arg(QString::fromLatin1(kLineColumns), run),
-                    2);
+        return Rows(
+            QStringLiteral("SELECT E.LEGAJO, C.ID, %1 FROM LIQ_RECIBOS_DETALLE D JOIN LIQ_RECIBOS R ON R.UUID = "
+                           "D.RECIBO JOIN EMPLEADOS E ON E.UUID = R.PERSONAL JOIN CONCEPTOS C ON C.UUID = "
+                           "D.CONCEPTO WHERE R.LIQUIDACION = '%2' AND R.ESTADO = 'A' ORDER BY E.LEGAJO, "
+                           "C.ORDEN_EJECUCION, C.CODIGO")
+                .arg(QString::fromLatin1(kLineColumns), run),
+            2);
     }
     QStringList DeductionLines(const QString& run) {
         return Rows(QStringLiteral("SELECT E.LEGAJO, D.DEDUCCION, D.CANTIDAD, D.IMPORTE FROM LIQ_RECIBOS_DEDUCCIONES D "
@@ -183,11 +186,13 @@ void InsertGoldenCompany(TTestDatabase& db) {
         for (const char* e : {"E1", "E2", "E3", "E4", "E5"})
             Asignar(db, c.uuid + QString::fromLatin1(e), QString::fromLatin1(e), c.uuid);
     };
-    concepto("C01", 100, "100", "Sueldo", "R", "begin\r\n  CANTIDAD := 1;\r\n  IMPORTE := basico + HORAS_NORMALES * 500;\r\nend;",
+    concepto("C01", 100, "100", "Sueldo", "R",
+             "begin\r\n  CANTIDAD := 1;\r\n  IMPORTE := basico + HORAS_NORMALES * 500;\r\nend;",
              {"BASE1", "BASE2", "SAC", "GANANCIAS", "GRUPO1"}, "1");
     concepto("C02", 110, "110", "ANTIG", "R", "begin CANTIDAD := ANTIGUEDAD; IMPORTE := SUELDO * 0.01; end;",
              {"BASE1", "BASE2", "MATERNIDAD_ANSES", "GANANCIAS"}, "2");
-    concepto("C03", 200, "200", "HIJO", "N", "begin CANTIDAD := HIJOS; IMPORTE := VALOR_HIJO; end;", {"GANANCIAS"}, "3");
+    concepto("C03", 200, "200", "HIJO", "N", "begin CANTIDAD := HIJOS; IMPORTE := VALOR_HIJO; end;", {"GANANCIAS"},
+             "3");
     concepto("C04", 300, "300", "JUBIL", "D", "begin CANTIDAD := 1; IMPORTE := 11; end;", {"BASE1", "GANANCIAS"}, "");
     concepto("C05", 310, "310", "OSOC", "D",
              "begin CANTIDAD := 1; IMPORTE := 3 + TOTAL_PORCENTAJE_ADICIONAL_OBRA_SOCIAL; end;", {"BASE2", "GANANCIAS"},
@@ -342,10 +347,13 @@ TEST_F(GenerarRecibosTest, AGoldenCompanyIsComputedToTheCentAndSaved) {
     EXPECT_EQ(Totals(QStringLiteral("MAR")),
               QStringLiteral("TOTAL_HABERES=170528 TOTAL_DESCUENTOS=34984 TOTAL_ASIGNACIONES=3501 "
                              "TOTAL_CONTRIBUCIONES=27990 TOTAL_A_PERCIBIR=139045"));
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND BASE11 IS NOT NULL")), 0);
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE WHERE GANANCIAS IS NOT NULL OR BASE11 IS "
-                                      "NOT NULL")),
-              0);
+    EXPECT_EQ(
+        db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND BASE11 IS NOT NULL")),
+        0);
+    EXPECT_EQ(
+        db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE WHERE GANANCIAS IS NOT NULL OR BASE11 IS "
+                                "NOT NULL")),
+        0);
     // every unknown F.931 code told once per line
     EXPECT_EQ(shell.ProgressCalls().filter(QStringLiteral("Concepto F931 Desconocido!")).size(), 4);
 
@@ -354,7 +362,8 @@ TEST_F(GenerarRecibosTest, AGoldenCompanyIsComputedToTheCentAndSaved) {
     auto again = LoadRun(QStringLiteral("MAR"));
     Generate(*again);
     ASSERT_TRUE(again->SaveObject());
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'D'")), 2);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'D'")),
+              2);
     EXPECT_EQ(Lines(QStringLiteral("MAR")), lines);
     EXPECT_EQ(Slips(QStringLiteral("MAR")), slips);
 }
@@ -418,7 +427,9 @@ protected:
 TEST_F(GenerarDosEmpleadosTest, TheProgressTextsAndPercentagesOfATwoEmployeeRun) {
     auto run = LoadRun(QStringLiteral("RUN"));
     QStringList reported;
-    run->OnProgress = [&](const QString& text, int percent) { reported << QString::number(percent) + QChar('\t') + text; };
+    run->OnProgress = [&](const QString& text, int percent) {
+        reported << QString::number(percent) + QChar('\t') + text;
+    };
     db.Exec(QStringLiteral("UPDATE CONCEPTOS SET CALCULO = 'begin CANTIDAD := 0; end;' WHERE UUID = 'F'"));
     Generate(*run);
     // C works by the hour: not in this run, but counted in the denominator (1/3, 2/3)
@@ -471,9 +482,11 @@ TEST_F(GenerarDosEmpleadosTest, AFailureLeavesTheRunAndTheDatabaseAsTheyWere) {
         bool concepto;         // the error box names the concept
         const char* cause;     // the box's last line begins with this
     };
-    const char* const restore = "UPDATE CONCEPTOS SET CALCULO = 'begin CANTIDAD := 1; IMPORTE := 1; end;' WHERE UUID = 'F'";
+    const char* const restore =
+        "UPDATE CONCEPTOS SET CALCULO = 'begin CANTIDAD := 1; IMPORTE := 1; end;' WHERE UUID = 'F'";
     const Case cases[] = {
-        {"syntax error", "UPDATE CONCEPTOS SET CALCULO = 'begin IMPORTE := ; end;' WHERE UUID = 'F'", restore, "11 - Empleado B", true, "105: "},
+        {"syntax error", "UPDATE CONCEPTOS SET CALCULO = 'begin IMPORTE := ; end;' WHERE UUID = 'F'", restore,
+         "11 - Empleado B", true, "105: "},
         {"unknown name", "UPDATE CONCEPTOS SET CALCULO = 'begin IMPORTE := NO_EXISTE; end;' WHERE UUID = 'F'", restore,
          "11 - Empleado B", true, "301: "},
         {"an earlier concept not on the slip yet",
@@ -481,12 +494,14 @@ TEST_F(GenerarDosEmpleadosTest, AFailureLeavesTheRunAndTheDatabaseAsTheyWere) {
          "11 - Empleado B", true, "Concepto no calculado todavía en este recibo: OTRO"},
         {"a refused assignment", "UPDATE CONCEPTOS SET CALCULO = 'begin BASICO := 1; end;' WHERE UUID = 'F'", restore,
          "11 - Empleado B", true, "302: "},
-        {"a runaway script", "UPDATE CONCEPTOS SET CALCULO = 'begin while true do CANTIDAD := 1; end;' WHERE UUID = 'F'",
-         restore, "11 - Empleado B", true, "401: "},
+        {"a runaway script",
+         "UPDATE CONCEPTOS SET CALCULO = 'begin while true do CANTIDAD := 1; end;' WHERE UUID = 'F'", restore,
+         "11 - Empleado B", true, "401: "},
         {"a file number that is no whole number", "UPDATE EMPLEADOS SET LEGAJO = '12A' WHERE UUID = 'B'",
-         "UPDATE EMPLEADOS SET LEGAJO = '11' WHERE UUID = 'B'", "12A - Empleado B", false, "El legajo \"12A\" no es un número entero."},
-        {"no tax scale", "UPDATE GANANCIAS SET ESTADO = 'D'", "UPDATE GANANCIAS SET ESTADO = 'A'", "10 - Empleado A", true,
-         "No hay una escala de ganancias activa para el año 2025."},
+         "UPDATE EMPLEADOS SET LEGAJO = '11' WHERE UUID = 'B'", "12A - Empleado B", false,
+         "El legajo \"12A\" no es un número entero."},
+        {"no tax scale", "UPDATE GANANCIAS SET ESTADO = 'D'", "UPDATE GANANCIAS SET ESTADO = 'A'", "10 - Empleado A",
+         true, "No hay una escala de ganancias activa para el año 2025."},
         {"an amount above every bracket", "UPDATE EMPLEADOS SET SUELDO_BASICO = 400000 WHERE UUID = 'B'",
          "UPDATE EMPLEADOS SET SUELDO_BASICO = 50000 WHERE UUID = 'B'", "11 - Empleado B", true,
          "El acumulado de ganancias 400000.00 no está en ningún tramo de la escala del año 2025."},
@@ -558,7 +573,8 @@ TEST_F(GenerarDosEmpleadosTest, ASaveStoresEverySlipWithItsLinesOrNothing) {
     ASSERT_EQ(lines.size(), 5);
     // Beta's new line cannot be stored (the amount column holds 15 digits): the save fails
     // as a whole, and Alfa's new slip is not stored either.
-    db.Exec(QStringLiteral("UPDATE CONCEPTOS SET CALCULO = 'begin CANTIDAD := 1; IMPORTE := 1E20; end;' WHERE UUID = 'F'"));
+    db.Exec(
+        QStringLiteral("UPDATE CONCEPTOS SET CALCULO = 'begin CANTIDAD := 1; IMPORTE := 1E20; end;' WHERE UUID = 'F'"));
     auto run = LoadRun(QStringLiteral("RUN"));
     Generate(*run);
     ASSERT_EQ(shell.Errors(), QStringList());
@@ -578,13 +594,15 @@ TEST_F(GenerarRecibosTest, GeneratedSlipsAreNumberedWhenTheRunSavesThem) {
     Generate(*run);
     ASSERT_EQ(run->GetRecibos()->GetCount(), 2);
     ASSERT_TRUE(run->SaveObject());
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'A' ORDER BY NUMERO")),
+    EXPECT_EQ(db.Column(QStringLiteral(
+                  "SELECT NUMERO FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'A' ORDER BY NUMERO")),
               QStringList({"1", "2"}));
     EXPECT_EQ(static_cast<TReciboSueldo*>(run->GetRecibos()->GetItem(1))->GetNumero()->GetAsInteger(), 2);
     auto again = LoadRun(QStringLiteral("MAR"));
     Generate(*again);
     ASSERT_TRUE(again->SaveObject());
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'A' ORDER BY NUMERO")),
+    EXPECT_EQ(db.Column(QStringLiteral(
+                  "SELECT NUMERO FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND ESTADO = 'A' ORDER BY NUMERO")),
               QStringList({"3", "4"}));
 }
 
@@ -597,7 +615,9 @@ TEST_F(GenerarRecibosTest, ARunWithoutCompanyOrEmployeesGetsNoSlipsAndZeroTotals
         shell.Clear();
         auto run = LoadRun(QString::fromLatin1(uuid));
         QStringList reported;
-        run->OnProgress = [&](const QString& text, int percent) { reported << QString::number(percent) + QChar(' ') + text; };
+        run->OnProgress = [&](const QString& text, int percent) {
+            reported << QString::number(percent) + QChar(' ') + text;
+        };
         Generate(*run);
         EXPECT_EQ(shell.Errors(), QStringList());
         EXPECT_EQ(run->GetRecibos()->GetCount(), 0);
@@ -671,8 +691,9 @@ TEST(GenerarRecibosOrden, TheSameDataTypedInAnyOrderGivesTheSameSlips) {
                 x.tipo = QStringLiteral("R");
                 x.orden = 5;  // the same order: the code decides
                 x.calculo = c[0] == 'A' ? QStringLiteral("begin CANTIDAD := 1; IMPORTE := BASICO / 3; end;")
-                                        : QStringLiteral("begin CANTIDAD := 1; IMPORTE := A * 1.5 + "
-                                                         "TOTAL_PORCENTAJE_ADICIONAL_OBRA_SOCIAL; end;");
+                                        : QStringLiteral(
+                                              "begin CANTIDAD := 1; IMPORTE := A * 1.5 + "
+                                              "TOTAL_PORCENTAJE_ADICIONAL_OBRA_SOCIAL; end;");
                 x.f931 = QStringLiteral("1");
                 x.flags = {QStringLiteral("GANANCIAS"), QStringLiteral("BASE1")};
                 Insert(db, x);
@@ -695,15 +716,17 @@ TEST(GenerarRecibosOrden, TheSameDataTypedInAnyOrderGivesTheSameSlips) {
         for (auto& insert : inserts) insert();
         QStringList assignments;
         for (int k = 0; k < 6; ++k)
-            for (const char* c : {"A", "B"}) assignments << QStringLiteral("E%1").arg(k) + QChar('|') + QString::fromLatin1(c);
+            for (const char* c : {"A", "B"})
+                assignments << QStringLiteral("E%1").arg(k) + QChar('|') + QString::fromLatin1(c);
         if (pass == 1) std::reverse(assignments.begin(), assignments.end());
         for (const QString& a : assignments) {
             const QStringList p = a.split(QChar('|'));
             Asignar(db, p[0] + p[1], p[0], QStringLiteral("C") + p[1]);
         }
-        db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                               "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
-                               "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 1, '2025-03-31', 'M', "
+                           "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
         auto run = SystemObjectFactory().Create<TLiquidacion>();
         ASSERT_TRUE(run->LoadObject(QStringLiteral("RUN")));
         TCaRecibosGenerar().Execute(run.get());

@@ -11,8 +11,12 @@
 
 namespace tarvelo::test {
 
-inline QString Q(const QString& text) { return QChar('\'') + QString(text).replace(QChar('\''), QStringLiteral("''")) + QChar('\''); }
-inline QString D(TDateTime day) { return day == 0 ? QStringLiteral("NULL") : Q(FormatDateTime(QStringLiteral("yyyy-mm-dd"), day)); }
+inline QString Q(const QString& text) {
+    return QChar('\'') + QString(text).replace(QChar('\''), QStringLiteral("''")) + QChar('\'');
+}
+inline QString D(TDateTime day) {
+    return day == 0 ? QStringLiteral("NULL") : Q(FormatDateTime(QStringLiteral("yyyy-mm-dd"), day));
+}
 inline QString N(double v) { return QString::number(v, 'f', 4); }
 inline QString B(bool v) { return v ? QStringLiteral("'T'") : QStringLiteral("'F'"); }
 
@@ -53,17 +57,25 @@ inline void Insert(TTestDatabase& db, const TConceptoFila& c) {
                                    "'Codigo %3', 'A')")
                         .arg(f931, Q(c.f931), c.f931));
     }
-    QStringList columns{QStringLiteral("UUID"), QStringLiteral("CODIGO"), QStringLiteral("ID"),
-                        QStringLiteral("DESCRIPCION"), QStringLiteral("TIPO"), QStringLiteral("CALCULO"),
-                        QStringLiteral("ORDEN_EJECUCION"), QStringLiteral("INCLUIR_EN"), QStringLiteral("CODIGO_F931"),
+    QStringList columns{QStringLiteral("UUID"),
+                        QStringLiteral("CODIGO"),
+                        QStringLiteral("ID"),
+                        QStringLiteral("DESCRIPCION"),
+                        QStringLiteral("TIPO"),
+                        QStringLiteral("CALCULO"),
+                        QStringLiteral("ORDEN_EJECUCION"),
+                        QStringLiteral("INCLUIR_EN"),
+                        QStringLiteral("CODIGO_F931"),
                         QStringLiteral("ESTADO")};
-    QStringList values{Q(c.uuid), Q(c.codigo), Q(c.id), Q(c.descripcion), Q(c.tipo), Q(c.calculo),
-                       QString::number(c.orden), Q(c.incluirEn), f931, Q(c.estado)};
+    QStringList values{
+        Q(c.uuid),      Q(c.codigo), Q(c.id),    Q(c.descripcion), Q(c.tipo), Q(c.calculo), QString::number(c.orden),
+        Q(c.incluirEn), f931,        Q(c.estado)};
     for (const QString& flag : c.flags) {
         columns << flag;
         values << QStringLiteral("'T'");
     }
-    db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (%1) VALUES (%2)").arg(columns.join(QChar(',')), values.join(QChar(','))));
+    db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (%1) VALUES (%2)")
+                .arg(columns.join(QChar(',')), values.join(QChar(','))));
 }
 inline void Asignar(TTestDatabase& db, const QString& uuid, const QString& personal, const QString& concepto,
                     const QString& estado = QStringLiteral("A")) {
@@ -78,11 +90,12 @@ struct TFamiliarFila {
     QString estado = QStringLiteral("A");
 };
 inline void Insert(TTestDatabase& db, const TFamiliarFila& f) {
-    db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, ESCOLARIZADO, "
-                           "DISCAPACITADO, ADHERENTE, A_CARGO, ADICIONAL_OBRA_SOCIAL, ESTADO) VALUES (%1, %2, 'Familiar', "
-                           "%3, %4, %5, %6, %7, %8, %9)")
-                .arg(Q(f.uuid), Q(f.personal), Q(f.parentezco), B(f.escolarizado), B(f.discapacitado), B(f.adherente),
-                     B(f.aCargo), N(f.adicional), Q(f.estado)));
+    db.Exec(
+        QStringLiteral("INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, ESCOLARIZADO, "
+                       "DISCAPACITADO, ADHERENTE, A_CARGO, ADICIONAL_OBRA_SOCIAL, ESTADO) VALUES (%1, %2, 'Familiar', "
+                       "%3, %4, %5, %6, %7, %8, %9)")
+            .arg(Q(f.uuid), Q(f.personal), Q(f.parentezco), B(f.escolarizado), B(f.discapacitado), B(f.adherente),
+                 B(f.aCargo), N(f.adicional), Q(f.estado)));
 }
 
 struct TDeduccionFila {
@@ -95,12 +108,13 @@ struct TDeduccionFila {
     QString estado = QStringLiteral("A");
 };
 inline void Insert(TTestDatabase& db, const TDeduccionFila& d) {
-    db.Exec(QStringLiteral("INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO, TIPO, TIPO_IMPORTE, IMPORTE, "
-                           "APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE) VALUES (%1, %2, 'Deduccion %3', %4, %5, %6, %7, "
-                           "%8, %9, %10)")
-                .arg(Q(d.uuid), Q(d.codigo), d.codigo, Q(d.estado), Q(d.tipo), Q(d.tipoImporte), N(d.importe),
-                     B(d.aplicaTope), N(d.importeTope))
-                .arg(N(d.porcentajeTope)));
+    db.Exec(
+        QStringLiteral("INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO, TIPO, TIPO_IMPORTE, IMPORTE, "
+                       "APLICA_TOPE, IMPORTE_TOPE, PORCENTAJE_TOPE) VALUES (%1, %2, 'Deduccion %3', %4, %5, %6, %7, "
+                       "%8, %9, %10)")
+            .arg(Q(d.uuid), Q(d.codigo), d.codigo, Q(d.estado), Q(d.tipo), Q(d.tipoImporte), N(d.importe),
+                 B(d.aplicaTope), N(d.importeTope))
+            .arg(N(d.porcentajeTope)));
 }
 inline void AsignarDeduccion(TTestDatabase& db, const QString& personal, const QString& deduccion) {
     db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_DEDUCCIONES (PERSONAL, DEDUCCION, ESTADO) VALUES (%1, %2, 'A')")
@@ -131,8 +145,9 @@ inline void InsertAsistencia(TTestDatabase& db, const QString& uuid, qint64 nume
 }
 
 inline void InsertEscala(TTestDatabase& db, const QString& uuid, int ano, const QString& estado = QStringLiteral("A")) {
-    db.Exec(QStringLiteral("INSERT INTO GANANCIAS (UUID, PERIODO_ANO, DESCRIPCION, ESTADO) VALUES (%1, %2, 'Escala', %3)")
-                .arg(Q(uuid), QString::number(ano), Q(estado)));
+    db.Exec(
+        QStringLiteral("INSERT INTO GANANCIAS (UUID, PERIODO_ANO, DESCRIPCION, ESTADO) VALUES (%1, %2, 'Escala', %3)")
+            .arg(Q(uuid), QString::number(ano), Q(estado)));
 }
 inline void InsertTramo(TTestDatabase& db, const QString& uuid, const QString& escala, double deMasDe, double hasta,
                         double fijo, double porcentaje, double sobreExcedente,
@@ -144,9 +159,11 @@ inline void InsertTramo(TTestDatabase& db, const QString& uuid, const QString& e
 
 // A stored run and one stored slip of it with its income-tax figures.
 inline void InsertLiquidacion(TTestDatabase& db, const QString& uuid, TDateTime fecha, int mes, int ano,
-                              const QString& estado = QStringLiteral("A"), const QString& empresa = QStringLiteral("EMP")) {
-    db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, PERIODO_MES, "
-                           "PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES (%1, %2, 'M', 'Liquidacion %3', %4, %5, %6, %7, 'T')")
+                              const QString& estado = QStringLiteral("A"),
+                              const QString& empresa = QStringLiteral("EMP")) {
+    db.Exec(QStringLiteral(
+                "INSERT INTO LIQUIDACIONES (UUID, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, PERIODO_MES, "
+                "PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES (%1, %2, 'M', 'Liquidacion %3', %4, %5, %6, %7, 'T')")
                 .arg(Q(uuid), D(fecha), uuid, Q(empresa), QString::number(mes), QString::number(ano), Q(estado)));
 }
 inline void InsertRecibo(TTestDatabase& db, const QString& uuid, const QString& liquidacion, const QString& personal,

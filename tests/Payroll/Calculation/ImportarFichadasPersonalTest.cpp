@@ -58,13 +58,19 @@ protected:
         params.database = sourcePath;
         params.user = "SYSDBA";
         source = TFbAttachment::CreateDatabase(params, false);
-        if (withSectors) SourceExec(*source, "CREATE TABLE EMPLOYEE_SECTORS (UUID VARCHAR(38), DESCRIPTION VARCHAR(100))");
-        SourceExec(*source, "CREATE TABLE EMPLOYEES (UUID VARCHAR(38), EMPLOYEE_FILE VARCHAR(20), EMPLOYEE_SECTOR_UUID VARCHAR(38))");
+        if (withSectors)
+            SourceExec(*source, "CREATE TABLE EMPLOYEE_SECTORS (UUID VARCHAR(38), DESCRIPTION VARCHAR(100))");
+        SourceExec(
+            *source,
+            "CREATE TABLE EMPLOYEES (UUID VARCHAR(38), EMPLOYEE_FILE VARCHAR(20), EMPLOYEE_SECTOR_UUID VARCHAR(38))");
         SourceExec(*source, "CREATE TABLE EMPLOYEE_CARDS (EMPLOYEE_UUID VARCHAR(38), CARD_NUMBER VARCHAR(20))");
-        SourceExec(*source, "CREATE TABLE EMPLOYEE_ACCESSES (CARD_NUMBER VARCHAR(20), ACCESS_DATETIME TIMESTAMP, STATUS CHAR(1))");
+        SourceExec(
+            *source,
+            "CREATE TABLE EMPLOYEE_ACCESSES (CARD_NUMBER VARCHAR(20), ACCESS_DATETIME TIMESTAMP, STATUS CHAR(1))");
     }
     void Sector(const QString& uuid, const QString& description) {
-        SourceExec(*source, QString("INSERT INTO EMPLOYEE_SECTORS VALUES ('%1', %2)").arg(uuid, SqlQuoted(description)));
+        SourceExec(*source,
+                   QString("INSERT INTO EMPLOYEE_SECTORS VALUES ('%1', %2)").arg(uuid, SqlQuoted(description)));
     }
     void Holder(const QString& uuid, const QString& file, const QString& sector, const QStringList& cards) {
         SourceExec(*source, QString("INSERT INTO EMPLOYEES VALUES ('%1', '%2', '%3')").arg(uuid, file, sector));
@@ -72,10 +78,12 @@ protected:
             SourceExec(*source, QString("INSERT INTO EMPLOYEE_CARDS VALUES ('%1', '%2')").arg(uuid, card));
     }
     void Access(const QString& card, TDateTime at, const QString& status = "A") {
-        SourceExec(*source, QString("INSERT INTO EMPLOYEE_ACCESSES VALUES ('%1', %2, '%3')").arg(card, SqlDateTime(at), status));
+        SourceExec(*source,
+                   QString("INSERT INTO EMPLOYEE_ACCESSES VALUES ('%1', %2, '%3')").arg(card, SqlDateTime(at), status));
     }
     void Empresa(const QString& uuid, const QString& nombre) {
-        db.Exec(QString("INSERT INTO EMPRESAS (UUID, NOMBRE, ESTADO) VALUES ('%1', %2, 'A')").arg(uuid, SqlQuoted(nombre)));
+        db.Exec(
+            QString("INSERT INTO EMPRESAS (UUID, NOMBRE, ESTADO) VALUES ('%1', %2, 'A')").arg(uuid, SqlQuoted(nombre)));
     }
     void Empleado(const QString& uuid, const QString& empresa, const QString& legajo, const QString& activo = "T",
                   const QString& estado = "A") {
@@ -89,7 +97,9 @@ protected:
         TReadScope scope(nullptr);
         TSystemData& d = *scope;
         const int n = d.DataSetCount();
-        d.OpenDts(n, "SELECT PERSONAL, EMPRESA, FECHA_HORA, ESTADO FROM FICHADAS ORDER BY FECHA_HORA, ESTADO, PERSONAL, EMPRESA");
+        d.OpenDts(
+            n,
+            "SELECT PERSONAL, EMPRESA, FECHA_HORA, ESTADO FROM FICHADAS ORDER BY FECHA_HORA, ESTADO, PERSONAL, EMPRESA");
         for (TSystemDataSet& r = d.GetDataSet(n); !r.Eof(); r.Next())
             rows << r.FieldAsString(0).trimmed() + ' ' + r.FieldAsString(1).trimmed() + ' ' +
                         FormatDateTime("dd/mm hh:nn:ss.zzz", r.FieldAsDateTime(2)) + ' ' + r.FieldAsString(3);
@@ -138,12 +148,12 @@ TEST_F(ImportarFichadas, TheCompanysActiveHoldersAccessesOfTheWholeRangeBecomePu
     Holder("H2", "2", "S1", {"K2"});
     Holder("H3", "3", "S1", {"K3"});
     Holder("H4", "4", "S1", {"K4"});
-    Holder("H9", "9", "S1", {"K9"});         // no such employee
+    Holder("H9", "9", "S1", {"K9"});  // no such employee
     Holder("H5", "1", "S2", {"K5"});
     Access("K1", At(1, 3, 8, 0));
-    Access("K1B", At(1, 3, 8, 4));             // 4 minutes after a valid one: repeated
-    Access("K1", At(1, 3, 8, 15));             // the one at 8:04 is no witness
-    Access("K2", At(2, 3, 12, 0), "X");        // not valid in the source
+    Access("K1B", At(1, 3, 8, 4));       // 4 minutes after a valid one: repeated
+    Access("K1", At(1, 3, 8, 15));       // the one at 8:04 is no witness
+    Access("K2", At(2, 3, 12, 0), "X");  // not valid in the source
     Access("K2", At(2, 3, 12, 30));
     Access("K2", At(1, 3, 0, 0));              // first instant of the range
     Access("K1", At(3, 3, 23, 59, 59, 999));   // last instant of the range
@@ -157,8 +167,9 @@ TEST_F(ImportarFichadas, TheCompanysActiveHoldersAccessesOfTheWholeRangeBecomePu
     Importar("E1", EncodeDate(2025, 3, 1), EncodeDate(2025, 3, 3));
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
     EXPECT_EQ(shell.Infos(), QStringList({"Se incorporaron 6 fichadas"}));
-    const QStringList first = {"P2 E1 01/03 00:00:00.000 A", "P1 E1 01/03 08:00:00.000 A", "P1 E1 01/03 08:04:00.000 R",
-                               "P1 E1 01/03 08:15:00.000 A", "P2 E1 02/03 12:30:00.000 A", "P1 E1 03/03 23:59:59.999 A"};
+    const QStringList first = {"P2 E1 01/03 00:00:00.000 A", "P1 E1 01/03 08:00:00.000 A",
+                               "P1 E1 01/03 08:04:00.000 R", "P1 E1 01/03 08:15:00.000 A",
+                               "P2 E1 02/03 12:30:00.000 A", "P1 E1 03/03 23:59:59.999 A"};
     EXPECT_EQ(Fichadas(), first);
     ASSERT_GE(progress.size(), 4);
     EXPECT_EQ(progress[0], "Preparando el sistema para la importación... 0");
@@ -208,21 +219,17 @@ TEST_F(ImportarFichadas, RepeatedPunchesAreMarkedAsThePunchItselfWouldMarkThem) 
         const char* card;
         TDateTime at;
     } accesses[] = {
-        {"K1", At(5, 3, 9, 55)},           // 5 minutes before the stored 10:00
-        {"K1", At(5, 3, 9, 54, 0)},        // 6 minutes before it
-        {"K1B", At(5, 3, 10, 10)},         // 10 minutes after it
-        {"K1", At(5, 3, 10, 20, 0, 1)},    // 10 minutes and 1 ms after 10:10
-        {"K1", At(5, 3, 11, 58)},          // the stored 12:00 is repeated: no witness
-        {"K2", At(5, 3, 14, 0)},           // the other company's punch is no witness
-        {"K2", At(5, 3, 14, 4)},
-        {"K2", At(5, 3, 14, 8)},
-        {"K2", At(5, 3, 14, 12)},
-        {"K2", At(5, 3, 16, 0)},           // the deleted one is no witness
-        {"K1", At(5, 3, 23, 58)},
-        {"K1B", At(6, 3, 0, 3)},           // across midnight
-        {"K1", At(6, 3, 0, 3)},            // the same instant twice
-        {"K1", At(6, 3, 0, 8, 0, 1)},
-        {"K1", At(6, 3, 0, 13, 0, 1)},
+        {"K1", At(5, 3, 9, 55)},         // 5 minutes before the stored 10:00
+        {"K1", At(5, 3, 9, 54, 0)},      // 6 minutes before it
+        {"K1B", At(5, 3, 10, 10)},       // 10 minutes after it
+        {"K1", At(5, 3, 10, 20, 0, 1)},  // 10 minutes and 1 ms after 10:10
+        {"K1", At(5, 3, 11, 58)},        // the stored 12:00 is repeated: no witness
+        {"K2", At(5, 3, 14, 0)},         // the other company's punch is no witness
+        {"K2", At(5, 3, 14, 4)},        {"K2", At(5, 3, 14, 8)},
+        {"K2", At(5, 3, 14, 12)},       {"K2", At(5, 3, 16, 0)},  // the deleted one is no witness
+        {"K1", At(5, 3, 23, 58)},       {"K1B", At(6, 3, 0, 3)},  // across midnight
+        {"K1", At(6, 3, 0, 3)},                                   // the same instant twice
+        {"K1", At(6, 3, 0, 8, 0, 1)},   {"K1", At(6, 3, 0, 13, 0, 1)},
     };
     for (const auto& a : accesses) Access(a.card, a.at);
     Open();

@@ -35,8 +35,8 @@ TEST_F(LiquidacionTest, PeriodAndSacDefaultsComeFromTheClockAtCreation) {
         int sacAno;
     };
     const Case cases[] = {
-        {2025, 1, 15, 1, 2025, 12, 2024, "2", 2024}, {2025, 2, 1, 2, 2025, 1, 2025, "1", 2025},
-        {2025, 7, 31, 7, 2025, 6, 2025, "1", 2025},  {2025, 8, 1, 8, 2025, 7, 2025, "2", 2025},
+        {2025, 1, 15, 1, 2025, 12, 2024, "2", 2024},   {2025, 2, 1, 2, 2025, 1, 2025, "1", 2025},
+        {2025, 7, 31, 7, 2025, 6, 2025, "1", 2025},    {2025, 8, 1, 8, 2025, 7, 2025, "2", 2025},
         {2025, 12, 31, 12, 2025, 11, 2025, "2", 2025},
     };
     for (const Case& c : cases) {
@@ -102,21 +102,25 @@ TEST_F(LiquidacionTest, ANewRunOfTheOnlyActiveCompanyIsPresetWithItsBank) {
     };
     const std::vector<Case> cases = {
         {"ninguna", [] {}, "", ""},
-        {"una", [&] {
+        {"una",
+         [&] {
              InsertEmpresa(db, QStringLiteral("E1"), QStringLiteral("C1"));
              InsertCuenta(db, QStringLiteral("C1"), QStringLiteral("E1"), QStringLiteral("B1"));
          },
          "E1", "B1"},
-        {"una y otra inactiva", [&] { InsertEmpresa(db, QStringLiteral("E0"), QString(), QStringLiteral("D")); }, "E1", "B1"},
+        {"una y otra inactiva", [&] { InsertEmpresa(db, QStringLiteral("E0"), QString(), QStringLiteral("D")); }, "E1",
+         "B1"},
         {"dos", [&] { InsertEmpresa(db, QStringLiteral("E2"), QString()); }, "", ""},
         {"una sin cuenta", [&] { db.Exec(QStringLiteral("UPDATE EMPRESAS SET ESTADO='D' WHERE UUID='E1'")); }, "", ""},
-        {"una con la cuenta borrada", [&] {
+        {"una con la cuenta borrada",
+         [&] {
              db.Exec(QStringLiteral("UPDATE EMPRESAS SET ESTADO='D' WHERE UUID='E2'"));
              db.Exec(QStringLiteral("UPDATE EMPRESAS SET ESTADO='A' WHERE UUID='E1'"));
              db.Exec(QStringLiteral("UPDATE EMPRESAS_CUENTAS_BANCARIAS SET ESTADO='D' WHERE UUID='C1'"));
          },
          "", ""},
-        {"una con la cuenta que falta", [&] { db.Exec(QStringLiteral("DELETE FROM EMPRESAS_CUENTAS_BANCARIAS")); }, "", ""},
+        {"una con la cuenta que falta", [&] { db.Exec(QStringLiteral("DELETE FROM EMPRESAS_CUENTAS_BANCARIAS")); }, "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,10 +223,12 @@ TEST_F(LiquidacionTest, ARunWithItsSlipsAndLinesIsSavedAtOnceAndReadBackEqual) {
                                        "FROM LIQ_RECIBOS ORDER BY NUMERO")),
               QStringList({"1234567.8900 0.3000", "0.0100 99999999.9900"}));
     // a new slip: income tax 0, every other amount NULL
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT COALESCE(DESCUENTOS, -1) || ' ' || COALESCE(SUELDO, -1) || ' ' || "
-                                       "COALESCE(BASE_GANANCIAS, -1) || ' ' || GANANCIAS || ' ' || NETO_GANANCIAS || ' ' || "
-                                       "COALESCE(BASE11, -1) || ' ' || PRE_ENT_HORAS FROM LIQ_RECIBOS ORDER BY NUMERO")),
-              QStringList({"-1.0000 -1.0000 -1.0000 0.0000 0.0000 -1.0000 0", "-1.0000 -1.0000 -1.0000 0.0000 0.0000 -1.0000 0"}));
+    EXPECT_EQ(
+        db.Column(QStringLiteral("SELECT COALESCE(DESCUENTOS, -1) || ' ' || COALESCE(SUELDO, -1) || ' ' || "
+                                 "COALESCE(BASE_GANANCIAS, -1) || ' ' || GANANCIAS || ' ' || NETO_GANANCIAS || ' ' || "
+                                 "COALESCE(BASE11, -1) || ' ' || PRE_ENT_HORAS FROM LIQ_RECIBOS ORDER BY NUMERO")),
+        QStringList(
+            {"-1.0000 -1.0000 -1.0000 0.0000 0.0000 -1.0000 0", "-1.0000 -1.0000 -1.0000 0.0000 0.0000 -1.0000 0"}));
     EXPECT_EQ(db.Column(QStringLiteral("SELECT CAST(CANTIDAD AS VARCHAR(30)) FROM LIQ_RECIBOS_DEDUCCIONES")),
               QStringList({"1.0000", "1.0000"}));
 

@@ -38,9 +38,10 @@ protected:
         Insert(db, sueldo);
         Asignar(db, QStringLiteral("SA"), QStringLiteral("A"), QStringLiteral("S"));
         Asignar(db, QStringLiteral("SB"), QStringLiteral("B"), QStringLiteral("S"));
-        db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                               "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 3, '2025-03-31', 'M', "
-                               "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS) VALUES ('RUN', 3, '2025-03-31', 'M', "
+                           "'Marzo', 'EMP', 3, 2025, 'A', 'T')"));
     }
 
     // Runs the tool on the test's database file with the program's connection closed.
@@ -65,26 +66,30 @@ TEST_F(LiquidarToolTest, GeneratesTheRunPrintsItsProgressAndSavesIt) {
     EXPECT_EQ(lines.first(), QStringLiteral("0\tSelecciono los empleados de la liquidación Marzo"));
     EXPECT_TRUE(lines.contains(QStringLiteral("50\tCreo el recibo de sueldo de Empleado B")));
     EXPECT_EQ(lines.last(), QStringLiteral("100\tLiquidación finalizada!"));
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT CAST(A_PERCIBIR AS VARCHAR(20)) FROM LIQ_RECIBOS WHERE LIQUIDACION = 'RUN' "
-                                       "AND ESTADO = 'A' ORDER BY A_PERCIBIR")),
-              QStringList({"1000.5000", "2000.0000"}));
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(TOTAL_A_PERCIBIR AS VARCHAR(20)) FROM LIQUIDACIONES WHERE UUID = 'RUN'")),
-              QStringLiteral("3000.5000"));
+    EXPECT_EQ(
+        db.Column(QStringLiteral("SELECT CAST(A_PERCIBIR AS VARCHAR(20)) FROM LIQ_RECIBOS WHERE LIQUIDACION = 'RUN' "
+                                 "AND ESTADO = 'A' ORDER BY A_PERCIBIR")),
+        QStringList({"1000.5000", "2000.0000"}));
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT CAST(TOTAL_A_PERCIBIR AS VARCHAR(20)) FROM LIQUIDACIONES WHERE UUID = 'RUN'")),
+        QStringLiteral("3000.5000"));
 }
 
 TEST_F(LiquidarToolTest, AGenerationThatStopsPrintsTheErrorBoxAndSavesNothing) {
     db.Exec(QStringLiteral("UPDATE CONCEPTOS SET CALCULO = 'begin IMPORTE := NADA_AQUI; end;'"));
     QString output;
     EXPECT_EQ(Run({db.DatabasePath(), QStringLiteral("3")}, output), 1);
-    EXPECT_TRUE(output.contains(QStringLiteral("No se generaron los recibos; la liquidación quedó como estaba.\n"
-                                               "Empleado: 1 - Empleado A\nConcepto: 1 - Sueldo\n301: ")))
+    EXPECT_TRUE(
+        output.contains(QStringLiteral("No se generaron los recibos; la liquidación quedó como estaba.\n"
+                                       "Empleado: 1 - Empleado A\nConcepto: 1 - Sueldo\n301: ")))
         << output.toStdString();
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 0);
 }
 
 TEST_F(LiquidarToolTest, ARunThatDoesNotExistEndsWithTwo) {
-    db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, EMPRESA, ESTADO) VALUES "
-                           "('BORRADA', 4, '2025-03-31', 'M', 'EMP', 'D')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, EMPRESA, ESTADO) VALUES "
+                       "('BORRADA', 4, '2025-03-31', 'M', 'EMP', 'D')"));
     for (const char* numero : {"4", "99"}) {
         SCOPED_TRACE(numero);
         QString output;

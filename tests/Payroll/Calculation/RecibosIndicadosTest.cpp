@@ -65,7 +65,8 @@ QStringList InMemory(TSystemObject& object, const QString& prefix = QString()) {
                 continue;
             }
             for (int i = 0; i < list->GetCount(); ++i)
-                lines << InMemory(*list->GetItem(i), prefix + p->Name + QChar('[') + QString::number(i) + QStringLiteral("]."));
+                lines << InMemory(*list->GetItem(i),
+                                  prefix + p->Name + QChar('[') + QString::number(i) + QStringLiteral("]."));
         } else if (auto* b = dynamic_cast<TBasicProperty*>(p)) {
             lines << prefix + p->Name + QChar('=') + b->GetAsString();
         } else if (auto* l = dynamic_cast<TLinkedObjectProperty*>(p)) {
@@ -105,10 +106,11 @@ protected:
     }
 
     void InsertRun(const QString& uuid, qint64 numero) {
-        db.Exec(QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
-                               "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS, TOTAL_HABERES, TOTAL_A_PERCIBIR) VALUES "
-                               "(%1, %2, '2025-03-31', 'M', 'Marzo', 'EMP', 3, 2025, 'A', 'T', 7, 7)")
-                    .arg(Q(uuid), QString::number(numero)));
+        db.Exec(
+            QStringLiteral("INSERT INTO LIQUIDACIONES (UUID, NUMERO, FECHA_LIQUIDACION, TIPO, DESCRIPCION, EMPRESA, "
+                           "PERIODO_MES, PERIODO_ANO, ESTADO, TIPO_EMPLEADOS, TOTAL_HABERES, TOTAL_A_PERCIBIR) VALUES "
+                           "(%1, %2, '2025-03-31', 'M', 'Marzo', 'EMP', 3, 2025, 'A', 'T', 7, 7)")
+                .arg(Q(uuid), QString::number(numero)));
     }
     void Empleado(const QString& uuid, const QString& legajo, const QString& nombre, double basico = 1000,
                   bool activo = true) {
@@ -137,10 +139,11 @@ protected:
         Insert(db, c);
     }
     void Slip(const QString& uuid, const QString& run, const QString& personal, const QString& extra = QString()) {
-        db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS (UUID, LIQUIDACION, PERSONAL, ESTADO, HABERES, A_PERCIBIR%1) VALUES "
-                               "(%2, %3, %4, 'A', 3, 3%5)")
-                    .arg(extra.isEmpty() ? QString() : QStringLiteral(", ") + extra.section(QChar('='), 0, 0),
-                         Q(uuid), Q(run), Q(personal),
+        db.Exec(QStringLiteral(
+                    "INSERT INTO LIQ_RECIBOS (UUID, LIQUIDACION, PERSONAL, ESTADO, HABERES, A_PERCIBIR%1) VALUES "
+                    "(%2, %3, %4, 'A', 3, 3%5)")
+                    .arg(extra.isEmpty() ? QString() : QStringLiteral(", ") + extra.section(QChar('='), 0, 0), Q(uuid),
+                         Q(run), Q(personal),
                          extra.isEmpty() ? QString() : QStringLiteral(", ") + extra.section(QChar('='), 1)));
     }
     void Line(const QString& uuid, const QString& slip, const QString& concepto, double cantidad, double importe) {
@@ -149,9 +152,10 @@ protected:
                     .arg(Q(uuid), Q(slip), Q(concepto), N(cantidad), N(importe)));
     }
     void DeductionLine(const QString& uuid, const QString& slip, const QString& deduccion, double importe) {
-        db.Exec(QStringLiteral("INSERT INTO LIQ_RECIBOS_DEDUCCIONES (UUID, RECIBO, DEDUCCION, CANTIDAD, IMPORTE, ESTADO) "
-                               "VALUES (%1, %2, %3, 1, %4, 'A')")
-                    .arg(Q(uuid), Q(slip), Q(deduccion), N(importe)));
+        db.Exec(
+            QStringLiteral("INSERT INTO LIQ_RECIBOS_DEDUCCIONES (UUID, RECIBO, DEDUCCION, CANTIDAD, IMPORTE, ESTADO) "
+                           "VALUES (%1, %2, %3, 1, %4, 'A')")
+                .arg(Q(uuid), Q(slip), Q(deduccion), N(importe)));
     }
     std::unique_ptr<TLiquidacion> LoadRun(const QString& uuid) {
         auto run = SystemObjectFactory().Create<TLiquidacion>();
@@ -175,14 +179,17 @@ protected:
     void SetUp() override {
         RecibosIndicadosTest::SetUp();
         Empleado(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("Empleado A"));
-        Concepto(QStringLiteral("VIEJO"), 5, QStringLiteral("R"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 100; end;"),
-                 {QStringLiteral("BASE1")}, QStringLiteral("10"));
+        Concepto(QStringLiteral("VIEJO"), 5, QStringLiteral("R"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 100; end;"), {QStringLiteral("BASE1")},
+                 QStringLiteral("10"));
         Concepto(QStringLiteral("SUELDO"), 10, QStringLiteral("R"),
                  QStringLiteral("begin IMPORTE := BASICO + HORAS_NORMALES; end;"),
                  {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS")});
-        Concepto(QStringLiteral("EXTRA"), 20, QStringLiteral("R"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 500; end;"),
+        Concepto(QStringLiteral("EXTRA"), 20, QStringLiteral("R"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 500; end;"),
                  {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS"), QStringLiteral("EXCLUIR_RECALCULO_PARCIAL")});
-        Concepto(QStringLiteral("JUBIL"), 30, QStringLiteral("D"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 11; end;"),
+        Concepto(QStringLiteral("JUBIL"), 30, QStringLiteral("D"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 11; end;"),
                  {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS"), QStringLiteral("EXCLUIR_RECALCULO_PARCIAL")},
                  QString());
         Concepto(QStringLiteral("GAN"), 40, QStringLiteral("G"),
@@ -224,7 +231,8 @@ TEST_F(TypedSlipTest, WhatTheOperatorTypedThroughBothRecalculations) {
     const Case cases[] = {
         {"a quantity typed under a script that sets only IMPORTE",
          "SELECT CANTIDAD || ' ' || HABERES FROM LIQ_RECIBOS_DETALLE WHERE UUID = 'L4'", "2 2340", "2 2320"},
-        {"a typed amount of an excluded concept", "SELECT IMPORTE FROM LIQ_RECIBOS_DETALLE WHERE UUID = 'L3'", "500", "700"},
+        {"a typed amount of an excluded concept", "SELECT IMPORTE FROM LIQ_RECIBOS_DETALLE WHERE UUID = 'L3'", "500",
+         "700"},
         {"an excluded percentage line keeps its percentage on the new base",
          "SELECT IMPORTE || ' ' || DESCUENTOS FROM LIQ_RECIBOS_DETALLE WHERE UUID = 'L2'", "11 323.4", "10 312"},
         {"an excluded income-tax line still gets the tax",
@@ -232,7 +240,8 @@ TEST_F(TypedSlipTest, WhatTheOperatorTypedThroughBothRecalculations) {
         {"a typed deduction line lowers the net taxable amount and the tax",
          "SELECT BASE_GANANCIAS || ' ' || NETO_GANANCIAS || ' ' || GANANCIAS FROM LIQ_RECIBOS WHERE UUID = 'R1'",
          "2516.6 2316.6 231.66", "2708 2508 250.8"},
-        {"hours after the attendance row changed", "SELECT HORAS_NORMALES FROM LIQ_RECIBOS WHERE UUID = 'R1'", "170", "160"},
+        {"hours after the attendance row changed", "SELECT HORAS_NORMALES FROM LIQ_RECIBOS WHERE UUID = 'R1'", "170",
+         "160"},
         {"the note", "SELECT OBSERVACIONES FROM LIQ_RECIBOS WHERE UUID = 'R1'", "tipeado", "tipeado"},
         {"a line whose concept is no longer assigned",
          "SELECT CANTIDAD || ' ' || HABERES FROM LIQ_RECIBOS_DETALLE WHERE UUID = 'L5'", "1 100", "1 100"},
@@ -240,15 +249,16 @@ TEST_F(TypedSlipTest, WhatTheOperatorTypedThroughBothRecalculations) {
          "SELECT R.NO_REMUNERATIVO_ART || ' ' || (SELECT SUM(NO_REMUNERATIVO_ART) FROM LIQ_RECIBOS_DETALLE) FROM "
          "LIQ_RECIBOS R",
          "100 100", "100 100"},
-        {"no line added or removed",
-         "SELECT COUNT(*) || ' ' || SUM(IIF(ESTADO = 'A', 1, 0)) FROM LIQ_RECIBOS_DETALLE", "5 5", "5 5"},
+        {"no line added or removed", "SELECT COUNT(*) || ' ' || SUM(IIF(ESTADO = 'A', 1, 0)) FROM LIQ_RECIBOS_DETALLE",
+         "5 5", "5 5"},
         {"the deduction line as typed", "SELECT COUNT(*) || ' ' || MAX(IMPORTE) FROM LIQ_RECIBOS_DEDUCCIONES", "1 200",
          "1 200"},
-        {"the slip's totals", "SELECT HABERES || ' ' || DESCUENTOS || ' ' || A_PERCIBIR FROM LIQ_RECIBOS WHERE UUID = 'R1'",
+        {"the slip's totals",
+         "SELECT HABERES || ' ' || DESCUENTOS || ' ' || A_PERCIBIR FROM LIQ_RECIBOS WHERE UUID = 'R1'",
          "2940 555.06 2384.94", "3120 562.8 2557.2"},
         {"the run's totals",
-         "SELECT TOTAL_HABERES || ' ' || TOTAL_DESCUENTOS || ' ' || TOTAL_A_PERCIBIR FROM LIQUIDACIONES", "2940 555.06 2384.94",
-         "3120 562.8 2557.2"},
+         "SELECT TOTAL_HABERES || ' ' || TOTAL_DESCUENTOS || ' ' || TOTAL_A_PERCIBIR FROM LIQUIDACIONES",
+         "2940 555.06 2384.94", "3120 562.8 2557.2"},
     };
     // The figures as the database writes doubles: trailing zeros gone.
     auto clean = [](QString text) {
@@ -292,7 +302,9 @@ TEST_F(TypedSlipTest, WhatTheOperatorTypedThroughBothRecalculations) {
 TEST_F(TypedSlipTest, ASlipAloneIsRecalculatedInItsOrderAndTheRunTotalsStay) {
     auto slip = LoadSlip(QStringLiteral("R1"));
     QStringList reported;
-    slip->OnProgress = [&](const QString& text, int percent) { reported << QString::number(percent) + QChar('\t') + text; };
+    slip->OnProgress = [&](const QString& text, int percent) {
+        reported << QString::number(percent) + QChar('\t') + text;
+    };
     TCaRecibosRecalcular().Execute(slip.get());
     ASSERT_EQ(shell.Errors(), QStringList());
     const QStringList expected = {
@@ -315,7 +327,8 @@ TEST_F(TypedSlipTest, ASlipAloneIsRecalculatedInItsOrderAndTheRunTotalsStay) {
     dialog.append(QStringLiteral("Close"));
     EXPECT_EQ(shell.ProgressCalls(), dialog);
     EXPECT_EQ(shell.Infos(), QStringList()) << "an unknown F.931 code is a progress text here";
-    EXPECT_EQ(Cents(Value(QStringLiteral("SELECT A_PERCIBIR FROM LIQ_RECIBOS WHERE UUID = 'R1'"))), QStringLiteral("2384.94"))
+    EXPECT_EQ(Cents(Value(QStringLiteral("SELECT A_PERCIBIR FROM LIQ_RECIBOS WHERE UUID = 'R1'"))),
+              QStringLiteral("2384.94"))
         << AllRows(QStringLiteral("LIQ_RECIBOS")).join(QChar('\n')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("SELECT TOTAL_HABERES + TOTAL_A_PERCIBIR FROM LIQUIDACIONES")), 14)
         << "a slip alone leaves its run's totals";
@@ -335,15 +348,17 @@ protected:
         Empleado(QStringLiteral("C"), QStringLiteral("3"), QStringLiteral("Empleado C"), 3000);
         Empleado(QStringLiteral("D"), QStringLiteral("4"), QStringLiteral("Empleado D"), 4000);
         Concepto(QStringLiteral("SUELDO"), 10, QStringLiteral("R"),
-                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := BASICO + HORAS_NORMALES; end;"), {QStringLiteral("BASE1")});
-        Concepto(QStringLiteral("NUEVO"), 20, QStringLiteral("R"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 50; end;"),
-                 {}, QString());
-        Concepto(QStringLiteral("ART"), 30, QStringLiteral("N"), QStringLiteral("begin CANTIDAD := 2; IMPORTE := 20; end;"),
-                 {}, QStringLiteral("10"));
-        Concepto(QStringLiteral("SOLOSAC"), 40, QStringLiteral("R"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 9; end;"),
-                 {}, QStringLiteral("1"), QStringLiteral("S"));
-        Concepto(QStringLiteral("VIEJO"), 50, QStringLiteral("R"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 7; end;"),
-                 {});
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := BASICO + HORAS_NORMALES; end;"),
+                 {QStringLiteral("BASE1")});
+        Concepto(QStringLiteral("NUEVO"), 20, QStringLiteral("R"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 50; end;"), {}, QString());
+        Concepto(QStringLiteral("ART"), 30, QStringLiteral("N"),
+                 QStringLiteral("begin CANTIDAD := 2; IMPORTE := 20; end;"), {}, QStringLiteral("10"));
+        Concepto(QStringLiteral("SOLOSAC"), 40, QStringLiteral("R"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 9; end;"), {}, QStringLiteral("1"),
+                 QStringLiteral("S"));
+        Concepto(QStringLiteral("VIEJO"), 50, QStringLiteral("R"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 7; end;"), {});
         for (const char* e : {"A", "B", "C", "D"})
             Asignar(db, QStringLiteral("S") + QString::fromLatin1(e), QString::fromLatin1(e), QStringLiteral("SUELDO"));
         Asignar(db, QStringLiteral("NA"), QStringLiteral("A"), QStringLiteral("NUEVO"));
@@ -373,10 +388,11 @@ protected:
     }
     // Concept ID and state of each line of the slip, by state and execution order.
     QStringList LinesOf(const QString& slip) {
-        return db.Column(QStringLiteral("SELECT D.ESTADO || ' ' || C.ID || ' ' || (D.CANTIDAD * D.IMPORTE) FROM "
-                                        "LIQ_RECIBOS_DETALLE D JOIN CONCEPTOS C ON C.UUID = D.CONCEPTO WHERE D.RECIBO = '%1' "
-                                        "ORDER BY D.ESTADO, C.ORDEN_EJECUCION")
-                             .arg(slip));
+        return db.Column(
+            QStringLiteral("SELECT D.ESTADO || ' ' || C.ID || ' ' || (D.CANTIDAD * D.IMPORTE) FROM "
+                           "LIQ_RECIBOS_DETALLE D JOIN CONCEPTOS C ON C.UUID = D.CONCEPTO WHERE D.RECIBO = '%1' "
+                           "ORDER BY D.ESTADO, C.ORDEN_EJECUCION")
+                .arg(slip));
     }
 };
 
@@ -392,8 +408,9 @@ TEST_F(RegenerarTest, SlipsWhoseLinesWereNeverReadAreRebuiltAndSavedWithTheirRun
     // the slips in the order the run holds them
     QStringList nombres;
     for (int i = 0; i < run->GetRecibos()->GetCount(); ++i)
-        nombres << QStringLiteral("Empleado ") +
-                       static_cast<TReciboSueldo*>(run->GetRecibos()->GetItem(i))->GetPersonal()->GetLinkedUuid().trimmed();
+        nombres
+            << QStringLiteral("Empleado ") +
+                   static_cast<TReciboSueldo*>(run->GetRecibos()->GetItem(i))->GetPersonal()->GetLinkedUuid().trimmed();
     ASSERT_EQ(nombres.size(), 3) << "C has no slip and gets none";
     EXPECT_EQ(reported, (QStringList{QStringLiteral("0\tGenero el recibo de sueldo de ") + nombres[0],
                                      QStringLiteral("33\tGenero el recibo de sueldo de ") + nombres[1],
@@ -415,21 +432,26 @@ TEST_F(RegenerarTest, SlipsWhoseLinesWereNeverReadAreRebuiltAndSavedWithTheirRun
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slip);
         QStringList lines = LinesOf(QString::fromLatin1(c.slip));
-        for (QString& l : lines) l = l.section(QChar(' '), 0, 1) + QChar(' ') + QString::number(l.section(QChar(' '), 2).replace(QChar(','), QChar('.')).toDouble());
+        for (QString& l : lines)
+            l = l.section(QChar(' '), 0, 1) + QChar(' ') +
+                QString::number(l.section(QChar(' '), 2).replace(QChar(','), QChar('.')).toDouble());
         EXPECT_EQ(lines, c.lines);
     }
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT TRIM(DEDUCCION) || ' ' || ESTADO || ' ' || CAST(IMPORTE AS INTEGER) FROM "
-                                       "LIQ_RECIBOS_DEDUCCIONES ORDER BY ESTADO, DEDUCCION")),
-              (QStringList{QStringLiteral("DED A 300"), QStringLiteral("DX D 1")}));
+    EXPECT_EQ(
+        db.Column(QStringLiteral("SELECT TRIM(DEDUCCION) || ' ' || ESTADO || ' ' || CAST(IMPORTE AS INTEGER) FROM "
+                                 "LIQ_RECIBOS_DEDUCCIONES ORDER BY ESTADO, DEDUCCION")),
+        (QStringList{QStringLiteral("DED A 300"), QStringLiteral("DX D 1")}));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 3);
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(HORAS_NORMALES AS INTEGER) || ' ' || CAST(HABERES AS INTEGER) || ' ' || "
-                                       "CAST(ASIGNACIONES AS INTEGER) || ' ' || CAST(NO_REMUNERATIVO_ART AS INTEGER) FROM "
-                                       "LIQ_RECIBOS WHERE UUID = 'RA'")),
-              QStringLiteral("8 1058 40 40"))
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT CAST(HORAS_NORMALES AS INTEGER) || ' ' || CAST(HABERES AS INTEGER) || ' ' || "
+                                 "CAST(ASIGNACIONES AS INTEGER) || ' ' || CAST(NO_REMUNERATIVO_ART AS INTEGER) FROM "
+                                 "LIQ_RECIBOS WHERE UUID = 'RA'")),
+        QStringLiteral("8 1058 40 40"))
         << "attendance hours and NO_REMUNERATIVO_ART, the sum of the lines'";
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CAST(TOTAL_HABERES AS INTEGER) || ' ' || CAST(TOTAL_A_PERCIBIR AS INTEGER) "
-                                       "FROM LIQUIDACIONES")),
-              QStringLiteral("7108 7148"));
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT CAST(TOTAL_HABERES AS INTEGER) || ' ' || CAST(TOTAL_A_PERCIBIR AS INTEGER) "
+                                 "FROM LIQUIDACIONES")),
+        QStringLiteral("7108 7148"));
     EXPECT_FALSE(run->IsModified()) << "saved as it is shown";
 }
 
@@ -470,7 +492,8 @@ protected:
                  {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS")});
         Concepto(QStringLiteral("DIV"), 20, QStringLiteral("R"),
                  QStringLiteral("begin CANTIDAD := 1; IMPORTE := 100 / DIVISOR / DIVISOR / DIVISOR; end;"), {});
-        Concepto(QStringLiteral("JUBIL"), 30, QStringLiteral("D"), QStringLiteral("begin CANTIDAD := 1; IMPORTE := 11; end;"),
+        Concepto(QStringLiteral("JUBIL"), 30, QStringLiteral("D"),
+                 QStringLiteral("begin CANTIDAD := 1; IMPORTE := 11; end;"),
                  {QStringLiteral("BASE1"), QStringLiteral("GANANCIAS")});
         Concepto(QStringLiteral("GAN"), 40, QStringLiteral("G"),
                  QStringLiteral("begin CANTIDAD := 1; IMPORTE := GANANCIAS; end;"), {});
@@ -519,16 +542,18 @@ TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen)
         TFalla falla;
     };
     const Case cases[] = {
-        {Regenerar, false, DivisionPorCero}, {Recalcular, false, DivisionPorCero}, {Parcial, false, DivisionPorCero},
-        {Regenerar, true, DivisionPorCero},  {Recalcular, true, DivisionPorCero},  {Parcial, true, DivisionPorCero},
-        {Recalcular, false, Cancelar},       {Regenerar, true, Cancelar},          {Recalcular, false, GuardadoRechazado},
-        {Regenerar, false, GuardadoRechazado},
+        {Regenerar, false, DivisionPorCero},    {Recalcular, false, DivisionPorCero},
+        {Parcial, false, DivisionPorCero},      {Regenerar, true, DivisionPorCero},
+        {Recalcular, true, DivisionPorCero},    {Parcial, true, DivisionPorCero},
+        {Recalcular, false, Cancelar},          {Regenerar, true, Cancelar},
+        {Recalcular, false, GuardadoRechazado}, {Regenerar, false, GuardadoRechazado},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1, %2, %3")
-                         .arg(QString::fromLatin1(Nombre(c.accion)), c.ventana ? QStringLiteral("en ventana") : QString())
-                         .arg(c.falla)
-                         .toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1, %2, %3")
+                .arg(QString::fromLatin1(Nombre(c.accion)), c.ventana ? QStringLiteral("en ventana") : QString())
+                .arg(c.falla)
+                .toStdString());
         shell.Clear();
         switch (c.falla) {
             case DivisionPorCero:
@@ -540,9 +565,10 @@ TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen)
                 };
                 break;
             case GuardadoRechazado:  // the 40th slip's new amount cannot be stored
-                db.Exec(QStringLiteral("INSERT INTO EMPLEADOS_VARIABLES (UUID, PERSONAL, CONCEPTO_VARIABLE, VALOR, ESTADO) "
-                                       "VALUES ('V40', '%1', 'V1', 0.0001, 'A')")
-                            .arg(cuarenta));
+                db.Exec(
+                    QStringLiteral("INSERT INTO EMPLEADOS_VARIABLES (UUID, PERSONAL, CONCEPTO_VARIABLE, VALOR, ESTADO) "
+                                   "VALUES ('V40', '%1', 'V1', 0.0001, 'A')")
+                        .arg(cuarenta));
                 break;
         }
         auto run = LoadRun(QStringLiteral("RUN"));
@@ -563,10 +589,12 @@ TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen)
         EXPECT_FALSE(shell.ProgressCalls().join(QChar('\n')).contains(QStringLiteral("finaliza")));
         if (c.falla == Cancelar) {
             EXPECT_EQ(shell.Errors(), QStringList());
-            EXPECT_EQ(shell.Infos(), QStringList{c.accion == Regenerar ? QStringLiteral("Generación de recibos cancelada.")
-                                                                     : QStringLiteral("Recálculo de recibos cancelado.")});
-            EXPECT_FALSE(shell.ProgressCalls().join(QChar('\n')).contains(QStringLiteral("Se completo el recibo de Empleado ") +
-                                                                            cuarenta.mid(1)))
+            EXPECT_EQ(shell.Infos(),
+                      QStringList{c.accion == Regenerar ? QStringLiteral("Generación de recibos cancelada.")
+                                                        : QStringLiteral("Recálculo de recibos cancelado.")});
+            EXPECT_FALSE(shell.ProgressCalls()
+                             .join(QChar('\n'))
+                             .contains(QStringLiteral("Se completo el recibo de Empleado ") + cuarenta.mid(1)))
                 << "stopped on that slip";
         } else {
             ASSERT_EQ(shell.Errors().size(), 1);
@@ -574,7 +602,8 @@ TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen)
             EXPECT_EQ(box[0], QStringLiteral("No se modificó ningún recibo."));
             if (c.falla == DivisionPorCero) {
                 ASSERT_EQ(box.size(), 4);
-                EXPECT_EQ(box[1], QStringLiteral("Empleado: ") + legajo + QStringLiteral(" - Empleado ") + cuarenta.mid(1));
+                EXPECT_EQ(box[1],
+                          QStringLiteral("Empleado: ") + legajo + QStringLiteral(" - Empleado ") + cuarenta.mid(1));
                 EXPECT_EQ(box[2], QStringLiteral("Concepto: 20 - Concepto DIV"));
                 EXPECT_TRUE(box[3].endsWith(QStringLiteral("División por cero"))) << box[3].toStdString();
                 // the slips before it were computed, those after it not
@@ -769,17 +798,23 @@ TEST_F(CienRecibosTest, ReplacedSlipsAndLinesAreMarkedOnceBySetStatements) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         // everything stored so far stamped by an earlier session; one active line already 'D'
-        const QString slips = c.slips == 1 ? QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE PERSONAL = '%1' AND ESTADO = 'A'")
-                                                 .arg(Cuadragesimo())
-                                           : QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A'");
+        const QString slips =
+            c.slips == 1 ? QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE PERSONAL = '%1' AND ESTADO = 'A'")
+                               .arg(Cuadragesimo())
+                         : QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A'");
         const QString deleted =
-            db.Scalar(QStringLiteral("SELECT MIN(UUID) FROM LIQ_RECIBOS_DETALLE WHERE ESTADO = 'A' AND RECIBO IN (%1)").arg(slips));
+            db.Scalar(QStringLiteral("SELECT MIN(UUID) FROM LIQ_RECIBOS_DETALLE WHERE ESTADO = 'A' AND RECIBO IN (%1)")
+                          .arg(slips));
         db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS_DETALLE SET ESTADO = 'D' WHERE UUID = '%1'").arg(deleted));
-        for (const QString& table : tables) db.Exec(QStringLiteral("UPDATE %1 SET ULTIMO_CAMBIO_SESION = 'ANTES'").arg(table));
+        for (const QString& table : tables)
+            db.Exec(QStringLiteral("UPDATE %1 SET ULTIMO_CAMBIO_SESION = 'ANTES'").arg(table));
         const qint64 replaced =
             (c.slipsReplaced ? db.Count(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(slips)) : 0) +
-            db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE WHERE ESTADO = 'A' AND RECIBO IN (%1)").arg(slips)) +
-            db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DEDUCCIONES WHERE ESTADO = 'A' AND RECIBO IN (%1)").arg(slips));
+            db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE WHERE ESTADO = 'A' AND RECIBO IN (%1)")
+                         .arg(slips)) +
+            db.Count(
+                QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DEDUCCIONES WHERE ESTADO = 'A' AND RECIBO IN (%1)")
+                    .arg(slips));
         const qint64 before = rows(QString());
 
         db.ForgetStatements();
@@ -795,8 +830,10 @@ TEST_F(CienRecibosTest, ReplacedSlipsAndLinesAreMarkedOnceBySetStatements) {
         const QString session = db.Manager().SessionUuid;
         EXPECT_EQ(rows(QStringLiteral(" WHERE ESTADO = 'D' AND ULTIMO_CAMBIO_SESION = '%1'").arg(session)), replaced)
             << "each row replaced marked by this session";
-        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT ULTIMO_CAMBIO_SESION FROM LIQ_RECIBOS_DETALLE WHERE UUID = '%1'").arg(deleted)),
-                  QStringLiteral("ANTES"))
+        EXPECT_EQ(
+            db.Scalar(
+                QStringLiteral("SELECT ULTIMO_CAMBIO_SESION FROM LIQ_RECIBOS_DETALLE WHERE UUID = '%1'").arg(deleted)),
+            QStringLiteral("ANTES"))
             << "a row already 'D' is not written again";
         const qint64 inserted = c.slips == 1 ? 0 : (c.slipsReplaced ? 100 : 0) + 400 + 100;
         EXPECT_EQ(rows(QString()), before + inserted) << "no row removed";

@@ -33,8 +33,9 @@ protected:
         RunCalculationStructureCheck();
         RegisterPayrollCalculationFrames();
         db.Exec("INSERT INTO CIUDADES (UUID, NOMBRE, ESTADO) VALUES ('C1', 'Rosario', 'A')");
-        db.Exec("INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CIUDAD, ESTADO) VALUES ('E1', 'Uno SA', 'Calle 1', "
-                "'2000', 'C1', 'A')");
+        db.Exec(
+            "INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CIUDAD, ESTADO) VALUES ('E1', 'Uno SA', 'Calle 1', "
+            "'2000', 'C1', 'A')");
         db.Exec("INSERT INTO EMPRESAS (UUID, NOMBRE, ESTADO) VALUES ('E2', 'Dos SA', 'A')");
         Empleado("P1", "E1", "Ana");
         Empleado("P2", "E1", "Bruno");
@@ -49,14 +50,16 @@ protected:
         db.Exec("INSERT INTO FERIADOS (UUID, NOMBRE, FECHA, ESTADO) VALUES ('F1', 'Carnaval', '03/04/2025', 'A')");
     }
     void Empleado(const QString& uuid, const QString& empresa, const QString& nombre, const QString& estado = "A") {
-        db.Exec(QString("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('%1', '1', '%2', "
-                        "'%3', 'T', '%4')")
-                    .arg(uuid, nombre, empresa, estado));
+        db.Exec(
+            QString("INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, EMPRESA, ACTIVO, ESTADO) VALUES ('%1', '1', '%2', "
+                    "'%3', 'T', '%4')")
+                .arg(uuid, nombre, empresa, estado));
     }
     void Fichada(const QString& personal, const QString& empresa, TDateTime at, const QString& estado = "A") {
-        db.Exec(QString("INSERT INTO FICHADAS (UUID, PERSONAL, EMPRESA, FECHA_HORA, ESTADO) VALUES ('%1', '%2', '%3', %4, "
-                        "'%5')")
-                    .arg(QString::number(++punches), personal, empresa, SqlDateTime(at), estado));
+        db.Exec(
+            QString("INSERT INTO FICHADAS (UUID, PERSONAL, EMPRESA, FECHA_HORA, ESTADO) VALUES ('%1', '%2', '%3', %4, "
+                    "'%5')")
+                .arg(QString::number(++punches), personal, empresa, SqlDateTime(at), estado));
     }
     std::unique_ptr<TReporteAsistenciaPersonal> Report(const QString& empresa, TDateTime desde, TDateTime hasta,
                                                        const QString& personal = QString()) {
@@ -144,9 +147,14 @@ TEST_F(ReporteAsistencia, TheDaysHours) {
         const char* hours;
     } cases[] = {
         // (12:00 - 08:00) + (17:30 - 13:00): the break is not worked
-        {{"08:00", "12:00", "13:00", "17:30"}, "08:30"}, {{"08:00", "12:00"}, "04:00"}, {{"08:00"}, ""},
-        {{"08:00", "12:00", "13:00"}, "04:00"},          {{}, ""},                       {{"08:00", "08:00"}, ""},
-        {{"00:00", "23:59"}, "23:59"},                   {{"07:55", "12:05", "12:50", "17:10"}, "08:30"},
+        {{"08:00", "12:00", "13:00", "17:30"}, "08:30"},
+        {{"08:00", "12:00"}, "04:00"},
+        {{"08:00"}, ""},
+        {{"08:00", "12:00", "13:00"}, "04:00"},
+        {{}, ""},
+        {{"08:00", "08:00"}, ""},
+        {{"00:00", "23:59"}, "23:59"},
+        {{"07:55", "12:05", "12:50", "17:10"}, "08:30"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.punches.join(' ').toStdString());
@@ -157,8 +165,9 @@ TEST_F(ReporteAsistencia, TheDaysHours) {
 }
 
 TEST_F(ReporteAsistencia, TheReportVariables) {
-    db.Exec("INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CIUDAD, ESTADO) VALUES ('E3', 'Tres SA', 'Ruta 9', "
-            "'3000', 'C9', 'D')");
+    db.Exec(
+        "INSERT INTO EMPRESAS (UUID, NOMBRE, DIRECCION, POSTAL, CIUDAD, ESTADO) VALUES ('E3', 'Tres SA', 'Ruta 9', "
+        "'3000', 'C9', 'D')");
     TSystemDataManager::Global()->OperatorName = "Operador Uno";
     TFixedClock clock(At(3, 3, 8, 5, 30));
     auto report = Report("E1", EncodeDate(2025, 3, 3), EncodeDate(2025, 3, 3));
@@ -174,13 +183,14 @@ TEST_F(ReporteAsistencia, TheReportVariables) {
         {"SUBTITULO", &uno, "de Uno SA - Entre el 03/03/2025 y el 03/03/2025"},
         {"EMPRESA_NOMBRE", &uno, "Uno SA"},
         {"EMPRESA_DIRECCION", &uno, "Calle 1 - (2000) Rosario"},
-        {"EMPRESA_NOMBRE", &tres, ""},                // not active
-        {"EMPRESA_DIRECCION", &tres, " - () "},       // no active city
+        {"EMPRESA_NOMBRE", &tres, ""},           // not active
+        {"EMPRESA_DIRECCION", &tres, " - () "},  // no active city
         {"USUARIO_REPORTE", nullptr, "Operador Uno"},
         {"FECHA_HORA_REPORTE", nullptr, "lunes 03 de marzo de 2025, 08:05"},
         {"OTRA", &uno, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(report->ReportGetValue(c.variable, c.fila), QString::fromUtf8(c.value)) << c.variable;
+    for (const auto& c : cases)
+        EXPECT_EQ(report->ReportGetValue(c.variable, c.fila), QString::fromUtf8(c.value)) << c.variable;
 }
 
 TEST_F(ReporteAsistencia, TheDeclarationAndTheLayout) {
@@ -211,11 +221,13 @@ TEST_F(ReporteAsistencia, TheDeclarationAndTheLayout) {
     EXPECT_EQ(report->ParametroFechas()->GetCaption(1), "Fecha final");
     EXPECT_FALSE(static_cast<TLinkedObjectProperty*>(report->ParametroPersonal()->GetProperty(0))->CanSearch);
     for (int n = 0; n < 2; ++n)
-        EXPECT_EQ(static_cast<TBasicProperty*>(report->ParametroFechas()->GetProperty(n))->GetAsDate(), EncodeDate(2025, 3, 3));
+        EXPECT_EQ(static_cast<TBasicProperty*>(report->ParametroFechas()->GetProperty(n))->GetAsDate(),
+                  EncodeDate(2025, 3, 3));
 
     const TReportPage page = TReporteAsistenciaPersonal::Layout();
     QStringList bands;
-    for (const TReportBand& b : page.bands) bands << QString("%1 %2 %3 %4").arg(b.name).arg(b.top).arg(b.height).arg(b.dataSet);
+    for (const TReportBand& b : page.bands)
+        bands << QString("%1 %2 %3 %4").arg(b.name).arg(b.top).arg(b.height).arg(b.dataSet);
     EXPECT_EQ(bands, QStringList({"ReportTitle1 24 128 ", "DatosCab 232 28 ", "DatosDet 324 17 frDatos",
                                   "DatosPie 396 39 ", "PageFooter1 592 68 "}));
     const struct {

@@ -61,8 +61,8 @@ TEST(RutinasLiquidacion, ConceptoAplicaALiquidacionFollowsTheInclusionMatrix) {
         const char* applies;
     };
     const Row rows[] = {
-        {'T', "ZQMSVO"}, {'Z', "Z"}, {'Q', "Q"}, {'M', "M"}, {'S', "S"}, {'V', "V"}, {'O', "O"},
-        {'H', "QM"},     {'E', "MS"}, {'W', "MV"}, {'K', "QMV"}, {'X', ""}, {'t', ""}, {'m', ""},
+        {'T', "ZQMSVO"}, {'Z', "Z"},  {'Q', "Q"},  {'M', "M"},   {'S', "S"}, {'V', "V"}, {'O', "O"},
+        {'H', "QM"},     {'E', "MS"}, {'W', "MV"}, {'K', "QMV"}, {'X', ""},  {'t', ""},  {'m', ""},
     };
     for (const Row& row : rows) {
         for (QChar kind : kinds) {
@@ -82,8 +82,8 @@ TEST(RutinasLiquidacion, ThePreviousMonthAndItsYearFollowTheClock) {
         int mes, ano;
     };
     const Case cases[] = {
-        {2025, 1, 1, 12, 2024}, {2025, 1, 31, 12, 2024}, {2025, 2, 1, 1, 2025}, {2025, 7, 15, 6, 2025},
-        {2025, 12, 31, 11, 2025},
+        {2025, 1, 1, 12, 2024}, {2025, 1, 31, 12, 2024},  {2025, 2, 1, 1, 2025},
+        {2025, 7, 15, 6, 2025}, {2025, 12, 31, 11, 2025},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.day).arg(c.month).arg(c.year).toStdString());

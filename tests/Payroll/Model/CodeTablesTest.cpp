@@ -99,8 +99,8 @@ QString PropertyText(const TSystemProperty& p) {
         parts << QStringLiteral("target=") + ClassNameOf(l->TargetClass)
               << QStringLiteral("condition=[%1]").arg(l->FixedCondition)
               << QStringLiteral("autoselect=") + Flag(l->AutoSelect)
-              << QStringLiteral("can=%1%2%3%4").arg(Flag(l->CanSearch), Flag(l->CanUpdate), Flag(l->CanCreate),
-                                                   Flag(l->CanView))
+              << QStringLiteral("can=%1%2%3%4")
+                     .arg(Flag(l->CanSearch), Flag(l->CanUpdate), Flag(l->CanCreate), Flag(l->CanView))
               << QStringLiteral("sql=") + l->GetSqlValue();
     }
     return parts.join(QChar(' '));
@@ -123,8 +123,9 @@ QString DeclarationText(const char* name, const TSystemObjectClass& cls) {
                       Flag(o->CanSearchItems), Flag(o->CanChangeFilter), Flag(o->CanAddMassItems),
                       Flag(o->CanConfigBrowseGrid), Flag(o->CanPrintReport))
                  .arg(Flag(o->CanExportReport), Flag(o->CanRunProcess));
-    lines << QStringLiteral("toolbar=%1 background=%2 softset=%3 autoclose=%4 image=%5 autorun=%6 recovery=%7 "
-                            "uuidcol=%8")
+    lines << QStringLiteral(
+                 "toolbar=%1 background=%2 softset=%3 autoclose=%4 image=%5 autorun=%6 recovery=%7 "
+                 "uuidcol=%8")
                  .arg(Flag(!o->HideToolbar), Flag(o->RunOnBackground), Flag(o->SoftDeletedBySet))
                  .arg(o->AutoCloseAfterRunSeconds)
                  .arg(o->CreateItemImageIndex)
@@ -223,8 +224,8 @@ void ExpectGolden(const QString& file, const QString& found) {
     const QStringList a = golden.split(QChar('\n')), b = found.split(QChar('\n'));
     qsizetype line = 0;
     while (line < a.size() && line < b.size() && a[line] == b[line]) ++line;
-    ADD_FAILURE() << file.toStdString() << " differs from line " << line + 1 << ":\n  golden: "
-                  << (line < a.size() ? a[line].toStdString() : std::string("(end)"))
+    ADD_FAILURE() << file.toStdString() << " differs from line " << line + 1
+                  << ":\n  golden: " << (line < a.size() ? a[line].toStdString() : std::string("(end)"))
                   << "\n  found:  " << (line < b.size() ? b[line].toStdString() : std::string("(end)"))
                   << "\n  whole text found: " << foundPath.toStdString();
 }
@@ -295,12 +296,9 @@ TEST_F(CodeTables, TheNamedAccessorsGiveTheColumnOfThatNameOrNoneWhereTheTableHa
         auto* table = dynamic_cast<TCodeTable*>(o.get());
         ASSERT_NE(table, nullptr);
         const std::vector<std::pair<const char*, TSystemProperty*>> accessors = {
-            {"CODIGO", table->GetCodigo()},
-            {"DESCRIPCION", table->GetDescripcion()},
-            {"APORTE", table->GetAporte()},
-            {"CONTRIBUCION", table->GetContribucion()},
-            {"NOMBRE", table->GetNombre()},
-            {"CODIGO_CENTRO_COSTOS", table->GetCodigoCentroCostos()},
+            {"CODIGO", table->GetCodigo()},       {"DESCRIPCION", table->GetDescripcion()},
+            {"APORTE", table->GetAporte()},       {"CONTRIBUCION", table->GetContribucion()},
+            {"NOMBRE", table->GetNombre()},       {"CODIGO_CENTRO_COSTOS", table->GetCodigoCentroCostos()},
             {"PROVINCIA", table->GetProvincia()},
         };
         for (const auto& [column, property] : accessors) {

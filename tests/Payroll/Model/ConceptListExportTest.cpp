@@ -27,7 +27,8 @@ protected:
     void TearDown() override { TClock::Reset(); }
 
     void Lsd(const char* uuid, const char* codigo, const char* estado) {
-        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS_LSD (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('%1', '%2', 'x', '%3')")
+        db.Exec(QStringLiteral(
+                    "INSERT INTO CONCEPTOS_LSD (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('%1', '%2', 'x', '%3')")
                     .arg(QLatin1String(uuid), QLatin1String(codigo), QLatin1String(estado)));
     }
     // A concept saved through its class, as the edit window saves it.
@@ -127,7 +128,8 @@ TEST_F(ConceptListExport, AFailedQueryIsNotReportedAsASuccess) {
     shell.answer = dir.filePath(QStringLiteral("lista.txt"));
     Run();
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors().first().startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")));
+    EXPECT_TRUE(
+        shell.Errors().first().startsWith(QStringLiteral("Ha ocurrido un problema en el acceso a la base de datos.")));
     EXPECT_TRUE(shell.Infos().isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("lista_1.txt"))));
 }

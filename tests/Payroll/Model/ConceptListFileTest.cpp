@@ -17,12 +17,15 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString Golden(const char* name) { return TestSourceDir() + QStringLiteral("/Payroll/Model/golden/") + QLatin1String(name); }
+QString Golden(const char* name) {
+    return TestSourceDir() + QStringLiteral("/Payroll/Model/golden/") + QLatin1String(name);
+}
 
 // The 19 query columns: LSD code, code, description, then 16 stored booleans.
 QStringList Columns(const QString& lsd, const QString& code, const QString& description, const QString& marks) {
     QStringList c{lsd, code, description};
-    for (QChar m : marks) c << (m == QChar('T') ? QStringLiteral("T") : m == QChar('N') ? QString() : QStringLiteral("F"));
+    for (QChar m : marks)
+        c << (m == QChar('T') ? QStringLiteral("T") : m == QChar('N') ? QString() : QStringLiteral("F"));
     return c;
 }
 
@@ -37,13 +40,20 @@ TEST(ConceptListFile, TheLineOfAConcept) {
         {"the example: repeatable, SIPA", Columns("120000", "7", "Horas extras", "TTFFFFFFFFFFFFFF"),
          "1200000000000007Horas extras" + blanks138 + "11000000000 0 0 00 000000000 "},
         // each mark in its own place: one flag at a time
-        {"contribuciones SIPA", Columns("1", "1", "", "FFTFFFFFFFFFFFFF"), "10000000001" + QString(150, ' ') + "00100000000 0 0 00 000000000 "},
-        {"AAFF after a blank", Columns("1", "1", "", "FFFFFFFFFFFTFFFF"), "10000000001" + QString(150, ' ') + "00000000000 1 0 00 000000000 "},
-        {"FNE after a blank", Columns("1", "1", "", "FFFFFFFFFFFFTFFF"), "10000000001" + QString(150, ' ') + "00000000000 0 1 00 000000000 "},
-        {"work risk", Columns("1", "1", "", "FFFFFFFFFFFFFTFF"), "10000000001" + QString(150, ' ') + "00000000000 0 0 10 000000000 "},
-        {"differential contributions", Columns("1", "1", "", "FFFFFFFFFFFFFFTF"), "10000000001" + QString(150, ' ') + "00000000000 0 0 01 000000000 "},
-        {"special contributions last", Columns("1", "1", "", "FFFFFFFFFFFFFFFT"), "10000000001" + QString(150, ' ') + "00000000000 0 0 00 100000000 "},
-        {"NULL and anything but T are 0", Columns("1", "1", "", "NNNNNNNNNNNNNNNN"), "10000000001" + QString(150, ' ') + "00000000000 0 0 00 000000000 "},
+        {"contribuciones SIPA", Columns("1", "1", "", "FFTFFFFFFFFFFFFF"),
+         "10000000001" + QString(150, ' ') + "00100000000 0 0 00 000000000 "},
+        {"AAFF after a blank", Columns("1", "1", "", "FFFFFFFFFFFTFFFF"),
+         "10000000001" + QString(150, ' ') + "00000000000 1 0 00 000000000 "},
+        {"FNE after a blank", Columns("1", "1", "", "FFFFFFFFFFFFTFFF"),
+         "10000000001" + QString(150, ' ') + "00000000000 0 1 00 000000000 "},
+        {"work risk", Columns("1", "1", "", "FFFFFFFFFFFFFTFF"),
+         "10000000001" + QString(150, ' ') + "00000000000 0 0 10 000000000 "},
+        {"differential contributions", Columns("1", "1", "", "FFFFFFFFFFFFFFTF"),
+         "10000000001" + QString(150, ' ') + "00000000000 0 0 01 000000000 "},
+        {"special contributions last", Columns("1", "1", "", "FFFFFFFFFFFFFFFT"),
+         "10000000001" + QString(150, ' ') + "00000000000 0 0 00 100000000 "},
+        {"NULL and anything but T are 0", Columns("1", "1", "", "NNNNNNNNNNNNNNNN"),
+         "10000000001" + QString(150, ' ') + "00000000000 0 0 00 000000000 "},
         {"a code longer than 10 is kept whole", Columns("ABCDEFGHIJ", "12345678901", "x", "FFFFFFFFFFFFFFFF"),
          "ABCDEFGHIJ12345678901x" + QString(149, ' ') + "00000000000 0 0 00 000000000 "},
         {"an LSD code neither padded nor cut", Columns("", "0100", "Básico", "FFFFFFFFFFFFFFFF"),
@@ -131,11 +141,13 @@ TEST(ConceptListFile, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteFileBytes(path, "anterior"));
-        const TLimitedChild child = RunWithFileSizeLimit(1000, [&](QString& report) { return c.write(report) ? 1 : 0; });
+        const TLimitedChild child =
+            RunWithFileSizeLimit(1000, [&](QString& report) { return c.write(report) ? 1 : 0; });
         EXPECT_EQ(child.exitCode, 0);
         EXPECT_EQ(child.text, c.message);
         EXPECT_EQ(ReadAll(path), QByteArray("anterior"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("CONCEPTOS_1.txt")});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("CONCEPTOS_1.txt")});
     }
 }
 

@@ -19,7 +19,8 @@ protected:
                           &TConcepto::StaticClass()});
     }
     void Concept(const QString& uuid, const QString& id, const char* estado = "A") {
-        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (UUID, ID, ESTADO) VALUES ('%1', '%2', '%3')").arg(uuid, id, QLatin1String(estado)));
+        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (UUID, ID, ESTADO) VALUES ('%1', '%2', '%3')")
+                    .arg(uuid, id, QLatin1String(estado)));
     }
     void Variable(const QString& uuid, const QString& name, const char* estado = "A") {
         db.Exec(QStringLiteral("INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, ESTADO) VALUES ('%1', '%2', '%3')")
@@ -47,7 +48,8 @@ TEST_F(ScriptCheck, TheNamesAScriptMayReadAndAssign) {
     const std::vector<Case> cases = {
         {"the default script", QStringLiteral("begin\nend;"), true, 0},
         {"names in lower case", Script(QStringLiteral("importe := basico * cantidad;")), true, 0},
-        {"a concept by ID, its amount and quantity", Script(QStringLiteral("IMPORTE := PREMIO + Premio_Importe + premio_cantidad;")), true, 0},
+        {"a concept by ID, its amount and quantity",
+         Script(QStringLiteral("IMPORTE := PREMIO + Premio_Importe + premio_cantidad;")), true, 0},
         {"a deleted concept", Script(QStringLiteral("IMPORTE := BORRADO;")), false, 301},
         {"a concept whose ID has an underscore, by its ID", Script(QStringLiteral("IMPORTE := HORAS_EXTRA;")), true, 0},
         {"the same with a suffix: three parts", Script(QStringLiteral("IMPORTE := HORAS_EXTRA_IMPORTE;")), false, 301},
@@ -61,7 +63,8 @@ TEST_F(ScriptCheck, TheNamesAScriptMayReadAndAssign) {
         {"assigning a concept", Script(QStringLiteral("PREMIO := 1;")), false, 302},
         {"a script that does not read", Script(QStringLiteral("IMPORTE := ;")), false, 105},
         {"a name outside the database's letters", Script(QStringLiteral("IMPORTE := ДЕНЬГИ;")), false, 301},
-        {"integers as integers, dates as dates", Script(QStringLiteral("CANTIDAD := HIJOS div 2 + HORAS_TOTALES mod 3 + YearOf(FECHA_BAJA);")), true, 0},
+        {"integers as integers, dates as dates",
+         Script(QStringLiteral("CANTIDAD := HIJOS div 2 + HORAS_TOTALES mod 3 + YearOf(FECHA_BAJA);")), true, 0},
         {"a run-time fault", Script(QStringLiteral("IMPORTE := 1 div HIJOS;")), false, 303},
     };
     for (const Case& c : cases) {
@@ -89,7 +92,8 @@ TEST_F(ScriptCheck, TheMessageAndThePositionOfTheFault) {
     const std::vector<Case> cases = {
         {"LF line ends", QStringLiteral("begin\n  IMPORTE := HORAS_EXTRA_IMPORTE;\nend;"), 19, 19},
         {"CR LF line ends", QStringLiteral("begin\r\n  IMPORTE := HORAS_EXTRA_IMPORTE;\r\nend;"), 20, 19},
-        {"two CR LF before the fault", QStringLiteral("begin\r\n\r\n  IMPORTE := HORAS_EXTRA_IMPORTE;\r\nend;"), 22, 20},
+        {"two CR LF before the fault", QStringLiteral("begin\r\n\r\n  IMPORTE := HORAS_EXTRA_IMPORTE;\r\nend;"), 22,
+         20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,8 +136,11 @@ TEST_F(ScriptCheck, BothLookupsRunEvenWhenTheVariableMatched) {
     db.ForgetStatements();
     ASSERT_TRUE(check.Check(Script(QStringLiteral("IMPORTE := tope;"))));
     const QStringList sent = db.StatementsStartingWith(QString());
-    EXPECT_EQ(sent.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS_VARIABLES WHERE NOMBRE='TOPE' AND ESTADO='A'")).size(), 1);
-    EXPECT_EQ(sent.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS WHERE UPPER(ID)='TOPE' AND ESTADO='A'")).size(), 1);
+    EXPECT_EQ(sent.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS_VARIABLES WHERE NOMBRE='TOPE' AND ESTADO='A'"))
+                  .size(),
+              1);
+    EXPECT_EQ(
+        sent.filter(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS WHERE UPPER(ID)='TOPE' AND ESTADO='A'")).size(), 1);
     // a predefined name asks the database nothing
     db.ForgetStatements();
     ASSERT_TRUE(check.Check(Script(QStringLiteral("IMPORTE := BASICO;"))));

@@ -68,7 +68,8 @@ TEST_F(ConceptoTest, ANewConceptAndItsFrame) {
     EXPECT_EQ(concepto->GetCalculo()->GetAsString().size(), 10);
     EXPECT_EQ(Ctl<TScriptEditor>(frame, QStringLiteral("CALCULO"))->toPlainText(), QStringLiteral("begin\nend;"));
     EXPECT_TRUE(Checked(QStringLiteral("IMPRIMIR")));
-    for (int k = 1; k <= 10; ++k) EXPECT_EQ(State(QStringLiteral("BASE") + QString::number(k)), QStringLiteral("ER")) << k;
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(State(QStringLiteral("BASE") + QString::number(k)), QStringLiteral("ER")) << k;
     EXPECT_EQ(frame->Pages()->currentWidget()->objectName(), QStringLiteral("pgGeneral"));
     EXPECT_EQ(frame->size(), QSize(661, 395));
     EXPECT_EQ(frame->Pages()->count(), 3);
@@ -100,12 +101,9 @@ TEST_F(ConceptoTest, TheTypeSetsTheControls) {
     // Each row starts from a fresh frame of an R concept, so what a row leaves alone
     // shows as the R state.
     const std::vector<Case> cases = {
-        {"R", "EW", "EW1", "EW", "EW", "ER"},
-        {"N", "EW", "EW1", "EW", "EW", "ER"},
-        {"D", "EW", "EW1", "DW", "EW", "EW"},
-        {"C", "EW", "EW1", "DW", "DW", "EW"},
-        {"G", "EW", "EW1", "DW", "DW", "DR"},
-        {"Q", "DW", "ER0", "DW", "DW", "DR"},
+        {"R", "EW", "EW1", "EW", "EW", "ER"}, {"N", "EW", "EW1", "EW", "EW", "ER"},
+        {"D", "EW", "EW1", "DW", "EW", "EW"}, {"C", "EW", "EW1", "DW", "DW", "EW"},
+        {"G", "EW", "EW1", "DW", "DW", "DR"}, {"Q", "DW", "ER0", "DW", "DW", "DR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipo);
@@ -162,22 +160,14 @@ TEST(TipoRules, EveryLetterAndAnyOtherText) {
 TEST_F(ConceptoTest, TheSeventeenFlagsSetTheBases) {
     Open();
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"APORTES_SIPA", "1"},
-        {"CONTRIBUCIONES_SIPA", "2"},
-        {"APORTES_INSSJYP", "5"},
-        {"CONTRIBUCIONES_INSSJYP", "2"},
-        {"APORTES_OBRA_SOCIAL", "4"},
-        {"CONTRIBUCIONES_OBRA_SOCIAL", "8"},
-        {"APORTES_FSR", "4"},
-        {"CONTRIBUCIONES_FSR", "8"},
-        {"APORTES_RENATRE", ""},
-        {"CONTRIBUCIONES_RENATRE", "3"},
-        {"CONTRIBUCIONES_AAFF", "3"},
-        {"CONTRIBUCIONES_FNE", "3"},
-        {"APORTES_DIFERENCIALES", "6"},
-        {"CONTRIBUCIONES_DIFERENCIALES", ""},
-        {"APORTES_ESPECIALES", "7"},
-        {"CONTRIBUCIONES_ESPECIALES", ""},
+        {"APORTES_SIPA", "1"},          {"CONTRIBUCIONES_SIPA", "2"},
+        {"APORTES_INSSJYP", "5"},       {"CONTRIBUCIONES_INSSJYP", "2"},
+        {"APORTES_OBRA_SOCIAL", "4"},   {"CONTRIBUCIONES_OBRA_SOCIAL", "8"},
+        {"APORTES_FSR", "4"},           {"CONTRIBUCIONES_FSR", "8"},
+        {"APORTES_RENATRE", ""},        {"CONTRIBUCIONES_RENATRE", "3"},
+        {"CONTRIBUCIONES_AAFF", "3"},   {"CONTRIBUCIONES_FNE", "3"},
+        {"APORTES_DIFERENCIALES", "6"}, {"CONTRIBUCIONES_DIFERENCIALES", ""},
+        {"APORTES_ESPECIALES", "7"},    {"CONTRIBUCIONES_ESPECIALES", ""},
         {"RIESGO_TRABAJO", "9"},
     };
     ASSERT_EQ(cases.size(), 17u);
@@ -232,9 +222,13 @@ TEST_F(ConceptoTest, TheRunKindOfARemunerativeConcept) {
         const char* plus;
     };
     const std::vector<Case> cases = {
-        {'R', 'S', "DW", "DW"}, {'R', 'V', "EW", "EW"}, {'R', 'M', "EW", "DW"}, {'R', 'H', "EW", "DW"},
+        {'R', 'S', "DW", "DW"},
+        {'R', 'V', "EW", "EW"},
+        {'R', 'M', "EW", "DW"},
+        {'R', 'H', "EW", "DW"},
         // other types: nothing changes
-        {'N', 'S', "EW", "EW"}, {'D', 'V', "DW", "DW"},
+        {'N', 'S', "EW", "EW"},
+        {'D', 'V', "DW", "DW"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.tipo) + c.incluir);
@@ -261,8 +255,8 @@ TEST_F(ConceptoTest, TheRunKindOfARemunerativeConcept) {
 TEST_F(ConceptoTest, TheCodeGivesTheExecutionOrder) {
     Open();
     const std::vector<std::pair<const char*, qint64>> cases = {
-        {"0100", 100}, {"A1", 0}, {"7", 7}, {" 12", 12}, {"-5", -5}, {"12 ", 0},
-        {"2147483647", 2147483647}, {"2147483648", 0}, {"9999999999", 0}, {"", 0},
+        {"0100", 100},     {"A1", 0},         {"7", 7}, {" 12", 12}, {"-5", -5}, {"12 ", 0}, {"2147483647", 2147483647},
+        {"2147483648", 0}, {"9999999999", 0}, {"", 0},
     };
     auto* codigo = Ctl<TsoString>(frame, QStringLiteral("CODIGO"));
     for (const auto& [text, orden] : cases) {
@@ -305,20 +299,23 @@ TEST_F(ConceptoTest, TwoConceptsCannotShareAnID) {
 }
 
 TEST_F(ConceptoTest, AFaultyScriptIsRefusedWithTheCaretOnTheFault) {
-    db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, ESTADO, TIPO, CALCULO, ORDEN_EJECUCION) "
-                           "VALUES ('HE', '3', 'HORAS_EXTRA', 'A', 'R', 'begin end;', 3)"));
+    db.Exec(
+        QStringLiteral("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, ESTADO, TIPO, CALCULO, ORDEN_EJECUCION) "
+                       "VALUES ('HE', '3', 'HORAS_EXTRA', 'A', 'R', 'begin end;', 3)"));
     Open();
     concepto->GetCodigo()->SetAsString(QStringLiteral("10"));
     concepto->GetID()->SetAsString(QStringLiteral("PREMIO"));
     auto* editor = Ctl<TScriptEditor>(frame, QStringLiteral("CALCULO"));
     editor->setPlainText(QStringLiteral("begin\n  IMPORTE := HORAS_EXTRA_IMPORTE;\nend;"));
-    ASSERT_EQ(concepto->GetCalculo()->GetAsString(), QStringLiteral("begin\r\n  IMPORTE := HORAS_EXTRA_IMPORTE;\r\nend;"))
+    ASSERT_EQ(concepto->GetCalculo()->GetAsString(),
+              QStringLiteral("begin\r\n  IMPORTE := HORAS_EXTRA_IMPORTE;\r\nend;"))
         << "the memo keeps CR LF";
     ASSERT_EQ(concepto->GetCalculo()->GetAsString().indexOf(QStringLiteral("HORAS")), 20);
     editor->SetCaretPosition(0);
     EXPECT_FALSE(concepto->Validate());
-    EXPECT_EQ(shell.Errors(), QStringList{QStringLiteral("Error de validación de CALCULO: 301: Identificador desconocido: "
-                                                         "HORAS_EXTRA_IMPORTE")});
+    EXPECT_EQ(shell.Errors(),
+              QStringList{QStringLiteral("Error de validación de CALCULO: 301: Identificador desconocido: "
+                                         "HORAS_EXTRA_IMPORTE")});
     EXPECT_EQ(editor->CaretPosition(), 19) << "the editor counts LF line ends";
     EXPECT_FALSE(editor->textCursor().hasSelection());
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM CONCEPTOS")), 1) << "nothing saved";

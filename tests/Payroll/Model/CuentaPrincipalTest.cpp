@@ -49,11 +49,12 @@ TOwner MakeOwner(bool employee) {
 void RunSteps(TOwner& o, const QString& steps) {
     for (const QString& step : steps.split(QChar(' '), Qt::SkipEmptyParts)) {
         if (step == QLatin1String("+")) {
-            TSystemObjectPtr account = SystemObjectFactory().CreateObject(o.accounts->ItemClass ? *o.accounts->ItemClass
-                                                                                                : TPersonalCuentaBancaria::StaticClass(),
-                                                                           o.object.get());
+            TSystemObjectPtr account = SystemObjectFactory().CreateObject(
+                o.accounts->ItemClass ? *o.accounts->ItemClass : TPersonalCuentaBancaria::StaticClass(),
+                o.object.get());
             account->InitNewObject();
-            account->BasicProperty(QStringLiteral("NUMERO_CUENTA"))->SetAsString(QStringLiteral("N%1").arg(o.accounts->GetCount()));
+            account->BasicProperty(QStringLiteral("NUMERO_CUENTA"))
+                ->SetAsString(QStringLiteral("N%1").arg(o.accounts->GetCount()));
             o.accounts->Add(std::move(account));
         } else if (step.startsWith(QChar('-'))) {
             o.accounts->Delete(step.mid(1).toInt());
@@ -73,10 +74,13 @@ void RunSteps(TOwner& o, const QString& steps) {
 QString State(const TOwner& o) {
     const QString uuid = o.principal->GetLinkedUuid().trimmed();
     QString index = QStringLiteral("-");
-    if (!uuid.isEmpty()) index = o.accounts->IndexOfUuid(uuid) < 0 ? QStringLiteral("?") : QString::number(o.accounts->IndexOfUuid(uuid));
+    if (!uuid.isEmpty())
+        index =
+            o.accounts->IndexOfUuid(uuid) < 0 ? QStringLiteral("?") : QString::number(o.accounts->IndexOfUuid(uuid));
     QString flags;
     for (int i = 0; i < o.accounts->GetCount(); ++i)
-        flags += o.accounts->GetItem(i)->BasicProperty(QStringLiteral("ACTIVO"))->GetAsBoolean() ? QChar('1') : QChar('0');
+        flags +=
+            o.accounts->GetItem(i)->BasicProperty(QStringLiteral("ACTIVO"))->GetAsBoolean() ? QChar('1') : QChar('0');
     return index + QChar('/') + flags;
 }
 
@@ -140,16 +144,21 @@ protected:
                           &TPersonalCuentaBancaria::StaticClass(), &TPersonalConcepto::StaticClass(),
                           &TPersonalVariable::StaticClass(), &TPersonal::StaticClass(),
                           &TEmpresaCuentaBancaria::StaticClass(), &TEmpresa::StaticClass()});
-        db.Exec(QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
-                               "('SUC_NACION_1', 'BANK_11', 1, 'Plaza de Mayo', 'A')"));
-        db.Exec(QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
-                               "('SUC_NACION_2', 'BANK_11', 2, 'Once', 'A')"));
-        db.Exec(QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
-                               "('SUC_NACION_3', 'BANK_11', 3, 'Cerrada', 'D')"));
-        db.Exec(QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
-                               "('SUC_GALICIA_1', 'BANK_7', 1, 'Centro', 'A')"));
-        db.Exec(QStringLiteral("INSERT INTO BANCO_TIPO_CUENTA (UUID, DESCRIPCION, CODIGO, ESTADO) VALUES "
-                               "('CAJA_AHORRO', 'Caja de ahorro', 'CA', 'A')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
+                           "('SUC_NACION_1', 'BANK_11', 1, 'Plaza de Mayo', 'A')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
+                           "('SUC_NACION_2', 'BANK_11', 2, 'Once', 'A')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
+                           "('SUC_NACION_3', 'BANK_11', 3, 'Cerrada', 'D')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES "
+                           "('SUC_GALICIA_1', 'BANK_7', 1, 'Centro', 'A')"));
+        db.Exec(
+            QStringLiteral("INSERT INTO BANCO_TIPO_CUENTA (UUID, DESCRIPCION, CODIGO, ESTADO) VALUES "
+                           "('CAJA_AHORRO', 'Caja de ahorro', 'CA', 'A')"));
     }
     // An account added as the list's add command adds it (numbered, then the list's
     // change), with its values set.
@@ -175,8 +184,9 @@ TEST_F(BankAccounts, TheMarksAreStoredWithTheOwner) {
     personal->GetCuentaPrincipal()->SetLinkedUuid(second->Uuid);
     ASSERT_TRUE(personal->SaveObject());
     personal->AcceptChanges();  // as the edit window does after a save
-    EXPECT_EQ(db.Column(QStringLiteral("SELECT NUMERO_CUENTA || ':' || ACTIVO || ':' || ORDEN FROM EMPLEADOS_CUENTAS_BANCARIAS "
-                                       "ORDER BY NUMERO_CUENTA")),
+    EXPECT_EQ(db.Column(QStringLiteral(
+                  "SELECT NUMERO_CUENTA || ':' || ACTIVO || ':' || ORDEN FROM EMPLEADOS_CUENTAS_BANCARIAS "
+                  "ORDER BY NUMERO_CUENTA")),
               QStringList({"1:F:1", "2:T:2"}));
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CUENTA_PRINCIPAL FROM EMPLEADOS")), second->Uuid);
     // the principal removed and saved: LSD never reads a deleted account's CBU
@@ -191,8 +201,9 @@ TEST_F(BankAccounts, TheMarksAreStoredWithTheOwner) {
 }
 
 TEST_F(BankAccounts, AnOwnerHoldsAnAccountOnce) {
-    const QString message = QStringLiteral("Ya existe otro registro con estos valores (PERSONAL, BANCO, SUCURSAL, TIPO CUENTA, "
-                                           "NUMERO CUENTA, CBU)");
+    const QString message = QStringLiteral(
+        "Ya existe otro registro con estos valores (PERSONAL, BANCO, SUCURSAL, TIPO CUENTA, "
+        "NUMERO CUENTA, CBU)");
     auto juan = SystemObjectFactory().Create<TPersonal>();
     juan->InitNewObject();
     auto* first = AddAccount<TPersonalCuentaBancaria>(juan->GetCuentaBancaria(), "123");
@@ -226,15 +237,17 @@ TEST_F(BankAccounts, AnOwnerHoldsAnAccountOnce) {
     auto* b = AddAccount<TEmpresaCuentaBancaria>(empresa->GetCuentaBancaria(), "9");
     b->GetEmpresa()->SetLinkedUuid(empresa->Uuid);
     EXPECT_FALSE(b->Validate());
-    EXPECT_EQ(b->GetCBU()->ErrorMessage(), QStringLiteral("Ya existe otro registro con estos valores (EMPRESA, BANCO, SUCURSAL, "
-                                                        "TIPO CUENTA, NUMERO CUENTA, CBU)"));
+    EXPECT_EQ(b->GetCBU()->ErrorMessage(),
+              QStringLiteral("Ya existe otro registro con estos valores (EMPRESA, BANCO, SUCURSAL, "
+                             "TIPO CUENTA, NUMERO CUENTA, CBU)"));
     // the required values of an account
     auto empty = SystemObjectFactory().Create<TPersonalCuentaBancaria>();
     empty->InitNewObject();
     EXPECT_FALSE(empty->Validate());
     QStringList missing;
     for (int i = 0; i < empty->PropertyCount(); ++i)
-        if (empty->PropertyByIndex(i)->ErrorMessage() == QStringLiteral("Debe completar la información del campo (obligatorio)"))
+        if (empty->PropertyByIndex(i)->ErrorMessage() ==
+            QStringLiteral("Debe completar la información del campo (obligatorio)"))
             missing << empty->PropertyByIndex(i)->Name;
     EXPECT_EQ(missing.join(QChar(' ')), QStringLiteral("PERSONAL BANCO SUCURSAL TIPO_CUENTA NUMERO_CUENTA CBU"));
 }
@@ -259,20 +272,22 @@ TEST_F(BankAccounts, AnEmployeesAccountRefusesACbuWithABlockOfZeros) {
         account->GetCBU()->SetAsString(QString::fromLatin1(c.cbu));
         EXPECT_EQ(account->Validate(), c.valid);
         EXPECT_EQ(account->GetCBU()->ErrorMessage(),
-                  c.valid ? QString() : QStringLiteral("La CBU no puede tener el bloque del banco o el de la cuenta en ceros"));
+                  c.valid ? QString()
+                          : QStringLiteral("La CBU no puede tener el bloque del banco o el de la cuenta en ceros"));
     }
     // the account window validates before it accepts: what it accepts is saved with the employee
     account->GetCBU()->SetAsString(QStringLiteral("2850590940090418135201"));
     ASSERT_TRUE(account->Validate());
     EXPECT_TRUE(juan->SaveObject());
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CBU FROM EMPLEADOS_CUENTAS_BANCARIAS")), QStringLiteral("2850590940090418135201"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CBU FROM EMPLEADOS_CUENTAS_BANCARIAS")),
+              QStringLiteral("2850590940090418135201"));
 }
 
 TEST_F(BankAccounts, TheBranchesOfferedAreThoseOfTheChosenBank) {
     for (bool employee : {true, false}) {
         SCOPED_TRACE(employee ? "employee" : "company");
-        TSystemObjectPtr account = SystemObjectFactory().CreateObject(
-            employee ? TPersonalCuentaBancaria::StaticClass() : TEmpresaCuentaBancaria::StaticClass());
+        TSystemObjectPtr account = SystemObjectFactory().CreateObject(employee ? TPersonalCuentaBancaria::StaticClass()
+                                                                               : TEmpresaCuentaBancaria::StaticClass());
         account->InitNewObject();
         auto* banco = static_cast<TLinkedObjectProperty*>(account->PropertyByName(QStringLiteral("BANCO")));
         auto* sucursal = static_cast<TLinkedObjectProperty*>(account->PropertyByName(QStringLiteral("SUCURSAL")));

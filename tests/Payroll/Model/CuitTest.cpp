@@ -16,10 +16,10 @@ TEST(CuitCheck, ElevenDigitsWithTheRightCheckDigit) {
     };
     // weights 5,4,3,2,7,6,5,4,3,2; 11 minus the sum mod 11; 11 gives 0; 10 is never issued
     const Digit digits[] = {
-        {"2012345678", 6},  // 148 mod 11 = 5
-        {"3000000000", 7},  // 15 mod 11 = 4
-        {"2300000000", 0},  // 22 mod 11 = 0: 11 gives 0
-        {"2000000001", -1}, // 12 mod 11 = 1: 10
+        {"2012345678", 6},   // 148 mod 11 = 5
+        {"3000000000", 7},   // 15 mod 11 = 4
+        {"2300000000", 0},   // 22 mod 11 = 0: 11 gives 0
+        {"2000000001", -1},  // 12 mod 11 = 1: 10
         {"20000000A0", -1}, {"201234567", -1},
     };
     for (const Digit& d : digits) EXPECT_EQ(CuitCheckDigit(QString::fromLatin1(d.ten)), d.check) << d.ten;
@@ -28,9 +28,10 @@ TEST(CuitCheck, ElevenDigitsWithTheRightCheckDigit) {
         bool valid;
     };
     const Case cases[] = {
-        {"20-12345678-6", true}, {"20123456786", true},    {"23-00000000-0", true},  {"20123456785", false},
-        {"20-12345678", false},  {"201234567860", false},  {"20 12345678 6", false}, {"2O123456786", false},
-        {"", false},             {"20-00000001-0", false}, {"--", false},
+        {"20-12345678-6", true},  {"20123456786", true},  {"23-00000000-0", true},
+        {"20123456785", false},   {"20-12345678", false}, {"201234567860", false},
+        {"20 12345678 6", false}, {"2O123456786", false}, {"", false},
+        {"20-00000001-0", false}, {"--", false},
     };
     for (const Case& c : cases) EXPECT_EQ(CuitValido(QString::fromLatin1(c.text)), c.valid) << c.text;
     EXPECT_EQ(CuitDigits(QStringLiteral("20-12345678-6")), QStringLiteral("20123456786"));
@@ -48,10 +49,10 @@ TEST(CuitCheck, AWrongCheckDigitAsksBeforeTheSave) {
         bool cancelled;
     };
     const Case cases[] = {
-        {"CUIL", "20-12345678-3", false, true, true},  {"CUIL", "20-12345678-3", true, true, false},
+        {"CUIL", "20-12345678-3", false, true, true},   {"CUIL", "20-12345678-3", true, true, false},
         {"CUIL", "20-12345678-6", false, false, false}, {"CUIL", "", false, false, false},
         {"CUIL", "  -        - ", false, false, false}, {"CUIL", "20-1234", false, true, true},
-        {"CUIT", "30-71234567-2", false, true, true},  {"CUIT", "30-71234567-2", true, true, false},
+        {"CUIT", "30-71234567-2", false, true, true},   {"CUIT", "30-71234567-2", true, true, false},
         {"CUIT", "30-71234567-1", false, false, false},
     };
     for (const Case& c : cases) {
@@ -73,8 +74,9 @@ TEST(CuitCheck, AWrongCheckDigitAsksBeforeTheSave) {
         EXPECT_EQ(cancel, c.cancelled);
         if (c.asked) {
             ASSERT_EQ(shell.Confirms().size(), 1);
-            EXPECT_EQ(shell.Confirms()[0],
-                      QStringLiteral("El %1 ingresado no es válido. ¿Guardar de todos modos?").arg(QLatin1String(c.what)));
+            EXPECT_EQ(
+                shell.Confirms()[0],
+                QStringLiteral("El %1 ingresado no es válido. ¿Guardar de todos modos?").arg(QLatin1String(c.what)));
             EXPECT_TRUE(shell.ConfirmDefaultsNo()[0]);
         } else {
             EXPECT_TRUE(shell.Confirms().isEmpty());

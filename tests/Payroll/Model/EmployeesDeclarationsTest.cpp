@@ -21,7 +21,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kChangeColumns = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kChangeColumns =
+    QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 
 QString Repeat(const QString& pattern, const QStringList& names) {
     QStringList parts;
@@ -49,24 +50,54 @@ struct TEmployeeDeclarationCase {
 };
 
 std::vector<TEmployeeDeclarationCase> EmployeeCases() {
-    const QString flags = Repeat(QStringLiteral("%1 DM_LOGIC"),
-                                 {"APORTES_SIPA", "CONTRIBUCIONES_SIPA", "APORTES_INSSJYP", "CONTRIBUCIONES_INSSJYP",
-                                  "APORTES_OBRA_SOCIAL", "CONTRIBUCIONES_OBRA_SOCIAL", "APORTES_FSR", "CONTRIBUCIONES_FSR",
-                                  "APORTES_RENATRE", "CONTRIBUCIONES_RENATRE", "CONTRIBUCIONES_AAFF", "CONTRIBUCIONES_FNE",
-                                  "APORTES_DIFERENCIALES", "CONTRIBUCIONES_DIFERENCIALES", "APORTES_ESPECIALES",
-                                  "CONTRIBUCIONES_ESPECIALES", "RIESGO_TRABAJO", "MATERNIDAD_ANSES", "SAC",
-                                  "PLUS_VACACIONAL", "GANANCIAS"});
-    const QString flagDefaults =
-        Repeat(QStringLiteral("%1=F"), {"APORTES_SIPA", "CONTRIBUCIONES_SIPA", "APORTES_INSSJYP", "CONTRIBUCIONES_INSSJYP",
-                                        "APORTES_OBRA_SOCIAL", "CONTRIBUCIONES_OBRA_SOCIAL", "APORTES_FSR",
-                                        "CONTRIBUCIONES_FSR", "APORTES_RENATRE", "CONTRIBUCIONES_RENATRE",
-                                        "CONTRIBUCIONES_AAFF", "CONTRIBUCIONES_FNE", "APORTES_DIFERENCIALES",
-                                        "CONTRIBUCIONES_DIFERENCIALES", "APORTES_ESPECIALES", "CONTRIBUCIONES_ESPECIALES",
-                                        "RIESGO_TRABAJO", "MATERNIDAD_ANSES", "SAC", "PLUS_VACACIONAL", "GANANCIAS"})
-            .replace(QStringLiteral(", "), QStringLiteral(" "));
-    const QString bases = Repeat(QStringLiteral("%1 DM_LOGIC"), Numbered(QStringLiteral("BASE"), 11) + Numbered(QStringLiteral("GRUPO"), 4));
-    const QString baseDefaults = Repeat(QStringLiteral("%1=F"), Numbered(QStringLiteral("BASE"), 11) + Numbered(QStringLiteral("GRUPO"), 4))
+    const QString flags = Repeat(QStringLiteral("%1 DM_LOGIC"), {"APORTES_SIPA",
+                                                                 "CONTRIBUCIONES_SIPA",
+                                                                 "APORTES_INSSJYP",
+                                                                 "CONTRIBUCIONES_INSSJYP",
+                                                                 "APORTES_OBRA_SOCIAL",
+                                                                 "CONTRIBUCIONES_OBRA_SOCIAL",
+                                                                 "APORTES_FSR",
+                                                                 "CONTRIBUCIONES_FSR",
+                                                                 "APORTES_RENATRE",
+                                                                 "CONTRIBUCIONES_RENATRE",
+                                                                 "CONTRIBUCIONES_AAFF",
+                                                                 "CONTRIBUCIONES_FNE",
+                                                                 "APORTES_DIFERENCIALES",
+                                                                 "CONTRIBUCIONES_DIFERENCIALES",
+                                                                 "APORTES_ESPECIALES",
+                                                                 "CONTRIBUCIONES_ESPECIALES",
+                                                                 "RIESGO_TRABAJO",
+                                                                 "MATERNIDAD_ANSES",
+                                                                 "SAC",
+                                                                 "PLUS_VACACIONAL",
+                                                                 "GANANCIAS"});
+    const QString flagDefaults = Repeat(QStringLiteral("%1=F"), {"APORTES_SIPA",
+                                                                 "CONTRIBUCIONES_SIPA",
+                                                                 "APORTES_INSSJYP",
+                                                                 "CONTRIBUCIONES_INSSJYP",
+                                                                 "APORTES_OBRA_SOCIAL",
+                                                                 "CONTRIBUCIONES_OBRA_SOCIAL",
+                                                                 "APORTES_FSR",
+                                                                 "CONTRIBUCIONES_FSR",
+                                                                 "APORTES_RENATRE",
+                                                                 "CONTRIBUCIONES_RENATRE",
+                                                                 "CONTRIBUCIONES_AAFF",
+                                                                 "CONTRIBUCIONES_FNE",
+                                                                 "APORTES_DIFERENCIALES",
+                                                                 "CONTRIBUCIONES_DIFERENCIALES",
+                                                                 "APORTES_ESPECIALES",
+                                                                 "CONTRIBUCIONES_ESPECIALES",
+                                                                 "RIESGO_TRABAJO",
+                                                                 "MATERNIDAD_ANSES",
+                                                                 "SAC",
+                                                                 "PLUS_VACACIONAL",
+                                                                 "GANANCIAS"})
                                      .replace(QStringLiteral(", "), QStringLiteral(" "));
+    const QString bases = Repeat(QStringLiteral("%1 DM_LOGIC"),
+                                 Numbered(QStringLiteral("BASE"), 11) + Numbered(QStringLiteral("GRUPO"), 4));
+    const QString baseDefaults =
+        Repeat(QStringLiteral("%1=F"), Numbered(QStringLiteral("BASE"), 11) + Numbered(QStringLiteral("GRUPO"), 4))
+            .replace(QStringLiteral(", "), QStringLiteral(" "));
     const QString account = QStringLiteral(
         "BANCO DM_UUID, SUCURSAL DM_UUID, TIPO_CUENTA DM_UUID, NUMERO_CUENTA DM_DESCRIPTION, ORDEN DM_INTEGER, "
         "ESTADO DM_CHAR, CBU DM_UUID, ACTIVO DM_LOGIC");
@@ -74,9 +105,11 @@ std::vector<TEmployeeDeclarationCase> EmployeeCases() {
         {"TConcepto", "CONCEPTOS", "Concepto", "CODIGO;DESCRIPCION", 13,
          "CODIGO DM_CODE, ID DM_DESCRIPTION, DESCRIPCION DM_VARCHAR_0100, ESTADO DM_CHAR, TIPO DM_CHAR, INCLUIR_EN DM_CHAR, "
          "UNIDAD DM_CHAR, CODIGO_LSD DM_UUID, CODIGO_F931 DM_UUID, IMPRIMIR DM_LOGIC, REPETIBLE DM_LOGIC, "
-         "ORDEN_EJECUCION DM_INTEGER, EXCLUIR_RECALCULO_PARCIAL DM_LOGIC, CALCULO DM_MEMO, " + flags + ", " + bases,
+         "ORDEN_EJECUCION DM_INTEGER, EXCLUIR_RECALCULO_PARCIAL DM_LOGIC, CALCULO DM_MEMO, " +
+             flags + ", " + bases,
          "CODIGO=NULL ID=NULL DESCRIPCION=NULL ESTADO=A TIPO=R INCLUIR_EN=T UNIDAD=$ IMPRIMIR=T REPETIBLE=F "
-         "ORDEN_EJECUCION=0 EXCLUIR_RECALCULO_PARCIAL=F CALCULO=begin\nend; " + flagDefaults + " " + baseDefaults,
+         "ORDEN_EJECUCION=0 EXCLUIR_RECALCULO_PARCIAL=F CALCULO=begin\nend; " +
+             flagDefaults + " " + baseDefaults,
          "CODIGO ID ORDEN_EJECUCION CALCULO", "ESTADO", "ID"},
         {"TPersonal", "EMPLEADOS", "Personal", "NOMBRE", 26,
          "LEGAJO DM_CODE, ACTIVO DM_LOGIC, NOMBRE DM_VARCHAR_0100, FECHA_NACIMIENTO DM_DATETIME, SEXO DM_CHAR, "
@@ -136,8 +169,10 @@ std::vector<TEmployeeDeclarationCase> EmployeeCases() {
 class EmployeesDeclarations : public TDatabaseTest {};
 
 QString TaskRows(TTestDatabase& db, const QString& keys) {
-    return db.Column(QStringLiteral("SELECT TRIM(UUID) || ':' || NOMBRE || ':' || ORDEN || ':' || IDENTIFICADOR FROM TAREAS "
-                                    "WHERE UUID IN (") + keys + QStringLiteral(") ORDER BY ORDEN"))
+    return db
+        .Column(QStringLiteral("SELECT TRIM(UUID) || ':' || NOMBRE || ':' || ORDEN || ':' || IDENTIFICADOR FROM TAREAS "
+                               "WHERE UUID IN (") +
+                keys + QStringLiteral(") ORDER BY ORDEN"))
         .join(QChar(' '));
 }
 
@@ -171,17 +206,19 @@ TEST_F(EmployeesDeclarations, EveryClassMakesTheTableItDeclares) {
 TEST_F(EmployeesDeclarations, CodeSetsSearchesAndFilters) {
     RegisterProgramClassesOnce();
     auto personal = SystemObjectFactory().Create<TPersonal>();
-    EXPECT_EQ(CodeSetsText(*personal),
-              QStringLiteral("SEXO:M Masculino,F Femenino;ESTADO_CIVIL:S Soltero/a,C Casado/a,V Viudo/a,D Divorciado/a;"
-                             "DOCUMENTO_TIPO:D D.N.I.,C Cédula,P Pasaporte,O Otro;NACIONALIDAD:A Argentino/a,E Extrangero/a;"
-                             "ESTADO:A Activo,D Borrado;TIPO_HORARIO:D Días,H Horas"));
+    EXPECT_EQ(
+        CodeSetsText(*personal),
+        QStringLiteral("SEXO:M Masculino,F Femenino;ESTADO_CIVIL:S Soltero/a,C Casado/a,V Viudo/a,D Divorciado/a;"
+                       "DOCUMENTO_TIPO:D D.N.I.,C Cédula,P Pasaporte,O Otro;NACIONALIDAD:A Argentino/a,E Extrangero/a;"
+                       "ESTADO:A Activo,D Borrado;TIPO_HORARIO:D Días,H Horas"));
     ASSERT_EQ(personal->Filters().Count(), 1) << "no Ninguno";
     const TSystemObjectFilter* general = personal->Filters().GetCurrentFilter();
     EXPECT_EQ(general->Caption, QStringLiteral("General"));
     QStringList params;
     for (int i = 0; i < general->ParamCount(); ++i)
-        params << general->GetParam(i)->GetProperty(0)->Name + QChar('/') + QString::number(general->GetParam(i)->GetOperator(0)) +
-                      QChar('/') + general->GetParam(i)->GetCaption(0);
+        params << general->GetParam(i)->GetProperty(0)->Name + QChar('/') +
+                      QString::number(general->GetParam(i)->GetOperator(0)) + QChar('/') +
+                      general->GetParam(i)->GetCaption(0);
     EXPECT_EQ(params.join(QChar(' ')), QStringLiteral("NOMBRE/7/&Apellido y Nombre: LEGAJO/0/&Legajo: "
                                                       "CALIFICACION/0/&Calificación: SECTOR/0/&Sector: TAREA/0/&Tarea "
                                                       "EMPRESA/0/&Empresa"));
@@ -192,13 +229,14 @@ TEST_F(EmployeesDeclarations, CodeSetsSearchesAndFilters) {
                              "ESTADO:A Activo,D Borrado"));
     EXPECT_EQ(SearchText(*familiar), QStringLiteral("NOMBRE/1 NOMBRE/2"));
     auto concepto = SystemObjectFactory().Create<TConcepto>();
-    EXPECT_EQ(CodeSetsText(*concepto),
-              QStringLiteral("ESTADO:A Activo,D Borrado;TIPO:R Remunerativo,N No Remunerativo,D Deducción,C Contribución,"
-                             "G Ganancias,Q Para Cálculos;INCLUIR_EN:T Todas las liquidaciones,Z Semanal,Q Primera quincena,"
-                             "M Segunda quincena/Mes,H Primera o Segunda quincena/Mes,S SAC,E Segunda quincena/Mes o SAC,"
-                             "V Vacaciones,W Segunda quincena/Mes o Vacaciones,K Primera o Segunda quincena/Mes o Vacaciones,"
-                             "O Otras Liquidaciones;UNIDAD:$ Tipo de moneda,% Porcentuales,A Año,M Mes,Q Quincena,S Semanal,"
-                             "D Días,H Horas"));
+    EXPECT_EQ(
+        CodeSetsText(*concepto),
+        QStringLiteral("ESTADO:A Activo,D Borrado;TIPO:R Remunerativo,N No Remunerativo,D Deducción,C Contribución,"
+                       "G Ganancias,Q Para Cálculos;INCLUIR_EN:T Todas las liquidaciones,Z Semanal,Q Primera quincena,"
+                       "M Segunda quincena/Mes,H Primera o Segunda quincena/Mes,S SAC,E Segunda quincena/Mes o SAC,"
+                       "V Vacaciones,W Segunda quincena/Mes o Vacaciones,K Primera o Segunda quincena/Mes o Vacaciones,"
+                       "O Otras Liquidaciones;UNIDAD:$ Tipo de moneda,% Porcentuales,A Año,M Mes,Q Quincena,S Semanal,"
+                       "D Días,H Horas"));
     EXPECT_EQ(SearchText(*concepto), QStringLiteral("CODIGO/0 ID/0 DESCRIPCION/1 DESCRIPCION/2"));
 }
 
@@ -241,22 +279,36 @@ TEST_F(EmployeesDeclarations, EachTaskIsRegisteredOnceAtItsVersionBound) {
     RegisterProgramClassesOnce();
     struct Case {
         const TSystemObjectClass* cls;
-        QString keys;        // quoted, for IN (...)
-        QString rows;        // as registered
+        QString keys;  // quoted, for IN (...)
+        QString rows;  // as registered
         std::vector<int> registering, notRegistering;
     };
     const std::vector<Case> cases = {
-        {&TPersonal::StaticClass(), "'EMPLEADOS','EMPLEADO_ALTA','EMPLEADO_MODIF','EMPLEADO_BAJA'",
+        {&TPersonal::StaticClass(),
+         "'EMPLEADOS','EMPLEADO_ALTA','EMPLEADO_MODIF','EMPLEADO_BAJA'",
          "EMPLEADOS:Personal:201:201 EMPLEADO_ALTA:Alta de Personal:202:202 EMPLEADO_MODIF:Modificación de Personal:203:203 "
          "EMPLEADO_BAJA:Eliminación de Personal:204:204",
-         {-1, 0, 14}, {15, 26}},
-        {&TPersonalCuentaBancaria::StaticClass(), "'EMP_CTAS_BANCARIAS'",
-         "EMP_CTAS_BANCARIAS:Cuentas Bancarias de Empleados:90011:90011", {-1, 4}, {5, 9}},
-        {&TEmpresaCuentaBancaria::StaticClass(), "'EMPRESAS_CUENTAS_BANCA'",
-         "EMPRESAS_CUENTAS_BANCA:Cuentas Bancarias de la Empresa:90012:90012", {-1, 1}, {2}},
-        {&TPersonalConcepto::StaticClass(), "'EMP_CONCEPTOS'", "EMP_CONCEPTOS:Conceptos de Empleados:90013:90013", {-1, 0},
+         {-1, 0, 14},
+         {15, 26}},
+        {&TPersonalCuentaBancaria::StaticClass(),
+         "'EMP_CTAS_BANCARIAS'",
+         "EMP_CTAS_BANCARIAS:Cuentas Bancarias de Empleados:90011:90011",
+         {-1, 4},
+         {5, 9}},
+        {&TEmpresaCuentaBancaria::StaticClass(),
+         "'EMPRESAS_CUENTAS_BANCA'",
+         "EMPRESAS_CUENTAS_BANCA:Cuentas Bancarias de la Empresa:90012:90012",
+         {-1, 1},
+         {2}},
+        {&TPersonalConcepto::StaticClass(),
+         "'EMP_CONCEPTOS'",
+         "EMP_CONCEPTOS:Conceptos de Empleados:90013:90013",
+         {-1, 0},
          {1}},
-        {&TPersonalVariable::StaticClass(), "'EMP_VARIABLES'", "EMP_VARIABLES:Variables de Empleados:90015:90015", {-1, 0},
+        {&TPersonalVariable::StaticClass(),
+         "'EMP_VARIABLES'",
+         "EMP_VARIABLES:Variables de Empleados:90015:90015",
+         {-1, 0},
          {1, 3}},
     };
     for (const Case& c : cases) {

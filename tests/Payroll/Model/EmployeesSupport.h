@@ -26,7 +26,8 @@ inline void RegisterPayrollOnce() {
 // The tables of the classes, as a first start makes them (their data upgrades too).
 inline void CreateTables(TTestDatabase& db, std::initializer_list<const TSystemObjectClass*> classes) {
     RegisterPayrollOnce();
-    for (const TSystemObjectClass* cls : classes) ASSERT_TRUE(UpdateClassStructure(*cls, -1)) << cls->name.toStdString();
+    for (const TSystemObjectClass* cls : classes)
+        ASSERT_TRUE(UpdateClassStructure(*cls, -1)) << cls->name.toStdString();
     db.Manager().RunDelayedQueries();
 }
 

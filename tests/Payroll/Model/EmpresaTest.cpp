@@ -28,7 +28,8 @@ protected:
     QStringList Missing() {
         QStringList names;
         for (int i = 0; i < empresa->PropertyCount(); ++i)
-            if (empresa->PropertyByIndex(i)->ErrorMessage() == QStringLiteral("Debe completar la información del campo (obligatorio)"))
+            if (empresa->PropertyByIndex(i)->ErrorMessage() ==
+                QStringLiteral("Debe completar la información del campo (obligatorio)"))
                 names << empresa->PropertyByIndex(i)->Name;
         return names;
     }
@@ -38,7 +39,8 @@ protected:
 TEST_F(EmpresaTest, TheFiveRequiredValues) {
     EXPECT_FALSE(empresa->Validate());
     EXPECT_EQ(Missing(), QStringList({"NOMBRE", "DIRECCION", "CIUDAD", "POSTAL", "CUIT"}));
-    db.Exec(QStringLiteral("INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, ESTADO) VALUES ('MDP', '7600', 'Mar del Plata', 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, ESTADO) VALUES ('MDP', '7600', 'Mar del Plata', 'A')"));
     empresa->GetNombre()->SetAsString(QStringLiteral("Tarvelo S.A."));
     empresa->GetDireccion()->SetAsString(QStringLiteral("Av. Colón 1234"));
     empresa->GetCiudad()->SetLinkedUuid(QStringLiteral("MDP"));
@@ -56,11 +58,13 @@ TEST_F(EmpresaTest, TheCuitAsTypedAndAsStored) {
     EXPECT_EQ(frame->objectName(), QStringLiteral("Empresa"));
     QStringList pages;
     for (int i = 0; i < frame->Pages()->count(); ++i)
-        pages << frame->Pages()->widget(i)->objectName() + QChar(':') + frame->Pages()->widget(i)->property("imageIndex").toString();
+        pages << frame->Pages()->widget(i)->objectName() + QChar(':') +
+                     frame->Pages()->widget(i)->property("imageIndex").toString();
     EXPECT_EQ(pages, QStringList({"pgEmpresa:0", "pgCuentaBancaria:10", "pgAFIP:2"}));
     auto* cuit = Ctl<TsoString>(frame, QStringLiteral("CUIT"));
     ASSERT_TRUE(cuit->OnKeyPress);
-    for (const auto& [typed, received] : {std::pair{'a', 'A'}, std::pair{'z', 'Z'}, std::pair{'7', '7'}, std::pair{'-', '-'}}) {
+    for (const auto& [typed, received] :
+         {std::pair{'a', 'A'}, std::pair{'z', 'Z'}, std::pair{'7', '7'}, std::pair{'-', '-'}}) {
         QChar key = QChar::fromLatin1(typed);
         cuit->OnKeyPress(cuit, key);
         EXPECT_EQ(key, QChar::fromLatin1(received)) << typed;
@@ -136,8 +140,10 @@ TEST_F(EmpresaTest, TheOnlyActiveCompanyIsFoundWhenThereIsExactlyOne) {
         {"one deleted", [&] { insert("E0", "D"); }, ""},
         {"one active beside it", [&] { insert("E1", "A"); }, "E1"},
         {"two active", [&] { insert("E2", "A"); }, ""},
-        {"the first deleted too", [&] { db.Exec(QStringLiteral("UPDATE EMPRESAS SET ESTADO = 'D' WHERE UUID = 'E1'")); }, "E2"},
-        {"the table cannot be read", [&] {
+        {"the first deleted too",
+         [&] { db.Exec(QStringLiteral("UPDATE EMPRESAS SET ESTADO = 'D' WHERE UUID = 'E1'")); }, "E2"},
+        {"the table cannot be read",
+         [&] {
              db.Exec(QStringLiteral("ALTER TABLE EMPRESAS ALTER COLUMN ESTADO TO ESTADO_ANTERIOR"));
              db.Reconnect();
          },

@@ -47,9 +47,10 @@ TEST_F(PersonalTest, ThePageGananciasFollowsTheIncomeTaxMark) {
     for (int i = 0; i < frame->Pages()->count(); ++i)
         pages << frame->Pages()->widget(i)->objectName() + QChar(':') + frame->Pages()->tabText(i) + QChar(':') +
                      frame->Pages()->widget(i)->property("imageIndex").toString();
-    EXPECT_EQ(pages.join(QChar(' ')),
-              QStringLiteral("pgPersonal:Personal:4 pgGrupoFamiliar:Grupo Familiar:0 pgCuentaBancaria:Cuenta Bancaria:10 "
-                             "pgLaboral:Laboral:6 pgConceptos:Conceptos:3 pgVariables:Variables:11 pgGanancias:Ganancias:8"));
+    EXPECT_EQ(
+        pages.join(QChar(' ')),
+        QStringLiteral("pgPersonal:Personal:4 pgGrupoFamiliar:Grupo Familiar:0 pgCuentaBancaria:Cuenta Bancaria:10 "
+                       "pgLaboral:Laboral:6 pgConceptos:Conceptos:3 pgVariables:Variables:11 pgGanancias:Ganancias:8"));
     EXPECT_EQ(frame->Pages()->currentIndex(), 0);
     EXPECT_FALSE(GananciasShown(frame)) << "a new employee pays no income tax";
     auto* mark = Ctl<TsoBoolean>(frame, QStringLiteral("APLICA_GANANCIAS"));
@@ -57,7 +58,8 @@ TEST_F(PersonalTest, ThePageGananciasFollowsTheIncomeTaxMark) {
     EXPECT_TRUE(personal->GetAplicaGanancias()->GetAsBoolean());
     EXPECT_TRUE(GananciasShown(frame)) << "shown at once";
     // a deduction linked, then the mark cleared: the page hides, the deduction stays
-    db.Exec(QStringLiteral("INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('D1', '1', 'Seguro', 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('D1', '1', 'Seguro', 'A')"));
     personal->GetDeducciones()->AddByUuid(QStringLiteral("D1"));
     mark->CheckBox()->click();
     EXPECT_FALSE(GananciasShown(frame));
@@ -91,8 +93,9 @@ TEST_F(PersonalTest, TheFilterFindsPartOfANameInAnyCaseAndAWholeFileNumber) {
     general->GetParam(1)->AddCheckBox(0, &legajoBox);
     auto value = [&](int param) { return static_cast<TBasicProperty*>(general->GetParam(param)->GetProperty(0)); };
     auto found = [&] {
-        return db.Column(QStringLiteral("SELECT LEGAJO FROM EMPLEADOS SELF WHERE SELF.ESTADO<>'D'") +
-                         browse->Filters().GetWhere() + QStringLiteral(" ORDER BY LEGAJO"))
+        return db
+            .Column(QStringLiteral("SELECT LEGAJO FROM EMPLEADOS SELF WHERE SELF.ESTADO<>'D'") +
+                    browse->Filters().GetWhere() + QStringLiteral(" ORDER BY LEGAJO"))
             .join(QChar(' '));
     };
     struct Case {
@@ -150,16 +153,23 @@ QString Dump(TSystemObject& o, const QString& indent = QString()) {
 }
 
 TEST_F(PersonalTest, AWholeEmployeeSavesAndReadsBackEqual) {
-    db.Exec(QStringLiteral("INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES ('S1', 'BANK_11', 1, 'Centro', 'A')"));
-    db.Exec(QStringLiteral("INSERT INTO BANCO_TIPO_CUENTA (UUID, DESCRIPCION, CODIGO, ESTADO) VALUES ('CA', 'Caja de ahorro', 'CA', 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO BANCO_SUCURSAL (UUID, BANCO, NUMERO, DESCRIPCION, ESTADO) VALUES ('S1', 'BANK_11', 1, 'Centro', 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO BANCO_TIPO_CUENTA (UUID, DESCRIPCION, CODIGO, ESTADO) VALUES ('CA', 'Caja de ahorro', 'CA', 'A')"));
     for (int k = 1; k <= 3; ++k)
-        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, ESTADO, TIPO, CALCULO, ORDEN_EJECUCION) "
-                               "VALUES ('C%1', '%1', 'C%1', 'Concepto %1', 'A', 'R', 'begin end;', %1)")
+        db.Exec(QStringLiteral(
+                    "INSERT INTO CONCEPTOS (UUID, CODIGO, ID, DESCRIPCION, ESTADO, TIPO, CALCULO, ORDEN_EJECUCION) "
+                    "VALUES ('C%1', '%1', 'C%1', 'Concepto %1', 'A', 'R', 'begin end;', %1)")
                     .arg(k));
     for (int k = 1; k <= 2; ++k) {
-        db.Exec(QStringLiteral("INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, VALOR, ESTADO) VALUES ('V%1', 'VAR%1', %1, 'A')").arg(k));
-        db.Exec(QStringLiteral("INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('D%1', '%1', 'Deducción %1', 'A')")
+        db.Exec(QStringLiteral(
+                    "INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, VALOR, ESTADO) VALUES ('V%1', 'VAR%1', %1, 'A')")
                     .arg(k));
+        db.Exec(
+            QStringLiteral(
+                "INSERT INTO DEDUCCIONES (UUID, CODIGO, DESCRIPCION, ESTADO) VALUES ('D%1', '%1', 'Deducción %1', 'A')")
+                .arg(k));
     }
     auto p = SystemObjectFactory().Create<TPersonal>();
     p->InitNewObject();
@@ -224,15 +234,20 @@ TEST_F(PersonalTest, AWholeEmployeeSavesAndReadsBackEqual) {
     EXPECT_TRUE(saved.contains(QStringLiteral("NOMBRE=Núñez, José María")));
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM EMPLEADOS_CUENTAS_BANCARIAS WHERE ACTIVO='T'")), 1);
     // each item's back link holds the employee
-    for (const char* table : {"EMPLEADOS_FAMILIARES", "EMPLEADOS_CUENTAS_BANCARIAS", "EMPLEADOS_CONCEPTOS", "EMPLEADOS_VARIABLES"})
-        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PERSONAL<>'%2'").arg(QLatin1String(table), p->Uuid)), 0)
+    for (const char* table :
+         {"EMPLEADOS_FAMILIARES", "EMPLEADOS_CUENTAS_BANCARIAS", "EMPLEADOS_CONCEPTOS", "EMPLEADOS_VARIABLES"})
+        EXPECT_EQ(
+            db.Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PERSONAL<>'%2'").arg(QLatin1String(table), p->Uuid)),
+            0)
             << table;
 }
 
 TEST_F(PersonalTest, AConceptAssignedTwiceIsRefusedBeforeTheFirstSave) {
-    db.Exec(QStringLiteral("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, ESTADO, TIPO, CALCULO, ORDEN_EJECUCION) "
-                           "VALUES ('C1', '1', 'C1', 'A', 'R', 'begin end;', 1)"));
-    db.Exec(QStringLiteral("INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, VALOR, ESTADO) VALUES ('V1', 'TOPE', 1000, 'A')"));
+    db.Exec(
+        QStringLiteral("INSERT INTO CONCEPTOS (UUID, CODIGO, ID, ESTADO, TIPO, CALCULO, ORDEN_EJECUCION) "
+                       "VALUES ('C1', '1', 'C1', 'A', 'R', 'begin end;', 1)"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO CONCEPTOS_VARIABLES (UUID, NOMBRE, VALOR, ESTADO) VALUES ('V1', 'TOPE', 1000, 'A')"));
     auto p = SystemObjectFactory().Create<TPersonal>();
     p->InitNewObject();
     TSystemObject* items[2];

@@ -136,14 +136,12 @@ TEST_F(ReferenceSeeds, AFreshDatabaseHoldsTheBanksActivitiesConditionsAndTasks) 
 
     EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || CODIGO || '|' || APORTE || '|' || CONTRIBUCION || '|' || ESTADO "
                         "FROM ACTIVIDADES ORDER BY CODIGO"),
-              QStringList({"00|00|T|T|A", "1|1|T|T|A", "2|2|T|T|A", "3|3|T|T|A",
-                           "4|4|T|T|A", "5|5|T|T|A", "6|6|T|T|A", "7|7|T|T|A",
-                           "8|8|T|T|A"}));
+              QStringList({"00|00|T|T|A", "1|1|T|T|A", "2|2|T|T|A", "3|3|T|T|A", "4|4|T|T|A", "5|5|T|T|A", "6|6|T|T|A",
+                           "7|7|T|T|A", "8|8|T|T|A"}));
     EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || CODIGO || '|' || APORTE || '|' || CONTRIBUCION || '|' || ESTADO "
                         "FROM CONDICIONES ORDER BY CAST(CODIGO AS INTEGER)"),
-              QStringList({"0|0|F|F|A", "1|1|T|T|A", "2|2|F|F|A", "3|3|T|T|A",
-                           "5|5|T|T|A", "6|6|T|T|A", "9|9|T|T|A", "10|10|T|T|A",
-                           "11|11|T|T|A", "12|12|T|T|A", "13|13|T|T|A"}));
+              QStringList({"0|0|F|F|A", "1|1|T|T|A", "2|2|F|F|A", "3|3|T|T|A", "5|5|T|T|A", "6|6|T|T|A", "9|9|T|T|A",
+                           "10|10|T|T|A", "11|11|T|T|A", "12|12|T|T|A", "13|13|T|T|A"}));
 
     // texts byte for byte as ISO 8859-1: double blanks, the degree and the ordinal signs
     struct TText {
@@ -152,9 +150,13 @@ TEST_F(ReferenceSeeds, AFreshDatabaseHoldsTheBanksActivitiesConditionsAndTasks) 
         QByteArray bytes;
     };
     const std::vector<TText> texts = {
-        {"ACTIVIDADES", "5", QByteArray("Investigaci\xF3n  Cient\xED" "fica y Tecnol\xF3gica")},
+        {"ACTIVIDADES", "5",
+         QByteArray("Investigaci\xF3n  Cient\xED"
+                    "fica y Tecnol\xF3gica")},
         {"ACTIVIDADES", "6", QByteArray("Administraci\xF3n  Publica. CON OBRA SOCIAL 23660")},
-        {"ACTIVIDADES", "7", QByteArray("Ense\xF1" "anza Privada L.13047 no comprendidos en el D 137/05")},
+        {"ACTIVIDADES", "7",
+         QByteArray("Ense\xF1"
+                    "anza Privada L.13047 no comprendidos en el D 137/05")},
         {"ACTIVIDADES", "8", QByteArray("Servicio Dom\xE9stico")},
         {"CONDICIONES", "0", QByteArray("Jubilado Decreto N\xB0 894/01 y/o Dec 2288/02")},
         {"CONDICIONES", "1", QByteArray("SERVICIOS COMUNES Mayor de 18 a\xF1os")},
@@ -185,17 +187,17 @@ TEST_F(ReferenceSeeds, TheStoredVersionHandedToTheHooksDecidesWhatIsSeededAndReg
         bool bankTask, activityTask, incomeTaxTask;
     };
     const std::vector<TVersionCase> cases = {
-        {-1, 72, 9, 11, true, true, true}, {0, 72, 9, 11, true, true, true}, {1, 72, 9, 11, true, true, true},
-        {2, 0, 0, 0, false, true, true},   {3, 0, 0, 0, false, false, true}, {4, 0, 0, 0, false, false, true},
+        {-1, 72, 9, 11, true, true, true}, {0, 72, 9, 11, true, true, true},   {1, 72, 9, 11, true, true, true},
+        {2, 0, 0, 0, false, true, true},   {3, 0, 0, 0, false, false, true},   {4, 0, 0, 0, false, false, true},
         {21, 0, 0, 0, false, false, true}, {22, 0, 0, 0, false, false, false},
     };
     for (const TVersionCase& c : cases) {
         SCOPED_TRACE(c.stored);
         TTestDatabase fresh;
         // the tables as the structure step leaves them, then the data hooks alone
-        for (const TSystemObjectClass* cls : {&TBanco::StaticClass(), &TBancoSucursal::StaticClass(),
-                                              &TActividad::StaticClass(), &TCondicion::StaticClass(),
-                                              &TGanancias::StaticClass()}) {
+        for (const TSystemObjectClass* cls :
+             {&TBanco::StaticClass(), &TBancoSucursal::StaticClass(), &TActividad::StaticClass(),
+              &TCondicion::StaticClass(), &TGanancias::StaticClass()}) {
             TSystemObjectPtr object = SystemObjectFactory().CreateObject(*cls);
             TDataScope data(nullptr, 0, &fresh.Manager());
             TTableGenerator(*object, *data).CreateTable();
@@ -241,9 +243,9 @@ TEST_F(ReferenceSeeds, AnUpgradeFromVersionOneRestoresSeededTextsAndKeepsWhatOpe
 
     EXPECT_EQ(db.Scalar("SELECT DESCRIPCION FROM BANCOS WHERE UUID='BANK_11'"), "BANCO DE LA NACION ARGENTINA");
     EXPECT_EQ(db.Scalar("SELECT DESCRIPCION || '|' || APORTE FROM ACTIVIDADES WHERE UUID='4'"), "Turismo|T");
-    EXPECT_EQ(db.Scalar("SELECT NUMERO || '|' || DESCRIPCION || '|' || ESTADO FROM BANCOS WHERE UUID='" + own->Uuid +
-                        "'"),
-              "999|BANCO PROPIO|A");
+    EXPECT_EQ(
+        db.Scalar("SELECT NUMERO || '|' || DESCRIPCION || '|' || ESTADO FROM BANCOS WHERE UUID='" + own->Uuid + "'"),
+        "999|BANCO PROPIO|A");
     EXPECT_EQ(db.Scalar("SELECT ESTADO FROM BANCOS WHERE UUID='BANK_7'"), "D");
     EXPECT_EQ(db.Column("SELECT NUMERO || '|' || ESTADO FROM BANCO_SUCURSAL WHERE BANCO='BANK_7'"),
               QStringList({"12|D"}));
@@ -285,8 +287,9 @@ TEST_F(ReferenceSeeds, ABankRefusedMidwaySeedsNoBankAndTheNextStartSeedsThemAll)
         TTableGenerator(*bank, *data).CreateTable();
     }
     db.Exec("CREATE EXCEPTION E_BANCO_RECHAZADO 'banco rechazado'");
-    db.Exec("CREATE TRIGGER T_RECHAZA_BANCO FOR BANCOS BEFORE INSERT AS BEGIN "
-            "IF (NEW.NUMERO = 300) THEN EXCEPTION E_BANCO_RECHAZADO; END");
+    db.Exec(
+        "CREATE TRIGGER T_RECHAZA_BANCO FOR BANCOS BEFORE INSERT AS BEGIN "
+        "IF (NEW.NUMERO = 300) THEN EXCEPTION E_BANCO_RECHAZADO; END");
     RunStructureCheck();
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM BANCOS"), 0) << "all the banks or none";
     EXPECT_NE(Version("TBANCO"), "2");

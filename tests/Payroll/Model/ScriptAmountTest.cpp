@@ -49,15 +49,17 @@ TEST_F(ScriptAmount, CurrencyReachesTheStoredAmountToTheTenThousandth) {
             deduccion->GetImporte()->SetAsFloat(v.AsDouble());
             return true;
         });
-        interp.SetSource(QStringLiteral("var c: Currency; begin ") + QString::fromLatin1(c.script) + QStringLiteral(" end;"));
+        interp.SetSource(QStringLiteral("var c: Currency; begin ") + QString::fromLatin1(c.script) +
+                         QStringLiteral(" end;"));
         ASSERT_NO_THROW(interp.Run()) << interp.LastError().Message().toStdString();
         ASSERT_EQ(handed.Type(), TScriptType::Double);
         EXPECT_EQ(handed.AsDouble(), CurrencyToDouble(c.units));
 
         ASSERT_TRUE(deduccion->SaveObject());
         // The column's own text: its digits are the ten-thousandths.
-        const QString stored = db.Scalar(QStringLiteral("SELECT CAST(IMPORTE AS VARCHAR(24)) FROM DEDUCCIONES WHERE UUID = '%1'")
-                                             .arg(deduccion->Uuid));
+        const QString stored =
+            db.Scalar(QStringLiteral("SELECT CAST(IMPORTE AS VARCHAR(24)) FROM DEDUCCIONES WHERE UUID = '%1'")
+                          .arg(deduccion->Uuid));
         EXPECT_EQ(QString(stored).remove(u'.').toLongLong(), c.units) << stored.toStdString();
         auto read = SystemObjectFactory().Create<TDeduccion>(nullptr, deduccion->Uuid);
         EXPECT_EQ(read->GetImporte()->GetAsFloat(), CurrencyToDouble(c.units));

@@ -24,7 +24,8 @@ TEST_F(ValidationCaption, TheBoxNamesTheFieldAsItsWindowCaptionsIt) {
     auto empresa = SystemObjectFactory().Create<TEmpresa>();
     empresa->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*empresa, wmNew);
-    db.Exec(QStringLiteral("INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, ESTADO) VALUES ('MDP', '7600', 'Mar del Plata', 'A')"));
+    db.Exec(QStringLiteral(
+        "INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, ESTADO) VALUES ('MDP', '7600', 'Mar del Plata', 'A')"));
     empresa->GetNombre()->SetAsString(QStringLiteral("Tarvelo S.A."));
     empresa->GetCiudad()->SetLinkedUuid(QStringLiteral("MDP"));
     empresa->GetPostal()->SetAsString(QStringLiteral("7600"));
@@ -32,8 +33,9 @@ TEST_F(ValidationCaption, TheBoxNamesTheFieldAsItsWindowCaptionsIt) {
     EXPECT_FALSE(empresa->Validate());
     ASSERT_FALSE(shell.Errors().isEmpty());
     // DIRECCION is captioned "Domicilio:" in the company's window
-    EXPECT_EQ(shell.Errors().last(),
-              QStringLiteral("Error de validación de Domicilio: Debe completar la información del campo (obligatorio)"));
+    EXPECT_EQ(
+        shell.Errors().last(),
+        QStringLiteral("Error de validación de Domicilio: Debe completar la información del campo (obligatorio)"));
     EXPECT_FALSE(empresa->GetDireccion()->ErrorMessage().isEmpty());
 
     // corrected, the field is normal at once, before any new save

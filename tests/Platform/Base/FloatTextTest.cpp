@@ -51,11 +51,10 @@ TEST(FloatText, StrToFloatReadsWhatFloatToStrWrites) {
         bool ok;
         double value;
     } cases[] = {
-        {"1,5", true, 1.5},     {" -2,25 ", true, -2.25}, {"+3", true, 3},      {",5", true, 0.5},
-        {"5,", true, 5},        {"1E3", true, 1000},      {"1,5e-2", true, 0.015}, {"1.5", false, 0},
-        {"1.000,5", false, 0},  {"", false, 0},           {"  ", false, 0},      {"abc", false, 0},
-        {"1e", false, 0},       {"1e999", false, 0},      {"INF", false, 0},     {"NAN", false, 0},
-        {"1,5x", false, 0},     {"--1", false, 0},        {",", false, 0},
+        {"1,5", true, 1.5},  {" -2,25 ", true, -2.25}, {"+3", true, 3},   {",5", true, 0.5},     {"5,", true, 5},
+        {"1E3", true, 1000}, {"1,5e-2", true, 0.015},  {"1.5", false, 0}, {"1.000,5", false, 0}, {"", false, 0},
+        {"  ", false, 0},    {"abc", false, 0},        {"1e", false, 0},  {"1e999", false, 0},   {"INF", false, 0},
+        {"NAN", false, 0},   {"1,5x", false, 0},       {"--1", false, 0}, {",", false, 0},
     };
     for (const auto& c : cases) {
         double v = -99;
@@ -86,17 +85,59 @@ TEST(FloatText, TheValueWithoutTheTextIsWhatTheTextReadsBackAs) {
     blankMark.decimalSeparator = QChar(' ');
     const TFormatSettings settings[] = {TFormatSettings::Argentine(), TFormatSettings::C(), digitMark, exponentMark,
                                         blankMark};
-    const double awkward[] = {
-        0.0, -0.0, 1, -1, 0.1, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 85000.05, 123456789012345.0, 999999999999999.0,
-        999999999999999.5, 1e15, 1234567890123456.0, 9007199254740993.0, 0.00001, 0.0000099999999999999995,
-        1e-5, 1.5e-7, 42, -7, 1e14, -999999999999999.0, 5e-324, -5e-324, 2.2250738585072014e-308, 2.2250738585072009e-308, 1e-310,
-        1.7976931348623157e308, -1.7976931348623157e308, 1.79769313486231e308, 1.797693134862315e308, 1e308,
-        0.5, 2.5, 0.000123456789012345678, 4.35, 1.005, 123.456, 1e21, 1e22, 1e23, -8.5e-5,
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0),
-        std::nextafter(1e15, 0.0), std::nextafter(0.00001, 0.0)};
+    const double awkward[] = {0.0,
+                              -0.0,
+                              1,
+                              -1,
+                              0.1,
+                              0.1 + 0.2,
+                              1.0 / 3,
+                              2.0 / 3,
+                              85000.05,
+                              123456789012345.0,
+                              999999999999999.0,
+                              999999999999999.5,
+                              1e15,
+                              1234567890123456.0,
+                              9007199254740993.0,
+                              0.00001,
+                              0.0000099999999999999995,
+                              1e-5,
+                              1.5e-7,
+                              42,
+                              -7,
+                              1e14,
+                              -999999999999999.0,
+                              5e-324,
+                              -5e-324,
+                              2.2250738585072014e-308,
+                              2.2250738585072009e-308,
+                              1e-310,
+                              1.7976931348623157e308,
+                              -1.7976931348623157e308,
+                              1.79769313486231e308,
+                              1.797693134862315e308,
+                              1e308,
+                              0.5,
+                              2.5,
+                              0.000123456789012345678,
+                              4.35,
+                              1.005,
+                              123.456,
+                              1e21,
+                              1e22,
+                              1e23,
+                              -8.5e-5,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::nextafter(1.0, 2.0),
+                              std::nextafter(1.0, 0.0),
+                              std::nextafter(1e15, 0.0),
+                              std::nextafter(0.00001, 0.0)};
     for (const TFormatSettings& s : settings)
-        for (double v : awkward) EXPECT_TRUE(same(v, s)) << std::hexfloat << v << " mark " << static_cast<int>(s.decimalSeparator.unicode());
+        for (double v : awkward)
+            EXPECT_TRUE(same(v, s)) << std::hexfloat << v << " mark " << static_cast<int>(s.decimalSeparator.unicode());
 
     // a sweep: any bits, amounts with cents, and doubles next to 15-digit halfway points
     std::mt19937_64 random(20251217);
@@ -108,7 +149,8 @@ TEST(FloatText, TheValueWithoutTheTextIsWhatTheTextReadsBackAs) {
         const double amount = std::round(cents(random) * 100) / 100;
         const double halfway = (static_cast<double>(random() % 1000000000000000ULL) + 0.5) *
                                std::pow(10.0, static_cast<int>(random() % 40) - 20);
-        for (double v : {any, amount, amount * 1.21, halfway, std::nextafter(halfway, 0.0), std::nextafter(halfway, 1e300)}) {
+        for (double v :
+             {any, amount, amount * 1.21, halfway, std::nextafter(halfway, 0.0), std::nextafter(halfway, 1e300)}) {
             ASSERT_TRUE(same(v, settings[0])) << std::hexfloat << v;
             ASSERT_TRUE(same(v, settings[1])) << std::hexfloat << v;
         }

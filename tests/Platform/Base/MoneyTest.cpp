@@ -48,7 +48,7 @@ TEST(Money, TextAsTheProgramWritesAmounts) {
         {"1,", kNone},
         {",5", kNone},
         {"1,2,3", kNone},
-        {"1.23,4", kNone},    // groups of three after a mark
+        {"1.23,4", kNone},  // groups of three after a mark
         {"1.2345", kNone},
         {"1234.567", kNone},  // the first group has at most three digits
         {".234", kNone},
@@ -247,7 +247,8 @@ TEST(Money, DisplayText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argentine);
-        EXPECT_EQ(M(c.units).DisplayText(c.decimals, c.rounding, TFormatSettings::Argentine()), QString::fromUtf8(c.argentine));
+        EXPECT_EQ(M(c.units).DisplayText(c.decimals, c.rounding, TFormatSettings::Argentine()),
+                  QString::fromUtf8(c.argentine));
         EXPECT_EQ(M(c.units).DisplayText(c.decimals, c.rounding, TFormatSettings::C()), QString::fromUtf8(c.c));
         // the display text of all four decimals reads back as the same amount
         const TFormatSettings settings = TFormatSettings::Argentine();

@@ -44,9 +44,9 @@ TEST(TypedNumber, ArgentineSettings) {
             {"1.234,50", N, 1234.5, true},
             {"-1.234,5", N, -1234.5, true},
             {"1.234.567,89", N, 1234567.89, true},
-            {"1.234", N, 1234, false},        // a dot before exactly three digits groups thousands
+            {"1.234", N, 1234, false},  // a dot before exactly three digits groups thousands
             {"1.234.567", N, 1234567, false},
-            {"1234.5", N, 1234.5, true},      // a lone dot before one, two or more than three digits
+            {"1234.5", N, 1234.5, true},  // a lone dot before one, two or more than three digits
             {"12.5", N, 12.5, true},
             {"12.50", N, 12.5, true},
             {"1.2345", N, 1.2345, true},
@@ -129,16 +129,19 @@ TEST(TypedNumber, WholeNumbers) {
         const char* text;
         bool whole;
     } cases[] = {
-        {"1.234", true}, {"-5", true}, {"12,0", false}, {"12,", false}, {"12.5", false}, {"", false},
-        {"-", false},    {"x", false}, {"99999999999999999999", false},
+        {"1.234", true}, {"-5", true},    {"12,0", false},
+        {"12,", false},  {"12.5", false}, {"", false},
+        {"-", false},    {"x", false},    {"99999999999999999999", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadTypedNumber(QString::fromLatin1(c.text), ar).IsWhole(), c.whole) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadTypedNumber(QString::fromLatin1(c.text), ar).IsWhole(), c.whole) << c.text;
 }
 
 TEST(TypedNumber, TheProcessLocaleDoesNotMatter) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "es_AR.UTF-8"), nullptr) << "es_AR.UTF-8 is not installed (scripts/setup.sh makes it)";
+    ASSERT_NE(std::setlocale(LC_ALL, "es_AR.UTF-8"), nullptr)
+        << "es_AR.UTF-8 is not installed (scripts/setup.sh makes it)";
     EXPECT_EQ(ReadTypedNumber(QStringLiteral("1234.5"), TFormatSettings::C()).value, 1234.5);
     double v = 0;
     EXPECT_TRUE(ReadWrittenNumber(QStringLiteral("0.125"), v));
@@ -153,14 +156,14 @@ TEST(WrittenNumber, OneDecimalMarkNoGrouping) {
         bool ok;
         double value;
     } cases[] = {
-        {"1234.5", '.', true, 1234.5},   {" -0.125 ", '.', true, -0.125},  {"+3", '.', true, 3},
-        {"1E3", '.', true, 1000},        {"1.5e-2", '.', true, 0.015},     {".5", '.', true, 0.5},
-        {"5.", '.', true, 5},            {"1,5", ',', true, 1.5},          {"1,5E2", ',', true, 150},
-        {"1.5", ',', false, 0},          {"1,234.5", '.', false, 0},       {"1.234,5", ',', false, 0},
-        {"", '.', false, 0},             {"  ", '.', false, 0},            {"-", '.', false, 0},
-        {".", '.', false, 0},            {"1e", '.', false, 0},            {"1e999", '.', false, 0},
-        {"inf", '.', false, 0},          {"nan", '.', false, 0},           {"0x10", '.', false, 0},
-        {"1 000", '.', false, 0},        {"--1", '.', false, 0},
+        {"1234.5", '.', true, 1234.5}, {" -0.125 ", '.', true, -0.125}, {"+3", '.', true, 3},
+        {"1E3", '.', true, 1000},      {"1.5e-2", '.', true, 0.015},    {".5", '.', true, 0.5},
+        {"5.", '.', true, 5},          {"1,5", ',', true, 1.5},         {"1,5E2", ',', true, 150},
+        {"1.5", ',', false, 0},        {"1,234.5", '.', false, 0},      {"1.234,5", ',', false, 0},
+        {"", '.', false, 0},           {"  ", '.', false, 0},           {"-", '.', false, 0},
+        {".", '.', false, 0},          {"1e", '.', false, 0},           {"1e999", '.', false, 0},
+        {"inf", '.', false, 0},        {"nan", '.', false, 0},          {"0x10", '.', false, 0},
+        {"1 000", '.', false, 0},      {"--1", '.', false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -176,11 +179,17 @@ TEST(WrittenNumber, Integers) {
         bool ok;
         qint64 value;
     } cases[] = {
-        {"42", true, 42},     {" -7 ", true, -7},   {"+5", true, 5},
+        {"42", true, 42},
+        {" -7 ", true, -7},
+        {"+5", true, 5},
         {"9223372036854775807", true, 9223372036854775807LL},
         {"9223372036854775808", false, 0},
-        {"", false, 0},       {"-", false, 0},      {"1.0", false, 0},
-        {"1e3", false, 0},    {"12a", false, 0},    {"1 2", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1.0", false, 0},
+        {"1e3", false, 0},
+        {"12a", false, 0},
+        {"1 2", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -86,7 +86,8 @@ inline TRows ReadXlsx(const QString& path) {
         if (x.name() == QLatin1String("c")) {
             CellReference(x.attributes().value(QLatin1String("r")).toString(), row, column);
             type = x.attributes().value(QLatin1String("t")).toString();
-        } else if (x.name() == QLatin1String("v") || (x.name() == QLatin1String("t") && type == QLatin1String("inlineStr"))) {
+        } else if (x.name() == QLatin1String("v") ||
+                   (x.name() == QLatin1String("t") && type == QLatin1String("inlineStr"))) {
             QString text = x.readElementText();
             if (type == QLatin1String("s")) text = shared.value(text.toInt());
             while (static_cast<int>(rows.size()) <= row) rows.emplace_back();
@@ -116,8 +117,10 @@ inline TXlsxFont XlsxCellFont(const QString& path, const QString& cellRef) {
                 const auto n = x.name();
                 if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs"))
                     section = n.toString();
-                else if (n == QLatin1String("font") && section == QLatin1String("fonts")) fonts.emplace_back();
-                else if (n == QLatin1String("b") && section == QLatin1String("fonts")) fonts.back().bold = true;
+                else if (n == QLatin1String("font") && section == QLatin1String("fonts"))
+                    fonts.emplace_back();
+                else if (n == QLatin1String("b") && section == QLatin1String("fonts"))
+                    fonts.back().bold = true;
                 else if (n == QLatin1String("sz") && section == QLatin1String("fonts"))
                     fonts.back().size = x.attributes().value(QLatin1String("val")).toDouble();
                 else if (n == QLatin1String("name") && section == QLatin1String("fonts"))
@@ -152,8 +155,9 @@ struct TXlsxCell {
 };
 inline TXlsxCell XlsxCell(const QString& path, const QString& cellRef) {
     // the built-in formats a writer may use instead of its own
-    static const QMap<int, QString> builtIn = {{0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
-                                              {9, "0%"}, {10, "0.00%"}, {14, "m/d/yy"}, {49, "@"}};
+    static const QMap<int, QString> builtIn = {{0, "General"}, {1, "0"},        {2, "0.00"},
+                                               {3, "#,##0"},   {4, "#,##0.00"}, {9, "0%"},
+                                               {10, "0.00%"},  {14, "m/d/yy"},  {49, "@"}};
     QMap<int, QString> custom;
     std::vector<bool> fontBold;
     std::vector<std::pair<int, int>> xfs;  // numFmtId, fontId
@@ -165,15 +169,19 @@ inline TXlsxCell XlsxCell(const QString& path, const QString& cellRef) {
             if (x.isStartElement()) {
                 const auto n = x.name();
                 const auto a = x.attributes();
-                if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") ||
-                    n == QLatin1String("numFmts"))
+                if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") ||
+                    n == QLatin1String("cellStyleXfs") || n == QLatin1String("numFmts"))
                     section = n.toString();
                 else if (n == QLatin1String("numFmt"))
-                    custom[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
-                else if (n == QLatin1String("font") && section == QLatin1String("fonts")) fontBold.push_back(false);
-                else if (n == QLatin1String("b") && section == QLatin1String("fonts")) fontBold.back() = true;
+                    custom[a.value(QLatin1String("numFmtId")).toInt()] =
+                        a.value(QLatin1String("formatCode")).toString();
+                else if (n == QLatin1String("font") && section == QLatin1String("fonts"))
+                    fontBold.push_back(false);
+                else if (n == QLatin1String("b") && section == QLatin1String("fonts"))
+                    fontBold.back() = true;
                 else if (n == QLatin1String("xf") && section == QLatin1String("cellXfs"))
-                    xfs.emplace_back(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt());
+                    xfs.emplace_back(a.value(QLatin1String("numFmtId")).toInt(),
+                                     a.value(QLatin1String("fontId")).toInt());
             } else if (x.isEndElement() && x.name().toString() == section) {
                 section.clear();
             }
@@ -185,9 +193,12 @@ inline TXlsxCell XlsxCell(const QString& path, const QString& cellRef) {
         QString current;
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("si")) current.clear();
-            else if (x.isStartElement() && x.name() == QLatin1String("t")) current += x.readElementText();
-            else if (x.isEndElement() && x.name() == QLatin1String("si")) shared << current;
+            if (x.isStartElement() && x.name() == QLatin1String("si"))
+                current.clear();
+            else if (x.isStartElement() && x.name() == QLatin1String("t"))
+                current += x.readElementText();
+            else if (x.isEndElement() && x.name() == QLatin1String("si"))
+                shared << current;
         }
     }
     TXlsxCell cell;
@@ -223,10 +234,14 @@ inline TRows ReadDocxTable(const QString& path) {
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
-            if (x.name() == QLatin1String("tr")) rows.emplace_back();
-            else if (x.name() == QLatin1String("tc")) cell.clear();
-            else if (x.name() == QLatin1String("t")) cell += x.readElementText();
-            else if (x.name() == QLatin1String("br")) cell += QChar('\n');
+            if (x.name() == QLatin1String("tr"))
+                rows.emplace_back();
+            else if (x.name() == QLatin1String("tc"))
+                cell.clear();
+            else if (x.name() == QLatin1String("t"))
+                cell += x.readElementText();
+            else if (x.name() == QLatin1String("br"))
+                cell += QChar('\n');
         } else if (x.isEndElement() && x.name() == QLatin1String("tc")) {
             rows.back() << cell;
         }
@@ -243,11 +258,13 @@ inline TRows ReadHtmlTable(const QByteArray& html, QString* error = nullptr) {
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
-            if (x.name() == QLatin1String("tr")) rows.emplace_back();
+            if (x.name() == QLatin1String("tr"))
+                rows.emplace_back();
             else if (x.name() == QLatin1String("td") || x.name() == QLatin1String("th")) {
                 cell.clear();
                 depth = 1;
-            } else if (x.name() == QLatin1String("br") && depth) cell += QChar('\n');
+            } else if (x.name() == QLatin1String("br") && depth)
+                cell += QChar('\n');
         } else if (x.isCharacters() && depth) {
             cell += x.text().toString();
         } else if (x.isEndElement() && (x.name() == QLatin1String("td") || x.name() == QLatin1String("th"))) {

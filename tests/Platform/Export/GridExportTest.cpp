@@ -52,7 +52,9 @@ std::string Dump(const TRows& rows) {
 
 class GridExport : public ::testing::Test {
 protected:
-    QString PathFor(TExportFormat format) { return dir.filePath(QStringLiteral("lista.") + ExportFormatExtension(format)); }
+    QString PathFor(TExportFormat format) {
+        return dir.filePath(QStringLiteral("lista.") + ExportFormatExtension(format));
+    }
     QTemporaryDir dir;
 };
 
@@ -101,7 +103,8 @@ TEST_F(GridExport, CsvQuotesOnlyWhatNeedsIt) {
     const QByteArray csv = ExportCsv(SampleTable());
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(csv.mid(3));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("NOMBRE,IMPORTE,NOTA\r\n\"Pérez, Ana\",\"1.234,56\",\"dice \"\"hola\"\" & <chau>\"\r\n")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("NOMBRE,IMPORTE,NOTA\r\n\"Pérez, Ana\",\"1.234,56\",\"dice \"\"hola\"\" & <chau>\"\r\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nNúñez,\"-7,00\",\r\n")));
 }
@@ -120,7 +123,8 @@ TEST_F(GridExport, ExcelSheetHasTheLookOfTheList) {
         const char* cell;
         bool bold;
     };
-    for (const Want& w : {Want{"A1", true}, Want{"C1", true}, Want{"A2", false}, Want{"B2", false}, Want{"C4", false}}) {
+    for (const Want& w :
+         {Want{"A1", true}, Want{"C1", true}, Want{"A2", false}, Want{"B2", false}, Want{"C4", false}}) {
         SCOPED_TRACE(w.cell);
         const TXlsxFont font = XlsxCellFont(path, QString::fromLatin1(w.cell));
         EXPECT_EQ(font.name, QStringLiteral("Tahoma"));
@@ -134,11 +138,14 @@ TEST_F(GridExport, HtmlAndRtfTablesCarryTheirColoursAndFonts) {
     QString error;
     EXPECT_EQ(ReadHtmlTable(html.toUtf8(), &error).size(), 4u);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_TRUE(html.contains(QStringLiteral("<body bgcolor=\"#FFFFFF\" link=\"#FF0000\" vlink=\"#00FFFF\" alink=\"#0000FF\" text=\"#000000\">")));
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "<body bgcolor=\"#FFFFFF\" link=\"#FF0000\" vlink=\"#00FFFF\" alink=\"#0000FF\" text=\"#000000\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("<font face=\"Arial,Helvetica\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#CFFFFF\"")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<tr bgcolor=\"#996633\"><th><font color=\"#FFFFFF\">NOMBRE</font></th>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<tr bgcolor=\"#FFFFFF\"><td>Pérez, Ana</td><td align=\"right\">1.234,56</td>")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<tr bgcolor=\"#996633\"><th><font color=\"#FFFFFF\">NOMBRE</font></th>")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<tr bgcolor=\"#FFFFFF\"><td>Pérez, Ana</td><td align=\"right\">1.234,56</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<tr><td>Núñez</td>")));  // second data row: the table's colour
 
     const QString rtf = QString::fromLatin1(ExportRtf(SampleTable()));
@@ -206,20 +213,23 @@ TEST_F(GridExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
 TEST_F(GridExport, AFullDiskKeepsTheEarlierFileInEveryFormat) {
     TExportTable table = SampleTable();
     for (int i = 0; i < 300; ++i)
-        table.rows.push_back({QStringLiteral("Empleado %1").arg(i), QString::number(i * 1000.25, 'f', 2), QString(40, QChar('z' - i % 26))});
+        table.rows.push_back({QStringLiteral("Empleado %1").arg(i), QString::number(i * 1000.25, 'f', 2),
+                              QString(40, QChar('z' - i % 26))});
     for (int f = 0; f < kExportFormatCount; ++f) {
         const auto format = static_cast<TExportFormat>(f);
         SCOPED_TRACE(ExportFormatName(format).toStdString());
         const QString path = PathFor(format);
         ASSERT_TRUE(WriteFileBytes(path, "anterior"));
-        const TLimitedChild child =
-            RunWithFileSizeLimit(2000, [&](QString& report) { return WriteExport(format, table, path, &report) ? 1 : 0; });
+        const TLimitedChild child = RunWithFileSizeLimit(
+            2000, [&](QString& report) { return WriteExport(format, table, path, &report) ? 1 : 0; });
         EXPECT_EQ(child.exitCode, 0) << "the failure was not reported";
-        EXPECT_TRUE(child.text.startsWith(QStringLiteral("No se pudo escribir el archivo ") + path + QStringLiteral(": ")))
+        EXPECT_TRUE(
+            child.text.startsWith(QStringLiteral("No se pudo escribir el archivo ") + path + QStringLiteral(": ")))
             << child.text.toStdString();
         // the workbook's library writes its own pieces first, and says so in its words
         if (format != TExportFormat::Excel) {
-            EXPECT_TRUE(child.text.endsWith(QStringLiteral("el archivo supera el tamaño que el sistema permite"))) << child.text.toStdString();
+            EXPECT_TRUE(child.text.endsWith(QStringLiteral("el archivo supera el tamaño que el sistema permite")))
+                << child.text.toStdString();
         }
         EXPECT_EQ(ReadFileBytes(path), QByteArray("anterior"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});

@@ -24,7 +24,8 @@ QJsonObject Parse(const TMailMessage& m) {
     const QByteArray raw = WriteMimeMessage(m, QDateTime(QDate(2026, 3, 14), QTime(12, 30), QTimeZone(-3 * 3600)),
                                             QStringLiteral("abc@example.com"));
     const QJsonObject parsed = ParseMailWithPython(raw);
-    EXPECT_FALSE(parsed.contains(QStringLiteral("error"))) << parsed.value(QStringLiteral("error")).toString().toStdString();
+    EXPECT_FALSE(parsed.contains(QStringLiteral("error")))
+        << parsed.value(QStringLiteral("error")).toString().toStdString();
     EXPECT_TRUE(parsed.value(QStringLiteral("defects")).toArray().isEmpty()) << raw.left(2000).toStdString();
     // no line longer than the standard's 998 characters
     for (const QByteArray& line : raw.split('\n')) EXPECT_LE(line.size(), 999);
@@ -43,7 +44,8 @@ TEST(MimeMessage, NamesSubjectAndTextComeBackExact) {
     };
     const Case cases[] = {
         {QStringLiteral("Recibo"), QStringLiteral("Liquidaciones"), QStringLiteral("Ana"), QStringLiteral("Hola")},
-        {QStringLiteral("Año 2026: recibo de señor Núñez"), QStringLiteral("Pérez, José"), QStringLiteral("Muñoz \"Pepe\""),
+        {QStringLiteral("Año 2026: recibo de señor Núñez"), QStringLiteral("Pérez, José"),
+         QStringLiteral("Muñoz \"Pepe\""),
          QStringLiteral("Línea uno\r\n.\r\n..\r\n") + longLine + QStringLiteral("\r\nfin = 3 \t\r\n")},
         {QString(60, QChar(u'ñ')) + QStringLiteral(" ") + QString(40, QChar(u'€')), QStringLiteral("Smith, John"),
          QStringLiteral("O'Brien; Ltd <x>"), QStringLiteral("é\nà\rü")},
@@ -59,7 +61,8 @@ TEST(MimeMessage, NamesSubjectAndTextComeBackExact) {
         const QJsonObject p = Parse(m);
         EXPECT_EQ(p.value(QStringLiteral("subject")).toString(), c.subject);
         EXPECT_EQ(p.value(QStringLiteral("from")).toArray(), Pair(c.fromName, QStringLiteral("origen@example.com")));
-        EXPECT_EQ(p.value(QStringLiteral("to")).toArray(), QJsonArray{Pair(c.toName, QStringLiteral("ana@example.com"))});
+        EXPECT_EQ(p.value(QStringLiteral("to")).toArray(),
+                  QJsonArray{Pair(c.toName, QStringLiteral("ana@example.com"))});
         EXPECT_EQ(p.value(QStringLiteral("type")).toString(), QStringLiteral("text/plain"));
         EXPECT_EQ(p.value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
         QString body = c.body;
@@ -86,7 +89,8 @@ TEST(MimeMessage, FilesFollowTheTextInOrderByteForByte) {
     const QJsonObject p = Parse(m);
     EXPECT_EQ(p.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/mixed"));
     EXPECT_EQ(p.value(QStringLiteral("dnt")).toString(), QStringLiteral("origen@example.com"));
-    EXPECT_EQ(p.value(QStringLiteral("cc")).toArray(), QJsonArray{Pair(QStringLiteral("Copia"), QStringLiteral("c@example.com"))});
+    EXPECT_EQ(p.value(QStringLiteral("cc")).toArray(),
+              QJsonArray{Pair(QStringLiteral("Copia"), QStringLiteral("c@example.com"))});
     const QJsonArray parts = p.value(QStringLiteral("parts")).toArray();
     ASSERT_EQ(parts.size(), 1 + files.size());
     EXPECT_EQ(parts[0].toObject().value(QStringLiteral("type")).toString(), QStringLiteral("text/html"));

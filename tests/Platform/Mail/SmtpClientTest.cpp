@@ -59,7 +59,8 @@ QStringList Commands(const TSmtpTestServer& server) {
 }
 
 QString Credentials(const QString& mechanism) {
-    return QStringLiteral("<credenciales ") + mechanism + QStringLiteral(" usuario=") + kUser + QStringLiteral(" correctas>");
+    return QStringLiteral("<credenciales ") + mechanism + QStringLiteral(" usuario=") + kUser +
+           QStringLiteral(" correctas>");
 }
 
 TEST(SmtpClient, EachSecurityModeSaysWhatTheServerExpects) {
@@ -77,15 +78,21 @@ TEST(SmtpClient, EachSecurityModeSaysWhatTheServerExpects) {
         TSmtpTestServer server(Script(c.security));
         {
             TSmtpSession session(Server(server, c.security));
-            session.Send(QStringLiteral("origen@example.com"),
-                         {QStringLiteral("a@example.com"), QStringLiteral("c@example.com"), QStringLiteral("o@example.com")},
-                         kData);
+            session.Send(
+                QStringLiteral("origen@example.com"),
+                {QStringLiteral("a@example.com"), QStringLiteral("c@example.com"), QStringLiteral("o@example.com")},
+                kData);
         }
         server.WaitIdle();
-        const QStringList expected = c.greeting + QStringList{"AUTH CRAM-MD5", Credentials("CRAM-MD5"),
+        const QStringList expected = c.greeting + QStringList{"AUTH CRAM-MD5",
+                                                              Credentials("CRAM-MD5"),
                                                               "MAIL FROM:<origen@example.com>",
-                                                              "RCPT TO:<a@example.com>", "RCPT TO:<c@example.com>",
-                                                              "RCPT TO:<o@example.com>", "DATA", "<5 líneas>", "QUIT"};
+                                                              "RCPT TO:<a@example.com>",
+                                                              "RCPT TO:<c@example.com>",
+                                                              "RCPT TO:<o@example.com>",
+                                                              "DATA",
+                                                              "<5 líneas>",
+                                                              "QUIT"};
         EXPECT_EQ(Commands(server), expected);
         ASSERT_EQ(server.Messages().size(), 1);
         EXPECT_EQ(server.Messages()[0].data, QByteArrayLiteral("Subject: prueba\r\n\r\nHola\r\n.\r\n..dos\r\n"));
@@ -134,28 +141,58 @@ TEST(SmtpClient, AFailedStepRaisesItsComposedTextAndSendsNothingMore) {
         bool mailSent;
     };
     const Case cases[] = {
-        {"unknown recipient", TSmtpSecurity::None,
-         [](TSmtpScript& s) { s.rcptReplies[QStringLiteral("b@example.com")] = QStringLiteral("550 5.1.1 <b@example.com>: Recipient address rejected"); },
-         kPassword, "MailTo",
+        {"unknown recipient",
+         TSmtpSecurity::None,
+         [](TSmtpScript& s) {
+             s.rcptReplies[QStringLiteral("b@example.com")] =
+                 QStringLiteral("550 5.1.1 <b@example.com>: Recipient address rejected");
+         },
+         kPassword,
+         "MailTo",
          "SMTP ERROR: MailTo:Permanent Failure-Bad destination mailbox address(RS:550 5.1.1 <b@example.com>: Recipient "
          "address rejected/RC:550/",
-         {"/EC1:5/EC2:1/EC31)"}, false},
-        {"STARTTLS refused", TSmtpSecurity::StartTls,
-         [](TSmtpScript& s) { s.startTlsReply = QStringLiteral("454 4.7.0 TLS not available"); }, kPassword, "StartTLS",
+         {"/EC1:5/EC2:1/EC31)"},
+         false},
+        {"STARTTLS refused",
+         TSmtpSecurity::StartTls,
+         [](TSmtpScript& s) { s.startTlsReply = QStringLiteral("454 4.7.0 TLS not available"); },
+         kPassword,
+         "StartTLS",
          "SMTP ERROR: StartTLS:Persistent Transient Failure-Other or undefined security status(RS:454 4.7.0 TLS not available/RC:454/",
-         {"/EC1:4/EC2:7/EC30)"}, false},
-        {"STARTTLS not offered", TSmtpSecurity::StartTls, [](TSmtpScript& s) { s.offerStartTls = false; }, kPassword,
-         "StartTLS", "SMTP ERROR: StartTLS:", {}, false},
-        {"wrong password", TSmtpSecurity::None, [](TSmtpScript&) {}, QStringLiteral("otra"), "Login",
-         "SMTP ERROR: Login:Permanent Failure-Authentication credentials invalid(RS:535 5.7.8 Authentication credentials invalid/RC:535/", {"/EC1:5/EC2:7/EC38)"}, false},
-        {"sender refused", TSmtpSecurity::None,
-         [](TSmtpScript& s) { s.mailReply = QStringLiteral("553 5.1.8 Sender address rejected"); }, kPassword, "MailFrom",
+         {"/EC1:4/EC2:7/EC30)"},
+         false},
+        {"STARTTLS not offered",
+         TSmtpSecurity::StartTls,
+         [](TSmtpScript& s) { s.offerStartTls = false; },
+         kPassword,
+         "StartTLS",
+         "SMTP ERROR: StartTLS:",
+         {},
+         false},
+        {"wrong password",
+         TSmtpSecurity::None,
+         [](TSmtpScript&) {},
+         QStringLiteral("otra"),
+         "Login",
+         "SMTP ERROR: Login:Permanent Failure-Authentication credentials invalid(RS:535 5.7.8 Authentication credentials invalid/RC:535/",
+         {"/EC1:5/EC2:7/EC38)"},
+         false},
+        {"sender refused",
+         TSmtpSecurity::None,
+         [](TSmtpScript& s) { s.mailReply = QStringLiteral("553 5.1.8 Sender address rejected"); },
+         kPassword,
+         "MailFrom",
          "SMTP ERROR: MailFrom:Permanent Failure-Bad sender's system address(RS:553 5.1.8 Sender address rejected/RC:553/",
-         {}, false},
-        {"message refused", TSmtpSecurity::None,
-         [](TSmtpScript& s) { s.dataEndReply = QStringLiteral("554 5.6.0 Message rejected"); }, kPassword, "MailData",
+         {},
+         false},
+        {"message refused",
+         TSmtpSecurity::None,
+         [](TSmtpScript& s) { s.dataEndReply = QStringLiteral("554 5.6.0 Message rejected"); },
+         kPassword,
+         "MailData",
          "SMTP ERROR: MailData:Permanent Failure-Other or undefined media error(RS:554 5.6.0 Message rejected/RC:554/",
-         {}, true},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,8 +203,8 @@ TEST(SmtpClient, AFailedStepRaisesItsComposedTextAndSendsNothingMore) {
         settings.password = c.password;
         try {
             TSmtpSession session(settings);
-            session.Send(QStringLiteral("origen@example.com"), {QStringLiteral("a@example.com"), QStringLiteral("b@example.com")},
-                         kData);
+            session.Send(QStringLiteral("origen@example.com"),
+                         {QStringLiteral("a@example.com"), QStringLiteral("b@example.com")}, kData);
             ADD_FAILURE() << "no error";
         } catch (const TSmtpError& e) {
             EXPECT_EQ(e.Step(), QString::fromLatin1(c.step));
@@ -237,8 +274,8 @@ TEST(SmtpClient, AHostOrPortThatIsNoneIsRefusedBeforeConnecting) {
         const char* host;
         int port;
     };
-    const Case cases[] = {{"otro@127.0.0.1", 25}, {"127.0.0.1/x", 25}, {"127.0.0.1 x", 25}, {"", 25},
-                          {"127.0.0.1\r\nRCPT", 25}, {"127.0.0.1", 0}, {"127.0.0.1", 65536}, {"127.0.0.1", -1}};
+    const Case cases[] = {{"otro@127.0.0.1", 25},    {"127.0.0.1/x", 25}, {"127.0.0.1 x", 25},  {"", 25},
+                          {"127.0.0.1\r\nRCPT", 25}, {"127.0.0.1", 0},    {"127.0.0.1", 65536}, {"127.0.0.1", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
         TSmtpServer settings = Server(server, TSmtpSecurity::None);
@@ -268,9 +305,10 @@ TEST(SmtpClient, NoSecurityIsRefusedToAnotherComputer) {
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(QString::fromUtf8(e.what()),
-                      QStringLiteral("La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: sólo se admite "
-                                     "con un servidor de correo en esta computadora. Elija STARTTLS o SSL en la Configuración "
-                                     "de Envío de Mails."));
+                      QStringLiteral(
+                          "La seguridad \"Ninguna\" envía la contraseña y los mensajes sin cifrar: sólo se admite "
+                          "con un servidor de correo en esta computadora. Elija STARTTLS o SSL en la Configuración "
+                          "de Envío de Mails."));
         }
     }
     // the same settings to this computer log in
@@ -289,9 +327,12 @@ TEST(SmtpClient, TlsIsRefusedWithoutTheCertificatesCaAndAcceptedWithIt) {
         bool accepted;
     };
     const Case cases[] = {
-        {TSmtpSecurity::Tls, "", false},          {TSmtpSecurity::Tls, "other-ca.pem", false},
-        {TSmtpSecurity::Tls, "ca.pem", true},     {TSmtpSecurity::StartTls, "", false},
-        {TSmtpSecurity::StartTls, "other-ca.pem", false}, {TSmtpSecurity::StartTls, "ca.pem", true},
+        {TSmtpSecurity::Tls, "", false},
+        {TSmtpSecurity::Tls, "other-ca.pem", false},
+        {TSmtpSecurity::Tls, "ca.pem", true},
+        {TSmtpSecurity::StartTls, "", false},
+        {TSmtpSecurity::StartTls, "other-ca.pem", false},
+        {TSmtpSecurity::StartTls, "ca.pem", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.security)) + c.ca);
@@ -303,7 +344,8 @@ TEST(SmtpClient, TlsIsRefusedWithoutTheCertificatesCaAndAcceptedWithIt) {
             session.Send(QStringLiteral("origen@example.com"), {QStringLiteral("a@example.com")}, kData);
         } catch (const TSmtpError& e) {
             failed = true;
-            EXPECT_EQ(e.Step(), c.security == TSmtpSecurity::Tls ? QStringLiteral("Login") : QStringLiteral("StartTLS"));
+            EXPECT_EQ(e.Step(),
+                      c.security == TSmtpSecurity::Tls ? QStringLiteral("Login") : QStringLiteral("StartTLS"));
         }
         server.WaitIdle();
         EXPECT_EQ(failed, !c.accepted);

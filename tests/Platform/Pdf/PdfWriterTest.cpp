@@ -118,7 +118,9 @@ TEST_F(PdfWriterTest, InformationTextsOutsideTheAnsiPageBecomeQuestionMarks) {
     pdf.BeginDoc();
     QBuffer buffer;
     pdf.EndDoc(&buffer);
-    EXPECT_TRUE(buffer.data().contains("/Subject (?\xF3" "d? \x80)\r\n"));
+    EXPECT_TRUE(
+        buffer.data().contains("/Subject (?\xF3"
+                               "d? \x80)\r\n"));
 }
 
 TEST_F(PdfWriterTest, PicturesPlacedOnThePage) {
@@ -344,24 +346,28 @@ TEST_F(PdfWriterTest, AnEarlierFileStaysWhenTheNewOneCannotBeWritten) {
          [](TPrintPDF& pdf) {
              for (int i = 0; i < 3; ++i) pdf.DrawPaletteImage(10, 0, ThreeColours());
          },
-         QStringLiteral("No se pudo escribir el archivo '%1': el archivo supera el tamaño que el sistema permite").arg(file)},
+         QStringLiteral("No se pudo escribir el archivo '%1': el archivo supera el tamaño que el sistema permite")
+             .arg(file)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(test::WriteFileBytes(file, earlier));
-        const test::TLimitedChild child = test::RunInLimitedTestProcess(c.limit, file, [&](const QString& target, QString& report) {
-            try {
-                TPrintPDF pdf;
-                pdf.SetFileName(target);
-                pdf.BeginDoc();
-                c.draw(pdf);
-                pdf.EndDoc();
-            } catch (const TPdfError& e) {
-                report = e.Message();
-                return 0;
-            }
-            return 1;
-        }, QString::fromLatin1(c.what));
+        const test::TLimitedChild child = test::RunInLimitedTestProcess(
+            c.limit, file,
+            [&](const QString& target, QString& report) {
+                try {
+                    TPrintPDF pdf;
+                    pdf.SetFileName(target);
+                    pdf.BeginDoc();
+                    c.draw(pdf);
+                    pdf.EndDoc();
+                } catch (const TPdfError& e) {
+                    report = e.Message();
+                    return 0;
+                }
+                return 1;
+            },
+            QString::fromLatin1(c.what));
         EXPECT_EQ(child.exitCode, 0) << "the failure was not reported";
         EXPECT_EQ(child.text, c.reason);
         EXPECT_EQ(ReadFileBytes(file), earlier);

@@ -21,8 +21,8 @@ TEST(CodePages, SpanishTextToEachOemPage) {
         {u"ÁÉÍÓÚ", "\xB5\x90\xD6\xE0\xE9", "A\x90IOU"},  // 437 has É alone
         {u"üÜ¿¡ºª°", "\x81\x9A\xA8\xAD\xA7\xA6\xF8", "\x81\x9A\xA8\xAD\xA7\xA6\xF8"},
         {u"Año 2024", "A\xA4o 2024", "A\xA4o 2024"},
-        {u"€", "?", "?"},          // no letter under it
-        {u"Šž", "Sz", "Sz"},       // in the ANSI page, not in the OEM ones: the letter
+        {u"€", "?", "?"},     // no letter under it
+        {u"Šž", "Sz", "Sz"},  // in the ANSI page, not in the OEM ones: the letter
         {u"ÃÕ", "\xC7\xE5", "AO"},
     };
     for (const auto& c : cases) {
@@ -37,7 +37,8 @@ TEST(CodePages, SpanishTextToEachOemPage) {
 // the character ours must give the same byte; where it does not, ours gives a plain
 // letter or '?'.
 TEST(CodePages, TablesAgreeWithTheSystemConverter) {
-    for (const auto& [page, name] : {std::pair{TOemCodePage::Cp850, "CP850"}, std::pair{TOemCodePage::Cp437, "CP437"}}) {
+    for (const auto& [page, name] :
+         {std::pair{TOemCodePage::Cp850, "CP850"}, std::pair{TOemCodePage::Cp437, "CP437"}}) {
         iconv_t cd = iconv_open(name, "CP1252");
         ASSERT_NE(cd, iconv_t(-1)) << name;
         const TByteTable& table = AnsiToOemTable(page);
@@ -70,8 +71,10 @@ TEST(CodePages, AnsiTextRoundTripsAndStrangersBecomeOneByte) {
     EXPECT_EQ(ToAnsi(all), bytes);
     EXPECT_EQ(FromAnsi(ToAnsi(u"Peña €")), QStringLiteral("Peña €"));
     // One byte per character: columns stay where they were meant to be.
-    EXPECT_EQ(ToAnsi(u"ő日") , QByteArray("o?"));
-    EXPECT_EQ(ToAnsi(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), QByteArray("a?b"));
+    EXPECT_EQ(ToAnsi(u"ő日"), QByteArray("o?"));
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                       "b")),
+              QByteArray("a?b"));
 }
 
 TEST(CodePages, BoxCharactersOfTheOemPages) {

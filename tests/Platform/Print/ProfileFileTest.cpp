@@ -21,17 +21,18 @@ protected:
 };
 
 TEST_F(ProfileFileTest, ValuesAreReadAsWrittenWhateverTheyHold) {
-    const TProfileFile file(Write("; printers of the front desk\r\n"
-                                  "[SOFTWARE\\Quillmar\\MyApp\\Printers]\r\n"
-                                  "PrnCount=2\r\n"
-                                  "Printer_0_Name = Caja, planta baja  \r\n"
-                                  "printer_0_winmodel=\\\\server\\epson\r\n"
-                                  "Printer_0_PRNNormal=27 70; 27 53\r\n"
-                                  "Printer_1_Name=\"  Dep\xF3sito \"\r\n"
-                                  "Printer_1_FastPort='LPT2'\r\n"
-                                  "Printer_1_Quoted=\"half\r\n"
-                                  "Printer_0_Name=second one is ignored\r\n"
-                                  "[Other]\nPrnCount=9\n"));
+    const TProfileFile file(
+        Write("; printers of the front desk\r\n"
+              "[SOFTWARE\\Quillmar\\MyApp\\Printers]\r\n"
+              "PrnCount=2\r\n"
+              "Printer_0_Name = Caja, planta baja  \r\n"
+              "printer_0_winmodel=\\\\server\\epson\r\n"
+              "Printer_0_PRNNormal=27 70; 27 53\r\n"
+              "Printer_1_Name=\"  Dep\xF3sito \"\r\n"
+              "Printer_1_FastPort='LPT2'\r\n"
+              "Printer_1_Quoted=\"half\r\n"
+              "Printer_0_Name=second one is ignored\r\n"
+              "[Other]\nPrnCount=9\n"));
     const QString section = QStringLiteral("software\\quillmar\\myapp\\PRINTERS");
     struct TCase {
         const char* name;
@@ -59,9 +60,9 @@ TEST_F(ProfileFileTest, ValuesAreReadAsWrittenWhateverTheyHold) {
 TEST_F(ProfileFileTest, NumbersMustBeWholeNumbers) {
     const TProfileFile file(
         Write("[S]\nA=5\nB=-3\nC= 7 \nD=abc\nE=5abc\nF=\nG=\"12\"\nI=+4\nJ=1.000\nK=2147483648\nL=-2147483648\n"));
-    const std::vector<std::pair<const char*, int>> cases = {
-        {"A", 5},  {"B", -3}, {"C", 7},  {"D", 42}, {"E", 42}, {"F", 42},
-        {"G", 12}, {"H", 42}, {"I", 4},  {"J", 42}, {"K", 42}, {"L", -2147483647 - 1}};
+    const std::vector<std::pair<const char*, int>> cases = {{"A", 5},  {"B", -3}, {"C", 7},  {"D", 42},
+                                                            {"E", 42}, {"F", 42}, {"G", 12}, {"H", 42},
+                                                            {"I", 4},  {"J", 42}, {"K", 42}, {"L", -2147483647 - 1}};
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(file.ReadInteger(QStringLiteral("S"), QString::fromLatin1(name), 42), expected);
@@ -72,7 +73,8 @@ TEST_F(ProfileFileTest, MissingFileHasNothing) {
     const TProfileFile file(dir_.filePath(QStringLiteral("none.ini")));
     EXPECT_FALSE(file.Exists());
     EXPECT_FALSE(file.HasSection(QStringLiteral("Setup")));
-    EXPECT_EQ(file.ReadString(QStringLiteral("Setup"), QStringLiteral("PrnCount"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("Setup"), QStringLiteral("PrnCount"), QStringLiteral("x")),
+              QStringLiteral("x"));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST(FileRawSpooler, EachDocumentIsAFileOnceComplete) {
     EXPECT_EQ(spooler.DocumentNames(), QStringList({"Rol (Copia 1)", "Rol (Copia 3)"}));
 
     // Pages drawn to scale go as PDF documents with the copies the queue makes.
-    auto pdf = spooler.StartJob(QString(), QStringLiteral("Recibo"), TDocumentOptions{TDocumentFormat::Pdf, 3}, &failure);
+    auto pdf =
+        spooler.StartJob(QString(), QStringLiteral("Recibo"), TDocumentOptions{TDocumentFormat::Pdf, 3}, &failure);
     ASSERT_TRUE(pdf);
     EXPECT_TRUE(pdf->Finish());
     EXPECT_EQ(spooler.DocumentCopies(), (QList<int>{1, 1, 3}));
@@ -139,8 +140,8 @@ TEST(CupsRawSpooler, PdfDocumentsGoAsPdfJobs) {
     const QList<TCupsJob> jobs = Jobs("test");
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0].title, QStringLiteral("Recibo (Copy 2)"));
-    EXPECT_FALSE(spooler.StartJob(QStringLiteral("nadie"), QStringLiteral("x"), TDocumentOptions{TDocumentFormat::Pdf, 2},
-                                  &failure));
+    EXPECT_FALSE(spooler.StartJob(QStringLiteral("nadie"), QStringLiteral("x"),
+                                  TDocumentOptions{TDocumentFormat::Pdf, 2}, &failure));
     EXPECT_EQ(failure, TSpoolerFailure::NoPrinter);
 }
 

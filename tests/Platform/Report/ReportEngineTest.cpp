@@ -350,8 +350,8 @@ TEST(ReportEngine, Code39BarsReadBack) {
         QString text;
         QString read;  // "" when nothing is drawn
     };
-    const std::vector<Case> cases = {
-        {"E123", "E123"}, {"e45", "E45"}, {"A-Z. $/+%", "A-Z. $/+%"}, {"Eñe", ""}, {"", ""}, {"A*B", ""}};
+    const std::vector<Case> cases = {{"E123", "E123"}, {"e45", "E45"}, {"A-Z. $/+%", "A-Z. $/+%"},
+                                     {"Eñe", ""},      {"", ""},       {"A*B", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(CanEncodeCode39(c.text), !c.read.isEmpty());

@@ -81,8 +81,9 @@ TEST_F(ReportExportTest, IndexedPicturesWithTheTextsAndTheProgress) {
     TTestPages pages({{397, 561}, {397, 561}, {397, 561}});
     TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
-    const QString written = exporter.ExportToPDF(Base(QStringLiteral("informe")), true, QStringLiteral("Empleados (activos)"),
-                                                 QStringLiteral("Tarvelo - BASE.FDB"), QStringLiteral("ADMIN"));
+    const QString written =
+        exporter.ExportToPDF(Base(QStringLiteral("informe")), true, QStringLiteral("Empleados (activos)"),
+                             QStringLiteral("Tarvelo - BASE.FDB"), QStringLiteral("ADMIN"));
     EXPECT_EQ(written, Base(QStringLiteral("informe.PDF")));
     ASSERT_TRUE(PdfReadsClean(written));
     EXPECT_EQ(PdfInfoField(written, QStringLiteral("Title")), QStringLiteral("Empleados (activos)"));
@@ -127,10 +128,16 @@ TEST_F(ReportExportTest, PageCountsAndOrientations) {
     const std::vector<Case> cases = {
         {"one page", {{397, 561}}, 0, {"612 x 792 pts (letter)"}, {"397"}},
         {"no page: one blank page", {}, 0, {"612 x 792 pts (letter)"}, {}},
-        {"landscape first page", {{561, 397}, {397, 561}}, 1,
-         {"792 x 612 pts (letter)", "792 x 612 pts (letter)"}, {"741", "397"}},
-        {"landscape second page only", {{397, 561}, {561, 397}}, 1,
-         {"612 x 792 pts (letter)", "612 x 792 pts (letter)"}, {"397", "561"}},
+        {"landscape first page",
+         {{561, 397}, {397, 561}},
+         1,
+         {"792 x 612 pts (letter)", "792 x 612 pts (letter)"},
+         {"741", "397"}},
+        {"landscape second page only",
+         {{397, 561}, {561, 397}},
+         1,
+         {"612 x 792 pts (letter)", "612 x 792 pts (letter)"},
+         {"397", "561"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +218,8 @@ public:
         painter.setRenderHint(QPainter::TextAntialiasing);
         for (int i = 0; i < 30; ++i) {
             painter.setPen(QColor::fromHsv((i * 41) % 360, 220, 150));
-            painter.drawText(QPoint(50, 130 + 20 * i), QStringLiteral("Liquidación %1: Pérez, Juan — $ 1.234.567,89").arg(i));
+            painter.drawText(QPoint(50, 130 + 20 * i),
+                             QStringLiteral("Liquidación %1: Pérez, Juan — $ 1.234.567,89").arg(i));
             painter.drawLine(QPointF(400 + i * 3.3, 400), QPointF(420 + i * 9.1, 700));
         }
         drawn = rect;
@@ -302,7 +310,9 @@ TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
     EXPECT_EQ(child.exitCode, 0);
     const QStringList report = child.text.split(u'|');
     ASSERT_EQ(report.size(), 2) << child.text.toStdString();
-    EXPECT_EQ(report[0], QStringLiteral("Error exportando informe\rNo se pudo guardar una imagen del PDF en el archivo temporal."));
+    EXPECT_EQ(
+        report[0],
+        QStringLiteral("Error exportando informe\rNo se pudo guardar una imagen del PDF en el archivo temporal."));
     // the first page written, the second failing, and at most the one drawn meanwhile
     EXPECT_LE(report[1].toInt(), 3);
     EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));

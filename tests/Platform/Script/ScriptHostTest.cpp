@@ -33,7 +33,8 @@ TEST(ScriptHost, EveryReadAsksTheHostAgain) {
 
 TEST(ScriptHost, ScriptNamesAndBuiltInsShadowHostNames) {
     TTestHost host;
-    for (const char* name : {"BASICO", "ROUND", "DATE", "TRUE", "RESULT", "F"}) host.values[QString::fromLatin1(name)] = I(777);
+    for (const char* name : {"BASICO", "ROUND", "DATE", "TRUE", "RESULT", "F"})
+        host.values[QString::fromLatin1(name)] = I(777);
     struct TCase {
         const char* source;
         TScriptValue expected;
@@ -112,14 +113,21 @@ TEST(ScriptHost, HostValuesOfEveryKind) {
 
 TEST(ScriptHost, EveryRunStartsWithFreshVariables) {
     TTestHost host;
-    const QString source = QStringLiteral("var n: Integer; s: String; begin n := n + 1; s := s + 'x'; RESULTADO := IntToStr(n) + s; end;");
+    const QString source =
+        QStringLiteral("var n: Integer; s: String; begin n := n + 1; s := s + 'x'; RESULTADO := IntToStr(n) + s; end;");
     EXPECT_EQ(host.Result(source), S("1x"));
     EXPECT_EQ(host.Result(source), S("1x"));
     // Also after a run that ended in an error half-way through a call.
-    EXPECT_EQ(host.ErrorOf(QStringLiteral("function F(x: Integer): Integer; var t: Integer; begin t := 9; Result := x div 0 + t; end; begin RESULTADO := F(1); end;"))
-                  .Code(),
-              TScriptErrorCode::DivisionByZero);
-    EXPECT_EQ(host.Result(QStringLiteral("function F(x: Integer): Integer; var t: Integer; begin Result := x + t; end; begin RESULTADO := F(1); end;")), I(1));
+    EXPECT_EQ(
+        host
+            .ErrorOf(QStringLiteral(
+                "function F(x: Integer): Integer; var t: Integer; begin t := 9; Result := x div 0 + t; end; begin RESULTADO := F(1); end;"))
+            .Code(),
+        TScriptErrorCode::DivisionByZero);
+    EXPECT_EQ(
+        host.Result(QStringLiteral(
+            "function F(x: Integer): Integer; var t: Integer; begin Result := x + t; end; begin RESULTADO := F(1); end;")),
+        I(1));
 }
 
 TEST(ScriptHost, EachTextIsCompiledOnce) {
@@ -171,7 +179,9 @@ TEST(ScriptHost, ATextRunsAsItIsNowWhereverItsStorageLies) {
 // it: each run is its own text's.
 TEST(ScriptHost, ManyTextsRunInTurnEachAsItIs) {
     TTestHost host;
-    auto text = [](int k) { return QStringLiteral("begin IMPORTE := %1; end;").arg(k, 4, 10, QChar('0')); };  // one length
+    auto text = [](int k) {
+        return QStringLiteral("begin IMPORTE := %1; end;").arg(k, 4, 10, QChar('0'));
+    };  // one length
     std::vector<QString> texts;
     for (int k = 0; k < 150; ++k) texts.push_back(text(k));
     for (int turn = 0; turn < 3; ++turn)

@@ -12,7 +12,9 @@
 #include "Platform/Script/ScriptInterpreter.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& s, std::ostream* os) { *os << '[' << s.join(QLatin1Char('|')).toStdString() << ']'; }
+inline void PrintTo(const QStringList& s, std::ostream* os) {
+    *os << '[' << s.join(QLatin1Char('|')).toStdString() << ']';
+}
 
 namespace tarvelo {
 

@@ -43,22 +43,26 @@ protected:
         InsertEmpleado(db, "E10", "10", "Peña Maria");
         InsertEmpleado(db, "E11", "11", "ALVAREZ ANA", {{"CORRESPONDE_REDUCCION", "'T'"}});
         InsertEmpleado(db, "E9", "9", "GOMEZ JUAN");
-        db.Exec("INSERT INTO LIQUIDACIONES_F931 (UUID, EMPRESA, FECHA_DESDE, FECHA_HASTA, NUMERO_F931, ESTADO) VALUES "
-                "('F1', 'E1', '03/01/2025', '03/31/2025', 1, 'A')");
+        db.Exec(
+            "INSERT INTO LIQUIDACIONES_F931 (UUID, EMPRESA, FECHA_DESDE, FECHA_HASTA, NUMERO_F931, ESTADO) VALUES "
+            "('F1', 'E1', '03/01/2025', '03/31/2025', 1, 'A')");
         const QString all = QStringLiteral(
             "CONDICION = 'C1', ACTIVIDAD = 'A49', ZONA = 'Z1', MODALIDAD = 'M8', SINIESTRADO = 'N0', OBRA_SOCIAL = 'O1', "
             "TIPO_EMPLEADOR = 'T2'");
         // stored in an order other than the file's
-        Slip("K3", "E9", "CUIL = '20123456786', CONYUGUE = 'T', HIJOS = 1, SITUACION1 = 'S1', DIA1 = 1, "
-                         "APORTE_ADICIONAL_SEG_SOCIAL = 2.5, TOTAL = 1234.56, CONTRIB_TAREA_DIF_SEG_SOCIAL = 99.99, "
-                         "MNI_A_DETRAER = 1.005");
-        Slip("K1", "E10", "CUIL = '27-23456789-1', CONYUGUE = 'T', HIJOS = 2, SITUACION1 = 'S1', DIA1 = 1, "
-                          "SITUACION2 = 'S13', DIA2 = 15, DIA3 = 20, ADHERENTES = 1, TOTAL = 250000.5, SUELDO = 200000, "
-                          "ADICIONAL_REMUNERATIVO = 50000.5, DIAS = 30, CONVENCIONADO = 'T', SEGURO_VIDA = 'T', " +
-                              Rems(250000.5) + ", " + all);
-        Slip("K2", "E11", "CUIL = '23-34567890-5', SITUACION1 = 'S1', DIA1 = 1, ADHERENTES = 0, TOTAL = 180000.25, "
-                          "SUELDO = 180000.25, HORAS = 160, HORAS_EXTRAS = 10, ADICIONAL_HORAS_EXTRAS = 12000, " +
-                              Rems(180000.25) + ", " + all);
+        Slip("K3", "E9",
+             "CUIL = '20123456786', CONYUGUE = 'T', HIJOS = 1, SITUACION1 = 'S1', DIA1 = 1, "
+             "APORTE_ADICIONAL_SEG_SOCIAL = 2.5, TOTAL = 1234.56, CONTRIB_TAREA_DIF_SEG_SOCIAL = 99.99, "
+             "MNI_A_DETRAER = 1.005");
+        Slip("K1", "E10",
+             "CUIL = '27-23456789-1', CONYUGUE = 'T', HIJOS = 2, SITUACION1 = 'S1', DIA1 = 1, "
+             "SITUACION2 = 'S13', DIA2 = 15, DIA3 = 20, ADHERENTES = 1, TOTAL = 250000.5, SUELDO = 200000, "
+             "ADICIONAL_REMUNERATIVO = 50000.5, DIAS = 30, CONVENCIONADO = 'T', SEGURO_VIDA = 'T', " +
+                 Rems(250000.5) + ", " + all);
+        Slip("K2", "E11",
+             "CUIL = '23-34567890-5', SITUACION1 = 'S1', DIA1 = 1, ADHERENTES = 0, TOTAL = 180000.25, "
+             "SUELDO = 180000.25, HORAS = 160, HORAS_EXTRAS = 10, ADICIONAL_HORAS_EXTRAS = 12000, " +
+                 Rems(180000.25) + ", " + all);
         Slip("KD", "E9", "CUIL = '20123456786'", "D");  // deleted: not in the run
     }
     static QString Rems(double v) {
@@ -76,12 +80,16 @@ protected:
     int Export(const QString& answer = QStringLiteral("salida.txt")) {
         auto run = SystemObjectFactory().Create<TLiquidacionF931>();
         EXPECT_TRUE(run->LoadObject(QStringLiteral("F1")));
-        run->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+        run->OnProgress = [this](const QString& text, int percent) {
+            progress << QString::number(percent) + '\t' + text;
+        };
         shell.answer = answer.isEmpty() ? QString() : QDir::isAbsolutePath(answer) ? answer : dir.filePath(answer);
         TCaExportacionF931 action;
         return action.Execute(run.get());
     }
-    QByteArray Golden() const { return ReadAll(TestSourceDir() + QStringLiteral("/Statutory/F931/golden/f931_tres_recibos.txt")); }
+    QByteArray Golden() const {
+        return ReadAll(TestSourceDir() + QStringLiteral("/Statutory/F931/golden/f931_tres_recibos.txt"));
+    }
 
     TSaveDialogShell shell;
     TTestDatabase db;
@@ -108,7 +116,8 @@ TEST_F(F931Export, ThreeSlipsWriteTheAgencysFileByteForByte) {
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
     EXPECT_EQ(progress, QStringList({"0\tRecibo F931 de Peña Maria...", "0\tRecibo F931 de ALVAREZ ANA...",
                                      "33\tRecibo F931 de GOMEZ JUAN...", "100\tExportación completada!"}));
-    EXPECT_EQ(shell.ProgressCalls(), QStringList({"ShowModal Exportar TXT F931 AFIP"}) + progress + QStringList({"Close"}));
+    EXPECT_EQ(shell.ProgressCalls(),
+              QStringList({"ShowModal Exportar TXT F931 AFIP"}) + progress + QStringList({"Close"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"salida.txt"})) << "no temporary left";
 }
 
@@ -181,9 +190,11 @@ TEST_F(F931Export, CancellingWritesNothingAnEmptyRunNothingAndAnUnwritableFolder
     progress.clear();
     Export(dir.filePath("cerrada/salida.txt"));
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors()[0].startsWith("No se pudo grabar el archivo " + dir.filePath("cerrada/salida.txt") + ": "))
+    EXPECT_TRUE(
+        shell.Errors()[0].startsWith("No se pudo grabar el archivo " + dir.filePath("cerrada/salida.txt") + ": "))
         << shell.Errors()[0].toStdString();
-    EXPECT_GT(shell.Errors()[0].size(), QString("No se pudo grabar el archivo " + dir.filePath("cerrada/salida.txt") + ": ").size());
+    EXPECT_GT(shell.Errors()[0].size(),
+              QString("No se pudo grabar el archivo " + dir.filePath("cerrada/salida.txt") + ": ").size());
     EXPECT_TRUE(shell.Infos().isEmpty());
     EXPECT_FALSE(progress.join('\n').contains("completada"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary left";
@@ -200,7 +211,8 @@ TEST_F(F931Export, CancellingWritesNothingAnEmptyRunNothingAndAnUnwritableFolder
         Export();
         shell.OnProgressUpdate = nullptr;
         EXPECT_EQ(ReadAll(dir.filePath("salida.txt")), QByteArray("anterior"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"salida.txt"})) << "no temporary left";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"salida.txt"}))
+            << "no temporary left";
         EXPECT_TRUE(shell.Infos().isEmpty());
         EXPECT_TRUE(shell.Errors().isEmpty());
         EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
@@ -233,12 +245,14 @@ TEST_F(F931Export, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     shell.answer = path;
     // the database stays in this process: the child only writes the file
     const TLimitedChild child = RunWithFileSizeLimit(1000, [&](QString& report) {
-        const bool written = ExportarArchivoAfip(kExportacionF931Rechazada, archivo.faults, NombreArchivoF931(*run), archivo.lines);
+        const bool written =
+            ExportarArchivoAfip(kExportacionF931Rechazada, archivo.faults, NombreArchivoF931(*run), archivo.lines);
         report = shell.Errors().join('|') + QStringLiteral("#") + shell.Infos().join('|');
         return written ? 1 : 0;
     });
     EXPECT_EQ(child.exitCode, 0);
-    EXPECT_EQ(child.text, "No se pudo grabar el archivo " + path + ": el archivo supera el tamaño que el sistema permite#");
+    EXPECT_EQ(child.text,
+              "No se pudo grabar el archivo " + path + ": el archivo supera el tamaño que el sistema permite#");
     EXPECT_EQ(ReadAll(path), QByteArray("anterior"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"salida.txt"}));
 

@@ -11,7 +11,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kTail = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kTail =
+    QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 
 QString Repeat(const QString& pattern, const QStringList& names) {
     QStringList parts;
@@ -34,26 +35,44 @@ TEST_F(F931Structure, AStartMakesBothTablesInDeclarationOrderAndASecondStartChan
     EXPECT_EQ(ColumnsText(db, QStringLiteral("LIQ_RECIBOS_F931")),
               QStringLiteral("UUID DM_UUID, LIQUIDACION_F931 DM_UUID, PERSONAL DM_UUID, CUIL DM_TELEFONO, ") +
                   Repeat(logic, {"CONYUGUE"}) + ", " + Repeat(integer, {"HIJOS"}) + ", " +
-                  Repeat(uuid, {"TIPO_EMPLEADOR", "ZONA", "CONDICION", "ACTIVIDAD", "MODALIDAD", "SINIESTRADO"}) + ", " +
-                  Repeat(logic, {"SEGURO_VIDA", "CONVENCIONADO"}) +
+                  Repeat(uuid, {"TIPO_EMPLEADOR", "ZONA", "CONDICION", "ACTIVIDAD", "MODALIDAD", "SINIESTRADO"}) +
+                  ", " + Repeat(logic, {"SEGURO_VIDA", "CONVENCIONADO"}) +
                   ", SITUACION1 DM_UUID, DIA1 DM_INTEGER, SITUACION2 DM_UUID, DIA2 DM_INTEGER, SITUACION3 DM_UUID, "
                   "DIA3 DM_INTEGER, " +
                   Repeat(integer, {"DIAS", "HORAS", "HORAS_EXTRAS"}) + ", " +
-                  Repeat(money, {"SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO",
-                                 "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO", "ADICIONAL_HORAS_EXTRAS", "SAC", "VACACIONES",
-                                 "MATERNIDAD", "NO_REMUNERATIVO_ART", "TOTAL", "REMUNERACION1", "REMUNERACION2",
-                                 "REMUNERACION3", "REMUNERACION4", "REMUNERACION5", "REMUNERACION8", "REMUNERACION9",
-                                 "MNI_A_DETRAER", "AJUSTE_APORTE_DECRETO_561", "INCREMENTO_SALARIAL_DECRETO_14"}) +
+                  Repeat(money, {"SUELDO",
+                                 "ADICIONAL_REMUNERATIVO",
+                                 "ADICIONAL_NO_REMUNERATIVO",
+                                 "ADICIONAL_ZONA_DESFAVORABLE",
+                                 "PREMIO",
+                                 "ADICIONAL_HORAS_EXTRAS",
+                                 "SAC",
+                                 "VACACIONES",
+                                 "MATERNIDAD",
+                                 "NO_REMUNERATIVO_ART",
+                                 "TOTAL",
+                                 "REMUNERACION1",
+                                 "REMUNERACION2",
+                                 "REMUNERACION3",
+                                 "REMUNERACION4",
+                                 "REMUNERACION5",
+                                 "REMUNERACION8",
+                                 "REMUNERACION9",
+                                 "MNI_A_DETRAER",
+                                 "AJUSTE_APORTE_DECRETO_561",
+                                 "INCREMENTO_SALARIAL_DECRETO_14"}) +
                   ", OBRA_SOCIAL DM_UUID, ADHERENTES DM_INTEGER, " +
                   Repeat(money, {"APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_ADICIONAL_OBRA_SOCIAL",
                                  "APORTE_ADICIONAL_SEG_SOCIAL", "CONTRIB_TAREA_DIF_SEG_SOCIAL", "REMUNERACION6",
                                  "REMUNERACION7", "REMUNERACION10", "REMUNERACION11"}) +
                   ", ESTADO DM_CHAR" + kTail);
     for (const auto& [cls, version] : {std::pair{"TLIQUIDACIONF931", 9}, std::pair{"TRECIBOSUELDOF931", 3}})
-        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") + cls + "'"),
-                  QString::number(version))
+        EXPECT_EQ(
+            db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") + cls + "'"),
+            QString::number(version))
             << cls;
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECIBOS_F931'")), 0);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECIBOS_F931'")),
+              0);
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
 
     const QStringList tables = {"LIQUIDACIONES_F931", "LIQ_RECIBOS_F931"};
@@ -89,8 +108,9 @@ TEST_F(F931Declarations, TheRunAndTheSlipDeclareWhatTheGenericWindowsShow) {
     EXPECT_EQ(CodeSetsText(*run), QStringLiteral("ESTADO:A Activo,D Borrado"));
     EXPECT_EQ(FiltersText(*run), QStringLiteral("General*(EMPRESA/0/&Empresa: FECHA_HASTA/2/&Desde:=45717 "
                                                 "FECHA_HASTA/4/&Hasta:=45747)"));
-    EXPECT_EQ(ActionsText(*run), QStringLiteral("Generar Recibos F931/Recibos/12; Recalcular Recibos F931/Recalcular/12; "
-                                                "Exportar TXT F931 AFIP/Exportar/3"));
+    EXPECT_EQ(ActionsText(*run),
+              QStringLiteral("Generar Recibos F931/Recibos/12; Recalcular Recibos F931/Recalcular/12; "
+                             "Exportar TXT F931 AFIP/Exportar/3"));
     EXPECT_EQ(run->GetNumeroF931()->GetKey(), QStringLiteral("Liquidación F931"));
 
     auto slip = SystemObjectFactory().Create<TReciboSueldoF931>();
@@ -102,7 +122,8 @@ TEST_F(F931Declarations, TheRunAndTheSlipDeclareWhatTheGenericWindowsShow) {
     EXPECT_EQ(HiddenText(*slip), QStringLiteral("LIQUIDACION_F931 ESTADO"));
     EXPECT_EQ(slip->GetPersonal()->ExplicitCaption(), QStringLiteral("EMPLEADO"));
     QStringList defaults = DefaultsText(*slip).split(QChar(' '));
-    EXPECT_EQ(defaults.filter(QStringLiteral("=F")).join(' '), QStringLiteral("CONYUGUE=F SEGURO_VIDA=F CONVENCIONADO=F"));
+    EXPECT_EQ(defaults.filter(QStringLiteral("=F")).join(' '),
+              QStringLiteral("CONYUGUE=F SEGURO_VIDA=F CONVENCIONADO=F"));
     EXPECT_EQ(defaults.filter(QStringLiteral("=A")).join(' '), QStringLiteral("ESTADO=A"));
     EXPECT_EQ(defaults.filter(QStringLiteral("=NULL")).size(), 38) << "CUIL, eight integers and 29 amounts start NULL";
     EXPECT_EQ(slip->Remuneracion(6)->Name, QStringLiteral("REMUNERACION6"));

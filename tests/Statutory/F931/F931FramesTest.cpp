@@ -40,8 +40,8 @@ TEST_F(F931Frames, TheRunShowsItsRangeNumberCompanyAndSlips) {
     run->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*run, wmNew);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtFECHA_DESDE Desde:", "edtFECHA_HASTA Hasta:", "edtNUMERO_F931 Número:",
-                                            "edtEMPRESA Empresa:"}));
+    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtFECHA_DESDE Desde:", "edtFECHA_HASTA Hasta:",
+                                                    "edtNUMERO_F931 Número:", "edtEMPRESA Empresa:"}));
     auto* numero = Ctl<TsoInteger>(frame, "NUMERO_F931");
     EXPECT_EQ(numero->LabelWidth(), 50);
     EXPECT_EQ(numero->MinValue(), 1);
@@ -67,7 +67,8 @@ TEST_F(F931Frames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsAndNotes) {
     EXPECT_EQ(pages->objectName(), QStringLiteral("Paginas"));
     QStringList tabs;
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
-    EXPECT_EQ(tabs, QStringList({"Personal", "Laboral", "Situaciones", "Haberes AFIP", "Remuneraciones", "ObraSocial"}));
+    EXPECT_EQ(tabs,
+              QStringList({"Personal", "Laboral", "Situaciones", "Haberes AFIP", "Remuneraciones", "ObraSocial"}));
     struct Page {
         const char* name;
         QStringList captions;

@@ -27,7 +27,8 @@ inline void RunF931StructureCheck() {
 }
 
 inline QString Quoted(const QString& text) {
-    return text.isNull() ? QStringLiteral("NULL") : QChar('\'') + QString(text).replace(QChar('\''), QStringLiteral("''")) + QChar('\'');
+    return text.isNull() ? QStringLiteral("NULL")
+                         : QChar('\'') + QString(text).replace(QChar('\''), QStringLiteral("''")) + QChar('\'');
 }
 
 // A code row of an agency table (SITUACIONES, CONDICIONES, ...).
@@ -43,9 +44,8 @@ inline void InsertCodigo(TTestDatabase& db, const QString& table, const QString&
 // An employee: column -> SQL literal, over the defaults of an active employee.
 inline void InsertEmpleado(TTestDatabase& db, const QString& uuid, const QString& legajo, const QString& nombre,
                            const std::map<QString, QString>& values = {}) {
-    std::map<QString, QString> v = {{"UUID", Quoted(uuid)},           {"LEGAJO", Quoted(legajo)},
-                                    {"NOMBRE", Quoted(nombre)},       {"ESTADO", "'A'"},
-                                    {"TIPO_HORARIO", "'D'"},          {"ESTADO_CIVIL", "'S'"},
+    std::map<QString, QString> v = {{"UUID", Quoted(uuid)},     {"LEGAJO", Quoted(legajo)}, {"NOMBRE", Quoted(nombre)},
+                                    {"ESTADO", "'A'"},          {"TIPO_HORARIO", "'D'"},    {"ESTADO_CIVIL", "'S'"},
                                     {"CUIL", "'20-12345678-6'"}};
     for (const auto& [k, value] : values) v[k] = value;
     QStringList columns, literals;
@@ -71,8 +71,10 @@ inline void InsertLiquidacion(TTestDatabase& db, const QString& uuid, const QStr
 // A pay slip: column -> SQL literal.
 inline void InsertRecibo(TTestDatabase& db, const QString& uuid, const QString& liquidacion, const QString& personal,
                          const std::map<QString, QString>& values = {}, const QString& estado = QStringLiteral("A")) {
-    std::map<QString, QString> v = {
-        {"UUID", Quoted(uuid)}, {"LIQUIDACION", Quoted(liquidacion)}, {"PERSONAL", Quoted(personal)}, {"ESTADO", Quoted(estado)}};
+    std::map<QString, QString> v = {{"UUID", Quoted(uuid)},
+                                    {"LIQUIDACION", Quoted(liquidacion)},
+                                    {"PERSONAL", Quoted(personal)},
+                                    {"ESTADO", Quoted(estado)}};
     for (const auto& [k, value] : values) v[k] = value;
     QStringList columns, literals;
     for (const auto& [k, value] : v) columns << k, literals << value;

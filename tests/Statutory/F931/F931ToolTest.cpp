@@ -51,15 +51,18 @@ protected:
 TEST_F(F931Tool, GeneratesRecalculatesAndExportsARunOfTheCompanyOfThatCuit) {
     const TProjectToolRun generated = Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"});
     EXPECT_EQ(generated.exitCode, 0);
-    EXPECT_EQ(generated.out, QStringList({"0\tSelecciono los empleados de la liquidación F931",
-                                            "0\tCreo el recibo F931 de Peña Ana", "0\tDatos de Peña Ana...",
-                                            "0\tSe completo el recibo de Peña Ana!", "50\tCreo el recibo F931 de ROJAS LUIS",
-                                            "50\tDatos de ROJAS LUIS...", "50\tSe completo el recibo de ROJAS LUIS!",
-                                            "100\tLiquidación finalizada!", "NUMERO_F931: 1"}));
-    EXPECT_EQ(Rows("SELECT TRIM(L.EMPRESA) || ' ' || TRIM(R.PERSONAL) || ' ' || CAST(R.SUELDO AS VARCHAR(20)) || ' ' || R.DIAS || ' ' "
-                   "|| R.HORAS FROM LIQ_RECIBOS_F931 R JOIN LIQUIDACIONES_F931 L ON (R.LIQUIDACION_F931 = L.UUID) ORDER BY "
-                   "R.PERSONAL"),
-              QStringList({"E2 P1 1000.5000 30 0", "E2 P2 2000.0000 0 160"}));
+    EXPECT_EQ(
+        generated.out,
+        QStringList({"0\tSelecciono los empleados de la liquidación F931", "0\tCreo el recibo F931 de Peña Ana",
+                     "0\tDatos de Peña Ana...", "0\tSe completo el recibo de Peña Ana!",
+                     "50\tCreo el recibo F931 de ROJAS LUIS", "50\tDatos de ROJAS LUIS...",
+                     "50\tSe completo el recibo de ROJAS LUIS!", "100\tLiquidación finalizada!", "NUMERO_F931: 1"}));
+    EXPECT_EQ(
+        Rows(
+            "SELECT TRIM(L.EMPRESA) || ' ' || TRIM(R.PERSONAL) || ' ' || CAST(R.SUELDO AS VARCHAR(20)) || ' ' || R.DIAS || ' ' "
+            "|| R.HORAS FROM LIQ_RECIBOS_F931 R JOIN LIQUIDACIONES_F931 L ON (R.LIQUIDACION_F931 = L.UUID) ORDER BY "
+            "R.PERSONAL"),
+        QStringList({"E2 P1 1000.5000 30 0", "E2 P2 2000.0000 0 160"}));
 
     const TProjectToolRun recalculated = Tool({file, "recalcular", "1"});
     EXPECT_EQ(recalculated.exitCode, 0);
@@ -69,10 +72,12 @@ TEST_F(F931Tool, GeneratesRecalculatesAndExportsARunOfTheCompanyOfThatCuit) {
     const TProjectToolRun exported = Tool({file, "exportar", "1", out});
     EXPECT_EQ(exported.exitCode, 0);
     EXPECT_EQ(exported.out, QStringList({"0\tRecibo F931 de Peña Ana...", "0\tRecibo F931 de ROJAS LUIS...",
-                                           "100\tExportación completada!", "Se completó la exportación con éxito."}));
+                                         "100\tExportación completada!", "Se completó la exportación con éxito."}));
     const QByteArray bytes = ReadFileBytes(out);
     ASSERT_EQ(bytes.size(), 2 * 501);
-    EXPECT_TRUE(bytes.startsWith("27234567891Pe\xF1" "a Ana"));
+    EXPECT_TRUE(
+        bytes.startsWith("27234567891Pe\xF1"
+                         "a Ana"));
     EXPECT_EQ(bytes.mid(501, 11), QByteArray("20123456786"));
 }
 
@@ -82,11 +87,12 @@ TEST_F(F931Tool, AnEmptyDeclarationIsRefusedWithItsReason) {
     const TProjectToolRun backwards = Tool({file, "generar", "2025-03-31", "2025-03-01", "30-71234567-1"});
     EXPECT_EQ(backwards.exitCode, 1);
     EXPECT_EQ(backwards.out, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
-                                            "La fecha desde (31/03/2025) es posterior a la fecha hasta (01/03/2025)."}));
+                                          "La fecha desde (31/03/2025) es posterior a la fecha hasta (01/03/2025)."}));
     const TProjectToolRun far = Tool({file, "generar", "2025-03-01", "9999-12-31", "30-71234567-1"});
     EXPECT_EQ(far.exitCode, 1);
-    EXPECT_EQ(far.out, QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
-                                      "Las fechas de la liquidación F931 deben estar entre el 01/01/0001 y el 30/12/9999."}));
+    EXPECT_EQ(far.out,
+              QStringList({"No se generaron los recibos F931; la liquidación quedó como estaba.",
+                           "Las fechas de la liquidación F931 deben estar entre el 01/01/0001 y el 30/12/9999."}));
     EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_F931").isEmpty());
 
     // a range without pay slips saves a run without slips, which has nothing to export

@@ -21,11 +21,22 @@ const TDateTime kHasta = EncodeDate(2025, 3, 31);
 
 // The sixteen F.931 amount columns and BASE1..9 of a pay slip, each with its own value.
 std::map<QString, QString> Importes(double add, double times) {
-    static const char* const names[16] = {
-        "SUELDO", "ADICIONAL_REMUNERATIVO", "ADICIONAL_NO_REMUNERATIVO", "ADICIONAL_ZONA_DESFAVORABLE", "PREMIO",
-        "ADICIONAL_HORAS_EXTRAS", "SAC", "VACACIONES", "MATERNIDAD", "NO_REMUNERATIVO_ART", "AJUSTE_APORTE_DECRETO_561",
-        "INCREMENTO_SALARIAL_DECRETO_14", "APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_ADICIONAL_OBRA_SOCIAL",
-        "APORTE_ADICIONAL_SEG_SOCIAL", "CONTRIB_TAREA_DIF_SEG_SOCIAL"};
+    static const char* const names[16] = {"SUELDO",
+                                          "ADICIONAL_REMUNERATIVO",
+                                          "ADICIONAL_NO_REMUNERATIVO",
+                                          "ADICIONAL_ZONA_DESFAVORABLE",
+                                          "PREMIO",
+                                          "ADICIONAL_HORAS_EXTRAS",
+                                          "SAC",
+                                          "VACACIONES",
+                                          "MATERNIDAD",
+                                          "NO_REMUNERATIVO_ART",
+                                          "AJUSTE_APORTE_DECRETO_561",
+                                          "INCREMENTO_SALARIAL_DECRETO_14",
+                                          "APORTE_ADICIONAL_OBRA_SOCIAL",
+                                          "CONTRIB_ADICIONAL_OBRA_SOCIAL",
+                                          "APORTE_ADICIONAL_SEG_SOCIAL",
+                                          "CONTRIB_TAREA_DIF_SEG_SOCIAL"};
     std::map<QString, QString> v;
     for (int k = 1; k <= 16; ++k) v[names[k - 1]] = QString::number(k * times + add, 'f', 2);
     return v;
@@ -35,19 +46,27 @@ class F931Fixture : public TDatabaseTest {
 protected:
     void SetUp() override {
         RunF931StructureCheck();
-        for (auto [table, uuid] : {std::pair{"TIPO_EMPLEADOR", "TE"}, std::pair{"ZONAS", "ZO"}, std::pair{"CONDICIONES", "CON"},
-                                   std::pair{"ACTIVIDADES", "ACT"}, std::pair{"MODALIDADES", "MOD"},
-                                   std::pair{"SINIESTRADO", "SIN"}, std::pair{"SITUACIONES", "SIT"},
-                                   std::pair{"OBRAS_SOCIALES", "OS"}})
+        for (auto [table, uuid] :
+             {std::pair{"TIPO_EMPLEADOR", "TE"}, std::pair{"ZONAS", "ZO"}, std::pair{"CONDICIONES", "CON"},
+              std::pair{"ACTIVIDADES", "ACT"}, std::pair{"MODALIDADES", "MOD"}, std::pair{"SINIESTRADO", "SIN"},
+              std::pair{"SITUACIONES", "SIT"}, std::pair{"OBRAS_SOCIALES", "OS"}})
             InsertCodigo(db, table, uuid, QStringLiteral("1"));
         InsertEmpresa(db, QStringLiteral("E1"), QString());
         InsertEmpresa(db, QStringLiteral("E2"), QString());
         db.Exec(QStringLiteral("UPDATE EMPRESAS SET TIPO_EMPLEADOR = 'TE', ZONA = 'ZO' WHERE UUID = 'E1'"));
 
         InsertEmpleado(db, "E10", "10", "PEÑA MARIA",
-                       {{"CUIL", "'27-23456789-?'"}, {"ESTADO_CIVIL", "'C'"}, {"MNI", "100.5"}, {"CONDICION", "'CON'"},
-                        {"ACTIVIDAD", "'ACT'"}, {"MODALIDAD", "'MOD'"}, {"SINIESTRADO", "'SIN'"}, {"SITUACION", "'SIT'"},
-                        {"OBRA_SOCIAL", "'OS'"}, {"SEGURO_VIDA", "'T'"}, {"CONVENCIONADO", "'F'"}});
+                       {{"CUIL", "'27-23456789-?'"},
+                        {"ESTADO_CIVIL", "'C'"},
+                        {"MNI", "100.5"},
+                        {"CONDICION", "'CON'"},
+                        {"ACTIVIDAD", "'ACT'"},
+                        {"MODALIDAD", "'MOD'"},
+                        {"SINIESTRADO", "'SIN'"},
+                        {"SITUACION", "'SIT'"},
+                        {"OBRA_SOCIAL", "'OS'"},
+                        {"SEGURO_VIDA", "'T'"},
+                        {"CONVENCIONADO", "'F'"}});
         InsertFamiliar(db, "F1", "E10", "H", true, true);
         InsertFamiliar(db, "F2", "E10", "H", false, true);  // not dependent: an adherent only
         InsertFamiliar(db, "F3", "E10", "O", true, true);
@@ -66,8 +85,12 @@ protected:
         InsertLiquidacion(db, "L5", "E2", kDesde + 14);                         // another company
 
         auto l1 = Importes(0.01, 1);
-        l1.insert({{"HABERES", "5000.50"}, {"ASIGNACIONES", "300.25"}, {"PRESENCIAS", "20"}, {"HORAS_NORMALES", "160"},
-                   {"PRE_ENT_HORAS", "2"}, {"POS_SAL_HORAS", "3"}});
+        l1.insert({{"HABERES", "5000.50"},
+                   {"ASIGNACIONES", "300.25"},
+                   {"PRESENCIAS", "20"},
+                   {"HORAS_NORMALES", "160"},
+                   {"PRE_ENT_HORAS", "2"},
+                   {"POS_SAL_HORAS", "3"}});
         for (int n = 1; n <= 9; ++n) l1["BASE" + QString::number(n)] = QString::number(n * 10) + ".5";
         l1["BASE10"] = "777";  // no slip property takes it
         InsertRecibo(db, "R1", "L1", "E10", l1);
@@ -78,8 +101,12 @@ protected:
         InsertRecibo(db, "R3", "L3", "E10", {{"SUELDO", "99999"}});
         InsertRecibo(db, "R4", "L5", "E10", {{"SUELDO", "99999"}});
         InsertRecibo(db, "R5", "L1", "E9",
-                     {{"SUELDO", "0.1"}, {"BASE2", "500"}, {"HORAS_NORMALES", "120"}, {"PRESENCIAS", "22"},
-                      {"POS_SAL_HORAS", "4"}, {"HABERES", "1000"}});
+                     {{"SUELDO", "0.1"},
+                      {"BASE2", "500"},
+                      {"HORAS_NORMALES", "120"},
+                      {"PRESENCIAS", "22"},
+                      {"POS_SAL_HORAS", "4"},
+                      {"HABERES", "1000"}});
         InsertRecibo(db, "R6", "L2", "E9", {{"SUELDO", "0.2"}, {"HORAS_NORMALES", "8"}});
         InsertRecibo(db, "R7", "L1", "E7", {{"SUELDO", "1"}});
         InsertRecibo(db, "R8", "L4", "E8", {{"SUELDO", "1"}});
@@ -94,7 +121,9 @@ protected:
         run->GetEmpresa()->SetLinkedUuid(empresa);
         run->GetFechaDesde()->SetAsDate(kDesde);
         run->GetFechaHasta()->SetAsDate(kHasta);
-        run->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+        run->OnProgress = [this](const QString& text, int percent) {
+            progress << QString::number(percent) + '\t' + text;
+        };
         return run;
     }
     static int Run(TSystemObject& object, int action) { return object.GetContextualAction(action)->Execute(&object); }
@@ -108,7 +137,8 @@ protected:
         auto run = SystemObjectFactory().Create<TLiquidacionF931>();
         EXPECT_TRUE(run->LoadObject(uuid));
         run->GetRecibosF931()->Sort([](const TSystemObject* a, const TSystemObject* b) {
-            return static_cast<const R*>(a)->GetCUIL()->GetAsString() > static_cast<const R*>(b)->GetCUIL()->GetAsString();
+            return static_cast<const R*>(a)->GetCUIL()->GetAsString() >
+                   static_cast<const R*>(b)->GetCUIL()->GetAsString();
         });
         return run;
     }
@@ -135,26 +165,29 @@ const QString kPena = QStringLiteral(
     "CONTRIB_ADICIONAL_OBRA_SOCIAL=14014.0100 APORTE_ADICIONAL_SEG_SOCIAL=15015.0100 "
     "CONTRIB_TAREA_DIF_SEG_SOCIAL=16016.0100 REMUNERACION6=60060.5000 REMUNERACION7=70070.5000 "
     "REMUNERACION10=19920.0000 REMUNERACION11=0.0000 ESTADO=A");
-const QString kGomez = QStringLiteral(
-    "PERSONAL=E9 CUIL=20-12345678-6 CONYUGUE=T HIJOS=1 TIPO_EMPLEADOR=TE ZONA=ZO CONDICION=- ACTIVIDAD=- "
-    "MODALIDAD=- SINIESTRADO=- SEGURO_VIDA=F CONVENCIONADO=T SITUACION1=- DIA1=1 SITUACION2=- DIA2=NULL "
-    "SITUACION3=- DIA3=NULL DIAS=0 HORAS=128 HORAS_EXTRAS=4 SUELDO=0.3000 ") + kZeros16 + QStringLiteral(
-    " TOTAL=1000.0000 REMUNERACION1=0.0000 REMUNERACION2=500.0000 REMUNERACION3=0.0000 REMUNERACION4=0.0000 "
-    "REMUNERACION5=0.0000 REMUNERACION8=0.0000 REMUNERACION9=0.0000 MNI_A_DETRAER=0.0000 "
-    "AJUSTE_APORTE_DECRETO_561=0.0000 INCREMENTO_SALARIAL_DECRETO_14=0.0000 OBRA_SOCIAL=- ADHERENTES=0 "
-    "APORTE_ADICIONAL_OBRA_SOCIAL=0.0000 CONTRIB_ADICIONAL_OBRA_SOCIAL=0.0000 APORTE_ADICIONAL_SEG_SOCIAL=0.0000 "
-    "CONTRIB_TAREA_DIF_SEG_SOCIAL=0.0000 REMUNERACION6=0.0000 REMUNERACION7=0.0000 REMUNERACION10=0.0000 "
-    "REMUNERACION11=0.0000 ESTADO=A");
+const QString kGomez =
+    QStringLiteral(
+        "PERSONAL=E9 CUIL=20-12345678-6 CONYUGUE=T HIJOS=1 TIPO_EMPLEADOR=TE ZONA=ZO CONDICION=- ACTIVIDAD=- "
+        "MODALIDAD=- SINIESTRADO=- SEGURO_VIDA=F CONVENCIONADO=T SITUACION1=- DIA1=1 SITUACION2=- DIA2=NULL "
+        "SITUACION3=- DIA3=NULL DIAS=0 HORAS=128 HORAS_EXTRAS=4 SUELDO=0.3000 ") +
+    kZeros16 +
+    QStringLiteral(
+        " TOTAL=1000.0000 REMUNERACION1=0.0000 REMUNERACION2=500.0000 REMUNERACION3=0.0000 REMUNERACION4=0.0000 "
+        "REMUNERACION5=0.0000 REMUNERACION8=0.0000 REMUNERACION9=0.0000 MNI_A_DETRAER=0.0000 "
+        "AJUSTE_APORTE_DECRETO_561=0.0000 INCREMENTO_SALARIAL_DECRETO_14=0.0000 OBRA_SOCIAL=- ADHERENTES=0 "
+        "APORTE_ADICIONAL_OBRA_SOCIAL=0.0000 CONTRIB_ADICIONAL_OBRA_SOCIAL=0.0000 APORTE_ADICIONAL_SEG_SOCIAL=0.0000 "
+        "CONTRIB_TAREA_DIF_SEG_SOCIAL=0.0000 REMUNERACION6=0.0000 REMUNERACION7=0.0000 REMUNERACION10=0.0000 "
+        "REMUNERACION11=0.0000 ESTADO=A");
 
 TEST_F(F931Fixture, GenerationFillsASlipPerPaidEmployeeOfTheCompanyAndTheSaveKeepsThem) {
     auto run = NewRun();
     EXPECT_EQ(Run(*run, 0), 0);
     EXPECT_EQ(SlipsText(*run), QStringList({kPena, kGomez})) << "by LEGAJO as text: 10 before 9";
-    EXPECT_EQ(progress, QStringList({"0\tSelecciono los empleados de la liquidación F931",
-                                     "0\tCreo el recibo F931 de PEÑA MARIA", "0\tDatos de PEÑA MARIA...",
-                                     "0\tSe completo el recibo de PEÑA MARIA!", "50\tCreo el recibo F931 de GOMEZ JUAN",
-                                     "50\tDatos de GOMEZ JUAN...", "50\tSe completo el recibo de GOMEZ JUAN!",
-                                     "100\tLiquidación finalizada!"}));
+    EXPECT_EQ(progress,
+              QStringList({"0\tSelecciono los empleados de la liquidación F931", "0\tCreo el recibo F931 de PEÑA MARIA",
+                           "0\tDatos de PEÑA MARIA...", "0\tSe completo el recibo de PEÑA MARIA!",
+                           "50\tCreo el recibo F931 de GOMEZ JUAN", "50\tDatos de GOMEZ JUAN...",
+                           "50\tSe completo el recibo de GOMEZ JUAN!", "100\tLiquidación finalizada!"}));
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM LIQ_RECIBOS_F931"), 0) << "nothing is written before the save";
 
@@ -209,7 +242,8 @@ TEST_F(F931Fixture, ARangeWithoutPayOrARunWithoutCompanyEndsWithAnEmptyList) {
         run->GetRecibosF931()->AddNew();  // replaced by nothing
         Run(*run, 0);
         EXPECT_EQ(run->GetRecibosF931()->GetCount(), 0);
-        EXPECT_EQ(progress, QStringList({"0\tSelecciono los empleados de la liquidación F931", "100\tLiquidación finalizada!"}));
+        EXPECT_EQ(progress,
+                  QStringList({"0\tSelecciono los empleados de la liquidación F931", "100\tLiquidación finalizada!"}));
     }
     EXPECT_TRUE(shell.Errors().isEmpty());
 }
@@ -235,14 +269,17 @@ TEST_F(F931Fixture, RegeneratingReplacesEverySlipAndRecalculatingKeepsTheOperato
     // recalculated outside a window: the fill's values back, the situations kept, saved at once
     auto stored = Reloaded(run->Uuid);
     progress.clear();
-    stored->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+    stored->OnProgress = [this](const QString& text, int percent) {
+        progress << QString::number(percent) + '\t' + text;
+    };
     shell.Clear();
     Run(*stored, 1);
     EXPECT_EQ(progress, QStringList({"0\tRecalculo el recibo F931 de PEÑA MARIA", "0\tDatos de PEÑA MARIA...",
-                                     "0\tSe completo el recibo de PEÑA MARIA!", "50\tRecalculo el recibo F931 de GOMEZ JUAN",
-                                     "50\tDatos de GOMEZ JUAN...", "50\tSe completo el recibo de GOMEZ JUAN!",
-                                     "100\tRecalculo finalizado"}));
-    EXPECT_EQ(shell.ProgressCalls(), QStringList({"ShowModal Recalcular Recibos F931"}) + progress + QStringList({"Close"}));
+                                     "0\tSe completo el recibo de PEÑA MARIA!",
+                                     "50\tRecalculo el recibo F931 de GOMEZ JUAN", "50\tDatos de GOMEZ JUAN...",
+                                     "50\tSe completo el recibo de GOMEZ JUAN!", "100\tRecalculo finalizado"}));
+    EXPECT_EQ(shell.ProgressCalls(),
+              QStringList({"ShowModal Recalcular Recibos F931"}) + progress + QStringList({"Close"}));
     QString kept = kPena;
     kept.replace("SITUACION2=- DIA2=NULL SITUACION3=- DIA3=NULL", "SITUACION2=SIT DIA2=15 SITUACION3=SIT DIA3=20");
     EXPECT_EQ(SlipsText(*Reloaded(run->Uuid)), QStringList({kept, kGomez}));
@@ -275,8 +312,9 @@ TEST_F(F931Fixture, OneSlipRecalculatedOnItsOwnUsesItsStoredRun) {
                                      "0\tSe completo el recibo de GOMEZ JUAN!", "100\tRecalculo finalizado"}));
     EXPECT_EQ(shell.ProgressCalls().first(), QStringLiteral("ShowModal Recalcular Recibos F931"));
     EXPECT_EQ(shell.ProgressCalls().last(), QStringLiteral("Close"));
-    EXPECT_EQ(db.Scalar("SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || DIA2 FROM LIQ_RECIBOS_F931 WHERE UUID = '" + key + "'"),
-              QStringLiteral("0.5000 3"));
+    EXPECT_EQ(
+        db.Scalar("SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || DIA2 FROM LIQ_RECIBOS_F931 WHERE UUID = '" + key + "'"),
+        QStringLiteral("0.5000 3"));
 }
 
 // A slip whose run cannot be read has no range nor company to sum: it is left as it was
@@ -286,8 +324,10 @@ TEST_F(F931Fixture, ASlipWhoseRunCannotBeReadIsLeftAsItWas) {
     Run(*run, 0);
     ASSERT_TRUE(run->SaveObject());
     const QString key = db.Scalar("SELECT UUID FROM LIQ_RECIBOS_F931 WHERE PERSONAL = 'E9'");
-    const QString before = db.Scalar("SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || CAST(TOTAL AS VARCHAR(20)) FROM "
-                                     "LIQ_RECIBOS_F931 WHERE UUID = '" + key + "'");
+    const QString before = db.Scalar(
+        "SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || CAST(TOTAL AS VARCHAR(20)) FROM "
+        "LIQ_RECIBOS_F931 WHERE UUID = '" +
+        key + "'");
     auto slip = SystemObjectFactory().Create<R>();
     ASSERT_TRUE(slip->LoadObject(key));
     db.Exec("DELETE FROM LIQUIDACIONES_F931 WHERE UUID = '" + run->Uuid.trimmed() + "'");
@@ -299,7 +339,8 @@ TEST_F(F931Fixture, ASlipWhoseRunCannotBeReadIsLeftAsItWas) {
     EXPECT_EQ(shell.Errors().last(), QStringLiteral("No se modificó ningún recibo F931."));
     EXPECT_TRUE(progress.isEmpty()) << progress.join('\n').toStdString();
     EXPECT_EQ(db.Scalar("SELECT CAST(SUELDO AS VARCHAR(20)) || ' ' || CAST(TOTAL AS VARCHAR(20)) FROM LIQ_RECIBOS_F931 "
-                        "WHERE UUID = '" + key + "'"),
+                        "WHERE UUID = '" +
+                        key + "'"),
               before);
     EXPECT_NE(before, QStringLiteral("0.0000 0.0000"));
 }
@@ -329,7 +370,9 @@ TEST_F(F931Fixture, AFailingQueryLeavesTheListTheSlipsAndTheRowsAsTheyWere) {
         progress.clear();
         auto stored = Reloaded(run->Uuid);
         stored->WindowMode = c.inWindow ? wmEdit : wmView;
-        stored->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+        stored->OnProgress = [this](const QString& text, int percent) {
+            progress << QString::number(percent) + '\t' + text;
+        };
         Run(*stored, c.action);
         ASSERT_EQ(shell.Errors().size(), 2) << shell.Errors().join('\n').toStdString();
         EXPECT_EQ(shell.Errors()[1], QString::fromUtf8(c.box));
@@ -345,17 +388,21 @@ TEST_F(F931Fixture, ARefusedSaveOutsideAWindowRollsBackEverySlip) {
     auto run = NewRun();
     Run(*run, 0);
     ASSERT_TRUE(run->SaveObject());
-    const QStringList rows = db.Column("SELECT UUID || ' ' || CAST(SUELDO AS VARCHAR(20)) FROM LIQ_RECIBOS_F931 ORDER BY UUID");
+    const QStringList rows =
+        db.Column("SELECT UUID || ' ' || CAST(SUELDO AS VARCHAR(20)) FROM LIQ_RECIBOS_F931 ORDER BY UUID");
     db.Exec("UPDATE LIQ_RECIBOS SET SUELDO = SUELDO + 1");
     // the database refuses GOMEZ JUAN's 128 hours, after PEÑA MARIA's slip was written
     db.Exec("ALTER TABLE LIQ_RECIBOS_F931 ADD CONSTRAINT F931_HORAS CHECK (HORAS < 100)");
     db.Reconnect();
     auto stored = Reloaded(run->Uuid);
     progress.clear();
-    stored->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+    stored->OnProgress = [this](const QString& text, int percent) {
+        progress << QString::number(percent) + '\t' + text;
+    };
     Run(*stored, 1);
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors()[0].startsWith("No se modificó ningún recibo F931.\r")) << shell.Errors()[0].toStdString();
+    EXPECT_TRUE(shell.Errors()[0].startsWith("No se modificó ningún recibo F931.\r"))
+        << shell.Errors()[0].toStdString();
     EXPECT_FALSE(progress.join('\n').contains("Recalculo finalizado"));
     EXPECT_EQ(db.Column("SELECT UUID || ' ' || CAST(SUELDO AS VARCHAR(20)) FROM LIQ_RECIBOS_F931 ORDER BY UUID"), rows);
 }
@@ -387,9 +434,11 @@ TEST_F(F931Fixture, PressingCancelChangesNoSlipAndWritesNothing) {
     Run(*run, 0);
     ASSERT_TRUE(run->SaveObject());
     const QStringList before = SlipsText(*run);
-    const QString rowsSql = "SELECT UUID || ' ' || CAST(SUELDO AS VARCHAR(20)) || ' ' || HORAS FROM LIQ_RECIBOS_F931 ORDER BY UUID";
+    const QString rowsSql =
+        "SELECT UUID || ' ' || CAST(SUELDO AS VARCHAR(20)) || ' ' || HORAS FROM LIQ_RECIBOS_F931 ORDER BY UUID";
     const QStringList rows = db.Column(rowsSql);
-    db.Exec("UPDATE LIQ_RECIBOS SET SUELDO = SUELDO + 1, HORAS_NORMALES = HORAS_NORMALES + 1");  // a fill would change both
+    db.Exec(
+        "UPDATE LIQ_RECIBOS SET SUELDO = SUELDO + 1, HORAS_NORMALES = HORAS_NORMALES + 1");  // a fill would change both
 
     struct Case {
         const char* what;

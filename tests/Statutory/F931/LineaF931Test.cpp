@@ -96,8 +96,14 @@ void ExpectLayout(const QString& line, bool withFixtureValues) {
         next += f.width;
         const QString text = line.mid(f.position - 1, f.width);
         switch (f.kind) {
-            case 'D': EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(text).hasMatch()) << text.toStdString(); break;
-            case 'A': EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+,[0-9][0-9]$")).match(text).hasMatch()) << text.toStdString(); break;
+            case 'D':
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(text).hasMatch())
+                    << text.toStdString();
+                break;
+            case 'A':
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+,[0-9][0-9]$")).match(text).hasMatch())
+                    << text.toStdString();
+                break;
             case 'F': EXPECT_TRUE(text == QLatin1String("0") || text == QLatin1String("1")); break;
             case 'K': EXPECT_EQ(text, QString::fromLatin1(f.fixture)); break;
             case 'T': EXPECT_FALSE(text.startsWith(QChar(' ')) && !text.trimmed().isEmpty()); break;
@@ -146,8 +152,8 @@ std::unique_ptr<R> FixtureSlip() {
     slip->Basic(R::iConvencionado)->SetAsBoolean(false);
     set(R::iMniADetraer, 58.58);
     set(R::iIncrementoSalarialDecreto14, 59.59);
-    set(R::iNoRemunerativoArt, 99.99);         // not in the file
-    set(R::iAjusteAporteDecreto561, 98.98);    // not in the file
+    set(R::iNoRemunerativoArt, 99.99);                                     // not in the file
+    set(R::iAjusteAporteDecreto561, 98.98);                                // not in the file
     slip->Link(R::iTipoEmpleador)->SetLinkedUuid(QStringLiteral("OTRO"));  // the company's counts
     return slip;
 }
@@ -174,7 +180,8 @@ TTextosF931 FixtureTexts() {
 QString FaultsText(const TFixedWidthRecord& r) {
     QStringList items;
     for (const TFieldFault& f : r.Faults())
-        items << QString::number(f.field) + QStringLiteral(" (") + FuenteCampoF931(f.field) + QStringLiteral("): ") + f.reason;
+        items << QString::number(f.field) + QStringLiteral(" (") + FuenteCampoF931(f.field) + QStringLiteral("): ") +
+                     f.reason;
     return items.join(QStringLiteral("; "));
 }
 
@@ -183,7 +190,8 @@ TEST(LineaF931, EveryFieldAtItsPlaceWidthAndKind) {
     const TFixedWidthRecord r = LineaF931(*slip, FixtureTexts());
     EXPECT_TRUE(r.Ok()) << FaultsText(r).toStdString();
     ExpectLayout(r.Line(), true);
-    EXPECT_EQ(r.Latin1().mid(11, 4), QByteArray("PE\xD1" "A"));
+    EXPECT_EQ(r.Latin1().mid(11, 4), QByteArray("PE\xD1"
+                                                "A"));
 }
 
 TEST(LineaF931, SituationsTwoAndThreeRepeatTheLastOneGivenWithDayZero) {
@@ -197,9 +205,8 @@ TEST(LineaF931, SituationsTwoAndThreeRepeatTheLastOneGivenWithDayZero) {
         const char* fields30to35;
     };
     const Case cases[] = {
-        {"1", 1, "", 5, "14", 20, "01 01 01 00 01 00"},     // no second: the third is not looked at
-        {"1", 1, "13", 15, "", 20, "01 01 13 15 13 00"},
-        {"1", 1, "13", 15, "14", 20, "01 01 13 15 14 20"},
+        {"1", 1, "", 5, "14", 20, "01 01 01 00 01 00"},  // no second: the third is not looked at
+        {"1", 1, "13", 15, "", 20, "01 01 13 15 13 00"},   {"1", 1, "13", 15, "14", 20, "01 01 13 15 14 20"},
         {"1", 1, "13", -1, "14", -1, "01 01 13 00 14 00"},  // NULL days
         {"", -1, "", -1, "", -1, "00 00 00 00 00 00"},      // unset links
     };
@@ -210,7 +217,8 @@ TEST(LineaF931, SituationsTwoAndThreeRepeatTheLastOneGivenWithDayZero) {
         t.situacion1 = QString::fromLatin1(c.s1);
         t.situacion2 = QString::fromLatin1(c.s2);
         t.situacion3 = QString::fromLatin1(c.s3);
-        for (auto [index, dia] : {std::pair{R::iDia1, c.dia1}, std::pair{R::iDia2, c.dia2}, std::pair{R::iDia3, c.dia3}}) {
+        for (auto [index, dia] :
+             {std::pair{R::iDia1, c.dia1}, std::pair{R::iDia2, c.dia2}, std::pair{R::iDia3, c.dia3}}) {
             if (dia < 0)
                 slip->Basic(index)->SetValue(TValue());
             else
@@ -240,10 +248,12 @@ TEST(LineaF931, WhatTheAgencyWouldRejectRefusesTheLineWhichKeepsItsWidth) {
          "14 (REMUNERACION1): excede el ancho de 12"},
         {"overtime of four digits", [](R& s, TTextosF931&) { s.Basic(R::iHorasExtras)->SetAsInteger(1200); },
          "50 (HORAS_EXTRAS): excede el ancho de 3"},
-        {"a negative count", [](R& s, TTextosF931&) { s.Basic(R::iHijos)->SetAsInteger(-1); }, "4 (HIJOS): valor negativo"},
+        {"a negative count", [](R& s, TTextosF931&) { s.Basic(R::iHijos)->SetAsInteger(-1); },
+         "4 (HIJOS): valor negativo"},
         {"a code with a letter", [](R&, TTextosF931& t) { t.actividad = QStringLiteral("4A"); },
          "7 (ACTIVIDAD): código no numérico"},
-        {"a code too long", [](R&, TTextosF931& t) { t.zona = QStringLiteral("123"); }, "8 (ZONA): excede el ancho de 2"},
+        {"a code too long", [](R&, TTextosF931& t) { t.zona = QStringLiteral("123"); },
+         "8 (ZONA): excede el ancho de 2"},
         {"a CUIL with a wrong check digit", [](R& s, TTextosF931&) { s.GetCUIL()->SetAsString("20-12345678-5"); },
          "1 (CUIL): CUIL inválido"},
         {"a CUIL of ten digits", [](R& s, TTextosF931&) { s.GetCUIL()->SetAsString("2012345678"); },

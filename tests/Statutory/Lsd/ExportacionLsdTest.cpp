@@ -27,39 +27,54 @@ protected:
         RunLsdStructureCheck();
         for (auto [table, uuid, codigo] :
              {std::tuple{"TIPO_EMPLEADOR", "TE", "1"}, std::tuple{"TIPO_EMPLEADOR", "T2", "12"},
-              std::tuple{"ZONAS", "ZO", "2"}, std::tuple{"CONDICIONES", "CON", "1"}, std::tuple{"ACTIVIDADES", "ACT", "49"},
-              std::tuple{"MODALIDADES", "MOD", "8"}, std::tuple{"MODALIDADES", "MODX", "27"},
-              std::tuple{"SINIESTRADO", "SIN", "0"}, std::tuple{"SITUACIONES", "SIT", "1"},
-              std::tuple{"SITUACIONES", "SIT13", "13"}, std::tuple{"OBRAS_SOCIALES", "OS", "101208"},
-              std::tuple{"OBRAS_SOCIALES", "OS2", "999999"}})
+              std::tuple{"ZONAS", "ZO", "2"}, std::tuple{"CONDICIONES", "CON", "1"},
+              std::tuple{"ACTIVIDADES", "ACT", "49"}, std::tuple{"MODALIDADES", "MOD", "8"},
+              std::tuple{"MODALIDADES", "MODX", "27"}, std::tuple{"SINIESTRADO", "SIN", "0"},
+              std::tuple{"SITUACIONES", "SIT", "1"}, std::tuple{"SITUACIONES", "SIT13", "13"},
+              std::tuple{"OBRAS_SOCIALES", "OS", "101208"}, std::tuple{"OBRAS_SOCIALES", "OS2", "999999"}})
             InsertCodigo(db, table, uuid, codigo);
         InsertRow(db, "SECTORES", {{"UUID", "'SEC1'"}, {"NOMBRE", "'ADMINISTRACIÓN'"}, {"ESTADO", "'A'"}}, {});
-        InsertRow(db, "SECTORES",
-                  {{"UUID", "'SEC2'"}, {"NOMBRE", "'SECTOR DE MANTENIMIENTO Y SERVICIOS GENERALES DE L'"}, {"ESTADO", "'A'"}},
-                  {});
+        InsertRow(
+            db, "SECTORES",
+            {{"UUID", "'SEC2'"}, {"NOMBRE", "'SECTOR DE MANTENIMIENTO Y SERVICIOS GENERALES DE L'"}, {"ESTADO", "'A'"}},
+            {});
         InsertEmpresa(db, QStringLiteral("E1"), QString());
         db.Exec("UPDATE EMPRESAS SET TIPO_EMPLEADOR = 'TE', ZONA = 'ZO', CUIT = '30-70000000-8' WHERE UUID = 'E1'");
         InsertEmpleado(db, "P10", "10", "PEÑA MARIA",
-                       {{"CUIL", "'27-22222222-8'"}, {"SECTOR", "'SEC1'"}, {"CUENTA_PRINCIPAL", "'CB10'"},
-                        {"OBRA_SOCIAL", "'OS'"}, {"TRABAJADOR_CCT", "'T'"}, {"CORRESPONDE_REDUCCION", "'T'"},
-                        {"BCD_APORTE_OS_FSR", "1000.01"}, {"BCD_CONTRIBUCIONES_OS_FSR", "2000.02"},
-                        {"BCD_RIESGOS_TRABAJO", "3000.03"}, {"BCD_CONTRIBS_SEG_SOCIAL", "4000.04"},
+                       {{"CUIL", "'27-22222222-8'"},
+                        {"SECTOR", "'SEC1'"},
+                        {"CUENTA_PRINCIPAL", "'CB10'"},
+                        {"OBRA_SOCIAL", "'OS'"},
+                        {"TRABAJADOR_CCT", "'T'"},
+                        {"CORRESPONDE_REDUCCION", "'T'"},
+                        {"BCD_APORTE_OS_FSR", "1000.01"},
+                        {"BCD_CONTRIBUCIONES_OS_FSR", "2000.02"},
+                        {"BCD_RIESGOS_TRABAJO", "3000.03"},
+                        {"BCD_CONTRIBS_SEG_SOCIAL", "4000.04"},
                         {"BCD_APORTE_SEG_SOCIAL", "5000.05"}});
         InsertEmpleado(db, "P9", "9", "GOMEZ JUAN", {{"CUIL", "'20123456786'"}, {"CUENTA_PRINCIPAL", "'CB9'"}});
         InsertEmpleado(db, "P11", "11", "LOPEZ ANA", {{"CUIL", "'20-33333333-4'"}, {"SECTOR", "'SEC2'"}});
-        for (auto [uuid, personal, cbu] : {std::tuple{"CB10", "P10", "0170001500000000123459"},
-                                           std::tuple{"CB9", "P9", "2850590994009004181356"}})
+        for (auto [uuid, personal, cbu] :
+             {std::tuple{"CB10", "P10", "0170001500000000123459"}, std::tuple{"CB9", "P9", "2850590994009004181356"}})
             InsertRow(db, "EMPLEADOS_CUENTAS_BANCARIAS",
-                      {{"UUID", Quoted(uuid)}, {"PERSONAL", Quoted(personal)}, {"CBU", Quoted(cbu)}, {"ORDEN", "1"},
+                      {{"UUID", Quoted(uuid)},
+                       {"PERSONAL", Quoted(personal)},
+                       {"CBU", Quoted(cbu)},
+                       {"ORDEN", "1"},
                        {"ESTADO", "'A'"}},
                       {});
         InsertLiquidacion(db, "L1", "E1", {{"DESCRIPCION", "'ENERO'"}});
         InsertLiquidacion(db, "L2", "E1",
-                          {{"TIPO", "'Z'"}, {"PERIODO_MES", "2"}, {"FECHA_PAGO", "'2020-02-29'"},
-                           {"FECHA_LIQUIDACION", "'2020-02-28'"}, {"NUMERO", "2"}, {"DESCRIPCION", "'SEMANA'"}});
+                          {{"TIPO", "'Z'"},
+                           {"PERIODO_MES", "2"},
+                           {"FECHA_PAGO", "'2020-02-29'"},
+                           {"FECHA_LIQUIDACION", "'2020-02-28'"},
+                           {"NUMERO", "2"},
+                           {"DESCRIPCION", "'SEMANA'"}});
         InsertRecibo(db, "R1", "L1", "P10", {{"HABERES", "100"}});
         InsertRecibo(db, "R2", "L1", "P9", {{"HABERES", "200"}});
-        for (auto [uuid, codigo] : {std::pair{"C1", "1"}, std::pair{"C3", "3"}, std::pair{"C10", "10"}, std::pair{"C7", "7"}})
+        for (auto [uuid, codigo] :
+             {std::pair{"C1", "1"}, std::pair{"C3", "3"}, std::pair{"C10", "10"}, std::pair{"C7", "7"}})
             InsertConcepto(db, uuid, codigo, "R");
     }
 
@@ -72,7 +87,9 @@ protected:
         run->GetFormaPago()->SetAsString(formaPago);
         if (fill) fill(*run);
         EXPECT_TRUE(run->SaveObject()) << db.Manager().LastError().toStdString();
-        run->OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+        run->OnProgress = [this](const QString& text, int percent) {
+            progress << QString::number(percent) + '\t' + text;
+        };
         return run;
     }
     static R* AddSlip(TLiquidacionLSD& run, const QString& personal, const std::map<int, QString>& values) {
@@ -102,24 +119,51 @@ protected:
         line->Basic(D::iIndicadorTipo)->SetAsString(indicador);
     }
     static void FillTwoSlips(TLiquidacionLSD& run) {
-        std::map<int, QString> a = {{R::iCuil, "27-22222222-8"}, {R::iLegajo, "999"}, {R::iCbu, "no se lee"},
-                                    {R::iConyugue, "T"}, {R::iHijos, "2"}, {R::iSeguroVida, "F"},
-                                    {R::iTipoEmpleador, "T2"}, {R::iCondicion, "CON"}, {R::iActividad, "ACT"},
-                                    {R::iModalidad, "MOD"}, {R::iSiniestrado, "SIN"}, {R::iZona, "ZO"},
-                                    {R::iSituacion1, "SIT"}, {R::iDia1, "1"}, {R::iDias, "20"},
-                                    {R::iAporteAdicionalSegSocial, "3.33"}, {R::iContribTareaDifSegSocial, "4.44"},
-                                    {R::iObraSocial, "OS2"}, {R::iAdherentes, "3"}, {R::iAporteAdicionalObraSocial, "1.11"},
-                                    {R::iContribAdicionalObraSocial, "2.22"}, {R::iMaternidadAnses, "5.55"},
-                                    {R::iBruto, "5300.75"}, {R::iRemuneracion10, "-80"}, {R::iMniADetraer, "100.5"}};
+        std::map<int, QString> a = {{R::iCuil, "27-22222222-8"},
+                                    {R::iLegajo, "999"},
+                                    {R::iCbu, "no se lee"},
+                                    {R::iConyugue, "T"},
+                                    {R::iHijos, "2"},
+                                    {R::iSeguroVida, "F"},
+                                    {R::iTipoEmpleador, "T2"},
+                                    {R::iCondicion, "CON"},
+                                    {R::iActividad, "ACT"},
+                                    {R::iModalidad, "MOD"},
+                                    {R::iSiniestrado, "SIN"},
+                                    {R::iZona, "ZO"},
+                                    {R::iSituacion1, "SIT"},
+                                    {R::iDia1, "1"},
+                                    {R::iDias, "20"},
+                                    {R::iAporteAdicionalSegSocial, "3.33"},
+                                    {R::iContribTareaDifSegSocial, "4.44"},
+                                    {R::iObraSocial, "OS2"},
+                                    {R::iAdherentes, "3"},
+                                    {R::iAporteAdicionalObraSocial, "1.11"},
+                                    {R::iContribAdicionalObraSocial, "2.22"},
+                                    {R::iMaternidadAnses, "5.55"},
+                                    {R::iBruto, "5300.75"},
+                                    {R::iRemuneracion10, "-80"},
+                                    {R::iMniADetraer, "100.5"}};
         for (int n = 1; n <= 9; ++n) a[R::iRemuneracion1 + n - 1] = QString::number(n * 10) + ".5";
         R* pena = AddSlip(run, "P10", a);
         AddLine(*pena, "C1", "30", "$", "5000.50", "C");
         AddLine(*pena, "C3", "8.5", "D", "150000", "D");
         AddLine(*pena, "C10", "", "$", "", "C");
         AddSlip(run, "P9",
-                {{R::iCuil, "20123456786"}, {R::iSeguroVida, "T"}, {R::iZona, "ZO"}, {R::iSituacion1, "SIT"}, {R::iDia1, "1"},
-                 {R::iSituacion2, "SIT13"}, {R::iDia2, "15"}, {R::iDia3, "7"}, {R::iDias, "22"}, {R::iHoras, "120"},
-                 {R::iBruto, "1000"}, {R::iRemuneracion2, "500"}, {R::iRemuneracion10, "0"}, {R::iMniADetraer, "0"}});
+                {{R::iCuil, "20123456786"},
+                 {R::iSeguroVida, "T"},
+                 {R::iZona, "ZO"},
+                 {R::iSituacion1, "SIT"},
+                 {R::iDia1, "1"},
+                 {R::iSituacion2, "SIT13"},
+                 {R::iDia2, "15"},
+                 {R::iDia3, "7"},
+                 {R::iDias, "22"},
+                 {R::iHoras, "120"},
+                 {R::iBruto, "1000"},
+                 {R::iRemuneracion2, "500"},
+                 {R::iRemuneracion10, "0"},
+                 {R::iMniADetraer, "0"}});
     }
     int Export(TLiquidacionLSD& run, const QString& answer = QStringLiteral("salida.txt")) {
         shell.answer = answer.isEmpty() ? QString() : QDir::isAbsolutePath(answer) ? answer : dir.filePath(answer);
@@ -184,8 +228,13 @@ TEST_F(LsdExport, ARunWithoutSlipsIsItsFirstRegisterAlone) {
 TEST_F(LsdExport, TheAgencysRulesWriteCashHoursNegativeAmountsAndWeeklyRuns) {
     auto run = SavedRun("L2", "1", [](TLiquidacionLSD& r) {
         R* lopez = AddSlip(r, "P11",
-                           {{R::iCuil, "20-33333333-4"}, {R::iZona, "ZO"}, {R::iModalidad, "MODX"}, {R::iDias, "20"},
-                            {R::iHoras, "160"}, {R::iRemuneracion1, "200"}, {R::iRemuneracion10, "50"},
+                           {{R::iCuil, "20-33333333-4"},
+                            {R::iZona, "ZO"},
+                            {R::iModalidad, "MODX"},
+                            {R::iDias, "20"},
+                            {R::iHoras, "160"},
+                            {R::iRemuneracion1, "200"},
+                            {R::iRemuneracion10, "50"},
                             {R::iMniADetraer, "30"}});
         AddLine(*lopez, "C7", "1", "H", "-25.5", "D");
         AddLine(*lopez, "C1", "", "$", "-10", "C");
@@ -235,42 +284,75 @@ TEST_F(LsdExport, AFileThatCannotBeWrittenIsToldAndNothingIsLeftHalfWritten) {
 
 struct Refusal {
     const char* name;
-    QStringList sql;                                     // on the fixture
-    std::function<void(TLiquidacionLSD&)> change;        // on the saved run, before the export
+    QStringList sql;                               // on the fixture
+    std::function<void(TLiquidacionLSD&)> change;  // on the saved run, before the export
     QString formaPago;
-    QStringList expected;                                // the box's lines after the first
+    QStringList expected;  // the box's lines after the first
 };
 
 const Refusal kRefusals[] = {
-    {"no payment date", {"UPDATE LIQUIDACIONES SET FECHA_PAGO = NULL WHERE UUID = 'L1'"}, nullptr, "3",
+    {"no payment date",
+     {"UPDATE LIQUIDACIONES SET FECHA_PAGO = NULL WHERE UUID = 'L1'"},
+     nullptr,
+     "3",
      {"Liquidación: 1 - ENERO: FECHA_PAGO (vacío)"}},
     {"an account key that fails its check digit",
-     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '2850590994009004181357' WHERE UUID = 'CB9'"}, nullptr, "3",
+     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '2850590994009004181357' WHERE UUID = 'CB9'"},
+     nullptr,
+     "3",
      {"Empleado: 9 - GOMEZ JUAN: CBU (no es una CBU válida de 22 dígitos)"}},
     {"an account key of zeros (its check digits fit)",
-     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '0000000000000000000000' WHERE UUID = 'CB9'"}, nullptr, "3",
+     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '0000000000000000000000' WHERE UUID = 'CB9'"},
+     nullptr,
+     "3",
      {"Empleado: 9 - GOMEZ JUAN: CBU (no es una CBU válida de 22 dígitos)"}},
     {"an account key whose account block is zeros",
-     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '2850590900000000000000' WHERE UUID = 'CB9'"}, nullptr, "3",
-     {"Empleado: 9 - GOMEZ JUAN: CBU (no es una CBU válida de 22 dígitos)"}},
-    {"no month", {"UPDATE LIQUIDACIONES SET PERIODO_MES = NULL WHERE UUID = 'L1'"}, nullptr, "3",
-     {"Liquidación: 1 - ENERO: PERIODO_MES (no es un mes de 1 a 12)"}},
-    {"month 13", {"UPDATE LIQUIDACIONES SET PERIODO_MES = 13 WHERE UUID = 'L1'"}, nullptr, "1",
-     {"Liquidación: 1 - ENERO: PERIODO_MES (no es un mes de 1 a 12)"}},
-    {"no principal account", {"UPDATE EMPLEADOS SET CUENTA_PRINCIPAL = NULL WHERE UUID = 'P9'"}, nullptr, "3",
-     {"Empleado: 9 - GOMEZ JUAN: CBU (el empleado no tiene cuenta principal)"}},
-    {"a CUIL with a wrong check digit", {},
-     [](TLiquidacionLSD& r) { static_cast<R*>(r.GetRecibosLSD()->GetItem(0))->Basic(R::iCuil)->SetAsString("27-22222222-9"); },
-     "3", {"Empleado: 10 - PEÑA MARIA: CUIL (no es un número válido de 11 dígitos)"}},
-    {"two slips of one CUIL name both", {},
-     [](TLiquidacionLSD& r) { static_cast<R*>(r.GetRecibosLSD()->GetItem(1))->Basic(R::iCuil)->SetAsString("27222222228"); },
+     {"UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '2850590900000000000000' WHERE UUID = 'CB9'"},
+     nullptr,
      "3",
-     {"Empleado: 10 - PEÑA MARIA: CUIL (repetido en otro recibo)", "Empleado: 9 - GOMEZ JUAN: CUIL (repetido en otro recibo)"}},
-    {"the company's CUIT", {"UPDATE EMPRESAS SET CUIT = '30-70000000-1' WHERE UUID = 'E1'"}, nullptr, "3",
+     {"Empleado: 9 - GOMEZ JUAN: CBU (no es una CBU válida de 22 dígitos)"}},
+    {"no month",
+     {"UPDATE LIQUIDACIONES SET PERIODO_MES = NULL WHERE UUID = 'L1'"},
+     nullptr,
+     "3",
+     {"Liquidación: 1 - ENERO: PERIODO_MES (no es un mes de 1 a 12)"}},
+    {"month 13",
+     {"UPDATE LIQUIDACIONES SET PERIODO_MES = 13 WHERE UUID = 'L1'"},
+     nullptr,
+     "1",
+     {"Liquidación: 1 - ENERO: PERIODO_MES (no es un mes de 1 a 12)"}},
+    {"no principal account",
+     {"UPDATE EMPLEADOS SET CUENTA_PRINCIPAL = NULL WHERE UUID = 'P9'"},
+     nullptr,
+     "3",
+     {"Empleado: 9 - GOMEZ JUAN: CBU (el empleado no tiene cuenta principal)"}},
+    {"a CUIL with a wrong check digit",
+     {},
+     [](TLiquidacionLSD& r) {
+         static_cast<R*>(r.GetRecibosLSD()->GetItem(0))->Basic(R::iCuil)->SetAsString("27-22222222-9");
+     },
+     "3",
+     {"Empleado: 10 - PEÑA MARIA: CUIL (no es un número válido de 11 dígitos)"}},
+    {"two slips of one CUIL name both",
+     {},
+     [](TLiquidacionLSD& r) {
+         static_cast<R*>(r.GetRecibosLSD()->GetItem(1))->Basic(R::iCuil)->SetAsString("27222222228");
+     },
+     "3",
+     {"Empleado: 10 - PEÑA MARIA: CUIL (repetido en otro recibo)",
+      "Empleado: 9 - GOMEZ JUAN: CUIL (repetido en otro recibo)"}},
+    {"the company's CUIT",
+     {"UPDATE EMPRESAS SET CUIT = '30-70000000-1' WHERE UUID = 'E1'"},
+     nullptr,
+     "3",
      {"Empresa: Empresa E1: CUIT (no es un número válido de 11 dígitos)"}},
-    {"a two-character employer type", {"UPDATE EMPRESAS SET TIPO_EMPLEADOR = 'T2' WHERE UUID = 'E1'"}, nullptr, "3",
+    {"a two-character employer type",
+     {"UPDATE EMPRESAS SET TIPO_EMPLEADOR = 'T2' WHERE UUID = 'E1'"},
+     nullptr,
+     "3",
      {"Empresa: Empresa E1: TIPO_EMPLEADOR de la empresa (excede el ancho de 1)"}},
-    {"a negative amount and a negative quantity", {},
+    {"a negative amount and a negative quantity",
+     {},
      [](TLiquidacionLSD& r) {
          auto* slip = static_cast<R*>(r.GetRecibosLSD()->GetItem(0));
          slip->Basic(R::iRemuneracion1)->SetAsFloat(-1);
@@ -279,21 +361,27 @@ const Refusal kRefusals[] = {
      "3",
      {"Empleado: 10 - PEÑA MARIA: CANTIDAD del concepto 1 (valor negativo)",
       "Empleado: 10 - PEÑA MARIA: REMUNERACION1 (valor negativo)"}},
-    {"numbers wider than their fields", {},
+    {"numbers wider than their fields",
+     {},
      [](TLiquidacionLSD& r) {
          static_cast<R*>(r.GetRecibosLSD()->GetItem(0))->Basic(R::iHijos)->SetAsInteger(100);
          static_cast<R*>(r.GetRecibosLSD()->GetItem(1))->Basic(R::iHoras)->SetAsInteger(1000);
          r.GetNumeroLSD()->SetAsInteger(100000);
      },
      "3",
-     {"Liquidación: 1 - ENERO: NUMERO_LSD (excede el ancho de 5)", "Empleado: 10 - PEÑA MARIA: HIJOS (excede el ancho de 2)",
+     {"Liquidación: 1 - ENERO: NUMERO_LSD (excede el ancho de 5)",
+      "Empleado: 10 - PEÑA MARIA: HIJOS (excede el ancho de 2)",
       "Empleado: 9 - GOMEZ JUAN: HORAS (excede el ancho de 3)"}},
     {"codes that are no numbers (a legajo with letters is no fault)",
-     {"UPDATE EMPLEADOS SET LEGAJO = '9A' WHERE UUID = 'P9'", "UPDATE MODALIDADES SET CODIGO = 'AB' WHERE UUID = 'MOD'"},
-     nullptr, "3",
+     {"UPDATE EMPLEADOS SET LEGAJO = '9A' WHERE UUID = 'P9'",
+      "UPDATE MODALIDADES SET CODIGO = 'AB' WHERE UUID = 'MOD'"},
+     nullptr,
+     "3",
      {"Empleado: 10 - PEÑA MARIA: MODALIDAD (código no numérico)"}},
     {"a year of five digits and an unknown run letter",
-     {"UPDATE LIQUIDACIONES SET PERIODO_ANO = 20201, TIPO = 'X' WHERE UUID = 'L1'"}, nullptr, "3",
+     {"UPDATE LIQUIDACIONES SET PERIODO_ANO = 20201, TIPO = 'X' WHERE UUID = 'L1'"},
+     nullptr,
+     "3",
      {"Liquidación: 1 - ENERO: El tipo de liquidación \"X\" no tiene equivalente en el LSD (M, Q o S).",
       "Liquidación: 1 - ENERO: PERIODO_ANO (excede el ancho de 4)"}},
 };
@@ -318,7 +406,9 @@ TEST_P(LsdRefusal, IsToldBeforeTheDialogAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, LsdRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<Refusal>& info) { return "Case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 // Cash or cheque needs no account; the account field is blank.
 TEST_F(LsdExport, CashOrChequeNeedNoAccount) {
@@ -329,7 +419,8 @@ TEST_F(LsdExport, CashOrChequeNeedNoAccount) {
         shell.Clear();
         EXPECT_EQ(Export(*run, QStringLiteral("forma%1.txt").arg(forma)), 0);
         EXPECT_EQ(shell.Errors(), QStringList());
-        const QList<QByteArray> lines = ReadFileBytes(dir.filePath(QStringLiteral("forma%1.txt").arg(forma))).split('\n');
+        const QList<QByteArray> lines =
+            ReadFileBytes(dir.filePath(QStringLiteral("forma%1.txt").arg(forma))).split('\n');
         ASSERT_GE(lines.size(), 3);
         for (int k : {1, 2}) {
             EXPECT_EQ(lines[k].mid(73, 22), QByteArray(22, ' '));
@@ -354,26 +445,34 @@ TEST_F(LsdExport, TheRunLetterIsOneTheAgencyKnows) {
         {"holidays", "V", {}, "M"},
         {"other", "O", {}, "M"},
         {"month alone", "M", {}, "M"},
-        {"second fortnight", "M", {"INSERT INTO LIQUIDACIONES (UUID, EMPRESA, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, PERIODO_MES, "
-                                   "ESTADO) VALUES ('Q1', 'E1', 'Q', 'T', 2020, 1, 'A')"}, "Q"},
-        {"first fortnight of another month", "M",
+        {"second fortnight",
+         "M",
+         {"INSERT INTO LIQUIDACIONES (UUID, EMPRESA, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, PERIODO_MES, "
+          "ESTADO) VALUES ('Q1', 'E1', 'Q', 'T', 2020, 1, 'A')"},
+         "Q"},
+        {"first fortnight of another month",
+         "M",
          {"INSERT INTO LIQUIDACIONES (UUID, EMPRESA, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, PERIODO_MES, ESTADO) VALUES "
           "('Q1', 'E1', 'Q', 'T', 2020, 2, 'A')"},
          "M"},
-        {"deleted first fortnight", "M",
+        {"deleted first fortnight",
+         "M",
          {"INSERT INTO LIQUIDACIONES (UUID, EMPRESA, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, PERIODO_MES, ESTADO) VALUES "
           "('Q1', 'E1', 'Q', 'T', 2020, 1, 'D')"},
          "M"},
-        {"first fortnight of another company", "M",
+        {"first fortnight of another company",
+         "M",
          {"INSERT INTO LIQUIDACIONES (UUID, EMPRESA, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, PERIODO_MES, ESTADO) VALUES "
           "('Q1', 'E2', 'Q', 'T', 2020, 1, 'A')"},
          "M"},
-        {"first fortnight of other staff", "M",
+        {"first fortnight of other staff",
+         "M",
          {"UPDATE LIQUIDACIONES SET TIPO_EMPLEADOS = 'D' WHERE UUID = 'L1'",
           "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, PERIODO_MES, ESTADO) VALUES "
           "('Q1', 'E1', 'Q', 'H', 2020, 1, 'A')"},
          "M"},
-        {"first fortnight of all staff", "M",
+        {"first fortnight of all staff",
+         "M",
          {"UPDATE LIQUIDACIONES SET TIPO_EMPLEADOS = 'D' WHERE UUID = 'L1'",
           "INSERT INTO LIQUIDACIONES (UUID, EMPRESA, TIPO, TIPO_EMPLEADOS, PERIODO_ANO, PERIODO_MES, ESTADO) VALUES "
           "('Q1', 'E1', 'Q', 'T', 2020, 1, 'A')"},
@@ -402,9 +501,10 @@ TEST_F(LsdExport, MasterDataChangedAfterTheGenerationIsWhatTheFileTakes) {
     run->GetLiquidacion()->SetLinkedUuid("L1");
     ASSERT_EQ(GenerarRecibosLSD(*run, nullptr, [](const QString&, int) {}), TResultadoLSD::Hecho);
     ASSERT_TRUE(run->SaveObject());
-    db.Exec("UPDATE EMPLEADOS SET LEGAJO = '77', SECTOR = 'SEC2', OBRA_SOCIAL = 'OS2', TRABAJADOR_CCT = 'F', "
-            "BCD_APORTE_OS_FSR = 1.01, BCD_CONTRIBUCIONES_OS_FSR = 1.02, BCD_RIESGOS_TRABAJO = 1.03, "
-            "BCD_CONTRIBS_SEG_SOCIAL = 1.04, BCD_APORTE_SEG_SOCIAL = 1.05 WHERE UUID = 'P10'");
+    db.Exec(
+        "UPDATE EMPLEADOS SET LEGAJO = '77', SECTOR = 'SEC2', OBRA_SOCIAL = 'OS2', TRABAJADOR_CCT = 'F', "
+        "BCD_APORTE_OS_FSR = 1.01, BCD_CONTRIBUCIONES_OS_FSR = 1.02, BCD_RIESGOS_TRABAJO = 1.03, "
+        "BCD_CONTRIBS_SEG_SOCIAL = 1.04, BCD_APORTE_SEG_SOCIAL = 1.05 WHERE UUID = 'P10'");
     db.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET CBU = '2850590994009004181356' WHERE UUID = 'CB10'");
     db.Exec("UPDATE EMPRESAS SET TIPO_EMPLEADOR = NULL WHERE UUID = 'E1'");
     db.Exec("UPDATE TIPO_EMPLEADOR SET CODIGO = '2' WHERE UUID = 'TE'");

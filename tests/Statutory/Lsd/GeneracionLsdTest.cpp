@@ -22,23 +22,36 @@ protected:
     void SetUp() override {
         RunLsdStructureCheck();
         for (auto [table, uuid, codigo] :
-             {std::tuple{"TIPO_EMPLEADOR", "TE", "1"}, std::tuple{"ZONAS", "ZO", "2"}, std::tuple{"CONDICIONES", "CON", "1"},
-              std::tuple{"ACTIVIDADES", "ACT", "49"}, std::tuple{"MODALIDADES", "MOD", "8"},
-              std::tuple{"MODALIDADES", "MODX", "27"}, std::tuple{"SINIESTRADO", "SIN", "0"},
-              std::tuple{"SITUACIONES", "SIT", "1"}, std::tuple{"SITUACIONES", "SIT13", "13"},
-              std::tuple{"OBRAS_SOCIALES", "OS", "101208"}})
+             {std::tuple{"TIPO_EMPLEADOR", "TE", "1"}, std::tuple{"ZONAS", "ZO", "2"},
+              std::tuple{"CONDICIONES", "CON", "1"}, std::tuple{"ACTIVIDADES", "ACT", "49"},
+              std::tuple{"MODALIDADES", "MOD", "8"}, std::tuple{"MODALIDADES", "MODX", "27"},
+              std::tuple{"SINIESTRADO", "SIN", "0"}, std::tuple{"SITUACIONES", "SIT", "1"},
+              std::tuple{"SITUACIONES", "SIT13", "13"}, std::tuple{"OBRAS_SOCIALES", "OS", "101208"}})
             InsertCodigo(db, table, uuid, codigo);
         InsertEmpresa(db, QStringLiteral("E1"), QString());
-        db.Exec(QStringLiteral("UPDATE EMPRESAS SET TIPO_EMPLEADOR = 'TE', ZONA = 'ZO', CUIT = '30-70000000-8' WHERE UUID = 'E1'"));
+        db.Exec(QStringLiteral(
+            "UPDATE EMPRESAS SET TIPO_EMPLEADOR = 'TE', ZONA = 'ZO', CUIT = '30-70000000-8' WHERE UUID = 'E1'"));
 
         // PEÑA MARIA: paid by the day, married, one dependent child, three adherents, MNI 100.50
         InsertEmpleado(db, "P10", "10", "PEÑA MARIA",
-                       {{"CUIL", "'27-22222222-8'"}, {"ESTADO_CIVIL", "'C'"}, {"MNI", "100.5"}, {"CONDICION", "'CON'"},
-                        {"ACTIVIDAD", "'ACT'"}, {"MODALIDAD", "'MOD'"}, {"SINIESTRADO", "'SIN'"}, {"SITUACION", "'SIT'"},
-                        {"OBRA_SOCIAL", "'OS'"}, {"SEGURO_VIDA", "'T'"}, {"CONVENCIONADO", "'F'"},
-                        {"CUENTA_PRINCIPAL", "'CB10'"}, {"SECTOR", "NULL"}});
+                       {{"CUIL", "'27-22222222-8'"},
+                        {"ESTADO_CIVIL", "'C'"},
+                        {"MNI", "100.5"},
+                        {"CONDICION", "'CON'"},
+                        {"ACTIVIDAD", "'ACT'"},
+                        {"MODALIDAD", "'MOD'"},
+                        {"SINIESTRADO", "'SIN'"},
+                        {"SITUACION", "'SIT'"},
+                        {"OBRA_SOCIAL", "'OS'"},
+                        {"SEGURO_VIDA", "'T'"},
+                        {"CONVENCIONADO", "'F'"},
+                        {"CUENTA_PRINCIPAL", "'CB10'"},
+                        {"SECTOR", "NULL"}});
         InsertRow(db, "EMPLEADOS_CUENTAS_BANCARIAS",
-                  {{"UUID", "'CB10'"}, {"PERSONAL", "'P10'"}, {"CBU", "'0170001500000000123459'"}, {"ORDEN", "1"},
+                  {{"UUID", "'CB10'"},
+                   {"PERSONAL", "'P10'"},
+                   {"CBU", "'0170001500000000123459'"},
+                   {"ORDEN", "1"},
                    {"ESTADO", "'A'"}},
                   {});
         InsertFamiliar(db, "F1", "P10", "H", true, true);
@@ -58,10 +71,16 @@ protected:
 
         InsertLiquidacion(db, "L1", "E1");
         InsertLiquidacion(db, "L2", "E1", {{"PERIODO_MES", "2"}});
-        TRow r10 = {{"HABERES", "5000.50"}, {"ASIGNACIONES", "300.25"}, {"APORTE_ADICIONAL_OBRA_SOCIAL", "1.11"},
-                    {"CONTRIB_ADICIONAL_OBRA_SOCIAL", "2.22"}, {"APORTE_ADICIONAL_SEG_SOCIAL", "3.33"},
-                    {"CONTRIB_TAREA_DIF_SEG_SOCIAL", "4.44"}, {"MATERNIDAD_ANSES", "5.55"}, {"PRESENCIAS", "20"},
-                    {"HORAS_TOTALES", "160"}, {"BASE10", "777"}};
+        TRow r10 = {{"HABERES", "5000.50"},
+                    {"ASIGNACIONES", "300.25"},
+                    {"APORTE_ADICIONAL_OBRA_SOCIAL", "1.11"},
+                    {"CONTRIB_ADICIONAL_OBRA_SOCIAL", "2.22"},
+                    {"APORTE_ADICIONAL_SEG_SOCIAL", "3.33"},
+                    {"CONTRIB_TAREA_DIF_SEG_SOCIAL", "4.44"},
+                    {"MATERNIDAD_ANSES", "5.55"},
+                    {"PRESENCIAS", "20"},
+                    {"HORAS_TOTALES", "160"},
+                    {"BASE10", "777"}};
         for (int n = 1; n <= 9; ++n) r10["BASE" + QString::number(n)] = QString::number(n * 10) + ".5";
         InsertRecibo(db, "R10", "L1", "P10", r10);
         InsertRecibo(db, "R9", "L1", "P9",
@@ -71,9 +90,10 @@ protected:
         InsertRecibo(db, "R8", "L1", "P8", {{"HABERES", "1"}, {"ESTADO", "'D'"}});
         InsertRecibo(db, "R20", "L2", "P10", {{"HABERES", "99999"}});
 
-        for (auto [uuid, codigo, tipo] : {std::tuple{"C1", "1", "R"}, std::tuple{"C2", "2", "N"}, std::tuple{"C3", "3", "D"},
-                                          std::tuple{"C4", "4", "C"}, std::tuple{"C5", "5", "Q"}, std::tuple{"C6", "6", "G"},
-                                          std::tuple{"C10", "10", "R"}})
+        for (auto [uuid, codigo, tipo] :
+             {std::tuple{"C1", "1", "R"}, std::tuple{"C2", "2", "N"}, std::tuple{"C3", "3", "D"},
+              std::tuple{"C4", "4", "C"}, std::tuple{"C5", "5", "Q"}, std::tuple{"C6", "6", "G"},
+              std::tuple{"C10", "10", "R"}})
             InsertConcepto(db, uuid, codigo, tipo);
         InsertConcepto(db, "C7", "7", "R", {{"ESTADO", "'D'"}});
         InsertDetalle(db, "D1", "R10", "C2", {{"CANTIDAD", "1"}, {"ASIGNACIONES", "300.25"}, {"IMPORTE", "300.25"}});
@@ -107,7 +127,9 @@ protected:
         return run;
     }
     void Watch(TSystemObject& object) {
-        object.OnProgress = [this](const QString& text, int percent) { progress << QString::number(percent) + '\t' + text; };
+        object.OnProgress = [this](const QString& text, int percent) {
+            progress << QString::number(percent) + '\t' + text;
+        };
     }
     static void Generate(TLiquidacionLSD& run) { run.GetContextualAction(0)->Execute(&run); }
     // the run's second action, the slip's first
@@ -155,23 +177,25 @@ const QString kPena = QStringLiteral(
 // concept, quantity, unit, remunerative, non-remunerative, withheld, amount, mark; in CODIGO text order
 const QStringList kPenaLines = {
     "C1 30.0000 $ 5000.5000 0.0000 0.0000 5000.5000 C", "C10 8.5000 $ 0.0000 0.0000 0.0000 0.0000 C",
-    "C2 1.0000 $ 0.0000 300.2500 0.0000 300.2500 C",    "C3 11.0000 $ 0.0000 0.0000 583.0600 583.0600 D",
+    "C2 1.0000 $ 0.0000 300.2500 0.0000 300.2500 C", "C3 11.0000 $ 0.0000 0.0000 583.0600 583.0600 D",
     "C6 0.0000 $ 0.0000 0.0000 12.3400 12.3400 C"};
-const QString kLopez = QStringLiteral(
-    "PERSONAL=P11 CUIL=20-33333333-4 LEGAJO=11 CBU= CONYUGUE=F HIJOS=0 TIPO_EMPLEADOR=TE ZONA=ZO CONDICION=- "
-    "ACTIVIDAD=- MODALIDAD=MODX SINIESTRADO=- SEGURO_VIDA=F CONVENCIONADO=F SITUACION1=- DIA1=1 SITUACION2=- "
-    "DIA2=NULL SITUACION3=- DIA3=NULL DIAS=5 HORAS=NULL BRUTO=10.0000 REMUNERACION1=0.0000 REMUNERACION2=300.0000 ") +
-                        Zeros(Remuneraciones(3, 10)) +
-                        QStringLiteral(" MNI_A_DETRAER=0.0000 MATERNIDAD_ANSES=0.0000 OBRA_SOCIAL=- ADHERENTES=0 ") +
-                        kAdicionalesCero + QStringLiteral(" ESTADO=A");
-const QString kGomez = QStringLiteral(
-    "PERSONAL=P9 CUIL=20123456786 LEGAJO=9 CBU= CONYUGUE=T HIJOS=1 TIPO_EMPLEADOR=TE ZONA=ZO CONDICION=- "
-    "ACTIVIDAD=- MODALIDAD=- SINIESTRADO=- SEGURO_VIDA=F CONVENCIONADO=T SITUACION1=- DIA1=1 SITUACION2=- "
-    "DIA2=NULL SITUACION3=- DIA3=NULL DIAS=NULL HORAS=120 BRUTO=1000.0000 REMUNERACION1=0.0000 "
-    "REMUNERACION2=500.0000 ") +
-                        Zeros(Remuneraciones(3, 10)) +
-                        QStringLiteral(" MNI_A_DETRAER=0.0000 MATERNIDAD_ANSES=0.0000 OBRA_SOCIAL=- ADHERENTES=0 ") +
-                        kAdicionalesCero + QStringLiteral(" ESTADO=A");
+const QString kLopez =
+    QStringLiteral(
+        "PERSONAL=P11 CUIL=20-33333333-4 LEGAJO=11 CBU= CONYUGUE=F HIJOS=0 TIPO_EMPLEADOR=TE ZONA=ZO CONDICION=- "
+        "ACTIVIDAD=- MODALIDAD=MODX SINIESTRADO=- SEGURO_VIDA=F CONVENCIONADO=F SITUACION1=- DIA1=1 SITUACION2=- "
+        "DIA2=NULL SITUACION3=- DIA3=NULL DIAS=5 HORAS=NULL BRUTO=10.0000 REMUNERACION1=0.0000 REMUNERACION2=300.0000 ") +
+    Zeros(Remuneraciones(3, 10)) +
+    QStringLiteral(" MNI_A_DETRAER=0.0000 MATERNIDAD_ANSES=0.0000 OBRA_SOCIAL=- ADHERENTES=0 ") + kAdicionalesCero +
+    QStringLiteral(" ESTADO=A");
+const QString kGomez =
+    QStringLiteral(
+        "PERSONAL=P9 CUIL=20123456786 LEGAJO=9 CBU= CONYUGUE=T HIJOS=1 TIPO_EMPLEADOR=TE ZONA=ZO CONDICION=- "
+        "ACTIVIDAD=- MODALIDAD=- SINIESTRADO=- SEGURO_VIDA=F CONVENCIONADO=T SITUACION1=- DIA1=1 SITUACION2=- "
+        "DIA2=NULL SITUACION3=- DIA3=NULL DIAS=NULL HORAS=120 BRUTO=1000.0000 REMUNERACION1=0.0000 "
+        "REMUNERACION2=500.0000 ") +
+    Zeros(Remuneraciones(3, 10)) +
+    QStringLiteral(" MNI_A_DETRAER=0.0000 MATERNIDAD_ANSES=0.0000 OBRA_SOCIAL=- ADHERENTES=0 ") + kAdicionalesCero +
+    QStringLiteral(" ESTADO=A");
 
 TEST_F(LsdFixture, GenerationFillsASlipPerActivePaySlipAndTheSaveKeepsSlipsAndLines) {
     auto run = NewRun();
@@ -209,10 +233,13 @@ TEST_F(LsdFixture, TheProgressOfATwoEmployeeRunInTheRunAndInTheModalDialog) {
     InsertRecibo(db, "R30", "L3", "P10", {{"HABERES", "2"}});
     auto run = NewRun("L3");
     Generate(*run);
-    const QStringList expected = {
-        "0\tCreo el recibo LSD de PEÑA MARIA",  "0\tConceptos de PEÑA MARIA...",  "0\tSe completo el recibo de PEÑA MARIA!",
-        "50\tCreo el recibo LSD de GOMEZ JUAN", "50\tConceptos de GOMEZ JUAN...", "50\tSe completo el recibo de GOMEZ JUAN!",
-        "100\tLiquidación finalizada!"};
+    const QStringList expected = {"0\tCreo el recibo LSD de PEÑA MARIA",
+                                  "0\tConceptos de PEÑA MARIA...",
+                                  "0\tSe completo el recibo de PEÑA MARIA!",
+                                  "50\tCreo el recibo LSD de GOMEZ JUAN",
+                                  "50\tConceptos de GOMEZ JUAN...",
+                                  "50\tSe completo el recibo de GOMEZ JUAN!",
+                                  "100\tLiquidación finalizada!"};
     EXPECT_EQ(progress, expected);
     QStringList dialog = expected;
     dialog.prepend(QStringLiteral("ShowModal Generar Recibos LSD"));
@@ -226,9 +253,9 @@ TEST_F(LsdFixture, TheProgressOfATwoEmployeeRunInTheRunAndInTheModalDialog) {
     progress.clear();
     Recalculate(*stored);
     EXPECT_EQ(progress, QStringList({"0\tRecalculo el recibo LSD de PEÑA MARIA", "0\tDatos de PEÑA MARIA...",
-                                     "0\tSe completo el recibo de PEÑA MARIA!", "50\tRecalculo el recibo LSD de GOMEZ JUAN",
-                                     "50\tDatos de GOMEZ JUAN...", "50\tSe completo el recibo de GOMEZ JUAN!",
-                                     "100\tRecalculo finalizado"}));
+                                     "0\tSe completo el recibo de PEÑA MARIA!",
+                                     "50\tRecalculo el recibo LSD de GOMEZ JUAN", "50\tDatos de GOMEZ JUAN...",
+                                     "50\tSe completo el recibo de GOMEZ JUAN!", "100\tRecalculo finalizado"}));
 }
 
 TEST_F(LsdFixture, CancelBetweenSlipsLeavesTheRunAsItWas) {
@@ -255,50 +282,99 @@ TEST_F(LsdFixture, CancelBetweenSlipsLeavesTheRunAsItWas) {
 
 struct EdgeCase {
     const char* name;
-    QStringList sql;       // run on the fixture before anything
-    bool recalculate;      // generate, save, run `after`, then recalculate the stored run (view window)
-    QStringList after;     // run between the save and the recalculation
-    const char* personal;  // the slip looked at
-    QStringList expected;  // "NAME=value" items the slip must hold
+    QStringList sql;                   // run on the fixture before anything
+    bool recalculate;                  // generate, save, run `after`, then recalculate the stored run (view window)
+    QStringList after;                 // run between the save and the recalculation
+    const char* personal;              // the slip looked at
+    QStringList expected;              // "NAME=value" items the slip must hold
     std::optional<QStringList> lines;  // its lines, when given
 };
 
 const EdgeCase kEdgeCases[] = {
-        {"married without family members: spouse, no children",
-         {"DELETE FROM EMPLEADOS_FAMILIARES WHERE PERSONAL = 'P10'"}, false, {}, "P10",
-         {"CONYUGUE=T", "HIJOS=0", "ADHERENTES=0"}, {}},
-        {"an adherent spouse member counts as an adherent",
-         {"UPDATE EMPLEADOS_FAMILIARES SET ADHERENTE = 'T' WHERE UUID = 'F5'"}, false, {}, "P9",
-         {"CONYUGUE=T", "HIJOS=1", "ADHERENTES=1"}, {}},
-        {"a child not in charge is not counted",
-         {"UPDATE EMPLEADOS_FAMILIARES SET A_CARGO = 'F' WHERE UUID = 'F6'"}, false, {}, "P9", {"HIJOS=0"}, {}},
-        {"MNI 0: base 10 is 0, not base 2", {"UPDATE EMPLEADOS SET MNI = 0 WHERE UUID = 'P10'"}, false, {}, "P10",
-         {"REMUNERACION2=20.5000", "REMUNERACION10=0.0000", "MNI_A_DETRAER=0.0000"}, {}},
-        {"modality code compared as a number: 027 deducts nothing",
-         {"UPDATE MODALIDADES SET CODIGO = '027' WHERE UUID = 'MODX'", "UPDATE EMPLEADOS SET MODALIDAD = 'MODX' WHERE UUID = 'P10'"},
-         false, {}, "P10", {"REMUNERACION10=0.0000", "MNI_A_DETRAER=0.0000"}, {}},
-        {"modality 950 (range 900 to 999) deducts nothing",
-         {"UPDATE MODALIDADES SET CODIGO = '950' WHERE UUID = 'MODX'", "UPDATE EMPLEADOS SET MODALIDAD = 'MODX' WHERE UUID = 'P10'"},
-         false, {}, "P10", {"REMUNERACION10=0.0000", "MNI_A_DETRAER=0.0000"}, {}},
-        {"modality 28 deducts the minimum",
-         {"UPDATE MODALIDADES SET CODIGO = '28' WHERE UUID = 'MODX'", "UPDATE EMPLEADOS SET MODALIDAD = 'MODX' WHERE UUID = 'P10'"},
-         false, {}, "P10", {"REMUNERACION10=-80.0000", "MNI_A_DETRAER=100.5000"}, {}},
-        {"paid by the hour: hours from the total hours, days untouched",
-         {"UPDATE EMPLEADOS SET TIPO_HORARIO = 'H' WHERE UUID = 'P10'"}, false, {}, "P10", {"DIAS=NULL", "HORAS=160"}, {}},
-        {"recalculated by the day after hours: days set, hours kept", {}, true,
-         {"UPDATE EMPLEADOS SET TIPO_HORARIO = 'D' WHERE UUID = 'P9'"}, "P9", {"DIAS=22", "HORAS=120"}, {}},
-        {"a pay slip deleted after the generation: zeros, base 10 is minus the MNI, the slip stays", {}, true,
-         {"UPDATE LIQ_RECIBOS SET ESTADO = 'D' WHERE UUID = 'R10'"}, "P10",
-         {"BRUTO=0.0000", "REMUNERACION1=0.0000", "REMUNERACION2=0.0000", "REMUNERACION10=-100.5000",
-          "MNI_A_DETRAER=100.5000", "DIAS=0", "MATERNIDAD_ANSES=0.0000", "CUIL=27-22222222-8"},
-         QStringList()},
-        {"master data changed after the generation reaches a recalculation", {}, true,
-         {"UPDATE EMPLEADOS SET CUIL = '27-55555555-0', LEGAJO = '12', SEGURO_VIDA = 'F' WHERE UUID = 'P10'",
-          "UPDATE LIQ_RECIBOS_DETALLE SET IMPORTE = 6000 WHERE UUID = 'D2'"},
-         "P10", {"CUIL=27-55555555-0", "LEGAJO=12", "SEGURO_VIDA=F"},
-         QStringList{"C1 30.0000 $ 5000.5000 0.0000 0.0000 6000.0000 C", "C10 8.5000 $ 0.0000 0.0000 0.0000 0.0000 C",
-          "C2 1.0000 $ 0.0000 300.2500 0.0000 300.2500 C", "C3 11.0000 $ 0.0000 0.0000 583.0600 583.0600 D",
-          "C6 0.0000 $ 0.0000 0.0000 12.3400 12.3400 C"}},
+    {"married without family members: spouse, no children",
+     {"DELETE FROM EMPLEADOS_FAMILIARES WHERE PERSONAL = 'P10'"},
+     false,
+     {},
+     "P10",
+     {"CONYUGUE=T", "HIJOS=0", "ADHERENTES=0"},
+     {}},
+    {"an adherent spouse member counts as an adherent",
+     {"UPDATE EMPLEADOS_FAMILIARES SET ADHERENTE = 'T' WHERE UUID = 'F5'"},
+     false,
+     {},
+     "P9",
+     {"CONYUGUE=T", "HIJOS=1", "ADHERENTES=1"},
+     {}},
+    {"a child not in charge is not counted",
+     {"UPDATE EMPLEADOS_FAMILIARES SET A_CARGO = 'F' WHERE UUID = 'F6'"},
+     false,
+     {},
+     "P9",
+     {"HIJOS=0"},
+     {}},
+    {"MNI 0: base 10 is 0, not base 2",
+     {"UPDATE EMPLEADOS SET MNI = 0 WHERE UUID = 'P10'"},
+     false,
+     {},
+     "P10",
+     {"REMUNERACION2=20.5000", "REMUNERACION10=0.0000", "MNI_A_DETRAER=0.0000"},
+     {}},
+    {"modality code compared as a number: 027 deducts nothing",
+     {"UPDATE MODALIDADES SET CODIGO = '027' WHERE UUID = 'MODX'",
+      "UPDATE EMPLEADOS SET MODALIDAD = 'MODX' WHERE UUID = 'P10'"},
+     false,
+     {},
+     "P10",
+     {"REMUNERACION10=0.0000", "MNI_A_DETRAER=0.0000"},
+     {}},
+    {"modality 950 (range 900 to 999) deducts nothing",
+     {"UPDATE MODALIDADES SET CODIGO = '950' WHERE UUID = 'MODX'",
+      "UPDATE EMPLEADOS SET MODALIDAD = 'MODX' WHERE UUID = 'P10'"},
+     false,
+     {},
+     "P10",
+     {"REMUNERACION10=0.0000", "MNI_A_DETRAER=0.0000"},
+     {}},
+    {"modality 28 deducts the minimum",
+     {"UPDATE MODALIDADES SET CODIGO = '28' WHERE UUID = 'MODX'",
+      "UPDATE EMPLEADOS SET MODALIDAD = 'MODX' WHERE UUID = 'P10'"},
+     false,
+     {},
+     "P10",
+     {"REMUNERACION10=-80.0000", "MNI_A_DETRAER=100.5000"},
+     {}},
+    {"paid by the hour: hours from the total hours, days untouched",
+     {"UPDATE EMPLEADOS SET TIPO_HORARIO = 'H' WHERE UUID = 'P10'"},
+     false,
+     {},
+     "P10",
+     {"DIAS=NULL", "HORAS=160"},
+     {}},
+    {"recalculated by the day after hours: days set, hours kept",
+     {},
+     true,
+     {"UPDATE EMPLEADOS SET TIPO_HORARIO = 'D' WHERE UUID = 'P9'"},
+     "P9",
+     {"DIAS=22", "HORAS=120"},
+     {}},
+    {"a pay slip deleted after the generation: zeros, base 10 is minus the MNI, the slip stays",
+     {},
+     true,
+     {"UPDATE LIQ_RECIBOS SET ESTADO = 'D' WHERE UUID = 'R10'"},
+     "P10",
+     {"BRUTO=0.0000", "REMUNERACION1=0.0000", "REMUNERACION2=0.0000", "REMUNERACION10=-100.5000",
+      "MNI_A_DETRAER=100.5000", "DIAS=0", "MATERNIDAD_ANSES=0.0000", "CUIL=27-22222222-8"},
+     QStringList()},
+    {"master data changed after the generation reaches a recalculation",
+     {},
+     true,
+     {"UPDATE EMPLEADOS SET CUIL = '27-55555555-0', LEGAJO = '12', SEGURO_VIDA = 'F' WHERE UUID = 'P10'",
+      "UPDATE LIQ_RECIBOS_DETALLE SET IMPORTE = 6000 WHERE UUID = 'D2'"},
+     "P10",
+     {"CUIL=27-55555555-0", "LEGAJO=12", "SEGURO_VIDA=F"},
+     QStringList{"C1 30.0000 $ 5000.5000 0.0000 0.0000 6000.0000 C", "C10 8.5000 $ 0.0000 0.0000 0.0000 0.0000 C",
+                 "C2 1.0000 $ 0.0000 300.2500 0.0000 300.2500 C", "C3 11.0000 $ 0.0000 0.0000 583.0600 583.0600 D",
+                 "C6 0.0000 $ 0.0000 0.0000 12.3400 12.3400 C"}},
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
@@ -322,7 +398,8 @@ TEST_P(LsdEdgeCase, TheSlipHoldsWhatTheCaseSays) {
         R* slip = SlipOf(*run, QString::fromLatin1(c.personal));
         ASSERT_NE(slip, nullptr);
         const QStringList items = SlipText(*slip).split(QChar(' '));
-        for (const QString& e : c.expected) EXPECT_TRUE(items.contains(e)) << e.toStdString() << " in " << SlipText(*slip).toStdString();
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(items.contains(e)) << e.toStdString() << " in " << SlipText(*slip).toStdString();
         if (c.lines) {
             QStringList lines = LinesText(*slip), expected = *c.lines;
             lines.sort();
@@ -333,7 +410,9 @@ TEST_P(LsdEdgeCase, TheSlipHoldsWhatTheCaseSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fill, LsdEdgeCase, ::testing::ValuesIn(kEdgeCases),
-                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return "Case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 // Regenerating discards hand corrections; recalculating keeps the second and third situations.
 TEST_F(LsdFixture, RegenerationDiscardsHandCorrectionsAndRecalculationKeepsTheLaterSituations) {
@@ -405,7 +484,8 @@ TEST_F(LsdFixture, RecalculationSavesNothingFromAnEditWindowAndOnlyChangedSlipsF
             EXPECT_TRUE(w.contains(gomez)) << w.toStdString();
         }
     }
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT BRUTO FROM LIQ_RECIBOS_LSD WHERE UUID = '") + gomez + "'").toDouble(), 2000.0);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT BRUTO FROM LIQ_RECIBOS_LSD WHERE UUID = '") + gomez + "'").toDouble(),
+              2000.0);
 
     // one slip on its own, outside a window: saved when changed
     db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS SET HABERES = 3000 WHERE UUID = 'R9'"));
@@ -416,7 +496,8 @@ TEST_F(LsdFixture, RecalculationSavesNothingFromAnEditWindowAndOnlyChangedSlipsF
     Recalculate(*slip);
     EXPECT_EQ(progress, QStringList({"0\tRecalculo el recibo LSD de GOMEZ JUAN", "0\tDatos de GOMEZ JUAN...",
                                      "0\tSe completo el recibo de GOMEZ JUAN!", "100\tRecalculo finalizado"}));
-    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT BRUTO FROM LIQ_RECIBOS_LSD WHERE UUID = '") + gomez + "'").toDouble(), 3000.0);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT BRUTO FROM LIQ_RECIBOS_LSD WHERE UUID = '") + gomez + "'").toDouble(),
+              3000.0);
 }
 
 // A failed read stops the action: no slip changes, no final text, the box says so.
@@ -442,9 +523,10 @@ TEST_F(LsdFixture, AFailedReadChangesNothing) {
         EXPECT_FALSE(progress.contains(QStringLiteral("100\tLiquidación finalizada!")));
         EXPECT_FALSE(progress.contains(QStringLiteral("100\tRecalculo finalizado")));
         ASSERT_FALSE(shell.Errors().isEmpty());
-        EXPECT_EQ(shell.Errors().last(), generate ? QStringLiteral("No se generaron los recibos LSD; la liquidación quedó "
-                                                                   "como estaba.")
-                                                  : QStringLiteral("No se modificó ningún recibo LSD."));
+        EXPECT_EQ(shell.Errors().last(), generate
+                                             ? QStringLiteral("No se generaron los recibos LSD; la liquidación quedó "
+                                                              "como estaba.")
+                                             : QStringLiteral("No se modificó ningún recibo LSD."));
     }
 }
 

@@ -13,7 +13,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kTail = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kTail =
+    QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 
 QString Repeat(const QString& pattern, const QStringList& names) {
     QStringList parts;
@@ -36,12 +37,14 @@ TEST_F(LsdStructure, AStartMakesTheThreeTablesInDeclarationOrderAndASecondStartC
                              "ESTADO DM_CHAR") +
                   kTail);
     const QString slips = ColumnsText(db, QStringLiteral("LIQ_RECIBOS_LSD"));
-    EXPECT_EQ(slips.left(slips.indexOf(QStringLiteral(", CONYUGUE"))),
-              QStringLiteral("UUID DM_UUID, LIQUIDACION_LSD DM_UUID, PERSONAL DM_UUID, CUIL DM_TELEFONO, LEGAJO DM_CODE, CBU DM_VARCHAR_0150"));
+    EXPECT_EQ(
+        slips.left(slips.indexOf(QStringLiteral(", CONYUGUE"))),
+        QStringLiteral(
+            "UUID DM_UUID, LIQUIDACION_LSD DM_UUID, PERSONAL DM_UUID, CUIL DM_TELEFONO, LEGAJO DM_CODE, CBU DM_VARCHAR_0150"));
     EXPECT_EQ(slips.mid(slips.indexOf(QStringLiteral(", CONYUGUE"))),
               QStringLiteral(", ") + Repeat(logic, {"CONYUGUE"}) + ", " + Repeat(integer, {"HIJOS"}) + ", " +
-                  Repeat(uuid, {"TIPO_EMPLEADOR", "ZONA", "CONDICION", "ACTIVIDAD", "MODALIDAD", "SINIESTRADO"}) + ", " +
-                  Repeat(logic, {"SEGURO_VIDA", "CONVENCIONADO"}) +
+                  Repeat(uuid, {"TIPO_EMPLEADOR", "ZONA", "CONDICION", "ACTIVIDAD", "MODALIDAD", "SINIESTRADO"}) +
+                  ", " + Repeat(logic, {"SEGURO_VIDA", "CONVENCIONADO"}) +
                   ", SITUACION1 DM_UUID, DIA1 DM_INTEGER, SITUACION2 DM_UUID, DIA2 DM_INTEGER, SITUACION3 DM_UUID, "
                   "DIA3 DM_INTEGER, DIAS DM_INTEGER, HORAS DM_INTEGER, BRUTO DM_MONEY, " +
                   Repeat(money, remuneraciones) + ", MNI_A_DETRAER DM_MONEY, MATERNIDAD_ANSES DM_MONEY, " +
@@ -56,13 +59,15 @@ TEST_F(LsdStructure, AStartMakesTheThreeTablesInDeclarationOrderAndASecondStartC
                                               "INDICADOR_TIPO DM_CHAR") +
                                kTail))
         << lines.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral(", UNIDAD DM_CHAR, HABERES_REMUNERATIVOS DM_MONEY, "
-                                              "HABERES_NO_REMUNERATIVOS DM_MONEY, ")))
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral(", UNIDAD DM_CHAR, HABERES_REMUNERATIVOS DM_MONEY, "
+                                      "HABERES_NO_REMUNERATIVOS DM_MONEY, ")))
         << lines.toStdString();
-    for (const auto& [cls, version] : {std::pair{"TLIQUIDACIONLSD", 8}, std::pair{"TRECIBOSUELDOLSD", 3},
-                                       std::pair{"TRECIBOSUELDODETALLELSD", 3}})
-        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") + cls + "'"),
-                  QString::number(version))
+    for (const auto& [cls, version] :
+         {std::pair{"TLIQUIDACIONLSD", 8}, std::pair{"TRECIBOSUELDOLSD", 3}, std::pair{"TRECIBOSUELDODETALLELSD", 3}})
+        EXPECT_EQ(
+            db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") + cls + "'"),
+            QString::number(version))
             << cls;
     for (const char* list : {"RECIBOS_LSD", "CONCEPTOS"})
         EXPECT_FALSE(slips.contains(QString::fromLatin1(list) + QChar(' ')) &&
@@ -113,7 +118,8 @@ TEST_F(LsdDeclarations, TheRunSlipAndLineDeclareWhatTheGenericWindowsShow) {
     EXPECT_EQ(HiddenText(*run), QStringLiteral("ESTADO"));
     EXPECT_EQ(CodeSetsText(*run), QStringLiteral("FORMA_PAGO:1 Efectivo,2 Cheque,3 Acreditación en cuenta;"
                                                  "ESTADO:A Activo,D Borrado"));
-    EXPECT_EQ(FiltersText(*run), QStringLiteral("General*(LIQUIDACION/0/&Liquidacion: FORMA_PAGO/0/&Forma de pago:=3)"));
+    EXPECT_EQ(FiltersText(*run),
+              QStringLiteral("General*(LIQUIDACION/0/&Liquidacion: FORMA_PAGO/0/&Forma de pago:=3)"));
     EXPECT_EQ(run->GetNumeroLSD()->GetKey(), QStringLiteral("Liquidación LSD"));
     EXPECT_EQ(ActionsText(*run), QStringLiteral("Generar Recibos LSD/Recibos/12; Recalcular Recibos LSD/Recalcular/12; "
                                                 "Exportar TXT LSD AFIP/Exportar/3"));
@@ -129,7 +135,8 @@ TEST_F(LsdDeclarations, TheRunSlipAndLineDeclareWhatTheGenericWindowsShow) {
     EXPECT_EQ(slip->GetPersonal()->ExplicitCaption(), QStringLiteral("EMPLEADO"));
     EXPECT_EQ(RequiredText(*slip), QString());
     QStringList defaults = DefaultsText(*slip).split(QChar(' '));
-    EXPECT_EQ(defaults.filter(QStringLiteral("=F")).join(' '), QStringLiteral("CONYUGUE=F SEGURO_VIDA=F CONVENCIONADO=F"));
+    EXPECT_EQ(defaults.filter(QStringLiteral("=F")).join(' '),
+              QStringLiteral("CONYUGUE=F SEGURO_VIDA=F CONVENCIONADO=F"));
     EXPECT_EQ(defaults.filter(QStringLiteral("=A")).join(' '), QStringLiteral("ESTADO=A"));
     EXPECT_EQ(defaults.filter(QStringLiteral("=NULL")).size(), 3 + 7 + 17)
         << "three texts, seven integers and seventeen amounts start NULL";
@@ -149,9 +156,10 @@ TEST_F(LsdDeclarations, TheRunSlipAndLineDeclareWhatTheGenericWindowsShow) {
     EXPECT_EQ(line->Caption, QStringLiteral("Línea de Recibo de Sueldo LSD"));
     EXPECT_EQ(line->TableName, QStringLiteral("LIQ_RECIBOS_DETALLE_LSD"));
     EXPECT_EQ(line->DisplayFields, QString());
-    EXPECT_EQ(DefaultsText(*line), QStringLiteral("CANTIDAD=NULL UNIDAD=$ HABERES_REMUNERATIVOS=NULL "
-                                                  "HABERES_NO_REMUNERATIVOS=NULL RETENCIONES=NULL ESTADO=A IMPORTE=NULL "
-                                                  "INDICADOR_TIPO=C"));
+    EXPECT_EQ(DefaultsText(*line),
+              QStringLiteral("CANTIDAD=NULL UNIDAD=$ HABERES_REMUNERATIVOS=NULL "
+                             "HABERES_NO_REMUNERATIVOS=NULL RETENCIONES=NULL ESTADO=A IMPORTE=NULL "
+                             "INDICADOR_TIPO=C"));
     EXPECT_EQ(RequiredText(*line), QStringLiteral("CONCEPTO"));
     EXPECT_EQ(HiddenText(*line), QStringLiteral("RECIBO_LSD ESTADO IMPORTE INDICADOR_TIPO"));
     EXPECT_EQ(FormatsText(*line), QStringLiteral("CANTIDAD/6 HABERES_REMUNERATIVOS/5 HABERES_NO_REMUNERATIVOS/5 "
@@ -211,7 +219,8 @@ TEST_F(LsdDeclarations, RunsAreNumberedFromOneByTheirOwnCounterAndTheNumberCanno
         run->InitNewObject();
         run->GetLiquidacion()->SetLinkedUuid(QStringLiteral("L1"));
         ASSERT_TRUE(run->SaveObject());
-        numbers << db.Scalar(QStringLiteral("SELECT NUMERO_LSD FROM LIQUIDACIONES_LSD WHERE UUID = '") + run->Uuid + "'");
+        numbers << db.Scalar(QStringLiteral("SELECT NUMERO_LSD FROM LIQUIDACIONES_LSD WHERE UUID = '") + run->Uuid +
+                             "'");
     }
     EXPECT_EQ(numbers, QStringList({"1", "2"}));
     auto run = SystemObjectFactory().Create<TLiquidacionLSD>();
@@ -236,9 +245,10 @@ TEST_F(LsdDeclarations, ASlipRemovedFromASavedRunIsMarkedDeletedWithItsLines) {
         }
     }
     ASSERT_TRUE(run->SaveObject());
-    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD WHERE ESTADO = 'A' AND LIQUIDACION_LSD = '") +
-                       run->Uuid + "'"),
-              2);
+    EXPECT_EQ(
+        db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD WHERE ESTADO = 'A' AND LIQUIDACION_LSD = '") +
+                 run->Uuid + "'"),
+        2);
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE_LSD WHERE ESTADO = 'A'")), 4);
 
     auto stored = SystemObjectFactory().Create<TLiquidacionLSD>();
@@ -247,7 +257,8 @@ TEST_F(LsdDeclarations, ASlipRemovedFromASavedRunIsMarkedDeletedWithItsLines) {
     ASSERT_EQ(list->GetCount(), 2);
     int removed = -1;
     for (int i = 0; i < list->GetCount(); ++i)
-        if (static_cast<TReciboSueldoLSD*>(list->GetItem(i))->GetPersonal()->GetLinkedUuid().trimmed() == "P1") removed = i;
+        if (static_cast<TReciboSueldoLSD*>(list->GetItem(i))->GetPersonal()->GetLinkedUuid().trimmed() == "P1")
+            removed = i;
     ASSERT_GE(removed, 0);
     list->Delete(removed);
     ASSERT_TRUE(stored->SaveObject());

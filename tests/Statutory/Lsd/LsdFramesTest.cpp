@@ -41,8 +41,8 @@ TEST_F(LsdFrames, TheRunShowsItsPayrollRunNumberPaymentFormAndSlips) {
     run->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*run, wmNew);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtLIQUIDACION Liquidación:", "edtNUMERO_LSD Número:",
-                                            "edtFORMA_PAGO &Forma de pago:"}));
+    EXPECT_EQ(PropertyCaptions(frame),
+              QStringList({"edtLIQUIDACION Liquidación:", "edtNUMERO_LSD Número:", "edtFORMA_PAGO &Forma de pago:"}));
     EXPECT_EQ(Ctl<QWidget>(frame, "LIQUIDACION")->width(), 400);
     auto* numero = Ctl<TsoInteger>(frame, "NUMERO_LSD");
     EXPECT_EQ(numero->LabelWidth(), 50);
@@ -88,7 +88,8 @@ TEST_F(LsdFrames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsNotesAndLimits) {
         {"pgLaboral",
          {"edtTIPO_EMPLEADOR Tipo de Empleador:", "edtZONA Código de Zona:",
           "edtSEGURO_VIDA Seguro Colectivo de Vida Obligatorio:", "edtCONVENCIONADO Trabajador convencionado:",
-          "edtCONDICION Condición:", "edtACTIVIDAD Actividad:", "edtMODALIDAD Modalidad:", "edtSINIESTRADO Siniestrado:"},
+          "edtCONDICION Condición:", "edtACTIVIDAD Actividad:", "edtMODALIDAD Modalidad:",
+          "edtSINIESTRADO Siniestrado:"},
          {}},
         {"pgSituaciones",
          {"edtSITUACION1 #1:", "edtDIA1 ", "edtSITUACION2 #2:", "edtDIA2 ", "edtSITUACION3 #3:", "edtDIA3 ",
@@ -136,7 +137,8 @@ TEST_F(LsdFrames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsNotesAndLimits) {
         EXPECT_EQ(c->MinValue(), l.low) << l.property;
         EXPECT_EQ(c->MaxValue(), l.high) << l.property;
     }
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(Ctl<TsoLinkedObject>(frame, QStringLiteral("SITUACION%1").arg(k))->LabelWidth(), 25);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(Ctl<TsoLinkedObject>(frame, QStringLiteral("SITUACION%1").arg(k))->LabelWidth(), 25);
     for (const char* p : {"BRUTO", "REMUNERACION1", "REMUNERACION5", "REMUNERACION10"}) {
         auto* c = Ctl<TsoDouble>(frame, p);
         EXPECT_EQ(c->NumberEditor()->width(), 140) << p;
@@ -146,7 +148,8 @@ TEST_F(LsdFrames, TheSlipShowsSixPagesWithTheirCaptionsHeadingsNotesAndLimits) {
     EXPECT_EQ(Ctl<QWidget>(frame, "REMUNERACION2")->y(), Ctl<QWidget>(frame, "BRUTO")->y());
     EXPECT_GT(Ctl<QWidget>(frame, "REMUNERACION3")->y(), Ctl<QWidget>(frame, "BRUTO")->y());
     EXPECT_EQ(Ctl<QWidget>(frame, "REMUNERACION3")->x(), Ctl<QWidget>(frame, "BRUTO")->x());
-    for (const char* p : {"MNI_A_DETRAER", "MATERNIDAD_ANSES"}) EXPECT_EQ(Ctl<TsoDouble>(frame, p)->LabelWidth(), 140) << p;
+    for (const char* p : {"MNI_A_DETRAER", "MATERNIDAD_ANSES"})
+        EXPECT_EQ(Ctl<TsoDouble>(frame, p)->LabelWidth(), 140) << p;
     for (const char* p : {"OBRA_SOCIAL", "ADHERENTES", "APORTE_ADICIONAL_OBRA_SOCIAL", "CONTRIB_TAREA_DIF_SEG_SOCIAL"})
         EXPECT_EQ(Ctl<TsoProperty>(frame, p)->LabelWidth(), 155) << p;
     delete frame;
@@ -157,10 +160,10 @@ TEST_F(LsdFrames, TheLineShowsSixEditorsAndNoneForTheAmountOrTheMark) {
     line->InitNewObject();
     TPayrollEditFrame* frame = ShowFrame(*line, wmEdit);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(PropertyCaptions(frame), QStringList({"edtCONCEPTO &Concepto:", "edtCANTIDAD &Cantidad:", "edtUNIDAD &Unidad:",
-                                            "edtHABERES_REMUNERATIVOS &H. Remunerativos: ",
-                                            "edtHABERES_NO_REMUNERATIVOS &H. No Remunerativos: ",
-                                            "edtRETENCIONES &Retenciones: "}));
+    EXPECT_EQ(PropertyCaptions(frame),
+              QStringList({"edtCONCEPTO &Concepto:", "edtCANTIDAD &Cantidad:", "edtUNIDAD &Unidad:",
+                           "edtHABERES_REMUNERATIVOS &H. Remunerativos: ",
+                           "edtHABERES_NO_REMUNERATIVOS &H. No Remunerativos: ", "edtRETENCIONES &Retenciones: "}));
     for (QObject* child : frame->children())
         if (auto* p = qobject_cast<TsoProperty*>(child)) {
             EXPECT_EQ(p->LabelWidth(), 120) << p->objectName().toStdString();

@@ -29,10 +29,13 @@ protected:
         InsertEmpleado(db, "P1", "1", "Peña Ana", {{"CUIL", "'27-22222222-8'"}, {"CUENTA_PRINCIPAL", "'CB1'"}});
         InsertEmpleado(db, "P2", "2", "ROJAS LUIS",
                        {{"CUIL", "'20123456786'"}, {"TIPO_HORARIO", "'H'"}, {"CUENTA_PRINCIPAL", "'CB2'"}});
-        for (auto [uuid, personal, cbu] : {std::tuple{"CB1", "P1", "0170001500000000123459"},
-                                           std::tuple{"CB2", "P2", "2850590994009004181356"}})
+        for (auto [uuid, personal, cbu] :
+             {std::tuple{"CB1", "P1", "0170001500000000123459"}, std::tuple{"CB2", "P2", "2850590994009004181356"}})
             InsertRow(db, "EMPLEADOS_CUENTAS_BANCARIAS",
-                      {{"UUID", Quoted(uuid)}, {"PERSONAL", Quoted(personal)}, {"CBU", Quoted(cbu)}, {"ORDEN", "1"},
+                      {{"UUID", Quoted(uuid)},
+                       {"PERSONAL", Quoted(personal)},
+                       {"CBU", Quoted(cbu)},
+                       {"ORDEN", "1"},
                        {"ESTADO", "'A'"}},
                       {});
         InsertLiquidacion(db, "L1", "E1", {{"NUMERO", "7"}});
@@ -60,11 +63,11 @@ TEST_F(LsdTool, CreatesGeneratesSavesAndExportsTheLsdOfAPayrollRun) {
     const TProjectToolRun run = Tool({file, "7", out});
     EXPECT_EQ(run.exitCode, 0) << run.out.join('\n').toStdString();
     EXPECT_EQ(run.out, QStringList({"0\tCreo el recibo LSD de Peña Ana", "0\tConceptos de Peña Ana...",
-                                      "0\tSe completo el recibo de Peña Ana!", "50\tCreo el recibo LSD de ROJAS LUIS",
-                                      "50\tConceptos de ROJAS LUIS...", "50\tSe completo el recibo de ROJAS LUIS!",
-                                      "100\tLiquidación finalizada!", "0\tRecibo LSD de Peña Ana...",
-                                      "0\tRecibo LSD de ROJAS LUIS...", "100\tExportación completada!",
-                                      "Se completó la exportación con éxito."}));
+                                    "0\tSe completo el recibo de Peña Ana!", "50\tCreo el recibo LSD de ROJAS LUIS",
+                                    "50\tConceptos de ROJAS LUIS...", "50\tSe completo el recibo de ROJAS LUIS!",
+                                    "100\tLiquidación finalizada!", "0\tRecibo LSD de Peña Ana...",
+                                    "0\tRecibo LSD de ROJAS LUIS...", "100\tExportación completada!",
+                                    "Se completó la exportación con éxito."}));
     EXPECT_EQ(Rows("SELECT NUMERO_LSD || ' ' || FORMA_PAGO FROM LIQUIDACIONES_LSD"), QStringList({"1 3"}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD"), QStringList({"2"}));
     const QList<QByteArray> lines = ReadFileBytes(out).split('\n');

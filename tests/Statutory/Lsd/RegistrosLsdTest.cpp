@@ -25,7 +25,11 @@ void CheckLayout(const QString& line, int registro, const std::vector<Field>& fi
     EXPECT_EQ(line.size(), kAnchoRegistroLSD[registro]);
     int next = 1;
     for (const Field& f : fields) {
-        SCOPED_TRACE(QStringLiteral("register %1 field %2 (%3)").arg(registro).arg(f.field).arg(CampoLSD(registro, f.field)).toStdString());
+        SCOPED_TRACE(QStringLiteral("register %1 field %2 (%3)")
+                         .arg(registro)
+                         .arg(f.field)
+                         .arg(CampoLSD(registro, f.field))
+                         .toStdString());
         EXPECT_EQ(f.position, next) << "fields follow one another";
         next = f.position + f.width;
         const QString value = line.mid(f.position - 1, f.width);
@@ -57,8 +61,14 @@ TEST_F(LsdRegisters, RegisterOne) {
     const TFixedWidthRecord r = Registro01LSD(c);
     EXPECT_TRUE(r.Ok());
     CheckLayout(r.Line(), 1,
-                {{1, 1, 2, 'C', "01"}, {2, 3, 11, 'N', "30700000008"}, {3, 14, 2, 'C', "SJ"}, {4, 16, 4, 'N', "2021"},
-                 {5, 20, 2, 'N', "07"}, {6, 22, 1, 'A', "Q"}, {7, 23, 5, 'N', "00042"}, {8, 28, 2, 'C', "30"},
+                {{1, 1, 2, 'C', "01"},
+                 {2, 3, 11, 'N', "30700000008"},
+                 {3, 14, 2, 'C', "SJ"},
+                 {4, 16, 4, 'N', "2021"},
+                 {5, 20, 2, 'N', "07"},
+                 {6, 22, 1, 'A', "Q"},
+                 {7, 23, 5, 'N', "00042"},
+                 {8, 28, 2, 'C', "30"},
                  {9, 30, 6, 'N', "000013"}});
 }
 
@@ -73,10 +83,15 @@ TEST_F(LsdRegisters, RegisterTwo) {
     const TFixedWidthRecord r = Registro02LSD(*slip, e, false, EncodeDate(2021, 11, 5), QStringLiteral("3"));
     EXPECT_TRUE(r.Ok());
     CheckLayout(r.Line(), 2,
-                {{1, 1, 2, 'C', "02"}, {2, 3, 11, 'N', "20444444445"}, {3, 14, 10, 'N', "0000012345"},
+                {{1, 1, 2, 'C', "02"},
+                 {2, 3, 11, 'N', "20444444445"},
+                 {3, 14, 10, 'N', "0000012345"},
                  {4, 24, 50, 'A', "VENTAS Ñ                                          "},
-                 {5, 74, 22, 'N', "0170001500000000123459"}, {6, 96, 3, 'C', "000"}, {7, 99, 8, 'N', "20211105"},
-                 {8, 107, 8, 'C', "        "}, {9, 115, 1, 'A', "3"}});
+                 {5, 74, 22, 'N', "0170001500000000123459"},
+                 {6, 96, 3, 'C', "000"},
+                 {7, 99, 8, 'N', "20211105"},
+                 {8, 107, 8, 'C', "        "},
+                 {9, 115, 1, 'A', "3"}});
     EXPECT_EQ(r.Latin1().size(), 115) << "one byte a character";
 }
 
@@ -89,9 +104,9 @@ TEST_F(LsdRegisters, TheLegajoIsAlphanumericAndTheMonthOneOfTwelve) {
         const char* field;  // as written; empty when refused
     };
     // digits keep the zero fill; any other legajo goes as written, left-aligned and blank-filled
-    const Legajo legajos[] = {{"12345", "0000012345"}, {"9A", "9A        "},     {"A-12/B", "A-12/B    "},
-                              {"  77 ", "0000000077"}, {"ABCDEFGHIJ", "ABCDEFGHIJ"}, {"ABCDEFGHIJK", ""},
-                              {"12345678901", ""},     {"", "0000000000"}};
+    const Legajo legajos[] = {
+        {"12345", "0000012345"},      {"9A", "9A        "}, {"A-12/B", "A-12/B    "}, {"  77 ", "0000000077"},
+        {"ABCDEFGHIJ", "ABCDEFGHIJ"}, {"ABCDEFGHIJK", ""},  {"12345678901", ""},      {"", "0000000000"}};
     for (const Legajo& c : legajos) {
         SCOPED_TRACE(c.legajo);
         TEmpleadoExportLSD e;
@@ -143,9 +158,14 @@ TEST_F(LsdRegisters, RegisterThree) {
     const TFixedWidthRecord r = Registro03LSD(*slip, *line, QStringLiteral("42"));
     EXPECT_TRUE(r.Ok());
     CheckLayout(r.Line(), 3,
-                {{1, 1, 2, 'C', "03"}, {2, 3, 11, 'N', "20444444445"}, {3, 14, 10, 'A', "0000000042"},
-                 {4, 24, 5, 'N', "01234"}, {5, 29, 1, 'A', "H"}, {6, 30, 15, 'N', "000000000098765"},
-                 {7, 45, 1, 'A', "D"}, {8, 46, 6, 'C', "      "}});
+                {{1, 1, 2, 'C', "03"},
+                 {2, 3, 11, 'N', "20444444445"},
+                 {3, 14, 10, 'A', "0000000042"},
+                 {4, 24, 5, 'N', "01234"},
+                 {5, 29, 1, 'A', "H"},
+                 {6, 30, 15, 'N', "000000000098765"},
+                 {7, 45, 1, 'A', "D"},
+                 {8, 46, 6, 'C', "      "}});
 }
 
 TEST_F(LsdRegisters, RegisterFour) {
@@ -190,17 +210,40 @@ TEST_F(LsdRegisters, RegisterFour) {
     c.zona = QStringLiteral("16");
     const TFixedWidthRecord r = Registro04LSD(*slip, e, c, QStringLiteral("7"));
     EXPECT_TRUE(r.Ok());
-    std::vector<Field> fields = {
-        {1, 1, 2, 'C', "04"},          {2, 3, 11, 'N', "20444444445"}, {3, 14, 1, 'N', "1"},   {4, 15, 2, 'N', "03"},
-        {5, 17, 1, 'N', "0"},          {6, 18, 1, 'N', "1"},           {7, 19, 1, 'N', "0"},   {8, 20, 1, 'N', "7"},
-        {9, 21, 1, 'C', "0"},          {10, 22, 2, 'N', "11"},         {11, 24, 2, 'N', "12"}, {12, 26, 3, 'N', "134"},
-        {13, 29, 3, 'N', "145"},       {14, 32, 2, 'N', "15"},         {15, 34, 2, 'N', "16"}, {16, 36, 2, 'N', "11"},
-        {17, 38, 2, 'N', "04"},        {18, 40, 2, 'N', "17"},         {19, 42, 2, 'N', "09"}, {20, 44, 2, 'N', "18"},
-        {21, 46, 2, 'N', "21"},        {22, 48, 2, 'N', "25"},         {23, 50, 3, 'N', "000"}, {24, 53, 5, 'N', "00123"},
-        {25, 58, 5, 'N', "00234"},     {26, 63, 6, 'N', "123456"},     {27, 69, 2, 'N', "05"},
-        {28, 71, 15, 'N', "000000000001101"}, {29, 86, 15, 'N', "000000000001202"}, {30, 101, 15, 'N', "000000000001303"},
-        {31, 116, 15, 'N', "000000000001404"}, {32, 131, 15, 'N', "000000000001505"}, {33, 146, 15, 'N', "000000000001606"},
-        {34, 161, 15, 'N', "000000000001707"}};
+    std::vector<Field> fields = {{1, 1, 2, 'C', "04"},
+                                 {2, 3, 11, 'N', "20444444445"},
+                                 {3, 14, 1, 'N', "1"},
+                                 {4, 15, 2, 'N', "03"},
+                                 {5, 17, 1, 'N', "0"},
+                                 {6, 18, 1, 'N', "1"},
+                                 {7, 19, 1, 'N', "0"},
+                                 {8, 20, 1, 'N', "7"},
+                                 {9, 21, 1, 'C', "0"},
+                                 {10, 22, 2, 'N', "11"},
+                                 {11, 24, 2, 'N', "12"},
+                                 {12, 26, 3, 'N', "134"},
+                                 {13, 29, 3, 'N', "145"},
+                                 {14, 32, 2, 'N', "15"},
+                                 {15, 34, 2, 'N', "16"},
+                                 {16, 36, 2, 'N', "11"},
+                                 {17, 38, 2, 'N', "04"},
+                                 {18, 40, 2, 'N', "17"},
+                                 {19, 42, 2, 'N', "09"},
+                                 {20, 44, 2, 'N', "18"},
+                                 {21, 46, 2, 'N', "21"},
+                                 {22, 48, 2, 'N', "25"},
+                                 {23, 50, 3, 'N', "000"},
+                                 {24, 53, 5, 'N', "00123"},
+                                 {25, 58, 5, 'N', "00234"},
+                                 {26, 63, 6, 'N', "123456"},
+                                 {27, 69, 2, 'N', "05"},
+                                 {28, 71, 15, 'N', "000000000001101"},
+                                 {29, 86, 15, 'N', "000000000001202"},
+                                 {30, 101, 15, 'N', "000000000001303"},
+                                 {31, 116, 15, 'N', "000000000001404"},
+                                 {32, 131, 15, 'N', "000000000001505"},
+                                 {33, 146, 15, 'N', "000000000001606"},
+                                 {34, 161, 15, 'N', "000000000001707"}};
     const char* const remuneraciones[9] = {"000000000002101", "000000000002202", "000000000002303",
                                            "000000000002404", "000000000002505", "000000000002606",
                                            "000000000002707", "000000000002808", "000000000002909"};

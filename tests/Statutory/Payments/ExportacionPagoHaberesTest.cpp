@@ -23,8 +23,9 @@ protected:
     void SetUp() override {
         RunPaymentsStructureCheck();
         InsertEmpresa(db, "E1", QString());
-        db.Exec("UPDATE EMPRESAS SET NOMBRE = 'Empresa Tarvelo S.A.', INFORMACION_DISCRECIONAL = 'INFO 123', "
-                "CUIT = '30-71234567-1' WHERE UUID = 'E1'");
+        db.Exec(
+            "UPDATE EMPRESAS SET NOMBRE = 'Empresa Tarvelo S.A.', INFORMACION_DISCRECIONAL = 'INFO 123', "
+            "CUIT = '30-71234567-1' WHERE UUID = 'E1'");
         InsertBancoConSucursales(db, "B1", 1);
         InsertTiposDeCuenta(db);
         InsertLiquidacionDePago(db, "L1", "E1");
@@ -35,9 +36,15 @@ protected:
         InsertCuentaDeEmpleado(db, "CB", "P9", "B1", "B1-S1", "CC", "2850590994000000000014");
         InsertCuentaDeEmpleado(db, "CC", "P11", "B1", "B1-S1", "CA", "0140999800000987654326");
         InsertRow(db, "ORDEN_PAGO_HABERES",
-                  {{"UUID", "'O1'"}, {"NUMERO", "1"}, {"LIQUIDACION", "'L1'"}, {"LINEAS", "3"},
-                   {"FECHA_ACREDITACION", "'04/03/2025'"}, {"IMPORTE_TOTAL", "252469.315"}, {"PRESTACION", "'SUELDOS'"},
-                   {"REFERENCIA", "'HABERES MARZO'"}, {"ESTADO", "'A'"}});
+                  {{"UUID", "'O1'"},
+                   {"NUMERO", "1"},
+                   {"LIQUIDACION", "'L1'"},
+                   {"LINEAS", "3"},
+                   {"FECHA_ACREDITACION", "'04/03/2025'"},
+                   {"IMPORTE_TOTAL", "252469.315"},
+                   {"PRESTACION", "'SUELDOS'"},
+                   {"REFERENCIA", "'HABERES MARZO'"},
+                   {"ESTADO", "'A'"}});
         // stored in an order that neither the keys nor LEGAJO give; the second line's own
         // employee is another than its account's
         Line("K3", "CA", "P10", "1234.5");
@@ -48,8 +55,12 @@ protected:
     void Line(const QString& uuid, const QString& cuenta, const QString& personal, const QString& importe,
               const QString& estado = "A") {
         InsertRow(db, "ORDEN_PAGO_HABERES_DETALLE",
-                  {{"UUID", Lit(uuid)}, {"ORDEN_PAGO", "'O1'"}, {"CUENTA_BANCARIA", Lit(cuenta)}, {"PERSONAL", Lit(personal)},
-                   {"IMPORTE", importe}, {"ESTADO", Lit(estado)}});
+                  {{"UUID", Lit(uuid)},
+                   {"ORDEN_PAGO", "'O1'"},
+                   {"CUENTA_BANCARIA", Lit(cuenta)},
+                   {"PERSONAL", Lit(personal)},
+                   {"IMPORTE", importe},
+                   {"ESTADO", Lit(estado)}});
     }
     // The list window's way: a freshly loaded order; the dialog answers `answer` (empty: cancelled).
     int Export(const QString& answer = QStringLiteral("pago.txt"), bool linesInMemory = false) {
@@ -63,7 +74,8 @@ protected:
         return action.Execute(order.get());
     }
     static QByteArray Golden(const char* name) {
-        return ReadFileBytes(TestSourceDir() + QStringLiteral("/Statutory/Payments/golden/") + QString::fromLatin1(name));
+        return ReadFileBytes(TestSourceDir() + QStringLiteral("/Statutory/Payments/golden/") +
+                             QString::fromLatin1(name));
     }
     QByteArray Written(const QString& name) const { return ReadFileBytes(dir.filePath(name)); }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -191,8 +203,7 @@ TEST_F(PaymentExport, AnOrderTheBankWouldRejectIsNotExportedAndTheOperatorIsTold
         {"a CUIL that fails its check", "UPDATE EMPLEADOS SET CUIL = '20123456787' WHERE UUID = 'P9'",
          "UPDATE EMPLEADOS SET CUIL = '20123456786' WHERE UUID = 'P9'",
          "Empleado: 9 - GOMEZ JUAN, CUIL inválido: 20123456787"},
-        {"an amount beyond ten digits",
-         "UPDATE ORDEN_PAGO_HABERES_DETALLE SET IMPORTE = 100000000 WHERE UUID = 'K3'",
+        {"an amount beyond ten digits", "UPDATE ORDEN_PAGO_HABERES_DETALLE SET IMPORTE = 100000000 WHERE UUID = 'K3'",
          "UPDATE ORDEN_PAGO_HABERES_DETALLE SET IMPORTE = 1234.5 WHERE UUID = 'K3'",
          "Empleado: 10 - Peña María José Fernández, importe: excede el ancho de 10\r"
          "El importe total de la orden ($ 252.469,32) no es la suma de sus líneas ($ 100.251.234,82)."},

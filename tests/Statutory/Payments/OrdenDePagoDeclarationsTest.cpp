@@ -13,7 +13,8 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QString kTail = QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
+const QString kTail =
+    QStringLiteral(", ENVIADO DM_LOGIC, ULTIMO_CAMBIO_SESION DM_UUID, ULTIMO_CAMBIO_FECHA DM_DATETIME");
 
 QString Version(TTestDatabase& db, const char* cls) {
     return db.Scalar(QStringLiteral("SELECT CURRENT_VERSION FROM REGISTERED_CLASSES WHERE CLASSNAME='") +
@@ -21,8 +22,9 @@ QString Version(TTestDatabase& db, const char* cls) {
 }
 
 QString Tarea(TTestDatabase& db) {
-    return db.Scalar(QStringLiteral("SELECT TRIM(UUID) || '|' || TRIM(NOMBRE) || '|' || ORDEN || '|' || IDENTIFICADOR "
-                                    "FROM TAREAS WHERE UUID = 'PAGOS_HABERES'"));
+    return db.Scalar(
+        QStringLiteral("SELECT TRIM(UUID) || '|' || TRIM(NOMBRE) || '|' || ORDEN || '|' || IDENTIFICADOR "
+                       "FROM TAREAS WHERE UUID = 'PAGOS_HABERES'"));
 }
 
 class PaymentsStructure : public TDatabaseTest {};
@@ -51,11 +53,13 @@ TEST_F(PaymentsStructure, TheTaskIsRegisteredFromStoredVersionsBelowTwentyTwoOnl
         SCOPED_TRACE(stored);
         db.Exec(QStringLiteral("DELETE FROM TAREAS WHERE UUID = 'PAGOS_HABERES'"));
         order->UpgradeData(stored);
-        EXPECT_EQ(Tarea(db), stored < 22 ? QStringLiteral("PAGOS_HABERES|Orden de Pago de Haberes|9001|9001") : QString());
+        EXPECT_EQ(Tarea(db),
+                  stored < 22 ? QStringLiteral("PAGOS_HABERES|Orden de Pago de Haberes|9001|9001") : QString());
     }
     // and through a start that finds the older version stored
     db.Exec(QStringLiteral("DELETE FROM TAREAS WHERE UUID = 'PAGOS_HABERES'"));
-    db.Exec(QStringLiteral("UPDATE REGISTERED_CLASSES SET CURRENT_VERSION = 21 WHERE CLASSNAME = 'TORDENDEPAGODEHABERES'"));
+    db.Exec(
+        QStringLiteral("UPDATE REGISTERED_CLASSES SET CURRENT_VERSION = 21 WHERE CLASSNAME = 'TORDENDEPAGODEHABERES'"));
     db.Reconnect();
     RunPaymentsStructureCheck();
     EXPECT_EQ(Tarea(db), QStringLiteral("PAGOS_HABERES|Orden de Pago de Haberes|9001|9001"));

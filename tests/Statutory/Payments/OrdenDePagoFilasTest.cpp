@@ -58,9 +58,10 @@ protected:
         return true;
     }
     QStringList ActiveLines(const QString& order) {
-        return db.Column(QStringLiteral("SELECT TRIM(CUENTA_BANCARIA) || '|' || TRIM(PERSONAL) || '|' || IMPORTE || '|' || "
-                                        "COALESCE(OBSERVACIONES, '') FROM ORDEN_PAGO_HABERES_DETALLE WHERE ORDEN_PAGO = '") +
-                         order + QStringLiteral("' AND ESTADO = 'A' ORDER BY 1"));
+        return db.Column(
+            QStringLiteral("SELECT TRIM(CUENTA_BANCARIA) || '|' || TRIM(PERSONAL) || '|' || IMPORTE || '|' || "
+                           "COALESCE(OBSERVACIONES, '') FROM ORDEN_PAGO_HABERES_DETALLE WHERE ORDEN_PAGO = '") +
+            order + QStringLiteral("' AND ESTADO = 'A' ORDER BY 1"));
     }
 };
 
@@ -76,28 +77,44 @@ TEST_F(PaymentRows, ChoosingARunGivesARowPerPayableSlipOrderedByLegajo) {
         {"payable, legajo 9", "P9", "9", nullptr, true},
         {"payable, legajo 10 (listed before 9)", "P10", "10", nullptr, true},
         {"no principal account", "PNP", "20",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET ACTIVO = 'F' WHERE PERSONAL = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET ACTIVO = 'F' WHERE PERSONAL = '" + p + "'");
+         },
          false},
         {"principal account deleted", "PCD", "21",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET ESTADO = 'D' WHERE PERSONAL = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET ESTADO = 'D' WHERE PERSONAL = '" + p + "'");
+         },
          false},
         {"account without branch", "PSS", "22",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET SUCURSAL = NULL WHERE PERSONAL = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET SUCURSAL = NULL WHERE PERSONAL = '" + p + "'");
+         },
          false},
         {"account without bank", "PSB", "23",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET BANCO = 'NADA' WHERE PERSONAL = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET BANCO = 'NADA' WHERE PERSONAL = '" + p + "'");
+         },
          false},
         {"account without type", "PST", "24",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET TIPO_CUENTA = NULL WHERE PERSONAL = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET TIPO_CUENTA = NULL WHERE PERSONAL = '" + p + "'");
+         },
          false},
         {"slip deleted", "PRD", "25",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D' WHERE PERSONAL = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D' WHERE PERSONAL = '" + p + "'");
+         },
          false},
         {"employee deleted", "PED", "26",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE EMPLEADOS SET ESTADO = 'D' WHERE UUID = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE EMPLEADOS SET ESTADO = 'D' WHERE UUID = '" + p + "'");
+         },
          false},
         {"slip of another run", "POR", "27",
-         [](TTestDatabase& d, const QString& p) { d.Exec("UPDATE LIQ_RECIBOS SET LIQUIDACION = 'L2' WHERE PERSONAL = '" + p + "'"); },
+         [](TTestDatabase& d, const QString& p) {
+             d.Exec("UPDATE LIQ_RECIBOS SET LIQUIDACION = 'L2' WHERE PERSONAL = '" + p + "'");
+         },
          false},
     };
     for (const Employee& e : employees) {
@@ -135,8 +152,7 @@ TEST_F(PaymentRows, AHalfCentOfTheStoredNetPayIsRoundedUpAsTheBankFileRoundsIt) 
     EXPECT_EQ(order->Filas().Cell(F::cImporte, 3), QStringLiteral("$ 1.234,57"));
     EXPECT_DOUBLE_EQ(order->GetImporteTotal()->GetAsFloat(), 1238.26);
     ASSERT_TRUE(Save(*order));
-    EXPECT_EQ(ActiveLines(order->Uuid),
-              QStringList({"CP1|P1|2.6800|", "CP2|P2|1.0100|", "CP3|P3|1234.5700|"}));
+    EXPECT_EQ(ActiveLines(order->Uuid), QStringList({"CP1|P1|2.6800|", "CP2|P2|1.0100|", "CP3|P3|1234.5700|"}));
 
     // a stored line of half a cent is shown as the bank file pays it
     db.Exec("UPDATE ORDEN_PAGO_HABERES_DETALLE SET IMPORTE = 2.675 WHERE PERSONAL = 'P1'");
@@ -185,12 +201,14 @@ TEST_F(PaymentRows, OnlyAmountsAndRemarksOfLineRowsAreEditableAndOnlyInNewAndEdi
         bool editable;
     };
     const Case cases[] = {
-        {wmNew, F::cImporte, 1, true},       {wmNew, F::cObservaciones, 1, true}, {wmEdit, F::cImporte, 1, true},
-        {wmEdit, F::cObservaciones, 1, true}, {wmView, F::cImporte, 1, false},     {wmView, F::cObservaciones, 1, false},
-        {wmDelete, F::cImporte, 1, false},    {wmNew, F::cImporte, 0, false},      {wmNew, F::cObservaciones, 0, false},
-        {wmNew, F::cLegajo, 1, false},        {wmNew, F::cEmpleado, 1, false},     {wmNew, F::cBanco, 1, false},
-        {wmNew, F::cSucursal, 1, false},      {wmNew, F::cTipoCuenta, 1, false},   {wmNew, F::cCuenta, 1, false},
-        {wmNew, F::cImporte, 2, false},  // past the last row
+        {wmNew, F::cImporte, 1, true},        {wmNew, F::cObservaciones, 1, true},
+        {wmEdit, F::cImporte, 1, true},       {wmEdit, F::cObservaciones, 1, true},
+        {wmView, F::cImporte, 1, false},      {wmView, F::cObservaciones, 1, false},
+        {wmDelete, F::cImporte, 1, false},    {wmNew, F::cImporte, 0, false},
+        {wmNew, F::cObservaciones, 0, false}, {wmNew, F::cLegajo, 1, false},
+        {wmNew, F::cEmpleado, 1, false},      {wmNew, F::cBanco, 1, false},
+        {wmNew, F::cSucursal, 1, false},      {wmNew, F::cTipoCuenta, 1, false},
+        {wmNew, F::cCuenta, 1, false},        {wmNew, F::cImporte, 2, false},  // past the last row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("mode %1 column %2 row %3").arg(c.mode).arg(c.column).arg(c.row).toStdString());
@@ -278,7 +296,8 @@ TEST_F(PaymentRows, TheSaveMakesALinePerAmountFromOneHundredThousandthAndKeepsTh
         ASSERT_TRUE(Save(*edit));
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES_DETALLE WHERE ORDEN_PAGO = '" + order->Uuid +
                            "' AND ESTADO = 'A'"),
-                  1) << "the 0.00001 line stored as 0 is read back as 0 and dropped";
+                  1)
+            << "the 0.00001 line stored as 0 is read back as 0 and dropped";
     }
     // the view window shows the same rows and edits nothing
     auto view = Open(order->Uuid, wmView);
@@ -308,7 +327,7 @@ TEST_F(PaymentRows, ALineNoLongerPayableIsHiddenAndSoftDeletedAtTheNextSave) {
     ASSERT_TRUE(Save(*order));
     ASSERT_EQ(ActiveLines(order->Uuid).size(), 3);
     db.Exec("UPDATE EMPLEADOS_CUENTAS_BANCARIAS SET ACTIVO = 'F' WHERE UUID = 'CP1'");  // no longer principal
-    db.Exec("UPDATE EMPLEADOS SET ESTADO = 'D' WHERE UUID = 'P3'");                    // employee deleted
+    db.Exec("UPDATE EMPLEADOS SET ESTADO = 'D' WHERE UUID = 'P3'");                     // employee deleted
     auto edit = Open(order->Uuid, wmEdit);
     EXPECT_EQ(RowsText(edit->Filas()), QStringList({"2|DOS|Banco B1|Sucursal 2|Caja de Ahorro|$ 200,00||CP2|P2"}));
     EXPECT_TRUE(edit->IsModified()) << "the window must save what it no longer shows";
@@ -316,7 +335,8 @@ TEST_F(PaymentRows, ALineNoLongerPayableIsHiddenAndSoftDeletedAtTheNextSave) {
     EXPECT_EQ(ActiveLines(order->Uuid), QStringList({"CP2|P2|200.0000|"}));
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES_DETALLE WHERE ORDEN_PAGO = '" + order->Uuid +
                        "' AND ESTADO = 'D'"),
-              3) << "the two hidden lines and the one replaced";
+              3)
+        << "the two hidden lines and the one replaced";
 }
 
 }  // namespace

@@ -56,8 +56,10 @@ TEST_F(PaymentsFrames, TheOrderShowsItsPanelAndTheRunsRowsInTheGrid) {
     QAbstractItemModel* model = grid->model();
     ASSERT_NE(model, nullptr);
     QStringList headings;
-    for (int c = 0; c < model->columnCount(); ++c) headings << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(headings, QStringList({"LEGAJO", "EMPLEADOS", "BANCO", "SUCURSAL", "TIPO DE CUENTA", "IMPORTE", "OBSERVACIONES"}));
+    for (int c = 0; c < model->columnCount(); ++c)
+        headings << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headings,
+              QStringList({"LEGAJO", "EMPLEADOS", "BANCO", "SUCURSAL", "TIPO DE CUENTA", "IMPORTE", "OBSERVACIONES"}));
     EXPECT_EQ(model->rowCount(), 1) << "a new order starts with one empty row";
     EXPECT_FALSE(model->flags(model->index(0, F::cImporte)) & Qt::ItemIsEditable);
 
@@ -85,7 +87,8 @@ TEST_F(PaymentsFrames, TheOrderShowsItsPanelAndTheRunsRowsInTheGrid) {
         const auto align = model->data(model->index(0, c), Qt::TextAlignmentRole).value<Qt::Alignment>();
         EXPECT_EQ(bool(align & Qt::AlignRight), editable);
     }
-    EXPECT_DOUBLE_EQ(Ctl<TsoDouble>(frame, "IMPORTE_TOTAL")->DoubleValue(), 1244.5) << "the total control follows at once";
+    EXPECT_DOUBLE_EQ(Ctl<TsoDouble>(frame, "IMPORTE_TOTAL")->DoubleValue(), 1244.5)
+        << "the total control follows at once";
     delete frame;
 }
 

@@ -26,7 +26,8 @@ inline void RunPaymentsStructureCheck() {
 }
 
 inline QString Lit(const QString& text) {
-    return text.isNull() ? QStringLiteral("NULL") : QChar('\'') + QString(text).replace(QChar('\''), QStringLiteral("''")) + QChar('\'');
+    return text.isNull() ? QStringLiteral("NULL")
+                         : QChar('\'') + QString(text).replace(QChar('\''), QStringLiteral("''")) + QChar('\'');
 }
 
 // INSERT of column -> SQL literal.
@@ -39,11 +40,15 @@ inline void InsertRow(TTestDatabase& db, const QString& table, const std::map<QS
 // A bank "Banco <uuid>" with its branches "Sucursal <n>" (keys <uuid>-S<n>), and the
 // account types CA "Caja de Ahorro" and CC "Cuenta Corriente".
 inline void InsertBancoConSucursales(TTestDatabase& db, const QString& banco, int sucursales) {
-    InsertRow(db, "BANCOS", {{"UUID", Lit(banco)}, {"NUMERO", "1"}, {"DESCRIPCION", Lit("Banco " + banco)}, {"ESTADO", "'A'"}});
+    InsertRow(db, "BANCOS",
+              {{"UUID", Lit(banco)}, {"NUMERO", "1"}, {"DESCRIPCION", Lit("Banco " + banco)}, {"ESTADO", "'A'"}});
     for (int n = 1; n <= sucursales; ++n)
         InsertRow(db, "BANCO_SUCURSAL",
-                  {{"UUID", Lit(banco + "-S" + QString::number(n))}, {"BANCO", Lit(banco)}, {"NUMERO", QString::number(n)},
-                   {"DESCRIPCION", Lit("Sucursal " + QString::number(n))}, {"ESTADO", "'A'"}});
+                  {{"UUID", Lit(banco + "-S" + QString::number(n))},
+                   {"BANCO", Lit(banco)},
+                   {"NUMERO", QString::number(n)},
+                   {"DESCRIPCION", Lit("Sucursal " + QString::number(n))},
+                   {"ESTADO", "'A'"}});
 }
 
 inline void InsertTiposDeCuenta(TTestDatabase& db) {
@@ -55,8 +60,8 @@ inline void InsertTiposDeCuenta(TTestDatabase& db) {
 inline void InsertEmpleadoDePago(TTestDatabase& db, const QString& uuid, const QString& legajo, const QString& nombre,
                                  const QString& cuil = QStringLiteral("20-12345678-6"),
                                  const std::map<QString, QString>& values = {}) {
-    std::map<QString, QString> v = {{"UUID", Lit(uuid)},       {"LEGAJO", Lit(legajo)}, {"NOMBRE", Lit(nombre)},
-                                    {"ESTADO", "'A'"},         {"TIPO_HORARIO", "'D'"}, {"ESTADO_CIVIL", "'S'"},
+    std::map<QString, QString> v = {{"UUID", Lit(uuid)}, {"LEGAJO", Lit(legajo)}, {"NOMBRE", Lit(nombre)},
+                                    {"ESTADO", "'A'"},   {"TIPO_HORARIO", "'D'"}, {"ESTADO_CIVIL", "'S'"},
                                     {"CUIL", Lit(cuil)}};
     for (const auto& [k, value] : values) v[k] = value;
     InsertRow(db, "EMPLEADOS", v);
@@ -65,23 +70,40 @@ inline void InsertEmpleadoDePago(TTestDatabase& db, const QString& uuid, const Q
 // An account of an employee; the principal one when `principal`.
 inline void InsertCuentaDeEmpleado(TTestDatabase& db, const QString& uuid, const QString& personal,
                                    const QString& banco, const QString& sucursal, const QString& tipo,
-                                   const QString& cbu, bool principal = true, const QString& estado = QStringLiteral("A")) {
+                                   const QString& cbu, bool principal = true,
+                                   const QString& estado = QStringLiteral("A")) {
     InsertRow(db, "EMPLEADOS_CUENTAS_BANCARIAS",
-              {{"UUID", Lit(uuid)}, {"PERSONAL", Lit(personal)}, {"BANCO", Lit(banco)}, {"SUCURSAL", Lit(sucursal)},
-               {"TIPO_CUENTA", Lit(tipo)}, {"NUMERO_CUENTA", Lit("N" + uuid)}, {"ORDEN", "1"}, {"CBU", Lit(cbu)},
-               {"ESTADO", Lit(estado)}, {"ACTIVO", principal ? "'T'" : "'F'"}});
+              {{"UUID", Lit(uuid)},
+               {"PERSONAL", Lit(personal)},
+               {"BANCO", Lit(banco)},
+               {"SUCURSAL", Lit(sucursal)},
+               {"TIPO_CUENTA", Lit(tipo)},
+               {"NUMERO_CUENTA", Lit("N" + uuid)},
+               {"ORDEN", "1"},
+               {"CBU", Lit(cbu)},
+               {"ESTADO", Lit(estado)},
+               {"ACTIVO", principal ? "'T'" : "'F'"}});
 }
 
 inline void InsertLiquidacionDePago(TTestDatabase& db, const QString& uuid, const QString& empresa,
                                     const QString& estado = QStringLiteral("A")) {
-    InsertRow(db, "LIQUIDACIONES", {{"UUID", Lit(uuid)}, {"EMPRESA", Lit(empresa)}, {"FECHA_LIQUIDACION", "'03/31/2025'"},
-                                    {"TIPO", "'M'"}, {"ESTADO", Lit(estado)}, {"NUMERO", "1"}});
+    InsertRow(db, "LIQUIDACIONES",
+              {{"UUID", Lit(uuid)},
+               {"EMPRESA", Lit(empresa)},
+               {"FECHA_LIQUIDACION", "'03/31/2025'"},
+               {"TIPO", "'M'"},
+               {"ESTADO", Lit(estado)},
+               {"NUMERO", "1"}});
 }
 
 inline void InsertReciboDePago(TTestDatabase& db, const QString& uuid, const QString& liquidacion,
                                const QString& personal, double aPercibir, const QString& estado = QStringLiteral("A")) {
-    InsertRow(db, "LIQ_RECIBOS", {{"UUID", Lit(uuid)}, {"LIQUIDACION", Lit(liquidacion)}, {"PERSONAL", Lit(personal)},
-                                  {"A_PERCIBIR", SqlFloat(aPercibir)}, {"ESTADO", Lit(estado)}});
+    InsertRow(db, "LIQ_RECIBOS",
+              {{"UUID", Lit(uuid)},
+               {"LIQUIDACION", Lit(liquidacion)},
+               {"PERSONAL", Lit(personal)},
+               {"A_PERCIBIR", SqlFloat(aPercibir)},
+               {"ESTADO", Lit(estado)}});
 }
 
 // The cells of the data rows, "|"-joined per row, the hidden keys included.

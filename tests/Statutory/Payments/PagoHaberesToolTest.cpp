@@ -18,7 +18,9 @@ using namespace tarvelo::test;
 
 namespace {
 
-TProjectToolRun Tool(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-pago-haberes"), arguments); }
+TProjectToolRun Tool(const QStringList& arguments) {
+    return RunProjectTool(QStringLiteral("tarvelo-pago-haberes"), arguments);
+}
 
 class PagoHaberesTool : public ::testing::Test {
 protected:
@@ -73,7 +75,8 @@ TEST_F(PagoHaberesTool, CreatesAnOrderFromARunAndExportsIt) {
     ASSERT_EQ(records.size(), 5);
     EXPECT_TRUE(records[0].startsWith("1Tarvelo SRL     "));
     EXPECT_EQ(records[1].mid(1, 32), QByteArray("01409998000001234567840000100050"));
-    EXPECT_EQ(records[1].mid(48, 19), QByteArray("27234567891Pe\xF1" "a Ana"));
+    EXPECT_EQ(records[1].mid(48, 19), QByteArray("27234567891Pe\xF1"
+                                                 "a Ana"));
     EXPECT_EQ(records[3].left(18), QByteArray("300000400000300050"));
 }
 

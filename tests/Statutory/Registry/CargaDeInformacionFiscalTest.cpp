@@ -78,7 +78,8 @@ protected:
         RegisterPayrollOnce();
         RunStructureCheck();
         RegisterRegistryClasses();
-        for (auto [uuid, nombre] : {std::pair{"HAE", "HAEDO"}, std::pair{"OHI", "O''Higgins"}, std::pair{"VIE", "VIEJA"}})
+        for (auto [uuid, nombre] :
+             {std::pair{"HAE", "HAEDO"}, std::pair{"OHI", "O''Higgins"}, std::pair{"VIE", "VIEJA"}})
             db.Exec(QStringLiteral("INSERT INTO CIUDADES (UUID, CODIGO, NOMBRE, ESTADO) VALUES ('%1', '%1', '%2', 'A')")
                         .arg(QString::fromLatin1(uuid), QString::fromLatin1(nombre)));
         server.SetPage(kRuta, {PaginaConsulta()});
@@ -100,8 +101,8 @@ protected:
         return e;
     }
     static QString Texto(TEmpresa& e) {
-        return e.GetCUIT()->GetAsString() + '|' + e.GetNombre()->GetAsString() + '|' + e.GetDireccion()->GetAsString() + '|' +
-               e.GetPostal()->GetAsString() + '|' + e.GetCiudad()->GetLinkedUuid().trimmed();
+        return e.GetCUIT()->GetAsString() + '|' + e.GetNombre()->GetAsString() + '|' + e.GetDireccion()->GetAsString() +
+               '|' + e.GetPostal()->GetAsString() + '|' + e.GetCiudad()->GetLinkedUuid().trimmed();
     }
 
     // Runs the action on `object`; `operador` works in the window while it is shown.
@@ -208,7 +209,8 @@ TEST_F(CargaDeInformacionFiscal, TheGeneralLayoutCopiesCuitAndNameAndAnEmployeeT
         EsperarTipeo(form);
         Pulsar(form, "btSave");
     });
-    EXPECT_EQ(Texto(*empresa), QStringLiteral("30-71234567-1|TARVELO S.A.|CALLE VIEJA 1|9999|VIE")) << "the rest unchanged";
+    EXPECT_EQ(Texto(*empresa), QStringLiteral("30-71234567-1|TARVELO S.A.|CALLE VIEJA 1|9999|VIE"))
+        << "the rest unchanged";
 
     Sirve(TPaginaSimplificada().Lineas());
     auto personal = SystemObjectFactory().Create<TPersonal>();
@@ -241,14 +243,16 @@ TEST_F(CargaDeInformacionFiscal, DescartarAndAShortCuitChangeAndTypeNothing) {
             } else {
                 // nothing is typed into the query page
                 Esperar([&] {
-                    return Js(form.Web()->page(), "document.getElementById('cuit') && document.readyState === 'complete' ? "
-                                                  "'listo' : ''") == QLatin1String("listo");
+                    return Js(form.Web()->page(),
+                              "document.getElementById('cuit') && document.readyState === 'complete' ? "
+                              "'listo' : ''") == QLatin1String("listo");
                 });
                 typed = Js(form.Web()->page(), "document.getElementById('cuit').value + '|'");
             }
             Pulsar(form, "btCancel");
         });
-        EXPECT_EQ(typed, QString::fromLatin1(cuit).size() > 1 ? QStringLiteral("20123456786|siguiente") : QStringLiteral("|"));
+        EXPECT_EQ(typed,
+                  QString::fromLatin1(cuit).size() > 1 ? QStringLiteral("20123456786|siguiente") : QStringLiteral("|"));
         EXPECT_EQ(Texto(*empresa), before);
     }
     EXPECT_TRUE(shell.Errors().isEmpty());
@@ -260,8 +264,9 @@ TEST_F(CargaDeInformacionFiscal, APageThatCannotBeReadIsToldAndNothingIsCopied) 
     QStringList large = TPaginaSimplificada().Lineas();
     large << QString(4000, QChar('x'));
     // the certificate as the answer of a form sent by POST: the browser keeps no copy to read again
-    server.SetPage("/formulario.html", {"<html><body><form method=\"post\" action=\"/constancia.html\"><input name=\"c\" "
-                                        "value=\"1\"></form><script>document.forms[0].submit();</script></body></html>"});
+    server.SetPage("/formulario.html",
+                   {"<html><body><form method=\"post\" action=\"/constancia.html\"><input name=\"c\" "
+                    "value=\"1\"></form><script>document.forms[0].submit();</script></body></html>"});
     struct Case {
         const char* what;
         QByteArray consulta;
@@ -290,9 +295,10 @@ TEST_F(CargaDeInformacionFiscal, APageThatCannotBeReadIsToldAndNothingIsCopied) 
             EsperarTipeo(form);
             // the frame shows its certificate, however it came
             Esperar([&] {
-                return Js(form.Web()->page(), "var f = window.frames['miBody'] || window.frames[0]; f && "
-                                              "f.location.pathname === '/constancia.html' && f.document.readyState === "
-                                              "'complete' ? 'listo' : ''") == QLatin1String("listo");
+                return Js(form.Web()->page(),
+                          "var f = window.frames['miBody'] || window.frames[0]; f && "
+                          "f.location.pathname === '/constancia.html' && f.document.readyState === "
+                          "'complete' ? 'listo' : ''") == QLatin1String("listo");
             });
             Pulsar(form, "btSave");
             stillOpen = form.isVisible();
@@ -354,8 +360,10 @@ TEST(CargaDeInformacionFiscalHost, TheSettingGivesTheQueryPageOnlyOverHttpsOrOnT
     TRecordingShell shell;
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"", "https://seti.afip.gob.ar/padron-puc-constancia-internet/ConsultaConstanciaAction.do"},
-        {"https://seti.afip.gob.ar", "https://seti.afip.gob.ar/padron-puc-constancia-internet/ConsultaConstanciaAction.do"},
-        {"https://prueba.example:8443/", "https://prueba.example:8443/padron-puc-constancia-internet/ConsultaConstanciaAction.do"},
+        {"https://seti.afip.gob.ar",
+         "https://seti.afip.gob.ar/padron-puc-constancia-internet/ConsultaConstanciaAction.do"},
+        {"https://prueba.example:8443/",
+         "https://prueba.example:8443/padron-puc-constancia-internet/ConsultaConstanciaAction.do"},
         {"http://127.0.0.1:8080", "http://127.0.0.1:8080/padron-puc-constancia-internet/ConsultaConstanciaAction.do"},
         {"http://localhost:9", "http://localhost:9/padron-puc-constancia-internet/ConsultaConstanciaAction.do"},
         {"http://seti.afip.gob.ar", ""},

@@ -52,8 +52,8 @@ TEST(ConstanciaAfip, TheCutOfBothLayoutsAndOfWhatThePageMayGetWrong) {
         {"general regime: no address, postal code or city", g.Lineas(), "general 30-71234567-1|TARVELO S.A.|||"},
         {"the heading on the first line: the general layout", general([](auto& p) { p.tituloEn = 0; }),
          "general 30-71234567-1|TARVELO S.A.|||"},
-        {"a simplified page with its heading on the first line is not read",
-         simple([](auto& p) { p.tituloEn = 0; }), "no leída"},
+        {"a simplified page with its heading on the first line is not read", simple([](auto& p) { p.tituloEn = 0; }),
+         "no leída"},
         {"no CUIT line", noMarker, "no leída"},
         {"an empty page", QStringList(), "no leída"},
         {"a name line shorter than its start", shortName, "no leída"},
@@ -65,8 +65,7 @@ TEST(ConstanciaAfip, TheCutOfBothLayoutsAndOfWhatThePageMayGetWrong) {
          "simplificado 20-12345678-6|GOMEZ JUAN CARLOS|AV RIVADAVIA 1234|1425|CIUDAD AUTONOMA BUENOS AIRES"},
         {"a city with an apostrophe", simple([](auto& p) { p.lugar = "5000 O'Higgins"; }),
          "simplificado 20-12345678-6|GOMEZ JUAN CARLOS|AV RIVADAVIA 1234|5000|O'Higgins"},
-        {"references decoded, blanks around trimmed",
-         simple([](auto& p) {
+        {"references decoded, blanks around trimmed", simple([](auto& p) {
              p.nombre = "PE&Ntilde;A &amp; C&#205;A S.A.&nbsp;";
              p.direccion = "&nbsp;CALLE ESPA&#xD1;A 5";
              p.lugar = "1706 HAED&Oacute;";
@@ -95,14 +94,31 @@ TEST(ConstanciaAfip, ThePagesBytesAsLines) {
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"CR LF, LF and CR all end a line", "uno\r\ndos\ntres\rcuatro\r\n", "text/html", {"uno", "dos", "tres", "cuatro"}},
+        {"CR LF, LF and CR all end a line",
+         "uno\r\ndos\ntres\rcuatro\r\n",
+         "text/html",
+         {"uno", "dos", "tres", "cuatro"}},
         {"empty lines kept", "a\r\n\r\nb", "", {"a", "", "b"}},
-        {"ISO 8859-1 by default", "PE\xD1" "A", "", {"PEÑA"}},
-        {"the header's charset", "PE\xC3\x91" "A", "text/html; charset=UTF-8", {"PEÑA"}},
+        {"ISO 8859-1 by default",
+         "PE\xD1"
+         "A",
+         "",
+         {"PEÑA"}},
+        {"the header's charset",
+         "PE\xC3\x91"
+         "A",
+         "text/html; charset=UTF-8",
+         {"PEÑA"}},
         {"the page's own charset",
-         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\nPE\xC3\x91" "A", "text/html",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\nPE\xC3\x91"
+         "A",
+         "text/html",
          {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", "PEÑA"}},
-        {"windows-1252 read as ISO 8859-1", "PE\xD1" "A", "text/html; charset=windows-1252", {"PEÑA"}},
+        {"windows-1252 read as ISO 8859-1",
+         "PE\xD1"
+         "A",
+         "text/html; charset=windows-1252",
+         {"PEÑA"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,7 +137,8 @@ TEST(ConstanciaAfip, ReferencesDecodedAndUnknownOnesKept) {
         {"&noexiste; & &#; &#xZZ;", "&noexiste; & &#; &#xZZ;"},
         {"&#0; &#xD800;", "&#0; &#xD800;"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(DecodificarEntidades(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(DecodificarEntidades(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 }  // namespace

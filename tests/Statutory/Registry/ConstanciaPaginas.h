@@ -12,7 +12,8 @@ inline const QString kTituloSimplificado = QStringLiteral(
 
 // `width` characters of markup before a value (the value starts at width + 1).
 inline QString Antes(int width) {
-    return QStringLiteral("<TD ALIGN=\"left\"><FONT face=\"Arial\" SIZE=\"2\"><B>").leftJustified(width, QChar(' '), true);
+    return QStringLiteral("<TD ALIGN=\"left\"><FONT face=\"Arial\" SIZE=\"2\"><B>")
+        .leftJustified(width, QChar(' '), true);
 }
 
 struct TPaginaSimplificada {
@@ -24,7 +25,9 @@ struct TPaginaSimplificada {
 
     QStringList Lineas() const {
         QStringList l;
-        l << "<HTML>" << "<HEAD><TITLE>Constancia de Inscripci&oacute;n</TITLE></HEAD>" << "<BODY>";
+        l << "<HTML>"
+          << "<HEAD><TITLE>Constancia de Inscripci&oacute;n</TITLE></HEAD>"
+          << "<BODY>";
         while (l.size() < 6) l << "<BR>";
         if (tituloEn >= 0) {
             while (l.size() <= tituloEn) l << "<BR>";
@@ -49,7 +52,9 @@ struct TPaginaGeneral {
 
     QStringList Lineas() const {
         QStringList l;
-        l << "<HTML>" << "<BODY>" << "<BR>";
+        l << "<HTML>"
+          << "<BODY>"
+          << "<BR>";
         if (tituloEn == 0) l[0] = kTituloSimplificado + "<HTML>";
         const int a = l.size();
         l << kMarcaCuit;

@@ -16,7 +16,9 @@ using namespace tarvelo::test;
 
 namespace {
 
-TProjectToolRun Tool(const QStringList& arguments) { return RunProjectTool(QStringLiteral("tarvelo-constancia"), arguments); }
+TProjectToolRun Tool(const QStringList& arguments) {
+    return RunProjectTool(QStringLiteral("tarvelo-constancia"), arguments);
+}
 
 TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
     QTemporaryDir dir;
@@ -35,14 +37,22 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
         QStringList lines;
     };
     const Case cases[] = {
-        {"simplified regime, ISO 8859-1 as the agency sends it", simple.Lineas().join("\r\n").toLatin1(), 0,
+        {"simplified regime, ISO 8859-1 as the agency sends it",
+         simple.Lineas().join("\r\n").toLatin1(),
+         0,
          {"CUIT=20-12345678-6", "NOMBRE=PEÑA HNOS", "DIRECCION=AV RIVADAVIA 1234", "POSTAL=5000", "CIUDAD=O'Higgins"}},
-        {"general regime", TPaginaGeneral().Lineas().join("\n").toLatin1(), 0,
+        {"general regime",
+         TPaginaGeneral().Lineas().join("\n").toLatin1(),
+         0,
          {"CUIT=30-71234567-1", "NOMBRE=TARVELO S.A.", "DIRECCION=", "POSTAL=", "CIUDAD="}},
         {"a page laid out otherwise", changed.join("\r\n").toLatin1(), 1, {kConstanciaNoLeida}},
-        {"no charset declared, valid UTF-8", utf8.Lineas().join("\n").toUtf8(), 0,
+        {"no charset declared, valid UTF-8",
+         utf8.Lineas().join("\n").toUtf8(),
+         0,
          {"CUIT=20-12345678-6", "NOMBRE=MUÑOZ ÚRSULA", "DIRECCION=AV RIVADAVIA 1234", "POSTAL=5000", "CIUDAD=Córdoba"}},
-        {"no charset declared, ISO 8859-1", utf8.Lineas().join("\n").toLatin1(), 0,
+        {"no charset declared, ISO 8859-1",
+         utf8.Lineas().join("\n").toLatin1(),
+         0,
          {"CUIT=20-12345678-6", "NOMBRE=MUÑOZ ÚRSULA", "DIRECCION=AV RIVADAVIA 1234", "POSTAL=5000", "CIUDAD=Córdoba"}},
     };
     for (const Case& c : cases) {
@@ -56,7 +66,8 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
     const TProjectToolRun missing = Tool({dir.filePath(QStringLiteral("no-existe.html"))});
     EXPECT_EQ(missing.exitCode, 1);
     ASSERT_EQ(missing.out.size(), 1);
-    EXPECT_TRUE(missing.out[0].startsWith(QStringLiteral("No se pudo abrir el archivo "))) << missing.out[0].toStdString();
+    EXPECT_TRUE(missing.out[0].startsWith(QStringLiteral("No se pudo abrir el archivo ")))
+        << missing.out[0].toStdString();
 
     // an input without end, or beyond 32 MB, is refused before it fills the memory
     const QString big = dir.filePath(QStringLiteral("grande.html"));
@@ -70,7 +81,7 @@ TEST(ConstanciaTool, PrintsWhatTheWindowWouldCopyOrWhyNot) {
         const TProjectToolRun endless = Tool({input});
         EXPECT_EQ(endless.exitCode, 1);
         EXPECT_EQ(endless.out, QStringList({QStringLiteral("El archivo ") + input +
-                                              QStringLiteral(" supera el tamaño máximo de 32 MB; no se leyó.")}));
+                                            QStringLiteral(" supera el tamaño máximo de 32 MB; no se leyó.")}));
     }
 }
 

@@ -109,7 +109,8 @@ private:
         while (!request.contains("\r\n\r\n")) {
             if ((!ssl || SSL_pending(ssl) == 0) && !Wait(socket)) break;
             char chunk[4096];
-            const int n = ssl ? SSL_read(ssl, chunk, sizeof chunk) : static_cast<int>(::recv(socket, chunk, sizeof chunk, 0));
+            const int n =
+                ssl ? SSL_read(ssl, chunk, sizeof chunk) : static_cast<int>(::recv(socket, chunk, sizeof chunk, 0));
             if (n <= 0) break;
             request.append(chunk, n);
         }
@@ -127,7 +128,8 @@ private:
             if (!found) page.body = "<html><body>No existe</body></html>";
             QByteArray head = (found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
                               ("Content-Type: " + page.contentType + "\r\n") +
-                              ("Content-Length: " + QByteArray::number(page.body.size()) + "\r\n") + "Connection: close\r\n\r\n";
+                              ("Content-Length: " + QByteArray::number(page.body.size()) + "\r\n") +
+                              "Connection: close\r\n\r\n";
             if (page.hang) {
                 send(head + page.body.left(page.body.size() / 2));
                 while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -20,18 +20,16 @@ protected:
         comercial = std::make_unique<TBaseComercialPrueba>(db.Folder());
         comercial->TablasVenta(QStringLiteral("FACTURA_DE_VENTA"));
         for (const auto& [uuid, tipo, numero, estado] :
-             std::vector<std::tuple<const char*, const char*, int, const char*>>{{"FA7-BORRADA", "A", 7, "D"},
-                                                                                 {"FA7", "A", 7, "A"},
-                                                                                 {"FB7", "B", 7, "A"},
-                                                                                 {"FA8", "A", 8, "A"}})
-            comercial->Fila("FACTURA_DE_VENTA", {{"UUID", uuid}, {"TIPO", tipo}, {"NUMERO", numero}, {"ESTADO", estado}});
+             std::vector<std::tuple<const char*, const char*, int, const char*>>{
+                 {"FA7-BORRADA", "A", 7, "D"}, {"FA7", "A", 7, "A"}, {"FB7", "B", 7, "A"}, {"FA8", "A", 8, "A"}})
+            comercial->Fila("FACTURA_DE_VENTA",
+                            {{"UUID", uuid}, {"TIPO", tipo}, {"NUMERO", numero}, {"ESTADO", estado}});
         Settings();
     }
     void TearDown() override { qunsetenv(kComercialDbPasswordVariable); }
     void Settings(const QStringList& more = {}) {
-        db.WriteSettings(QStringList{comercial->Clausula(), QStringLiteral("SQLDEBUGGING=T"),
-                                     QStringLiteral("DEBUGGING=T")} +
-                         more);
+        db.WriteSettings(
+            QStringList{comercial->Clausula(), QStringLiteral("SQLDEBUGGING=T"), QStringLiteral("DEBUGGING=T")} + more);
     }
     static QString Encontrado(const TDocumentoComercial& d) {
         switch (d.estado) {
@@ -51,12 +49,12 @@ TEST_F(BaseComercial, TheLookupFindsTheFirstDocumentByNumberAndLetterLeavingDele
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"FACTURA_DE_VENTA", 7, "A", "FA7"},       // the deleted one with the same number is left out
+        {"FACTURA_DE_VENTA", 7, "A", "FA7"},  // the deleted one with the same number is left out
         {"FACTURA_DE_VENTA", 7, "B", "FB7"},
-        {"FACTURA_DE_VENTA", 8, "", "FA8"},        // no letter: any letter
+        {"FACTURA_DE_VENTA", 8, "", "FA8"},  // no letter: any letter
         {"FACTURA_DE_VENTA", 8, "B", "(ninguno)"},
         {"FACTURA_DE_VENTA", 9, "A", "(ninguno)"},
-        {"FACTURA_DE_VENTA", 0, "B", "FB7"},       // 0 or less: any number of the letter
+        {"FACTURA_DE_VENTA", 0, "B", "FB7"},  // 0 or less: any number of the letter
         {"FACTURA_DE_VENTA", -5, "B", "FB7"},
         {"FACTURA_DE_VENTA", 7, "'", "(ninguno)"},  // a letter is a value, never SQL
     };
@@ -71,8 +69,9 @@ TEST_F(BaseComercial, TheLookupFindsTheFirstDocumentByNumberAndLetterLeavingDele
     EXPECT_EQ(raro.error, "La tabla del comprobante no es válida.");
     // the values travelled bound
     const QString log = db.AllLogText();
-    EXPECT_TRUE(log.contains("COMERCIALDB: SELECT FIRST 1 UUID FROM FACTURA_DE_VENTA WHERE COALESCE(ESTADO, 'A') <> 'D' "
-                             "AND NUMERO = ? AND TIPO = ? [7, 'A']"))
+    EXPECT_TRUE(
+        log.contains("COMERCIALDB: SELECT FIRST 1 UUID FROM FACTURA_DE_VENTA WHERE COALESCE(ESTADO, 'A') <> 'D' "
+                     "AND NUMERO = ? AND TIPO = ? [7, 'A']"))
         << log.toStdString();
 }
 
@@ -124,7 +123,8 @@ TEST_F(BaseComercial, TheReadingCannotWriteAndFollowsTheClauseToAnotherDatabase)
     {
         TLecturaComercial lectura;
         ASSERT_TRUE(lectura);
-        const auto rows = lectura.Rows("SELECT COUNT(*) FROM FACTURA_DE_VENTA WHERE NUMERO = ?", {TFbValue::FromInteger(99)});
+        const auto rows =
+            lectura.Rows("SELECT COUNT(*) FROM FACTURA_DE_VENTA WHERE NUMERO = ?", {TFbValue::FromInteger(99)});
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(FbValueAsInteger(&rows[0][0]), 0);
     }

@@ -57,7 +57,8 @@ TEST_F(ComercialTool, ACommercialKindPrintsTheDocumentReadFromTheCommercialDatab
     EXPECT_TRUE(bytes.contains("1.234,50"));
     EXPECT_TRUE(bytes.contains("Sur Herrajes SRL"));
 
-    const TProjectToolRun pdf = Run({db.DatabasePath(), "FACTURA_A", "FA1", dir.filePath("factura.pdf")}, comercial->Path());
+    const TProjectToolRun pdf =
+        Run({db.DatabasePath(), "FACTURA_A", "FA1", dir.filePath("factura.pdf")}, comercial->Path());
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.join('\n').toStdString();
     EXPECT_TRUE(Read(dir.filePath("factura.pdf")).startsWith("%PDF"));
 }
@@ -72,7 +73,8 @@ TEST_F(ComercialTool, WithoutTheDatabaseOrTheDocumentItWritesNothing) {
         {"sin base", "FACTURA_A", "FA1", QString(), "No está configurada la base comercial (COMERCIALDB)."},
         {"sin documento", "FACTURA_A", "NOESTA", comercial->Path(), "No existe el comprobante."},
         {"otra letra", "FACTURA_B", "FA1", comercial->Path(), "No existe el comprobante."},
-        {"sin tabla", "ENVATALLER", "FA1", comercial->Path(), "Ha ocurrido un problema en el acceso a la base de datos."},
+        {"sin tabla", "ENVATALLER", "FA1", comercial->Path(),
+         "Ha ocurrido un problema en el acceso a la base de datos."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

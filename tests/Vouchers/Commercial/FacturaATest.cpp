@@ -16,12 +16,23 @@ protected:
         Partes();
         const QString d = QStringLiteral("FACTURA_DE_VENTA");
         Documento(d, "FA1", "A",
-                  {{"CONDICION_DE_IVA", "I"}, {"CUIT", "30-71234567-8"}, {"IB_BSAS_PERCIBIR", "T"},
-                   {"IB_BSAS_COEFICIENTE", 0.5}, {"IB_BSAS_ALICUOTA", 1.75}, {"IMPORTE_BRUTO", 12500.0},
-                   {"DESCUENTO", 10.0}, {"IMPORTE_DESCUENTO", 1250.0}, {"IMPORTE_NETO", 11250.0},
-                   {"IMPORTE_NO_GRAVADO", 0.0}, {"IMPORTE_GRAVADO", 11250.0}, {"IMPORTE_IVA", 2362.5},
-                   {"IMPORTE_IB", 196.88}, {"IMPORTE_TOTAL", 13809.38}, {"OBSERVACIONES", "Entregar por la mañana"},
-                   {"CAE_CODIGO", "71234567890123"}, {"CAE_VENCIMIENTO", "15/03/2026"},
+                  {{"CONDICION_DE_IVA", "I"},
+                   {"CUIT", "30-71234567-8"},
+                   {"IB_BSAS_PERCIBIR", "T"},
+                   {"IB_BSAS_COEFICIENTE", 0.5},
+                   {"IB_BSAS_ALICUOTA", 1.75},
+                   {"IMPORTE_BRUTO", 12500.0},
+                   {"DESCUENTO", 10.0},
+                   {"IMPORTE_DESCUENTO", 1250.0},
+                   {"IMPORTE_NETO", 11250.0},
+                   {"IMPORTE_NO_GRAVADO", 0.0},
+                   {"IMPORTE_GRAVADO", 11250.0},
+                   {"IMPORTE_IVA", 2362.5},
+                   {"IMPORTE_IB", 196.88},
+                   {"IMPORTE_TOTAL", 13809.38},
+                   {"OBSERVACIONES", "Entregar por la mañana"},
+                   {"CAE_CODIGO", "71234567890123"},
+                   {"CAE_VENCIMIENTO", "15/03/2026"},
                    {"CAE_OBSERVACION", "Autorizado"}});
         // the same number of letter B, and a deleted item
         Documento(d, "FB1", "B", {{"IMPORTE_TOTAL", 1.0}});
@@ -31,20 +42,33 @@ protected:
             double alicuota, base, importe;
             const char* impuesto;
             const char* estado;
-        } impuestos[] = {{3, 5, 500, 25, "IVA", "A"},        {1, 27, 1000, 270, "IVA", "A"},
-                         {2, 10.5, 2000, 210, "IVA", "A"},   {1, 21, 7000, 1470, "IVA", "A"},
-                         {3, 2.5, 750, 18.75, "IVA", "A"},   {0, 3, 100, 3, "IIBB", "A"},
+        } impuestos[] = {{3, 5, 500, 25, "IVA", "A"},      {1, 27, 1000, 270, "IVA", "A"},
+                         {2, 10.5, 2000, 210, "IVA", "A"}, {1, 21, 7000, 1470, "IVA", "A"},
+                         {3, 2.5, 750, 18.75, "IVA", "A"}, {0, 3, 100, 3, "IIBB", "A"},
                          {0, 21, 99, 20.79, "IVA", "D"}};
         for (const auto& t : impuestos)
-            comercial->Fila("FACTURA_DE_VENTA_IMPUESTO",
-                            {{"FACTURA_DE_VENTA", "FA1"}, {"BASE", t.base}, {"ALICUOTA", t.alicuota}, {"IMPORTE", t.importe},
-                             {"IMPUESTO", t.impuesto}, {"ESTADO", t.estado}, {"ORDEN", t.orden}});
-        comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA1"}, {"DESCRIPCION", "Segunda cuota"},
-                                                    {"FECHA", TDatoComercial::Fecha(2026, 5, 4)}, {"IMPORTE", 6904.69}, {"ESTADO", "A"}});
-        comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA1"}, {"DESCRIPCION", "Primera cuota"},
-                                                    {"FECHA", TDatoComercial::Fecha(2026, 4, 4)}, {"IMPORTE", 6904.69}, {"ESTADO", "A"}});
-        comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA1"}, {"DESCRIPCION", "Anulada"},
-                                                    {"FECHA", TDatoComercial::Fecha(2026, 3, 1)}, {"IMPORTE", 1.0}, {"ESTADO", "D"}});
+            comercial->Fila("FACTURA_DE_VENTA_IMPUESTO", {{"FACTURA_DE_VENTA", "FA1"},
+                                                          {"BASE", t.base},
+                                                          {"ALICUOTA", t.alicuota},
+                                                          {"IMPORTE", t.importe},
+                                                          {"IMPUESTO", t.impuesto},
+                                                          {"ESTADO", t.estado},
+                                                          {"ORDEN", t.orden}});
+        comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA1"},
+                                                    {"DESCRIPCION", "Segunda cuota"},
+                                                    {"FECHA", TDatoComercial::Fecha(2026, 5, 4)},
+                                                    {"IMPORTE", 6904.69},
+                                                    {"ESTADO", "A"}});
+        comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA1"},
+                                                    {"DESCRIPCION", "Primera cuota"},
+                                                    {"FECHA", TDatoComercial::Fecha(2026, 4, 4)},
+                                                    {"IMPORTE", 6904.69},
+                                                    {"ESTADO", "A"}});
+        comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA1"},
+                                                    {"DESCRIPCION", "Anulada"},
+                                                    {"FECHA", TDatoComercial::Fecha(2026, 3, 1)},
+                                                    {"IMPORTE", 1.0},
+                                                    {"ESTADO", "D"}});
         Item(d, "I1", "FA1", "T10", 10, 1.5, 21, 1);
         Item(d, "I2", "FA1", "U08", 2.5, 100, 10.5, 2);
         Item(d, "I3", "FA1", "T12", 3, 2, 21, 3);
@@ -190,21 +214,55 @@ TEST_F(FacturaAImpresa, TheInvoiceAInFullCellByCell) {
         "IVA_GRAVADO_INSCRIPTO_T=250,00",
         "IVA_IMP_INSCRIPTO_T=    2.362,50",
         // five tax rows from the band's Y + 1, compressed nowhere, each column one right of its start
-        "3,151,:IVA", "53,151,:    7.000,00", "65,151,: 21,00", "71,151,:   1.470,00",
-        "3,152,:IVA", "53,152,:    1.000,00", "65,152,: 27,00", "71,152,:     270,00",
-        "3,153,:IVA", "53,153,:    2.000,00", "65,153,: 10,50", "71,153,:     210,00",
-        "3,154,:IVA", "53,154,:      750,00", "65,154,:  2,50", "71,154,:      18,75",
-        "3,155,:IVA", "53,155,:      500,00", "65,155,:  5,00", "71,155,:      25,00",
+        "3,151,:IVA",
+        "53,151,:    7.000,00",
+        "65,151,: 21,00",
+        "71,151,:   1.470,00",
+        "3,152,:IVA",
+        "53,152,:    1.000,00",
+        "65,152,: 27,00",
+        "71,152,:     270,00",
+        "3,153,:IVA",
+        "53,153,:    2.000,00",
+        "65,153,: 10,50",
+        "71,153,:     210,00",
+        "3,154,:IVA",
+        "53,154,:      750,00",
+        "65,154,:  2,50",
+        "71,154,:      18,75",
+        "3,155,:IVA",
+        "53,155,:      500,00",
+        "65,155,:  5,00",
+        "71,155,:      25,00",
         // the due dates by date, the deleted one left out
-        "3,161,:Primera cuota", "53,161,:04/04/2026", "63,161,:    6.904,69",
-        "3,162,:Segunda cuota", "53,162,:04/05/2026", "63,162,:    6.904,69",
+        "3,161,:Primera cuota",
+        "53,161,:04/04/2026",
+        "63,161,:    6.904,69",
+        "3,162,:Segunda cuota",
+        "53,162,:04/05/2026",
+        "63,162,:    6.904,69",
         // one line per item in item order, the deleted item left out, at the running column itself
-        "0,171,:779001", "8,171,:Tornillo 10 mm", "48,171,:UN", "50,171,:    10", "56,171,:     1,5000",
-        "67,171,:       15,00", "79,171,: 21,00",
-        "0,172,:779003", "8,172,:Tuerca 8 mm", "48,172,:KG", "50,172,:     2", "56,172,:   100,0000",
-        "67,172,:      250,00", "79,172,: 10,50",
-        "0,173,:779002", "8,173,:Tornillo 12 mm", "48,173,:UN", "50,173,:     3", "56,173,:     2,0000",
-        "67,173,:        6,00", "79,173,: 21,00",
+        "0,171,:779001",
+        "8,171,:Tornillo 10 mm",
+        "48,171,:UN",
+        "50,171,:    10",
+        "56,171,:     1,5000",
+        "67,171,:       15,00",
+        "79,171,: 21,00",
+        "0,172,:779003",
+        "8,172,:Tuerca 8 mm",
+        "48,172,:KG",
+        "50,172,:     2",
+        "56,172,:   100,0000",
+        "67,172,:      250,00",
+        "79,172,: 10,50",
+        "0,173,:779002",
+        "8,173,:Tornillo 12 mm",
+        "48,173,:UN",
+        "50,173,:     3",
+        "56,173,:     2,0000",
+        "67,173,:        6,00",
+        "79,173,: 21,00",
     };
     expected.sort();
     EXPECT_EQ(printed, expected);
@@ -252,10 +310,16 @@ TEST_F(FacturaAImpresa, WithTheItemsBandHiddenNoItemIsReadAndTheCountsAreZero) {
 
 TEST_F(FacturaAImpresa, ASecondPrintShowsOnlyTheSecondDocument) {
     Documento("FACTURA_DE_VENTA", "FA2", "A",
-              {{"NUMERO", 300012346.0}, {"CLIENTE", "TRA"}, {"CONDICION_DE_IVA", "M"}, {"IMPORTE_TOTAL", 500.0},
+              {{"NUMERO", 300012346.0},
+               {"CLIENTE", "TRA"},
+               {"CONDICION_DE_IVA", "M"},
+               {"IMPORTE_TOTAL", 500.0},
                {"FECHA", TDatoComercial::Fecha(2026, 12, 31)}});
-    comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA2"}, {"DESCRIPCION", "Sin fecha"},
-                                                {"FECHA", TDatoComercial::Nulo()}, {"IMPORTE", 500.0}, {"ESTADO", "A"}});
+    comercial->Fila("FACTURA_DE_VENTA_VENCIM", {{"FACTURA_DE_VENTA", "FA2"},
+                                                {"DESCRIPCION", "Sin fecha"},
+                                                {"FECHA", TDatoComercial::Nulo()},
+                                                {"IMPORTE", 500.0},
+                                                {"ESTADO", "A"}});
     auto v = Voucher("TFacturaA", "FACTURA_A");
     const auto lines = MostrarVariables(*v);
     MostrarBanda(*v, kBandaImpuestos, 2, 150);

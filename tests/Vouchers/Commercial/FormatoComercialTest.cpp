@@ -16,11 +16,16 @@ TEST(FormatoComercial, TheMasksWithTheRegionalSeparators) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {FormatoImporte, 1234567.891, "1.234.567,89"}, {FormatoImporte, -1234.5, "-1.234,50"},
-        {FormatoImporte, 0, "0,00"},                   {FormatoImporte, 0.005, "0,01"},
-        {FormatoPrecio, 10.0 / 3, "3,3333"},           {FormatoPrecio, 1234.5, "1.234,5000"},
-        {FormatoCantidad, 12345, "12.345"},            {FormatoCantidad, 2.4, "2"},
-        {FormatoCoeficiente, 1234.5, "1234,50"},       {FormatoCoeficiente, 0, "0,00"},
+        {FormatoImporte, 1234567.891, "1.234.567,89"},
+        {FormatoImporte, -1234.5, "-1.234,50"},
+        {FormatoImporte, 0, "0,00"},
+        {FormatoImporte, 0.005, "0,01"},
+        {FormatoPrecio, 10.0 / 3, "3,3333"},
+        {FormatoPrecio, 1234.5, "1.234,5000"},
+        {FormatoCantidad, 12345, "12.345"},
+        {FormatoCantidad, 2.4, "2"},
+        {FormatoCoeficiente, 1234.5, "1234,50"},
+        {FormatoCoeficiente, 0, "0,00"},
         {FormatoNumeroComprobante, 300012345, "0003-00012345"},
         {FormatoNumeroComprobante, 0, "0000-00000000"},
         {FormatoNumeroComprobante, 7.4, "0000-00000007"},

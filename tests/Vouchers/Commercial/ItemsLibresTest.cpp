@@ -55,7 +55,7 @@ TEST_F(ItemsLibres, QuotationsAndTheOrderPrintTheirFreeItemsOnTheJobAsItStands) 
         EXPECT_TRUE(v->Print(QStringLiteral("cualquiera")));
         EXPECT_EQ(PageWrites(), QStringList{"5,2,:PRESUPUESTO"});
         EXPECT_EQ(spooler.documents.size(), 1u);
-        EXPECT_FALSE(v->Loaded);                            // the layout is not loaded
+        EXPECT_FALSE(v->Loaded);                             // the layout is not loaded
         EXPECT_EQ(job.Title(), QStringLiteral("de antes"));  // nor any job setting made
         // a second print shows only the second document
         v->FindItem(QStringLiteral("TITULO"))->SetPropertyValue(QStringLiteral("TEXT"), TValue(QStringLiteral("OTRO")));

@@ -43,26 +43,43 @@ protected:
                  {"T10", "S", "RO"}, {"T12", "M", "AZ"}, {"U08", "S", "AZ"}})
             c.Exec("UPDATE ARTICULOS_ITEMS SET TALLE = ?, COLOR = ? WHERE UUID = ?",
                    {TFbValue::FromText(talle), TFbValue::FromText(color), TFbValue::FromText(item)});
-        c.Fila("ARTICULOS_ITEMS", {{"UUID", "T14"}, {"CODIGO_BARRAS", "779004"}, {"DESCRIPCION", "Tornillo 14 mm"},
-                                   {"ARTICULO_CAB", "TOR"}, {"TALLE", "M"}, {"COLOR", "RO"}});
+        c.Fila("ARTICULOS_ITEMS", {{"UUID", "T14"},
+                                   {"CODIGO_BARRAS", "779004"},
+                                   {"DESCRIPCION", "Tornillo 14 mm"},
+                                   {"ARTICULO_CAB", "TOR"},
+                                   {"TALLE", "M"},
+                                   {"COLOR", "RO"}});
         // prices of the list: 4, 3 and 0; the 14 mm only in another list, or deleted in this one
         for (const auto& [item, lista, precio, estado] :
              std::vector<std::tuple<const char*, const char*, double, const char*>>{{"T10", "LMAY", 4, "A"},
-                                                                                   {"T12", "LMAY", 3, "A"},
-                                                                                   {"U08", "LMAY", 0, "A"},
-                                                                                   {"T14", "LMIN", 9, "A"},
-                                                                                   {"T14", "LMAY", 9, "D"}})
-            c.Fila("PRECIOS_ARTICULOS", {{"ARTICULO", item}, {"LISTA_DE_PRECIOS", lista}, {"PRECIO", precio}, {"ESTADO", estado}});
-        c.Fila("FACTURA_PROFORMA",
-               {{"UUID", "PF1"}, {"FECHA_HORA", TDatoComercial::FechaHora(2026, 6, 10, 15, 30)}, {"NUMERO", 5000000007.0},
-                {"CLIENTE", "CLI"}, {"ESTABLECIMIENTO", "EST"}, {"VENDEDOR", "VEN"}, {"CONDICION_DE_VENTA", "CV30"},
-                {"LISTA_DE_PRECIOS", "LMAY"}, {"IMPORTE_BRUTO", 11.0}, {"IMPORTE_DESCUENTO", 1.0}, {"IMPORTE_NETO", 10.0},
-                {"IMPORTE_IVA", 2.1}, {"IMPORTE_IB", 0.3}, {"IMPORTE_TOTAL", 12.4}, {"CANTIDAD_ITEMS", 8}, {"TIPO", "A"}});
+                                                                                    {"T12", "LMAY", 3, "A"},
+                                                                                    {"U08", "LMAY", 0, "A"},
+                                                                                    {"T14", "LMIN", 9, "A"},
+                                                                                    {"T14", "LMAY", 9, "D"}})
+            c.Fila("PRECIOS_ARTICULOS",
+                   {{"ARTICULO", item}, {"LISTA_DE_PRECIOS", lista}, {"PRECIO", precio}, {"ESTADO", estado}});
+        c.Fila("FACTURA_PROFORMA", {{"UUID", "PF1"},
+                                    {"FECHA_HORA", TDatoComercial::FechaHora(2026, 6, 10, 15, 30)},
+                                    {"NUMERO", 5000000007.0},
+                                    {"CLIENTE", "CLI"},
+                                    {"ESTABLECIMIENTO", "EST"},
+                                    {"VENDEDOR", "VEN"},
+                                    {"CONDICION_DE_VENTA", "CV30"},
+                                    {"LISTA_DE_PRECIOS", "LMAY"},
+                                    {"IMPORTE_BRUTO", 11.0},
+                                    {"IMPORTE_DESCUENTO", 1.0},
+                                    {"IMPORTE_NETO", 10.0},
+                                    {"IMPORTE_IVA", 2.1},
+                                    {"IMPORTE_IB", 0.3},
+                                    {"IMPORTE_TOTAL", 12.4},
+                                    {"CANTIDAD_ITEMS", 8},
+                                    {"TIPO", "A"}});
         c.Fila("PEDIDOS_ARMADO", {{"UUID", "PF1"}, {"TIPO", "P"}, {"COMPROBANTE", "PED1"}});
         c.Fila("PEDIDOS", {{"UUID", "PED1"}, {"NUMERO", 4321}});
         for (const auto& [item, incluido, estado] : std::vector<std::tuple<const char*, double, const char*>>{
                  {"T10", 1, "A"}, {"T12", 2, "A"}, {"U08", 5, "A"}, {"T14", 7, "A"}, {"T10", 9, "D"}, {"T12", 0, "A"}})
-            c.Fila("PEDIDOS_ARMADO_ITEM", {{"PEDIDO_ARMADO", "PF1"}, {"ARTICULO", item}, {"INCLUIDO", incluido}, {"ESTADO", estado}});
+            c.Fila("PEDIDOS_ARMADO_ITEM",
+                   {{"PEDIDO_ARMADO", "PF1"}, {"ARTICULO", item}, {"INCLUIDO", incluido}, {"ESTADO", estado}});
         // a bag's assembly for a client of condition M
         c.Fila("FACTURA_PROFORMA", {{"UUID", "PF2"}, {"NUMERO", 8.0}, {"CLIENTE", "TRA"}, {"TIPO", "B"}});
         c.Fila("PEDIDOS_ARMADO", {{"UUID", "PF2"}, {"TIPO", "B"}, {"COMPROBANTE", "BOL1"}});
@@ -80,7 +97,8 @@ TEST_F(ProformaTaller, TheProformaPricesItsAssemblyByItsListByItemOrByArticle) {
             band->SetPropertyValue("X", Whole(0));
             band->SetPropertyValue("Y", Whole(170));
             band->SetPropertyValue(kPropiedadDetallada, Whole(detallada));
-            for (const char* key : {"COL_CODIGO", "COL_DESCRIPCION", "COL_CANTIDAD", "COL_PRECIO", "COL_IMPORTE", "COL_ALICUOTA_IVA"})
+            for (const char* key :
+                 {"COL_CODIGO", "COL_DESCRIPCION", "COL_CANTIDAD", "COL_PRECIO", "COL_IMPORTE", "COL_ALICUOTA_IVA"})
                 v.FindItem(key)->Visible = true;
             v.FindItem("COL_CODIGO")->SetPropertyValue("W", Whole(12));
         };
@@ -88,18 +106,41 @@ TEST_F(ProformaTaller, TheProformaPricesItsAssemblyByItsListByItemOrByArticle) {
     const QStringList p = Imprimir("TFacturaProforma", "FACTURA_P", "PF1", itemsBand(1));
     ASSERT_TRUE(impreso) << shell.Errors().join('\n').toStdString();
     const std::vector<std::pair<const char*, const char*>> header = {
-        {"NUMERO_FACTURA", "0050-00000007"}, {"FECHA", "10/06/2026"}, {"FECHA_ANIO", "2026"},
-        {"CLIENTE_NOMBRE_FANTAS", "Ferretería Sur"}, {"CLIENTE_PROVINCIA", "Buenos Aires"},
-        {"CLIENTE_RESPIVA", "Inscripto"}, {"CLIENTE_XPORINSCRIPTO", "(nada)"},  // never written on the pro-forma
-        {"CLIENTE_CUIT", "CLI-CUIT"}, {"CLIENTE_IB_PERCIBIR", "SI"}, {"CLIENTE_IB_COEFICIENTE", "  0,75"},
-        {"CLIENTE_IB_ALICUOTA", "  0,00"}, {"CLIENTE_ENTREGA", "*/- Transporte Propio"},
-        {"ESTABLECIM_PROVINCIA", "Córdoba"}, {"TRANSPORTE_NOMBRE_FANT", "Expreso Lito"}, {"VENDEDOR_RESPIVA", "Exento"},
-        {"IMPORTE_ING_BRUTOS", "        0,30"}, {"IMPORTE_IVA", "        2,10"}, {"TOTAL", "       12,40"},
-        {"TOTAL_LETRAS", "DOCE CON 40/100"}, {"CONDICION_DE_VENTA", "Cuenta corriente 30 días"},
-        {"LISTA_DE_PRECIOS", "Mayorista"}, {"SUBTOTAL_SIN_DESCUENTO", "       11,00"}, {"IMPORTE_DESCUENTO", "        1,00"},
-        {"SUBTOTAL", "       10,00"}, {"CANTIDAD_DE_ITEMS", "   8"}, {"TIPO", "A"}, {"CLASE_PEDIDO", "PEDIDO"},
-        {"NUMERO_PEDIDO", "4.321"}, {"DETALLE", "(nada)"}, {"CAE_CODIGO", ""}, {"CAE_VENCIMIENTO", ""},
-        {"DESCUENTO_GLOBAL", "(nada)"}, {"REMITOS", "(nada)"}, {"VEN_FECHA_1", "(nada)"}, {"CANTIDAD_DE_LINEAS", "   3"},
+        {"NUMERO_FACTURA", "0050-00000007"},
+        {"FECHA", "10/06/2026"},
+        {"FECHA_ANIO", "2026"},
+        {"CLIENTE_NOMBRE_FANTAS", "Ferretería Sur"},
+        {"CLIENTE_PROVINCIA", "Buenos Aires"},
+        {"CLIENTE_RESPIVA", "Inscripto"},
+        {"CLIENTE_XPORINSCRIPTO", "(nada)"},  // never written on the pro-forma
+        {"CLIENTE_CUIT", "CLI-CUIT"},
+        {"CLIENTE_IB_PERCIBIR", "SI"},
+        {"CLIENTE_IB_COEFICIENTE", "  0,75"},
+        {"CLIENTE_IB_ALICUOTA", "  0,00"},
+        {"CLIENTE_ENTREGA", "*/- Transporte Propio"},
+        {"ESTABLECIM_PROVINCIA", "Córdoba"},
+        {"TRANSPORTE_NOMBRE_FANT", "Expreso Lito"},
+        {"VENDEDOR_RESPIVA", "Exento"},
+        {"IMPORTE_ING_BRUTOS", "        0,30"},
+        {"IMPORTE_IVA", "        2,10"},
+        {"TOTAL", "       12,40"},
+        {"TOTAL_LETRAS", "DOCE CON 40/100"},
+        {"CONDICION_DE_VENTA", "Cuenta corriente 30 días"},
+        {"LISTA_DE_PRECIOS", "Mayorista"},
+        {"SUBTOTAL_SIN_DESCUENTO", "       11,00"},
+        {"IMPORTE_DESCUENTO", "        1,00"},
+        {"SUBTOTAL", "       10,00"},
+        {"CANTIDAD_DE_ITEMS", "   8"},
+        {"TIPO", "A"},
+        {"CLASE_PEDIDO", "PEDIDO"},
+        {"NUMERO_PEDIDO", "4.321"},
+        {"DETALLE", "(nada)"},
+        {"CAE_CODIGO", ""},
+        {"CAE_VENCIMIENTO", ""},
+        {"DESCUENTO_GLOBAL", "(nada)"},
+        {"REMITOS", "(nada)"},
+        {"VEN_FECHA_1", "(nada)"},
+        {"CANTIDAD_DE_LINEAS", "   3"},
     };
     for (const auto& [key, value] : header) EXPECT_EQ(Valor(p, key), value) << key;
     // by item: coded header-colour-size in that order; a price of 0 prints no VAT rate; the item
@@ -108,7 +149,8 @@ TEST_F(ProformaTaller, TheProformaPricesItsAssemblyByItsListByItemOrByArticle) {
                                           "69:        6,00", "81: 21,00"}));
     EXPECT_EQ(Linea(p, 172), QStringList({"0:ART1-ROJ-S", "12:Tornillo 10 mm", "52:     1", "58:     4,0000",
                                           "69:        4,00", "81: 21,00"}));
-    EXPECT_EQ(Linea(p, 173), QStringList({"0:ART2-AZU-S", "12:Tuerca 8 mm", "52:     5", "58:     0,0000", "69:        0,00"}));
+    EXPECT_EQ(Linea(p, 173),
+              QStringList({"0:ART2-AZU-S", "12:Tuerca 8 mm", "52:     5", "58:     0,0000", "69:        0,00"}));
     EXPECT_TRUE(Linea(p, 174).isEmpty());
 
     // by article: amount 10 for quantity 3 is a price of 3,3333
@@ -140,22 +182,39 @@ TEST_F(ProformaTaller, TheWorkshopNotesPrintTheirPiecesByTheCommonBandRule) {
     c.Fila("ARTICULOS", {{"UUID", "AR1"}, {"DESCRIPCION", "Campera"}});
     c.Fila("ARTICULOS", {{"UUID", "AR2"}, {"DESCRIPCION", "Buzo"}});
     c.Fila("PROCESOS", {{"UUID", "PR1"}, {"DESCRIPCION", "Bordado"}});
-    c.Fila("ENVIO_A_TALLER", {{"UUID", "ET1"}, {"FECHA", TDatoComercial::Fecha(2026, 2, 1)}, {"NUMERO", 1234}, {"ARTICULO", "AR1"},
-                              {"PROCESO", "PR1"}, {"TALLER", "TRA"}, {"PIEZAS_ENVIADAS", 12.0}, {"PESO", 3.6},
-                              {"OBSERVACIONES", "Con cuidado"}, {"COLOR", "Rojo"}});
-    for (const auto& [pieza, maquina, numero, peso] : std::vector<std::tuple<const char*, const char*, const char*, double>>{
-             {"AP1", "M1", "001", 1.25}, {"AP2", "M2", "002", 1234.5}, {"AP3", "M3", "003", 1}, {"AP4", "M4", "004", 1}})
+    c.Fila("ENVIO_A_TALLER", {{"UUID", "ET1"},
+                              {"FECHA", TDatoComercial::Fecha(2026, 2, 1)},
+                              {"NUMERO", 1234},
+                              {"ARTICULO", "AR1"},
+                              {"PROCESO", "PR1"},
+                              {"TALLER", "TRA"},
+                              {"PIEZAS_ENVIADAS", 12.0},
+                              {"PESO", 3.6},
+                              {"OBSERVACIONES", "Con cuidado"},
+                              {"COLOR", "Rojo"}});
+    for (const auto& [pieza, maquina, numero, peso] :
+         std::vector<std::tuple<const char*, const char*, const char*, double>>{{"AP1", "M1", "001", 1.25},
+                                                                                {"AP2", "M2", "002", 1234.5},
+                                                                                {"AP3", "M3", "003", 1},
+                                                                                {"AP4", "M4", "004", 1}})
         c.Fila("ARTICULO_PIEZA", {{"UUID", pieza}, {"MAQUINA", maquina}, {"NUMERO", numero}, {"PESO", peso}});
     for (const auto& [pieza, estado, orden] : std::vector<std::tuple<const char*, const char*, int>>{
              {"AP1", "A", 2}, {"AP2", "A", 1}, {"AP3", "B", 0}, {"AP4", "D", 3}})
-        c.Fila("ENVIO_A_TALLER_PIEZA", {{"ENVIO_A_TALLER", "ET1"}, {"PIEZA", pieza}, {"ESTADO", estado}, {"ORDEN", orden}});
-    c.Fila("ENVIO_CLIENTE", {{"UUID", "EC1"}, {"FECHA", TDatoComercial::Fecha(2026, 2, 9)}, {"NUMERO", 88}, {"CLIENTE", "CLI"},
-                             {"CANTIDAD_PIEZAS", 3.0}, {"PESO", 4.5}});
+        c.Fila("ENVIO_A_TALLER_PIEZA",
+               {{"ENVIO_A_TALLER", "ET1"}, {"PIEZA", pieza}, {"ESTADO", estado}, {"ORDEN", orden}});
+    c.Fila("ENVIO_CLIENTE", {{"UUID", "EC1"},
+                             {"FECHA", TDatoComercial::Fecha(2026, 2, 9)},
+                             {"NUMERO", 88},
+                             {"CLIENTE", "CLI"},
+                             {"CANTIDAD_PIEZAS", 3.0},
+                             {"PESO", 4.5}});
     c.Fila("ARTICULO_VARIANTE", {{"UUID", "AV1"}, {"DESCRIPCION", "Talle S"}, {"ARTICULO", "AR1"}});
     c.Fila("ARTICULO_VARIANTE", {{"UUID", "AV2"}, {"DESCRIPCION", "Talle M"}, {"ARTICULO", "AR2"}});
-    for (const auto& [uuid, numero, peso, variante] : std::vector<std::tuple<const char*, const char*, double, const char*>>{
+    for (const auto& [uuid, numero, peso, variante] :
+         std::vector<std::tuple<const char*, const char*, double, const char*>>{
              {"RT1", "R-1", 2.5, "AV1"}, {"RT2", "R-2", 3, "AV2"}, {"RT3", "R-3", 1, "AV1"}})
-        c.Fila("RECEPCION_TALLER_PIEZA", {{"UUID", uuid}, {"NUMERO", numero}, {"PESO", peso}, {"ARTICULO_VARIANTE", variante}});
+        c.Fila("RECEPCION_TALLER_PIEZA",
+               {{"UUID", uuid}, {"NUMERO", numero}, {"PESO", peso}, {"ARTICULO_VARIANTE", variante}});
     for (const char* pieza : {"RT1", "RT2", "RT3", "NOESTA"})
         c.Fila("ENVIO_CLIENTE_PIEZA", {{"ENVIO_CLIENTE", "EC1"}, {"PIEZA", pieza}});
 
@@ -170,10 +229,15 @@ TEST_F(ProformaTaller, TheWorkshopNotesPrintTheirPiecesByTheCommonBandRule) {
     };
     const QStringList taller = Imprimir("TRemitoEnvioATaller", "ENVATALLER", "ET1", piezas);
     ASSERT_TRUE(impreso) << shell.Errors().join('\n').toStdString();
-    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
-             {"FECHA", "01/02/2026"}, {"NUMERO", "1.234"}, {"ARTICULO", "Campera"}, {"PROCESO", "Bordado"},
-             {"TALLER", "Expreso Lito"}, {"CANTIDAD", "  12"}, {"PESO", "      4"}, {"OBSERVACIONES", "Con cuidado"},
-             {"COLOR", "Rojo"}})
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{{"FECHA", "01/02/2026"},
+                                                                                     {"NUMERO", "1.234"},
+                                                                                     {"ARTICULO", "Campera"},
+                                                                                     {"PROCESO", "Bordado"},
+                                                                                     {"TALLER", "Expreso Lito"},
+                                                                                     {"CANTIDAD", "  12"},
+                                                                                     {"PESO", "      4"},
+                                                                                     {"OBSERVACIONES", "Con cuidado"},
+                                                                                     {"COLOR", "Rojo"}})
         EXPECT_EQ(Valor(taller, key), value) << key;
     // the states B and D left out, by ORDEN, one column right of the running column
     EXPECT_EQ(Linea(taller, 31), QStringList({"5:      M2", "13:     002", "21:  1.234,50"}));
@@ -183,9 +247,14 @@ TEST_F(ProformaTaller, TheWorkshopNotesPrintTheirPiecesByTheCommonBandRule) {
 
     const QStringList cliente = Imprimir("TRemitoEnvioACliente", "ENVACLIENTE", "EC1", piezas);
     ASSERT_TRUE(impreso);
-    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
-             {"FECHA", "09/02/2026"}, {"NUMERO", "88"}, {"CLIENTE", "Ferretería Sur"}, {"DIRECCION", "CLI Calle 1"},
-             {"TELEFONO", "CLI-TEL"}, {"CANTIDAD", "   3"}, {"PESO", "      4"}})  // 4,5 to the even 4
+    for (const auto& [key, value] :
+         std::vector<std::pair<const char*, const char*>>{{"FECHA", "09/02/2026"},
+                                                          {"NUMERO", "88"},
+                                                          {"CLIENTE", "Ferretería Sur"},
+                                                          {"DIRECCION", "CLI Calle 1"},
+                                                          {"TELEFONO", "CLI-TEL"},
+                                                          {"CANTIDAD", "   3"},
+                                                          {"PESO", "      4"}})  // 4,5 to the even 4
         EXPECT_EQ(Valor(cliente, key), value) << key;
     // by article, variant and weight; the compressed 50-column article takes 30 columns
     EXPECT_EQ(Linea(cliente, 31), QStringList({"5:     R-2", "13:Buzo", "43:Talle M", "93:      3,00"}));
@@ -206,9 +275,12 @@ TEST_F(ProformaTaller, WithoutTheDatabaseOrWithAWrongOneNothingIsPrintedAndTheSy
         const char* cls;
         const char* kind;
     };
-    const std::vector<Clase> clases = {{"TFacturaA", "FACTURA_A"},         {"TFacturaB", "FACTURA_B"},
-                                       {"TNotaDebitoB", "NOTA_DE_DEBITO_B"}, {"TNotaCreditoX", "NOTA_DE_CREDITO_X"},
-                                       {"TFacturaProforma", "FACTURA_P"},  {"TRemitoEnvioATaller", "ENVATALLER"},
+    const std::vector<Clase> clases = {{"TFacturaA", "FACTURA_A"},
+                                       {"TFacturaB", "FACTURA_B"},
+                                       {"TNotaDebitoB", "NOTA_DE_DEBITO_B"},
+                                       {"TNotaCreditoX", "NOTA_DE_CREDITO_X"},
+                                       {"TFacturaProforma", "FACTURA_P"},
+                                       {"TRemitoEnvioATaller", "ENVATALLER"},
                                        {"TRemitoEnvioACliente", "ENVACLIENTE"}};
     struct Caso {
         const char* name;

@@ -28,14 +28,14 @@ TEST(ReglaBanda, TheAdvanceOfAColumnByRuleAndFont) {
         int advance;
     };
     const std::vector<Case> cases = {
-        {kReglaBandaImpuestos, 12, "C", 0, 7},  {kReglaBandaItems, 12, "C", 0, 8},
-        {kReglaBandaImpuestos, 6, "D", 0, 12},  {kReglaBandaItems, 6, "D", 0, 12},
-        {kReglaBandaItems, 50, "C", 0, 30},     {kReglaBandaItems, 25, "C", 0, 15},
-        {kReglaBandaItems, 5, "C", 0, 3},       {kReglaBandaItems, 10, "C", 0, 6},
-        {kReglaBandaImpuestos, 10, "C", 0, 6},  {kReglaBandaItems, 7, "C", 0, 5},
-        {kReglaBandaImpuestos, 7, "C", 0, 4},   {kReglaBandaComun, 12, "C", 0, 7},
-        {kReglaBandaComun, 12, "D", 0, 24},     {kReglaBandaItems, 12, "C", 2, 10},
-        {kReglaBandaImpuestos, 12, "", 3, 15},  {kReglaBandaItems, 1, "C", 0, 1},
+        {kReglaBandaImpuestos, 12, "C", 0, 7}, {kReglaBandaItems, 12, "C", 0, 8},
+        {kReglaBandaImpuestos, 6, "D", 0, 12}, {kReglaBandaItems, 6, "D", 0, 12},
+        {kReglaBandaItems, 50, "C", 0, 30},    {kReglaBandaItems, 25, "C", 0, 15},
+        {kReglaBandaItems, 5, "C", 0, 3},      {kReglaBandaItems, 10, "C", 0, 6},
+        {kReglaBandaImpuestos, 10, "C", 0, 6}, {kReglaBandaItems, 7, "C", 0, 5},
+        {kReglaBandaImpuestos, 7, "C", 0, 4},  {kReglaBandaComun, 12, "C", 0, 7},
+        {kReglaBandaComun, 12, "D", 0, 24},    {kReglaBandaItems, 12, "C", 2, 10},
+        {kReglaBandaImpuestos, 12, "", 3, 15}, {kReglaBandaItems, 1, "C", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 W=%2 FONT=%3 S=%4")
@@ -85,7 +85,9 @@ TEST(ReglaBanda, TheColumnsOfABandByRuleOrderAndVisibility) {
         {"a hidden items column takes no room, compressed rounded up",
          "DETAIL_ITEMS",
          kReglaBandaItems,
-         {{"COL_CODIGO", 0, true, "C"}, {"COL_DESCRIPCION", 1, false, ""}, {"COL_PRECIO", 2, true, "D"},
+         {{"COL_CODIGO", 0, true, "C"},
+          {"COL_DESCRIPCION", 1, false, ""},
+          {"COL_PRECIO", 2, true, "D"},
           {"COL_IMPORTE", 3, true, ""}},
          {"COL_CODIGO@4", "COL_PRECIO@9", "COL_IMPORTE@31"}},
         {"the common rule: hidden columns take no room, X + 1",

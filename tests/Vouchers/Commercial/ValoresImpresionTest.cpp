@@ -109,27 +109,54 @@ protected:
     void Personas() {
         Fila("PROVINCIAS", {{"UUID", "PR1"}, {"DESCRIPCION", "Buenos Aires"}});
         Fila("CIUDADES", {{"UUID", "CI1"}, {"PROVINCIA", "PR1"}, {"DESCRIPCION", "Lanús Oeste"}});
-        Fila("PERSONAS",
-             {{"UUID", "P1"}, {"NUMERO", 1234}, {"CODIGO", "C-01"}, {"NOMBRE_DE_FANTASIA", "Tienda Sur"},
-              {"RAZON_SOCIAL", "Sur S.A."}, {"DIRECCION", "Mitre 100"}, {"LOCALIDAD", "Lanús"}, {"CIUDAD", "CI1"},
-              {"CODIGO_POSTAL", "1824"}, {"TELEFONO", "4240-1111"}, {"FAX", "4240-2222"}, {"EMAIL", "ventas@sur.com.ar"},
-              {"WEB", "sur.com.ar"}, {"CONDICION_DE_IVA", "I"}, {"CUIT", "30-11111111-1"}, {"INGRESOS_BRUTOS", "901-1"},
-              {"IB_BSAS_PERCIBIR", "T"}, {"IB_BSAS_RETENER", "t"}, {"IB_BSAS_COEFICIENTE", 1.5}, {"CONTACTO", "Ana"},
-              {"HORARIO", "9 a 18"}, {"OBSERVACIONES", "Cliente antiguo"}, {"CLIENTE_CLAVE_DE_PROVEEDOR", "PRV-9"},
-              {"ENTREGA", "P"}, {"CONCEPTO_DE_COMPRA", " SERVICIO "}});
+        Fila("PERSONAS", {{"UUID", "P1"},
+                          {"NUMERO", 1234},
+                          {"CODIGO", "C-01"},
+                          {"NOMBRE_DE_FANTASIA", "Tienda Sur"},
+                          {"RAZON_SOCIAL", "Sur S.A."},
+                          {"DIRECCION", "Mitre 100"},
+                          {"LOCALIDAD", "Lanús"},
+                          {"CIUDAD", "CI1"},
+                          {"CODIGO_POSTAL", "1824"},
+                          {"TELEFONO", "4240-1111"},
+                          {"FAX", "4240-2222"},
+                          {"EMAIL", "ventas@sur.com.ar"},
+                          {"WEB", "sur.com.ar"},
+                          {"CONDICION_DE_IVA", "I"},
+                          {"CUIT", "30-11111111-1"},
+                          {"INGRESOS_BRUTOS", "901-1"},
+                          {"IB_BSAS_PERCIBIR", "T"},
+                          {"IB_BSAS_RETENER", "t"},
+                          {"IB_BSAS_COEFICIENTE", 1.5},
+                          {"CONTACTO", "Ana"},
+                          {"HORARIO", "9 a 18"},
+                          {"OBSERVACIONES", "Cliente antiguo"},
+                          {"CLIENTE_CLAVE_DE_PROVEEDOR", "PRV-9"},
+                          {"ENTREGA", "P"},
+                          {"CONCEPTO_DE_COMPRA", " SERVICIO "}});
         // no city, no collecting flag, an unknown delivery code
-        Fila("PERSONAS", {{"UUID", "P2"}, {"NUMERO", 7}, {"RAZON_SOCIAL", "Metalúrgica Norte"}, {"CONDICION_DE_IVA", "M"},
-                          {"IB_BSAS_RETENER", "T"}, {"ENTREGA", "X"}, {"CONCEPTO_DE_COMPRA", "OTRO"}});
+        Fila("PERSONAS", {{"UUID", "P2"},
+                          {"NUMERO", 7},
+                          {"RAZON_SOCIAL", "Metalúrgica Norte"},
+                          {"CONDICION_DE_IVA", "M"},
+                          {"IB_BSAS_RETENER", "T"},
+                          {"ENTREGA", "X"},
+                          {"CONCEPTO_DE_COMPRA", "OTRO"}});
     }
     // A payment order of `imputaciones` applied documents and `valores` cash values.
     void Pago(const QString& uuid, int numero, int imputaciones, int valores) {
         Fila("PAGOS", {{"UUID", uuid}, {"NUMERO", numero}, {"RESPONSABLE", "P2"}, {"TOTAL_PAGADO", 10.0}});
         for (int k = 1; k <= imputaciones; ++k)
-            Fila("PAGOS_APLICADO", {{"PAGO", uuid}, {"DESCRIPCION", QStringLiteral("Imp %1").arg(k, 2, 10, QChar('0'))},
-                                    {"FECHA_VENCIMIENTO", TesDato::Fecha(2024, 1 + (k - 1) / 28, 1 + (k - 1) % 28)}, {"IMPORTE", 1.0}, {"ESTADO", "A"}});
+            Fila("PAGOS_APLICADO", {{"PAGO", uuid},
+                                    {"DESCRIPCION", QStringLiteral("Imp %1").arg(k, 2, 10, QChar('0'))},
+                                    {"FECHA_VENCIMIENTO", TesDato::Fecha(2024, 1 + (k - 1) / 28, 1 + (k - 1) % 28)},
+                                    {"IMPORTE", 1.0},
+                                    {"ESTADO", "A"}});
         for (int k = 1; k <= valores; ++k)
-            Fila("PAGOS_EFECTIVO", {{"PAGO", uuid}, {"DESCRIPCION", QStringLiteral("Val %1").arg(k, 2, 10, QChar('0'))},
-                                    {"FECHA_HORA_PAGO", TesDato::FechaHora(2024, 2, k, 9, 0)}, {"IMPORTE", 1.0},
+            Fila("PAGOS_EFECTIVO", {{"PAGO", uuid},
+                                    {"DESCRIPCION", QStringLiteral("Val %1").arg(k, 2, 10, QChar('0'))},
+                                    {"FECHA_HORA_PAGO", TesDato::FechaHora(2024, 2, k, 9, 0)},
+                                    {"IMPORTE", 1.0},
                                     {"ESTADO", "A"}});
     }
 
@@ -138,27 +165,47 @@ protected:
 };
 
 TEST_F(TesoreriaImpresion, TheReceiptPrintsItsHeaderAndBothBandsCellByCell) {
-    Fila("COBRANZAS", {{"UUID", "R1"}, {"NUMERO", 42}, {"NUMERO_OFICIAL", 12345678},
-                       {"FECHA_HORA", TesDato::FechaHora(2024, 3, 5, 10, 30)}, {"DIAS_DE_EXCESO", 12},
-                       {"RESPONSABLE", "P1"}, {"TOTAL_COBRADO", 1234.5}, {"TOTAL_APLICADO", 1000.0},
-                       {"DESCRIPCION", "Cobranza marzo"}, {"NOTA", "Línea uno\r\nLínea dos"}});
-    Fila("COBRANZAS_APLICADO", {{"COBRANZA", "R1"}, {"DESCRIPCION", "FA 0001-00000010"},
-                                {"FECHA_VENCIMIENTO", TesDato::Fecha(2024, 2, 10)}, {"IMPORTE", 800.0},
-                                {"COBRADO", 300.0}, {"INTERES", 12.5}, {"A_PAGAR", 512.5}, {"APLICADO", 500.0},
+    Fila("COBRANZAS", {{"UUID", "R1"},
+                       {"NUMERO", 42},
+                       {"NUMERO_OFICIAL", 12345678},
+                       {"FECHA_HORA", TesDato::FechaHora(2024, 3, 5, 10, 30)},
+                       {"DIAS_DE_EXCESO", 12},
+                       {"RESPONSABLE", "P1"},
+                       {"TOTAL_COBRADO", 1234.5},
+                       {"TOTAL_APLICADO", 1000.0},
+                       {"DESCRIPCION", "Cobranza marzo"},
+                       {"NOTA", "Línea uno\r\nLínea dos"}});
+    Fila("COBRANZAS_APLICADO", {{"COBRANZA", "R1"},
+                                {"DESCRIPCION", "FA 0001-00000010"},
+                                {"FECHA_VENCIMIENTO", TesDato::Fecha(2024, 2, 10)},
+                                {"IMPORTE", 800.0},
+                                {"COBRADO", 300.0},
+                                {"INTERES", 12.5},
+                                {"A_PAGAR", 512.5},
+                                {"APLICADO", 500.0},
                                 {"ESTADO", "A"}});
-    Fila("COBRANZAS_APLICADO", {{"COBRANZA", "R1"}, {"DESCRIPCION", "FA 0001-00000011"}, {"IMPORTE", 500.0},
-                                {"COBRADO", 0.0}, {"INTERES", 0.0}, {"A_PAGAR", 500.0}, {"APLICADO", 500.0},
+    Fila("COBRANZAS_APLICADO", {{"COBRANZA", "R1"},
+                                {"DESCRIPCION", "FA 0001-00000011"},
+                                {"IMPORTE", 500.0},
+                                {"COBRADO", 0.0},
+                                {"INTERES", 0.0},
+                                {"A_PAGAR", 500.0},
+                                {"APLICADO", 500.0},
                                 {"ESTADO", "A"}});
     Fila("COBRANZAS_APLICADO", {{"COBRANZA", "R1"}, {"DESCRIPCION", "anulada"}, {"IMPORTE", 1.0}, {"ESTADO", "D"}});
     Fila("COBRANZAS_APLICADO", {{"COBRANZA", "R2"}, {"DESCRIPCION", "de otro recibo"}, {"ESTADO", "A"}});
-    Fila("COBRANZAS_EFECTIVO", {{"UUID", "E1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "Pesos"}, {"IMPORTE", 234.5},
-                                {"ESTADO", "A"}});
-    Fila("COBRANZAS_CHEQUES", {{"UUID", "CH1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "Banco Nación 123"},
-                               {"IMPORTE", 1000.0}, {"VENCIMIENTO", TesDato::Fecha(2024, 4, 1)}, {"ESTADO", "A"}});
-    Fila("COBRANZAS_TARJETAS", {{"UUID", "T1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "anulado"}, {"IMPORTE", 9.0},
-                                {"ESTADO", "D"}});
-    Fila("COBRANZAS_RETENCIONES", {{"UUID", "RT1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "IIBB"}, {"IMPORTE", 0.0},
-                                   {"ESTADO", "A"}});
+    Fila("COBRANZAS_EFECTIVO",
+         {{"UUID", "E1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "Pesos"}, {"IMPORTE", 234.5}, {"ESTADO", "A"}});
+    Fila("COBRANZAS_CHEQUES", {{"UUID", "CH1"},
+                               {"COBRANZA", "R1"},
+                               {"DESCRIPCION", "Banco Nación 123"},
+                               {"IMPORTE", 1000.0},
+                               {"VENCIMIENTO", TesDato::Fecha(2024, 4, 1)},
+                               {"ESTADO", "A"}});
+    Fila("COBRANZAS_TARJETAS",
+         {{"UUID", "T1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "anulado"}, {"IMPORTE", 9.0}, {"ESTADO", "D"}});
+    Fila("COBRANZAS_RETENCIONES",
+         {{"UUID", "RT1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "IIBB"}, {"IMPORTE", 0.0}, {"ESTADO", "A"}});
 
     TRecibo recibo(1);
     TesSinVista(recibo);
@@ -166,8 +213,8 @@ TEST_F(TesoreriaImpresion, TheReceiptPrintsItsHeaderAndBothBandsCellByCell) {
     TesMemo(recibo, "CLIENTE_OBSERVACIONES", 60, 80, 1, 1);
     TesMemo(recibo, "DETALLE", 60, 80, 3, 7);
     TesBanda(recibo, "DETALLE_IMPUTADO", 0, 40, 0);
-    const char* const imputacion[] = {"IMP_CONCEPTO", "IMP_VENCIMIENTO", "IMP_IMPORTE", "IMP_PAGADO", "IMP_IMPAGO",
-                                      "IMP_INTERESES", "IMP_ADEUDADO", "IMP_CANCELADO", "IMP_PENDIENTE"};
+    const char* const imputacion[] = {"IMP_CONCEPTO",  "IMP_VENCIMIENTO", "IMP_IMPORTE",   "IMP_PAGADO",   "IMP_IMPAGO",
+                                      "IMP_INTERESES", "IMP_ADEUDADO",    "IMP_CANCELADO", "IMP_PENDIENTE"};
     for (int i = 0; i < 9; ++i) TesColumna(recibo, imputacion[i], i, i == 0 ? 20 : 10);
     TesBanda(recibo, "DETALLE_VALORES", 2, 50, 0);
     TesColumna(recibo, "VAL_CONCEPTO", 0, 12);
@@ -286,19 +333,27 @@ TEST_F(TesoreriaImpresion, ThePaymentOrderSendsABandThatDoesNotFitToAnnexPages) 
     };
     const std::vector<Case> cases = {
         {"both fit", 3, 2, {rango("Imp", 1, 3, 21) + efectivo(2, 31)}},
-        {"one more imputation", 4, 2,
+        {"one more imputation",
+         4,
+         2,
          {QStringList{"20:" + nota} + efectivo(2, 31),
           QStringList{"1:ANEXO DE ORDEN DE PAGO 0000-00000004", "3:DETALLE DE IMPUTACION"} + rango("Imp", 1, 4, 5)}},
-        {"one more value", 2, 3,
+        {"one more value",
+         2,
+         3,
          {rango("Imp", 1, 2, 21) + QStringList{"30:" + nota},
           QStringList{"1:ANEXO DE ORDEN DE PAGO 0000-00000004", "3:DETALLE DE VALORES"} + efectivo(3, 5)}},
         // the values' heading two lines below the last imputation, their first line two below it
-        {"both over", 4, 3,
+        {"both over",
+         4,
+         3,
          {QStringList{"20:" + nota, "30:" + nota},
           QStringList{"1:ANEXO DE ORDEN DE PAGO 0000-00000004", "3:DETALLE DE IMPUTACION"} + rango("Imp", 1, 4, 5) +
               QStringList{"10:DETALLE DE VALORES"} + efectivo(3, 12)}},
         // an annex page holds lines 5 to 65; the next row opens another
-        {"two annex pages", 62, 0,
+        {"two annex pages",
+         62,
+         0,
          {QStringList{"20:" + nota},
           QStringList{"1:ANEXO DE ORDEN DE PAGO 0000-00000004", "3:DETALLE DE IMPUTACION"} + rango("Imp", 1, 61, 5),
           QStringList{"1:ANEXO DE ORDEN DE PAGO 0000-00000004"} + rango("Imp", 62, 62, 5)}},
@@ -337,44 +392,97 @@ TEST_F(TesoreriaImpresion, AnInlinePaymentBandPastLine65GoesOnOnAnAnnexPage) {
 }
 
 TEST_F(TesoreriaImpresion, ThePaymentOrderHeaderAndItsValuesOfEveryKind) {
-    Fila("PAGOS", {{"UUID", "OP1"}, {"NUMERO", 1234567890123.0}, {"FECHA_HORA", TesDato::FechaHora(2024, 3, 8, 9, 0)},
-                   {"DIAS_DE_EXCESO", 1500}, {"RESPONSABLE", "P2"}, {"TOTAL_PAGADO", 1500.0},
-                   {"TOTAL_APLICADO", 1600.25}, {"DESCRIPCION", "Pago a proveedor"}});
-    Fila("PAGOS_APLICADO", {{"PAGO", "OP1"}, {"DESCRIPCION", "FC 0002-00000100"},
-                            {"FECHA_VENCIMIENTO", TesDato::Fecha(2024, 3, 1)}, {"IMPORTE", 1000.0}, {"PAGADO", 200.0},
-                            {"INTERES", 0.25}, {"A_PAGAR", 800.25}, {"APLICADO", 800.25}, {"ESTADO", "A"}});
+    Fila("PAGOS", {{"UUID", "OP1"},
+                   {"NUMERO", 1234567890123.0},
+                   {"FECHA_HORA", TesDato::FechaHora(2024, 3, 8, 9, 0)},
+                   {"DIAS_DE_EXCESO", 1500},
+                   {"RESPONSABLE", "P2"},
+                   {"TOTAL_PAGADO", 1500.0},
+                   {"TOTAL_APLICADO", 1600.25},
+                   {"DESCRIPCION", "Pago a proveedor"}});
+    Fila("PAGOS_APLICADO", {{"PAGO", "OP1"},
+                            {"DESCRIPCION", "FC 0002-00000100"},
+                            {"FECHA_VENCIMIENTO", TesDato::Fecha(2024, 3, 1)},
+                            {"IMPORTE", 1000.0},
+                            {"PAGADO", 200.0},
+                            {"INTERES", 0.25},
+                            {"A_PAGAR", 800.25},
+                            {"APLICADO", 800.25},
+                            {"ESTADO", "A"}});
     // no due date goes first, and prints nothing
-    Fila("PAGOS_APLICADO", {{"PAGO", "OP1"}, {"DESCRIPCION", "FC sin vencimiento"}, {"IMPORTE", 800.0}, {"PAGADO", 0.0},
-                            {"INTERES", 0.0}, {"A_PAGAR", 800.0}, {"APLICADO", 800.0}, {"ESTADO", "P"}});
+    Fila("PAGOS_APLICADO", {{"PAGO", "OP1"},
+                            {"DESCRIPCION", "FC sin vencimiento"},
+                            {"IMPORTE", 800.0},
+                            {"PAGADO", 0.0},
+                            {"INTERES", 0.0},
+                            {"A_PAGAR", 800.0},
+                            {"APLICADO", 800.0},
+                            {"ESTADO", "P"}});
     Fila("PAGOS_APLICADO", {{"PAGO", "OP1"}, {"DESCRIPCION", "anulada"}, {"ESTADO", "D"}});
     const auto dia = [](int d) { return TesDato::FechaHora(2024, 4, d, 12, 0); };
-    Fila("PAGOS_EFECTIVO", {{"PAGO", "OP1"}, {"DESCRIPCION", "Caja"}, {"FECHA_HORA_PAGO", dia(1)}, {"IMPORTE", 10.0}, {"ESTADO", "A"}});
-    Fila("PAGOS_BILLETE", {{"PAGO", "OP1"}, {"DESCRIPCION", "Dólares"}, {"FECHA_HORA_PAGO", dia(2)}, {"IMPORTE", 20.0}, {"ESTADO", "A"}});
-    Fila("PAGOS_CHEQUES", {{"PAGO", "OP1"}, {"DESCRIPCION", "Cheque propio"}, {"VENCIMIENTO", TesDato::Fecha(2024, 4, 3)}, {"IMPORTE", 30.0}, {"ESTADO", "A"}});
-    Fila("COBRANZAS_CHEQUES", {{"UUID", "CH9"}, {"COBRANZA", "R9"}, {"DESCRIPCION", "recibido"}, {"IMPORTE", 40.0},
-                               {"VENCIMIENTO", TesDato::Fecha(2024, 4, 4)}, {"ESTADO", "A"}});
+    Fila("PAGOS_EFECTIVO",
+         {{"PAGO", "OP1"}, {"DESCRIPCION", "Caja"}, {"FECHA_HORA_PAGO", dia(1)}, {"IMPORTE", 10.0}, {"ESTADO", "A"}});
+    Fila(
+        "PAGOS_BILLETE",
+        {{"PAGO", "OP1"}, {"DESCRIPCION", "Dólares"}, {"FECHA_HORA_PAGO", dia(2)}, {"IMPORTE", 20.0}, {"ESTADO", "A"}});
+    Fila("PAGOS_CHEQUES", {{"PAGO", "OP1"},
+                           {"DESCRIPCION", "Cheque propio"},
+                           {"VENCIMIENTO", TesDato::Fecha(2024, 4, 3)},
+                           {"IMPORTE", 30.0},
+                           {"ESTADO", "A"}});
+    Fila("COBRANZAS_CHEQUES", {{"UUID", "CH9"},
+                               {"COBRANZA", "R9"},
+                               {"DESCRIPCION", "recibido"},
+                               {"IMPORTE", 40.0},
+                               {"VENCIMIENTO", TesDato::Fecha(2024, 4, 4)},
+                               {"ESTADO", "A"}});
     Fila("PAGOS_CHEQUES_TERCEROS", {{"PAGO", "OP1"}, {"CHEQUE", "CH9"}, {"DESCRIPCION", "Endosado"}, {"ESTADO", "A"}});
-    Fila("PAGOS_TRANSFERENCIAS", {{"PAGO", "OP1"}, {"DESCRIPCION", "Banco"}, {"FECHA", TesDato::Fecha(2024, 4, 5)}, {"IMPORTE", 50.0}, {"ESTADO", "A"}});
-    Fila("PAGOS_BONIFICACION", {{"PAGO", "OP1"}, {"DESCRIPCION", "Bonif"}, {"FECHA_HORA_PAGO", dia(6)}, {"IMPORTE", 60.0}, {"ESTADO", "A"}});
-    Fila("PAGOS_DEPOSITO_EFVO", {{"PAGO", "OP1"}, {"DESCRIPCION", "Depósito"}, {"FECHA_HORA_PAGO", dia(7)}, {"IMPORTE", 70.0}, {"ESTADO", "A"}});
-    Fila("PAGOS_PERCEPCIONES", {{"PAGO", "OP1"}, {"DESCRIPCION", "Percep"}, {"FECHA_HORA_PAGO", dia(8)}, {"IMPORTE", 80.0}, {"ESTADO", "A"}});
-    Fila("PAGOS_TARJETA_CRED", {{"PAGO", "OP1"}, {"DESCRIPCION", "Visa"}, {"FECHA_HORA_PAGO", dia(9)}, {"IMPORTE", 90.0}, {"ESTADO", "A"}});
-    Fila("PAGOS_RETENCIONES", {{"UUID", "RET1"}, {"PAGO", "OP1"}, {"DESCRIPCION", "Ret IIBB"}, {"FECHA_CERTIFICADO", TesDato::Fecha(2024, 4, 10)},
-                               {"IMPORTE", 1234567.8}, {"ESTADO", "A"}});
+    Fila("PAGOS_TRANSFERENCIAS", {{"PAGO", "OP1"},
+                                  {"DESCRIPCION", "Banco"},
+                                  {"FECHA", TesDato::Fecha(2024, 4, 5)},
+                                  {"IMPORTE", 50.0},
+                                  {"ESTADO", "A"}});
+    Fila("PAGOS_BONIFICACION",
+         {{"PAGO", "OP1"}, {"DESCRIPCION", "Bonif"}, {"FECHA_HORA_PAGO", dia(6)}, {"IMPORTE", 60.0}, {"ESTADO", "A"}});
+    Fila("PAGOS_DEPOSITO_EFVO", {{"PAGO", "OP1"},
+                                 {"DESCRIPCION", "Depósito"},
+                                 {"FECHA_HORA_PAGO", dia(7)},
+                                 {"IMPORTE", 70.0},
+                                 {"ESTADO", "A"}});
+    Fila("PAGOS_PERCEPCIONES",
+         {{"PAGO", "OP1"}, {"DESCRIPCION", "Percep"}, {"FECHA_HORA_PAGO", dia(8)}, {"IMPORTE", 80.0}, {"ESTADO", "A"}});
+    Fila("PAGOS_TARJETA_CRED",
+         {{"PAGO", "OP1"}, {"DESCRIPCION", "Visa"}, {"FECHA_HORA_PAGO", dia(9)}, {"IMPORTE", 90.0}, {"ESTADO", "A"}});
+    Fila("PAGOS_RETENCIONES", {{"UUID", "RET1"},
+                               {"PAGO", "OP1"},
+                               {"DESCRIPCION", "Ret IIBB"},
+                               {"FECHA_CERTIFICADO", TesDato::Fecha(2024, 4, 10)},
+                               {"IMPORTE", 1234567.8},
+                               {"ESTADO", "A"}});
     // left out: deleted rows, a withholding not active, a cash row without a date first
-    Fila("PAGOS_EFECTIVO", {{"PAGO", "OP1"}, {"DESCRIPCION", "borrado"}, {"FECHA_HORA_PAGO", dia(11)}, {"IMPORTE", 1.0}, {"ESTADO", "D"}});
+    Fila(
+        "PAGOS_EFECTIVO",
+        {{"PAGO", "OP1"}, {"DESCRIPCION", "borrado"}, {"FECHA_HORA_PAGO", dia(11)}, {"IMPORTE", 1.0}, {"ESTADO", "D"}});
     Fila("PAGOS_CHEQUES_TERCEROS", {{"PAGO", "OP1"}, {"CHEQUE", "CH9"}, {"DESCRIPCION", "devuelto"}, {"ESTADO", "D"}});
-    Fila("PAGOS_RETENCIONES", {{"UUID", "RET2"}, {"PAGO", "OP1"}, {"DESCRIPCION", "pendiente"}, {"FECHA_CERTIFICADO", TesDato::Fecha(2024, 4, 12)},
-                               {"IMPORTE", 5.0}, {"ESTADO", "P"}});
-    Fila("PAGOS_CONCEPTO", {{"PAGO", "OP1"}, {"DESCRIPCION", "solo en fondos"}, {"FECHA_HORA_PAGO", dia(13)}, {"IMPORTE", 5.0}, {"ESTADO", "A"}});
+    Fila("PAGOS_RETENCIONES", {{"UUID", "RET2"},
+                               {"PAGO", "OP1"},
+                               {"DESCRIPCION", "pendiente"},
+                               {"FECHA_CERTIFICADO", TesDato::Fecha(2024, 4, 12)},
+                               {"IMPORTE", 5.0},
+                               {"ESTADO", "P"}});
+    Fila("PAGOS_CONCEPTO", {{"PAGO", "OP1"},
+                            {"DESCRIPCION", "solo en fondos"},
+                            {"FECHA_HORA_PAGO", dia(13)},
+                            {"IMPORTE", 5.0},
+                            {"ESTADO", "A"}});
     Fila("PAGOS_EFECTIVO", {{"PAGO", "OP1"}, {"DESCRIPCION", "Sin fecha"}, {"IMPORTE", 0.5}, {"ESTADO", "A"}});
 
     TOrdenDePago orden(1);
     TesSinVista(orden);
     const std::map<QString, int> line = TesUbicarVariables(orden);
     TesBanda(orden, "DETALLE_IMPUTADO", 0, 40, 10);
-    const char* const imputacion[] = {"IMP_CONCEPTO", "IMP_VENCIMIENTO", "IMP_IMPORTE", "IMP_PAGADO", "IMP_IMPAGO",
-                                      "IMP_INTERESES", "IMP_ADEUDADO", "IMP_CANCELADO"};
+    const char* const imputacion[] = {"IMP_CONCEPTO", "IMP_VENCIMIENTO", "IMP_IMPORTE",  "IMP_PAGADO",
+                                      "IMP_IMPAGO",   "IMP_INTERESES",   "IMP_ADEUDADO", "IMP_CANCELADO"};
     for (int i = 0; i < 8; ++i) TesColumna(orden, imputacion[i], i, i == 0 ? 20 : 10);
     TesBanda(orden, "DETALLE_VALORES", 0, 45, 20);
     TesColumna(orden, "VAL_CONCEPTO", 0, 18);
@@ -391,8 +499,8 @@ TEST_F(TesoreriaImpresion, ThePaymentOrderHeaderAndItsValuesOfEveryKind) {
     };
     const auto var = [&](const char* key) { return at(line.at(QString::fromLatin1(key)), 1); };
     EXPECT_EQ(var("NUMERO"), "12345-6789012");  // a longer number keeps its leading digits, cut to W
-    EXPECT_EQ(var("OFICIAL"), "(nada)");         // no official number: nothing written
-    EXPECT_EQ(var("EXCESO"), "1.5");             // ",0" cut to its three columns
+    EXPECT_EQ(var("OFICIAL"), "(nada)");        // no official number: nothing written
+    EXPECT_EQ(var("EXCESO"), "1.5");            // ",0" cut to its three columns
     EXPECT_EQ(var("PERSONA_NUMERO"), "7");
     EXPECT_EQ(var("PERSONA_RAZON_SOCIAL"), "Metalúrgica Norte");
     EXPECT_EQ(var("PERSONA_LOCALIDAD"), "");
@@ -411,7 +519,8 @@ TEST_F(TesoreriaImpresion, ThePaymentOrderHeaderAndItsValuesOfEveryKind) {
     // imputations by due date, the one without a date first (not deleted: any other state counts)
     const std::vector<std::vector<QString>> imputaciones = {
         {"FC sin vencimiento", "", "    800,00", "      0,00", "    800,00", "      0,00", "    800,00", "    800,00"},
-        {"FC 0002-00000100", "01/03/2024", "  1.000,00", "    200,00", "    800,00", "      0,25", "    800,25", "    800,25"},
+        {"FC 0002-00000100", "01/03/2024", "  1.000,00", "    200,00", "    800,00", "      0,25", "    800,25",
+         "    800,25"},
     };
     const int columnas[] = {1, 21, 31, 41, 51, 61, 71, 81};
     for (int r = 0; r < 2; ++r)
@@ -537,8 +646,10 @@ TEST_F(TesoreriaImpresion, EveryPrintAnswersFalseAndPrintsNothingWithoutTheDatab
 TEST_F(TesoreriaImpresion, ASecondPrintShowsOnlyTheSecondDocument) {
     Fila("COBRANZAS", {{"UUID", "R1"}, {"NUMERO", 1}, {"TOTAL_COBRADO", 10.0}});
     Fila("COBRANZAS", {{"UUID", "R2"}, {"NUMERO", 2}, {"TOTAL_COBRADO", 20.0}});
-    Fila("COBRANZAS_EFECTIVO", {{"UUID", "E1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "uno"}, {"IMPORTE", 10.0}, {"ESTADO", "A"}});
-    Fila("COBRANZAS_EFECTIVO", {{"UUID", "E2"}, {"COBRANZA", "R2"}, {"DESCRIPCION", "dos"}, {"IMPORTE", 20.0}, {"ESTADO", "A"}});
+    Fila("COBRANZAS_EFECTIVO",
+         {{"UUID", "E1"}, {"COBRANZA", "R1"}, {"DESCRIPCION", "uno"}, {"IMPORTE", 10.0}, {"ESTADO", "A"}});
+    Fila("COBRANZAS_EFECTIVO",
+         {{"UUID", "E2"}, {"COBRANZA", "R2"}, {"DESCRIPCION", "dos"}, {"IMPORTE", 20.0}, {"ESTADO", "A"}});
     TRecibo recibo(1);
     TesSinVista(recibo);
     TComprobanteItem* numero = recibo.FindItem(QStringLiteral("NUMERO"));
@@ -565,9 +676,15 @@ TEST_F(TesoreriaImpresion, TheWithholdingCertificatesPrintTheWithholdingThePayme
     Fila("PAGOS_APLICADO", {{"PAGO", "OP3"}, {"DESCRIPCION", "FC 0009-00000009"}, {"ESTADO", "A"}});
     Fila("PAGOS_APLICADO", {{"PAGO", "OP2"}, {"DESCRIPCION", "pendiente"}, {"ESTADO", "P"}});
     for (const char* uuid : {"C1", "C2", "C3"})
-        Fila("PAGOS_RETENCIONES", {{"UUID", uuid}, {"PAGO", QStringLiteral("OP%1").arg(uuid[1])}, {"DESCRIPCION", "IIBB"},
-                                   {"FECHA_CERTIFICADO", TesDato::Fecha(2024, 3, 10)}, {"NUMERO_CERTIFICADO", 77},
-                                   {"BASE", 100000.0}, {"ALICUOTA", 3.5}, {"IMPORTE", 3500.0}, {"ESTADO", "A"}});
+        Fila("PAGOS_RETENCIONES", {{"UUID", uuid},
+                                   {"PAGO", QStringLiteral("OP%1").arg(uuid[1])},
+                                   {"DESCRIPCION", "IIBB"},
+                                   {"FECHA_CERTIFICADO", TesDato::Fecha(2024, 3, 10)},
+                                   {"NUMERO_CERTIFICADO", 77},
+                                   {"BASE", 100000.0},
+                                   {"ALICUOTA", 3.5},
+                                   {"IMPORTE", 3500.0},
+                                   {"ESTADO", "A"}});
 
     struct Case {
         const char* name;
@@ -585,7 +702,9 @@ TEST_F(TesoreriaImpresion, TheWithholdingCertificatesPrintTheWithholdingThePayme
         {"TOTAL_LETRAS", "TRES MIL QUINIENTOS"},
     };
     const std::vector<Case> cases = {
-        {"IIBB", NewComprobante<TCertificadoRetencionIBBA>, "C1",
+        {"IIBB",
+         NewComprobante<TCertificadoRetencionIBBA>,
+         "C1",
          {{"NUMERO_PAGO", "0000-00000015"},
           {"PERSONA_NUMERO", "1.234"},
           {"PERSONA_LOCALIDAD", "Lanús Oeste"},  // the city's name
@@ -596,10 +715,14 @@ TEST_F(TesoreriaImpresion, TheWithholdingCertificatesPrintTheWithholdingThePayme
           {"PERSONA_IB_COEFICIENTE", "  1,50"},
           {"PERSONA_ENTREGA", "*/- Transporte Propio"}},
          {"70:FC 0001-00000001", "71:FC 0001-00000002"}},
-        {"Ganancias", NewComprobante<TCertificadoRetencionGanancias>, "C1",
+        {"Ganancias",
+         NewComprobante<TCertificadoRetencionGanancias>,
+         "C1",
          {{"NUMERO_PAGO", "0000-00000015"}, {"REGIMEN", "SERVICIOS"}, {"PERSONA_IB_RETENER", "NO"}},
          {"70:FC 0001-00000001", "71:FC 0001-00000002"}},
-        {"Ganancias, no active document", NewComprobante<TCertificadoRetencionGanancias>, "C2",
+        {"Ganancias, no active document",
+         NewComprobante<TCertificadoRetencionGanancias>,
+         "C2",
          {{"NUMERO_PAGO", "0000-00000016"},
           {"REGIMEN", ""},
           {"PERSONA_LOCALIDAD", ""},
@@ -607,8 +730,11 @@ TEST_F(TesoreriaImpresion, TheWithholdingCertificatesPrintTheWithholdingThePayme
           {"PERSONA_IB_RETENER", "SI"},
           {"PERSONA_ENTREGA", ""}},
          {}},
-        {"IIBB, one document", NewComprobante<TCertificadoRetencionIBBA>, "C3",
-         {{"NUMERO_PAGO", "0000-00000017"}}, {"70:FC 0009-00000009"}},
+        {"IIBB, one document",
+         NewComprobante<TCertificadoRetencionIBBA>,
+         "C3",
+         {{"NUMERO_PAGO", "0000-00000017"}},
+         {"70:FC 0009-00000009"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -654,21 +780,32 @@ TEST_F(TesoreriaImpresion, TheIncomeTaxRegimeComesFromThePurchaseConceptWithBlan
     regimen->Visible = true;
     for (const auto& [concepto, texto] : cases) {
         SCOPED_TRACE(texto.toStdString());
-        comercial->Exec(QStringLiteral("UPDATE PERSONAS SET CONCEPTO_DE_COMPRA = ? WHERE UUID = 'P1'"), {concepto.value});
+        comercial->Exec(QStringLiteral("UPDATE PERSONAS SET CONCEPTO_DE_COMPRA = ? WHERE UUID = 'P1'"),
+                        {concepto.value});
         ASSERT_TRUE(certificado.Print(QStringLiteral("C1")));
         EXPECT_EQ(PageWrites(), QStringList{"1,1,:" + texto});
     }
 }
 
 TEST_F(TesoreriaImpresion, TheFundsMovementPrintsItsHeaderItsDebitAndItsCredit) {
-    Fila("FONDOS_MOVIMIENTOS", {{"UUID", "FM1"}, {"NUMERO", 9}, {"FECHA_HORA", TesDato::FechaHora(2024, 3, 1, 8, 0)},
-                                {"FECHA_CONTABLE", TesDato::Fecha(2024, 3, 2)}, {"IMPORTE", 2500.0},
-                                {"TITULO", "Depósito"}, {"OBSERVACIONES", "Primera\r\nSegunda"}});
-    Fila("COBRANZAS_EFECTIVO", {{"UUID", "E1"}, {"COBRANZA", "FM1"}, {"DESCRIPCION", "Caja"}, {"IMPORTE", 1000.0}, {"ESTADO", "A"}});
-    Fila("COBRANZAS_CONCEPTO", {{"UUID", "K1"}, {"COBRANZA", "FM1"}, {"DESCRIPCION", "Aporte"}, {"IMPORTE", 1500.0}, {"ESTADO", "A"}});
-    Fila("COBRANZAS_CONCEPTO", {{"UUID", "K2"}, {"COBRANZA", "FM1"}, {"DESCRIPCION", "borrado"}, {"IMPORTE", 1.0}, {"ESTADO", "D"}});
-    Fila("PAGOS_CONCEPTO", {{"PAGO", "FM1"}, {"DESCRIPCION", "Gasto"}, {"FECHA_HORA_PAGO", TesDato::FechaHora(2024, 3, 3, 9, 0)},
-                            {"IMPORTE", 300.0}, {"ESTADO", "A"}});
+    Fila("FONDOS_MOVIMIENTOS", {{"UUID", "FM1"},
+                                {"NUMERO", 9},
+                                {"FECHA_HORA", TesDato::FechaHora(2024, 3, 1, 8, 0)},
+                                {"FECHA_CONTABLE", TesDato::Fecha(2024, 3, 2)},
+                                {"IMPORTE", 2500.0},
+                                {"TITULO", "Depósito"},
+                                {"OBSERVACIONES", "Primera\r\nSegunda"}});
+    Fila("COBRANZAS_EFECTIVO",
+         {{"UUID", "E1"}, {"COBRANZA", "FM1"}, {"DESCRIPCION", "Caja"}, {"IMPORTE", 1000.0}, {"ESTADO", "A"}});
+    Fila("COBRANZAS_CONCEPTO",
+         {{"UUID", "K1"}, {"COBRANZA", "FM1"}, {"DESCRIPCION", "Aporte"}, {"IMPORTE", 1500.0}, {"ESTADO", "A"}});
+    Fila("COBRANZAS_CONCEPTO",
+         {{"UUID", "K2"}, {"COBRANZA", "FM1"}, {"DESCRIPCION", "borrado"}, {"IMPORTE", 1.0}, {"ESTADO", "D"}});
+    Fila("PAGOS_CONCEPTO", {{"PAGO", "FM1"},
+                            {"DESCRIPCION", "Gasto"},
+                            {"FECHA_HORA_PAGO", TesDato::FechaHora(2024, 3, 3, 9, 0)},
+                            {"IMPORTE", 300.0},
+                            {"ESTADO", "A"}});
     Fila("PAGOS_CONCEPTO", {{"PAGO", "FM1"}, {"DESCRIPCION", "pendiente"}, {"IMPORTE", 1.0}, {"ESTADO", "P"}});
     Fila("PAGOS_CHEQUES", {{"PAGO", "FM1"}, {"DESCRIPCION", "Cheque 5"}, {"IMPORTE", 200.0}, {"ESTADO", "A"}});
 
@@ -709,15 +846,27 @@ TEST_F(TesoreriaImpresion, TheFundsMovementPrintsItsHeaderItsDebitAndItsCredit) 
     }
     QStringList rest;
     for (const auto& [at, text] : cells)
-        if (at.second != 1 || at.first > int(variables.size())) rest << QStringLiteral("%1,%2:%3").arg(at.first).arg(at.second).arg(text);
+        if (at.second != 1 || at.first > int(variables.size()))
+            rest << QStringLiteral("%1,%2:%3").arg(at.first).arg(at.second).arg(text);
     EXPECT_EQ(rest, QStringList({
-                        "1,40:Primera", "2,40:Segunda",
+                        "1,40:Primera",
+                        "2,40:Segunda",
                         // the debit: the collection kinds and the movement's concepts, deleted ones left out
-                        "31,1:Concepto", "31,11:Aporte", "31,21:  1.500,00",
-                        "32,1:Efectivo", "32,11:Caja", "32,21:  1.000,00",
+                        "31,1:Concepto",
+                        "31,11:Aporte",
+                        "31,21:  1.500,00",
+                        "32,1:Efectivo",
+                        "32,11:Caja",
+                        "32,21:  1.000,00",
                         // the credit by date, a cheque without a date first and with no date printed
-                        "41,1:CHEQUE", "41,11:Cheque 5", "41,21:", "41,31:    200,00",
-                        "42,1:CONCEPTO", "42,11:Gasto", "42,21:03/03/2024", "42,31:    300,00",
+                        "41,1:CHEQUE",
+                        "41,11:Cheque 5",
+                        "41,21:",
+                        "41,31:    200,00",
+                        "42,1:CONCEPTO",
+                        "42,11:Gasto",
+                        "42,21:03/03/2024",
+                        "42,31:    300,00",
                     }));
 
     // bands not shown run no statement: without their tables the movement still prints

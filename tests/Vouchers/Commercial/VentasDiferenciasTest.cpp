@@ -41,10 +41,19 @@ protected:
 TEST_F(VentasDiferencias, TheInvoiceBTakesItsSubtotalsFromTheItemsWithVatIncluded) {
     const QString d = "FACTURA_DE_VENTA";
     Documento(d, "FB1", "B",
-              {{"CONDICION_DE_IVA", "C"}, {"DESCUENTO", 10.0}, {"IMPORTE_BRUTO", 1.0}, {"IMPORTE_NETO", 2.0},
-               {"IMPORTE_IB", 5.0}, {"IMPORTE_TOTAL", 269.96}});
-    comercial->Fila("FACTURA_DE_VENTA_IMPUESTO", {{"FACTURA_DE_VENTA", "FB1"}, {"BASE", 100.0}, {"ALICUOTA", 21.0},
-                                                  {"IMPORTE", 21.0}, {"IMPUESTO", "IVA"}, {"ESTADO", "A"}, {"ORDEN", 1}});
+              {{"CONDICION_DE_IVA", "C"},
+               {"DESCUENTO", 10.0},
+               {"IMPORTE_BRUTO", 1.0},
+               {"IMPORTE_NETO", 2.0},
+               {"IMPORTE_IB", 5.0},
+               {"IMPORTE_TOTAL", 269.96}});
+    comercial->Fila("FACTURA_DE_VENTA_IMPUESTO", {{"FACTURA_DE_VENTA", "FB1"},
+                                                  {"BASE", 100.0},
+                                                  {"ALICUOTA", 21.0},
+                                                  {"IMPORTE", 21.0},
+                                                  {"IMPUESTO", "IVA"},
+                                                  {"ESTADO", "A"},
+                                                  {"ORDEN", 1}});
     Item(d, "I1", "FB1", "T10", 10, 1.5, 21, 1);
     Item(d, "I2", "FB1", "U08", 2.5, 100, 10.5, 2);
     // a unit price of 0,00025 with VAT: halves go to the even neighbour
@@ -83,12 +92,17 @@ TEST_F(VentasDiferencias, TheBDocumentsMarkTheClientsConditionByLettersOfTheirOw
         const char* respiva;
     };
     const std::vector<Case> cases = {
-        {"M", "CLIENTE_XPORMONOTRIBUTO", "Monotributo"}, {"X", "CLIENTE_XPOREXENTO", "Desconocida"},
-        {"N", "CLIENTE_XPORNOINSCRIPTO", "No Inscripto"}, {"T", "CLIENTE_XPORNOCATEGORIZADO", "Desconocida"},
-        {"Z", "CLIENTE_XPOREXENTOZD", "Exento Zona Desgrava"}, {"C", "CLIENTE_XPORCONSUMIDORFINAL", "Consumidor Final"},
-        {"E", nullptr, "Exento"}, {"I", nullptr, "Inscripto"}, {"", nullptr, "Desconocida"},
+        {"M", "CLIENTE_XPORMONOTRIBUTO", "Monotributo"},
+        {"X", "CLIENTE_XPOREXENTO", "Desconocida"},
+        {"N", "CLIENTE_XPORNOINSCRIPTO", "No Inscripto"},
+        {"T", "CLIENTE_XPORNOCATEGORIZADO", "Desconocida"},
+        {"Z", "CLIENTE_XPOREXENTOZD", "Exento Zona Desgrava"},
+        {"C", "CLIENTE_XPORCONSUMIDORFINAL", "Consumidor Final"},
+        {"E", nullptr, "Exento"},
+        {"I", nullptr, "Inscripto"},
+        {"", nullptr, "Desconocida"},
     };
-    const QStringList marcas = {"CLIENTE_XPOREXENTO", "CLIENTE_XPOREXENTOZD", "CLIENTE_XPORCONSUMIDORFINAL",
+    const QStringList marcas = {"CLIENTE_XPOREXENTO",      "CLIENTE_XPOREXENTOZD",    "CLIENTE_XPORCONSUMIDORFINAL",
                                 "CLIENTE_XPORMONOTRIBUTO", "CLIENTE_XPORNOINSCRIPTO", "CLIENTE_XPORNOCATEGORIZADO",
                                 "CLIENTE_XPORINSCRIPTO"};
     Documento("FACTURA_DE_VENTA", "FB1", "B");
@@ -107,10 +121,20 @@ TEST_F(VentasDiferencias, TheBDocumentsMarkTheClientsConditionByLettersOfTheirOw
 TEST_F(VentasDiferencias, TheCreditAndDebitNotesOfLetterA) {
     const QString nc = "NOTA_DE_CREDITO_DE_VENTA", nd = "NOTA_DE_DEBITO_DE_VENTA";
     Documento(nc, "NCA", "A", {{"IMPORTE_IVA", 21.0}, {"IMPORTE_GRAVADO", 100.0}, {"DESCUENTO", 5.0}});
-    comercial->Fila(nc + "_IMPUESTO", {{nc, "NCA"}, {"BASE", 100.0}, {"ALICUOTA", 21.0}, {"IMPORTE", 21.0},
-                                       {"IMPUESTO", "IVA"}, {"ESTADO", "A"}, {"ORDEN", 1}});
+    comercial->Fila(nc + "_IMPUESTO", {{nc, "NCA"},
+                                       {"BASE", 100.0},
+                                       {"ALICUOTA", 21.0},
+                                       {"IMPORTE", 21.0},
+                                       {"IMPUESTO", "IVA"},
+                                       {"ESTADO", "A"},
+                                       {"ORDEN", 1}});
     Item(nc, "NI1", "NCA", "T10", 4, 25, 21, 1);
-    Documento(nd, "NDA", "A", {{"CONDICION_DE_IVA", "I"}, {"IMPORTE_IVA", 210.0}, {"IMPORTE_GRAVADO", 1000.0}, {"DESCUENTO", 5.0}, {"IMPORTE_NETO", 1000.0}});
+    Documento(nd, "NDA", "A",
+              {{"CONDICION_DE_IVA", "I"},
+               {"IMPORTE_IVA", 210.0},
+               {"IMPORTE_GRAVADO", 1000.0},
+               {"DESCUENTO", 5.0},
+               {"IMPORTE_NETO", 1000.0}});
     Documento(nd, "NDA0", "A", {{"IMPORTE_IVA", 0.0}, {"IMPORTE_GRAVADO", 0.0}});
     Item(nd, "DI1", "NDA", "T10", 4, 25, 21, 1);
 
@@ -147,14 +171,16 @@ TEST_F(VentasDiferencias, TheCreditNotesBAndXCloseFromTheirTotal) {
     Documento(nc, "NCB", "B", {{"IMPORTE_TOTAL", 900.0}, {"DESCUENTO", 10.0}, {"CONDICION_DE_IVA", "M"}});
     Documento(nc, "NCB100", "B", {{"IMPORTE_TOTAL", 0.0}, {"DESCUENTO", 100.0}});
     Documento(nc, "NCX", "X", {{"IMPORTE_TOTAL", 900.0}, {"DESCUENTO", 10.0}, {"CONDICION_DE_IVA", "M"}});
-    for (const char* uuid : {"NCB", "NCX"}) Item(nc, uuid == QString("NCB") ? "NI1" : "NI2", uuid, "T12", 4, 0.0001, 150, 1);
+    for (const char* uuid : {"NCB", "NCX"})
+        Item(nc, uuid == QString("NCB") ? "NI1" : "NI2", uuid, "T12", 4, 0.0001, 150, 1);
 
     struct Case {
         const char* cls;
         const char* kind;
         const char* uuid;
     };
-    for (const Case& c : {Case{"TNotaCreditoB", "NOTA_DE_CREDITO_B", "NCB"}, Case{"TNotaCreditoX", "NOTA_DE_CREDITO_X", "NCX"}}) {
+    for (const Case& c :
+         {Case{"TNotaCreditoB", "NOTA_DE_CREDITO_B", "NCB"}, Case{"TNotaCreditoX", "NOTA_DE_CREDITO_X", "NCX"}}) {
         SCOPED_TRACE(c.cls);
         const QStringList p = Imprimir(c.cls, c.kind, c.uuid, 1);
         ASSERT_TRUE(impreso);
@@ -215,14 +241,18 @@ TEST_F(VentasDiferencias, TheClientsDeliveryTextAndTheGrossIncomeFlag) {
         const char* texto;
         const char* flag;
     };
-    const std::vector<Case> cases = {{"P", "T", "*/- Transporte Propio", "SI"}, {"R", "t", "-/* Retira el cliente", "NO"},
-                                     {"M", "", "*/* Mixto", "NO"},             {"X", "F", "", "NO"},
+    const std::vector<Case> cases = {{"P", "T", "*/- Transporte Propio", "SI"},
+                                     {"R", "t", "-/* Retira el cliente", "NO"},
+                                     {"M", "", "*/* Mixto", "NO"},
+                                     {"X", "F", "", "NO"},
                                      {"", "S", "", "NO"}};
     Documento("FACTURA_DE_VENTA", "FA1", "A");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entrega);
-        comercial->Exec("UPDATE PERSONAS SET ENTREGA = ? WHERE UUID = 'CLI'", {*c.entrega ? TFbValue::FromText(c.entrega) : TFbValue()});
-        comercial->Exec("UPDATE FACTURA_DE_VENTA SET IB_BSAS_PERCIBIR = ? WHERE UUID = 'FA1'", {TFbValue::FromText(c.percibir)});
+        comercial->Exec("UPDATE PERSONAS SET ENTREGA = ? WHERE UUID = 'CLI'",
+                        {*c.entrega ? TFbValue::FromText(c.entrega) : TFbValue()});
+        comercial->Exec("UPDATE FACTURA_DE_VENTA SET IB_BSAS_PERCIBIR = ? WHERE UUID = 'FA1'",
+                        {TFbValue::FromText(c.percibir)});
         const QStringList p = Imprimir("TFacturaA", "FACTURA_A", "FA1");
         ASSERT_TRUE(impreso);
         EXPECT_EQ(Valor(p, "CLIENTE_ENTREGA"), c.texto);
@@ -243,7 +273,8 @@ TEST_F(VentasDiferencias, EveryValueTravelsBoundNeverInTheStatementsText) {
                                      {"TNotaDebitoB", "NOTA_DE_DEBITO_B", "NOTA_DE_DEBITO_DE_VENTA", "B"},
                                      {"TNotaCreditoX", "NOTA_DE_CREDITO_X", "NOTA_DE_CREDITO_DE_VENTA", "X"}};
     std::vector<std::pair<QString, std::vector<TFbValue>>> seen;
-    SetObservadorSentencias([&](const QString& sql, const std::vector<TFbValue>& params) { seen.emplace_back(sql, params); });
+    SetObservadorSentencias(
+        [&](const QString& sql, const std::vector<TFbValue>& params) { seen.emplace_back(sql, params); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
         // a key that would end the statement if it were pasted into it

@@ -108,24 +108,41 @@ protected:
         c.Fila("CIUDADES", {{"UUID", "MDP"}, {"PROVINCIA", "PBA"}});
         c.Fila("CIUDADES", {{"UUID", "RCU"}, {"PROVINCIA", "PCB"}});
         Persona("CLI", 15, "C015", "Ferretería Sur", "Sur Herrajes SRL", "I", "MDP",
-                {{"CLIENTE_CLAVE_DE_PROVEEDOR", "PRV-9"}, {"ENTREGA", "P"}, {"IB_BSAS_PERCIBIR", "T"},
+                {{"CLIENTE_CLAVE_DE_PROVEEDOR", "PRV-9"},
+                 {"ENTREGA", "P"},
+                 {"IB_BSAS_PERCIBIR", "T"},
                  {"IB_BSAS_COEFICIENTE", 0.75}});
         Persona("TRA", 7, "T007", "Expreso Lito", "Lito Transportes SA", "M", "RCU");
         Persona("VEN", 3, "V003", "Marta Gil", "Gil Marta", "E", "MDP");
-        c.Fila("CLIENTES_ESTABLECIMIENTOS",
-               {{"UUID", "EST"}, {"CODIGO", "SUC-2"}, {"DIRECCION", "Ruta 2 km 40"}, {"LOCALIDAD", "Vivoratá"},
-                {"CIUDAD", "RCU"}, {"CODIGO_POSTAL", "7612"}, {"TELEFONO", "0223-4600001"}, {"FAX", "0223-4600002"},
-                {"EMAIL", "suc2@sur.com.ar"}, {"HORARIO", "8 a 12"}, {"CONTACTO", "Raúl"},
-                {"OBSERVACIONES", "Portón azul"}, {"TRANSPORTE", "TRA"}});
+        c.Fila("CLIENTES_ESTABLECIMIENTOS", {{"UUID", "EST"},
+                                             {"CODIGO", "SUC-2"},
+                                             {"DIRECCION", "Ruta 2 km 40"},
+                                             {"LOCALIDAD", "Vivoratá"},
+                                             {"CIUDAD", "RCU"},
+                                             {"CODIGO_POSTAL", "7612"},
+                                             {"TELEFONO", "0223-4600001"},
+                                             {"FAX", "0223-4600002"},
+                                             {"EMAIL", "suc2@sur.com.ar"},
+                                             {"HORARIO", "8 a 12"},
+                                             {"CONTACTO", "Raúl"},
+                                             {"OBSERVACIONES", "Portón azul"},
+                                             {"TRANSPORTE", "TRA"}});
         c.Fila("CONDICIONES_DE_VENTA", {{"UUID", "CV30"}, {"DESCRIPCION", "Cuenta corriente 30 días"}});
         c.Fila("PRECIOS_LISTAS", {{"UUID", "LMAY"}, {"DESCRIPCION", "Mayorista"}});
         c.Fila("UNIDADES_DE_MEDIDA", {{"UUID", "UN"}, {"CODIGO", "UN"}});
         c.Fila("UNIDADES_DE_MEDIDA", {{"UUID", "KG"}, {"CODIGO", "KG"}});
-        c.Fila("ARTICULOS_CABECERAS", {{"UUID", "TOR"}, {"CODIGO", "ART1"}, {"DESCRIPCION", "Tornillo"}, {"UNIDAD_DE_MEDIDA", "UN"}});
-        c.Fila("ARTICULOS_CABECERAS", {{"UUID", "TUE"}, {"CODIGO", "ART2"}, {"DESCRIPCION", "Tuerca"}, {"UNIDAD_DE_MEDIDA", "KG"}});
-        c.Fila("ARTICULOS_ITEMS", {{"UUID", "T10"}, {"CODIGO_BARRAS", "779001"}, {"DESCRIPCION", "Tornillo 10 mm"}, {"ARTICULO_CAB", "TOR"}});
-        c.Fila("ARTICULOS_ITEMS", {{"UUID", "T12"}, {"CODIGO_BARRAS", "779002"}, {"DESCRIPCION", "Tornillo 12 mm"}, {"ARTICULO_CAB", "TOR"}});
-        c.Fila("ARTICULOS_ITEMS", {{"UUID", "U08"}, {"CODIGO_BARRAS", "779003"}, {"DESCRIPCION", "Tuerca 8 mm"}, {"ARTICULO_CAB", "TUE"}});
+        c.Fila("ARTICULOS_CABECERAS",
+               {{"UUID", "TOR"}, {"CODIGO", "ART1"}, {"DESCRIPCION", "Tornillo"}, {"UNIDAD_DE_MEDIDA", "UN"}});
+        c.Fila("ARTICULOS_CABECERAS",
+               {{"UUID", "TUE"}, {"CODIGO", "ART2"}, {"DESCRIPCION", "Tuerca"}, {"UNIDAD_DE_MEDIDA", "KG"}});
+        c.Fila(
+            "ARTICULOS_ITEMS",
+            {{"UUID", "T10"}, {"CODIGO_BARRAS", "779001"}, {"DESCRIPCION", "Tornillo 10 mm"}, {"ARTICULO_CAB", "TOR"}});
+        c.Fila(
+            "ARTICULOS_ITEMS",
+            {{"UUID", "T12"}, {"CODIGO_BARRAS", "779002"}, {"DESCRIPCION", "Tornillo 12 mm"}, {"ARTICULO_CAB", "TOR"}});
+        c.Fila("ARTICULOS_ITEMS",
+               {{"UUID", "U08"}, {"CODIGO_BARRAS", "779003"}, {"DESCRIPCION", "Tuerca 8 mm"}, {"ARTICULO_CAB", "TUE"}});
     }
     void Persona(const char* uuid, int numero, const char* codigo, const char* fantasia, const char* razon,
                  const char* condicion, const char* ciudad, TFilaComercial more = {}) {
@@ -178,9 +195,14 @@ protected:
     // An item line of a document of table `d`.
     void Item(const QString& d, const char* uuid, const char* documento, const char* articulo, double cantidad,
               double precio, double alicuota, int orden, const char* estado = "A") {
-        comercial->Fila(d.toLower() + QStringLiteral("_item"),
-                        {{"uuid", uuid}, {d.toLower(), documento}, {"articulo", articulo}, {"cantidad", cantidad},
-                         {"precio", precio}, {"alicuota_iva", alicuota}, {"estado", estado}, {"orden", orden}});
+        comercial->Fila(d.toLower() + QStringLiteral("_item"), {{"uuid", uuid},
+                                                                {d.toLower(), documento},
+                                                                {"articulo", articulo},
+                                                                {"cantidad", cantidad},
+                                                                {"precio", precio},
+                                                                {"alicuota_iva", alicuota},
+                                                                {"estado", estado},
+                                                                {"orden", orden}});
     }
 
     TComprobanteSpooler spooler;

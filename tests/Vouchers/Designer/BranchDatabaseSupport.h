@@ -22,8 +22,9 @@ inline void MakeBranchDatabase(const QString& path, const std::vector<TBranchLay
         TFbTransaction ddl(*attachment);
         ddl.Start();
         TFbStatement create(*attachment);
-        create.Prepare(ddl, QStringLiteral("CREATE TABLE COMPROBANTES_DISENIO (UUID VARCHAR(22), RECEIPT_KIND_UUID "
-                                           "VARCHAR(50), ITEM_KEY VARCHAR(50), ITEM_PROPERTIES VARCHAR(200), ESTADO CHAR(1))"));
+        create.Prepare(
+            ddl, QStringLiteral("CREATE TABLE COMPROBANTES_DISENIO (UUID VARCHAR(22), RECEIPT_KIND_UUID "
+                                "VARCHAR(50), ITEM_KEY VARCHAR(50), ITEM_PROPERTIES VARCHAR(200), ESTADO CHAR(1))"));
         create.Execute(ddl, {}, nullptr);
         create.Free();
         ddl.Commit();

@@ -25,8 +25,8 @@ struct TBandFixture {
         test::SetWhole(band, "Y", y);
         detail = &bands.Add(band);
         for (const auto& [i, w, s] : columns) {
-            items.push_back(std::make_unique<TComprobanteItemDetailColumn>(
-                QString("COL_%1").arg(items.size() + 1), "c", w, 0, "DETAIL_ITEMS"));
+            items.push_back(std::make_unique<TComprobanteItemDetailColumn>(QString("COL_%1").arg(items.size() + 1), "c",
+                                                                           w, 0, "DETAIL_ITEMS"));
             test::SetWhole(*items.back(), "I", i);
             test::SetWhole(*items.back(), "S", s);
             items.back()->Visible = i != 0;
@@ -41,8 +41,7 @@ struct TBandFixture {
     // The grid column each column starts at, -1 when hidden.
     std::vector<int> Starts(const TDesignerGrid& g) const {
         std::vector<int> out;
-        for (const auto& c : detail->Columns())
-            out.push_back(c.item->Visible ? g.ColumnAt(c.rect.left()) : -1);
+        for (const auto& c : detail->Columns()) out.push_back(c.item->Visible ? g.ColumnAt(c.rect.left()) : -1);
         return out;
     }
 };

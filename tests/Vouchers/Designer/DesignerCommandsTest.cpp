@@ -176,7 +176,8 @@ TEST_F(DesignerCommands, TheCloseQuestionsInBothOrders) {
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(form);
-    EXPECT_EQ(shell.Confirms(), QStringList({"¿Desea salir de la Edicion de comprobante?", "¿Desea Salvar los Cambios?"}));
+    EXPECT_EQ(shell.Confirms(),
+              QStringList({"¿Desea salir de la Edicion de comprobante?", "¿Desea Salvar los Cambios?"}));
     EXPECT_EQ(Stored("RECDESUELDO"), QStringList());
     // Yes and Yes: saved, then closed
     auto& again = Make<TComprobantePrueba>(1);
@@ -231,9 +232,10 @@ TEST_F(DesignerCommands, InspectorEditsReachTheItemAndTheControlAtOnceOrAreRefus
 // Another branch's database file holding a stored pay slip: a variable placed, a free
 // text this voucher lacks, and 66 lines.
 void CommandsBranchDatabase(const QString& path) {
-    MakeBranchDatabase(path, {{"S1", "RECDESUELDO", "TOTAL_NETO", "A;Visible;X=I50;Y=I40;W=I10;A=I2;FONT=F;", "A"},
-                              {"S2", "RECDESUELDO", "SUCURSAL", "E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;", "A"},
-                              {"S3", "RECDESUELDO", "MAIN_LINES", "66", "A"}});
+    MakeBranchDatabase(
+        path, {{"S1", "RECDESUELDO", "TOTAL_NETO", "A;Visible;X=I50;Y=I40;W=I10;A=I2;FONT=F;", "A"},
+               {"S2", "RECDESUELDO", "SUCURSAL", "E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;", "A"},
+               {"S3", "RECDESUELDO", "MAIN_LINES", "66", "A"}});
 }
 
 void CommandsChoose(TsoString* field, int index) {
@@ -270,7 +272,8 @@ TEST_F(DesignerCommands, AnImportedLayoutIsMergedAndShownOnceThenSaved) {
     EXPECT_EQ(Stored("RECDESUELDO").size(), 1);  // nothing stored before the save
     shell.confirmAnswer = true;
     ASSERT_TRUE(form->SaveLayout());
-    EXPECT_TRUE(Stored("RECDESUELDO").contains("SUCURSAL|E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;|A"));
+    EXPECT_TRUE(
+        Stored("RECDESUELDO").contains("SUCURSAL|E;Visible;X=I2;Y=I60;W=I20;A=I0;FONT=F;TEXT=SSucursal Sur;|A"));
 
     // cancelled: nothing changes
     WhenModalShows([](QWidget* w) { qobject_cast<TEditorComprobanteImportar*>(w)->CancelAction()->trigger(); });

@@ -24,15 +24,24 @@ TEST(DesignerInsertion, EachToolGivesTheNextFreeKeyOfItsKindAndItsInitialSize) {
     };
     // in this order, on one voucher: texts and multi-line texts share their counter
     const std::vector<Case> cases = {
-        {TDesignerTool::Text, "Texto_4000", tiText,
-         {"X=I3", "Y=I4", "W=I10", "A=I0", "FONT=F", "TEXT=STexto_4000"}, {10, 1}},
-        {TDesignerTool::TextMemo, "Texto_Extendido_4001", tiTextMemo,
-         {"X1=I3", "X2=I13", "Y1=I4", "Y2=I7", "FONT=F", "TEXT=STexto"}, {10, 3}},
+        {TDesignerTool::Text,
+         "Texto_4000",
+         tiText,
+         {"X=I3", "Y=I4", "W=I10", "A=I0", "FONT=F", "TEXT=STexto_4000"},
+         {10, 1}},
+        {TDesignerTool::TextMemo,
+         "Texto_Extendido_4001",
+         tiTextMemo,
+         {"X1=I3", "X2=I13", "Y1=I4", "Y2=I7", "FONT=F", "TEXT=STexto"},
+         {10, 3}},
         {TDesignerTool::HorizLine, "Linea_5000", tiHorizLine, {"X1=I3", "X2=I13", "Y=I4", "D=BF"}, {10, 1}},
         {TDesignerTool::VertLine, "Linea_5001", tiVertLine, {"X=I3", "Y1=I4", "Y2=I14", "D=BF"}, {1, 10}},
         {TDesignerTool::Box, "Cuadro_6000", tiBox, {"X1=I3", "X2=I8", "Y1=I4", "Y2=I9", "D=BF"}, {5, 5}},
-        {TDesignerTool::Text, "Texto_4002", tiText,
-         {"X=I3", "Y=I4", "W=I10", "A=I0", "FONT=F", "TEXT=STexto_4002"}, {10, 1}},
+        {TDesignerTool::Text,
+         "Texto_4002",
+         tiText,
+         {"X=I3", "Y=I4", "W=I10", "A=I0", "FONT=F", "TEXT=STexto_4002"},
+         {10, 1}},
     };
     tarvelo::test::TEmptyVoucher v;
     TDesignerNames names(v);

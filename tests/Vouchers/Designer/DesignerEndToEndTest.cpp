@@ -68,7 +68,9 @@ protected:
         a->trigger();
     }
     QPoint Cell(int col, int row) const { return QPoint(col * 10 + 5, row * 15 + 7); }
-    void Click(QPoint at, Qt::KeyboardModifiers mods = {}) { QTest::mouseClick(form->Canvas(), Qt::LeftButton, mods, at); }
+    void Click(QPoint at, Qt::KeyboardModifiers mods = {}) {
+        QTest::mouseClick(form->Canvas(), Qt::LeftButton, mods, at);
+    }
     int Entry(QListWidget* list, const QString& text) {
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->text() == text) return i;

@@ -71,11 +71,9 @@ TEST(DesignerGrid, SnapsToTheCellAtOrBeforeAPositionWithTheScroll) {
         int snappedLeft, snappedTop, col, row;
     };
     const std::vector<Case> cases = {
-        {1.0, 0, 0, 37, 44, 30, 30, 3, 2},
-        {1.0, 0, 0, 40, 45, 40, 45, 4, 3},
+        {1.0, 0, 0, 37, 44, 30, 30, 3, 2},  {1.0, 0, 0, 40, 45, 40, 45, 4, 3},
         {1.0, 33, 0, 37, 44, 37, 30, 7, 2},  // 37 + 33 = 70 is already a boundary
-        {1.0, 33, 10, 10, 10, 7, 5, 4, 1},
-        {2.0, 0, 0, 59, 59, 40, 30, 2, 1},
+        {1.0, 33, 10, 10, 10, 7, 5, 4, 1},  {2.0, 0, 0, 59, 59, 40, 30, 2, 1},
         {0.2, 0, 0, 5, 5, 4, 3, 2, 1},
     };
     for (const auto& c : cases) {
@@ -96,9 +94,8 @@ TEST(DesignerGrid, ClickedCellUnzoomsRoundsAndLowers) {
         QPoint cell;
     };
     const std::vector<Case> cases = {
-        {1.0, {0, 0}, {0, 0}},   {1.0, {19, 29}, {1, 1}},   {1.0, {20, 30}, {2, 2}},
-        {2.0, {37, 57}, {1, 1}}, {2.0, {41, 61}, {2, 2}},   {0.2, {3, 4}, {1, 1}},
-        {1.4, {141, 210}, {10, 10}},
+        {1.0, {0, 0}, {0, 0}},   {1.0, {19, 29}, {1, 1}}, {1.0, {20, 30}, {2, 2}},     {2.0, {37, 57}, {1, 1}},
+        {2.0, {41, 61}, {2, 2}}, {0.2, {3, 4}, {1, 1}},   {1.4, {141, 210}, {10, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.zoom << " " << c.page.x() << "," << c.page.y());
@@ -142,8 +139,12 @@ TEST(DesignerGrid, ControlWidthOfATextByFont) {
         int cols, width;
     };
     const std::vector<Case> cases = {
-        {1.0, {}, 10, 102},          {1.0, {Comprimido}, 10, 62}, {1.0, {DobleAncho}, 10, 202},
-        {1.0, {Negrita}, 10, 102},   {0.4, {Comprimido}, 7, 19},  {2.0, {DobleAncho}, 3, 122},
+        {1.0, {}, 10, 102},
+        {1.0, {Comprimido}, 10, 62},
+        {1.0, {DobleAncho}, 10, 202},
+        {1.0, {Negrita}, 10, 102},
+        {0.4, {Comprimido}, 7, 19},
+        {2.0, {DobleAncho}, 3, 122},
         {1.0, {DobleAncho, Negrita}, 1, 22},
     };
     for (const auto& c : cases) {

@@ -46,7 +46,8 @@ protected:
     // The branch table as the other installation keeps it, in the system's own database.
     void BranchTable(const QStringList& rows) {
         db.Exec("CREATE TABLE EMPRESA_SUCURSALES (NOMBRE VARCHAR(60), DB VARCHAR(250), ESTADO CHAR(1))");
-        for (const QString& values : rows) db.Exec("INSERT INTO EMPRESA_SUCURSALES (NOMBRE, DB, ESTADO) VALUES (" + values + ")");
+        for (const QString& values : rows)
+            db.Exec("INSERT INTO EMPRESA_SUCURSALES (NOMBRE, DB, ESTADO) VALUES (" + values + ")");
     }
     // The branch's stored pay slip: a variable, an undeclared key, a free text the voucher
     // lacks and one it has, the settings with an unreadable line count; a deleted row and
@@ -56,7 +57,8 @@ protected:
             branch, {
                         {"N01", "RECIBO_NORTE", "EMPRESA_NOMBRE", "A;Visible;X=I3;Y=I2;W=I30;A=I1;FONT=FN;", "A"},
                         {"N02", "RECIBO_NORTE", "NO_DECLARADA", "A;Visible;X=I1;", "A"},
-                        {"N03", "RECIBO_NORTE", "LEYENDA_NORTE", "E;Visible;X=I5;Y=I60;W=I30;A=I0;FONT=F;TEXT=SSucursal Norte;", "A"},
+                        {"N03", "RECIBO_NORTE", "LEYENDA_NORTE",
+                         "E;Visible;X=I5;Y=I60;W=I30;A=I0;FONT=F;TEXT=SSucursal Norte;", "A"},
                         {"N04", "RECIBO_NORTE", "TEXTO_1", "E;Visible;X=I9;Y=I9;W=I10;A=I2;FONT=F;TEXT=SNorte;", "A"},
                         {"N05", "RECIBO_NORTE", "MAIN_LINES", "xx", "A"},
                         {"N06", "RECIBO_NORTE", "MAIN_COLUMNS", "132", "A"},
@@ -144,7 +146,7 @@ TEST_F(DesignerImport, DeletingAnImportedItemNeverMarksARowOfThisDatabase) {
     // a branch that began as a copy of this database: its rows carry this one's UUIDs
     Row("FACTURA", "LEYENDA", "E;Visible;X=I1;Y=I1;W=I10;A=I0;FONT=F;TEXT=SFactura;", "A", "SHAREDROWUUID00000001");
     MakeBranchDatabase(branch, {{"SHAREDROWUUID00000001", "FACTURA", "LEYENDA",
-                                       "E;Visible;X=I1;Y=I1;W=I10;A=I0;FONT=F;TEXT=SFactura;", "A"}});
+                                 "E;Visible;X=I1;Y=I1;W=I10;A=I0;FONT=F;TEXT=SFactura;", "A"}});
     TComprobantePrueba voucher(1);
     ASSERT_TRUE(voucher.LoadDesign());
     ASSERT_EQ(TDesignerImport().Import(voucher, branch, "FACTURA"), QString());
@@ -172,7 +174,7 @@ TEST_F(DesignerImport, AnUnsetVoucherTakesThePresetsFirst) {
 
 TEST_F(DesignerImport, AKindHoldingQuotesIsReadAsAValue) {
     MakeBranchDatabase(branch, {{"N01", "O'Higgins", "EMPRESA_NOMBRE", "A;Visible;X=I7;", "A"},
-                                      {"N02", "X", "EMPRESA_NOMBRE", "A;Visible;X=I9;", "A"}});
+                                {"N02", "X", "EMPRESA_NOMBRE", "A;Visible;X=I9;", "A"}});
     TComprobantePrueba voucher(1);
     EXPECT_EQ(TDesignerImport().Import(voucher, branch, "O'Higgins"), QString());
     EXPECT_EQ(voucher.FindItem("EMPRESA_NOMBRE")->IntProperty("X"), 7);
@@ -192,7 +194,8 @@ TEST_F(DesignerImport, ABranchWhoseDatabaseCannotBeReadChangesNothing) {
         QString starts;
     };
     const std::vector<Case> cases = {
-        {db.Folder() + "/no_existe.fdb", "No se pudo leer la base de datos de la sucursal \"" + db.Folder() + "/no_existe.fdb\"."},
+        {db.Folder() + "/no_existe.fdb",
+         "No se pudo leer la base de datos de la sucursal \"" + db.Folder() + "/no_existe.fdb\"."},
         {db.Folder() + "/vacia.fdb", "No se pudo leer la base de datos de la sucursal"},
         {"", "No se pudo leer la base de datos de la sucursal \"\"."},
         // the system's credentials never go to a server the table names

@@ -94,15 +94,20 @@ TEST(DesignerInspector, RowsOfEachKind) {
     };
     const QStringList font = {"Tipo Fuente", "Negrita", "Subrayado", "Italica"};
     const std::vector<Case> cases = {
-        {&variable, QStringList{"X", "Y", "Ancho"} + font + QStringList{"Alineación"},
+        {&variable,
+         QStringList{"X", "Y", "Ancho"} + font + QStringList{"Alineación"},
          {"0", "0", "12", "Comprimido", "Si", "No", "No", "Centro"}},
         {&memo, QStringList{"X", "Y", "Ancho", "Alto"} + font, {"0", "0", "20", "3", "Normal", "No", "No", "No"}},
         {&band, {"X", "Y", "Lineas"}, {"0", "0", "0"}},
-        {&column, QStringList{"Indice", "Ancho", "Separador"} + font + QStringList{"Alineación"},
+        {&column,
+         QStringList{"Indice", "Ancho", "Separador"} + font + QStringList{"Alineación"},
          {"0", "8", "0", "Normal", "No", "No", "No", "Derecha"}},
-        {&text, QStringList{"Texto", "X", "Y", "Ancho"} + font + QStringList{"Alineación"},
+        {&text,
+         QStringList{"Texto", "X", "Y", "Ancho"} + font + QStringList{"Alineación"},
          {"Hola", "0", "0", "10", "Normal", "No", "No", "No", "Izquierda"}},
-        {&textMemo, QStringList{"TEXTO", "X", "Y", "Ancho", "Alto"} + font, {"", "0", "0", "10", "1", "Normal", "No", "No", "No"}},
+        {&textMemo,
+         QStringList{"TEXTO", "X", "Y", "Ancho", "Alto"} + font,
+         {"", "0", "0", "10", "1", "Normal", "No", "No", "No"}},
         {&box, {"X", "Y", "X2", "Y2", "Doble"}, {"0", "0", "5", "0", "Si"}},
         {&vert, {"X", "Y", "Y2", "Doble"}, {"0", "4", "5", "No"}},
         {&horiz, {"X", "Y", "X2", "Doble"}, {"0", "0", "10", "No"}},
@@ -127,8 +132,9 @@ TEST(DesignerInspector, FontRowsStoreTheFontLetters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letters.toStdString());
         TComprobanteItemVariable item("V", "v", 7, 0);
-        EXPECT_EQ(TDesignerInspector::ApplyItem(item, {"3", "4", "7", c.type, c.bold, c.underline, c.italic, "Derecha"}),
-                  QString());
+        EXPECT_EQ(
+            TDesignerInspector::ApplyItem(item, {"3", "4", "7", c.type, c.bold, c.underline, c.italic, "Derecha"}),
+            QString());
         EXPECT_EQ(item.GetProperty("FONT").AsString(), c.letters);
         EXPECT_EQ(item.IntProperty("A"), 2);
         EXPECT_EQ(TDesignerInspector::ItemRows(item)[3].Value, c.type);
@@ -169,11 +175,14 @@ TEST(DesignerInspector, RefusedItemEntriesKeepTheOldValues) {
         QString message;
     };
     const std::vector<Case> cases = {
-        {"a text holding ';'", {"a;b", "5", "6", "9", "Normal", "No", "No", "No", "Centro"},
+        {"a text holding ';'",
+         {"a;b", "5", "6", "9", "Normal", "No", "No", "No", "Centro"},
          prefix + "el valor TEXT de \"e\" tiene el carácter ';', que el diseño no puede guardar."},
-        {"a text over the column", {QString(200, 'x'), "5", "6", "9", "Normal", "No", "No", "No", "Centro"},
+        {"a text over the column",
+         {QString(200, 'x'), "5", "6", "9", "Normal", "No", "No", "No", "Centro"},
          prefix + "las propiedades de \"e\" ocupan "},
-        {"a position that is no number", {"ok", "5", "x", "9", "Normal", "No", "No", "No", "Centro"},
+        {"a position that is no number",
+         {"ok", "5", "x", "9", "Normal", "No", "No", "No", "Centro"},
          "El valor de \"Y\" debe ser un número entero."},
     };
     for (const auto& c : cases) {
@@ -192,7 +201,7 @@ TEST(DesignerInspector, MemoTextBothWays) {
         QStringList lines;
     };
     const std::vector<Case> cases = {
-        {"", {}}, {"Uno", {"Uno"}}, {"Uno|Dos|Tres", {"Uno", "Dos", "Tres"}}, {"Uno||Tres", {"Uno", "", "Tres"}},
+        {"", {}},        {"Uno", {"Uno"}}, {"Uno|Dos|Tres", {"Uno", "Dos", "Tres"}}, {"Uno||Tres", {"Uno", "", "Tres"}},
         {"|", {"", ""}},
     };
     for (const auto& c : cases) {
@@ -219,9 +228,9 @@ TEST(DesignerInspector, AColumnsIndexEditMakesRoomInItsBand) {
         columns.back()->Visible = true;
         detail.AddColumn(*columns.back());
     }
-    EXPECT_EQ(TDesignerInspector::ApplyItem(*columns[0], {"9", "8", "1", "Normal", "No", "No", "No", "Izquierda"},
-                                            &detail),
-              QString());
+    EXPECT_EQ(
+        TDesignerInspector::ApplyItem(*columns[0], {"9", "8", "1", "Normal", "No", "No", "No", "Izquierda"}, &detail),
+        QString());
     EXPECT_EQ(columns[0]->IntProperty("I"), 9);
     EXPECT_EQ(columns[1]->IntProperty("I"), 1);
     EXPECT_EQ(columns[2]->IntProperty("I"), 2);

@@ -198,7 +198,8 @@ TEST_F(DesignerInspectorView, ATextThatCannotBeStoredIsRefusedAndTheLineKeepsIts
     ASSERT_EQ(view.RowName(0), "Texto");
     InspectorType(view, "a;b");
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_TRUE(shell.Errors()[0].startsWith("No se puede guardar el diseño del comprobante: ")) << shell.Errors()[0].toStdString();
+    EXPECT_TRUE(shell.Errors()[0].startsWith("No se puede guardar el diseño del comprobante: "))
+        << shell.Errors()[0].toStdString();
     EXPECT_EQ(text.GetProperty("TEXT").AsString(), "Recibí");
     EXPECT_EQ(view.TextEditor()->text(), "Recibí");
     // longer than the stored properties can hold: it would come back cut
@@ -206,7 +207,8 @@ TEST_F(DesignerInspectorView, ATextThatCannotBeStoredIsRefusedAndTheLineKeepsIts
     EXPECT_EQ(shell.Errors().size(), 2);
     EXPECT_EQ(text.GetProperty("TEXT").AsString(), "Recibí");
     // a window that shows the item again when told of the change
-    const auto again = QObject::connect(&view, &TDesignerInspectorView::ItemChanged, &view, [&] { view.ShowItem(&text); });
+    const auto again =
+        QObject::connect(&view, &TDesignerInspectorView::ItemChanged, &view, [&] { view.ShowItem(&text); });
     InspectorType(view, "Firma");
     EXPECT_EQ(text.GetProperty("TEXT").AsString(), "Firma");
     EXPECT_EQ(view.TextEditor()->text(), "Firma");
@@ -275,7 +277,8 @@ TEST_F(DesignerInspectorView, AColumnsNewIndexMakesRoomInItsBand) {
     TComprobanteDetalle& detail = bands.Add(band);
     std::vector<std::unique_ptr<TComprobanteItemDetailColumn>> columns;
     for (int i = 1; i <= 3; ++i) {
-        columns.push_back(std::make_unique<TComprobanteItemDetailColumn>(QString("C%1").arg(i), "c", 8, 0, "CONCEPTOS"));
+        columns.push_back(
+            std::make_unique<TComprobanteItemDetailColumn>(QString("C%1").arg(i), "c", 8, 0, "CONCEPTOS"));
         test::SetWhole(*columns.back(), "I", i);
         columns.back()->Visible = true;
         detail.AddColumn(*columns.back());

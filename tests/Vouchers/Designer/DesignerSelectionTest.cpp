@@ -23,8 +23,8 @@ TEST(DesignerSelection, PressesWithAndWithoutCtrl) {
         std::string selection;
     };
     const std::vector<Step> steps = {
-        {&a, false, true, "a"},  {&b, true, true, "ab"},  {&c, true, true, "abc"}, {&b, false, true, "abc"},
-        {&b, true, false, "ac"}, {&b, false, true, "b"},  {&b, true, false, ""},   {&c, true, true, "c"},
+        {&a, false, true, "a"},  {&b, true, true, "ab"}, {&c, true, true, "abc"}, {&b, false, true, "abc"},
+        {&b, true, false, "ac"}, {&b, false, true, "b"}, {&b, true, false, ""},   {&c, true, true, "c"},
     };
     TDesignerSelection<TControl> selection([](TControl* control, bool on) { control->selected = on; });
     int n = 0;

@@ -83,7 +83,8 @@ public:
                        std::vector<TFbRow>& Rows) const override {
         if (Sql.contains(QLatin1String("RDB$RELATION_FIELDS"))) {
             Rows.clear();
-            if (hasEstado && Params.size() == 1 && Params[0].text == TableName) Rows.push_back({TFbValue::FromInteger(1)});
+            if (hasEstado && Params.size() == 1 && Params[0].text == TableName)
+                Rows.push_back({TFbValue::FromInteger(1)});
             return !fail;
         }
         sql = Sql;

@@ -50,7 +50,9 @@ protected:
         if (inside.x() < 0) inside = QPoint(g.ColWidth() / 2, g.RowHeight() / 2);
         return QPoint(col * g.ColWidth(), row * g.RowHeight()) + inside;
     }
-    void Click(QPoint at, Qt::KeyboardModifiers mods = {}) { QTest::mouseClick(form->Canvas(), Qt::LeftButton, mods, at); }
+    void Click(QPoint at, Qt::KeyboardModifiers mods = {}) {
+        QTest::mouseClick(form->Canvas(), Qt::LeftButton, mods, at);
+    }
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
         QTest::mousePress(form->Canvas(), Qt::LeftButton, mods, from);
         const QPoint half = from + (to - from) / 2;
@@ -74,10 +76,13 @@ protected:
     QStringList Entries(QListWidget* list) const {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? QStringLiteral(" [x]") : QString());
+            out << list->item(i)->text() +
+                       (list->item(i)->checkState() == Qt::Checked ? QStringLiteral(" [x]") : QString());
         return out;
     }
-    int Prop(const TComprobanteItem* item, const char* name) const { return item->IntProperty(QString::fromLatin1(name)); }
+    int Prop(const TComprobanteItem* item, const char* name) const {
+        return item->IntProperty(QString::fromLatin1(name));
+    }
 
     // A voucher that outlives the window (freed after TearDown).
     template <class T, class... A>

@@ -54,8 +54,8 @@ TEST_F(DesignerWindow, ZoomStepsMoveEveryControlToItsZoomedCellAndStopAtTheirLim
         const char* button;
         double zoom;
     };
-    const std::vector<TStep> steps = {{"tbAlejar", 0.8}, {"tbAlejar", 0.6}, {"tbAlejar", 0.4}, {"tbAlejar", 0.2},
-                                      {"tbAlejar", 0.2}, {"tbAcercar", 0.4}, {"tbAcercar", 0.6}, {"tbAcercar", 0.8},
+    const std::vector<TStep> steps = {{"tbAlejar", 0.8},  {"tbAlejar", 0.6},  {"tbAlejar", 0.4},  {"tbAlejar", 0.2},
+                                      {"tbAlejar", 0.2},  {"tbAcercar", 0.4}, {"tbAcercar", 0.6}, {"tbAcercar", 0.8},
                                       {"tbAcercar", 1.0}, {"tbAcercar", 1.2}, {"tbAcercar", 1.4}, {"tbAcercar", 1.6},
                                       {"tbAcercar", 1.8}, {"tbAcercar", 2.0}, {"tbAcercar", 2.0}};
     for (const TStep& s : steps) {
@@ -78,11 +78,11 @@ TEST_F(DesignerWindow, ThePageIsWhiteWithSilverGridLinesAndTheColumnsAndLinesOfT
     EXPECT_EQ(form->Canvas()->size(), QSize(420, 320));
     const QImage image = Render(form);
     const QRgb silver = qRgb(192, 192, 192);
-    EXPECT_EQ(image.pixel(5, 7), qRgb(255, 255, 255));      // inside a cell
-    EXPECT_EQ(image.pixel(10, 7), silver);                 // a vertical grid line
-    EXPECT_EQ(image.pixel(400, 7), silver);                // the last one, at 40 columns
-    EXPECT_EQ(image.pixel(5, 300), silver);                // the last horizontal one, at 20 lines
-    EXPECT_NE(image.pixel(410, 7), qRgb(255, 255, 255));   // past the page: the margin
+    EXPECT_EQ(image.pixel(5, 7), qRgb(255, 255, 255));    // inside a cell
+    EXPECT_EQ(image.pixel(10, 7), silver);                // a vertical grid line
+    EXPECT_EQ(image.pixel(400, 7), silver);               // the last one, at 40 columns
+    EXPECT_EQ(image.pixel(5, 300), silver);               // the last horizontal one, at 20 lines
+    EXPECT_NE(image.pixel(410, 7), qRgb(255, 255, 255));  // past the page: the margin
 }
 
 TEST_F(DesignerWindow, ControlsDrawTheirFramesStrokesAndSelection) {
@@ -226,7 +226,8 @@ TEST_F(DesignerWindow, EachToolInsertsTheNextFreeKeyOfItsKindAtTheClickedCellWit
         const TEditorComprobanteControl* control = form->ControlOf(item);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->Geometry(), QRect(30, 60, c.cells.width() * 10 + 2, c.cells.height() * 15 + 2));
-        EXPECT_EQ(form->Selection(), std::vector<TEditorComprobanteControl*>{const_cast<TEditorComprobanteControl*>(control)});
+        EXPECT_EQ(form->Selection(),
+                  std::vector<TEditorComprobanteControl*>{const_cast<TEditorComprobanteControl*>(control)});
         EXPECT_TRUE(form->ToolAction(TfrmEditorComprobante::Cursor)->isChecked());
         ASSERT_EQ(List("ListaVarios")->count(), ++entries);
         EXPECT_EQ(Entries(List("ListaVarios")).last(), QString(c.key) + " [x]");
