@@ -50,13 +50,13 @@ enum class TCodeColumnKind : quint8 {
 
 // A column of a code table, in declaration order.
 struct TCodeColumn {
-    QString name;
-    TCodeColumnKind kind;
+    QString name{};
+    TCodeColumnKind kind{};
     int size = 0;
     bool required = false;
     bool flagDefault = false;
     TCodeTableId target = kCodeTableCount;
-    QString caption;  // a link's property caption, when not its name
+    QString caption{};  // a link's property caption, when not its name
 };
 
 enum class TCodeControlKind : quint8 {
@@ -69,47 +69,47 @@ enum class TCodeControlKind : quint8 {
 
 // A control of a code table's frame, in tab order.
 struct TCodeControl {
-    TCodeControlKind kind;
-    QString property;
-    QRect geometry;
-    QString caption;
+    TCodeControlKind kind{};
+    QString property{};
+    QRect geometry{};
+    QString caption{};
     int labelWidth = -1;  // bound controls: -1 keeps the default
-    QString labelName;    // plain edits: their label's name and place
-    QPoint labelAt;
+    QString labelName{};  // plain edits: their label's name and place
+    QPoint labelAt{};
 };
 
 struct TCodeFrame {
-    QString name;  // null: a frame without a name
+    QString name{};  // null: a frame without a name
     int width = 0, height = 0;
-    std::vector<TCodeControl> controls;
+    std::vector<TCodeControl> controls{};
 };
 
 // A permission task the table registers, with the stored version below which it does.
 struct TCodeTableTask {
     int below = 0;  // 0: none
     int orden = 0;
-    QString clave;
+    QString clave{};
     double identificador = 0;
-    QString nombre;
+    QString nombre{};
 };
 
 // The texts are held as QString, made once: made again for every object they took a third
 // of the time a city takes to be made (100,000 cities: 0.120 s against 0.081 s).
 struct TCodeTableRow {
-    TCodeTableId id;
-    QString className;
-    QString caption;
-    QString table;
-    QString displayFields;
+    TCodeTableId id{};
+    QString className{};
+    QString caption{};
+    QString table{};
+    QString displayFields{};
     int version = 0;
-    std::vector<TCodeColumn> columns;
-    QString codeSearch;  // searched exactly first, when given
-    QString textSearch;  // then by prefix, then containing the text
-    std::vector<QStringList> unicity;
+    std::vector<TCodeColumn> columns{};
+    QString codeSearch{};  // searched exactly first, when given
+    QString textSearch{};  // then by prefix, then containing the text
+    std::vector<QStringList> unicity{};
     int seedBelow = 0;  // the rows are seeded when the stored version is below it
-    std::vector<TSeededCode> seeds;
-    TCodeTableTask task;
-    TCodeFrame frame;
+    std::vector<TSeededCode> seeds{};
+    TCodeTableTask task{};
+    TCodeFrame frame{};
 };
 
 // Every code table, indexed by its id.

@@ -240,7 +240,6 @@ protected:
     void TearDown() override { TClock::Reset(); }
 };
 
-}  // namespace
 
 TEST_F(CodeTables, EachIsRegisteredUnderItsNameInItsPlaceAndNamedByItsType) {
     QStringList order;
@@ -314,3 +313,5 @@ TEST_F(CodeTables, TheNamedAccessorsGiveTheColumnOfThatNameOrNoneWhereTheTableHa
     EXPECT_EQ(city->GetNombreAsString(), QStringLiteral("Río Cuarto"));
     EXPECT_EQ(SystemObjectFactory().Create<TZona>()->GetNombreAsString(), QString());
 }
+
+}  // namespace
