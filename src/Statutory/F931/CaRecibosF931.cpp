@@ -14,8 +14,6 @@ const QString kGeneracionF931Fallida =
     QStringLiteral("No se generaron los recibos F931; la liquidación quedó como estaba.");
 const QString kRecalculoF931Fallido = QStringLiteral("No se modificó ningún recibo F931.");
 
-int PorcentajeF931(qint64 done, qint64 total) { return PorcentajeAfip(done, total); }
-
 namespace {
 
 using R = TReciboSueldoF931;

@@ -14,9 +14,6 @@ class TReciboSueldoF931;
 extern const QString kGeneracionF931Fallida;  // "No se generaron los recibos F931; la liquidación quedó como estaba."
 extern const QString kRecalculoF931Fallido;   // "No se modificó ningún recibo F931."
 
-// The percentage of `done` out of `total`, halves to the even number; 0 without a total.
-int PorcentajeF931(qint64 done, qint64 total);
-
 class TCaRecibosF931Generar : public TSystemObjectContextualAction {
 public:
     TCaRecibosF931Generar();

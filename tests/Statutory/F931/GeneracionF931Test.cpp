@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Core/ContextualActions.h"
+#include "Statutory/DeclaracionAfip.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/F931Support.h"
@@ -218,10 +219,10 @@ TEST_F(F931Fixture, EightEmployeesReportRoundedPercentagesHalvesToEven) {
     dialog.prepend("ShowModal Generar Recibos F931");
     dialog << "Close";
     EXPECT_EQ(shell.ProgressCalls(), dialog) << "the modal dialog with \"Cancelar\" shows the same";
-    EXPECT_EQ(PorcentajeF931(1, 8), 12);
-    EXPECT_EQ(PorcentajeF931(3, 8), 38);
-    EXPECT_EQ(PorcentajeF931(1, 3), 33);
-    EXPECT_EQ(PorcentajeF931(2, 3), 67);
+    EXPECT_EQ(PorcentajeAfip(1, 8), 12);
+    EXPECT_EQ(PorcentajeAfip(3, 8), 38);
+    EXPECT_EQ(PorcentajeAfip(1, 3), 33);
+    EXPECT_EQ(PorcentajeAfip(2, 3), 67);
 }
 
 TEST_F(F931Fixture, ARangeWithoutPayOrARunWithoutCompanyEndsWithAnEmptyList) {
