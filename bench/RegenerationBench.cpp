@@ -6,12 +6,18 @@
 // Prints each step's time per employee and the resident memory it peaks at (above what
 // the process held before the first step), the regenerate vs generate ratio, and the
 // statements of one more regeneration counted by kind (untimed: counting builds texts).
+// The three steps are taken in rounds (--rounds=N, 3 by default), each on a database of
+// its own made alike (a first generation happens once per run, and a database holding
+// the earlier rounds' runs would make each round slower), and the least time of each
+// step is printed: a save's time varies by a fifth with the machine's writes to disk.
+// Memory is the first round's.
 //
 // The longer run, to see that time per employee stays flat and memory per employee
-// bounded (about 25 minutes on a quiet machine):
+// bounded (three to four minutes a round on a quiet machine):
 //   build/bench/RegenerationBench --employees=10000
-// --dump=FILE writes the run's four tables after the three steps, keys and change
-// stamps aside, each row as one sorted line: two builds must write the same file.
+// --dump=FILE writes the run's four tables after the three steps of one round, keys
+// and change stamps aside, each row as one sorted line: two builds must write the same
+// file.
 #include <QFile>
 #include <QMap>
 #include <algorithm>
@@ -188,23 +194,52 @@ int main(int argc, char** argv) {
     QString dump;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--dump=", 7) == 0) dump = QString::fromLocal8Bit(argv[i] + 7);
-    TBenchDatabase db;
-    CreatePayrollStructure();
-    InsertCompany(*db.manager, employees);
-    TSystemDataManager& m = *db.manager;
-
-    const double baseline = StatusMegabytes("VmRSS");
+    const int rounds = IsSmoke(argc, argv) || !dump.isEmpty() ? 1 : RoundsArgument(argc, argv, 3);
+    // the least time of each step, with the save's part of that round
+    TStep generate, regenerate, recalculate;
     double saveMs = 0, resaveMs = 0;
-    const TStep generate = GenerateAndSave(m, baseline, saveMs);
-    const qint64 before = m.StatementCount();
-    const TStep regenerate = GenerateAndSave(m, baseline, resaveMs);
-    const qint64 regenerationStatements = m.StatementCount() - before;
-    const TStep recalculate = Recalculate(baseline);
-    if (!dump.isEmpty()) Dump(m, dump);
-
-    // one more regeneration, its save's statements counted by kind
+    qint64 regenerationStatements = 0;
     QMap<QString, qint64> kinds;
-    {
+    auto keep = [](int round, TStep& best, const TStep& step, double* bestSave, double save) {
+        if (round == 1) best.peakMb = step.peakMb;
+        if (round == 1 || step.ms < best.ms) {
+            best.ms = step.ms;
+            if (bestSave) *bestSave = save;
+        }
+    };
+    std::unique_ptr<TBenchDatabase> db;
+    double baseline = 0;
+    for (int k = 1; k <= rounds; ++k) {
+        db.reset();  // the last round's database closed before the next one opens
+        db = std::make_unique<TBenchDatabase>();
+        if (k == 1)
+            CreatePayrollStructure();
+        else
+            SystemModuleManager().CheckDatabaseStructure(false);
+        InsertCompany(*db->manager, employees);
+        TSystemDataManager& m = *db->manager;
+
+        if (k == 1) baseline = StatusMegabytes("VmRSS");
+        // A program's first generation also pays for what every later one finds ready
+        // (each class's first object, the prepared statements, the engine's cache of the
+        // company's rows): one generation thrown away first, so that the ratio compares
+        // the run's two generations, not a cold process with a warm one. The memory
+        // figures still count from before it.
+        {
+            auto warm = LoadRun();
+            Generate(*warm);
+        }
+        double save = 0;
+        const TStep first = GenerateAndSave(m, baseline, save);
+        keep(k, generate, first, &saveMs, save);
+        const qint64 before = m.StatementCount();
+        const TStep again = GenerateAndSave(m, baseline, save);
+        keep(k, regenerate, again, &resaveMs, save);
+        regenerationStatements = m.StatementCount() - before;
+        keep(k, recalculate, Recalculate(baseline), nullptr, 0);
+        if (k > 1) continue;
+        if (!dump.isEmpty()) Dump(m, dump);
+        // one more regeneration, its save's statements counted by kind
         auto run = LoadRun();
         Generate(*run);
         m.OnStatement = [&](const QString& sql, bool) { ++kinds[KindOf(sql)]; };
@@ -214,6 +249,7 @@ int main(int argc, char** argv) {
 
     const double n = employees;
     Print("employees", employees);
+    Print("rounds", rounds);
     Print("generate ms", generate.ms);
     Print("generate save ms", saveMs);
     Print("regenerate ms", regenerate.ms);
