@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "Payroll/Model/ImportesF931.h"
 #include "Platform/Base/FileWriter.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
@@ -53,38 +54,11 @@ void Populate(TSystemDataManager& m, int employees) {
             "INSERT INTO EMPLEADOS_FAMILIARES (UUID, PERSONAL, NOMBRE, PARENTEZCO, A_CARGO, ADHERENTE, ESTADO) VALUES (?, ?, "
             "'Familiar', ?, 'T', ?, 'A')");
         QStringList columns = {"UUID", "LIQUIDACION", "PERSONAL", "ESTADO"};
-        for (const QString& c : QStringList{"SUELDO",
-                                            "ADICIONAL_REMUNERATIVO",
-                                            "ADICIONAL_NO_REMUNERATIVO",
-                                            "ADICIONAL_ZONA_DESFAVORABLE",
-                                            "PREMIO",
-                                            "ADICIONAL_HORAS_EXTRAS",
-                                            "SAC",
-                                            "VACACIONES",
-                                            "MATERNIDAD",
-                                            "NO_REMUNERATIVO_ART",
-                                            "AJUSTE_APORTE_DECRETO_561",
-                                            "INCREMENTO_SALARIAL_DECRETO_14",
-                                            "APORTE_ADICIONAL_OBRA_SOCIAL",
-                                            "CONTRIB_ADICIONAL_OBRA_SOCIAL",
-                                            "APORTE_ADICIONAL_SEG_SOCIAL",
-                                            "CONTRIB_TAREA_DIF_SEG_SOCIAL",
-                                            "BASE1",
-                                            "BASE2",
-                                            "BASE3",
-                                            "BASE4",
-                                            "BASE5",
-                                            "BASE6",
-                                            "BASE7",
-                                            "BASE8",
-                                            "BASE9",
-                                            "HABERES",
-                                            "ASIGNACIONES",
-                                            "PRESENCIAS",
-                                            "HORAS_NORMALES",
-                                            "PRE_ENT_HORAS",
-                                            "POS_SAL_HORAS"})
-            columns << c;
+        // the sixteen F.931 amounts in code order (the fifteenth is the percentage below)
+        columns << ImportesF931()
+                << QStringList{"BASE1",        "BASE2",      "BASE3",          "BASE4",         "BASE5",
+                               "BASE6",        "BASE7",      "BASE8",          "BASE9",         "HABERES",
+                               "ASIGNACIONES", "PRESENCIAS", "HORAS_NORMALES", "PRE_ENT_HORAS", "POS_SAL_HORAS"};
         QString marks;
         for (int k = 0; k < columns.size(); ++k) marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
         const QString recibo =
