@@ -82,10 +82,11 @@ void Save(TSystemDataManager& m, TLiquidacion& run) {
 struct TStep {
     double ms = 0;
     double peakMb = 0;
+    double saveMs = 0;  // the save's part of `ms`, when the step saves
 };
 
-// Generation (or regeneration) and save of the stored run; `saveMs` gets the save's part.
-TStep GenerateAndSave(TSystemDataManager& m, double baseline, double& saveMs) {
+// Generation (or regeneration) and save of the stored run.
+TStep GenerateAndSave(TSystemDataManager& m, double baseline) {
     ResetPeak();
     QElapsedTimer timer;
     timer.start();
@@ -93,8 +94,8 @@ TStep GenerateAndSave(TSystemDataManager& m, double baseline, double& saveMs) {
     Generate(*run);
     const double generated = Ms(timer);
     Save(m, *run);
-    TStep step{Ms(timer), 0};
-    saveMs = step.ms - generated;
+    TStep step{Ms(timer), 0, 0};
+    step.saveMs = step.ms - generated;
     run.reset();
     step.peakMb = StatusMegabytes("VmHWM") - baseline;
     return step;
@@ -112,7 +113,7 @@ TStep Recalculate(double baseline) {
         std::fprintf(stderr, "%s\n", TextoErrorCalculo(kNingunReciboModificado, e).toUtf8().constData());
         std::exit(1);
     }
-    TStep step{Ms(timer), 0};
+    TStep step{Ms(timer), 0, 0};
     run.reset();
     step.peakMb = StatusMegabytes("VmHWM") - baseline;
     return step;
@@ -195,17 +196,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--dump=", 7) == 0) dump = QString::fromLocal8Bit(argv[i] + 7);
     const int rounds = IsSmoke(argc, argv) || !dump.isEmpty() ? 1 : RoundsArgument(argc, argv, 3);
-    // the least time of each step, with the save's part of that round
+    // each step's least time (with its save's part) and its first round's memory
     TStep generate, regenerate, recalculate;
-    double saveMs = 0, resaveMs = 0;
     qint64 regenerationStatements = 0;
     QMap<QString, qint64> kinds;
-    auto keep = [](int round, TStep& best, const TStep& step, double* bestSave, double save) {
-        if (round == 1) best.peakMb = step.peakMb;
-        if (round == 1 || step.ms < best.ms) {
-            best.ms = step.ms;
-            if (bestSave) *bestSave = save;
-        }
+    auto keep = [](int round, TStep& best, const TStep& step) {
+        const double peakMb = round == 1 ? step.peakMb : best.peakMb;
+        if (round == 1 || step.ms < best.ms) best = step;
+        best.peakMb = peakMb;
     };
     std::unique_ptr<TBenchDatabase> db;
     double baseline = 0;
@@ -229,14 +227,11 @@ int main(int argc, char** argv) {
             auto warm = LoadRun();
             Generate(*warm);
         }
-        double save = 0;
-        const TStep first = GenerateAndSave(m, baseline, save);
-        keep(k, generate, first, &saveMs, save);
+        keep(k, generate, GenerateAndSave(m, baseline));
         const qint64 before = m.StatementCount();
-        const TStep again = GenerateAndSave(m, baseline, save);
-        keep(k, regenerate, again, &resaveMs, save);
+        keep(k, regenerate, GenerateAndSave(m, baseline));
         regenerationStatements = m.StatementCount() - before;
-        keep(k, recalculate, Recalculate(baseline), nullptr, 0);
+        keep(k, recalculate, Recalculate(baseline));
         if (k > 1) continue;
         if (!dump.isEmpty()) Dump(m, dump);
         // one more regeneration, its save's statements counted by kind
@@ -251,9 +246,9 @@ int main(int argc, char** argv) {
     Print("employees", employees);
     Print("rounds", rounds);
     Print("generate ms", generate.ms);
-    Print("generate save ms", saveMs);
+    Print("generate save ms", generate.saveMs);
     Print("regenerate ms", regenerate.ms);
-    Print("regenerate save ms", resaveMs);
+    Print("regenerate save ms", regenerate.saveMs);
     Print("recalculate ms", recalculate.ms);
     Print("generate ms per employee", generate.ms / n);
     Print("regenerate ms per employee", regenerate.ms / n);
