@@ -13,7 +13,7 @@
 // Memory is the first round's.
 //
 // The longer run, to see that time per employee stays flat and memory per employee
-// bounded (three to four minutes a round on a quiet machine):
+// bounded (about two minutes a round):
 //   build/bench/RegenerationBench --employees=10000
 // --dump=FILE writes the run's four tables after the three steps of one round, keys
 // and change stamps aside, each row as one sorted line: two builds must write the same
