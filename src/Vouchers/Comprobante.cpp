@@ -597,11 +597,15 @@ int TComprobante::PrintPreview() {
     for (const auto& item : items_) {
         if (!item->Visible) continue;
         switch (item->Kind()) {
-            case tiVariable:
+            case tiVariable: {
                 // a number too narrow for its widest value shows asterisks, never a cut caption
+                const int w = item->IntProperty(kPW);
                 job.Write(Cell(item->IntProperty(kPX)), Cell(item->IntProperty(kPY)),
-                          TextoVistaPrevia(*item, item->IntProperty(kPW), item->IntProperty(kPA)), item->Font());
+                          NumeroEstrecho(item->Numero, w) ? QString(w, QChar(u'*'))
+                                                          : AjustarTextoAncho(w, item->Caption, item->IntProperty(kPA)),
+                          item->Font());
                 break;
+            }
             case tiVariableMemo:
                 job.Write(Cell(item->IntProperty(kPX1)), Cell(item->IntProperty(kPY1)),
                           AjustarTextoAncho(item->IntProperty(kPX2) - item->IntProperty(kPX1), item->Caption, 0),
@@ -627,9 +631,7 @@ int TComprobante::PrintPreview() {
                 if (column->Kind() != tiDetailColumn || column->IntProperty(kPI) != j) continue;
                 const int w = column->IntProperty(kPW);
                 // captions in the normal font: the box is W normal characters wide
-                const bool estrecho =
-                    column->Numero != TNumeroItem::Ninguno && w > 0 && AnchoNumero(column->Numero) > w;
-                const QString caption = estrecho ? TextoVistaPrevia(*column, w, 0) : column->Caption;
+                const QString caption = NumeroEstrecho(column->Numero, w) ? QString(w, QChar(u'*')) : column->Caption;
                 job.Write(Cell(running), Cell(y), caption, TFuente());
                 job.Box(Cell(running), Cell(y), Cell(running + w), Cell(y + lines), 0);
                 running += w + column->IntProperty(kPS);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Vouchers/Comprobante.h"
-
 namespace tarvelo {
 
 namespace {
@@ -45,10 +43,8 @@ void AnchoAlColocar(TComprobanteItem& Item) {
         Item.SetPropertyValue(QStringLiteral("W"), TValue(qint64(widest)));
 }
 
-QString TextoVistaPrevia(const TComprobanteItem& Item, int Width, int AlignmentCode) {
-    if (Item.Numero != TNumeroItem::Ninguno && Width > 0 && AnchoNumero(Item.Numero) > Width)
-        return QString(Width, QChar(u'*'));
-    return AjustarTextoAncho(Width, Item.Caption, AlignmentCode);
+bool NumeroEstrecho(TNumeroItem Kind, int Width) {
+    return Kind != TNumeroItem::Ninguno && Width > 0 && AnchoNumero(Kind) > Width;
 }
 
 }  // namespace tarvelo

@@ -29,8 +29,8 @@ QString NumeroNoCabe(const TComprobanteItem& Item, const QString& Text, const QS
 // and a text's W are kept.
 void AnchoAlColocar(TComprobanteItem& Item);
 
-// What the layout print shows of a variable or column `Width` wide: its caption fitted by
-// the alignment code, or asterisks across the item when its widest value does not fit.
-QString TextoVistaPrevia(const TComprobanteItem& Item, int Width, int AlignmentCode);
+// A number item `Width` wide that its widest value does not fit: the layout print shows it
+// as asterisks across the item instead of its caption.
+bool NumeroEstrecho(TNumeroItem Kind, int Width);
 
 }  // namespace tarvelo
