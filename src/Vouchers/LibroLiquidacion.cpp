@@ -141,13 +141,14 @@ struct TLadoLinea {
 };
 
 // The columns of a side of a block, from its left edge (the right side starts 100 mm on):
-// the code ends at 10, the description runs from 12 for 44 mm, the type letter at 57.5, the
-// quantity ends at 71 and the amount at 98.5. With the program's font at 8 points a 5-digit
-// quantity and a 13-digit amount stay apart; a longer description goes on in the rows below.
+// the code ends at 11.5 (a 5-digit code inside the frame), the description runs from 13 for
+// 43 mm, the type letter at 57.5, the quantity ends at 71 and the amount at 98.5. With the
+// program's font at 8 points a 5-digit quantity and a 13-digit amount stay apart; a longer
+// description goes on in the rows below.
 constexpr double kLadoDerechoLibro = 100;
-constexpr double kCodigoLibro = 10;
-constexpr double kDescripcionLibro = 12;
-constexpr double kAnchoDescripcionLibro = 44;
+constexpr double kCodigoLibro = 11.5;
+constexpr double kDescripcionLibro = 13;
+constexpr double kAnchoDescripcionLibro = 43;
 constexpr double kTipoLibro = 57.5;
 constexpr double kCantidadLibro = 71;
 constexpr double kMontoLibro = 98.5;

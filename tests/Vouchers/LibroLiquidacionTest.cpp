@@ -189,12 +189,12 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
         double y;
     };
     // the right side is the left one 100 mm on
-    const std::vector<TCell> rights = {{"1", 10, 48},
+    const std::vector<TCell> rights = {{"1", 11.5, 48},
                                        {"$500.000,00", 98.5, 48},
-                                       {"10", 110, 48},
+                                       {"10", 111.5, 48},
                                        {"$55.000,00", 198.5, 48},
                                        {"$20.000,00", 98.5, 52},
-                                       {"11", 110, 52},
+                                       {"11", 111.5, 52},
                                        {"$3.000,00", 198.5, 52},
                                        {"1", 71, 48},
                                        {"1", 171, 48}};
@@ -206,8 +206,8 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
                 found = true;
         EXPECT_TRUE(found);
     }
-    ExpectLibroAt(p.Texto("Sueldo básico"), 12, 48, 8, false);
-    ExpectLibroAt(p.Texto("Jubilación"), 112, 48, 8, false);
+    ExpectLibroAt(p.Texto("Sueldo básico"), 13, 48, 8, false);
+    ExpectLibroAt(p.Texto("Jubilación"), 113, 48, 8, false);
     ExpectLibroAt(p.Texto("R"), 57.5, 48, 8, false);
     ExpectLibroAt(p.Texto("D"), 157.5, 48, 8, false);
 
@@ -508,7 +508,7 @@ TEST_F(LibroValoresLargos, NoTwoTextsOfTheLedgerOrTheSummaryOverlapAndNothingIsL
             for (const auto& t : p.textos) palabras << t.text.split(' ', Qt::SkipEmptyParts);
             // within the frame of the page
             for (const auto& t : p.textos) {
-                EXPECT_GE(t.x, 0) << t.text.toStdString();
+                EXPECT_GE(t.x, 3) << t.text.toStdString();
                 if (!t.text.startsWith("Metalúrgica") && !t.text.startsWith("CUIL:")) {
                     EXPECT_LE(t.right, 205) << t.text.toStdString();
                 }
