@@ -25,6 +25,7 @@ enum TTipoItemComprobante : quint8 {
     tiHorizLine,     // I
 };
 inline constexpr int kItemKinds = 9;
+inline QChar KindLetter(int kind) { return QChar(u'A' + kind); }
 
 // What a declared value is, when it is a number: a number is never printed in part.
 enum class TNumeroItem : quint8 {
@@ -32,7 +33,6 @@ enum class TNumeroItem : quint8 {
     Importe,   // an amount ",0.00"
     Cantidad,  // a quantity as stored (four decimals at most, no thousands separator)
 };
-inline QChar KindLetter(int kind) { return QChar(u'A' + kind); }
 
 // Type letters of item property values (TipoValorItem).
 namespace item_type {

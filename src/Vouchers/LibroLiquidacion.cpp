@@ -269,7 +269,7 @@ private:
     void Renglon(const TRenglon& r, double y, bool derecha) {
         const double x = derecha ? kLadoDerechoLibro : 0;
         if (r.lado) p_.WriteRightAt(r.lado->linea->codigo, kCodigoLibro + x, y);
-        if (!r.descripcion.isEmpty()) p_.WriteAt(r.descripcion, kDescripcionLibro + x, y);
+        p_.WriteAt(r.descripcion, kDescripcionLibro + x, y);
         if (!r.lado) return;
         p_.WriteAt(r.lado->linea->tipo, kTipoLibro + x, y);
         p_.WriteRightAt(FormatFloat(formatoCantidad_, r.lado->linea->cantidad), kCantidadLibro + x, y);
@@ -508,7 +508,7 @@ void DibujarResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera,
         // a description wider than its column goes on in the rows below
         for (const QString& parte : RenglonesDeTexto(f.descripcion, kAnchoDescripcionResumen,
                                                      [&](const QString& t) { return p.GetTextWidth(t); })) {
-            if (!parte.isEmpty()) p.WriteAt(parte, kDescripcionResumen, y);
+            p.WriteAt(parte, kDescripcionResumen, y);
             y += kAltoRenglonLibro;
         }
     }
