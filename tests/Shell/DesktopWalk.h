@@ -51,6 +51,7 @@ protected:
         actions = std::make_unique<TSystemActionsManager>();
         windows = std::make_unique<TDesktopWindows>();
         savedAbout = TdmSupport::ShowAbout();
+        TdmSupport::ShowAbout() = [] {};  // a modal box; a test looks at it its own way
         TSystemDataManager::Global()->OperatorUuid = QStringLiteral("ADMIN");  // seeded in 'ADMINS'
         SystemModuleManager().RegisterModuleActions();
         actions->BuildMenu(window);

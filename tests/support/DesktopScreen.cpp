@@ -35,9 +35,8 @@ QSize LeastSize(const QWidget* window, int width) {
 }
 
 QString FitFault(const QWidget* window, const QSize& room, const QMargins& frame) {
-    const QSize least =
-        LeastSize(window, room.width() - frame.left() - frame.right()) + QSize(frame.left() + frame.right(),
-                                                                              frame.top() + frame.bottom());
+    const QSize least = LeastSize(window, room.width() - frame.left() - frame.right()) +
+                        QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     if (least.width() <= room.width() && least.height() <= room.height()) return QString();
     const QString name = window->windowTitle().isEmpty() ? window->objectName() : window->windowTitle();
     return QStringLiteral("%1: al menos %2 x %3, en %4 x %5")
