@@ -87,6 +87,27 @@ bool UserHoldsTask(const QString& userUuid, const QString& taskUuid, TSystemData
     return count > 0;
 }
 
+bool UserHoldsTaskNumber(const QString& userUuid, int number, TSystemDataManager* manager) {
+    if (userUuid.trimmed().isEmpty() || number <= 0) return false;
+    TReadScope data(nullptr, 0, manager);
+    if (!data) return false;
+    const qint64 count = CountParameterized(
+        *data,
+        QStringLiteral("SELECT COUNT(*) FROM USUARIOS_PERFILES UP "
+                       "INNER JOIN PERFILES_DE_USUARIOS P ON (P.UUID=UP.UUID_PERFIL AND P.ESTADO='A') "
+                       "INNER JOIN PERFILES_TAREAS PT ON (PT.UUID_PERFIL=P.UUID AND PT.ESTADO='A') "
+                       "INNER JOIN TAREAS T ON (T.UUID=PT.UUID_TAREA) "
+                       "WHERE UP.UUID_USUARIO=:USUARIO AND UP.ESTADO='A' AND T.IDENTIFICADOR=:TAREA"),
+        {userUuid.trimmed(), QString::number(number)});
+    return count > 0;
+}
+
+bool OperatorMayDoTask(int number) {
+    TSystemDataManager* manager = TSystemDataManager::Global();
+    if (!manager || manager->OperatorUuid.trimmed().isEmpty()) return false;
+    return OperatorIsAdministrator() || UserHoldsTaskNumber(manager->OperatorUuid, number, manager);
+}
+
 bool UserHoldsProfile(const QString& userUuid, const QString& profileUuid, TSystemDataManager* manager) {
     if (userUuid.trimmed().isEmpty() || profileUuid.trimmed().isEmpty()) return false;
     TReadScope data(nullptr, 0, manager);
