@@ -387,8 +387,9 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
          "Se registró la solicitud de cambio de esquema de colores activando el color Gris.\rReinicie el "
          "sistema para ver el cambio."},
         {"Eliminar Numeradores Duplicados", "Proceso completado.\rSe han eliminado 0 claves."},
+        // asked first; the boxes answer No
         {"Eliminar Definitivamente Todos los Registros Borrados",
-         "Proceso completado.\rSe han eliminado definitivamente 0 registros."},
+         "Se eliminarán definitivamente todos los registros borrados. ¿Continuar?"},
         {"Acerca De", ""},
     };
     int checked = 0, browses = 0;
