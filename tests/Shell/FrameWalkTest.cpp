@@ -5,12 +5,14 @@
 // value of its precision and each field the start of its text. Prints, per class, what
 // it checked. Then every window the menus dock and every record window, as laid out
 // by default: no caption of a button, a column header or the designer's side panel is
-// cut. Prints what it walked and each cut caption.
+// cut, and no window's title says its verb twice. Prints what it walked and each cut
+// caption.
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyleOptionHeader>
 #include <QTabWidget>
@@ -459,9 +461,11 @@ TEST_F(CaptionWalk, NoCaptionOfAListRecordWindowOrTheDesignerIsCut) {
     // what the menus dock: the lists with their bars and default columns, the record,
     // process and agenda windows, the designer with its side panel (the document's
     // settings, then a selected item's)
+    QStringList titles;
     for (QAction* entry : MenuEntries()) {
         const QList<QWidget*> opened = Open(entry);
         for (QWidget* form : opened) {
+            titles << form->windowTitle();
             check(form);
             if (auto* designer = qobject_cast<TfrmEditorComprobante*>(form); designer && designer->Comprobante()) {
                 for (int i = 0; i < designer->Comprobante()->ItemCount(); ++i)
@@ -496,6 +500,13 @@ TEST_F(CaptionWalk, NoCaptionOfAListRecordWindowOrTheDesignerIsCut) {
             }
         Close({form});
     }
+    // a window says its verb once: a class whose caption names its work is not "Alta de" it
+    static const QRegularExpression doubled(
+        QStringLiteral("^(Alta|Modificación|Visualización) de (Alta|Baja|Cambio|Modificación|Visualización) de "));
+    for (const QString& title : titles)
+        if (doubled.match(title).hasMatch()) walk.cut << QStringLiteral("título \"%1\"").arg(title);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Alta de Tarea de Agenda")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Cambio de Contraseña")));
     walk.cut.removeDuplicates();
     std::printf("ventanas %d  botones %d  columnas %d  propiedades %d  cortados %d\n", walk.windows, walk.buttons,
                 walk.headers, walk.names, static_cast<int>(walk.cut.size()));
