@@ -162,11 +162,14 @@ TEST_F(GridPreviewTest, ZoomRules) {
 TEST_F(GridPreviewTest, TheWindowFitsTheDesktopWhole) {
     Pages(2);
     TPrintPreview preview(*job_);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(area.size(), test::kDesktopScreen);
+    // its place when nothing maximises it (no window manager): the work area, by its frame
+    EXPECT_EQ(preview.pos(), area.topLeft());
+    EXPECT_EQ(preview.size(), area.size().shrunkBy(WindowFrameMargins()));
     preview.Prepare();
     preview.show();
     QApplication::processEvents();
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(area.size(), test::kDesktopScreen);
     EXPECT_TRUE(preview.isMaximized());
     EXPECT_EQ(preview.frameGeometry(), area);
     for (bool side : {false, true}) {

@@ -84,6 +84,10 @@ TEST_F(PageCommands, ThePreviewOpensAtTheSizeOfTheOtherPreviews) {
     TPreviewForm* f = p.PreviewForm();
     ASSERT_TRUE(f);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // its place when nothing maximises it (no window manager): the work area, by its frame
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(f->pos(), area.topLeft());
+    EXPECT_EQ(f->size(), area.size().shrunkBy(WindowFrameMargins()));
     bool shown = false;
     QTimer::singleShot(0, f, [&] {
         QApplication::processEvents();  // what the platform did on showing
