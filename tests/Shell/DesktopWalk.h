@@ -15,6 +15,8 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/FormBase.h"
+#include "Framework/Ui/FrameBinding.h"
+#include "Framework/Ui/ObjectWindows.h"
 #include "Shell/ActionsManager.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/MainWindow.h"
@@ -39,6 +41,22 @@ public:
     void CloseProgressDialog() override {}
     QStringList texts;
 };
+
+// The main window, the actions and the desktop windows freed, and every module released
+// with its actions, as after a session.
+inline void TakeDownDesktop(TfrmPrincipal*& window, std::unique_ptr<TSystemActionsManager>& actions,
+                            std::unique_ptr<TDesktopWindows>& windows) {
+    windows.reset();
+    actions.reset();
+    delete window;
+    window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < SystemModuleManager().ModuleCount(); ++i) {
+        TSystemModuleItem* item = SystemModuleManager().ModuleAt(i);
+        while (item->loaded) SystemModuleManager().ReleaseModule(item);
+        item->actions.clear();
+    }
+}
 
 class TDesktopWalk : public ::testing::Test {
 protected:
@@ -67,16 +85,7 @@ protected:
         TdmSupport::ShowAbout() = savedAbout;
         TSystemDataManager::Global()->OperatorUuid.clear();
         SetDialogs(nullptr);
-        windows.reset();
-        actions.reset();
-        delete window;
-        window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (int i = 0; i < SystemModuleManager().ModuleCount(); ++i) {
-            TSystemModuleItem* item = SystemModuleManager().ModuleAt(i);
-            while (item->loaded) SystemModuleManager().ReleaseModule(item);
-            item->actions.clear();
-        }
+        TakeDownDesktop(window, actions, windows);
     }
 
     // Every entry of the menus but "Salir", in menu order.
@@ -95,6 +104,20 @@ protected:
         for (QWidget* w : DockedForms())
             if (!before.contains(w)) opened << w;
         return opened;
+    }
+    // The record window of a class with an edit frame, for a new object, docked; none
+    // when the class opens none.
+    static TfrmCreateObject* OpenRecordWindow(const TSystemObjectClass& cls) {
+        if (!FindFrameClass(cls.name + QStringLiteral("_frm"))) return nullptr;
+        auto* form = new TfrmCreateObject();
+        if (!form->Open(cls, false, nullptr, -1, nullptr, 0)) {
+            delete form;
+            return nullptr;
+        }
+        DockForm(form, -1, true, false);
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        return form;
     }
     // Closes docked windows at once, unsaved work and all.
     static void Close(const QList<QWidget*>& forms) {

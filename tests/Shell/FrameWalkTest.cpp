@@ -482,14 +482,8 @@ TEST_F(CaptionWalk, NoCaptionOfAListRecordWindowOrTheDesignerIsCut) {
     }
     // every class's record window, with the lists of its frame
     for (const TSystemObjectClass* cls : RegisteredSystemObjectClasses()) {
-        if (!FindFrameClass(cls->name + QStringLiteral("_frm"))) continue;
-        auto* form = new TfrmCreateObject();
-        if (!form->Open(*cls, false, nullptr, -1, nullptr, 0)) {
-            delete form;
-            continue;
-        }
-        DockForm(form, -1, true, false);
-        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        TfrmCreateObject* form = OpenRecordWindow(*cls);
+        if (!form) continue;
         QList<QTabWidget*> tabs = form->findChildren<QTabWidget*>();
         check(form);
         for (QTabWidget* pages : tabs)

@@ -152,16 +152,9 @@ TEST_F(ScreenFit, EveryRecordWindowFitsTheWorkArea) {
     QStringList faults;
     int checked = 0;
     for (const TSystemObjectClass* cls : RegisteredSystemObjectClasses()) {
-        if (!FindFrameClass(cls->name + QStringLiteral("_frm"))) continue;
         SCOPED_TRACE(cls->name.toStdString());
-        auto* form = new TfrmCreateObject();
-        if (!form->Open(*cls, false, nullptr, -1, nullptr, 0)) {
-            delete form;
-            continue;
-        }
-        DockForm(form, -1, true, false);
-        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
+        TfrmCreateObject* form = OpenRecordWindow(*cls);
+        if (!form) continue;
         CheckDocked(form, faults);
         CheckWindow(window, faults);
         ++checked;
