@@ -46,6 +46,19 @@ inline QList<QStringList> PdfImageList(const QString& path) {
     return rows;
 }
 
+// The faces the file embeds, as pdffonts names them, without a subset's prefix ("ABCDEF+").
+inline QStringList PdfFontNames(const QString& path) {
+    const TToolRun run = RunTool(QStringLiteral("pdffonts"), {path});
+    QStringList names;
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(u' ', 0, 0);
+        if (name.size() > 7 && name.at(6) == u'+') name = name.mid(7);
+        if (!name.isEmpty() && !names.contains(name)) names << name;
+    }
+    return names;
+}
+
 // The pictures of the file as poppler decodes them (PNG), in order.
 inline QList<QImage> PdfImages(const QString& path, const QString& workDir) {
     const QString root = workDir + QStringLiteral("/img");
