@@ -125,6 +125,7 @@ void RunToolCases(const QString& tool, const QString& folder, const std::vector<
                           << run.Text().toStdString();
         const std::map<QString, QByteArray> after = FolderEntries(folder);
         for (const QString& name : c.written) EXPECT_TRUE(after.count(name)) << name.toStdString() << " not written";
+        for (const QString& name : c.gone) EXPECT_FALSE(after.count(name)) << name.toStdString() << " still there";
         for (const auto& [name, bytes] : after) {
             if (c.written.contains(name)) continue;
             const auto earlier = before.find(name);
@@ -134,7 +135,8 @@ void RunToolCases(const QString& tool, const QString& folder, const std::vector<
             }
         }
         for (const auto& [name, bytes] : before)
-            EXPECT_TRUE(after.count(name) || c.written.contains(name)) << name.toStdString() << " gone";
+            EXPECT_TRUE(after.count(name) || c.written.contains(name) || c.gone.contains(name))
+                << name.toStdString() << " gone";
     }
     ::testing::Test::RecordProperty("cases", int(cases.size()));
 }

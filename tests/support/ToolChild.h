@@ -45,11 +45,12 @@ struct TToolCase {
     QString message;           // a line the tool printed begins with it
     QStringList written = {};  // the entries of the folder it writes or replaces
     TToolChildOptions options = {};
+    QStringList gone = {};  // earlier entries it removes (copies of an earlier print)
 };
 
 // Runs each case in a child of its own and checks its exit code, its message and the
-// folder after it: each entry named in `written` there (new or replaced), every other
-// entry as it was before the case, byte for byte, and no other. The case count goes to
+// folder after it: each entry named in `written` there (new or replaced), those named in
+// `gone` not, every other entry as it was before the case, byte for byte, and no other. The case count goes to
 // the test's record ("cases").
 void RunToolCases(const QString& tool, const QString& folder, const std::vector<TToolCase>& cases);
 

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <algorithm>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -23,8 +22,9 @@ namespace tarvelo {
 
 namespace {
 
-// Report units (pixels at 96 per inch) in PDF points.
-int Points(int units) { return int(std::lround(units * 72.0 / 96.0)); }
+// Report units (pixels at 96 per inch) in whole PDF points, the fraction dropped so that
+// the page's picture fills the sheet.
+int Points(int units) { return units * 3 / 4; }
 
 QString PageText(int number, int count) { return QStringLiteral("Página... %1 de %2").arg(number).arg(count); }
 
