@@ -263,7 +263,8 @@ TEST_F(BrowsePrintout, ThePdfExportTakesThePreviewsSheetAtOneScale) {
     const std::vector<TCase> cases = {
         {"no preview yet", QString(), QString(), QStringLiteral("842 x 595 pts (A4)")},
         {"Legal, portrait", QStringLiteral("Legal"), QStringLiteral("Vertical"), QStringLiteral("612 x 1008 pts")},
-        {"Letter, landscape", QStringLiteral("Carta"), QStringLiteral("Apaisado"), QStringLiteral("792 x 612 pts (letter)")},
+        {"Letter, landscape", QStringLiteral("Carta"), QStringLiteral("Apaisado"),
+         QStringLiteral("792 x 612 pts (letter)")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

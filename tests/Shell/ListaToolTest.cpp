@@ -64,8 +64,9 @@ TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
 TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
     // the structure made by a first run; banks for a list of some fifteen pages (over a
     // megabyte); the database read-only, so that a file-size limit falls on the list alone
-    ASSERT_EQ(RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out("bancos.xlsx")}).exitCode,
-              0);
+    ASSERT_EQ(
+        RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out("bancos.xlsx")}).exitCode,
+        0);
     db.Reconnect();
     db.Exec(
         "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 520) DO BEGIN "
@@ -74,7 +75,7 @@ TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
     db.Manager().Connect(false);
     const TToolRun readOnly =
         RunTool(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user"),
-                                          QStringLiteral("SYSDBA"), file});
+                                         QStringLiteral("SYSDBA"), file});
     ASSERT_EQ(readOnly.exitCode, 0) << readOnly.out.toStdString();
     ASSERT_TRUE(WriteFileBytes(Out("bancos.pdf"), "el PDF de antes"));
     ASSERT_TRUE(WriteFileBytes(Out("bancos.xlsx"), "el libro de antes"));
@@ -145,8 +146,13 @@ TEST_F(ListaTool, ASignalStopsItWithNothingWritten) {
             TToolChildOptions options;
             options.stopAt = step;
             options.signal = signal;
+            // blocked in every thread, the database client's too: none of them acts on it
+            quint64 blocked = 0;
+            options.atStop = [&](int pid) { blocked = SignalsBlockedByEveryThread(pid); };
             const TToolOutcome run =
                 RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out(out)}, options);
+            const quint64 both = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1));
+            EXPECT_EQ(blocked & both, both);
             EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
             EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
             EXPECT_TRUE(run.Text().split(u'\n').contains(kInterruptedText)) << run.Text().toStdString();

@@ -198,7 +198,10 @@ TEST_F(LibroTool, AFullDiskKeepsTheEarlierLedger) {
               QStringList{"libro.pdf"});
     EXPECT_TRUE(QDir(temporary.path()).isEmpty())
         << "no copy of the payroll in the temporary folder: "
-        << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+        << QDir(temporary.path())
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(' ')
+               .toStdString();
 }
 
 // SIGTERM and SIGINT before the run is read, while it is read, once its pages are drawn and
@@ -214,7 +217,8 @@ TEST_F(LibroTool, ASignalStopsItWithNothingWritten) {
             TToolChildOptions options;
             options.stopAt = step;
             options.signal = signal;
-            const QStringList arguments = ++runs % 2 ? QStringList{file, "4", out} : QStringList{file, "4", out, "--resumen"};
+            const QStringList arguments =
+                ++runs % 2 ? QStringList{file, "4", out} : QStringList{file, "4", out, "--resumen"};
             const TToolOutcome run = RunToolChild("tarvelo-libro", arguments, options);
             EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
             EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();

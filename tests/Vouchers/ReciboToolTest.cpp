@@ -116,17 +116,34 @@ TEST_F(ReciboTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
          {"recibos.1"},
          {},
          {"recibos.2", "recibos.3"}},
-        {"a run's slips as a PDF", {file, "LIQUIDACION", "5", dir.filePath("liquidacion.pdf")}, 0, dir.filePath("liquidacion.pdf"),
+        {"a run's slips as a PDF",
+         {file, "LIQUIDACION", "5", dir.filePath("liquidacion.pdf")},
+         0,
+         dir.filePath("liquidacion.pdf"),
          {"liquidacion.pdf"}},
         {"no such slip", {file, "RECDESUELDO", "NO' OR '1'='1", out}, 2, "No hay un recibo activo con la clave"},
-        {"a slip key of 5,000 characters", {file, "RECDESUELDO", longKey, out}, 2, "No hay un recibo activo con la clave"},
+        {"a slip key of 5,000 characters",
+         {file, "RECDESUELDO", longKey, out},
+         2,
+         "No hay un recibo activo con la clave"},
         {"no such run", {file, "LIQUIDACION", "99", out}, 2, "No hay una liquidación activa con el número 99."},
-        {"a run number that is not", {file, "LIQUIDACION", "cinco", out}, 2, "No hay una liquidación activa con el número cinco."},
-        {"another kind with a key", {file, "FACTURA_A", "R3", out}, 1, "No está configurada la base comercial (COMERCIALDB)."},
+        {"a run number that is not",
+         {file, "LIQUIDACION", "cinco", out},
+         2,
+         "No hay una liquidación activa con el número cinco."},
+        {"another kind with a key",
+         {file, "FACTURA_A", "R3", out},
+         1,
+         "No está configurada la base comercial (COMERCIALDB)."},
         {"a document key of 5,000 characters", {file, "FACTURA_A", longKey, out}, 2, "No existe el comprobante."},
-        {"an unknown kind with a key", {file, "NO_EXISTE", "R3", out}, 2, "No existe el tipo de comprobante 'NO_EXISTE'."},
+        {"an unknown kind with a key",
+         {file, "NO_EXISTE", "R3", out},
+         2,
+         "No existe el tipo de comprobante 'NO_EXISTE'."},
         {"no database", {missing, "RECDESUELDO", "R3", out}, 2, "No existe la base de datos " + missing + "."},
-        {"a file that is no database", {dir.filePath("texto.fdb"), "RECDESUELDO", "R3", out}, 1,
+        {"a file that is no database",
+         {dir.filePath("texto.fdb"), "RECDESUELDO", "R3", out},
+         1,
          "Se ha producido un error grave y el sistema no se puede iniciar."},
     };
     for (TToolCase& c : cases) c.options = Argentine();
@@ -138,8 +155,9 @@ TEST_F(ReciboTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
     db.Reconnect();
     db.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D'");
     db.Manager().Connect(false);
-    RunToolCases("tarvelo-comprobante", dir.path(),
-                 {{"a run without slips", {file, "LIQUIDACION", "5", out}, 1, kLiquidacionSinRecibos, {}, Argentine()}});
+    RunToolCases(
+        "tarvelo-comprobante", dir.path(),
+        {{"a run without slips", {file, "LIQUIDACION", "5", out}, 1, kLiquidacionSinRecibos, {}, Argentine()}});
 }
 
 // SIGTERM and SIGINT before the slips are read, while they are read, once they are drawn
@@ -155,8 +173,8 @@ TEST_F(ReciboTool, ASignalStopsItWithNothingWritten) {
             TToolChildOptions options = Argentine();
             options.stopAt = step;
             options.signal = signal;
-            const QStringList arguments =
-                ++runs % 2 ? QStringList{file, "LIQUIDACION", "5", out} : QStringList{file, "LIQUIDACION", "5", out + ".pdf"};
+            const QStringList arguments = ++runs % 2 ? QStringList{file, "LIQUIDACION", "5", out}
+                                                     : QStringList{file, "LIQUIDACION", "5", out + ".pdf"};
             const TToolOutcome run = RunToolChild("tarvelo-comprobante", arguments, options);
             EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
             EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();

@@ -107,7 +107,10 @@ TEST_F(ReporteTool, WhatCannotBeDoneEndsWithItsCodeAndWritesNothing) {
          {file, "carnet", "41", dir.filePath("no/existe.pdf")},
          1,
          "Error exportando informe"},
-        {"a folder in the file's place", {file, "carnet", "41", dir.filePath("carpeta.pdf")}, 1, "Error exportando informe"},
+        {"a folder in the file's place",
+         {file, "carnet", "41", dir.filePath("carpeta.pdf")},
+         1,
+         "Error exportando informe"},
         {"dates that are not dates",
          {file, "asistencia", "01/03/2025", "2025-03-31", out},
          1,
@@ -141,9 +144,8 @@ TEST_F(ReporteTool, ASignalStopsItWithNothingWritten) {
             TToolChildOptions options;
             options.stopAt = step;
             options.signal = signal;
-            const QStringList arguments = ++runs % 2
-                                              ? QStringList{file, "asistencia", "2025-03-01", "2025-03-31", out}
-                                              : QStringList{file, "carnet", "42", out};
+            const QStringList arguments = ++runs % 2 ? QStringList{file, "asistencia", "2025-03-01", "2025-03-31", out}
+                                                     : QStringList{file, "carnet", "42", out};
             const TToolOutcome run = RunToolChild("tarvelo-reporte", arguments, options);
             EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
             EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();

@@ -84,6 +84,7 @@ TToolOutcome RunToolChild(const QString& name, const QStringList& arguments, con
         if (WIFSTOPPED(status)) {
             // at the step asked for: the signal, then on its way
             outcome.stopped = true;
+            if (options.atStop) options.atStop(int(child));
             if (options.signal != 0) ::kill(child, options.signal);
             ::kill(child, SIGCONT);
             continue;
@@ -95,6 +96,22 @@ TToolOutcome RunToolChild(const QString& name, const QStringList& arguments, con
     outcome.out = WithoutQtNotices(ReadAll(out));
     outcome.err = WithoutQtNotices(ReadAll(err));
     return outcome;
+}
+
+quint64 SignalsBlockedByEveryThread(int pid) {
+    quint64 blocked = ~quint64(0);
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty()) return 0;
+    for (const QString& thread : threads) {
+        QFile status(tasks.filePath(thread + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        quint64 mask = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigBlk:")) mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        blocked &= mask;
+    }
+    return blocked;
 }
 
 std::map<QString, QByteArray> FolderEntries(const QString& folder) {

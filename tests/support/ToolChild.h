@@ -10,25 +10,30 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <vector>
 
 namespace tarvelo::test {
 
 struct TToolOutcome {
-    int exitCode = -1;  // -1: it did not end by itself
-    int signal = 0;     // the signal that ended it
+    int exitCode = -1;     // -1: it did not end by itself
+    int signal = 0;        // the signal that ended it
     bool stopped = false;  // it stopped at the step asked for
     QString out, err;
     QString Text() const { return out + err; }
 };
 
 struct TToolChildOptions {
-    QStringList environment;  // NAME=value added to the test's own
-    qint64 fileSizeLimit = 0;  // RLIMIT_FSIZE of the child; 0: none
-    QByteArray stopAt;         // the step the tool stops at (TARVELO_TOOL_STOP_AT)
-    int signal = 0;            // sent to it there, before it goes on (SIGKILL ends it)
+    QStringList environment;              // NAME=value added to the test's own
+    qint64 fileSizeLimit = 0;             // RLIMIT_FSIZE of the child; 0: none
+    QByteArray stopAt;                    // the step the tool stops at (TARVELO_TOOL_STOP_AT)
+    int signal = 0;                       // sent to it there, before it goes on (SIGKILL ends it)
+    std::function<void(int pid)> atStop;  // looks at the stopped tool before the signal
 };
+
+// The signals every thread of process `pid` blocks (its threads' SigBlk masks, ANDed).
+quint64 SignalsBlockedByEveryThread(int pid);
 
 // Runs tools/NAME with `arguments` and waits for its end.
 TToolOutcome RunToolChild(const QString& name, const QStringList& arguments, const TToolChildOptions& options = {});

@@ -49,8 +49,8 @@ public:
     bool asked = false;  // the save dialog was answered
     int infos = 0;
     int errors = 0;
-    QString lastError;          // the text of the last error box
-    bool interrupted = false;   // a signal cancelled a progress dialog
+    QString lastError;         // the text of the last error box
+    bool interrupted = false;  // a signal cancelled a progress dialog
 
 private:
     std::FILE* to_;

@@ -164,8 +164,8 @@ int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs
             uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") +
                             SqlQuoted(key.trimmed()));
         if (uuid.isEmpty()) {
-            PrintLine(stderr, QStringLiteral("No hay un recibo activo con la clave '") + key.left(kShortUuidLength + 10) +
-                                  QStringLiteral("'."));
+            PrintLine(stderr, QStringLiteral("No hay un recibo activo con la clave '") +
+                                  key.left(kShortUuidLength + 10) + QStringLiteral("'."));
             return 2;
         }
     }

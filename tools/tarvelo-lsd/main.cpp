@@ -1,6 +1,7 @@
 // tarvelo-lsd FILE NUMERO OUT [FORMA_PAGO]
 // The LSD of a payroll run on the database FILE, opened as the program opens it (the
-// file must exist; the structure check makes the tables): a new LSD run on the active payroll run numbered NUMERO, with FORMA_PAGO
+// file must exist; the structure check makes the tables): a new LSD run on the active payroll run numbered NUMERO, with
+// FORMA_PAGO
 // ('1' cash, '2' cheque, '3' credit to an account, the default), generated, saved and
 // exported to OUT as from the list window. A run the export would refuse is not saved.
 // Progress reports are printed as percentage, tab, text; message boxes as their text.

@@ -94,8 +94,9 @@ QByteArray OwnedName(const QByteArray& folder, const QByteArray& name, const cha
 // The owner of a hidden name of OwnedName's shape: its host tag and process; false when
 // the name is not one.
 bool OwnerOf(const QByteArray& name, QByteArray& host, qint64& pid, QByteArray& kind) {
-    static const QRegularExpression shape(QStringLiteral(R"(^\..*\.tarvelo-([0-9a-f]{8})-([0-9]+)-[A-Za-z0-9]{6}\.(tmp|set)$)"),
-                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\..*\.tarvelo-([0-9a-f]{8})-([0-9]+)-[A-Za-z0-9]{6}\.(tmp|set)$)"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = shape.match(QString::fromLatin1(name));
     if (!m.hasMatch()) return false;
     host = m.captured(1).toLatin1();
@@ -340,8 +341,8 @@ bool TFileWriter::Prepare() {
     // the disk may take the bytes only now: a full disk answers here
     if (::fsync(fd_) != 0 && errno != EINVAL) return Fail(errno);
     if (temporary_.isEmpty()) {
-        const QByteArray name = OwnedName(folder_, QFile::encodeName(QFileInfo(QFile::decodeName(target_)).fileName()),
-                                          "tmp");
+        const QByteArray name =
+            OwnedName(folder_, QFile::encodeName(QFileInfo(QFile::decodeName(target_)).fileName()), "tmp");
         if (!LinkUnnamed(fd_, name)) return Fail(errno);
         temporary_ = name;
     }
@@ -436,7 +437,8 @@ bool WriteFileSet(const std::vector<std::pair<QString, QByteArray>>& files, cons
         steps.push_back({'D', nameOf(QFile::encodeName(QFileInfo(name).absoluteFilePath())), {}});
     // the list of the change, whole on the disk before the first name changes: a writer
     // that comes after a kill completes it
-    TFileWriter list(QFile::decodeName(folder) + QStringLiteral("/set"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TFileWriter list(QFile::decodeName(folder) + QStringLiteral("/set"),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!list.Open() || !list.Write(SetListBytes(steps)) || !list.Prepare()) return failed(list);
     const QByteArray listName = list.temporary_.left(list.temporary_.size() - 3) + "set";
     if (::rename(list.temporary_.constData(), listName.constData()) != 0) {
@@ -468,8 +470,10 @@ int OpenScratchFile(const QString& folder, QString* reason) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             const QByteArray name = OwnedName(where, "trabajo", "tmp");
             fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) ::unlink(name.constData());
-            else if (errno != EEXIST) break;
+            if (fd >= 0)
+                ::unlink(name.constData());
+            else if (errno != EEXIST)
+                break;
         }
     }
     if (fd < 0 && reason) *reason = SystemErrorText(errno);

@@ -149,7 +149,8 @@ private:
                           " (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
                           "nuevamente.");
         else
-            reason_ = QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") + why;
+            reason_ =
+                QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") + why;
     }
     QString reason_;
     TFileRawSpooler& owner_;

@@ -174,7 +174,8 @@ TEST_F(FileWriter, AKilledWriterLeavesNothingBehind) {
 TEST_F(FileWriter, ASetOfFilesIsReplacedAsOne) {
     const auto copies = [&](int n, const QByteArray& bytes) {
         std::vector<std::pair<QString, QByteArray>> files;
-        for (int i = 1; i <= n; ++i) files.emplace_back(Path("copia.") + QString::number(i), bytes + QByteArray::number(i));
+        for (int i = 1; i <= n; ++i)
+            files.emplace_back(Path("copia.") + QString::number(i), bytes + QByteArray::number(i));
         return files;
     };
     for (int i = 1; i <= 3; ++i) ASSERT_TRUE(WriteFileBytes(Path("copia.") + QString::number(i), "antes"));
