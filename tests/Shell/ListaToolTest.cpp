@@ -140,23 +140,15 @@ TEST_F(ListaTool, ASignalStopsItWithNothingWritten) {
     int runs = 0;
     for (const char* step : {"base abierta", "consulta", "leido", "escritura"})
         for (const char* out : {"bancos.pdf", "bancos.xlsx"}) {
-            const int signal = ++runs % 2 ? SIGTERM : SIGINT;
-            SCOPED_TRACE(std::string(step) + " " + out + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
-            const std::map<QString, QByteArray> before = FolderEntries(dir.path());
-            TToolChildOptions options;
-            options.stopAt = step;
-            options.signal = signal;
+            SCOPED_TRACE(out);
             // blocked in every thread, the database client's too: none of them acts on it
             quint64 blocked = 0;
+            TToolChildOptions options;
             options.atStop = [&](int pid) { blocked = SignalsBlockedByEveryThread(pid); };
-            const TToolOutcome run =
-                RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out(out)}, options);
+            ExpectStoppedBySignal(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out(out)}, step,
+                                  ++runs % 2 ? SIGTERM : SIGINT, dir.path(), options);
             const quint64 both = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1));
             EXPECT_EQ(blocked & both, both);
-            EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-            EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-            EXPECT_TRUE(run.Text().split(u'\n').contains(kInterruptedText)) << run.Text().toStdString();
-            EXPECT_TRUE(FolderEntries(dir.path()) == before) << "the folder changed";
             db.Reconnect();
             EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM RDB$DATABASE"), QStringLiteral("1"));
             db.Manager().Connect(false);

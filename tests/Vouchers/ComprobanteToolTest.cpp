@@ -59,6 +59,17 @@ protected:
     }
     QString Out(const QString& name) const { return dir.filePath(name); }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // The layout of "RECIBO" loaded here, in this process, its job set up as its print sets
+    // it, without a preview: the program's own print of what the tool printed.
+    bool LoadLayoutHere(TComprobante& voucher) {
+        db.Reconnect();
+        voucher.ReceiptKind = QStringLiteral("RECIBO");
+        voucher.Title = QStringLiteral("RECIBO");
+        if (!voucher.LoadDesign()) return false;
+        voucher.Print(QString());
+        ComprobantePrinter().SetPreview(ppNo);
+        return true;
+    }
 
     QTemporaryDir dir;
     QString file;
@@ -73,14 +84,9 @@ TEST_F(ComprobanteTool, FastModeWritesTheBytesThePrinterGetsOneFilePerCopy) {
     EXPECT_EQ(bytes, Read(Out("recibo.prn.2")));
 
     // the same layout printed here, on the shared job, through the same settings
-    db.Reconnect();
     TComprobanteSpooler spooler;
     TComprobante voucher(1);
-    voucher.ReceiptKind = QStringLiteral("RECIBO");
-    voucher.Title = QStringLiteral("RECIBO");
-    ASSERT_TRUE(voucher.LoadDesign());
-    voucher.Print(QString());
-    ComprobantePrinter().SetPreview(ppNo);
+    ASSERT_TRUE(LoadLayoutHere(voucher));
     EXPECT_EQ(ComprobantePrinter().PageLength(), 40);
     EXPECT_EQ(voucher.PrintPreview(), 1);
     EXPECT_EQ(PageWrites(), QStringList({"3,2,N:   Recibo de pago", "3,8,:Primera", "3,9,:Segunda"}));
@@ -183,14 +189,9 @@ TEST_F(ComprobanteTool, ThePdfEmbedsTheFacesOfTheProgramsPrint) {
     const QStringList tool = PdfFontNames(Out("recibo.pdf"));
 
     // the same layout printed here, as the program prints it in Windows mode
-    db.Reconnect();
     TComprobanteSpooler spooler;
     TComprobante voucher(1);
-    voucher.ReceiptKind = QStringLiteral("RECIBO");
-    voucher.Title = QStringLiteral("RECIBO");
-    ASSERT_TRUE(voucher.LoadDesign());
-    voucher.Print(QString());
-    ComprobantePrinter().SetPreview(ppNo);
+    ASSERT_TRUE(LoadLayoutHere(voucher));
     ComprobantePrinter().SetSpooler(psSystem);
     ComprobantePrinter().SetMode(pmWindows);
     ComprobantePrinter().SetCopies(1);

@@ -212,18 +212,9 @@ TEST_F(LibroTool, ASignalStopsItWithNothingWritten) {
     int runs = 0;
     for (const char* step : {"base abierta", "consulta", "leido", "dibujado", "escritura"})
         for (const int signal : {SIGTERM, SIGINT}) {
-            SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
-            const std::map<QString, QByteArray> before = FolderEntries(dir.path());
-            TToolChildOptions options;
-            options.stopAt = step;
-            options.signal = signal;
             const QStringList arguments =
                 ++runs % 2 ? QStringList{file, "4", out} : QStringList{file, "4", out, "--resumen"};
-            const TToolOutcome run = RunToolChild("tarvelo-libro", arguments, options);
-            EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-            EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-            EXPECT_TRUE(run.Text().split('\n').contains(kInterruptedText)) << run.Text().toStdString();
-            EXPECT_TRUE(FolderEntries(dir.path()) == before) << "the folder changed";
+            ExpectStoppedBySignal("tarvelo-libro", arguments, step, signal, dir.path());
             db.Reconnect();
             EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO = 'A'"), "3");
             db.Manager().Connect(false);

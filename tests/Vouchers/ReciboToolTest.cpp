@@ -168,18 +168,9 @@ TEST_F(ReciboTool, ASignalStopsItWithNothingWritten) {
     int runs = 0;
     for (const char* step : {"base abierta", "consulta", "leido", "escritura"})
         for (const int signal : {SIGTERM, SIGINT}) {
-            SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
-            const std::map<QString, QByteArray> before = FolderEntries(dir.path());
-            TToolChildOptions options = Argentine();
-            options.stopAt = step;
-            options.signal = signal;
             const QStringList arguments = ++runs % 2 ? QStringList{file, "LIQUIDACION", "5", out}
                                                      : QStringList{file, "LIQUIDACION", "5", out + ".pdf"};
-            const TToolOutcome run = RunToolChild("tarvelo-comprobante", arguments, options);
-            EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-            EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-            EXPECT_TRUE(run.Text().split('\n').contains(kInterruptedText)) << run.Text().toStdString();
-            EXPECT_TRUE(FolderEntries(dir.path()) == before) << "the folder changed";
+            ExpectStoppedBySignal("tarvelo-comprobante", arguments, step, signal, dir.path(), Argentine());
             db.Reconnect();
             EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO = 'A'"), "3");
             db.Manager().Connect(false);

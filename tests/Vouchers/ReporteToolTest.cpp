@@ -139,18 +139,9 @@ TEST_F(ReporteTool, ASignalStopsItWithNothingWritten) {
     int runs = 0;
     for (const char* step : {"base abierta", "consulta", "leido", "escritura"})
         for (const int signal : {SIGTERM, SIGINT}) {
-            SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
-            const std::map<QString, QByteArray> before = FolderEntries(dir.path());
-            TToolChildOptions options;
-            options.stopAt = step;
-            options.signal = signal;
             const QStringList arguments = ++runs % 2 ? QStringList{file, "asistencia", "2025-03-01", "2025-03-31", out}
                                                      : QStringList{file, "carnet", "42", out};
-            const TToolOutcome run = RunToolChild("tarvelo-reporte", arguments, options);
-            EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-            EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-            EXPECT_TRUE(run.Text().split('\n').contains(kInterruptedText)) << run.Text().toStdString();
-            EXPECT_TRUE(FolderEntries(dir.path()) == before) << "the folder changed";
+            ExpectStoppedBySignal("tarvelo-reporte", arguments, step, signal, dir.path());
             db.Reconnect();
             EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM EMPLEADOS"), "2");
             db.Manager().Connect(false);

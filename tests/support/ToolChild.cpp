@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Platform/Base/TerminationSignals.h"
 #include "support/ToolRunner.h"
 
 namespace tarvelo::test {
@@ -156,6 +157,19 @@ void RunToolCases(const QString& tool, const QString& folder, const std::vector<
                 << name.toStdString() << " gone";
     }
     ::testing::Test::RecordProperty("cases", int(cases.size()));
+}
+
+void ExpectStoppedBySignal(const QString& tool, const QStringList& arguments, const char* step, int signal,
+                           const QString& folder, TToolChildOptions options) {
+    SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : signal == SIGINT ? " SIGINT" : " signal"));
+    const std::map<QString, QByteArray> before = FolderEntries(folder);
+    options.stopAt = step;
+    options.signal = signal;
+    const TToolOutcome run = RunToolChild(tool, arguments, options);
+    EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
+    EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
+    EXPECT_TRUE(run.Text().split(u'\n').contains(kInterruptedText)) << run.Text().toStdString();
+    EXPECT_TRUE(FolderEntries(folder) == before) << "the folder changed";
 }
 
 }  // namespace tarvelo::test

@@ -59,4 +59,10 @@ struct TToolCase {
 // the test's record ("cases").
 void RunToolCases(const QString& tool, const QString& folder, const std::vector<TToolCase>& cases);
 
+// `tool` run with `arguments`, stopped at `step` and sent `signal` there (in `options`
+// besides): it must have reached the step, end with code 1 saying "Interrumpido por una
+// señal; no se escribió nada." and leave `folder` as it was, byte for byte.
+void ExpectStoppedBySignal(const QString& tool, const QStringList& arguments, const char* step, int signal,
+                           const QString& folder, TToolChildOptions options = {});
+
 }  // namespace tarvelo::test

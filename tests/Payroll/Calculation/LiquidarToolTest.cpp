@@ -127,17 +127,11 @@ TEST_F(LiquidarToolTest, EachCaseEndsWithItsCode) {
 // SIGTERM and SIGINT before the run is read, while it is read, while its slips are
 // generated and right before the save: code 1, nothing saved, the database open at once.
 TEST_F(LiquidarToolTest, ASignalStopsItWithNothingSaved) {
+    QTemporaryDir dir;
     for (const char* step : {"base abierta", "consulta", "progreso", "guardado"})
         for (const int signal : {SIGTERM, SIGINT}) {
-            SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
             db.Manager().Connect(false);
-            TToolChildOptions options;
-            options.stopAt = step;
-            options.signal = signal;
-            const TToolOutcome run = RunToolChild("tarvelo-liquidar", {db.DatabasePath(), "3"}, options);
-            EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-            EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-            EXPECT_TRUE(run.Text().split('\n').contains(kInterruptedText)) << run.Text().toStdString();
+            ExpectStoppedBySignal("tarvelo-liquidar", {db.DatabasePath(), "3"}, step, signal, dir.path());
             ASSERT_TRUE(db.Manager().Connect(true));
             EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 0);
         }

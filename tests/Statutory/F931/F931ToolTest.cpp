@@ -186,26 +186,14 @@ TEST_F(F931Tool, ASignalStopsItWithNothingSavedOrWritten) {
     const QString out = dir.filePath("F931.txt");
     ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
     const QStringList generar = {file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"};
-    const auto signalled = [&](const QStringList& arguments, const char* step, int signal) {
-        SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
-        TToolChildOptions options;
-        options.stopAt = step;
-        options.signal = signal;
-        const TToolOutcome run = RunToolChild("tarvelo-f931", arguments, options);
-        EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-        EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-        EXPECT_TRUE(run.Text().split('\n').contains(kInterruptedText)) << run.Text().toStdString();
-        EXPECT_EQ(ReadFileBytes(out), QByteArray("el archivo de antes"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"F931.txt"});
-    };
     for (const char* step : {"base abierta", "consulta", "progreso", "guardado"})
         for (const int signal : {SIGTERM, SIGINT}) {
-            signalled(generar, step, signal);
+            ExpectStoppedBySignal("tarvelo-f931", generar, step, signal, dir.path());
             EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_F931"), QStringList({"0"}));
         }
     ASSERT_EQ(Tool(generar).exitCode, 0);
-    for (const int signal : {SIGTERM, SIGINT}) signalled({file, "exportar", "1", out}, "escritura", signal);
+    for (const int signal : {SIGTERM, SIGINT})
+        ExpectStoppedBySignal("tarvelo-f931", {file, "exportar", "1", out}, "escritura", signal, dir.path());
 }
 
 }  // namespace

@@ -158,21 +158,10 @@ TEST_F(LsdTool, EachCaseEndsWithItsCode) {
 // generated and right before the save: code 1, nothing saved or written, the database open
 // at once after.
 TEST_F(LsdTool, ASignalStopsItWithNothingSaved) {
-    const QString out = dir.filePath("LSD.txt");
-    ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("LSD.txt"), "el archivo de antes"));
     for (const char* step : {"base abierta", "consulta", "progreso", "guardado"})
         for (const int signal : {SIGTERM, SIGINT}) {
-            SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
-            TToolChildOptions options;
-            options.stopAt = step;
-            options.signal = signal;
-            const TToolOutcome run = RunToolChild("tarvelo-lsd", {file, "7", out}, options);
-            EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-            EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-            EXPECT_TRUE(run.Text().split('\n').contains(kInterruptedText)) << run.Text().toStdString();
-            EXPECT_EQ(ReadFileBytes(out), QByteArray("el archivo de antes"));
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                      QStringList{"LSD.txt"});
+            ExpectStoppedBySignal("tarvelo-lsd", {file, "7", dir.filePath("LSD.txt")}, step, signal, dir.path());
             EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
         }
 }

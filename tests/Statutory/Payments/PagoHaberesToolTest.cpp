@@ -140,28 +140,16 @@ TEST_F(PagoHaberesTool, EachCaseEndsWithItsCode) {
 // SIGTERM and SIGINT while an order is made (nothing saved) and while its file is written
 // (the earlier file kept): code 1, the database open at once after.
 TEST_F(PagoHaberesTool, ASignalStopsItWithNothingSavedOrWritten) {
-    const QString out = dir.filePath("pago_1.txt");
-    ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
-    const auto signalled = [&](const QStringList& arguments, const char* step, int signal) {
-        SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : " SIGINT"));
-        TToolChildOptions options;
-        options.stopAt = step;
-        options.signal = signal;
-        const TToolOutcome run = RunToolChild("tarvelo-pago-haberes", arguments, options);
-        EXPECT_TRUE(run.stopped) << "the tool did not reach the step";
-        EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
-        EXPECT_TRUE(run.Text().split('\n').contains(kInterruptedText)) << run.Text().toStdString();
-        EXPECT_EQ(ReadFileBytes(out), QByteArray("el archivo de antes"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"pago_1.txt"});
-    };
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("pago_1.txt"), "el archivo de antes"));
     for (const char* step : {"base abierta", "consulta", "guardado"})
         for (const int signal : {SIGTERM, SIGINT}) {
-            signalled({file, "--crear", "7"}, step, signal);
+            ExpectStoppedBySignal("tarvelo-pago-haberes", {file, "--crear", "7"}, step, signal, dir.path());
             EXPECT_EQ(Rows("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES"), QStringList({"0"}));
         }
     ASSERT_EQ(Tool({file, "--crear", "7"}).exitCode, 0);
-    for (const int signal : {SIGTERM, SIGINT}) signalled({file, "1", dir.filePath("pago.txt")}, "escritura", signal);
+    for (const int signal : {SIGTERM, SIGINT})
+        ExpectStoppedBySignal("tarvelo-pago-haberes", {file, "1", dir.filePath("pago.txt")}, "escritura", signal,
+                              dir.path());
 }
 
 }  // namespace
