@@ -40,7 +40,13 @@ protected:
 TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
     const QString pdf = Out("bancos.pdf");
     const QString xlsx = Out("bancos.xlsx");
-    TToolOutcome run = RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), pdf});
+    // the shared temporary folder of the tool's own (Qt's runtime folder apart): nothing of
+    // the list goes there
+    QTemporaryDir temporary, runtime;
+    TToolChildOptions options;
+    options.environment = {QStringLiteral("TMPDIR=") + temporary.path(),
+                           QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()};
+    TToolOutcome run = RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), pdf}, options);
     ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
     EXPECT_TRUE(PdfReadsClean(pdf));
     EXPECT_GE(PdfInfoField(pdf, QStringLiteral("Pages")).toInt(), 2) << "the 72 seeded banks take more than a page";
@@ -48,7 +54,7 @@ TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
     EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Title")).startsWith(QStringLiteral("Banco")))
         << "the class's caption";
 
-    run = RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), xlsx});
+    run = RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), xlsx}, options);
     ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
     const TRows rows = ReadXlsx(xlsx);
     ASSERT_GT(rows.size(), 70u);
@@ -59,6 +65,7 @@ TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("bancos.pdf"), QStringLiteral("bancos.xlsx")}))
         << "nothing beside them";
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
 }
 
 TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
