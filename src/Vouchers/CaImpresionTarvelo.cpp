@@ -40,8 +40,7 @@ bool ImprimirRecibos(TImpresionRecibos what, const QString& uuid) {
     const bool run = what == TImpresionRecibos::Liquidacion;
     SelectDocumentPrinter(run ? kRolLiquidacion : kRolReciboSueldo);
     try {
-        if (run) return TLiquidacionTarvelo(1).Print(uuid);
-        return TReciboTarvelo(1).Print(uuid);
+        return PrepararRecibos(what, uuid) && ComprobantePrinter().Execute() == 1;
     } catch (const TQmPrinterError& e) {
         ErrorMessage(e.Message());
         return false;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "Framework/Core/ContextualActions.h"
+#include "Vouchers/ReciboTarvelo.h"
 
 namespace tarvelo {
 
@@ -38,9 +39,9 @@ public:
 // (the object stays with its window). The UUID to print; empty when nothing is printed.
 QString GuardarParaImprimir(TSystemObject& object);
 
-enum class TImpresionRecibos { Recibo, Liquidacion };
 // Makes the printer of the print's role current and prints `uuid`: one slip or a run's
-// slips; a failure of the print job is told. True when the job answered 1.
+// slips through the stored layout (PrepararRecibos: a refusal is told and nothing printed);
+// a failure of the print job is told. True when the job answered 1.
 bool ImprimirRecibos(TImpresionRecibos what, const QString& uuid);
 
 class TCaImprimirLibroTarvelo : public TSystemObjectContextualAction {

@@ -14,6 +14,7 @@
 #include "Platform/Base/NumberText.h"
 #include "Platform/Base/Rounding.h"
 #include "Platform/Print/Printers.h"
+#include "Vouchers/NumerosComprobante.h"
 
 namespace tarvelo {
 
@@ -227,6 +228,7 @@ bool TComprobante::LoadDesign() {
             if (d) manager->ReleaseData(d);
         });
     ShowDialog = true;
+    storedItems_ = 0;
     lines_ = kPresetLines;
     columns_ = kPresetColumns;
     if (Copies == 0) Copies = 1;
@@ -265,14 +267,20 @@ void TComprobante::MergeDesignRow(const QString& RowUuid, const QString& key, co
         if (text.isEmpty()) return;
         const char16_t letter = text.front().unicode();
         if (letter >= u'A' && letter <= u'D') {
-            if (TComprobanteItem* item = FindItem(key)) item->DecodeProperties(text);
+            TComprobanteItem* item = FindItem(key);
+            if (!item) return;
+            item->DecodeProperties(text);
+            if (Origin == TDesignRowOrigin::ThisDatabase) ++storedItems_;
         } else if (letter >= u'E' && letter <= u'I') {
             TComprobanteItem* item = FindItem(key);
             if (!item) item = AddItem(letter - u'A', key, TAlignment::Left, 20, QString());
             item->DecodeProperties(text);
             // another database's row UUID names nothing here, or (in a copy of this database)
             // some row of this one, which deleting the item would then mark deleted
-            if (Origin == TDesignRowOrigin::ThisDatabase) item->RowUuid = RowUuid;
+            if (Origin == TDesignRowOrigin::ThisDatabase) {
+                item->RowUuid = RowUuid;
+                ++storedItems_;
+            }
         }
     } else if (key == kMainCopies) {
         Copies = quint8(StoredWhole(text, 0, 255, 1));
@@ -304,6 +312,11 @@ bool TComprobante::ReadDocuments(const QString& Sql, const std::vector<TFbValue>
     unit->CloseDataSet(n);
     manager->ReleaseData(unit);
     return ok;
+}
+
+QString NoHayDisenoGuardado(const TComprobante& Voucher) {
+    return QStringLiteral("No hay un diseño guardado para el ") + Voucher.Title +
+           QStringLiteral(". Diséñelo en Archivo > Configuración > Diseño de Comprobantes.");
 }
 
 QString ComprobanteItemRefusal(const TComprobanteItem& Item) {
@@ -584,11 +597,15 @@ int TComprobante::PrintPreview() {
     for (const auto& item : items_) {
         if (!item->Visible) continue;
         switch (item->Kind()) {
-            case tiVariable:
+            case tiVariable: {
+                // a number too narrow for its widest value shows asterisks, never a cut caption
+                const int w = item->IntProperty(kPW);
                 job.Write(Cell(item->IntProperty(kPX)), Cell(item->IntProperty(kPY)),
-                          AjustarTextoAncho(item->IntProperty(kPW), item->Caption, item->IntProperty(kPA)),
+                          NumeroEstrecho(item->Numero, w) ? QString(w, QChar(u'*'))
+                                                          : AjustarTextoAncho(w, item->Caption, item->IntProperty(kPA)),
                           item->Font());
                 break;
+            }
             case tiVariableMemo:
                 job.Write(Cell(item->IntProperty(kPX1)), Cell(item->IntProperty(kPY1)),
                           AjustarTextoAncho(item->IntProperty(kPX2) - item->IntProperty(kPX1), item->Caption, 0),
@@ -614,7 +631,8 @@ int TComprobante::PrintPreview() {
                 if (column->Kind() != tiDetailColumn || column->IntProperty(kPI) != j) continue;
                 const int w = column->IntProperty(kPW);
                 // captions in the normal font: the box is W normal characters wide
-                job.Write(Cell(running), Cell(y), column->Caption, TFuente());
+                const QString caption = NumeroEstrecho(column->Numero, w) ? QString(w, QChar(u'*')) : column->Caption;
+                job.Write(Cell(running), Cell(y), caption, TFuente());
                 job.Box(Cell(running), Cell(y), Cell(running + w), Cell(y + lines), 0);
                 running += w + column->IntProperty(kPS);
             }

@@ -113,6 +113,9 @@ public:
     // the rows could not be read (the data layer showed its error box); then Loaded stays
     // false and OnLoaded is not fired.
     bool LoadDesign();
+    // The last load read at least one stored item of the kind: without one a print would
+    // give blank pages.
+    bool HasStoredDesign() const { return storedItems_ > 0; }
     // Writes the layout in one transaction: the rows of DeletedRows marked 'D', then each
     // item and setting row updated under its kind and key, or inserted with a new UUID.
     // RowsToSave is emptied and refilled with the rows written. A layout that cannot be
@@ -172,12 +175,17 @@ private:
     std::vector<std::unique_ptr<TComprobanteItem>> items_;
     int lines_ = 0;
     int columns_ = 0;
+    int storedItems_ = 0;  // item rows of this database merged by the last load
     // the first item of each key ignoring case: by the key folded to one case, and by
     // each key as written (no folding for the usual call); rebuilt after the list changed
     mutable QHash<QString, TComprobanteItem*> folded_;
     mutable QHash<QString, TComprobanteItem*> exact_;
     mutable bool indexed_ = false;
 };
+
+// "No hay un diseño guardado para el Recibo de Sueldo. Diséñelo en Archivo > Configuración >
+// Diseño de Comprobantes.", with the voucher's title.
+QString NoHayDisenoGuardado(const TComprobante& Voucher);
 
 // Why an item's properties could not be stored and read back as they are (a value
 // holding ';', a text over the stored column, characters the database lacks), as the

@@ -27,6 +27,13 @@ enum TTipoItemComprobante : quint8 {
 inline constexpr int kItemKinds = 9;
 inline QChar KindLetter(int kind) { return QChar(u'A' + kind); }
 
+// What a declared value is, when it is a number: a number is never printed in part.
+enum class TNumeroItem : quint8 {
+    Ninguno,   // a text: cut to its item as the alignment says
+    Importe,   // an amount ",0.00"
+    Cantidad,  // a quantity as stored (four decimals at most, no thousands separator)
+};
+
 // Type letters of item property values (TipoValorItem).
 namespace item_type {
 inline constexpr char16_t Integer = u'I';
@@ -58,9 +65,10 @@ public:
     TTipoItemComprobante Kind() const { return kind_; }
     const QString& Key() const { return key_; }  // fixed at creation: the voucher finds items by it
 
-    bool Visible = false;  // takes part in printing
-    QString Caption;       // what the designer shows; printed by the layout print
-    QString RowUuid;       // the stored row a free item was loaded from
+    bool Visible = false;                       // takes part in printing
+    QString Caption;                            // what the designer shows; printed by the layout print
+    QString RowUuid;                            // the stored row a free item was loaded from
+    TNumeroItem Numero = TNumeroItem::Ninguno;  // set by the catalogue; not stored
 
     // ---- properties (names compared exactly)
     // Sets Name to Letter and the text of Value, adding the property when it is new.

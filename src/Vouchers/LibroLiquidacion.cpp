@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
@@ -139,6 +140,52 @@ struct TLadoLinea {
     double monto;
 };
 
+// The columns of a side of a block, from its left edge (the right side starts 100 mm on):
+// the code ends at 11.5 (a 5-digit code inside the frame), the description runs from 13 for
+// 43 mm, the type letter at 57.5, the quantity ends at 71 and the amount at 98.5. With the
+// program's font at 8 points a 5-digit quantity and a 13-digit amount stay apart; a longer
+// description goes on in the rows below.
+constexpr double kLadoDerechoLibro = 100;
+constexpr double kCodigoLibro = 11.5;
+constexpr double kDescripcionLibro = 13;
+constexpr double kAnchoDescripcionLibro = 43;
+constexpr double kTipoLibro = 57.5;
+constexpr double kCantidadLibro = 71;
+constexpr double kMontoLibro = 98.5;
+constexpr double kRayaTotalLibro = 73.5;  // the rule over a side's total starts here
+
+// The summary's columns: the code ends at 15, the description runs from 20 for 57 mm, the
+// four sums end at 104, 136, 168 and 200 under their titles.
+constexpr double kCodigoResumen = 15;
+constexpr double kDescripcionResumen = 20;
+constexpr double kAnchoDescripcionResumen = 57;
+constexpr double kSumasResumen[] = {104, 136, 168, 200};
+
+// A text cut into rows no wider than `ancho` as `medir` measures them: at blanks, and a
+// word wider than a row at the last character that fits. Never empty.
+QStringList RenglonesDeTexto(const QString& texto, double ancho, const std::function<double(const QString&)>& medir) {
+    QStringList rows;
+    QString row;
+    const auto cabe = [&](const QString& t) { return medir(t) <= ancho; };
+    for (const QString& word : texto.split(QChar(' '), Qt::SkipEmptyParts)) {
+        const QString joined = row.isEmpty() ? word : row + QChar(' ') + word;
+        if (cabe(joined)) {
+            row = joined;
+            continue;
+        }
+        if (!row.isEmpty()) rows << row;
+        row = word;
+        while (!cabe(row) && row.size() > 1) {
+            qsizetype n = row.size() - 1;
+            while (n > 1 && !cabe(row.left(n))) --n;
+            rows << row.left(n);
+            row = row.mid(n);
+        }
+    }
+    rows << row;
+    return rows;
+}
+
 // The printable lines of a slip split by side: deductions and income tax withheld on
 // the right, everything else on the left, each with the amount its side holds.
 void LadosLibro(const TLibroRecibo& recibo, std::vector<TLadoLinea>& izquierda, std::vector<TLadoLinea>& derecha) {
@@ -201,19 +248,40 @@ private:
         p_.WriteCenteredAt(QStringLiteral("Legajo: ") + recibo.legajo, 104, y + 4);
     }
 
-    void Renglon(const TLadoLinea& l, double y, bool derecha) {
-        const double x = derecha ? 94 : 0;  // the right side is the left one 94 mm on
-        p_.WriteRightAt(l.linea->codigo, 10 + x, y);
-        p_.WriteAt(l.linea->descripcion, 12 + x, y);
-        p_.WriteAt(l.linea->tipo, 62 + x, y);
-        p_.WriteRightAt(FormatFloat(formatoCantidad_, l.linea->cantidad), 74 + x, y);
-        p_.WriteRightAt(MontoLibro(l.monto), 95 + x, y);
+    // One printed row of a side: the first of a line carries its code, type, quantity and
+    // amount, the rows after it the rest of a long description.
+    struct TRenglon {
+        const TLadoLinea* lado;  // nullptr on a row that goes on with a description
+        QString descripcion;
+    };
+
+    // A side's rows, measured in the font the lines are written with.
+    std::vector<TRenglon> Renglones(const std::vector<TLadoLinea>& lado) const {
+        std::vector<TRenglon> rows;
+        for (const TLadoLinea& l : lado) {
+            const QStringList partes = RenglonesDeTexto(l.linea->descripcion, kAnchoDescripcionLibro,
+                                                        [&](const QString& t) { return p_.GetTextWidth(t); });
+            for (qsizetype k = 0; k < partes.size(); ++k) rows.push_back({k == 0 ? &l : nullptr, partes[k]});
+        }
+        return rows;
+    }
+
+    void Renglon(const TRenglon& r, double y, bool derecha) {
+        const double x = derecha ? kLadoDerechoLibro : 0;
+        if (r.lado) p_.WriteRightAt(r.lado->linea->codigo, kCodigoLibro + x, y);
+        p_.WriteAt(r.descripcion, kDescripcionLibro + x, y);
+        if (!r.lado) return;
+        p_.WriteAt(r.lado->linea->tipo, kTipoLibro + x, y);
+        p_.WriteRightAt(FormatFloat(formatoCantidad_, r.lado->linea->cantidad), kCantidadLibro + x, y);
+        p_.WriteRightAt(MontoLibro(r.lado->monto), kMontoLibro + x, y);
     }
 
     void Bloque(const TLibroRecibo& recibo) {
         if (saltoPendiente_) NuevaPagina();
-        std::vector<TLadoLinea> izquierda, derecha;
-        LadosLibro(recibo, izquierda, derecha);
+        std::vector<TLadoLinea> ladoIzquierdo, ladoDerecho;
+        LadosLibro(recibo, ladoIzquierdo, ladoDerecho);
+        FuenteLibro(p_, 8, false);  // the lines' font: their descriptions are measured in it
+        const std::vector<TRenglon> izquierda = Renglones(ladoIzquierdo), derecha = Renglones(ladoDerecho);
         const int r = int(std::max(izquierda.size(), derecha.size()));
         // A block that would end below the page's foot starts on a new page, unless it
         // would not fit on a whole page either.
@@ -251,13 +319,14 @@ private:
         }
         double t = renglon;
         if (t + 5 > kFondoDePaginaLibro) t = Continuar(top, t, recibo);
-        RayaLibro(p_, 76, t, 95, t);
-        RayaLibro(p_, 170, t, 189, t);
+        RayaLibro(p_, kRayaTotalLibro, t, kMontoLibro, t);
+        RayaLibro(p_, kLadoDerechoLibro + kRayaTotalLibro, t, kLadoDerechoLibro + kMontoLibro, t);
+        // from the block's left edge: two 13-digit amounts end before the side's total
         p_.WriteAt(QStringLiteral("R: ") + MontoLibro(recibo.haberes) + QStringLiteral("     N: ") +
                        MontoLibro(recibo.asignaciones),
-                   20, t + 1);
-        p_.WriteRightAt(MontoLibro(recibo.haberes + recibo.asignaciones), 95, t + 1);
-        p_.WriteRightAt(MontoLibro(recibo.descuentos), 189, t + 1);
+                   6, t + 1);
+        p_.WriteRightAt(MontoLibro(recibo.haberes + recibo.asignaciones), kMontoLibro, t + 1);
+        p_.WriteRightAt(MontoLibro(recibo.descuentos), kLadoDerechoLibro + kMontoLibro, t + 1);
         Marco(top, t + 5);
         y_ = t + 5;
         // the next page only when a block follows: no sheet of the ledger with a heading alone
@@ -403,12 +472,14 @@ void EncabezadoLibroLiquidacion(TMWPrintObject& p, const TLibroCabecera& cabecer
 
 void EncabezadoResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera, double& y) {
     EncabezadoLibro(p, cabecera, y, kTituloResumenConceptos);
+    // in 8 bold over their columns, the sums' titles ending where the sums end: in 10 bold
+    // the four titles are wider than the four sums they head
+    FuenteLibro(p, 8, true);
     p.WriteAt(QStringLiteral("Código"), 4, y + 23);
-    p.WriteAt(QStringLiteral("Concepto"), 33, y + 23);
-    p.WriteAt(QStringLiteral("H. Remunerativos"), 65, y + 23);
-    p.WriteAt(QStringLiteral("H. No Remunerativos"), 105, y + 23);
-    p.WriteAt(QStringLiteral("Deducciones"), 145, y + 23);
-    p.WriteAt(QStringLiteral("Contribuciones"), 175, y + 23);
+    p.WriteAt(QStringLiteral("Concepto"), kDescripcionResumen, y + 23);
+    const QString titulos[] = {QStringLiteral("H. Remunerativos"), QStringLiteral("H. No Remunerativos"),
+                               QStringLiteral("Deducciones"), QStringLiteral("Contribuciones")};
+    for (int k = 0; k < 4; ++k) p.WriteRightAt(titulos[k], kSumasResumen[k], y + 23);
     y += 27;
 }
 
@@ -428,16 +499,18 @@ void DibujarResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera,
             p.NewPage();
             EncabezadoResumenConceptos(p, cabecera, y);
         }
-        // the heading leaves 10 bold behind
+        // the heading leaves another font behind
         FuenteLibro(p, 8, false);
         p.SetFontColor(Qt::black);
-        p.WriteRightAt(f.codigo, 15, y);
-        p.WriteAt(f.descripcion, 20, y);
-        p.WriteRightAt(MontoLibro(f.haberes), 95, y);
-        p.WriteRightAt(MontoLibro(f.asignaciones), 140, y);
-        p.WriteRightAt(MontoLibro(f.descuentos), 166, y);
-        p.WriteRightAt(MontoLibro(f.contribuciones), 200, y);
-        y += kAltoRenglonLibro;
+        p.WriteRightAt(f.codigo, kCodigoResumen, y);
+        const double sumas[] = {f.haberes, f.asignaciones, f.descuentos, f.contribuciones};
+        for (int k = 0; k < 4; ++k) p.WriteRightAt(MontoLibro(sumas[k]), kSumasResumen[k], y);
+        // a description wider than its column goes on in the rows below
+        for (const QString& parte : RenglonesDeTexto(f.descripcion, kAnchoDescripcionResumen,
+                                                     [&](const QString& t) { return p.GetTextWidth(t); })) {
+            p.WriteAt(parte, kDescripcionResumen, y);
+            y += kAltoRenglonLibro;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Vouchers/ReciboTarvelo.h"
 
 #include "Framework/Core/ShellServices.h"
+#include "Vouchers/NumerosComprobante.h"
 #include "Vouchers/ReciboTarveloDatos.h"
 
 namespace tarvelo {
@@ -57,6 +58,7 @@ void DefinirItemsReciboTarvelo(TComprobante& v) {
         const char* caption;
         TAlignment alignment;
         int width;
+        TNumeroItem numero = TNumeroItem::Ninguno;
     };
     static const TVariable variables[] = {
         {"EMPRESA_NOMBRE", "Empresa - Nombre", TAlignment::Left, 50},
@@ -71,35 +73,58 @@ void DefinirItemsReciboTarvelo(TComprobante& v) {
         {"EMPLEADO_SECTOR", "Empleado - Sector", TAlignment::Center, 30},
         {"EMPLEADO_TAREA", "Empleado - Tarea", TAlignment::Center, 30},
         {"EMPLEADO_FECHA_INGRESO", "Empleado - Fecha Ingreso", TAlignment::Center, 12},
-        {"EMPLEADO_SUELDO", "Empleado - Sueldo", TAlignment::Center, 13},
+        {"EMPLEADO_SUELDO", "Empleado - Sueldo", TAlignment::Center, 13, TNumeroItem::Importe},
         {"LIQUIDACION_TIPO", "Tipo Liquidación", TAlignment::Center, 1},
         {"LIQUIDACION_PERIODO", "Periodo Liquidación", TAlignment::Center, 8},
         {"APORTE_PERIODO", "Periodo Aporte", TAlignment::Center, 8},
         {"APORTE_FECHA", "Fecha Aporte", TAlignment::Center, 10},
         {"APORTE_BANCO", "Banco Aporte", TAlignment::Center, 30},
-        {"TOTAL_REM", "Total Remunerativo", TAlignment::Right, 10},
-        {"TOTAL_N_REM", "Total No Remunerativo", TAlignment::Right, 10},
-        {"DEDUCCIONES", "Deducciones", TAlignment::Right, 10},
+        {"TOTAL_REM", "Total Remunerativo", TAlignment::Right, 10, TNumeroItem::Importe},
+        {"TOTAL_N_REM", "Total No Remunerativo", TAlignment::Right, 10, TNumeroItem::Importe},
+        {"DEDUCCIONES", "Deducciones", TAlignment::Right, 10, TNumeroItem::Importe},
         {"PAGO_FECHA", "Fecha Pago", TAlignment::Center, 10},
         {"PAGO_BANCO", "Banco Pago", TAlignment::Center, 30},
         {"PAGO_CUENTA", "Cuenta Pago", TAlignment::Center, 30},
-        {"TOTAL_NETO", "Total Neto", TAlignment::Right, 10},
+        {"TOTAL_NETO", "Total Neto", TAlignment::Right, 10, TNumeroItem::Importe},
         {"TOT_LETRAS", "Total Letras", TAlignment::Left, 30},
     };
     for (const TVariable& var : variables)
-        v.AddVariable(QString::fromLatin1(var.key), QString::fromUtf8(var.caption), var.alignment, var.width);
+        v.AddVariable(QString::fromLatin1(var.key), QString::fromUtf8(var.caption), var.alignment, var.width)->Numero =
+            var.numero;
     v.AddVariableMemo(QStringLiteral("OBSERVACIONES"), QStringLiteral("Observaciones"), 10, 50);
     v.AddItem(tiDetail, kBandaConceptos, TAlignment::Left, 0, QStringLiteral("Detalle de Conceptos"));
     static const TVariable columns[] = {
         {"COL_CODIGO", "Código", TAlignment::Right, 5},
         {"COL_CONCEPTOS", "Conceptos", TAlignment::Left, 50},
-        {"COL_CANTIDAD", "Cantidad", TAlignment::Right, 10},
-        {"COL_HABERES", "Haberes", TAlignment::Right, 10},
-        {"COL_DEDUCCIONES", "Deducciones", TAlignment::Right, 10},
+        {"COL_CANTIDAD", "Cantidad", TAlignment::Right, 10, TNumeroItem::Cantidad},
+        {"COL_HABERES", "Haberes", TAlignment::Right, 10, TNumeroItem::Importe},
+        {"COL_DEDUCCIONES", "Deducciones", TAlignment::Right, 10, TNumeroItem::Importe},
     };
     for (const TVariable& col : columns)
         v.AddDetailColumn(tiDetailColumn, QString::fromLatin1(col.key), col.alignment, col.width, kBandaConceptos,
-                          QString::fromUtf8(col.caption));
+                          QString::fromUtf8(col.caption))
+            ->Numero = col.numero;
+}
+
+QString NumeroNoCabeRecibo(TComprobante& v, const TReciboTarveloDatos& recibo) {
+    for (const auto& [key, text] : recibo.variables) {
+        const TComprobanteItem* item = v.FindItem(key);
+        if (!item || !item->Visible) continue;  // printed nowhere
+        if (QString no = NumeroNoCabe(*item, text, recibo.nombre); !no.isEmpty()) return no;
+    }
+    const TComprobanteBand band(v, kBandaConceptos);
+    if (!band.Visible()) return QString();
+    for (const TComprobanteBand::TColumn& column : band.Columns()) {
+        const TComprobanteItem& written = *column.written;
+        if (written.Numero == TNumeroItem::Ninguno || !written.Visible) continue;
+        const TCeldaRecibo celda = CeldaDeColumna(*column.item);
+        for (const TLineaReciboTarvelo& linea : recibo.lineas) {
+            const std::optional<QString> value = CeldaReciboTarvelo(celda, linea);
+            if (!value) break;
+            if (QString no = NumeroNoCabe(written, *value, recibo.nombre); !no.isEmpty()) return no;
+        }
+    }
+    return QString();
 }
 
 void EscribirReciboTarvelo(TComprobante& v, const TReciboTarveloDatos& recibo, const QString& periodoAnexo) {
@@ -149,12 +174,16 @@ void TReciboTarvelo::DefineItems() {
 bool TReciboTarvelo::Print(const QString& Uuid) { return Preparar(Uuid) && ComprobantePrinter().Execute() == 1; }
 
 bool TReciboTarvelo::Preparar(const QString& Uuid) {
-    TQmPrinter& job = ComprobantePrinter();
-    job.NewDocument();
-    TComprobante::Print(Uuid);
-    if (!Loaded) return false;  // the layout could not be read: nothing to print on
+    if (!Loaded && !LoadDesign()) return false;  // nothing to print on
     TReciboTarveloDatos recibo;
     if (!LeerReciboTarvelo(Uuid, ConceptosVisibles(*this), recibo)) return false;
+    // refused before the job is touched: it still holds the last print, whole
+    if (const QString no = NumeroNoCabeRecibo(*this, recibo); !no.isEmpty()) {
+        ErrorMessage(no);
+        return false;
+    }
+    ComprobantePrinter().NewDocument();
+    TComprobante::Print(Uuid);
     // the one-slip annex names the month and the year side by side
     const QString periodo =
         recibo.uuid.isEmpty() ? QString() : QString::number(recibo.periodoMes) + QString::number(recibo.periodoAno);
@@ -185,6 +214,13 @@ bool TLiquidacionTarvelo::Preparar(const QString& Uuid) {
         InfoMessage(kLiquidacionSinRecibos);
         return false;
     }
+    // every slip checked before the first is written: a run prints whole or not at all
+    for (const TReciboTarveloDatos& recibo : recibos) {
+        if (const QString no = NumeroNoCabeRecibo(*this, recibo); !no.isEmpty()) {
+            ErrorMessage(no);
+            return false;
+        }
+    }
     TQmPrinter& job = ComprobantePrinter();
     bool first = true;
     for (const TReciboTarveloDatos& recibo : recibos) {
@@ -197,6 +233,24 @@ bool TLiquidacionTarvelo::Preparar(const QString& Uuid) {
         EscribirReciboTarvelo(*this, recibo, QString::number(recibo.periodoMes));
     }
     return true;
+}
+
+namespace {
+template <class TVoucher>
+bool PrepararGuardado(const QString& uuid) {
+    TVoucher voucher(1);
+    if (!voucher.Loaded) return false;  // the data layer told why
+    if (!voucher.HasStoredDesign()) {
+        ErrorMessage(NoHayDisenoGuardado(voucher));
+        return false;
+    }
+    return voucher.Preparar(uuid);
+}
+}  // namespace
+
+bool PrepararRecibos(TImpresionRecibos what, const QString& uuid) {
+    if (what == TImpresionRecibos::Liquidacion) return PrepararGuardado<TLiquidacionTarvelo>(uuid);
+    return PrepararGuardado<TReciboTarvelo>(uuid);
 }
 
 }  // namespace tarvelo

@@ -20,7 +20,8 @@ public:
     explicit TReciboTarvelo(quint8 DbIndex);
     void DefineItems() override;
     // Prints the slip `Uuid`; true when the job answered 1. A slip that is not active
-    // prints its layout with empty values. Nothing is printed when the layout cannot be read.
+    // prints its layout with empty values. Nothing is printed when the layout cannot be read
+    // or a number of the slip does not fit its item (told).
     bool Print(const QString& Uuid) override;
     // The same document written on the shared job, which is not run; false when there
     // is nothing to run (the layout or the slip could not be read).
@@ -32,12 +33,24 @@ public:
     explicit TLiquidacionTarvelo(quint8 DbIndex);
     void DefineItems() override;
     // Prints every active slip of the run `Uuid` in employee-number order; true when the
-    // job answered 1. A run without active slips prints nothing: it is told and answers false.
+    // job answered 1. A run without active slips prints nothing: it is told and answers false;
+    // so does a run with a number that does not fit its item, before anything is written.
     bool Print(const QString& Uuid) override;
     // The same document written on the shared job, which is not run; false when there
     // is nothing to run.
     bool Preparar(const QString& Uuid);
 };
+
+enum class TImpresionRecibos { Recibo, Liquidacion };
+// What the print actions and the tool print: the slip `uuid`, or every active slip of the
+// run `uuid`, through the stored layout, written on the shared job, which is not run. False,
+// with the reason told, when nothing is to be printed: the layout cannot be read or none is
+// stored ("No hay un diseño guardado..."), a number does not fit its item, the run has no slip.
+bool PrepararRecibos(TImpresionRecibos what, const QString& uuid);
+
+// The first number of the slip whose text does not fit its visible item, as the refusal
+// says it; empty when every one fits. Texts are not checked: they are cut.
+QString NumeroNoCabeRecibo(TComprobante& voucher, const TReciboTarveloDatos& recibo);
 
 // The catalogue both declare: the header variables, the remarks, the band and its columns.
 void DefinirItemsReciboTarvelo(TComprobante& voucher);

@@ -109,6 +109,7 @@ void CabeceraRecibo(const TSystemDataSet* row, TReciboTarveloDatos& r) {
     auto period = [&](int mes, int ano) { return row ? PeriodoDeFila(*row, mes, ano) : QString(); };
     r.uuid = text(cUuid).trimmed();
     r.legajo = text(cLegajo);
+    r.nombre = text(cNombre).trimmed();
     r.periodoMes = row ? int(row->FieldAsInteger(cPeriodoMes)) : 0;
     r.periodoAno = row ? int(row->FieldAsInteger(cPeriodoAno)) : 0;
     r.observaciones = text(cObservaciones);

@@ -20,6 +20,7 @@ struct TLineaReciboTarvelo {
 struct TReciboTarveloDatos {
     QString uuid;    // empty for a slip that was not found
     QString legajo;  // the employee number, as stored
+    QString nombre;  // the employee's name, trimmed
     int periodoMes = 0;
     int periodoAno = 0;
     // The header variables and their texts, in the order they are written.

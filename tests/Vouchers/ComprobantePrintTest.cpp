@@ -5,6 +5,7 @@
 
 #include "ComprobanteSupport.h"
 #include "Platform/Print/Printers.h"
+#include "Vouchers/ReciboTarvelo.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -265,4 +266,47 @@ TEST_F(ComprobantePrint, TheLayoutPrintShowsCaptionsBandsAndTheItemColumns) {
               QStringList({"H 2-7 30 0", "H 2-7 34 0", "H 4-9 45 0", "H 4-9 50 0", "H 4-14 45 0", "H 4-14 48 0",
                            "H 14-19 45 0", "H 14-19 48 0", "V 2 30-34 0", "V 7 30-34 0", "V 4 45-50 0", "V 9 45-50 0",
                            "V 4 45-48 0", "V 14 45-48 0", "V 14 45-48 0", "V 19 45-48 0"}));
+}
+
+TEST_F(ComprobantePrint, TheLayoutPrintShowsANumberTooNarrowForItsWidestValueAsAsterisks) {
+    TComprobanteSpooler spooler;
+    TComprobante slip(1);
+    DefinirItemsReciboTarvelo(slip);
+    slip.Loaded = true;
+    TComprobanteItem* items = slip.AddItem(tiDetail, "DETAIL_ITEMS", TAlignment::Left, 0, QString());
+    Set(items, {{"X", Whole(0)}, {"Y", Whole(30)}, {"LINES", Whole(3)}});
+    struct TCase {
+        const char* key;
+        int width;
+        const char* shown;  // as written at its cell
+    };
+    const std::vector<TCase> cases = {
+        {"TOTAL_NETO", 10, "**********"},          // an amount needs 17
+        {"TOTAL_NETO", 16, "****************"},    // one short
+        {"TOTAL_NETO", 17, "       Total Neto"},   // its widest value fits: the caption
+        {"EMPLEADO_SUELDO", 13, "*************"},  // an amount, centred
+        {"EMPLEADO_NOMBRE", 5, "Emple"},           // a text keeps its cut caption
+        {"COL_HABERES", 10, "**********"},         // a column of amounts
+        {"COL_CANTIDAD", 16, "Cantidad"},          // a quantity needs 16
+        {"COL_CONCEPTOS", 4, "Conceptos"},         // a text column: its caption, as ever
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.key).arg(c.width).toStdString());
+        // only the item of the case is shown; only its column has a position the print reaches
+        for (int i = 0; i < slip.ItemCount(); ++i) {
+            slip.GetItem(i)->Visible = false;
+            slip.GetItem(i)->SetPropertyValue(QStringLiteral("I"), Whole(-1));
+        }
+        items->Visible = true;
+        TComprobanteItem* item = slip.FindItem(QString::fromLatin1(c.key));
+        ASSERT_NE(item, nullptr);
+        const bool column = item->Kind() == tiDetailColumn;
+        Set(item, {{"X", Whole(5)}, {"Y", Whole(7)}, {"W", Whole(c.width)}, {"I", Whole(0)}});
+        item->Visible = true;
+        ComprobantePrinter().SetPreview(ppNo);
+        ComprobantePrinter().SetMode(pmFast);
+        ASSERT_EQ(slip.PrintPreview(), 1);
+        const QString expected = QString(column ? "0,30,:" : "5,7,:") + QString::fromUtf8(c.shown);
+        EXPECT_TRUE(PageWrites().contains(expected)) << PageWrites().join(" | ").toStdString();
+    }
 }

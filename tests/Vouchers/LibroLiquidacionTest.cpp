@@ -1,12 +1,17 @@
 // The statutory ledger and the per-concept summary of a stored run, drawn into the
 // page-command recorder: headings, blocks, lines on their sides with the amounts their
 // slips hold, family, totals, frames, block heights and page breaks, the summary's sums.
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Vouchers/DocumentosSupport.h"
 #include "Vouchers/LibroLiquidacion.h"
+#include "Framework/Ui/ProgramFont.h"
+#include "Printing/PageCommandPrinter.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -183,9 +188,16 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
         double right;
         double y;
     };
-    const std::vector<TCell> rights = {{"1", 10, 48},           {"$500.000,00", 95, 48}, {"10", 104, 48},
-                                       {"$55.000,00", 189, 48}, {"$20.000,00", 95, 52},  {"11", 104, 52},
-                                       {"$3.000,00", 189, 52}};
+    // the right side is the left one 100 mm on
+    const std::vector<TCell> rights = {{"1", 11.5, 48},
+                                       {"$500.000,00", 98.5, 48},
+                                       {"10", 111.5, 48},
+                                       {"$55.000,00", 198.5, 48},
+                                       {"$20.000,00", 98.5, 52},
+                                       {"11", 111.5, 52},
+                                       {"$3.000,00", 198.5, 52},
+                                       {"1", 71, 48},
+                                       {"1", 171, 48}};
     for (const TCell& cell : rights) {
         SCOPED_TRACE(cell.text.toStdString());
         bool found = false;
@@ -194,16 +206,18 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
                 found = true;
         EXPECT_TRUE(found);
     }
-    ExpectLibroAt(p.Texto("Sueldo básico"), 12, 48, 8, false);
-    ExpectLibroAt(p.Texto("Jubilación"), 106, 48, 8, false);
+    ExpectLibroAt(p.Texto("Sueldo básico"), 13, 48, 8, false);
+    ExpectLibroAt(p.Texto("Jubilación"), 113, 48, 8, false);
+    ExpectLibroAt(p.Texto("R"), 57.5, 48, 8, false);
+    ExpectLibroAt(p.Texto("D"), 157.5, 48, 8, false);
 
     // totals under the longer side (two lines: T = 23 + 25 + 8 = 56); the deduction lines
     // add up to the slip's DESCUENTOS
-    EXPECT_TRUE(p.TieneRaya(76, 56, 95, 56));
-    EXPECT_TRUE(p.TieneRaya(170, 56, 189, 56));
-    ExpectLibroAt(p.Texto("R: $500.000,00     N: $20.000,00"), 20, 57, 8, false);
-    ExpectLibroRightAt(p.Texto("$520.000,00"), 95, 57);
-    ExpectLibroRightAt(p.Texto("$58.000,00"), 189, 57);
+    EXPECT_TRUE(p.TieneRaya(73.5, 56, 98.5, 56));
+    EXPECT_TRUE(p.TieneRaya(173.5, 56, 198.5, 56));
+    ExpectLibroAt(p.Texto("R: $500.000,00     N: $20.000,00"), 6, 57, 8, false);
+    ExpectLibroRightAt(p.Texto("$520.000,00"), 98.5, 57);
+    ExpectLibroRightAt(p.Texto("$58.000,00"), 198.5, 57);
     // the frame: top lines, sides and bottom; 30 mm plus 4 per line of the longer side
     for (auto [x1, y1, x2, y2] :
          {std::tuple{3, 26, 205, 26}, {3, 42, 205, 42}, {3, 26, 3, 61}, {205, 26, 205, 61}, {3, 61, 205, 61}})
@@ -330,7 +344,7 @@ TEST_F(LibroPaginasTest, ABlockHigherThanAPageGoesOnAfterTheNextHeading) {
     EXPECT_EQ(second.EnFila(32).size(), 5);
     EXPECT_EQ(second.EnFila(72).size(), 5);
     EXPECT_TRUE(second.EnFila(76).isEmpty());
-    EXPECT_TRUE(second.TieneRaya(76, 76, 95, 76));
+    EXPECT_TRUE(second.TieneRaya(73.5, 76, 98.5, 76));
     EXPECT_NE(second.Empieza("R: "), nullptr);
     EXPECT_NEAR(second.Empieza("R: ")->y, 77, 0.01);
     EXPECT_TRUE(second.TieneRaya(3, 81, 205, 81));
@@ -349,10 +363,16 @@ TEST_F(LibroLiquidacionTest, TheSummaryAddsEachConceptOfTheRunInCodeOrder) {
     ASSERT_EQ(c.pages.size(), 1u);
     const TPaginaLibro& p = c.pages[0];
     ExpectLibroAt(p.Texto("RESUMEN POR CONCEPTO"), 3, 3, 10, true);
+    // the titles in 8 bold: the code's and the description's where they start, the sums'
+    // where the sums end
+    ExpectLibroAt(p.Texto("Código"), 4, 23, 8, true);
+    ExpectLibroAt(p.Texto("Concepto"), 20, 23, 8, true);
     const std::vector<std::pair<QString, double>> titles = {
-        {"Código", 4},        {"Concepto", 33},       {"H. Remunerativos", 65}, {"H. No Remunerativos", 105},
-        {"Deducciones", 145}, {"Contribuciones", 175}};
-    for (const auto& [title, x] : titles) ExpectLibroAt(p.Texto(title), x, 23, 10, true);
+        {"H. Remunerativos", 104}, {"H. No Remunerativos", 136}, {"Deducciones", 168}, {"Contribuciones", 200}};
+    for (const auto& [title, right] : titles) {
+        ExpectLibroAt(p.Texto(title), p.Texto(title)->x, 23, 8, true);
+        ExpectLibroRightAt(p.Texto(title), right, 23);
+    }
     // every kind, deleted lines left out, from Y 27 in 8 without style
     const std::vector<QStringList> rows = {
         {"1", "Sueldo básico", "$800.000,00", "$0,00", "$0,00", "$0,00"},
@@ -368,9 +388,9 @@ TEST_F(LibroLiquidacionTest, TheSummaryAddsEachConceptOfTheRunInCodeOrder) {
         EXPECT_EQ(p.EnFila(y), rows[k]);
         ExpectLibroAt(p.Texto(rows[k][1]), 20, y, 8, false);
     }
-    ExpectLibroRightAt(p.Texto("$800.000,00"), 95, 27);
-    ExpectLibroRightAt(p.Texto("$20.000,00"), 140, 39);
-    ExpectLibroRightAt(p.Texto("$88.000,00"), 166, 31);
+    ExpectLibroRightAt(p.Texto("$800.000,00"), 104, 27);
+    ExpectLibroRightAt(p.Texto("$20.000,00"), 136, 39);
+    ExpectLibroRightAt(p.Texto("$88.000,00"), 168, 31);
     ExpectLibroRightAt(p.Texto("$144.000,50"), 200, 43);
     ExpectLibroRightAt(p.Texto("10"), 15, 31);
 }
@@ -394,6 +414,112 @@ TEST_F(LibroLiquidacionTest, TheSummaryGoesOnAfterTheHeadingOfANewPageInItsOwnFo
     ExpectLibroAt(c.pages[1].Texto(first[1]), 20, 27, 8, false);
     EXPECT_EQ(c.pages[1].EnFila(27 + 4 * 9).size(), 6);
     EXPECT_TRUE(c.pages[1].EnFila(27 + 4 * 10).isEmpty());
+}
+
+// The boxes of a page's texts: where each starts and ends as the printer measured it, and
+// its height in its font at the printer's measuring resolution, in millimetres.
+struct TCajaTexto {
+    QString text;
+    QRectF box;
+};
+
+std::vector<TCajaTexto> CajasDe(const TPaginaLibro& p) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dpm = int(std::lround(1200 / 0.0254));
+    device.setDotsPerMeterX(dpm);
+    device.setDotsPerMeterY(dpm);
+    std::vector<TCajaTexto> boxes;
+    for (const TTextoPagina& t : p.textos) {
+        QFont font(p.fontName);
+        font.setPointSizeF(t.size);
+        font.setBold(t.bold);
+        const double height = QFontMetricsF(font, &device).height() / 1200 * 25.4;
+        boxes.push_back({t.text, QRectF(QPointF(t.x, t.y), QPointF(t.right, t.y + height))});
+    }
+    return boxes;
+}
+
+// Every pair of texts of a page whose boxes share more than a hundredth of a millimetre.
+QStringList Solapes(const TPaginaLibro& p) {
+    const std::vector<TCajaTexto> boxes = CajasDe(p);
+    QStringList out;
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const QRectF common = boxes[a].box.intersected(boxes[b].box);
+            if (common.width() > 0.01 && common.height() > 0.01)
+                out << "'" + boxes[a].text + "' / '" + boxes[b].text + "'";
+        }
+    return out;
+}
+
+// A run of long values: 40-character descriptions, 5-digit quantities and 13-digit amounts
+// on both sides of a block, a long name, sector, task and family.
+class LibroValoresLargos : public LibroLiquidacionTest {
+protected:
+    static void SetUpTestSuite() {
+        // measured with the program's face, whatever fonts the machine has
+        ASSERT_TRUE(UseProgramFont());
+        ASSERT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("Tahoma"));
+        TMWPrintObject::ForgetTextWidths();
+    }
+    void SetUp() override {
+        LibroLiquidacionTest::SetUp();
+        db.Exec("DELETE FROM LIQ_RECIBOS_DETALLE");
+        struct TLarga {
+            const char* codigo;
+            const char* tipo;
+            const char* descripcion;
+            const char* columna;
+        };
+        const std::vector<TLarga> largas = {
+            {"90001", "R", "Horas extraordinarias al cincuenta por c", "HABERES"},
+            {"90002", "N", "Suma no remunerativa Acuerdo 2024 art. 5", "ASIGNACIONES"},
+            {"90003", "R", "ADICIONAL POR PRESENTISMO Y PUNTUALIDAD.", "HABERES"},
+            {"90004", "D", "Aporte solidario sindical convenio 260/7", "DESCUENTOS"},
+            {"90005", "D", "CUOTA MUTUAL Y SEGURO DE VIDA OBLIGATORI", "DESCUENTOS"},
+            {"90006", "G", "Impuesto a las ganancias cuarta categori", "DESCUENTOS"},
+        };
+        for (const TLarga& l : largas) {
+            const QString codigo = QString::fromLatin1(l.codigo);
+            ASSERT_EQ(QString::fromUtf8(l.descripcion).size(), 40) << l.descripcion;
+            descripciones << QString::fromUtf8(l.descripcion);
+            InsertConcepto(db, "K" + codigo, codigo, l.tipo,
+                           {{"DESCRIPCION", Quoted(QString::fromUtf8(l.descripcion))}});
+            Linea("L" + codigo, "R3", "K" + codigo, 99999, 123456.78, {{l.columna, "12345678901.23"}});
+        }
+        db.Exec(
+            "UPDATE LIQ_RECIBOS SET HABERES = 24691357802.46, ASIGNACIONES = 12345678901.23, DESCUENTOS = "
+            "37037036703.69, A_PERCIBIR = 99999999999.99 WHERE UUID = 'R3'");
+        db.Exec(
+            "UPDATE EMPLEADOS SET NOMBRE = 'BALLESTEROS DE LA FUENTE MARIA FERNANDA', SUELDO_BASICO = "
+            "12345678901.23 WHERE UUID = 'P3'");
+    }
+    QStringList descripciones;
+};
+
+TEST_F(LibroValoresLargos, NoTwoTextsOfTheLedgerOrTheSummaryOverlapAndNothingIsLeftOut) {
+    for (bool resumen : {false, true}) {
+        SCOPED_TRACE(resumen ? "summary" : "ledger");
+        const TPaginasCapturadas c = Imprimir("L1", resumen);
+        ASSERT_FALSE(c.pages.empty());
+        QStringList palabras;
+        for (const TPaginaLibro& p : c.pages) {
+            EXPECT_EQ(Solapes(p), QStringList());
+            for (const auto& t : p.textos) palabras << t.text.split(' ', Qt::SkipEmptyParts);
+            // within the frame of the page
+            for (const auto& t : p.textos) {
+                EXPECT_GE(t.x, 3) << t.text.toStdString();
+                if (!t.text.startsWith("Metalúrgica") && !t.text.startsWith("CUIL:")) {
+                    EXPECT_LE(t.right, 205) << t.text.toStdString();
+                }
+            }
+        }
+        // every word of every description is printed, whatever row it went on in
+        for (const QString& d : descripciones)
+            for (const QString& word : d.split(' ')) EXPECT_TRUE(palabras.contains(word)) << word.toStdString();
+        for (const char* amount : {"$12.345.678.901,23", "99.999"})
+            EXPECT_TRUE(resumen || palabras.contains(QString::fromLatin1(amount))) << amount;
+    }
 }
 
 }  // namespace

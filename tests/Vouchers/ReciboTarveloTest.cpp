@@ -249,6 +249,69 @@ TEST_F(ReciboTarveloTest, AMissingSlipPrintsItsLayoutEmptyAndAHiddenBandReadsNoL
     for (const auto& s : db.Statements()) EXPECT_FALSE(s.sql.contains("LIQ_RECIBOS_DETALLE")) << s.sql.toStdString();
 }
 
+TEST_F(ReciboTarveloTest, ANumberWiderThanItsItemRefusesTheWholePrintNamingItAndATextIsCut) {
+    // the stored widths: Total Neto 10, the band's Cantidad 4 and Haberes 10
+    struct TCase {
+        const char* name;
+        const char* change;
+        const char* undo;
+        const char* refusal;  // empty: printed
+    };
+    const std::vector<TCase> cases = {
+        {"the net pay of 12 characters in 10", "UPDATE LIQ_RECIBOS SET A_PERCIBIR = 1234567.89 WHERE UUID = 'R3'",
+         "UPDATE LIQ_RECIBOS SET A_PERCIBIR = 462000 WHERE UUID = 'R3'",
+         "El valor de Total Neto de Acosta Ana (12 caracteres) no cabe en el ancho 10 del diseño; amplíelo en el "
+         "diseñador."},
+        {"a line's amount of 13 characters in 10",
+         "UPDATE LIQ_RECIBOS_DETALLE SET HABERES = 12345678.9 WHERE UUID = 'D1'",
+         "UPDATE LIQ_RECIBOS_DETALLE SET HABERES = 500000 WHERE UUID = 'D1'",
+         "El valor de Haberes de Acosta Ana (13 caracteres) no cabe en el ancho 10 del diseño; amplíelo en el "
+         "diseñador."},
+        {"a quantity of 5 characters in 4", "UPDATE LIQ_RECIBOS_DETALLE SET CANTIDAD = 12345 WHERE UUID = 'D1'",
+         "UPDATE LIQ_RECIBOS_DETALLE SET CANTIDAD = 30 WHERE UUID = 'D1'",
+         "El valor de Cantidad de Acosta Ana (5 caracteres) no cabe en el ancho 4 del diseño; amplíelo en el "
+         "diseñador."},
+        {"a net pay that just fits", "UPDATE LIQ_RECIBOS SET A_PERCIBIR = 999999.99 WHERE UUID = 'R3'",
+         "UPDATE LIQ_RECIBOS SET A_PERCIBIR = 462000 WHERE UUID = 'R3'", ""},
+        {"a company name longer than its 50 is cut as before",
+         "UPDATE EMPRESAS SET NOMBRE = 'Metalúrgica Sur Sociedad Anónima Industrial y Comercial' WHERE UUID = 'E1'",
+         "UPDATE EMPRESAS SET NOMBRE = 'Metalúrgica Sur' WHERE UUID = 'E1'", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Exec(c.change);
+        const QString refusal = QString::fromUtf8(c.refusal);
+        for (bool run : {false, true}) {
+            SCOPED_TRACE(run ? "run" : "slip");
+            ComprobantePrinter().NewDocument();
+            ComprobantePrinter().Write(1, 1, QStringLiteral("de antes"), {});
+            spooler.documents.clear();
+            shell.Clear();
+            const bool printed = run ? TLiquidacionTarvelo(1).Print("L1") : TReciboTarvelo(1).Print("R3");
+            EXPECT_EQ(printed, refusal.isEmpty());
+            if (refusal.isEmpty()) {
+                EXPECT_TRUE(shell.Errors().isEmpty());
+                EXPECT_EQ(spooler.documents.size(), 1u);
+            } else {
+                EXPECT_EQ(shell.Errors(), QStringList({refusal}));
+                // nothing printed, and the job untouched: not one value of the slip written
+                EXPECT_TRUE(spooler.documents.empty());
+                EXPECT_EQ(PageWrites(0), QStringList({"1,1,:de antes"}));
+            }
+        }
+        if (refusal.isEmpty() && QString::fromUtf8(c.name).startsWith("a company")) {
+            EXPECT_TRUE(PageWrites(0).contains("1,1,N:Metalúrgica Sur Sociedad Anónima Industrial y Come"));
+        }
+        db.Exec(c.undo);
+    }
+    // with the band hidden its cells are printed nowhere, so they refuse nothing
+    db.Exec("UPDATE LIQ_RECIBOS_DETALLE SET HABERES = 12345678.9 WHERE UUID = 'D1'");
+    GuardarDisenioRecibo(false);
+    shell.Clear();
+    EXPECT_TRUE(TReciboTarvelo(1).Print("R3"));
+    EXPECT_TRUE(shell.Errors().isEmpty());
+}
+
 // ---- the print actions
 
 class ImprimirRecibosTest : public ReciboTarveloTest {
@@ -333,6 +396,45 @@ TEST_F(ImprimirRecibosTest, TheSlipAndRunActionsSitInTheirPlacesAndPrintOnTheirR
     EXPECT_EQ(printRun->Execute(slip.get()), 0);
     EXPECT_TRUE(spooler.documents.empty());
     EXPECT_TRUE(shell.Errors().isEmpty());
+}
+
+TEST_F(ImprimirRecibosTest, TheActionsTellARefusalAndPrintNothing) {
+    auto slip = SystemObjectFactory().Create<TReciboSueldo>(nullptr, "R3");
+    auto run = SystemObjectFactory().Create<TLiquidacion>(nullptr, "L1");
+    TSystemObjectContextualAction* printSlip = Accion(*slip, "Imprimir Recibo de Sueldo");
+    TSystemObjectContextualAction* printRun = Accion(*run, "Imprimir Recibos de Sueldo");
+    ASSERT_NE(printSlip, nullptr);
+    ASSERT_NE(printRun, nullptr);
+    const QString noCabe = QStringLiteral(
+        "El valor de Total Neto de Acosta Ana (12 caracteres) no cabe en el ancho 10 del diseño; amplíelo en el "
+        "diseñador.");
+    const QString sinDiseno = QStringLiteral(
+        "No hay un diseño guardado para el Recibo de Sueldo. Diséñelo en Archivo > Configuración > Diseño de "
+        "Comprobantes.");
+    struct TCase {
+        const char* name;
+        const char* change;
+        QString refusal;
+    };
+    const std::vector<TCase> cases = {
+        {"a net pay wider than its item", "UPDATE LIQ_RECIBOS SET A_PERCIBIR = 1234567.89 WHERE UUID = 'R3'", noCabe},
+        {"only the settings stored", "DELETE FROM COMPROBANTES_DISENIO WHERE ITEM_KEY NOT STARTING WITH 'MAIN_'",
+         sinDiseno},
+        {"a new database: no layout at all", "DELETE FROM COMPROBANTES_DISENIO", sinDiseno},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Exec(c.change);
+        for (bool slipAction : {true, false}) {
+            SCOPED_TRACE(slipAction ? "slip" : "run");
+            spooler.documents.clear();
+            shell.Clear();
+            EXPECT_EQ(slipAction ? printSlip->Execute(slip.get()) : printRun->Execute(run.get()), 0);
+            EXPECT_EQ(shell.Errors(), QStringList({c.refusal}));
+            EXPECT_TRUE(shell.Infos().isEmpty());
+            EXPECT_TRUE(spooler.documents.empty());
+        }
+    }
 }
 
 TEST_F(ImprimirRecibosTest, ANewSlipInItsCreationWindowIsSavedFirstAndPrintedOnlyWhenChangedAndValid) {

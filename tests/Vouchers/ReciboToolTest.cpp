@@ -177,4 +177,36 @@ TEST_F(ReciboTool, ASignalStopsItWithNothingWritten) {
         }
 }
 
+TEST_F(ReciboTool, ARefusedPrintSaysWhyEndsWith1AndWritesNothing) {
+    struct TCase {
+        const char* name;
+        const char* change;
+        const char* refusal;
+    };
+    const std::vector<TCase> cases = {
+        {"a net pay wider than its item", "UPDATE LIQ_RECIBOS SET A_PERCIBIR = 1234567.89 WHERE UUID = 'R3'",
+         "El valor de Total Neto de Acosta Ana (12 caracteres) no cabe en el ancho 10 del diseño; amplíelo en el "
+         "diseñador."},
+        {"no layout stored", "DELETE FROM COMPROBANTES_DISENIO",
+         "No hay un diseño guardado para el Recibo de Sueldo. Diséñelo en Archivo > Configuración > Diseño de "
+         "Comprobantes."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Reconnect();
+        db.Exec(c.change);
+        db.Manager().Connect(false);
+        // the slip as fast-mode bytes, the run as a PDF
+        for (const QStringList& what : {QStringList{"RECDESUELDO", "R3", dir.filePath("recibo")},
+                                        QStringList{"LIQUIDACION", "5", dir.filePath("liquidacion.pdf")}}) {
+            SCOPED_TRACE(what.first().toStdString());
+            const TReciboToolRun run = RunReciboTool({file, what[0], what[1], what[2]});
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.refusal))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        }
+    }
+}
+
 }  // namespace

@@ -174,15 +174,8 @@ int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs
     SetRawSpooler(&spooler);
     int answer = 0;
     try {
-        bool written = false;
-        if (run) {
-            TLiquidacionTarvelo voucher(1);
-            written = voucher.Preparar(uuid);
-        } else {
-            TReciboTarvelo voucher(1);
-            written = voucher.Preparar(uuid);
-        }
-        if (written) {
+        // refused with its reason on the standard error: no stored layout, a number too wide
+        if (PrepararRecibos(run ? TImpresionRecibos::Liquidacion : TImpresionRecibos::Recibo, uuid)) {
             ToOutput(ComprobantePrinter(), pdf);
             answer = ComprobantePrinter().Execute();
         }

@@ -51,8 +51,22 @@ TReciboOrigenLSD ReciboOfRow(TSystemData& data, int n, int first) {
     return r;
 }
 
-QString IndicadorTipo(const TLineaOrigenLSD& l) {
-    return l.tipo == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("C");
+// What a line declares to the agency: the money it posted (HABERES of a remunerative
+// concept, ASIGNACIONES of a non-remunerative one, DESCUENTOS of a deduction or the income
+// tax) rounded to the cent, never the concept's rate or unit value.
+TMoney ImporteLinea(const TLineaOrigenLSD& linea) {
+    TMoney posted = linea.haberes;
+    if (linea.tipo == QLatin1String("N"))
+        posted = linea.asignaciones;
+    else if (linea.tipo == QLatin1String("D") || linea.tipo == QLatin1String("G"))
+        posted = linea.descuentos;
+    // a stored amount is far from the range's end: its cents always fit
+    return posted.Rounded(2, TRounding::HalfUp).value_or(posted);
+}
+
+// A deduction or the income tax is a debit, the rest a credit.
+QString IndicadorTipo(const QString& tipo) {
+    return tipo == QLatin1String("D") || tipo == QLatin1String("G") ? QStringLiteral("D") : QStringLiteral("C");
 }
 
 void AgregarLineas(TEmbededListProperty& conceptos, const std::vector<TLineaOrigenLSD>& lineas) {
@@ -63,8 +77,8 @@ void AgregarLineas(TEmbededListProperty& conceptos, const std::vector<TLineaOrig
         line->Basic(D::iHaberesRemunerativos)->SetAsFloat(l.haberes.ToDouble());
         line->Basic(D::iHaberesNoRemunerativos)->SetAsFloat(l.asignaciones.ToDouble());
         line->Basic(D::iRetenciones)->SetAsFloat(l.descuentos.ToDouble());
-        line->Basic(D::iImporte)->SetAsFloat(l.importe.ToDouble());
-        line->Basic(D::iIndicadorTipo)->SetAsString(IndicadorTipo(l));
+        line->Basic(D::iImporte)->SetAsFloat(ImporteLinea(l).ToDouble());
+        line->Basic(D::iIndicadorTipo)->SetAsString(IndicadorTipo(l.tipo));
     }
 }
 
@@ -83,12 +97,12 @@ bool LineasIguales(TEmbededListProperty& conceptos, const std::vector<TLineaOrig
         const TLineaOrigenLSD& l = lineas[static_cast<size_t>(i)];
         if (line->GetConcepto()->GetLinkedUuid().trimmed() != l.concepto ||
             line->Basic(D::iUnidad)->GetAsString() != QLatin1String("$") ||
-            line->Basic(D::iIndicadorTipo)->GetAsString() != IndicadorTipo(l) ||
+            line->Basic(D::iIndicadorTipo)->GetAsString() != IndicadorTipo(l.tipo) ||
             !MismoImporte(line->Basic(D::iCantidad), l.cantidad) ||
             !MismoImporte(line->Basic(D::iHaberesRemunerativos), l.haberes) ||
             !MismoImporte(line->Basic(D::iHaberesNoRemunerativos), l.asignaciones) ||
             !MismoImporte(line->Basic(D::iRetenciones), l.descuentos) ||
-            !MismoImporte(line->Basic(D::iImporte), l.importe))
+            !MismoImporte(line->Basic(D::iImporte), ImporteLinea(l)))
             return false;
     }
     return true;
@@ -204,8 +218,8 @@ bool TFuentesLSD::LeerRecibos(QHash<QString, TReciboOrigenLSD>& recibos, const Q
 
 bool TFuentesLSD::LeerLineas(QHash<QString, std::vector<TLineaOrigenLSD>>& lineas, const QString& personal) {
     QString sql = QStringLiteral(
-                      "SELECT LR.PERSONAL, D.CONCEPTO, C.TIPO, D.CANTIDAD, D.HABERES, D.ASIGNACIONES, D.DESCUENTOS, "
-                      "D.IMPORTE FROM LIQ_RECIBOS_DETALLE D JOIN CONCEPTOS C ON (C.UUID = D.CONCEPTO) "
+                      "SELECT LR.PERSONAL, D.CONCEPTO, C.TIPO, D.CANTIDAD, D.HABERES, D.ASIGNACIONES, D.DESCUENTOS "
+                      "FROM LIQ_RECIBOS_DETALLE D JOIN CONCEPTOS C ON (C.UUID = D.CONCEPTO) "
                       "JOIN LIQ_RECIBOS LR ON (LR.UUID = D.RECIBO) JOIN LIQUIDACIONES L ON (L.UUID = LR.LIQUIDACION) "
                       "WHERE L.UUID = ") +
                   SqlQuoted(liquidacion_) +
@@ -222,7 +236,6 @@ bool TFuentesLSD::LeerLineas(QHash<QString, std::vector<TLineaOrigenLSD>>& linea
         l.haberes = ColumnaImporte(data_, n, 4);
         l.asignaciones = ColumnaImporte(data_, n, 5);
         l.descuentos = ColumnaImporte(data_, n, 6);
-        l.importe = ColumnaImporte(data_, n, 7);
         lineas[ColumnaClave(data_, n, 0)].push_back(l);
     });
 }

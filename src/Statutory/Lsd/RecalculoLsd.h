@@ -41,7 +41,7 @@ struct TReciboOrigenLSD {
 // One pay-slip line of a concept the LSD takes (the quantity read as exactly as the amounts).
 struct TLineaOrigenLSD {
     QString concepto, tipo;
-    TMoney cantidad, haberes, asignaciones, descuentos, importe;
+    TMoney cantidad, haberes, asignaciones, descuentos;
 };
 
 // Employment modalities without contributions to the pension system: their slips

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Vouchers/NumerosComprobante.h"
+
 namespace tarvelo {
 
 namespace {
@@ -99,6 +101,7 @@ void TComprobanteDetalle::SetColumnChecked(int Position, bool Checked) {
         column.Visible = true;
         SetIndex(column, 0);
         SetIndex(column, NextIndex());
+        AnchoAlColocar(column);
     } else {
         column.Visible = false;
         CloseIndexGap(Position, Index(column));

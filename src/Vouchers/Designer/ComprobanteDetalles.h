@@ -44,7 +44,8 @@ public:
 
     // The band's own check: the band, its item and every column with an index follow.
     void SetVisible(bool Checked);
-    // A column's check: shown, it comes back at the end; hidden, it leaves without a gap.
+    // A column's check: shown, it comes back at the end (a number as wide as its widest
+    // value, AnchoAlColocar); hidden, it leaves without a gap.
     void SetColumnChecked(int Position, bool Checked);
 
     // The frame's place from the band item (width from the last layout).

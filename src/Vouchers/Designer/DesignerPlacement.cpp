@@ -1,5 +1,7 @@
 #include "Vouchers/Designer/DesignerPlacement.h"
 
+#include "Vouchers/NumerosComprobante.h"
+
 namespace tarvelo {
 
 namespace {
@@ -25,6 +27,7 @@ void TDesignerPlacement::PlaceVariable(TComprobanteItem& Item, QPoint Cell) {
     } else {
         return;
     }
+    AnchoAlColocar(Item);
     Item.Visible = true;
 }
 

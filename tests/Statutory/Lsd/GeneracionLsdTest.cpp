@@ -178,7 +178,7 @@ const QString kPena = QStringLiteral(
 const QStringList kPenaLines = {
     "C1 30.0000 $ 5000.5000 0.0000 0.0000 5000.5000 C", "C10 8.5000 $ 0.0000 0.0000 0.0000 0.0000 C",
     "C2 1.0000 $ 0.0000 300.2500 0.0000 300.2500 C", "C3 11.0000 $ 0.0000 0.0000 583.0600 583.0600 D",
-    "C6 0.0000 $ 0.0000 0.0000 12.3400 12.3400 C"};
+    "C6 0.0000 $ 0.0000 0.0000 12.3400 12.3400 D"};
 const QString kLopez =
     QStringLiteral(
         "PERSONAL=P11 CUIL=20-33333333-4 LEGAJO=11 CBU= CONYUGUE=F HIJOS=0 TIPO_EMPLEADOR=TE ZONA=ZO CONDICION=- "
@@ -369,12 +369,12 @@ const EdgeCase kEdgeCases[] = {
      {},
      true,
      {"UPDATE EMPLEADOS SET CUIL = '27-55555555-0', LEGAJO = '12', SEGURO_VIDA = 'F' WHERE UUID = 'P10'",
-      "UPDATE LIQ_RECIBOS_DETALLE SET IMPORTE = 6000 WHERE UUID = 'D2'"},
+      "UPDATE LIQ_RECIBOS_DETALLE SET HABERES = 6000 WHERE UUID = 'D2'"},
      "P10",
      {"CUIL=27-55555555-0", "LEGAJO=12", "SEGURO_VIDA=F"},
-     QStringList{"C1 30.0000 $ 5000.5000 0.0000 0.0000 6000.0000 C", "C10 8.5000 $ 0.0000 0.0000 0.0000 0.0000 C",
+     QStringList{"C1 30.0000 $ 6000.0000 0.0000 0.0000 6000.0000 C", "C10 8.5000 $ 0.0000 0.0000 0.0000 0.0000 C",
                  "C2 1.0000 $ 0.0000 300.2500 0.0000 300.2500 C", "C3 11.0000 $ 0.0000 0.0000 583.0600 583.0600 D",
-                 "C6 0.0000 $ 0.0000 0.0000 12.3400 12.3400 C"}},
+                 "C6 0.0000 $ 0.0000 0.0000 12.3400 12.3400 D"}},
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
@@ -507,7 +507,7 @@ TEST_F(LsdFixture, AFailedReadChangesNothing) {
     ASSERT_TRUE(run->SaveObject());
     auto stored = Stored(run->Uuid);
     const QStringList before = SlipsText(*stored);
-    db.Exec(QStringLiteral("ALTER TABLE LIQ_RECIBOS_DETALLE DROP IMPORTE"));
+    db.Exec(QStringLiteral("ALTER TABLE LIQ_RECIBOS_DETALLE DROP DESCUENTOS"));
     for (bool generate : {true, false}) {
         SCOPED_TRACE(generate ? "generation" : "recalculation");
         progress.clear();

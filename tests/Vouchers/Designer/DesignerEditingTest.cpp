@@ -1,13 +1,18 @@
 // Canvas editing rules without a window: a free item inserted with each tool, its key
-// and initial size, and the rubber-band selection.
+// and initial size, the rubber-band selection, and the width a number placed anew takes.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "Platform/Base/FloatText.h"
+#include "Vouchers/Designer/ComprobanteDetalles.h"
 #include "Vouchers/Designer/DesignerGrid.h"
 #include "Vouchers/Designer/DesignerNames.h"
 #include "Vouchers/Designer/DesignerPlacement.h"
 #include "Vouchers/Designer/RubberBand.h"
+#include "Vouchers/NumerosComprobante.h"
+#include "Vouchers/ReciboTarvelo.h"
+#include "Vouchers/ReciboTarveloDatos.h"
 
 #include "DesignerSupport.h"
 
@@ -144,4 +149,47 @@ TEST(DesignerPlacement, StoredDefaults) {
     EXPECT_EQ(variable.IntProperty("W"), 7);
     EXPECT_EQ(text.IntProperty("W"), 7);
     EXPECT_EQ(wide.IntProperty("W"), 12);
+}
+
+TEST(DesignerPlacement, ANumberPlacedAnewGetsTheWidthOfItsWidestValue) {
+    // the widths are those of the widest texts the slip writes with a ten-digit integer part
+    EXPECT_EQ(AnchoNumero(TNumeroItem::Importe), MontoRecibo(-9999999999.99).size());
+    EXPECT_EQ(AnchoNumero(TNumeroItem::Importe), 17);
+    EXPECT_EQ(AnchoNumero(TNumeroItem::Cantidad), FloatToStr(-9999999999.9999).size());
+    EXPECT_EQ(AnchoNumero(TNumeroItem::Cantidad), 16);
+    EXPECT_EQ(AnchoNumero(TNumeroItem::Ninguno), 0);
+
+    struct Case {
+        const char* key;
+        int before;  // W as declared or stored
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {"TOTAL_NETO", 10, 17},      {"EMPLEADO_SUELDO", 13, 17}, {"TOTAL_REM", 20, 20},  // wider: kept
+        {"EMPLEADO_NOMBRE", 50, 50}, {"EMPLEADO_LEGAJO", 5, 5},   {"COL_HABERES", 10, 17},
+        {"COL_DEDUCCIONES", 8, 17},  {"COL_CANTIDAD", 10, 16},    {"COL_CONCEPTOS", 5, 5},
+    };
+    TComprobante slip(1);
+    DefinirItemsReciboTarvelo(slip);
+    TComprobanteDetalles bands;
+    TComprobanteDetalle& band = bands.Add(*slip.FindItem("CONCEPTOS"));
+    for (int i = 0; i < slip.ItemCount(); ++i)
+        if (slip.GetItem(i)->Kind() == tiDetailColumn) band.AddColumn(*slip.GetItem(i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TComprobanteItem& item = *slip.FindItem(QString::fromLatin1(c.key));
+        test::SetWhole(item, "W", c.before);
+        if (item.Kind() == tiDetailColumn)
+            band.SetColumnChecked(band.ColumnOf(&item), true);
+        else
+            TDesignerPlacement::PlaceVariable(item, QPoint(7, 9));
+        EXPECT_EQ(item.IntProperty("W"), c.after);
+        EXPECT_TRUE(item.Visible);
+        // hidden and shown again: a width it already has is kept
+        if (item.Kind() == tiDetailColumn) {
+            band.SetColumnChecked(band.ColumnOf(&item), false);
+            band.SetColumnChecked(band.ColumnOf(&item), true);
+            EXPECT_EQ(item.IntProperty("W"), c.after);
+        }
+    }
 }

@@ -202,6 +202,9 @@ TEST_F(DesignerEndToEnd, AnOperatorDesignsThePaySlipAndARunPrintsWithIt) {
             SetWhole(*column, "I", ++index);
             column->Visible = true;
         }
+        // checked in the designer, the quantity and the amount took the width of their widest value
+        SetWhole(*model.FindItem("COL_CANTIDAD"), "W", 16);
+        SetWhole(*model.FindItem("COL_HABERES"), "W", 17);
         TComprobanteItem* title = model.AddItem(tiText, "TITULO", TAlignment::Left, 6, QString());
         SetWhole(*title, "X", 70), SetWhole(*title, "Y", 1), SetWhole(*title, "W", 6);
         title->SetPropertyValue("TEXT", TValue(QStringLiteral("RECIBO")));

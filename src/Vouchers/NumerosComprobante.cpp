@@ -1,0 +1,50 @@
+#include "Vouchers/NumerosComprobante.h"
+
+#include <algorithm>
+
+namespace tarvelo {
+
+namespace {
+constexpr int kAnchoImporte = 17;   // "-9.999.999.999,99"
+constexpr int kAnchoCantidad = 16;  // "-9999999999,9999"
+}  // namespace
+
+int AnchoNumero(TNumeroItem Kind) {
+    switch (Kind) {
+        case TNumeroItem::Importe: return kAnchoImporte;
+        case TNumeroItem::Cantidad: return kAnchoCantidad;
+        case TNumeroItem::Ninguno: break;
+    }
+    return 0;
+}
+
+bool ValorCabe(TNumeroItem Kind, int Width, const QString& Text) {
+    return Kind == TNumeroItem::Ninguno || Text.size() <= Width;
+}
+
+QString TextoNumeroNoCabe(const QString& Caption, const QString& Nombre, int Caracteres, int Ancho) {
+    return QStringLiteral(
+               "El valor de %1 de %2 (%3 caracteres) no cabe en el ancho %4 del diseño; amplíelo en el "
+               "diseñador.")
+        .arg(Caption, Nombre)
+        .arg(Caracteres)
+        .arg(Ancho);
+}
+
+QString NumeroNoCabe(const TComprobanteItem& Item, const QString& Text, const QString& Nombre) {
+    const int width = Item.Place().w;
+    if (ValorCabe(Item.Numero, width, Text)) return QString();
+    return TextoNumeroNoCabe(Item.Caption, Nombre, int(Text.size()), std::max(0, width));
+}
+
+void AnchoAlColocar(TComprobanteItem& Item) {
+    const int widest = AnchoNumero(Item.Numero);
+    if (widest > Item.IntProperty(QStringLiteral("W")))
+        Item.SetPropertyValue(QStringLiteral("W"), TValue(qint64(widest)));
+}
+
+bool NumeroEstrecho(TNumeroItem Kind, int Width) {
+    return Kind != TNumeroItem::Ninguno && Width > 0 && AnchoNumero(Kind) > Width;
+}
+
+}  // namespace tarvelo

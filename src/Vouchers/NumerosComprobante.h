@@ -1,0 +1,36 @@
+#pragma once
+// Numbers on a voucher are never printed in part: a text is cut to its item's width, but an
+// amount or a quantity whose text does not fit refuses the whole print, naming the value,
+// the employee and the width it needs. The slip print, the run print, the designer and the
+// tool all decide "fits or not" here.
+#include <QString>
+
+#include "Vouchers/ComprobanteItem.h"
+
+namespace tarvelo {
+
+// The widest text of each kind of number, with a ten-digit integer part: an amount as the
+// slip writes it ",0.00", "-9.999.999.999,99"; a quantity as stored (four decimals) with no
+// thousands separator, "-9999999999,9999". 0 for a text.
+int AnchoNumero(TNumeroItem Kind);
+
+// A value written in an item of width `Width` fits it: always for a text (it keeps its
+// cutting rule), for a number only when all its characters fit.
+bool ValorCabe(TNumeroItem Kind, int Width, const QString& Text);
+
+// "El valor de Total Neto de PEREZ JUAN (12 caracteres) no cabe en el ancho 10 del diseño;
+// amplíelo en el diseñador."
+QString TextoNumeroNoCabe(const QString& Caption, const QString& Nombre, int Caracteres, int Ancho);
+
+// The refusal of the value `Text` in `Item` of the document of `Nombre`; empty when it fits.
+QString NumeroNoCabe(const TComprobanteItem& Item, const QString& Text, const QString& Nombre);
+
+// A number item placed anew in the designer: its W grows to hold its widest value; a wider W
+// and a text's W are kept.
+void AnchoAlColocar(TComprobanteItem& Item);
+
+// A number item `Width` wide that its widest value does not fit: the layout print shows it
+// as asterisks across the item instead of its caption.
+bool NumeroEstrecho(TNumeroItem Kind, int Width);
+
+}  // namespace tarvelo

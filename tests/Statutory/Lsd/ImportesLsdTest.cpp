@@ -1,0 +1,332 @@
+// ctest-labels: data server
+// The money of the LSD's concept lines (register 03): each line carries what its pay-slip
+// line posted, to the cent, with deductions and income tax as debits; a run generated the
+// old way is mended by its recalculation; and on a payroll run computed by the engine
+// every slip's credits and debits add up to its pay slip's lines, each to the cent.
+#include <QHash>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Framework/Core/ObjectFactory.h"
+#include "Payroll/Calculation/CaRecibosGenerar.h"
+#include "Payroll/Calculation/Liquidacion.h"
+#include "Payroll/Model/Cuit.h"
+#include "Statutory/Lsd/CaExportacionLsd.h"
+#include "Statutory/Lsd/CaRecibosLsd.h"
+#include "Statutory/Lsd/LsdSupport.h"
+
+using namespace tarvelo;
+using namespace tarvelo::test;
+
+namespace {
+
+// A run of the payroll run, generated and saved.
+std::unique_ptr<TLiquidacionLSD> GeneratedRun(const QString& liquidacion) {
+    auto run = SystemObjectFactory().Create<TLiquidacionLSD>();
+    run->InitNewObject();
+    run->GetLiquidacion()->SetLinkedUuid(liquidacion);
+    EXPECT_EQ(GenerarRecibosLSD(*run, nullptr, [](const QString&, int) {}), TResultadoLSD::Hecho);
+    EXPECT_TRUE(run->SaveObject());
+    return run;
+}
+
+// The file's registers 03.
+QStringList Registers03(TLiquidacionLSD& run) {
+    TArchivoLSD archivo;
+    EXPECT_TRUE(ArmarArchivoLSD(run, archivo));
+    for (const QString& fault : archivo.faults)
+        EXPECT_FALSE(fault.contains(QStringLiteral("del concepto"))) << fault.toStdString();
+    QStringList registers;
+    for (const QString& line : archivo.lines)
+        if (line.startsWith(QStringLiteral("03"))) registers << line;
+    return registers;
+}
+
+class LsdLineAmounts : public TDatabaseTest {
+protected:
+    void SetUp() override {
+        RunLsdStructureCheck();
+        InsertEmpresa(db, QStringLiteral("E1"), QString());
+        db.Exec(QStringLiteral("UPDATE EMPRESAS SET CUIT = '30-70000000-8' WHERE UUID = 'E1'"));
+    }
+};
+
+// One pay-slip line of each kind: what the payroll line holds and the register 03 it gives
+// from the quantity on (quantity A(5), unit, amount A(15), debit or credit, six blanks).
+struct LineCase {
+    const char* name;
+    const char* codigo;
+    const char* tipo;
+    const char* cantidad;
+    const char* importe;  // the concept's rate or unit value
+    const char* haberes;
+    const char* asignaciones;
+    const char* descuentos;
+    const char* registro;
+};
+
+// In CODIGO order, the order of the slip's lines.
+const LineCase kLineCases[] = {
+    {"remunerative, 30 days of 3.500", "51", "R", "30", "3500", "105000", "0", "0", "03000$000000010500000C"},
+    {"non-remunerative, 2 children of 5.000", "52", "N", "2", "5000", "0", "10000", "0", "00200$000000001000000C"},
+    {"non-remunerative, no children", "53", "N", "0", "5000", "0", "0", "0", "00000$000000000000000C"},
+    {"deduction of 11 %, posted 11.110,00", "54", "D", "1", "11", "0", "0", "11110", "00100$000000001111000D"},
+    {"income tax, posted 20.000", "55", "G", "1", "20000", "0", "0", "20000", "00100$000000002000000D"},
+    {"deduction of 3 % posted to the half cent: rounded up", "56", "D", "1", "3", "0", "0", "3186.335",
+     "00100$000000000318634D"},
+    {"remunerative posted below zero: unsigned, a debit", "57", "R", "2", "-750.125", "-1500.25", "0", "0",
+     "00200$000000000150025D"},
+    {"deduction posted below zero: unsigned, a credit", "58", "D", "1", "11", "0", "0", "-55.5",
+     "00100$000000000005550C"},
+};
+
+// By concept code, what follows the code in each register 03.
+QHash<QString, QString> ByCode(const QStringList& registers) {
+    QHash<QString, QString> byCode;
+    for (const QString& r : registers) {
+        EXPECT_EQ(r.size(), 51) << r.toStdString();
+        EXPECT_EQ(r.mid(2, 11), QStringLiteral("20123456786"));
+        byCode.insert(r.mid(13, 10), r.mid(23));
+    }
+    return byCode;
+}
+
+TEST_F(LsdLineAmounts, EachKindOfLineWritesThePostedAmountAndItsMarkAlsoAfterRecalculatingAnOldRun) {
+    InsertEmpleado(db, "P1", "1", "GOMEZ JUAN", {{"CUIL", "'20123456786'"}});
+    InsertLiquidacion(db, "L1", "E1");
+    InsertRecibo(db, "R1", "L1", "P1");
+    for (const LineCase& c : kLineCases) {
+        const QString uuid = QStringLiteral("C") + QString::fromLatin1(c.codigo);
+        InsertConcepto(db, uuid, QString::fromLatin1(c.codigo), QString::fromLatin1(c.tipo));
+        InsertDetalle(db, QStringLiteral("D") + QString::fromLatin1(c.codigo), "R1", uuid,
+                      {{"CANTIDAD", c.cantidad},
+                       {"IMPORTE", c.importe},
+                       {"HABERES", c.haberes},
+                       {"ASIGNACIONES", c.asignaciones},
+                       {"DESCUENTOS", c.descuentos}});
+    }
+    auto check = [&](TLiquidacionLSD& run) {
+        const QStringList registers = Registers03(run);
+        ASSERT_EQ(registers.size(), static_cast<qsizetype>(std::size(kLineCases)));
+        const QHash<QString, QString> byCode = ByCode(registers);
+        for (const LineCase& c : kLineCases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(byCode.value(QString::fromLatin1(c.codigo).rightJustified(10, QChar('0'))),
+                      QString::fromLatin1(c.registro) + QStringLiteral("      "));
+        }
+    };
+
+    auto run = GeneratedRun("L1");
+    {
+        SCOPED_TRACE("generated");
+        check(*run);
+        // the file's lines in the slip's order: by concept code
+        const QStringList registers = Registers03(*run);
+        for (size_t i = 0; i < std::size(kLineCases) && i < static_cast<size_t>(registers.size()); ++i)
+            EXPECT_EQ(registers[static_cast<qsizetype>(i)].mid(13, 10),
+                      QString::fromLatin1(kLineCases[i].codigo).rightJustified(10, QChar('0')));
+    }
+
+    // the lines as a generation before this rule left them: the rate or unit value, and
+    // the income tax as a credit; "Recalcular Recibos LSD" outside a window mends and saves them
+    for (const LineCase& c : kLineCases)
+        db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS_DETALLE_LSD SET IMPORTE = %1, INDICADOR_TIPO = '%2' WHERE "
+                               "CONCEPTO = 'C%3'")
+                    .arg(QString::fromLatin1(c.importe), QLatin1String(qstrcmp(c.tipo, "D") == 0 ? "D" : "C"),
+                         QString::fromLatin1(c.codigo)));
+    auto old = SystemObjectFactory().Create<TLiquidacionLSD>();
+    ASSERT_TRUE(old->LoadObject(run->Uuid));
+    EXPECT_NE(Registers03(*old), Registers03(*run));
+    old->WindowMode = wmView;
+    TCaRecibosLSDRecalcular().Execute(old.get());
+    EXPECT_EQ(shell.Errors(), QStringList());
+    auto mended = SystemObjectFactory().Create<TLiquidacionLSD>();
+    ASSERT_TRUE(mended->LoadObject(run->Uuid));
+    SCOPED_TRACE("recalculated and stored");
+    check(*mended);
+}
+
+// ---- a payroll run computed by the engine
+
+// Percentages of bases, quantities of 0, 1, 2, 7.5, 30 and the years of service, the
+// income tax of some employees and the rounding to a whole net: amounts below the cent
+// on almost every line. The contribution and the informative concept give no LSD line.
+struct ConceptoCaso {
+    const char* codigo;
+    const char* id;
+    const char* tipo;
+    const char* calculo;
+    QStringList flags;
+};
+const ConceptoCaso kConceptos[] = {
+    {"100", "SUELDO", "R", "CANTIDAD := 30; IMPORTE := BASICO / 30;", {"BASE1", "BASE2", "GANANCIAS"}},
+    {"110", "ANTIG", "R", "CANTIDAD := ANTIGUEDAD; IMPORTE := SUELDO * 0.01;", {"BASE1", "BASE2", "GANANCIAS"}},
+    {"120",
+     "PRESENT",
+     "R",
+     "CANTIDAD := 1; IMPORTE := SUELDO * PORC_PRESENTISMO / 100;",
+     {"BASE1", "BASE2", "GANANCIAS"}},
+    {"130", "EXTRAS", "R", "CANTIDAD := 7.5; IMPORTE := BASICO / 200 * 1.5;", {"BASE1", "BASE2", "GANANCIAS"}},
+    {"200", "HIJOS", "N", "CANTIDAD := HIJOS; IMPORTE := VALOR_HIJO;", {}},
+    {"210", "NOREM", "N", "CANTIDAD := 1; IMPORTE := BASICO * 0.0537;", {"GANANCIAS"}},
+    {"300", "JUBIL", "D", "CANTIDAD := 1; IMPORTE := 11;", {"BASE1", "GANANCIAS"}},
+    {"310", "LEY", "D", "CANTIDAD := 1; IMPORTE := 3;", {"BASE1", "GANANCIAS"}},
+    {"320", "OSOC", "D", "CANTIDAD := 1; IMPORTE := 3;", {"BASE2", "GANANCIAS"}},
+    {"330", "SIND", "D", "CANTIDAD := 1; IMPORTE := 2.5;", {"BASE1"}},
+    {"400", "CONTR", "C", "CANTIDAD := 1; IMPORTE := 18;", {"BASE1"}},
+    {"500", "INFO", "Q", "CANTIDAD := DIAS_VACACIONES; IMPORTE := 1;", {}},
+    {"600", "GAN", "G", "CANTIDAD := 1; IMPORTE := GANANCIAS;", {}},
+    {"900", "REDON", "N", "CANTIDAD := 1; IMPORTE := REDONDEO;", {}},
+};
+constexpr int kLineasLsd = 12;  // the concepts but the contribution and the informative one
+constexpr int kEmpleados = 120;
+
+// A CUIL of prefix 20 for employee `e`, one per employee.
+QString Cuil(int e) {
+    for (int bump = 0;; ++bump) {
+        const QString ten = QStringLiteral("20") + QString::number(30000000 + e * 11 + bump);
+        const int check = CuitCheckDigit(ten);
+        if (check >= 0) return ten + QString::number(check);
+    }
+}
+
+TEST_F(LsdLineAmounts, EverySlipOfAComputedRunDeclaresItsPaySlipsLinesToTheCent) {
+    for (int k = 0; k < static_cast<int>(std::size(kConceptos)); ++k) {
+        const ConceptoCaso& c = kConceptos[k];
+        TRow row = {
+            {"CALCULO", Quoted(QStringLiteral("begin ") + QString::fromLatin1(c.calculo) + QStringLiteral(" end;"))},
+            {"ID", Quoted(QString::fromLatin1(c.id))},
+            {"ORDEN_EJECUCION", QString::number(k + 1)},
+            {"INCLUIR_EN", "'T'"}};
+        for (const QString& flag : c.flags) row[flag] = "'T'";
+        InsertConcepto(db, QStringLiteral("C") + QString::fromLatin1(c.codigo), QString::fromLatin1(c.codigo),
+                       QString::fromLatin1(c.tipo), row);
+    }
+    for (auto [uuid, nombre, valor] :
+         {std::tuple{"V1", "PORC_PRESENTISMO", "8.33"}, std::tuple{"V2", "VALOR_HIJO", "5432.1"}})
+        InsertRow(db, "CONCEPTOS_VARIABLES",
+                  {{"UUID", Quoted(uuid)}, {"NOMBRE", Quoted(nombre)}, {"VALOR", valor}, {"ESTADO", "'A'"}}, {});
+    // a year's scale: nothing below 4.000.000, then 10 % of the excess; a share of the employees pays
+    InsertRow(db, "GANANCIAS",
+              {{"UUID", "'G25'"}, {"PERIODO_ANO", "2025"}, {"DESCRIPCION", "'Escala'"}, {"ESTADO", "'A'"}}, {});
+    for (auto [uuid, desde, hasta, porcentaje] :
+         {std::tuple{"T1", "0", "4000000", "0"}, std::tuple{"T2", "4000000", "99999999999", "10"}})
+        InsertRow(db, "GANANCIAS_ESCALA",
+                  {{"UUID", Quoted(uuid)},
+                   {"GANANCIAS", "'G25'"},
+                   {"DE_MAS_DE", desde},
+                   {"HASTA", hasta},
+                   {"FIJO", "0"},
+                   {"PORCENTAJE", porcentaje},
+                   {"SOBRE_EXCEDENTE", desde},
+                   {"ESTADO", "'A'"}},
+                  {});
+    for (int e = 0; e < kEmpleados; ++e) {
+        const QString uuid = QStringLiteral("P%1").arg(e, 3, 10, QChar('0'));
+        InsertEmpleado(db, uuid, QString::number(e + 1), QStringLiteral("EMPLEADO %1").arg(e + 1),
+                       {{"CUIL", Quoted(Cuil(e))},
+                        {"EMPRESA", "'E1'"},
+                        {"ACTIVO", "'T'"},
+                        {"SUELDO_BASICO", QString::number(700000 + e * 9876.54, 'f', 2)},
+                        {"FECHA_INGRESO", QStringLiteral("'%1-01-01'").arg(2025 - e % 13)}});
+        for (int h = 0; h < e % 3; ++h) InsertFamiliar(db, uuid + QStringLiteral("H%1").arg(h), uuid, "H", true, false);
+        for (const ConceptoCaso& c : kConceptos)
+            InsertRow(db, "EMPLEADOS_CONCEPTOS",
+                      {{"UUID", Quoted(uuid + QString::fromLatin1(c.codigo))},
+                       {"PERSONAL", Quoted(uuid)},
+                       {"CONCEPTO", Quoted(QStringLiteral("C") + QString::fromLatin1(c.codigo))},
+                       {"ESTADO", "'A'"}},
+                      {});
+    }
+    InsertLiquidacion(db, "L1", "E1",
+                      {{"FECHA_LIQUIDACION", "'2025-03-31'"},
+                       {"FECHA_PAGO", "'2025-04-04'"},
+                       {"PERIODO_ANO", "2025"},
+                       {"PERIODO_MES", "3"}});
+    {
+        auto payroll = SystemObjectFactory().Create<TLiquidacion>();
+        ASSERT_TRUE(payroll->LoadObject(QStringLiteral("L1")));
+        TCaRecibosGenerar::Generar(*payroll, nullptr, [](const QString&, int) {});
+        ASSERT_EQ(payroll->GetRecibos()->GetCount(), kEmpleados);
+        ASSERT_TRUE(payroll->SaveObject());
+    }
+
+    const qint64 taxed = db.Count(QStringLiteral(
+        "SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE D JOIN CONCEPTOS C ON C.UUID = D.CONCEPTO WHERE C.TIPO = 'G' AND "
+        "D.DESCUENTOS > 0"));
+    EXPECT_GT(taxed, 0) << "some employees pay income tax";
+    EXPECT_LT(taxed, kEmpleados) << "some do not";
+
+    // By CUIL, in cents: what the file declares, the pay slip's lines each to the cent, the
+    // pay slip's totals.
+    struct Sumas {
+        qint64 creditos = 0, debitos = 0;
+        int lineasC = 0, lineasD = 0;
+    };
+    QHash<QString, Sumas> declarado, lineas, totales;
+    const auto cents = [](const QString& units) {
+        return TMoney::FromUnits(units.toLongLong())->Scaled(2, TRounding::HalfUp);
+    };
+    for (const QString& row : db.Column(QStringLiteral(
+             "SELECT E.CUIL || ' ' || C.TIPO || ' ' || CAST((D.HABERES + D.ASIGNACIONES) * 10000 AS BIGINT) || ' ' "
+             "|| CAST(D.DESCUENTOS * 10000 AS BIGINT) FROM LIQ_RECIBOS_DETALLE D JOIN LIQ_RECIBOS R ON R.UUID = "
+             "D.RECIBO JOIN EMPLEADOS E ON E.UUID = R.PERSONAL JOIN CONCEPTOS C ON C.UUID = D.CONCEPTO WHERE "
+             "R.LIQUIDACION = 'L1' AND C.TIPO IN ('R', 'N', 'D', 'G')"))) {
+        const QStringList parts = row.split(QChar(' '));
+        ASSERT_EQ(parts.size(), 4) << row.toStdString();
+        Sumas& s = lineas[parts[0]];
+        if (parts[1] == QLatin1String("R") || parts[1] == QLatin1String("N")) {
+            s.creditos += cents(parts[2]);
+            ++s.lineasC;
+        } else {
+            s.debitos += cents(parts[3]);
+            ++s.lineasD;
+        }
+    }
+    for (const QString& row : db.Column(QStringLiteral(
+             "SELECT E.CUIL || ' ' || CAST((R.HABERES + R.ASIGNACIONES) * 10000 AS BIGINT) || ' ' || "
+             "CAST(R.DESCUENTOS * 10000 AS BIGINT) FROM LIQ_RECIBOS R JOIN EMPLEADOS E ON E.UUID = R.PERSONAL "
+             "WHERE R.LIQUIDACION = 'L1'"))) {
+        const QStringList parts = row.split(QChar(' '));
+        ASSERT_EQ(parts.size(), 3) << row.toStdString();
+        totales[parts[0]] = {cents(parts[1]), cents(parts[2]), 0, 0};
+    }
+    ASSERT_EQ(totales.size(), kEmpleados);
+
+    auto run = GeneratedRun("L1");
+    const QStringList registers = Registers03(*run);
+    ASSERT_EQ(registers.size(), kEmpleados * kLineasLsd);
+    for (const QString& r : registers) {
+        Sumas& s = declarado[r.mid(2, 11)];
+        bool ok = false;
+        const qint64 amount = r.mid(29, 15).toLongLong(&ok);
+        ASSERT_TRUE(ok) << r.toStdString();
+        if (r.mid(44, 1) == QLatin1String("C")) {
+            s.creditos += amount;
+            ++s.lineasC;
+        } else {
+            ASSERT_EQ(r.mid(44, 1), QStringLiteral("D")) << r.toStdString();
+            s.debitos += amount;
+            ++s.lineasD;
+        }
+    }
+
+    int checked = 0;
+    for (auto it = totales.cbegin(); it != totales.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const Sumas& file = declarado.value(it.key());
+        const Sumas& slip = lineas.value(it.key());
+        EXPECT_EQ(file.lineasC, slip.lineasC);
+        EXPECT_EQ(file.lineasD, slip.lineasD);
+        EXPECT_EQ(file.creditos, slip.creditos) << "HABERES + ASIGNACIONES of the slip's lines, in cents";
+        EXPECT_EQ(file.debitos, slip.debitos) << "DESCUENTOS of the slip's lines, in cents";
+        // the slip's totals add the lines below the cent: at most half a cent apart per line
+        EXPECT_LE(2 * std::abs(file.creditos - it.value().creditos), file.lineasC + 1) << "HABERES + ASIGNACIONES";
+        EXPECT_LE(2 * std::abs(file.debitos - it.value().debitos), file.lineasD + 1) << "DESCUENTOS";
+        checked += file.lineasC + file.lineasD;
+    }
+    EXPECT_EQ(checked, kEmpleados * kLineasLsd);
+}
+
+}  // namespace
