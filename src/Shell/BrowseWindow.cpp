@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPointer>
-#include <cstdio>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -608,10 +607,14 @@ void TfrmBrowseClass::PrintClick() {
     // lays out again the rows it took.
     QPointer<TfrmBrowseClass> self(this);
     preview->OnRebuild = [self, report](TfrmPrintPreview&) {
-        if (self)
+        if (self) {
+            // the list's PDF export takes the sheet chosen here
+            self->printPaper_ = report->Page.paper;
+            self->printLandscape_ = report->Page.landscape;
             report->BuildLayout(self->PrintSource());
-        else
+        } else {
             report->Relayout();
+        }
     };
     if (!report->PrepareReport()) ErrorMessage(report->LastError());
     preview->SetReport(report);
@@ -665,6 +668,8 @@ void TfrmBrowseClass::ExportPlain(const TExportChoice& choice) {
 bool TfrmBrowseClass::WritePdf(const QString& path, QString* error) {
     const TSystemDataManager* manager = TSystemDataManager::Global();
     TBrowsePrintReport report;
+    // the sheet the printout's preview chose last, as the printout itself prints
+    report.Page.SetPaper(printPaper_, printLandscape_);
     const TBrowsePrintSource source = PrintSource();
     report.BuildLayout(source);
     if (!report.PrepareReport()) {
@@ -673,18 +678,13 @@ bool TfrmBrowseClass::WritePdf(const QString& path, QString* error) {
     }
     TExportFR exporter(ErrorMessage);
     exporter.SetReport(&report.PreparedPages());
+    // under the name chosen, and no other
     const QString written =
-        exporter.ExportToPDF(PdfExportBaseName(path), false, source.caption + QStringLiteral(" - ") + source.filter,
+        exporter.ExportToPDF(path, false, source.caption + QStringLiteral(" - ") + source.filter,
                              QStringLiteral("Brisol ERP - ") + (manager ? manager->VersionText : QString()),
                              manager ? manager->OperatorName : QString());
     if (written.isEmpty()) {
         if (error) error->clear();  // the exporter told why
-        return false;
-    }
-    // The exporter names the file ".PDF": it goes under the name the operator chose, which
-    // on this system is another file. rename(2) replaces an earlier one in one step.
-    if (written != path && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
-        if (error) *error = QStringLiteral("No se pudo exportar a PDF: el archivo quedó como ") + written;
         return false;
     }
     return true;

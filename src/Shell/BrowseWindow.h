@@ -163,6 +163,9 @@ private:
     // the export's choices, kept between exports
     TExportFormat exportFormat_ = TExportFormat::Excel;
     bool exportViewOnly_ = false;
+    // the sheet of the printout, as its preview chose it last (the PDF export's too)
+    int printPaper_ = kPaperA4;
+    bool printLandscape_ = true;
 };
 
 // Opens a browse window as the module asks: an open one of the same class and tag

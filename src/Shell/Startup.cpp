@@ -71,6 +71,12 @@ QString StructureCheckErrorText(const QString& message) {
            message + QStringLiteral("\rSi el problema persiste contacte al soporte técnico del sistema.");
 }
 
+QString ConnectionErrorText(const TSystemDataManager& manager) {
+    // what is known of the cause (another program holds the file...) follows the four lines
+    const QString advice = manager.ConnectionAdvice();
+    return advice.isEmpty() ? kStartupErrorText : kStartupErrorText + QChar('\r') + advice;
+}
+
 QString DefaultDatabaseFile() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(base).filePath(QStringLiteral("Tarvelo/BASE.FDB"));
@@ -100,9 +106,7 @@ bool ConnectProgramDatabase(TSystemDataManager& manager) {
     manager.DatabasePath = settings.databasePath;
     manager.Connect(true);
     if (manager.IsConnected()) return true;
-    // what is known of the cause (another program holds the file...) follows the four lines
-    const QString advice = manager.ConnectionAdvice();
-    ErrorMessage(advice.isEmpty() ? kStartupErrorText : kStartupErrorText + QChar('\r') + advice);
+    ErrorMessage(ConnectionErrorText(manager));
     return false;
 }
 

@@ -20,6 +20,10 @@ TStartupSettings ReadStartupSettings();
 QString DefaultDatabaseFile();
 
 extern const QString kStartupErrorText;  // the four lines of the connection failure box
+class TSystemDataManager;
+// The box of a connection that failed: the four lines, then what is known of the cause
+// (the database held by another program, missing, not a database...).
+QString ConnectionErrorText(const TSystemDataManager& manager);
 // The box of a structure check that failed: the same first line, then what failed.
 QString StructureCheckErrorText(const QString& message);
 

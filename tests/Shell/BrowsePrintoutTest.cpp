@@ -18,6 +18,7 @@
 #include "Shell/BrowsePrintout.h"
 #include "Shell/BrowseWindow.h"
 #include "support/PdfTools.h"
+#include "support/TestFiles.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -226,6 +227,75 @@ TEST_F(BrowsePrintout, ThePdfExportCarriesTheListsTitleProducerAndAuthor) {
     EXPECT_EQ(PdfInfoField(file, QStringLiteral("Author")), QStringLiteral("Operador de Prueba"));
     EXPECT_EQ(opened, QStringList({file})) << "the view style opens the file once";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("empleados.pdf")}));
+}
+
+// The list's PDF: on the sheet the printout's preview chose (A4 landscape until then), every
+// page's picture at one scale; under the name chosen only, another file of that name in
+// other letters untouched, a folder in its place left as it was.
+TEST_F(BrowsePrintout, ThePdfExportTakesThePreviewsSheetAtOneScale) {
+    Employees(120);
+    OpenWindow();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("empleados.pdf"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("empleados.PDF")), "otro archivo"));
+    const auto exportTo = [&](const QString& name) {
+        SetExportChooser([name](TExportChoice& choice) {
+            choice.format = TExportFormat::Pdf;
+            choice.fileName = name;
+            choice.viewOnly = false;
+            return true;
+        });
+        window->ExportClick();
+    };
+    const auto pageSizes = [&](const QString& pdf) {
+        QStringList sizes;
+        const int pages = PdfInfoField(pdf, QStringLiteral("Pages")).toInt();
+        for (int p = 1; p <= pages; ++p)
+            sizes << PdfInfoField(pdf, QStringLiteral("Page %1 size").arg(p, 4),
+                                  {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p)});
+        return sizes;
+    };
+    struct TCase {
+        const char* name;
+        QString paper, orientation;  // chosen in the preview; empty: no preview
+        QString size;                // pdfinfo's, of every page
+    };
+    const std::vector<TCase> cases = {
+        {"no preview yet", QString(), QString(), QStringLiteral("842 x 595 pts (A4)")},
+        {"Legal, portrait", QStringLiteral("Legal"), QStringLiteral("Vertical"), QStringLiteral("612 x 1008 pts")},
+        {"Letter, landscape", QStringLiteral("Carta"), QStringLiteral("Apaisado"),
+         QStringLiteral("792 x 612 pts (letter)")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.paper.isEmpty()) {
+            TfrmPrintPreview* preview = Print();
+            ASSERT_NE(preview, nullptr);
+            preview->cmbPaper->setCurrentText(c.paper);
+            preview->cmbOrientation->setCurrentText(c.orientation);
+            preview->cmbPaperChange();
+        }
+        exportTo(file);
+        ASSERT_TRUE(PdfReadsClean(file)) << shell.Errors().join('\n').toStdString();
+        const QStringList sizes = pageSizes(file);
+        ASSERT_GE(sizes.size(), 2) << "120 rows take more than a page";
+        for (const QString& size : sizes) EXPECT_EQ(size, c.size);
+        const QList<QStringList> placements = PdfPlacements(file);
+        ASSERT_EQ(placements.size(), sizes.size());
+        for (const QStringList& placed : placements) EXPECT_EQ(placed, placements.first()) << "one scale";
+    }
+    EXPECT_EQ(ReadFileBytes(dir.filePath(QStringLiteral("empleados.PDF"))), QByteArray("otro archivo"));
+    QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({QStringLiteral("empleados.PDF"), QStringLiteral("empleados.pdf")}));
+
+    // a folder in the file's place: it stays, nothing beside it
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("carpeta.pdf")));
+    shell.Clear();
+    exportTo(dir.filePath(QStringLiteral("carpeta.pdf")));
+    EXPECT_FALSE(shell.Errors().isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("carpeta.pdf"))).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
 }
 
 }  // namespace

@@ -1,76 +1,165 @@
 // ctest-labels: ui
-// The list tool as a new user tries it from the README, on a database file of its own:
-// the seeded banks written as the list window's printout (a PDF) and as its workbook;
-// what cannot be done ends with code 1 or 2 and leaves an earlier file as it was.
-#include <QCoreApplication>
+// The list tool as a new user tries it from the README, on a database file: the seeded
+// banks written as the list window's printout (a PDF) and as its workbook; what cannot be
+// done ends with code 1 or 2, writes nothing and leaves an earlier file as it was, a
+// signal included.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "Framework/Data/FbClient.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Platform/Export/ExportReaders.h"
 #include "support/PdfTools.h"
+#include "support/TestDatabase.h"
+#include "support/TestFiles.h"
+#include "support/ToolChild.h"
 
+using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
 
-// The tool beside the test programs, as a terminal runs it.
-TToolRun Lista(const QStringList& arguments) {
-    return RunTool(ProjectTool(QStringLiteral("tarvelo-lista")), arguments);
-}
+class ListaTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
+        file = db.DatabasePath();
+        db.Manager().Connect(false);  // the embedded engine: one process at a time
+    }
+    QString Out(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-TEST(ListaTool, TheBanksAsPrintoutAndWorkbookAndWhatItRefuses) {
+    TRecordingShell shell;
+    TTestDatabase db;
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("BASE.FDB"));
-    const QString pdf = dir.filePath(QStringLiteral("bancos.pdf"));
-    const QString xlsx = dir.filePath(QStringLiteral("bancos.xlsx"));
+    QString file;
+};
 
-    TToolRun run = Lista({db, QStringLiteral("TBanco"), pdf});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
+    const QString pdf = Out("bancos.pdf");
+    const QString xlsx = Out("bancos.xlsx");
+    // the shared temporary folder of the tool's own (Qt's runtime folder apart): nothing of
+    // the list goes there
+    QTemporaryDir temporary, runtime;
+    TToolChildOptions options;
+    options.environment = {QStringLiteral("TMPDIR=") + temporary.path(),
+                           QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()};
+    TToolOutcome run = RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), pdf}, options);
+    ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
     EXPECT_TRUE(PdfReadsClean(pdf));
     EXPECT_GE(PdfInfoField(pdf, QStringLiteral("Pages")).toInt(), 2) << "the 72 seeded banks take more than a page";
     EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Producer")).startsWith(QStringLiteral("Brisol ERP -")));
     EXPECT_TRUE(PdfInfoField(pdf, QStringLiteral("Title")).startsWith(QStringLiteral("Banco")))
         << "the class's caption";
 
-    run = Lista({db, QStringLiteral("TBanco"), xlsx});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    run = RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), xlsx}, options);
+    ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
     const TRows rows = ReadXlsx(xlsx);
     ASSERT_GT(rows.size(), 70u);
     int banks = 0;
     for (size_t r = 4; r < rows.size(); ++r)
         if (!rows[r].value(0).isEmpty()) ++banks;
     EXPECT_GE(banks, 72) << "a row per seeded bank";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("bancos.pdf"), QStringLiteral("bancos.xlsx")}))
+        << "nothing beside them";
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
 
-    struct Case {
-        const char* name;
-        QStringList arguments;
-        int exitCode;
-    };
-    QDir(dir.path()).mkdir(QStringLiteral("carpeta.xlsx"));
-    const std::vector<Case> cases = {
-        {"no such class", {db, QStringLiteral("TNoExiste"), xlsx}, 2},
-        {"no such filter", {db, QStringLiteral("TBanco"), xlsx, QStringLiteral("Filtro que no existe")}, 2},
-        {"an output that is neither PDF nor workbook",
-         {db, QStringLiteral("TBanco"), dir.filePath(QStringLiteral("b.txt"))},
-         1},
+TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
+    // the structure made by a first run; banks for a list of some fifteen pages (over a
+    // megabyte); the database read-only, so that a file-size limit falls on the list alone
+    ASSERT_EQ(
+        RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out("bancos.xlsx")}).exitCode,
+        0);
+    db.Reconnect();
+    db.Exec(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 520) DO BEGIN "
+        "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('BANCO-DE-PRUEBA-' || :i, 1000 + :i, "
+        "'Banco de prueba número ' || :i, 'A'); i = i + 1; END END");
+    db.Manager().Connect(false);
+    const TToolRun readOnly =
+        RunTool(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user"),
+                                         QStringLiteral("SYSDBA"), file});
+    ASSERT_EQ(readOnly.exitCode, 0) << readOnly.out.toStdString();
+    ASSERT_TRUE(WriteFileBytes(Out("bancos.pdf"), "el PDF de antes"));
+    ASSERT_TRUE(WriteFileBytes(Out("bancos.xlsx"), "el libro de antes"));
+    // another file whose name differs only in the letters' case
+    ASSERT_TRUE(WriteFileBytes(Out("otro.PDF"), "otro archivo"));
+    ASSERT_TRUE(WriteFileBytes(Out("texto.fdb"), "no soy una base de datos\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("carpeta.pdf")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("carpeta.xlsx")));
+    const QString missing = Out("NADA.FDB");
+    const QString pdf = Out("bancos.pdf");
+    TToolChildOptions fullDisk;
+    fullDisk.fileSizeLimit = 1024 * 1024 + 20000;  // room for the engine's files (1 MB), not for the list
+    const QString banks = QStringLiteral("TBanco");
+    const std::vector<TToolCase> cases = {
+        {"the list as a PDF", {file, banks, pdf}, 0, pdf, {"bancos.pdf"}},
+        {"the list as a workbook", {file, banks, Out("bancos.xlsx")}, 0, Out("bancos.xlsx"), {"bancos.xlsx"}},
+        {"a name that differs from another file's in case only",
+         {file, banks, Out("otro.pdf")},
+         0,
+         Out("otro.pdf"),
+         {"otro.pdf"}},
+        {"no database file", {missing, banks, pdf}, 2, "No existe la base de datos " + missing + "."},
+        {"a file that is no database", {Out("texto.fdb"), banks, pdf}, 1, kFbNoEsBase},
+        {"no such class", {file, "TNoExiste", pdf}, 2, "No existe la clase TNoExiste."},
+        {"no such filter",
+         {file, banks, pdf, "Filtro que no existe"},
+         2,
+         "La clase TBanco no tiene el filtro Filtro que no existe."},
+        {"neither PDF nor workbook", {file, banks, Out("b.txt")}, 1, "La salida debe terminar en .pdf o .xlsx."},
+        {"no output", {file, banks}, 1, "Faltan o sobran argumentos."},
+        {"a list that cannot be read",
+         {file, "TReporteAsistenciaPersonal", pdf},
+         1,
+         "No se pudo leer la lista de TReporteAsistenciaPersonal: no se escribió nada."},
+        {"a folder in the PDF's place", {file, banks, Out("carpeta.pdf")}, 1, "Error exportando informe"},
         {"a folder in the workbook's place",
-         {db, QStringLiteral("TBanco"), dir.filePath(QStringLiteral("carpeta.xlsx"))},
-         1},
+         {file, banks, Out("carpeta.xlsx")},
+         1,
+         "No se pudo exportar a Excel: el nombre corresponde a una carpeta"},
+        {"a folder that does not exist", {file, banks, Out("falta/b.pdf")}, 1, "Error exportando informe"},
+        {"a full disk", {file, banks, pdf}, 1, "Error exportando informe", {}, fullDisk},
     };
-    QFile kept(xlsx);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    const QByteArray earlier = kept.readAll();
-    kept.close();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        run = Lista(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
-        EXPECT_FALSE(run.out.trimmed().isEmpty()) << "the reason is told";
-    }
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), earlier) << "an earlier file stays as it was";
+    RunToolCases(QStringLiteral("tarvelo-lista"), dir.path(), cases);
+    EXPECT_EQ(ReadFileBytes(Out("otro.PDF")), QByteArray("otro archivo"));
+    EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+
+    // the database held by another program (this test's own connection)
+    db.Reconnect();
+    const TToolOutcome held = RunToolChild(QStringLiteral("tarvelo-lista"), {file, banks, Out("nueva.pdf")});
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_TRUE(held.Text().startsWith(QStringLiteral("Se ha producido un error grave"))) << held.Text().toStdString();
+    EXPECT_TRUE(held.Text().contains(kFbBaseEnUso)) << held.Text().toStdString();
+    EXPECT_FALSE(QFile::exists(Out("nueva.pdf")));
+}
+
+// SIGTERM and SIGINT with the database open before the list is read, while a query of it
+// runs, and while its file is written: code 1, nothing written, and the database open to
+// the next program at once.
+TEST_F(ListaTool, ASignalStopsItWithNothingWritten) {
+    ASSERT_TRUE(WriteFileBytes(Out("bancos.pdf"), "el PDF de antes"));
+    ASSERT_TRUE(WriteFileBytes(Out("bancos.xlsx"), "el libro de antes"));
+    int runs = 0;
+    for (const char* step : {"base abierta", "consulta", "leido", "escritura"})
+        for (const char* out : {"bancos.pdf", "bancos.xlsx"}) {
+            SCOPED_TRACE(out);
+            // blocked in every thread, the database client's too: none of them acts on it
+            quint64 blocked = 0;
+            TToolChildOptions options;
+            options.atStop = [&](int pid) { blocked = SignalsBlockedByEveryThread(pid); };
+            ExpectStoppedBySignal(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out(out)}, step,
+                                  ++runs % 2 ? SIGTERM : SIGINT, dir.path(), options);
+            const quint64 both = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1));
+            EXPECT_EQ(blocked & both, both);
+            db.Reconnect();
+            EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM RDB$DATABASE"), QStringLiteral("1"));
+            db.Manager().Connect(false);
+        }
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(ObjectReport, ExportWritesJpegPagesAndSaysSo) {
     });
     window->btExport->trigger();
     EXPECT_EQ(reportTrace.builds, before + 1);
-    const QString written = exportDir.filePath("reporte.PDF");
+    const QString written = exportDir.filePath("reporte.pdf");  // the name as typed
     ASSERT_TRUE(PdfReadsClean(written));
     const QList<QStringList> images = PdfImageList(written);
     ASSERT_EQ(images.size(), 1);

@@ -12,6 +12,7 @@
 #include "Framework/Modules/SystemModule.h"
 #include "Shell/MainWindow.h"
 #include "Shell/SingleInstance.h"
+#include "Framework/Data/FbClient.h"
 #include "Shell/Startup.h"
 #include "support/TestDatabase.h"
 
@@ -143,7 +144,8 @@ TEST_F(ProgramRun, AnUnreachableDatabaseShowsTheBoxAndTouchesNothingElse) {
     EXPECT_EQ(RunProgram(hooks), 1);
     EXPECT_FALSE(loginCreated);
     EXPECT_TRUE(g_steps.isEmpty());
-    EXPECT_EQ(shell.Errors().last(), kStartupErrorText);
+    // the four lines, then why: there is no such file
+    EXPECT_EQ(shell.Errors().last(), kStartupErrorText + QChar('\r') + kFbBaseNoExiste);
 }
 
 TEST_F(ProgramRun, ASecondCopyEndsAtOnceAndRaisesTheFirst) {

@@ -72,7 +72,7 @@ TEST_F(Startup, DatabaseNameResolution) {
     }
 }
 
-TEST_F(Startup, ADatabaseThatCannotBeReachedEndsTheStartWithTheFourLineBox) {
+TEST_F(Startup, ADatabaseThatCannotBeReachedEndsTheStartWithTheFourLineBoxAndWhy) {
     test::TRecordingShell shell;
     WriteIni(QByteArray("DB=") + dir.filePath("no-existe/BASE.FDB").toUtf8() + "\n");
     std::unique_ptr<TSystemDataManager> manager;
@@ -80,9 +80,11 @@ TEST_F(Startup, ADatabaseThatCannotBeReachedEndsTheStartWithTheFourLineBox) {
     EXPECT_EQ(manager, nullptr);
     ASSERT_FALSE(shell.Errors().isEmpty());
     const QStringList lines = shell.Errors().last().split('\r');
-    ASSERT_EQ(lines.size(), 4) << shell.Errors().last().toStdString();
+    ASSERT_EQ(lines.size(), 5) << shell.Errors().last().toStdString();
     EXPECT_EQ(lines[0], "Se ha producido un error grave y el sistema no se puede iniciar.");
     EXPECT_EQ(lines[1], "No se pudo conectar con la fuente de datos del sistema.");
+    // what is known of the cause, as the command-line tools say it
+    EXPECT_EQ(lines[4], kFbBaseNoExiste);
 }
 
 // Another program holds the database file (a second copy on the embedded engine, the

@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "ComprobanteSupport.h"
+#include "support/PdfTools.h"
+#include "support/TestFiles.h"
+#include "support/ToolChild.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -55,6 +59,17 @@ protected:
     }
     QString Out(const QString& name) const { return dir.filePath(name); }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // The layout of "RECIBO" loaded here, in this process, its job set up as its print sets
+    // it, without a preview: the program's own print of what the tool printed.
+    bool LoadLayoutHere(TComprobante& voucher) {
+        db.Reconnect();
+        voucher.ReceiptKind = QStringLiteral("RECIBO");
+        voucher.Title = QStringLiteral("RECIBO");
+        if (!voucher.LoadDesign()) return false;
+        voucher.Print(QString());
+        ComprobantePrinter().SetPreview(ppNo);
+        return true;
+    }
 
     QTemporaryDir dir;
     QString file;
@@ -69,14 +84,9 @@ TEST_F(ComprobanteTool, FastModeWritesTheBytesThePrinterGetsOneFilePerCopy) {
     EXPECT_EQ(bytes, Read(Out("recibo.prn.2")));
 
     // the same layout printed here, on the shared job, through the same settings
-    db.Reconnect();
     TComprobanteSpooler spooler;
     TComprobante voucher(1);
-    voucher.ReceiptKind = QStringLiteral("RECIBO");
-    voucher.Title = QStringLiteral("RECIBO");
-    ASSERT_TRUE(voucher.LoadDesign());
-    voucher.Print(QString());
-    ComprobantePrinter().SetPreview(ppNo);
+    ASSERT_TRUE(LoadLayoutHere(voucher));
     EXPECT_EQ(ComprobantePrinter().PageLength(), 40);
     EXPECT_EQ(voucher.PrintPreview(), 1);
     EXPECT_EQ(PageWrites(), QStringList({"3,2,N:   Recibo de pago", "3,8,:Primera", "3,9,:Segunda"}));
@@ -110,6 +120,14 @@ TEST_F(ComprobanteTool, RefusalsWriteNothing) {
          {file, "RECIBO", "--vista-previa", Out("falta/x.prn")},
          1,
          "No se pudo escribir " + Out("falta/x.prn.1")},
+        {"no such kind, given a key",
+         {file, "NO_EXISTE", "R1", Out("x.prn")},
+         2,
+         "No existe el tipo de comprobante 'NO_EXISTE'."},
+        {"no database",
+         {Out("NADA.FDB"), "RECIBO", "--vista-previa", Out("x.prn")},
+         2,
+         "No existe la base de datos " + Out("NADA.FDB") + "."},
         {"no output", {file, "RECIBO", "--vista-previa"}, 1, "Argumentos incorrectos."},
         {"another switch", {file, "RECIBO", "--imprimir", Out("x.prn")}, 1, "Argumentos incorrectos."},
     };
@@ -137,4 +155,51 @@ TEST_F(ComprobanteTool, AKindWithoutRowsPrintsItsPresets) {
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out, QStringList{Out("factura.prn.1")});
     EXPECT_FALSE(Read(Out("factura.prn.1")).isEmpty());
+}
+
+// A kill while the copies of a print take their names leaves the earlier copies or the new
+// ones, never both; the next tool that writes in the folder completes the new set.
+TEST_F(ComprobanteTool, AKillBetweenTheCopiesNamesLeavesNoMix) {
+    const QString out = Out("recibo.prn");
+    for (int n = 1; n <= 3; ++n) ASSERT_TRUE(WriteFileBytes(out + "." + QString::number(n), "copia de antes"));
+    TToolChildOptions options;
+    options.stopAt = "renombrado";
+    options.signal = SIGKILL;
+    const TToolOutcome killed = RunToolChild("tarvelo-comprobante", {file, "RECIBO", "--vista-previa", out}, options);
+    ASSERT_TRUE(killed.stopped);
+    EXPECT_EQ(killed.signal, SIGKILL);
+    // the first new copy took its name: no earlier copy is left beside it
+    EXPECT_EQ(Files(), QStringList{"recibo.prn.1"});
+    const QByteArray copy = Read(out + ".1");
+    EXPECT_TRUE(copy.contains("Recibo de pago")) << "the new copy";
+
+    // any tool writing in the folder afterwards finishes the change
+    const TToolOutcome next = RunToolChild("tarvelo-comprobante", {file, "RECIBO", "--vista-previa", Out("otro.pdf")});
+    ASSERT_EQ(next.exitCode, 0) << next.Text().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"otro.pdf", "recibo.prn.1", "recibo.prn.2"}));
+    EXPECT_EQ(Read(out + ".1"), copy);
+    EXPECT_EQ(Read(out + ".2"), copy);
+}
+
+// The tool's PDF is drawn with the faces the program's own print draws with.
+TEST_F(ComprobanteTool, ThePdfEmbedsTheFacesOfTheProgramsPrint) {
+    const TComprobanteRun run = RunComprobanteTool({file, "RECIBO", "--vista-previa", Out("recibo.pdf")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    const QStringList tool = PdfFontNames(Out("recibo.pdf"));
+
+    // the same layout printed here, as the program prints it in Windows mode
+    TComprobanteSpooler spooler;
+    TComprobante voucher(1);
+    ASSERT_TRUE(LoadLayoutHere(voucher));
+    ComprobantePrinter().SetSpooler(psSystem);
+    ComprobantePrinter().SetMode(pmWindows);
+    ComprobantePrinter().SetCopies(1);
+    ComprobantePrinter().SetUsePrinterCopies(false);
+    EXPECT_EQ(voucher.PrintPreview(), 1);
+    ASSERT_FALSE(spooler.documents.empty());
+    ASSERT_TRUE(WriteFileBytes(Out("programa.pdf"), spooler.documents.front().bytes));
+    const QStringList program = PdfFontNames(Out("programa.pdf"));
+    ASSERT_FALSE(program.isEmpty());
+    EXPECT_EQ(tool, program);
 }

@@ -1,14 +1,21 @@
 // The ledger tool as the README tells it: the ledger or the summary of a run number of a
 // database file, printed into a PDF through the page-command printer and read back with
-// pdftotext; what cannot be done ends with code 1 or 2 and no file.
+// pdftotext, in the program's face; what cannot be done ends with code 1 or 2, writes no
+// file and keeps an earlier one, on a full disk or after a signal too.
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "Framework/Data/FbClient.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Vouchers/DocumentosSupport.h"
+#include "Vouchers/ReciboTarvelo.h"
 #include "support/PdfTools.h"
+#include "support/TestFiles.h"
+#include "support/ToolChild.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -101,28 +108,117 @@ TEST_F(LibroTool, PrintsTheSummaryOfARunIntoAPdf) {
     EXPECT_TRUE(lines.contains("10 Jubilación $0,00 $0,00 $55.000,00 $0,00")) << lines.join('\n').toStdString();
 }
 
+// The ledger and the summary are drawn in the program's own face, as its preview draws them.
+TEST_F(LibroTool, ThePdfEmbedsTheProgramsFace) {
+    for (const QStringList& extra : {QStringList(), QStringList{"--resumen"}}) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        const QString out = dir.filePath("libro.pdf");
+        const TLibroToolRun run = RunLibroTool(QStringList{file, "4", out} + extra);
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        const QStringList faces = PdfFontNames(out);
+        ASSERT_FALSE(faces.isEmpty());
+        // the face of the program's font file (Wine's Tahoma), regular and bold
+        for (const QString& face : faces) EXPECT_TRUE(face.startsWith("WineTahoma")) << face.toStdString();
+    }
+}
+
 TEST_F(LibroTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
     const QString out = dir.filePath("no.pdf");
-    struct TCase {
-        const char* name;
-        QStringList arguments;
-        int exitCode;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("libro.pdf"), "el libro de antes"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("texto.fdb"), "no soy una base de datos\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.pdf"));
+    const QString missing = dir.filePath("NADA.FDB");
+    const QString libro = dir.filePath("libro.pdf");
+    const std::vector<TToolCase> cases = {
+        {"the ledger", {file, "4", libro}, 0, QString(), {"libro.pdf"}},
+        {"the summary", {file, "4", libro, "--resumen"}, 0, QString(), {"libro.pdf"}},
+        {"no such run", {file, "99", out}, 2, "No hay una liquidación activa con el número 99."},
+        {"a number that is not", {file, "cuatro", out}, 2, "No hay una liquidación activa con el número cuatro."},
+        {"no database", {missing, "4", out}, 2, "No existe la base de datos " + missing + "."},
+        {"a file that is no database", {dir.filePath("texto.fdb"), "4", out}, 1, kFbNoEsBase},
+        {"missing arguments", {file, "4"}, 1, "Faltan o sobran argumentos."},
+        {"not a pdf", {file, "4", dir.filePath("libro.txt")}, 1, "La salida debe ser un archivo .pdf."},
+        {"a folder in the file's place", {file, "4", dir.filePath("carpeta.pdf")}, 1, "No se pudo grabar el archivo"},
+        {"a folder that does not exist", {file, "4", dir.filePath("falta/libro.pdf")}, 1, "No se pudo grabar"},
     };
-    const std::vector<TCase> cases = {
-        {"no such run", {file, "99", out}, 2},
-        {"no database", {dir.filePath("NADA.FDB"), "4", out}, 1},
-        {"a number that is not", {file, "cuatro", out}, 2},
-        {"missing arguments", {file, "4"}, 2},
-        {"not a pdf", {file, "4", dir.filePath("libro.txt")}, 2},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TLibroToolRun run = RunLibroTool(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
-        EXPECT_FALSE(QFile::exists(out));
-        EXPECT_FALSE(QFile::exists(dir.filePath("libro.txt")));
-    }
-    EXPECT_FALSE(QFile::exists(dir.filePath("NADA.FDB")));
+    RunToolCases("tarvelo-libro", dir.path(), cases);
+    EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+
+    // a run whose slips are all deleted: as the slips' print, nothing to print
+    db.Reconnect();
+    db.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D'");
+    db.Manager().Connect(false);
+    RunToolCases("tarvelo-libro", dir.path(),
+                 {{"a run without slips", {file, "4", libro}, 1, kLiquidacionSinRecibos},
+                  {"its summary", {file, "4", libro, "--resumen"}, 1, kLiquidacionSinRecibos}});
+}
+
+// A ledger larger than the disk's room (a file-size limit on the tool): the earlier ledger
+// stays byte for byte, nothing else is left beside it nor in the temporary folder.
+TEST_F(LibroTool, AFullDiskKeepsTheEarlierLedger) {
+    // enough slips for a ledger over a megabyte: 200 pages of blocks of 30 lines
+    db.Reconnect();
+    db.Exec(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE j INTEGER; BEGIN "
+        "WHILE (i < 400) DO BEGIN "
+        "INSERT INTO EMPLEADOS (UUID, LEGAJO, NOMBRE, ESTADO, TIPO_HORARIO, ESTADO_CIVIL, CUIL, SUELDO_BASICO) "
+        "VALUES ('PX' || :i, 1000 + :i, 'Empleado ' || :i, 'A', 'D', 'S', '20-12345678-6', 100000); "
+        "INSERT INTO LIQ_RECIBOS (UUID, LIQUIDACION, PERSONAL, ESTADO, HABERES, A_PERCIBIR) "
+        "VALUES ('RX' || :i, 'L1', 'PX' || :i, 'A', 100000, 100000); "
+        "j = 0; WHILE (j < 15) DO BEGIN "
+        "INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, ESTADO, CANTIDAD, IMPORTE, HABERES) "
+        "VALUES ('DX' || :i || '-' || :j, 'RX' || :i, 'C1', 'A', 1, 1000 + :j, 1000 + :j); "
+        "INSERT INTO LIQ_RECIBOS_DETALLE (UUID, RECIBO, CONCEPTO, ESTADO, CANTIDAD, IMPORTE, DESCUENTOS) "
+        "VALUES ('DY' || :i || '-' || :j, 'RX' || :i, 'C10', 'A', 1, 10 + :j, 10 + :j); "
+        "j = j + 1; END i = i + 1; END END");
+    db.Manager().Connect(false);
+    // the shared temporary folder of the tool's own (Qt's runtime folder apart)
+    QTemporaryDir temporary, runtime;
+    TToolChildOptions options;
+    options.environment = {"TMPDIR=" + temporary.path(), "XDG_RUNTIME_DIR=" + runtime.path(), "LC_ALL=es_AR.UTF-8",
+                           "LANG=es_AR.UTF-8"};
+    const QString out = dir.filePath("libro.pdf");
+    const TToolOutcome first = RunToolChild("tarvelo-libro", {file, "4", out}, options);
+    ASSERT_EQ(first.exitCode, 0) << first.Text().toStdString();
+    const QByteArray earlier = ReadFileBytes(out);
+    // room for the database engine's own files (1 MB), not for the ledger
+    const qint64 limit = 1024 * 1024 + 64 * 1024;
+    ASSERT_GT(earlier.size(), limit) << "the ledger must outgrow the room";
+    // the database read-only, so that the limit falls on the ledger alone
+    const TToolRun readOnly = RunTool("gfix", {"-mode", "read_only", "-user", "SYSDBA", file});
+    ASSERT_EQ(readOnly.exitCode, 0) << readOnly.out.toStdString();
+
+    options.fileSizeLimit = limit;
+    const TToolOutcome full = RunToolChild("tarvelo-libro", {file, "4", out}, options);
+    EXPECT_EQ(full.exitCode, 1) << full.Text().toStdString();
+    EXPECT_TRUE(full.Text().contains("No se pudo grabar el archivo " + out + ": ")) << full.Text().toStdString();
+    EXPECT_TRUE(full.Text().split('\n').contains("No se escribió " + out + ".")) << full.Text().toStdString();
+    EXPECT_EQ(ReadFileBytes(out), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"libro.pdf"});
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty())
+        << "no copy of the payroll in the temporary folder: "
+        << QDir(temporary.path())
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(' ')
+               .toStdString();
+}
+
+// SIGTERM and SIGINT before the run is read, while it is read, once its pages are drawn and
+// while its file is written: code 1, nothing written, the database open to the next at once.
+TEST_F(LibroTool, ASignalStopsItWithNothingWritten) {
+    const QString out = dir.filePath("libro.pdf");
+    ASSERT_TRUE(WriteFileBytes(out, "el libro de antes"));
+    int runs = 0;
+    for (const char* step : {"base abierta", "consulta", "leido", "dibujado", "escritura"})
+        for (const int signal : {SIGTERM, SIGINT}) {
+            const QStringList arguments =
+                ++runs % 2 ? QStringList{file, "4", out} : QStringList{file, "4", out, "--resumen"};
+            ExpectStoppedBySignal("tarvelo-libro", arguments, step, signal, dir.path());
+            db.Reconnect();
+            EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO = 'A'"), "3");
+            db.Manager().Connect(false);
+        }
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "Platform/Base/TerminationSignals.h"
 #include "Vouchers/DocumentosSupport.h"
+#include "Vouchers/ReciboTarvelo.h"
 #include "support/PdfTools.h"
+#include "support/TestFiles.h"
+#include "support/ToolChild.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -88,33 +93,88 @@ TEST_F(ReciboTool, PrintsARunsSlipsIntoAPdf) {
     EXPECT_LT(all.indexOf("Moreno Juan"), all.indexOf("Zapata Luis"));
 }
 
+// The options of a run on an Argentine workstation, as the other runs here.
+TToolChildOptions Argentine() {
+    TToolChildOptions options;
+    options.environment = {"LC_ALL=es_AR.UTF-8", "LANG=es_AR.UTF-8"};
+    return options;
+}
+
 TEST_F(ReciboTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
-    struct TCase {
-        const char* name;
-        QStringList arguments;
-        int exitCode;
-    };
     const QString out = dir.filePath("nada");
-    const std::vector<TCase> cases = {
-        {"no such slip", {file, "RECDESUELDO", "NO' OR '1'='1", out}, 2},
-        {"no such run", {file, "LIQUIDACION", "99", out}, 2},
-        {"a run number that is not", {file, "LIQUIDACION", "cinco", out}, 2},
-        {"another kind with a key", {file, "FACTURA_A", "R3", out}, 1},
+    const QString slips = dir.filePath("recibos");
+    // an earlier print of three copies
+    for (int n = 1; n <= 3; ++n) ASSERT_TRUE(WriteFileBytes(slips + "." + QString::number(n), "copia de antes"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("texto.fdb"), "no soy una base de datos\n"));
+    const QString missing = dir.filePath("NADA.FDB");
+    const QString longKey(5000, u'X');
+    std::vector<TToolCase> cases = {
+        {"one slip over the earlier print's three copies: the set replaced as one",
+         {file, "RECDESUELDO", "R3", slips},
+         0,
+         slips + ".1",
+         {"recibos.1"},
+         {},
+         {"recibos.2", "recibos.3"}},
+        {"a run's slips as a PDF",
+         {file, "LIQUIDACION", "5", dir.filePath("liquidacion.pdf")},
+         0,
+         dir.filePath("liquidacion.pdf"),
+         {"liquidacion.pdf"}},
+        {"no such slip", {file, "RECDESUELDO", "NO' OR '1'='1", out}, 2, "No hay un recibo activo con la clave"},
+        {"a slip key of 5,000 characters",
+         {file, "RECDESUELDO", longKey, out},
+         2,
+         "No hay un recibo activo con la clave"},
+        {"no such run", {file, "LIQUIDACION", "99", out}, 2, "No hay una liquidación activa con el número 99."},
+        {"a run number that is not",
+         {file, "LIQUIDACION", "cinco", out},
+         2,
+         "No hay una liquidación activa con el número cinco."},
+        {"another kind with a key",
+         {file, "FACTURA_A", "R3", out},
+         1,
+         "No está configurada la base comercial (COMERCIALDB)."},
+        {"a document key of 5,000 characters", {file, "FACTURA_A", longKey, out}, 2, "No existe el comprobante."},
+        {"an unknown kind with a key",
+         {file, "NO_EXISTE", "R3", out},
+         2,
+         "No existe el tipo de comprobante 'NO_EXISTE'."},
+        {"no database", {missing, "RECDESUELDO", "R3", out}, 2, "No existe la base de datos " + missing + "."},
+        {"a file that is no database",
+         {dir.filePath("texto.fdb"), "RECDESUELDO", "R3", out},
+         1,
+         "Se ha producido un error grave y el sistema no se puede iniciar."},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TReciboToolRun run = RunReciboTool(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
-        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-    }
+    for (TToolCase& c : cases) c.options = Argentine();
+    RunToolCases("tarvelo-comprobante", dir.path(), cases);
+    EXPECT_FALSE(QFile::exists(slips + ".2")) << "a copy of the earlier print went with it";
+    EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+
     // a run whose slips are all deleted prints nothing and says so
     db.Reconnect();
     db.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D'");
     db.Manager().Connect(false);
-    const TReciboToolRun run = RunReciboTool({file, "LIQUIDACION", "5", out});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("La liquidación no tiene recibos para imprimir.")) << run.err.toStdString();
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    RunToolCases(
+        "tarvelo-comprobante", dir.path(),
+        {{"a run without slips", {file, "LIQUIDACION", "5", out}, 1, kLiquidacionSinRecibos, {}, Argentine()}});
+}
+
+// SIGTERM and SIGINT before the slips are read, while they are read, once they are drawn
+// and while the files are written: code 1, nothing written, the database open at once after.
+TEST_F(ReciboTool, ASignalStopsItWithNothingWritten) {
+    const QString out = dir.filePath("liquidacion");
+    for (int n = 1; n <= 3; ++n) ASSERT_TRUE(WriteFileBytes(out + "." + QString::number(n), "copia de antes"));
+    int runs = 0;
+    for (const char* step : {"base abierta", "consulta", "leido", "escritura"})
+        for (const int signal : {SIGTERM, SIGINT}) {
+            const QStringList arguments = ++runs % 2 ? QStringList{file, "LIQUIDACION", "5", out}
+                                                     : QStringList{file, "LIQUIDACION", "5", out + ".pdf"};
+            ExpectStoppedBySignal("tarvelo-comprobante", arguments, step, signal, dir.path(), Argentine());
+            db.Reconnect();
+            EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO = 'A'"), "3");
+            db.Manager().Connect(false);
+        }
 }
 
 TEST_F(ReciboTool, ARefusedPrintSaysWhyEndsWith1AndWritesNothing) {

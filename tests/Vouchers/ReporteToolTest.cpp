@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "Framework/Core/SqlText.h"
+#include "Framework/Data/FbClient.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Payroll/Calculation/CalculationSupport.h"
 #include "support/BarCodeReader.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
+#include "support/ToolChild.h"
 #include "support/ToolRunner.h"
 
 using namespace tarvelo;
@@ -81,23 +85,67 @@ TEST_F(ReporteTool, TheAttendanceReportAndAnIdCard) {
 TEST_F(ReporteTool, WhatCannotBeDoneEndsWithItsCodeAndWritesNothing) {
     const QString out = dir.filePath("salida.pdf");
     ASSERT_TRUE(WriteFileBytes(out, "anterior"));
-    struct Case {
-        const char* name;
-        QStringList arguments;
-        int exitCode;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("otro.PDF"), "otro archivo"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("texto.fdb"), "no soy una base de datos\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.pdf"));
+    const QString missing = dir.filePath("NADA.FDB");
+    const std::vector<TToolCase> cases = {
+        {"the attendance report", {file, "asistencia", "2025-03-01", "2025-03-31", out}, 0, out, {"salida.pdf"}},
+        {"an ID card under a name that differs from another file's in case only",
+         {file, "carnet", "41", dir.filePath("otro.pdf")},
+         0,
+         dir.filePath("otro.pdf"),
+         {"otro.pdf"}},
+        {"no such employee", {file, "carnet", "99", out}, 2, "No hay un empleado activo con el legajo 99."},
+        {"no company of that CUIT",
+         {file, "asistencia", "2025-03-01", "2025-03-31", out, "30-71234567-1"},
+         2,
+         "No hay una empresa activa con el CUIT 30-71234567-1."},
+        {"no database", {missing, "carnet", "41", out}, 2, "No existe la base de datos " + missing + "."},
+        {"a file that is no database", {dir.filePath("texto.fdb"), "carnet", "41", out}, 1, kFbNoEsBase},
+        {"a folder that does not exist",
+         {file, "carnet", "41", dir.filePath("no/existe.pdf")},
+         1,
+         "Error exportando informe"},
+        {"a folder in the file's place",
+         {file, "carnet", "41", dir.filePath("carpeta.pdf")},
+         1,
+         "Error exportando informe"},
+        {"dates that are not dates",
+         {file, "asistencia", "01/03/2025", "2025-03-31", out},
+         1,
+         "Fechas no válidas: use AAAA-MM-DD."},
+        {"DESDE after HASTA",
+         {file, "asistencia", "2025-03-31", "2025-03-01", out},
+         1,
+         "La fecha DESDE es posterior a HASTA."},
+        {"an output that is not a PDF",
+         {file, "asistencia", "2025-03-01", "2025-03-31", dir.filePath("salida.txt")},
+         1,
+         "La salida debe ser un archivo .pdf."},
+        {"an ID card without its output", {file, "carnet", "41"}, 1, "Faltan el legajo o el archivo de salida."},
+        {"an unknown report", {file, "recibos", "41", out}, 1, "Orden desconocida."},
     };
-    const std::vector<Case> cases = {
-        {"no such employee", {file, "carnet", "99", out}, 2},
-        {"no company of that CUIT", {file, "asistencia", "2025-03-01", "2025-03-31", out, "30-71234567-1"}, 2},
-        {"a folder that does not exist", {file, "carnet", "41", dir.filePath("no/existe.pdf")}, 1},
-        {"dates that are not dates", {file, "asistencia", "01/03/2025", "2025-03-31", out}, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Reporte(c.arguments).exitCode, c.exitCode);
-        EXPECT_EQ(ReadFileBytes(out), QByteArray("anterior"));
-    }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"salida.pdf"});
+    RunToolCases("tarvelo-reporte", dir.path(), cases);
+    EXPECT_EQ(ReadFileBytes(dir.filePath("otro.PDF")), QByteArray("otro archivo"));
+    EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+}
+
+// SIGTERM and SIGINT before the report is read, while it is read, once it is prepared and
+// while its file is written: code 1, nothing written, the database open at once after.
+TEST_F(ReporteTool, ASignalStopsItWithNothingWritten) {
+    const QString out = dir.filePath("salida.pdf");
+    ASSERT_TRUE(WriteFileBytes(out, "anterior"));
+    int runs = 0;
+    for (const char* step : {"base abierta", "consulta", "leido", "escritura"})
+        for (const int signal : {SIGTERM, SIGINT}) {
+            const QStringList arguments = ++runs % 2 ? QStringList{file, "asistencia", "2025-03-01", "2025-03-31", out}
+                                                     : QStringList{file, "carnet", "42", out};
+            ExpectStoppedBySignal("tarvelo-reporte", arguments, step, signal, dir.path());
+            db.Reconnect();
+            EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM EMPLEADOS"), "2");
+            db.Manager().Connect(false);
+        }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Every PDF a test writes is read back by independent readers: qpdf's structure check,
 // pdfinfo's document information and page sizes, pdfimages' list and extracted pictures.
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -44,6 +46,37 @@ inline QList<QStringList> PdfImageList(const QString& path) {
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 2; i < lines.size(); ++i) rows << lines[i].split(u' ', Qt::SkipEmptyParts);
     return rows;
+}
+
+// The faces the file embeds, as pdffonts names them, without a subset's prefix ("ABCDEF+").
+inline QStringList PdfFontNames(const QString& path) {
+    const TToolRun run = RunTool(QStringLiteral("pdffonts"), {path});
+    QStringList names;
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(u' ', 0, 0);
+        if (name.size() > 7 && name.at(6) == u'+') name = name.mid(7);
+        if (!name.isEmpty() && !names.contains(name)) names << name;
+    }
+    return names;
+}
+
+// Where the program's own PDF writer places each picture, page after page: the six
+// numbers of its "cm" operator (width, 0, 0, height, x, y in points). Its content streams
+// are not compressed.
+inline QList<QStringList> PdfPlacements(const QString& path) {
+    QFile file(path);
+    QList<QStringList> placements;
+    if (!file.open(QIODevice::ReadOnly)) return placements;
+    static const QRegularExpression cm(QStringLiteral("^(-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+) cm\\r?$"),
+                                       QRegularExpression::MultilineOption);
+    const QString text = QString::fromLatin1(file.readAll());
+    for (QRegularExpressionMatchIterator it = cm.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        placements << QStringList{m.captured(1), m.captured(2), m.captured(3),
+                                  m.captured(4), m.captured(5), m.captured(6)};
+    }
+    return placements;
 }
 
 // The pictures of the file as poppler decodes them (PNG), in order.

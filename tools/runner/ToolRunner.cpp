@@ -1,13 +1,17 @@
 #include "ToolRunner.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <memory>
+#include <sys/resource.h>
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/FbClient.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/SystemModule.h"
+#include "Framework/Ui/ProgramFont.h"
 #include "Payroll/Model/Cuit.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Shell/Startup.h"
 
 namespace tarvelo::tools {
@@ -24,6 +28,17 @@ void PrintProgress(const QString& text, int percent) {
     PrintLine(stdout, QString::number(percent) + QChar('\t') + text);
 }
 
+std::unique_ptr<QCoreApplication> StartTool(int& argc, char** argv, TToolKind kind) {
+    // before the application, the database client or anything else can start a thread
+    StartCommandLineTool();
+    if (kind == TToolKind::Console) return std::make_unique<QCoreApplication>(argc, argv);
+    // pages are drawn without a screen, with the face the program draws with
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    UseProgramFont();
+    return app;
+}
+
 bool TConsoleDialogs::ConfirmMessage(const QString& text, bool) {
     Print(text);
     return false;
@@ -37,6 +52,7 @@ void TConsoleDialogs::InfoMessage(const QString& text) {
 void TConsoleDialogs::ErrorMessage(const QString& text) {
     Print(text);
     ++errors;
+    lastError = text;
 }
 
 bool TConsoleDialogs::AskSaveFileName(const QString&, const QString&, QString& fileName) {
@@ -44,6 +60,20 @@ bool TConsoleDialogs::AskSaveFileName(const QString&, const QString&, QString& f
     fileName = answer;
     asked = true;
     return true;
+}
+
+void TConsoleDialogs::ShowProgressDialog(const QString&, const QString&, std::function<void()> onCancel) {
+    onCancel_ = std::move(onCancel);
+}
+
+void TConsoleDialogs::UpdateProgressDialog(const QString&, double) {
+    // the action stops where it would for its "Cancelar" button
+    if (onCancel_ && !ContinueAfterStep("progreso")) {
+        const std::function<void()> cancel = std::move(onCancel_);
+        onCancel_ = {};
+        interrupted = true;
+        cancel();
+    }
 }
 
 QString ScalarOf(const QString& sql) {
@@ -59,6 +89,24 @@ QString ScalarOf(const QString& sql) {
 
 namespace {
 
+qint64 g_failuresBeforeWork = 0;
+
+// The database engine's shared files (its lock table and monitoring area) are 1 MB each,
+// mapped into memory: under a smaller file-size limit it dies on them (SIGBUS).
+constexpr rlim_t kEngineFileBytes = 1024 * 1024;
+
+// Empty when the process may write files as large as the engine needs; else why not.
+QString FileSizeLimitProblem() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kEngineFileBytes)
+        return QString();
+    return QStringLiteral(
+               "No se puede abrir la base de datos: este proceso no puede escribir archivos de más de %1 bytes "
+               "(límite de tamaño de archivo) y el motor de la base necesita archivos de 1 MB. Amplíe ese límite "
+               "(ulimit -f) e intente nuevamente.")
+        .arg(qulonglong(limit.rlim_cur));
+}
+
 bool OpenDatabase(const QString& file, TMissingDatabase missing, TSystemDataManager& manager,
                   const TConsoleDialogs& dialogs) {
     if (missing == TMissingDatabase::Create && !QFileInfo::exists(file)) {
@@ -68,14 +116,16 @@ bool OpenDatabase(const QString& file, TMissingDatabase missing, TSystemDataMana
         try {
             TFbAttachment::CreateDatabase(params, true)->Detach();
         } catch (const TFbError& e) {
-            dialogs.Print(QStringLiteral("No se pudo crear la base ") + file + QStringLiteral(": ") + e.Message());
+            dialogs.Print(QStringLiteral("No se pudo crear la base de datos ") + file + QStringLiteral(": ") +
+                          e.Message());
             return false;
         }
     }
     manager.DatabasePath = file;
     manager.Connect(true);
     if (!manager.IsConnected()) {
-        dialogs.Print(kStartupErrorText);
+        // the program's own box, with what is known of the cause
+        dialogs.Print(ConnectionErrorText(manager));
         return false;
     }
     try {
@@ -105,16 +155,44 @@ QString ActiveCompanyOfCuit(const QString& cuit) {
 
 int RunOnDatabase(const QString& file, TMissingDatabase missing, TConsoleDialogs& dialogs,
                   const std::function<int()>& work) {
+    if (missing == TMissingDatabase::Refuse && !QFileInfo::exists(file)) {
+        dialogs.Print(QStringLiteral("No existe la base de datos ") + file + QChar('.'));
+        return 2;
+    }
+    if (const QString problem = FileSizeLimitProblem(); !problem.isEmpty()) {
+        dialogs.Print(problem);
+        return 1;
+    }
     SetDialogs(&dialogs);
     SystemObjectFactory().Version = 8;
     RegisterProgramClasses();
     int code = 1;
     {
         auto manager = std::make_unique<TSystemDataManager>();
-        if (OpenDatabase(file, missing, *manager, dialogs)) code = work();
+        if (OpenDatabase(file, missing, *manager, dialogs) && ContinueAfterStep("base abierta")) {
+            // a test stops the tool at the first statement of its work, to signal it there
+            if (qgetenv("TARVELO_TOOL_STOP_AT") == "consulta")
+                manager->OnStatement = [stopped = false](const QString&, bool) mutable {
+                    if (stopped) return;
+                    stopped = true;
+                    ContinueAfterStep("consulta");
+                };
+            g_failuresBeforeWork = manager->FailureCount();
+            code = work();
+        }
     }
     SetDialogs(nullptr);
+    // a run a signal cut short says so, whatever else it printed
+    if ((code != 0 || dialogs.interrupted) && TerminationRequested()) {
+        dialogs.Print(kInterruptedText);
+        code = 1;
+    }
     return code;
+}
+
+bool WorkFailedOnDatabase() {
+    const TSystemDataManager* manager = TSystemDataManager::Global();
+    return manager && manager->FailureCount() != g_failuresBeforeWork;
 }
 
 }  // namespace tarvelo::tools

@@ -3,8 +3,8 @@
 // tarvelo-comprobante FILE LIQUIDACION RUN_NUMBER OUT
 // tarvelo-comprobante FILE COMMERCIAL_KIND DOCUMENT_UUID OUT
 // Loads the stored layout of the voucher kind KIND from the database FILE, opened as the
-// program opens it (an empty database is created when the file is missing; the structure
-// check makes the tables), and prints its layout print (the designer's "Vista Previa")
+// program opens it (the file must exist; the structure check makes the tables), and prints
+// its layout print (the designer's "Vista Previa")
 // with the layout's settings; or prints, through the pay-slip layout, the active slip
 // SLIP_UUID, or every active slip of the active payroll run numbered RUN_NUMBER, or through
 // a commercial voucher's layout ("FACTURA_A" ... "ENVACLIENTE") the document DOCUMENT_UUID
@@ -12,21 +12,23 @@
 // variable TARVELO_COMERCIALDB):
 //   OUT ending in ".pdf": the pages as Windows mode draws them, one copy, into OUT;
 //   any other OUT:        the bytes fast mode sends to the printer, one file per document
-//                         (per copy) as OUT.1, OUT.2...
+//                         (per copy) as OUT.1, OUT.2..., replacing the earlier set as one
+//                         (earlier copies beyond the new ones go with it).
 // No printer of this machine is used. Message boxes are printed to the standard error.
 // Exit codes: 0 done; 1 refused or failed (its text on standard error, nothing written);
-// 2 no such voucher kind, slip or run.
-#include <QApplication>
-#include <QFile>
+// 2 no such database, voucher kind, document, slip or run.
+#include <QFileInfo>
 #include <QString>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
 
-#include "Platform/Base/FileWriter.h"
-#include "Platform/Print/Printers.h"
+#include "Framework/Core/ShortUuid.h"
 #include "Framework/Core/SqlText.h"
+#include "Platform/Base/FileWriter.h"
+#include "Platform/Base/TerminationSignals.h"
+#include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridPrinter.h"
 #include "Vouchers/Commercial/BaseComercial.h"
@@ -104,26 +106,6 @@ private:
     };
 };
 
-// Every file whole or none: written beside, then moved into place.
-bool WriteFiles(const std::vector<std::pair<QString, QByteArray>>& files, QString& error) {
-    std::vector<std::unique_ptr<TFileWriter>> open;
-    for (const auto& [path, bytes] : files) {
-        auto file = std::make_unique<TFileWriter>(path);
-        if (!file->Open() || !file->Write(bytes)) {
-            error = QStringLiteral("No se pudo escribir ") + path + QStringLiteral(": ") + file->ErrorString();
-            return false;
-        }
-        open.push_back(std::move(file));
-    }
-    for (auto& f : open) {
-        if (!f->Commit()) {
-            error = QStringLiteral("No se pudo escribir ") + f->Path() + QStringLiteral(": ") + f->ErrorString();
-            return false;
-        }
-    }
-    return true;
-}
-
 // The shared job's output in place of a printer: no preview, the PDF of the pages or the
 // fast-mode bytes.
 void ToOutput(TQmPrinter& job, bool pdf) {
@@ -177,11 +159,13 @@ int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs
             return 2;
         }
     } else {
-        // the key travels quoted: it is the operator's text
-        uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") +
-                        SqlQuoted(key.trimmed()));
+        // the key travels quoted: it is the operator's text; none longer than a key is one
+        if (key.trimmed().size() <= kShortUuidLength)
+            uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") +
+                            SqlQuoted(key.trimmed()));
         if (uuid.isEmpty()) {
-            PrintLine(stderr, QStringLiteral("No hay un recibo activo con la clave '") + key + QStringLiteral("'."));
+            PrintLine(stderr, QStringLiteral("No hay un recibo activo con la clave '") +
+                                  key.left(kShortUuidLength + 10) + QStringLiteral("'."));
             return 2;
         }
     }
@@ -208,6 +192,12 @@ int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs
 // The commercial document `uuid` through the layout of its kind, in place of a printer.
 int PrintComercial(const TMaker& make, const QString& kind, const QString& uuid, const QString& out,
                    TConsoleDialogs& dialogs) {
+    // no document of the sales system has a key longer than a GUID in braces
+    constexpr int kLongestDocumentKey = 38;
+    if (uuid.trimmed().size() > kLongestDocumentKey) {
+        PrintLine(stderr, kNoExisteComprobante);
+        return 2;
+    }
     std::unique_ptr<TComprobante> voucher = make(kind);
     if (!voucher->Loaded && !voucher->LoadDesign()) return 1;
     if (dialogs.errors > 0) return 1;
@@ -234,23 +224,33 @@ int PrintComercial(const TMaker& make, const QString& kind, const QString& uuid,
     }
     SetRawSpooler(nullptr);
     CerrarBaseComercial();
+    if (dialogs.lastError == kNoExisteComprobante) return 2;
     if (!printed || dialogs.errors > 0) return Refuse(QStringLiteral("No se imprimió el comprobante."));
     return WriteOutput(spooler, pdf, out);
 }
 
 int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out) {
     if (spooler.documents.empty()) return Refuse(QStringLiteral("El diseño no imprime ninguna copia."));
+    if (WorkFailedOnDatabase())
+        return Refuse(QStringLiteral("No se pudieron leer los datos del comprobante: no se escribió nada."));
+    if (!ContinueAfterStep("leido")) return 1;
 
     std::vector<std::pair<QString, QByteArray>> files;
+    QStringList removed;
     if (pdf) {
         files.emplace_back(out, spooler.documents.front());
     } else {
         int n = 0;
         for (const QByteArray& document : spooler.documents)
             files.emplace_back(out + QChar(u'.') + QString::number(++n), document);
+        // copies of an earlier print beyond this one's belong to that print: they go with it
+        for (int k = n + 1; QFileInfo::exists(out + QChar(u'.') + QString::number(k)); ++k)
+            removed << out + QChar(u'.') + QString::number(k);
     }
     QString error;
-    if (!WriteFiles(files, error)) return Refuse(error);
+    if (pdf ? !WriteFileReplacing(out, files.front().second, &error) : !WriteFileSet(files, removed, error))
+        return Refuse(QStringLiteral("No se pudo escribir ") + (pdf ? out + QStringLiteral(": ") : QString()) + error +
+                      QChar('.'));
     for (const auto& file : files) PrintLine(stdout, file.first);
     return 0;
 }
@@ -259,41 +259,33 @@ int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out) {
 
 int main(int argc, char** argv) {
     // pages are drawn with fonts: a windowless platform where none was chosen
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const auto app = StartTool(argc, argv, TToolKind::Drawing);
+    const QStringList args = app->arguments().mid(1);
     if (args.size() != 4) return Usage(QStringLiteral("Argumentos incorrectos."));
     if (args[3].isEmpty()) return Usage(QStringLiteral("Falta la salida."));
     const QString kind = args[1].trimmed();
-    const bool slips = args[2] != QLatin1String("--vista-previa");
-    if (slips && args[2].startsWith(QLatin1String("--"))) return Usage(QStringLiteral("Argumentos incorrectos."));
+    const bool preview = args[2] == QLatin1String("--vista-previa");
+    if (!preview && args[2].startsWith(QLatin1String("--"))) return Usage(QStringLiteral("Argumentos incorrectos."));
+    // a key prints a document of a commercial kind, a slip or a run's slips; the layout
+    // print takes any kind with a layout
+    const bool slips = kind == kReciboSueldoKind || kind == QLatin1String("LIQUIDACION");
     const TComprobanteClass comercial = FindComprobanteComercialKind(kind);
-    if (slips && comercial) {
-        SetBaseComercialPorDefecto(qEnvironmentVariable("TARVELO_COMERCIALDB"));
-        static TNoQueues noQueues;
-        Printers().SetSource(&noQueues);
-        TConsoleDialogs dialogs(stderr);
-        return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs,
-                             [&] { return PrintComercial(Kinds().at(kind), kind, args[2], args[3], dialogs); });
-    }
-    if (slips && kind != kReciboSueldoKind && kind != QLatin1String("LIQUIDACION"))
-        return Usage(QStringLiteral("Argumentos incorrectos."));
-    if (slips) {
-        static TNoQueues noQueues;
-        Printers().SetSource(&noQueues);
-        TConsoleDialogs dialogs(stderr);
-        return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs, [&] {
-            return PrintSlips(kind == QLatin1String("LIQUIDACION"), args[2], args[3], dialogs);
-        });
-    }
     const auto found = Kinds().find(kind);
-    if (found == Kinds().end()) {
+    if (preview ? found == Kinds().end() : !slips && !comercial) {
         PrintLine(stderr, QStringLiteral("No existe el tipo de comprobante '") + kind + QStringLiteral("'."));
         return 2;
     }
     static TNoQueues noQueues;
     Printers().SetSource(&noQueues);
     TConsoleDialogs dialogs(stderr);  // boxes go to the standard error
-    return RunOnDatabase(args[0], TMissingDatabase::Create, dialogs,
-                         [&] { return Preview(found->second, kind, args[3], dialogs); });
+    if (preview)
+        return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs,
+                             [&] { return Preview(found->second, kind, args[3], dialogs); });
+    if (slips)
+        return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs, [&] {
+            return PrintSlips(kind == QLatin1String("LIQUIDACION"), args[2], args[3], dialogs);
+        });
+    SetBaseComercialPorDefecto(qEnvironmentVariable("TARVELO_COMERCIALDB"));
+    return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs,
+                         [&] { return PrintComercial(found->second, kind, args[2], args[3], dialogs); });
 }

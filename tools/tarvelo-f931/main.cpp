@@ -6,7 +6,8 @@
 //   recalcular: recalculates the active run numbered N as outside a window (saved);
 //   exportar: exports that run as from the list window, the dialog answered OUT.
 // Progress reports are printed as percentage, tab, text; message boxes as their text.
-// Exit codes: 0 done; 1 failed (nothing saved or written); 2 no such run or company.
+// Exit codes: 0 done; 1 refused or failed (nothing saved or written); 2 no such run or
+// company.
 #include <QCoreApplication>
 #include <QDate>
 #include <QString>
@@ -15,6 +16,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/DateTime.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/LiquidacionF931.h"
@@ -31,7 +33,7 @@ int Usage(const char* message) {
                  "     tarvelo-f931 ARCHIVO recalcular NUMERO\n"
                  "     tarvelo-f931 ARCHIVO exportar NUMERO SALIDA\n",
                  message);
-    return 2;
+    return 1;
 }
 
 bool ReadDate(const char* text, TDateTime& value) {
@@ -80,7 +82,7 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     run->GetFechaHasta()->SetAsDate(hasta);
     run->OnProgress = PrintProgress;
     TCaRecibosF931Generar().Execute(run.get());
-    if (dialogs.errors > 0) return 1;
+    if (dialogs.errors > 0 || dialogs.interrupted || !ContinueAfterStep("guardado")) return 1;
     if (!run->SaveObject()) {
         dialogs.Print(QStringLiteral("No se pudo guardar la liquidación F931: ") +
                       TSystemDataManager::Global()->LastError());
@@ -93,7 +95,7 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = StartTool(argc, argv, TToolKind::Console);
     if (argc < 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString command = QString::fromLocal8Bit(argv[2]);
@@ -123,6 +125,6 @@ int main(int argc, char** argv) {
             dialogs.answer = QString::fromLocal8Bit(argv[4]);
             TCaExportacionF931().Execute(run.get());
         }
-        return dialogs.errors > 0 ? 1 : 0;
+        return dialogs.errors > 0 || dialogs.interrupted ? 1 : 0;
     });
 }

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "Framework/Core/Settings.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridPrinter.h"
@@ -213,6 +214,8 @@ void Run(const QString& descPath, TQmPrinter& printer, int* onlyPage) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // a signal makes no document take its name; a file-size limit fails as a full disk
+    StartCommandLineTool();
     QCoreApplication app(argc, argv);
     TAppEnvironment::Instance().SetExecutablePath(QCoreApplication::applicationFilePath());
     QStringList args = app.arguments().mid(1);

@@ -2,19 +2,23 @@
 // The statutory ledger ("LIBRO TARVELO Y JORNALES Ley Nro. 20.744") of the active payroll
 // run numbered NUMERO of the database FILE, or with --resumen its "RESUMEN POR CONCEPTO",
 // drawn as the run's window draws it and printed into the PDF file OUT instead of shown
-// in the preview. The database is opened as the program opens it (it must exist).
+// in the preview. The database is opened as the program opens it (it must exist). The
+// file is written as every file is: whole or not at all, an earlier OUT kept.
 // Message boxes are printed as their text.
-// Exit codes: 0 done; 1 failed (no database, a failed read, no file written); 2 no such run.
-#include <QApplication>
+// Exit codes: 0 done; 1 refused or failed (a run without slips, a failed read or write, a
+// signal: no file written); 2 no such database or run.
 #include <QFileInfo>
 #include <QString>
 #include <cstdio>
 
 #include "Framework/Core/ObjectFactory.h"
+#include "Framework/Core/SqlText.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Platform/Print/Printers.h"
 #include "Printing/PageCommandPrinter.h"
 #include "Vouchers/LibroLiquidacion.h"
+#include "Vouchers/ReciboTarvelo.h"
 #include "runner/ToolRunner.h"
 
 using namespace tarvelo;
@@ -24,12 +28,14 @@ namespace {
 
 int Usage(const char* message) {
     std::fprintf(stderr, "%s\nUso: tarvelo-libro ARCHIVO NUMERO SALIDA.pdf [--resumen]\n", message);
-    return 2;
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // no window is ever shown: the pages go straight to the file
+    const auto app = StartTool(argc, argv, TToolKind::Drawing);
     QStringList args;
     bool resumen = false;
     for (int i = 1; i < argc; ++i) {
@@ -40,25 +46,29 @@ int main(int argc, char** argv) {
             args << arg;
     }
     if (args.size() != 3) return Usage("Faltan o sobran argumentos.");
-    bool ok = false;
-    const qint64 numero = args[1].toLongLong(&ok);
-    if (!ok) return Usage("El número de la liquidación no es un número.");
+    if (args[2].isEmpty()) return Usage("No se indicó el archivo de salida.");
     const QString out = QFileInfo(args[2]).absoluteFilePath();
     if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return Usage("La salida debe ser un archivo .pdf.");
+    bool ok = false;
+    const qint64 numero = args[1].toLongLong(&ok);
 
-    // no window is ever shown: the pages go straight to the file
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     TConsoleDialogs dialogs;
-    return RunOnDatabase(args[0], TMissingDatabase::Fail, dialogs, [&] {
+    return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs, [&] {
         const QString liquidacion =
-            ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                                    "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                         .arg(numero));
+            ok ? ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
+                                         "ULTIMO_CAMBIO_FECHA DESC, UUID")
+                              .arg(numero))
+               : QString();
         if (liquidacion.isEmpty()) {
-            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + QString::number(numero) +
-                          QChar('.'));
+            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + args[1] + QChar('.'));
             return 2;
+        }
+        // as the slips' print refuses it: a ledger of nobody is no ledger
+        if (ScalarOf(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = ") + SqlQuoted(liquidacion) +
+                     QStringLiteral(" AND ESTADO = 'A'"))
+                .toLongLong() == 0) {
+            dialogs.Print(kLiquidacionSinRecibos);
+            return 1;
         }
         auto run = SystemObjectFactory().Create<TLiquidacion>();
         if (!run->LoadObject(liquidacion)) {
@@ -69,10 +79,17 @@ int main(int argc, char** argv) {
             dialogs.Print(QStringLiteral("No está la impresora de archivos PDF."));
             return 1;
         }
-        QFile::remove(out);
+        if (!ContinueAfterStep("leido")) return 1;
         dialogs.answer = out;
+        // the pages are drawn (the slips read) before the preview would show them: a
+        // failed read or a signal by then writes nothing
         bool printed = false;
         SetPreviewPresenter([&](TMWPrintObject& job) {
+            if (WorkFailedOnDatabase() || dialogs.errors > 0) {
+                dialogs.Print(QStringLiteral("No se pudo leer la liquidación entera: no se escribió nada."));
+                return;
+            }
+            if (!ContinueAfterStep("dibujado")) return;
             job.ShowPrintDialog = false;
             job.ShowProgress = false;
             printed = job.PrintRecordedPages();
@@ -82,7 +99,7 @@ int main(int argc, char** argv) {
         else
             ImprimirLibroLiquidacion(*run);
         SetPreviewPresenter({});
-        if (!printed || dialogs.errors > 0 || !QFileInfo::exists(out)) {
+        if (!printed || dialogs.errors > 0) {
             dialogs.Print(QStringLiteral("No se escribió ") + out + QChar('.'));
             return 1;
         }

@@ -1,8 +1,9 @@
 // tarvelo-liquidar FILE NUMERO: opens the database FILE as the program does (structure
-// check included), runs "Generar Recibos" on the active payroll run with that NUMERO,
-// prints every progress report as percentage, tab, text, and saves the run.
-// Exit codes: 0 saved; 1 the database could not be opened, the generation stopped
-// (its error box is printed) or the save failed, nothing saved; 2 no such run.
+// check included; the file must exist), runs "Generar Recibos" on the active payroll run
+// with that NUMERO, prints every progress report as percentage, tab, text, and saves the run.
+// Exit codes: 0 saved; 1 the database could not be opened, the generation stopped (its
+// error box is printed, or a signal) or the save failed, nothing saved; 2 no such database
+// or run.
 #include <QCoreApplication>
 #include <QString>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Platform/Base/NumberText.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "runner/ToolRunner.h"
 
 using namespace tarvelo;
@@ -21,7 +23,7 @@ namespace {
 
 int Usage(const char* message) {
     std::fprintf(stderr, "%s\nUso: tarvelo-liquidar ARCHIVO NUMERO\n", message);
-    return 2;
+    return 1;
 }
 
 int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
@@ -52,7 +54,7 @@ int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
     }
     run->OnProgress = PrintProgress;
     TCaRecibosGenerar().Execute(run.get());
-    if (dialogs.errors > 0 || dialogs.infos > 0) return 1;
+    if (dialogs.errors > 0 || dialogs.infos > 0 || !ContinueAfterStep("guardado")) return 1;
     if (!run->SaveObject()) {
         // a box shown by the save says why
         if (dialogs.errors == 0)
@@ -66,12 +68,19 @@ int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = StartTool(argc, argv, TToolKind::Console);
     if (argc != 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
+    const QString numeroText = QString::fromLocal8Bit(argv[2]);
     qint64 numero = 0;
-    if (!ReadWrittenInteger(QString::fromLocal8Bit(argv[2]), numero))
-        return Usage("El número de liquidación no es válido.");
+    const bool ok = ReadWrittenInteger(numeroText, numero);
     TConsoleDialogs dialogs;
-    return RunOnDatabase(file, TMissingDatabase::Fail, dialogs, [&] { return Liquidar(numero, dialogs); });
+    return RunOnDatabase(file, TMissingDatabase::Refuse, dialogs, [&] {
+        // a number that is not one names no run
+        if (!ok) {
+            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + numeroText + QChar('.'));
+            return 2;
+        }
+        return Liquidar(numero, dialogs);
+    });
 }

@@ -2,17 +2,16 @@
 // The list of class CLASS (its registered name, e.g. TPersonal) of the database FILE, as
 // the list window loads it with the filter named FILTRO (default: the class's own) and
 // the default columns, written as that window's "Exportar" writes it: OUT ending ".pdf"
-// the printout as a PDF, ".xlsx" the Excel workbook.
-// Exit codes: 0 done; 1 failed (nothing written, an earlier OUT kept); 2 no such class
-// or filter.
-#include <QApplication>
-#include <QComboBox>
+// the printout as a PDF, ".xlsx" the Excel workbook. The database must exist.
+// Exit codes: 0 done; 1 refused or failed (a list that could not be read whole, a signal:
+// nothing written, an earlier OUT kept); 2 no such database, class or filter.
 #include <QFileInfo>
 #include <QString>
 #include <cstdio>
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectFilters.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Shell/BrowseWindow.h"
 #include "runner/ToolRunner.h"
 
@@ -23,7 +22,7 @@ namespace {
 
 int Usage(const char* message) {
     std::fprintf(stderr, "%s\nUso: tarvelo-lista ARCHIVO CLASE SALIDA.pdf|SALIDA.xlsx [FILTRO]\n", message);
-    return 2;
+    return 1;
 }
 
 int WriteList(const QString& className, const QString& out, const QString& filterName, bool namedFilter,
@@ -55,6 +54,13 @@ int WriteList(const QString& className, const QString& out, const QString& filte
         window.FilterChanged(index);
     }
     window.Reload();
+    // a failed query or an error box while the list loads: the list is not whole
+    if (WorkFailedOnDatabase() || dialogs.errors > 0) {
+        dialogs.Print(QStringLiteral("No se pudo leer la lista de ") + className +
+                      QStringLiteral(": no se escribió nada."));
+        return 1;
+    }
+    if (!ContinueAfterStep("leido")) return 1;
     QString error;
     bool written = false;
     if (QFileInfo(out).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
@@ -74,21 +80,17 @@ int WriteList(const QString& className, const QString& out, const QString& filte
 }  // namespace
 
 int main(int argc, char** argv) {
-    // the list is loaded and drawn without a screen
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc != 4 && argc != 5) return Usage("Faltan argumentos.");
+    const auto app = StartTool(argc, argv, TToolKind::Drawing);
+    if (argc != 4 && argc != 5) return Usage("Faltan o sobran argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString className = QString::fromLocal8Bit(argv[2]);
     const QString out = QString::fromLocal8Bit(argv[3]);
     if (out.isEmpty()) return Usage("No se indicó el archivo de salida.");
     const QString suffix = QFileInfo(out).suffix().toLower();
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx")) {
-        std::fprintf(stderr, "La salida debe terminar en .pdf o .xlsx.\n");
-        return 1;
-    }
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx"))
+        return Usage("La salida debe terminar en .pdf o .xlsx.");
     const QString filter = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
     TConsoleDialogs dialogs;
-    return RunOnDatabase(file, TMissingDatabase::Create, dialogs,
+    return RunOnDatabase(file, TMissingDatabase::Refuse, dialogs,
                          [&] { return WriteList(className, out, filter, argc == 5, dialogs); });
 }

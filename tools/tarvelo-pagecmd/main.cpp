@@ -34,6 +34,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Platform/Base/TerminationSignals.h"
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Print/Printers.h"
 #include "Printing/PageCommandPrinter.h"
@@ -485,6 +486,8 @@ int Usage(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // a signal makes no file take its name; a file-size limit fails as a full disk
+    StartCommandLineTool();
     QString script, pdf, png;
     int page = 1, zoom = 4;
     bool dump = false;

@@ -15,6 +15,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
 #include "runner/ToolRunner.h"
@@ -29,7 +30,7 @@ int Usage(const char* message) {
                  "%s\nUso: tarvelo-pago-haberes ARCHIVO --crear LIQUIDACION\n"
                  "     tarvelo-pago-haberes ARCHIVO NUMERO DESTINO\n",
                  message);
-    return 2;
+    return 1;
 }
 
 // The key of the only active row of `table` numbered `numero`; empty when none.
@@ -59,6 +60,7 @@ int Crear(const QString& numero, TConsoleDialogs& dialogs) {
         dialogs.Print(QStringLiteral("La orden de pago no es válida."));
         return 1;
     }
+    if (!ContinueAfterStep("guardado")) return 1;
     bool cancel = false;
     order->BeforeSave(cancel);
     if (cancel || !order->SaveObject()) {
@@ -89,7 +91,7 @@ int Exportar(const QString& numero, const QString& destino, TConsoleDialogs& dia
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = StartTool(argc, argv, TToolKind::Console);
     if (argc != 4) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString first = QString::fromLocal8Bit(argv[2]);

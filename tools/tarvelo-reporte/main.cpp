@@ -4,11 +4,10 @@
 //   asistencia: the attendance report of the company with that CUIT (else the only
 //               active one) from DESDE to HASTA (AAAA-MM-DD);
 //   carnet:     the ID card of the active employee with that number.
-// Exit codes: 0 done; 1 failed (nothing written, an earlier OUT kept); 2 no such company
-// or employee.
-#include <QApplication>
+// The database must exist; OUT must end in ".pdf".
+// Exit codes: 0 done; 1 refused or failed (nothing written, an earlier OUT kept); 2 no such
+// database, company or employee.
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Platform/Base/DateTime.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Platform/Report/ExportPack.h"
 #include "Platform/Report/Report.h"
 #include "Vouchers/RepPersonalFrame.h"
@@ -34,7 +34,7 @@ int Usage(const char* message) {
                  "%s\nUso: tarvelo-reporte ARCHIVO asistencia DESDE HASTA SALIDA.pdf [CUIT_EMPRESA]\n"
                  "     tarvelo-reporte ARCHIVO carnet LEGAJO SALIDA.pdf\n",
                  message);
-    return 2;
+    return 1;
 }
 
 bool ReadDate(const char* text, TDateTime& value) {
@@ -44,30 +44,25 @@ bool ReadDate(const char* text, TDateTime& value) {
     return true;
 }
 
-// The prepared report written to `out`: exported beside it under a name of its own and
-// moved over it once complete, so a failure leaves an earlier file as it was.
+// The prepared report written to `out` as the preview exports it: whole or not at all.
 int Export(TReport& report, const QString& out, TConsoleDialogs& dialogs) {
     if (!report.PrepareReport()) {
         dialogs.Print(report.LastError());
         return 1;
     }
-    const QString base = out + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
-    TExportFR exporter(ErrorMessage);
-    exporter.SetReport(&report.PreparedPages());
-    const QString written = exporter.ExportToPDF(base, true, report.Title);
-    if (written.isEmpty()) return 1;
-    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(out).constData()) != 0) {
-        QFile::remove(written);
-        dialogs.Print(QStringLiteral("No se pudo escribir el archivo ") + out + QChar('.'));
+    if (WorkFailedOnDatabase() || dialogs.errors > 0) {
+        dialogs.Print(QStringLiteral("No se pudieron leer los datos del reporte: no se escribió nada."));
         return 1;
     }
+    if (!ContinueAfterStep("leido")) return 1;
+    TExportFR exporter(ErrorMessage);
+    exporter.SetReport(&report.PreparedPages());
+    if (exporter.ExportToPDF(out, true, report.Title).isEmpty()) return 1;
     dialogs.Print(out);
     return 0;
 }
 
-int Asistencia(int argc, char** argv, TConsoleDialogs& dialogs) {
-    TDateTime desde = 0, hasta = 0;
-    if (!ReadDate(argv[3], desde) || !ReadDate(argv[4], hasta)) return Usage("Fechas no válidas: use AAAA-MM-DD.");
+int Asistencia(int argc, char** argv, TDateTime desde, TDateTime hasta, TConsoleDialogs& dialogs) {
     QString empresa;
     if (argc == 7) {
         empresa = ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[6]));
@@ -115,20 +110,28 @@ int Carnet(char** argv, TConsoleDialogs& dialogs) {
 
 int main(int argc, char** argv) {
     // pages are drawn without a screen
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const auto app = StartTool(argc, argv, TToolKind::Drawing);
     if (argc < 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString command = QString::fromLocal8Bit(argv[2]);
+    QString out;
+    TDateTime desde = 0, hasta = 0;
     if (command == QLatin1String("asistencia")) {
         if (argc != 6 && argc != 7) return Usage("Faltan las fechas o el archivo de salida.");
+        if (!ReadDate(argv[3], desde) || !ReadDate(argv[4], hasta)) return Usage("Fechas no válidas: use AAAA-MM-DD.");
+        if (desde > hasta) return Usage("La fecha DESDE es posterior a HASTA.");
+        out = QString::fromLocal8Bit(argv[5]);
     } else if (command == QLatin1String("carnet")) {
         if (argc != 5) return Usage("Faltan el legajo o el archivo de salida.");
+        out = QString::fromLocal8Bit(argv[4]);
     } else {
         return Usage("Orden desconocida.");
     }
+    if (QFileInfo(out).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        return Usage("La salida debe ser un archivo .pdf.");
     TConsoleDialogs dialogs;
-    return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
-        return command == QLatin1String("asistencia") ? Asistencia(argc, argv, dialogs) : Carnet(argv, dialogs);
+    return RunOnDatabase(file, TMissingDatabase::Refuse, dialogs, [&] {
+        return command == QLatin1String("asistencia") ? Asistencia(argc, argv, desde, hasta, dialogs)
+                                                      : Carnet(argv, dialogs);
     });
 }

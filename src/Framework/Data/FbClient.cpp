@@ -146,6 +146,15 @@ const QString kFbBaseEnUso = QStringLiteral(
 const QString kFbDiscoLleno = QStringLiteral(
     "No queda espacio en el disco de la base de datos (o el archivo llegó al tamaño máximo permitido). "
     "Lo último que hizo no se guardó: libere espacio en ese disco e intente nuevamente.");
+const QString kFbBaseNoExiste = QStringLiteral(
+    "No existe el archivo de la base de datos. Revise la ruta indicada (DB en el archivo de configuración, "
+    "o la base que se pasó al programa).");
+const QString kFbNoEsBase = QStringLiteral(
+    "El archivo indicado no es una base de datos del sistema, o está dañado. Revise la ruta indicada; si es "
+    "la correcta, restaure la base desde su último backup.");
+const QString kFbBaseSinPermiso = QStringLiteral(
+    "No tiene permiso para abrir el archivo de la base de datos. Pida al administrador de la computadora "
+    "acceso de lectura y escritura a ese archivo y a su carpeta.");
 
 namespace {
 QString FbAdvice(const std::vector<long>& codes, const std::vector<long>& osErrors) {
@@ -162,8 +171,24 @@ QString FbAdvice(const std::vector<long>& codes, const std::vector<long>& osErro
 }  // namespace
 
 TFbError::TFbError(const QString& message, std::vector<long> codes, std::vector<long> osErrors)
-    : std::runtime_error(message.toStdString()), advice_(FbAdvice(codes, osErrors)), codes_(std::move(codes)) {
+    : std::runtime_error(message.toStdString()),
+      advice_(FbAdvice(codes, osErrors)),
+      codes_(std::move(codes)),
+      osErrors_(std::move(osErrors)) {
     message_ = advice_.isEmpty() ? message : advice_ + QChar('\r') + message;
+}
+
+QString TFbError::AttachAdvice() const {
+    if (!advice_.isEmpty()) return advice_;
+    const auto os = [this](long e) { return std::find(osErrors_.begin(), osErrors_.end(), e) != osErrors_.end(); };
+    // a file the engine cannot read as one (a folder, a file shorter than a database's
+    // header) is no database either
+    const bool unreadable =
+        HasCode(isc_io_error) && !HasCode(isc_io_open_err) && (HasCode(isc_io_read_err) || osErrors_.empty());
+    if (HasCode(isc_bad_db_format) || unreadable) return kFbNoEsBase;
+    if (HasCode(isc_io_error) && os(ENOENT)) return kFbBaseNoExiste;
+    if (HasCode(isc_io_error) && (os(EACCES) || os(EPERM))) return kFbBaseSinPermiso;
+    return QString();
 }
 
 bool TFbError::HasCode(long code) const {

@@ -21,6 +21,9 @@ namespace tarvelo {
 extern const QString kFbConflictoDeActualizacion;  // another workstation changed or is changing the same row
 extern const QString kFbBaseEnUso;                 // the file is held by another process
 extern const QString kFbDiscoLleno;                // no room left for the database file
+extern const QString kFbBaseNoExiste;              // no file at the database's path
+extern const QString kFbNoEsBase;                  // the file is not a database
+extern const QString kFbBaseSinPermiso;            // the file may not be opened
 
 class TFbError : public std::runtime_error {
 public:
@@ -31,6 +34,9 @@ public:
     const QString& Message() const { return message_; }
     // The explanation alone; empty for any other failure.
     const QString& Advice() const { return advice_; }
+    // The explanation of a database that could not be opened: the above, or that there
+    // is no file at its path, that the file is not a database or may not be opened.
+    QString AttachAdvice() const;
     const std::vector<long>& Codes() const { return codes_; }
     bool HasCode(long code) const;
     // A concurrent transaction changed the row first; reading it again may succeed.
@@ -43,6 +49,7 @@ private:
     QString message_;
     QString advice_;
     std::vector<long> codes_;
+    std::vector<long> osErrors_;
 };
 
 // A value crossing the client boundary: a parameter, or a field of a fetched row.

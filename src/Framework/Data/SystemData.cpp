@@ -891,7 +891,7 @@ bool TSystemDataManager::Connect(bool value) {
             }
         } catch (const TFbError& e) {
             attachment_.reset();
-            connectionAdvice_ = e.Advice();
+            connectionAdvice_ = e.AttachAdvice();
             SetLastError(e.Message());
             DebugLog(QStringLiteral("Error al conectar a la base del sistema: ") + e.Message(), true);
         }

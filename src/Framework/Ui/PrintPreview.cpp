@@ -326,8 +326,8 @@ QString TfrmPrintPreview::ExportPdf(const TReportExportChoice& choice, bool pale
     if (!report_) return QString();
     PDFExport->SetReport(&report_->PreparedPages());
     if (!PrepareAndShow()) return QString();
-    const QString written = PDFExport->ExportToPDF(PdfExportBaseName(choice.fileName), palette, report_->Title);
-    // the file written (its extension is ".PDF"), which may not be the name typed
+    // under the name as typed
+    const QString written = PDFExport->ExportToPDF(choice.fileName, palette, report_->Title);
     if (!written.isEmpty() && choice.view) QDesktopServices::openUrl(QUrl::fromLocalFile(written));
     return written;
 }

@@ -3,17 +3,30 @@
 // every write and the flush to the disk are checked, and only then does the new file
 // take the target's name. A failure at any point leaves an earlier file byte for byte as
 // it was, removes the new one and says why in Spanish.
+//
+// The new file has no name while it is written (the system's unnamed temporary file), so
+// a process killed meanwhile leaves nothing behind. Where the folder's file system has no
+// unnamed files, it gets a hidden name that tells its owner process; the next writer in
+// that folder removes such a file once its owner is gone.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarvelo {
 
 // The system's reason for an error number, in Spanish and in lower case, without a
 // final period ("no queda espacio en el disco").
 QString SystemErrorText(int errorNumber);
+
+// Asked right before any file takes its name: false refuses it, with the reason in lower
+// case. The command-line tools refuse once a termination signal came. Empty: every file goes.
+using TCommitGuard = std::function<bool(QString& reason)>;
+void SetCommitGuard(TCommitGuard guard);
 
 class TFileWriter {
 public:
@@ -33,6 +46,10 @@ public:
     // Writes at an offset of the new file (formats that go back to fill in a size).
     bool WriteAt(qint64 offset, const char* data, qint64 size);
     qint64 Size() const { return size_; }
+    // After Open: a name by which a library that opens files itself (the PDF printer)
+    // writes and reads the new file. Its writes are not checked: the caller checks what
+    // it wrote before Commit.
+    QString DevicePath() const;
     // Flushes the new file to the disk and gives it the target's name.
     bool Commit();
     // Removes the new file; the target stays as it was.
@@ -41,13 +58,19 @@ public:
     const QString& ErrorString() const { return error_; }
 
 private:
+    friend bool WriteFileSet(const std::vector<std::pair<QString, QByteArray>>&, const QStringList&, QString&);
     bool Fail(int errorNumber);
     bool Fail(const QString& reason);
+    // On the disk under a hidden name of this process (ready_), not yet the target's.
+    bool Prepare();
+    // The hidden name becomes the target's.
+    bool Publish();
 
     QString path_;
     std::optional<QFileDevice::Permissions> permissions_;
     QByteArray target_;     // the target's name as the system takes it
-    QByteArray temporary_;  // the new file's
+    QByteArray folder_;     // the target's folder
+    QByteArray temporary_;  // the new file's hidden name, when it has one
     int fd_ = -1;
     qint64 size_ = 0;
     QString error_;
@@ -58,9 +81,27 @@ private:
 bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* reason = nullptr,
                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
+// Several files of one folder replaced as one (the copies of one print): none takes its
+// name until every one is whole on the disk; then the earlier files of the set (the
+// targets and the `removed` names) go and the new ones take their names in order. A
+// process killed meanwhile leaves earlier files only or new ones only, never both; the
+// next writer in that folder completes the new set. False with the reason in `reason`
+// (the earlier files then stay as they were).
+bool WriteFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const QStringList& removed,
+                  QString& reason);
+
 // Writes the lines, each followed by CR LF, one byte per character (ISO 8859-1; a
 // character outside it becomes '?'), as WriteFileReplacing does: the fixed-width files
 // the tax agency and the banks read. False with the system's reason in Spanish.
 bool WriteLatin1Lines(const QString& path, const QStringList& lines, QString& reason);
+
+// A file without a name for what a process keeps out of memory until it writes its
+// result, in `folder` (the result's own, never the shared temporary folder): it goes
+// with the process however that ends. The open descriptor (read and write; the caller
+// closes it), or -1 with the reason in lower case.
+int OpenScratchFile(const QString& folder, QString* reason = nullptr);
+
+// The name a library that opens files itself reaches an open descriptor by.
+QString DescriptorPath(int descriptor);
 
 }  // namespace tarvelo

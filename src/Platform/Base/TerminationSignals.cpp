@@ -1,5 +1,8 @@
 #include "Platform/Base/TerminationSignals.h"
 
+#include "Platform/Base/FileWriter.h"
+
+#include <QByteArray>
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
@@ -9,7 +12,8 @@
 namespace tarvelo {
 
 namespace {
-sigset_t g_startMask;  // the mask the program started with, for the processes it starts
+sigset_t g_startMask;
+bool g_terminationSeen = false;  // the mask the program started with, for the processes it starts
 int g_descriptor = -1;
 
 sigset_t TerminationSet() {
@@ -59,6 +63,33 @@ int TakeTerminationSignal() {
 void RestoreSignalMaskInChild() {
     if (g_descriptor < 0) return;
     pthread_sigmask(SIG_SETMASK, &g_startMask, nullptr);
+}
+
+const QString kInterruptedText = QStringLiteral("Interrumpido por una señal; no se escribió nada.");
+
+void StartCommandLineTool() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    BlockTerminationSignals();
+    SetCommitGuard([](QString& reason) {
+        if (ContinueAfterStep("escritura")) return true;
+        reason = QStringLiteral("interrumpido por una señal");
+        return false;
+    });
+}
+
+bool TerminationRequested() {
+    if (!g_terminationSeen && TakeTerminationSignal() != 0) g_terminationSeen = true;
+    return g_terminationSeen;
+}
+
+void StopHereForTest(const char* step) {
+    static const QByteArray stopAt = qgetenv("TARVELO_TOOL_STOP_AT");
+    if (!stopAt.isEmpty() && stopAt == step) ::raise(SIGSTOP);
+}
+
+bool ContinueAfterStep(const char* step) {
+    StopHereForTest(step);
+    return !TerminationRequested();
 }
 
 }  // namespace tarvelo

@@ -4,6 +4,7 @@
 // library's handler acts on them and no thread's system call is interrupted by them: the
 // database engine, finding a stale EINTR in errno, loops for ever on a later file open.
 // They are read instead from a descriptor the main loop watches.
+#include <QString>
 
 namespace tarvelo {
 
@@ -25,5 +26,27 @@ int TakeTerminationSignal();
 // Puts back, in a child process about to run another program, the signal mask the
 // program started with. Only async-signal-safe calls: it runs between fork and exec.
 void RestoreSignalMaskInChild();
+
+// ---- the command-line tools
+
+// "Interrumpido por una señal; no se escribió nada."
+extern const QString kInterruptedText;
+
+// A command-line tool's start, first in main(), before anything can start a thread: a
+// write past the file-size limit fails as on a full disk (SIGXFSZ ignored), SIGTERM and
+// SIGINT are blocked and read where the tool looks, and once one came no file takes its
+// name (the file writer's commit guard).
+void StartCommandLineTool();
+
+// Whether a SIGTERM or SIGINT came since the start; once true it stays true.
+bool TerminationRequested();
+
+// A test that names `step` in TARVELO_TOOL_STOP_AT has the process stop itself there
+// (SIGSTOP), so that it can signal or kill it at that very point; otherwise nothing.
+void StopHereForTest(const char* step);
+
+// A place where a tool looks for a signal between two steps (StopHereForTest first):
+// false once one came. "escritura" is the moment before an output file takes its name.
+bool ContinueAfterStep(const char* step);
 
 }  // namespace tarvelo

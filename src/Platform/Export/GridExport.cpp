@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <xlsxwriter.h>
+#include <unistd.h>
 
 #include "Platform/Base/CNumericLocale.h"
 #include <zip.h>
@@ -397,19 +397,26 @@ bool WriteDocx(const TExportTable& table, const QString& path, QString* error) {
 
 bool WriteBuiltPackage(const QString& path, const std::function<QString(const QByteArray& name)>& build,
                        QString* reason) {
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        if (reason) *reason = QStringLiteral("no se pudo crear la carpeta temporal del archivo");
+    // the package is built in a file without a name beside its target: nothing of it in the
+    // shared temporary folder, nothing left behind by a killed process
+    QString why;
+    const int fd = OpenScratchFile(QFileInfo(path).absolutePath(), &why);
+    if (fd < 0) {
+        if (reason) *reason = why;
         return false;
     }
-    const QString temporary = folder.filePath(QStringLiteral("paquete"));
-    const QString failed = build(QFile::encodeName(temporary));
+    QFile built;
+    if (!built.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (reason) *reason = QStringLiteral("no se pudo crear el archivo de trabajo");
+        return false;
+    }
+    const QString failed = build(QFile::encodeName(DescriptorPath(fd)));
     if (!failed.isEmpty()) {
         if (reason) *reason = failed;
         return false;
     }
-    QFile built(temporary);
-    const QByteArray bytes = built.open(QIODevice::ReadOnly) ? built.readAll() : QByteArray();
+    const QByteArray bytes = built.readAll();
     // a package cut short by a full disk is none: its end is the zip's directory
     if (built.error() != QFileDevice::NoError || bytes.size() != built.size() || !bytes.contains("PK\x05\x06")) {
         if (reason) *reason = QStringLiteral("no se pudo leer el archivo armado");

@@ -3,7 +3,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QFileInfo>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <unistd.h>
 
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/DateTime.h"
@@ -358,20 +360,26 @@ QSize TPrintPDF::PlacedSize(int X, int Y, int width, int height) const {
     return QSize(int((2 * pw * ah + ph) / (2 * ph)), int(ah));
 }
 
-QTemporaryFile& TPrintPDF::ImageFile() {
+QFile& TPrintPDF::ImageFile() {
     if (!imageFile_) {
-        // Private to this user and to this document: never the working folder.
-        imageFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tarvelo-pdf-XXXXXX"));
-        if (!imageFile_->open()) {
-            imageFile_.reset();
-            throw TPdfError(QStringLiteral("No se pudo crear el archivo temporal de las imágenes del PDF."));
+        // Without a name, beside the document (a stream's in the temporary folder): nothing
+        // of it stays behind, however the process ends.
+        const QString folder = fileName_.isEmpty() ? QDir::tempPath() : QFileInfo(fileName_).absolutePath();
+        QString reason;
+        const int fd = OpenScratchFile(folder, &reason);
+        auto file = std::make_unique<QFile>();
+        if (fd < 0 || !file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0) ::close(fd);
+            throw TPdfError(QStringLiteral("No se pudo crear el archivo de trabajo de las imágenes del PDF: ") +
+                            (reason.isEmpty() ? file->errorString() : reason) + QChar('.'));
         }
+        imageFile_ = std::move(file);
     }
     return *imageFile_;
 }
 
 void TPrintPDF::Place(int X, int Y, const QImage& bitmap, const QByteArray& dictionaryAndData) {
-    QTemporaryFile& file = ImageFile();
+    QFile& file = ImageFile();
     TImageRecord record;
     record.offset = file.pos();
     if (file.write(dictionaryAndData) != dictionaryAndData.size())
@@ -524,7 +532,7 @@ void TPrintPDF::EndDoc(QIODevice* Stream) {
     object(resources, shared);
 
     if (M > 0) {
-        QTemporaryFile& file = *imageFile_;
+        QFile& file = *imageFile_;
         if (!file.flush())
             throw TPdfError(QStringLiteral("No se pudo guardar una imagen del PDF en el archivo temporal."));
         QByteArray chunk;

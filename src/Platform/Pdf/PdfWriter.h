@@ -4,8 +4,8 @@
 // with CR LF) and the cross-reference table follows the objects' byte offsets, so two
 // documents made of the same pictures at the same moment are the same bytes.
 //
-// Images wait in one private temporary file (never in the working folder) until EndDoc
-// writes the whole document; a file target is replaced only once it is complete.
+// Images wait in one file without a name beside the document until EndDoc writes the
+// whole document; a file target is replaced only once it is complete.
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -16,7 +16,7 @@
 #include <vector>
 
 class QIODevice;
-class QTemporaryFile;
+class QFile;
 
 namespace tarvelo {
 
@@ -87,7 +87,7 @@ private:
     void OpenContent();
     void CloseContent();
     void AppendObject(const QByteArray& object);
-    QTemporaryFile& ImageFile();
+    QFile& ImageFile();
     void Reset();
 
     QString fileName_;
@@ -103,7 +103,7 @@ private:
     std::vector<qint64> offsets_;  // offsets_[n - 1]: where object n begins
     int lastObject_ = 0;
     std::vector<TImageRecord> images_;
-    std::unique_ptr<QTemporaryFile> imageFile_;
+    std::unique_ptr<QFile> imageFile_;
     std::unique_ptr<TPaletteReduction> reduction_;  // its buffers serve picture after picture
 };
 

@@ -5,7 +5,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include "Platform/Base/FileWriter.h"
 
@@ -92,47 +91,45 @@ bool PdfWhole(const QByteArray& pdf) {
 
 TPdfPrintTarget::TPdfPrintTarget() = default;
 
-TPdfPrintTarget::~TPdfPrintTarget() {
-    if (!temporary_.isEmpty()) QFile::remove(temporary_);
-}
+TPdfPrintTarget::~TPdfPrintTarget() = default;
 
 bool TPdfPrintTarget::Redirect(QPrinter& printer, QString* error) {
     if (!IsPdfFilePrinter(printer) || printer.outputFileName().isEmpty()) return true;
     target_ = printer.outputFileName();
-    // private to this user, out of the folder the operator chose
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tarvelo-impresion-XXXXXX.pdf"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
+    // beside the target and without a name: nothing of the document in the shared
+    // temporary folder, nothing left behind by a killed process
+    file_ = std::make_unique<TFileWriter>(target_);
+    if (!file_->Open()) {
         if (error)
-            *error = QStringLiteral("No se pudo crear el archivo temporal de la impresión: ") + file.errorString();
+            *error = QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(target_) +
+                     QStringLiteral(": ") + file_->ErrorString() + QChar('.');
+        file_.reset();
         target_.clear();
         return false;
     }
-    temporary_ = file.fileName();
-    file.close();
-    printer.setOutputFileName(temporary_);
+    printer.setOutputFileName(file_->DevicePath());
     return true;
 }
 
 bool TPdfPrintTarget::Finish(QString* error) {
     if (!Active()) return true;
     const QString name = QDir::toNativeSeparators(target_);
-    QFile file(temporary_);
+    QFile file(file_->DevicePath());
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    QFile::remove(temporary_);
-    temporary_.clear();
+    file.close();
+    // the printer does not say when the disk refused a write: the document tells
     if (bytes.isEmpty() || !PdfWhole(bytes)) {
+        file_->Cancel();
         if (error)
             *error = QStringLiteral("No se pudo grabar el archivo ") + name +
-                     QStringLiteral(": el documento quedó incompleto (¿falta espacio en el disco temporal?).");
+                     QStringLiteral(": el documento quedó incompleto (¿falta espacio en el disco?).");
         return false;
     }
-    QString reason;
-    if (!WriteFileReplacing(target_, bytes, &reason)) {
+    if (!file_->Commit()) {
         if (error)
-            *error =
-                QStringLiteral("No se pudo grabar el archivo ") + name + QStringLiteral(": ") + reason + QChar('.');
+            *error = QStringLiteral("No se pudo grabar el archivo ") + name + QStringLiteral(": ") +
+                     file_->ErrorString() + QChar('.');
         return false;
     }
     return true;

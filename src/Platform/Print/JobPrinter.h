@@ -16,6 +16,8 @@ class QWidget;
 
 namespace tarvelo {
 
+class TFileWriter;
+
 // Resolution of a PDF file printed from a job.
 inline constexpr int kPdfPrinterDpi = 1200;
 
@@ -28,15 +30,15 @@ std::unique_ptr<QPrinter> NewJobPrinter(const QString& printerName, const QPageS
 void RetargetJobPrinter(QPrinter& printer, const QString& printerName);
 bool IsPdfFilePrinter(const QPrinter& printer);
 
-// A PDF file printed from a job: the printer writes a private temporary file, and the
-// finished document reaches the file the operator named through the program's file
-// writer (checked whole, the earlier file kept on failure).
+// A PDF file printed from a job: the printer writes the new file of the program's file
+// writer (beside the file the operator named, without a name of its own), and the
+// finished document, checked whole, takes that name (the earlier file kept on failure).
 class TPdfPrintTarget {
 public:
     TPdfPrintTarget();
     ~TPdfPrintTarget();
     // When the printer writes a PDF file: remembers its name and points the printer at the
-    // temporary file. False, with the reason, when that cannot be made.
+    // new file. False, with the reason, when that cannot be made.
     bool Redirect(QPrinter& printer, QString* error);
     bool Active() const { return !target_.isEmpty(); }
     const QString& Target() const { return target_; }
@@ -46,7 +48,7 @@ public:
 
 private:
     QString target_;
-    QString temporary_;
+    std::unique_ptr<TFileWriter> file_;
 };
 
 // What a painter on the printer sees, in its dots.

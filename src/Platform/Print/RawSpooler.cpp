@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cups/cups.h>
 
+#include "Platform/Base/FileWriter.h"
+
 namespace tarvelo {
 
 namespace {
@@ -103,35 +105,25 @@ std::unique_ptr<IRawDocument> TCupsRawSpooler::StartJob(const QString& printer, 
     return std::make_unique<TCupsRawDocument>(http, name, job);
 }
 
-// Written beside its final name and renamed when complete. A print file is no record to
-// keep safe, so it is not forced to disk.
+// Written through the program's file writer: whole under its name once complete, nothing
+// of it left behind otherwise.
 class TFileRawDocument : public IRawDocument {
 public:
     TFileRawDocument(TFileRawSpooler& owner, const QString& path, QString name, int copies)
-        : owner_(owner), path_(path), file_(path + QStringLiteral(".part")), name_(std::move(name)), copies_(copies) {}
+        : owner_(owner), path_(path), file_(path), name_(std::move(name)), copies_(copies) {}
     ~TFileRawDocument() override { Cancel(); }
-    bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool Open() { return open_ = file_.Open(); }
     bool Write(const char* data, qint64 size) override {
-        if (!file_.isOpen()) return false;
-        errno = 0;
-        if (file_.write(data, size) == size) return true;
-        NoteFailure(errno);
+        if (!open_) return false;
+        if (file_.Write(data, size)) return true;
+        NoteFailure();
         return false;
     }
     bool Finish() override {
-        if (!file_.isOpen()) return false;
-        errno = 0;
-        const bool flushed = file_.flush();
-        const int error = errno;
-        file_.close();
-        if (!flushed || file_.error() != QFileDevice::NoError) {
-            NoteFailure(error);
-            file_.remove();
-            return false;
-        }
-        QFile::remove(path_);
-        if (!file_.rename(path_)) {
-            file_.remove();
+        if (!open_) return false;
+        open_ = false;
+        if (!file_.Commit()) {
+            NoteFailure();
             return false;
         }
         owner_.names_.append(name_);
@@ -140,29 +132,31 @@ public:
         return true;
     }
     void Cancel() override {
-        if (!file_.isOpen()) return;
-        file_.close();
-        file_.remove();
+        open_ = false;
+        file_.Cancel();
     }
     QString FailureReason() const override { return reason_; }
 
 private:
-    void NoteFailure(int error) {
+    void NoteFailure() {
+        open_ = false;
         if (!reason_.isEmpty()) return;
         // the one failure an office meets: a full disk (or a file at its size limit)
-        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        const QString why = file_.ErrorString();
+        if (why == SystemErrorText(ENOSPC) || why == SystemErrorText(EDQUOT) || why == SystemErrorText(EFBIG))
             reason_ = QStringLiteral("No queda espacio en el disco para el archivo de impresión ") + path_ +
                       QStringLiteral(
                           " (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
                           "nuevamente.");
         else
-            reason_ = QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") +
-                      file_.errorString();
+            reason_ =
+                QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") + why;
     }
     QString reason_;
     TFileRawSpooler& owner_;
     QString path_;
-    QFile file_;
+    TFileWriter file_;
+    bool open_ = false;
     QString name_;
     int copies_;
 };

@@ -22,8 +22,9 @@ namespace tarvelo {
 
 namespace {
 
-// A landscape first page turns every page of the document and widens its own picture.
-constexpr int kLandscapeExtraPixels = 180;
+// Report units (pixels at 96 per inch) in whole PDF points, the fraction dropped so that
+// the page's picture fills the sheet.
+int Points(int units) { return units * 3 / 4; }
 
 QString PageText(int number, int count) { return QStringLiteral("Página... %1 de %2").arg(number).arg(count); }
 
@@ -69,12 +70,12 @@ public:
         canvas.fill(Qt::white);
         return canvas;
     }
-    // The next page; the first one turns the document's pages when landscape.
-    void Put(QImage canvas, bool landscape) {
+    // The next page.
+    void Put(QImage canvas) {
         {
             const std::lock_guard lock(mutex_);
             Rethrow();
-            pages_.push_back({std::move(canvas), landscape});
+            pages_.push_back({std::move(canvas)});
             ++inHand_;
         }
         changed_.notify_all();
@@ -90,7 +91,6 @@ private:
     static constexpr int kInHand = 2;
     struct TPage {
         QImage canvas;
-        bool landscape = false;
     };
     void Rethrow() {
         if (failure_) std::rethrow_exception(failure_);
@@ -106,15 +106,11 @@ private:
                 pages_.pop_front();
             }
             try {
-                if (page.landscape) {
-                    pdf_.SetPageWidth(792);
-                    pdf_.SetPageHeight(612);
-                }
-                // without dithering: blank paper stays blank
+                // the whole sheet from its corner; without dithering: blank paper stays blank
                 if (asPalette_)
-                    pdf_.DrawPaletteImage(10, 0, page.canvas);
+                    pdf_.DrawPaletteImage(0, 0, page.canvas);
                 else
-                    pdf_.DrawJpegImage(10, 0, ToPaletteImage(page.canvas));
+                    pdf_.DrawJpegImage(0, 0, ToPaletteImage(page.canvas));
                 if (written < count_ - 1) pdf_.NewPage();
                 page.canvas.fill(Qt::white);
             } catch (...) {
@@ -156,11 +152,6 @@ void TExportFR::Fail(const QString& text) const {
     if (tellOperator_) tellOperator_(text);
 }
 
-QString PdfExportBaseName(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix();
-    return suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
-}
-
 QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QString& Title, const QString& Producer,
                                const QString& Author) {
     const int count = report_ ? report_->PageCount() : 0;
@@ -172,10 +163,16 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
     progress.show();
     QCoreApplication::processEvents();
 
-    const QString target = FileName + QStringLiteral(".PDF");
+    const QString target = FileName;
     try {
         TPrintPDF pdf;
         pdf.SetFileName(target);
+        // the report's own sheet and orientation for every page, each drawn at its true size
+        if (count > 0) {
+            const QSize sheet = report_->PagePixelSize(0);
+            pdf.SetPageWidth(Points(sheet.width()));
+            pdf.SetPageHeight(Points(sheet.height()));
+        }
         pdf.SetTITLE(Title);
         pdf.SetAuthor(Author);
         pdf.SetProducer(Producer);
@@ -184,9 +181,7 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
         {
             TPageWriter writer(pdf, AsPalette, count);
             for (int i = 0; i < count; ++i) {
-                QSize size = report_->PagePixelSize(i);
-                const bool landscape = i == 0 && size.height() < size.width();
-                if (landscape) size.rwidth() += kLandscapeExtraPixels;
+                const QSize size = report_->PagePixelSize(i);
                 progress.Accion->setText(PageText(i + 1, count));
                 progress.Accion->repaint();
                 QImage canvas = writer.Canvas(size);
@@ -195,7 +190,7 @@ QString TExportFR::ExportToPDF(const QString& FileName, bool AsPalette, const QS
                     QPainter painter(&canvas);
                     report_->DrawPage(i, painter, QRect(QPoint(0, 0), size));
                 }
-                writer.Put(std::move(canvas), landscape);
+                writer.Put(std::move(canvas));
                 progress.StepIt();
                 QCoreApplication::processEvents();
             }

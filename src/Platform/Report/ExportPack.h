@@ -1,6 +1,6 @@
 #pragma once
 // A prepared report as a PDF file: each page drawn into a bitmap, reduced to 256 colours
-// and placed as one picture on one page of the document.
+// and placed as one picture filling one page of the document, on the report's own sheet.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -20,9 +20,11 @@ public:
     IPreparedPages* Report() const { return report_; }
     void SetReport(IPreparedPages* report) { report_ = report; }
 
-    // Writes FileName + ".PDF" with indexed-colour pictures (AsPalette) or JPEG ones;
-    // Producer also fills the creator. Answers the path written, or an empty text after
-    // telling the operator it failed (an earlier file of that name then stays as it was).
+    // Writes the file FileName, under that very name, with indexed-colour pictures
+    // (AsPalette) or JPEG ones; every page on the sheet and orientation of the report's
+    // first page, at one scale. Producer also fills the creator. Answers the path
+    // written, or an empty text after telling the operator it failed (an earlier file of
+    // that name then stays as it was).
     QString ExportToPDF(const QString& FileName, bool AsPalette, const QString& Title = QString(),
                         const QString& Producer = QString(), const QString& Author = QString());
 
@@ -32,8 +34,5 @@ private:
     TExportErrorNotice tellOperator_;
     IPreparedPages* report_ = nullptr;
 };
-
-// A chosen file name without its extension, as ExportToPDF takes it (it adds ".PDF").
-QString PdfExportBaseName(const QString& fileName);
 
 }  // namespace tarvelo

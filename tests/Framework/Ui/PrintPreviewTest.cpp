@@ -18,6 +18,7 @@
 #include "support/FixedPrinters.h"
 #include "support/PdfTools.h"
 #include "support/RecordingShell.h"
+#include "support/TestFiles.h"
 
 namespace tarvelo {
 namespace {
@@ -248,8 +249,12 @@ TEST_F(PrintPreviewTest, ExportWritesIndexedPagesAndOpensThemWhenAsked) {
         choice.view = true;
         return true;
     });
+    // another file whose name differs only in the letters' case stays as it is
+    const QString other = dir_.filePath("listado.PDF");
+    ASSERT_TRUE(test::WriteFileBytes(other, "otro archivo"));
     window_->btExport->trigger();
-    const QString written = dir_.filePath("listado.PDF");
+    const QString written = dir_.filePath("listado.pdf");  // the name as typed
+    EXPECT_EQ(test::ReadFileBytes(other), QByteArray("otro archivo"));
     EXPECT_EQ(rebuilds_, 1);
     EXPECT_EQ(exported, 1);
     ASSERT_TRUE(test::PdfReadsClean(written));

@@ -3,10 +3,17 @@
 // the progress printed as percentage, tab, text; the run saved; an error box's text and
 // nothing saved when the generation stops; exit 2 for a run that does not exist.
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "Framework/Data/FbClient.h"
 #include "Payroll/Calculation/GenerationSupport.h"
+#include "Platform/Base/TerminationSignals.h"
+#include "support/TestFiles.h"
+#include "support/ToolChild.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -96,6 +103,38 @@ TEST_F(LiquidarToolTest, ARunThatDoesNotExistEndsWithTwo) {
         EXPECT_EQ(Run({db.DatabasePath(), QString::fromLatin1(numero)}, output), 2) << output.toStdString();
         EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 0);
     }
+}
+
+TEST_F(LiquidarToolTest, EachCaseEndsWithItsCode) {
+    db.Manager().Connect(false);
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("texto.fdb"), "no soy una base de datos\n"));
+    const QString missing = dir.filePath("NADA.FDB");
+    const QString file = db.DatabasePath();
+    const std::vector<TToolCase> cases = {
+        {"no such run", {file, "99"}, 2, "No hay una liquidación activa con el número 99."},
+        {"a run number that is not", {file, "tres"}, 2, "No hay una liquidación activa con el número tres."},
+        {"no database", {missing, "3"}, 2, "No existe la base de datos " + missing + "."},
+        {"a file that is no database", {dir.filePath("texto.fdb"), "3"}, 1, kFbNoEsBase},
+        {"missing arguments", {file}, 1, "Faltan argumentos."},
+    };
+    RunToolCases("tarvelo-liquidar", dir.path(), cases);
+    EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+    db.Manager().Connect(true);
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 0);
+}
+
+// SIGTERM and SIGINT before the run is read, while it is read, while its slips are
+// generated and right before the save: code 1, nothing saved, the database open at once.
+TEST_F(LiquidarToolTest, ASignalStopsItWithNothingSaved) {
+    QTemporaryDir dir;
+    for (const char* step : {"base abierta", "consulta", "progreso", "guardado"})
+        for (const int signal : {SIGTERM, SIGINT}) {
+            db.Manager().Connect(false);
+            ExpectStoppedBySignal("tarvelo-liquidar", {db.DatabasePath(), "3"}, step, signal, dir.path());
+            ASSERT_TRUE(db.Manager().Connect(true));
+            EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 0);
+        }
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Platform/Base/FileWriter.h"
 #include "support/FileSizeLimit.h"
@@ -145,6 +148,88 @@ TEST_F(FileWriter, WithoutCommitTheEarlierFileStays) {
     EXPECT_EQ(file.Size(), 11);
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(ReadFileBytes(path), QByteArray("0011 cuerpo"));
+}
+
+// A writer killed before its Commit leaves nothing in the folder: the new file has no name
+// while it is written.
+TEST_F(FileWriter, AKilledWriterLeavesNothingBehind) {
+    const QString path = Path("libro.pdf");
+    ASSERT_TRUE(WriteFileBytes(path, "el libro de antes"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TFileWriter file(path);
+        if (file.Open() && file.Write(QByteArray(100000, 'x'))) ::raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer did not get as far as its kill";
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("el libro de antes"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("libro.pdf")});
+}
+
+// Several files replaced as one: an earlier set of more copies goes whole; a failure on
+// any file keeps every earlier one.
+TEST_F(FileWriter, ASetOfFilesIsReplacedAsOne) {
+    const auto copies = [&](int n, const QByteArray& bytes) {
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (int i = 1; i <= n; ++i)
+            files.emplace_back(Path("copia.") + QString::number(i), bytes + QByteArray::number(i));
+        return files;
+    };
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(WriteFileBytes(Path("copia.") + QString::number(i), "antes"));
+    QString reason;
+    ASSERT_TRUE(WriteFileSet(copies(2, "nueva "), {Path("copia.3")}, reason)) << reason.toStdString();
+    EXPECT_EQ(Entries(), QStringList({QStringLiteral("copia.1"), QStringLiteral("copia.2")}));
+    EXPECT_EQ(ReadFileBytes(Path("copia.1")), QByteArray("nueva 1"));
+    EXPECT_EQ(ReadFileBytes(Path("copia.2")), QByteArray("nueva 2"));
+
+    // the second file cannot be written: the first is not replaced either
+    const test::TLimitedChild child = RunWithFileSizeLimit(4096, [&](QString& report) {
+        std::vector<std::pair<QString, QByteArray>> files = {{Path("copia.1"), "corta"},
+                                                             {Path("copia.2"), QByteArray(10000, 'y')}};
+        return WriteFileSet(files, {}, report) ? 1 : 0;
+    });
+    EXPECT_EQ(child.exitCode, 0) << "the failure was not reported";
+    EXPECT_EQ(child.text, Path("copia.2") + QStringLiteral(": el archivo supera el tamaño que el sistema permite"));
+    EXPECT_EQ(Entries(), QStringList({QStringLiteral("copia.1"), QStringLiteral("copia.2")}));
+    EXPECT_EQ(ReadFileBytes(Path("copia.1")), QByteArray("nueva 1"));
+    EXPECT_EQ(ReadFileBytes(Path("copia.2")), QByteArray("nueva 2"));
+}
+
+// A file refused by the commit guard (a tool that got a signal) is not written; the
+// earlier one stays and the reason is the guard's.
+TEST_F(FileWriter, TheCommitGuardRefusesAFile) {
+    const QString path = Path("F931.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "antes"));
+    SetCommitGuard([](QString& reason) {
+        reason = QStringLiteral("interrumpido por una señal");
+        return false;
+    });
+    QString reason;
+    EXPECT_FALSE(WriteFileReplacing(path, "después", &reason));
+    EXPECT_EQ(reason, QStringLiteral("interrumpido por una señal"));
+    EXPECT_FALSE(WriteFileSet({{Path("a.1"), "x"}, {Path("a.2"), "y"}}, {}, reason));
+    SetCommitGuard({});
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("antes"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("F931.txt")});
+    EXPECT_TRUE(WriteFileReplacing(path, "después", &reason));
+}
+
+// A scratch file has no name: nothing of it shows in its folder, and it goes with the process.
+TEST_F(FileWriter, AScratchFileHasNoName) {
+    QString reason;
+    const int fd = OpenScratchFile(dir_.path(), &reason);
+    ASSERT_GE(fd, 0) << reason.toStdString();
+    ASSERT_EQ(::write(fd, "datos de la liquidación", 10), 10);
+    EXPECT_TRUE(Entries().isEmpty());
+    QFile back(DescriptorPath(fd));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("datos de l"));
+    ::close(fd);
+    EXPECT_LT(OpenScratchFile(Path("no-existe"), &reason), 0);
+    EXPECT_EQ(reason, QStringLiteral("la carpeta no existe"));
 }
 
 }  // namespace

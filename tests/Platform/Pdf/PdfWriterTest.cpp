@@ -309,23 +309,25 @@ TEST_F(PdfWriterTest, PicturesWaitInPrivateStorageOnly) {
 }
 
 TEST_F(PdfWriterTest, AFailureLeavesNothingBehind) {
+    // the pictures wait in a file without a name beside the document: nowhere to put it,
+    // the first picture fails
+    TPrintPDF nowhere;
+    nowhere.SetFileName(dir_.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    nowhere.BeginDoc();
+    EXPECT_THROW(nowhere.DrawPaletteImage(10, 0, ThreeColours()), TPdfError);
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("no"))));
+
+    // while they wait, nothing of them shows: neither beside the document nor in the
+    // shared temporary folder
     TPrintPDF pdf;
-    pdf.SetFileName(dir_.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    pdf.SetFileName(Out(QStringLiteral("x.pdf")));
     pdf.BeginDoc();
     pdf.DrawPaletteImage(10, 0, ThreeColours());
-    // The pictures wait in a private file: one without a name where the system allows it,
-    // else one readable by this user alone.
-    const QStringList waiting = LeftInTmp();
-    ASSERT_LE(waiting.size(), 1);
-    if (!waiting.isEmpty()) {
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(tmp_.filePath(waiting[0])).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
-    }
-    EXPECT_THROW(pdf.EndDoc(), TPdfError);
     EXPECT_TRUE(LeftInTmp().isEmpty());
-    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("no"))));
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+    pdf.EndDoc();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.pdf")});
+    EXPECT_TRUE(LeftInTmp().isEmpty());
 }
 
 TEST_F(PdfWriterTest, AnEarlierFileStaysWhenTheNewOneCannotBeWritten) {

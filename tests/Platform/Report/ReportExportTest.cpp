@@ -82,9 +82,9 @@ TEST_F(ReportExportTest, IndexedPicturesWithTheTextsAndTheProgress) {
     TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
     const QString written =
-        exporter.ExportToPDF(Base(QStringLiteral("informe")), true, QStringLiteral("Empleados (activos)"),
+        exporter.ExportToPDF(Base(QStringLiteral("informe.pdf")), true, QStringLiteral("Empleados (activos)"),
                              QStringLiteral("Tarvelo - BASE.FDB"), QStringLiteral("ADMIN"));
-    EXPECT_EQ(written, Base(QStringLiteral("informe.PDF")));
+    EXPECT_EQ(written, Base(QStringLiteral("informe.pdf"))) << "the name as given";
     ASSERT_TRUE(PdfReadsClean(written));
     EXPECT_EQ(PdfInfoField(written, QStringLiteral("Title")), QStringLiteral("Empleados (activos)"));
     EXPECT_EQ(PdfInfoField(written, QStringLiteral("Producer")), QStringLiteral("Tarvelo - BASE.FDB"));
@@ -117,6 +117,7 @@ TEST_F(ReportExportTest, IndexedPicturesWithTheTextsAndTheProgress) {
     EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
 }
 
+// Every page on the sheet of the report's first page, its picture filling it at one scale.
 TEST_F(ReportExportTest, PageCountsAndOrientations) {
     struct Case {
         const char* name;
@@ -126,26 +127,20 @@ TEST_F(ReportExportTest, PageCountsAndOrientations) {
         QStringList pictureWidths;
     };
     const std::vector<Case> cases = {
-        {"one page", {{397, 561}}, 0, {"612 x 792 pts (letter)"}, {"397"}},
+        // 397 x 561 units at 96 to the inch: 297 x 420 points
+        {"one page", {{397, 561}}, 0, {"297 x 420 pts"}, {"397"}},
         {"no page: one blank page", {}, 0, {"612 x 792 pts (letter)"}, {}},
-        {"landscape first page",
-         {{561, 397}, {397, 561}},
-         1,
-         {"792 x 612 pts (letter)", "792 x 612 pts (letter)"},
-         {"741", "397"}},
-        {"landscape second page only",
-         {{397, 561}, {561, 397}},
-         1,
-         {"612 x 792 pts (letter)", "612 x 792 pts (letter)"},
-         {"397", "561"}},
+        {"A4 portrait", {{794, 1123}, {794, 1123}}, 1, {"595 x 842 pts (A4)", "595 x 842 pts (A4)"}, {"794", "794"}},
+        {"A4 landscape", {{1123, 794}, {1123, 794}}, 1, {"842 x 595 pts (A4)", "842 x 595 pts (A4)"}, {"1123", "1123"}},
+        {"Legal portrait", {{816, 1344}}, 0, {"612 x 1008 pts"}, {"816"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TTestPages pages(c.pages);
         TExportFR exporter(ErrorMessage);
         exporter.SetReport(&pages);
-        const QString written = exporter.ExportToPDF(Base(QStringLiteral("r")), true);
-        ASSERT_EQ(written, Base(QStringLiteral("r.PDF")));
+        const QString written = exporter.ExportToPDF(Base(QStringLiteral("r.pdf")), true);
+        ASSERT_EQ(written, Base(QStringLiteral("r.pdf")));
         ASSERT_TRUE(PdfReadsClean(written));
         EXPECT_EQ(PdfInfoField(written, QStringLiteral("Title")), QString());
         if (!c.pages.isEmpty()) {
@@ -159,9 +154,17 @@ TEST_F(ReportExportTest, PageCountsAndOrientations) {
         QStringList widths;
         for (const QStringList& row : PdfImageList(written)) widths << row[3];
         EXPECT_EQ(widths, c.pictureWidths);
-        // The page is drawn over the whole picture, the wider one included.
+        // The page is drawn over the whole picture.
         for (int i = 0; i < pages.seenRects.size(); ++i)
             EXPECT_EQ(pages.seenRects[i].width(), c.pictureWidths[i].toInt());
+        // each picture covers its sheet from the corner, at the same scale on every page
+        const QList<QStringList> placements = test::PdfPlacements(written);
+        ASSERT_EQ(placements.size(), c.pages.size());
+        for (const QStringList& placed : placements) {
+            EXPECT_EQ(placed.value(4), "0");
+            EXPECT_EQ(placed.value(5), "0");
+            EXPECT_EQ(placed, placements.first());
+        }
     }
 }
 
@@ -169,7 +172,7 @@ TEST_F(ReportExportTest, JpegPictures) {
     TTestPages pages({{397, 561}, {397, 561}});
     TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
-    const QString written = exporter.ExportToPDF(Base(QStringLiteral("listado")), false, QStringLiteral("Listado"));
+    const QString written = exporter.ExportToPDF(Base(QStringLiteral("listado.pdf")), false, QStringLiteral("Listado"));
     ASSERT_TRUE(PdfReadsClean(written));
     const QList<QStringList> list = PdfImageList(written);
     ASSERT_EQ(list.size(), 2);
@@ -182,13 +185,13 @@ TEST_F(ReportExportTest, JpegPictures) {
 
 TEST_F(ReportExportTest, AFailingPageLeavesNoFile) {
     // Neither a new file nor a changed earlier one, and nothing in the temporary folder.
-    const QString earlier = Base(QStringLiteral("informe.PDF"));
+    const QString earlier = Base(QStringLiteral("informe.pdf"));
     ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
     TTestPages pages({{397, 561}, {397, 561}, {397, 561}});
     pages.failOn = 1;
     TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
-    EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("informe")), true), QString());
+    EXPECT_EQ(exporter.ExportToPDF(earlier, true), QString());
     EXPECT_EQ(shell_.Errors(), QStringList{QStringLiteral("Error exportando informe")});
     EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));
     EXPECT_EQ(pages.seenTexts.size(), 2);
@@ -196,11 +199,11 @@ TEST_F(ReportExportTest, AFailingPageLeavesNoFile) {
     EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
 
     ASSERT_TRUE(QFile::remove(earlier));
-    EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("informe")), false), QString());
+    EXPECT_EQ(exporter.ExportToPDF(earlier, false), QString());
     EXPECT_FALSE(QFile::exists(earlier));
     // A folder that is not there.
     pages.failOn = -1;
-    EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("no/such/informe")), true), QString());
+    EXPECT_EQ(exporter.ExportToPDF(Base(QStringLiteral("no/such/informe.pdf")), true), QString());
     EXPECT_EQ(shell_.Errors().size(), 3);
 }
 
@@ -242,7 +245,7 @@ TEST_F(ReportExportTest, APageOfTextAndFillsKeepsItsWhitePaper) {
     exporter.SetReport(&page);
     for (const bool palette : {true, false}) {
         SCOPED_TRACE(palette ? "palette" : "jpeg");
-        const QString written = exporter.ExportToPDF(Base(QStringLiteral("texto")), palette);
+        const QString written = exporter.ExportToPDF(Base(QStringLiteral("texto.pdf")), palette);
         ASSERT_TRUE(PdfReadsClean(written));
         const QList<QImage> images = PdfImages(written, dir_.path());
         ASSERT_EQ(images.size(), 1);
@@ -271,7 +274,7 @@ TEST_F(ReportExportTest, APageOfTextAndFillsKeepsItsWhitePaper) {
 
 // The disk fills while the file is written: the earlier file stays and the box says why.
 TEST_F(ReportExportTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
-    const QString earlier = Base(QStringLiteral("informe.PDF"));
+    const QString earlier = Base(QStringLiteral("informe.pdf"));
     ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
     TTestPages pages({{100, 100}});
     TExportFR exporter(ErrorMessage);
@@ -279,7 +282,7 @@ TEST_F(ReportExportTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     // the one page's picture fits; the document does not
     const test::TLimitedChild child =
         test::RunInLimitedTestProcess(13000, dir_.path(), [&](const QString& folder, QString& report) {
-            const QString written = exporter.ExportToPDF(folder + QStringLiteral("/informe"), true);
+            const QString written = exporter.ExportToPDF(folder + QStringLiteral("/informe.pdf"), true);
             report = shell_.Errors().join(u'|');
             return written.isEmpty() ? 0 : 1;
         });
@@ -287,14 +290,14 @@ TEST_F(ReportExportTest, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     EXPECT_EQ(child.text, QStringLiteral("Error exportando informe\rNo se pudo escribir el archivo '") + earlier +
                               QStringLiteral("': el archivo supera el tamaño que el sistema permite"));
     EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.PDF")});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.pdf")});
     EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
 }
 
 // The temporary file of the pictures fills up at the second page: the export stops
 // drawing, keeps the earlier file and says why.
 TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
-    const QString earlier = Base(QStringLiteral("informe.PDF"));
+    const QString earlier = Base(QStringLiteral("informe.pdf"));
     ASSERT_TRUE(test::WriteFileBytes(earlier, "earlier"));
     // pictures larger than a file's write buffer, so the second one fails as it is kept
     TTestPages pages(QList<QSize>(8, QSize(150, 150)));
@@ -303,7 +306,7 @@ TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
     // one page's picture fits, two do not
     const test::TLimitedChild child =
         test::RunInLimitedTestProcess(30000, dir_.path(), [&](const QString& folder, QString& report) {
-            const QString written = exporter.ExportToPDF(folder + QStringLiteral("/informe"), true);
+            const QString written = exporter.ExportToPDF(folder + QStringLiteral("/informe.pdf"), true);
             report = shell_.Errors().join(u'|') + u'|' + QString::number(pages.seenRects.size());
             return written.isEmpty() ? 0 : 1;
         });
@@ -316,7 +319,7 @@ TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
     // the first page written, the second failing, and at most the one drawn meanwhile
     EXPECT_LE(report[1].toInt(), 3);
     EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.PDF")});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("informe.pdf")});
     EXPECT_TRUE(QDir(tmp_.path()).isEmpty());
 }
 
@@ -336,7 +339,7 @@ TEST_F(ReportExportTest, EveryPageStartsOnBlankPaper) {
     TMarkPages pages;
     TExportFR exporter(ErrorMessage);
     exporter.SetReport(&pages);
-    const QString written = exporter.ExportToPDF(Base(QStringLiteral("marcas")), true);
+    const QString written = exporter.ExportToPDF(Base(QStringLiteral("marcas.pdf")), true);
     ASSERT_TRUE(PdfReadsClean(written));
     const QList<QImage> images = PdfImages(written, dir_.path());
     ASSERT_EQ(images.size(), pages.PageCount());

@@ -7,10 +7,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "Framework/Data/FbClient.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Statutory/F931/F931Support.h"
 #include "support/TestFiles.h"
+#include "support/ToolChild.h"
 #include "support/ToolRunner.h"
 
 using namespace tarvelo;
@@ -137,6 +141,59 @@ TEST_F(F931Tool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
     const TProjectToolRun created = Tool({fresh, "generar", "2025-03-01", "2025-03-31"});
     EXPECT_EQ(created.exitCode, 2);
     EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+TEST_F(F931Tool, EachCaseEndsWithItsCode) {
+    ASSERT_EQ(Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"}).exitCode, 0);
+    const QString out = dir.filePath("F931.txt");
+    ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("texto.fdb"), "no soy una base de datos\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.txt"));
+    const QString fresh = dir.filePath("NUEVA.FDB");
+    const std::vector<TToolCase> cases = {
+        {"no such run", {file, "exportar", "4", out}, 2, "No hay una liquidación F931 activa con el número 4."},
+        {"no such run to recalculate",
+         {file, "recalcular", "cuatro"},
+         2,
+         "No hay una liquidación F931 activa con el número cuatro."},
+        {"no company of that CUIT",
+         {file, "generar", "2025-03-01", "2025-03-31", "20-99999999-9"},
+         2,
+         "No hay una empresa activa con el CUIT 20-99999999-9."},
+        {"dates that are not dates",
+         {file, "generar", "01/03/2025", "2025-03-31"},
+         1,
+         "Fechas no válidas: use AAAA-MM-DD."},
+        {"no output", {file, "exportar", "1", ""}, 1, "No se indicó el archivo de salida."},
+        {"an unknown order", {file, "liquidar", "1"}, 1, "Orden desconocida."},
+        {"missing arguments", {file}, 1, "Faltan argumentos."},
+        {"a file that is no database", {dir.filePath("texto.fdb"), "recalcular", "1"}, 1, kFbNoEsBase},
+        {"a folder in the file's place", {file, "exportar", "1", dir.filePath("carpeta.txt")}, 1, "No se pudo"},
+        {"a missing database is made, as the README says",
+         {fresh, "recalcular", "1"},
+         2,
+         "No hay una liquidación F931 activa con el número 1.",
+         {"NUEVA.FDB"}},
+        {"the export", {file, "exportar", "1", out}, 0, "Se completó la exportación con éxito.", {"F931.txt"}},
+    };
+    RunToolCases("tarvelo-f931", dir.path(), cases);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_F931"), QStringList({"1"}));
+}
+
+// SIGTERM and SIGINT at each step of a generation (nothing saved) and while the export's
+// file is written (the earlier file kept): code 1, the database open at once after.
+TEST_F(F931Tool, ASignalStopsItWithNothingSavedOrWritten) {
+    const QString out = dir.filePath("F931.txt");
+    ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
+    const QStringList generar = {file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"};
+    for (const char* step : {"base abierta", "consulta", "progreso", "guardado"})
+        for (const int signal : {SIGTERM, SIGINT}) {
+            ExpectStoppedBySignal("tarvelo-f931", generar, step, signal, dir.path());
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_F931"), QStringList({"0"}));
+        }
+    ASSERT_EQ(Tool(generar).exitCode, 0);
+    for (const int signal : {SIGTERM, SIGINT})
+        ExpectStoppedBySignal("tarvelo-f931", {file, "exportar", "1", out}, "escritura", signal, dir.path());
 }
 
 }  // namespace

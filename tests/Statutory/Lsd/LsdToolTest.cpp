@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "Framework/Data/FbClient.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Statutory/Lsd/LsdSupport.h"
 #include "support/TestFiles.h"
+#include "support/ToolChild.h"
 #include "support/ToolRunner.h"
 
 using namespace tarvelo;
@@ -114,7 +118,7 @@ TEST_F(LsdTool, ARefusalOrAnErrorEndsWithItsCodeAndNoFile) {
     const TProjectToolRun missing = Tool({file, "8", out});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.out, QStringList({"No hay una liquidación activa con el número 8."}));
-    EXPECT_EQ(Tool({file, "7", out, "4"}).exitCode, 2) << "no such payment form";
+    EXPECT_EQ(Tool({file, "7", out, "4"}).exitCode, 1) << "a payment form that is none is refused";
 
     // a failing query: the box printed, nothing written
     db.Reconnect();
@@ -125,6 +129,41 @@ TEST_F(LsdTool, ARefusalOrAnErrorEndsWithItsCodeAndNoFile) {
     EXPECT_TRUE(failed.out.contains("No se generaron los recibos LSD; la liquidación quedó como estaba."))
         << failed.out.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(LsdTool, EachCaseEndsWithItsCode) {
+    const QString out = dir.filePath("LSD.txt");
+    ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("texto.fdb"), "no soy una base de datos\n"));
+    const QString missing = dir.filePath("NADA.FDB");
+    const std::vector<TToolCase> cases = {
+        {"no such payroll run", {file, "8", out}, 2, "No hay una liquidación activa con el número 8."},
+        {"a run number that is not", {file, "siete", out}, 2, "No hay una liquidación activa con el número siete."},
+        {"no database", {missing, "7", out}, 2, "No existe la base de datos " + missing + "."},
+        {"a file that is no database", {dir.filePath("texto.fdb"), "7", out}, 1, kFbNoEsBase},
+        {"a payment form that is none",
+         {file, "7", out, "4"},
+         1,
+         "La forma de pago es 1 (efectivo), 2 (cheque) o 3 (acreditación en cuenta)."},
+        {"no output", {file, "7", ""}, 1, "No se indicó el archivo de salida."},
+        {"missing arguments", {file, "7"}, 1, "Faltan o sobran argumentos."},
+        {"the LSD of the run", {file, "7", out}, 0, "Se completó la exportación con éxito.", {"LSD.txt"}},
+    };
+    RunToolCases("tarvelo-lsd", dir.path(), cases);
+    EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"1"})) << "only the last case saved";
+}
+
+// SIGTERM and SIGINT before the run is read, while it is read, while its slips are
+// generated and right before the save: code 1, nothing saved or written, the database open
+// at once after.
+TEST_F(LsdTool, ASignalStopsItWithNothingSaved) {
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("LSD.txt"), "el archivo de antes"));
+    for (const char* step : {"base abierta", "consulta", "progreso", "guardado"})
+        for (const int signal : {SIGTERM, SIGINT}) {
+            ExpectStoppedBySignal("tarvelo-lsd", {file, "7", dir.filePath("LSD.txt")}, step, signal, dir.path());
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
+        }
 }
 
 }  // namespace

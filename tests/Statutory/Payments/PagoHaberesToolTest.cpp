@@ -7,10 +7,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
+#include "Framework/Data/FbClient.h"
+#include "Platform/Base/TerminationSignals.h"
 #include "Statutory/Payments/PagoHaberesSupport.h"
 #include "support/TestFiles.h"
+#include "support/ToolChild.h"
 #include "support/ToolRunner.h"
 
 using namespace tarvelo;
@@ -102,6 +106,50 @@ TEST_F(PagoHaberesTool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
     const QString fresh = dir.filePath("NUEVA.FDB");
     EXPECT_EQ(Tool({fresh, "--crear", "1"}).exitCode, 2);
     EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+TEST_F(PagoHaberesTool, EachCaseEndsWithItsCode) {
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("pago_1.txt"), "el archivo de antes"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("texto.fdb"), "no soy una base de datos\n"));
+    const QString fresh = dir.filePath("NUEVA.FDB");
+    const std::vector<TToolCase> cases = {
+        {"no such run", {file, "--crear", "8"}, 2, "No hay una liquidación activa con el número 8."},
+        {"a run number that is not",
+         {file, "--crear", "siete"},
+         2,
+         "No hay una liquidación activa con el número siete."},
+        {"no such order",
+         {file, "5", dir.filePath("pago.txt")},
+         2,
+         "No hay una orden de pago de haberes activa con el número 5."},
+        {"no destination", {file, "1", ""}, 1, "Falta el destino."},
+        {"missing arguments", {file, "--crear"}, 1, "Faltan argumentos."},
+        {"a file that is no database", {dir.filePath("texto.fdb"), "--crear", "7"}, 1, kFbNoEsBase},
+        {"a missing database is made, as the README says",
+         {fresh, "--crear", "1"},
+         2,
+         "No hay una liquidación activa con el número 1.",
+         {"NUEVA.FDB"}},
+        {"an order of the run", {file, "--crear", "7"}, 0, "1"},
+        {"its file", {file, "1", dir.filePath("pago.txt")}, 0, dir.filePath("pago_1.txt"), {"pago_1.txt"}},
+    };
+    RunToolCases("tarvelo-pago-haberes", dir.path(), cases);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES"), QStringList({"1"}));
+}
+
+// SIGTERM and SIGINT while an order is made (nothing saved) and while its file is written
+// (the earlier file kept): code 1, the database open at once after.
+TEST_F(PagoHaberesTool, ASignalStopsItWithNothingSavedOrWritten) {
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("pago_1.txt"), "el archivo de antes"));
+    for (const char* step : {"base abierta", "consulta", "guardado"})
+        for (const int signal : {SIGTERM, SIGINT}) {
+            ExpectStoppedBySignal("tarvelo-pago-haberes", {file, "--crear", "7"}, step, signal, dir.path());
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES"), QStringList({"0"}));
+        }
+    ASSERT_EQ(Tool({file, "--crear", "7"}).exitCode, 0);
+    for (const int signal : {SIGTERM, SIGINT})
+        ExpectStoppedBySignal("tarvelo-pago-haberes", {file, "1", dir.filePath("pago.txt")}, "escritura", signal,
+                              dir.path());
 }
 
 }  // namespace

@@ -67,20 +67,27 @@ TEST_F(ComercialTool, WithoutTheDatabaseOrTheDocumentItWritesNothing) {
     struct Case {
         const char* name;
         QString kind, uuid, database;
+        int exitCode;
         QString error;
     };
     const std::vector<Case> cases = {
-        {"sin base", "FACTURA_A", "FA1", QString(), "No está configurada la base comercial (COMERCIALDB)."},
-        {"sin documento", "FACTURA_A", "NOESTA", comercial->Path(), "No existe el comprobante."},
-        {"otra letra", "FACTURA_B", "FA1", comercial->Path(), "No existe el comprobante."},
-        {"sin tabla", "ENVATALLER", "FA1", comercial->Path(),
+        {"sin base", "FACTURA_A", "FA1", QString(), 1, "No está configurada la base comercial (COMERCIALDB)."},
+        {"sin documento", "FACTURA_A", "NOESTA", comercial->Path(), 2, "No existe el comprobante."},
+        {"otra letra", "FACTURA_B", "FA1", comercial->Path(), 2, "No existe el comprobante."},
+        {"una clave de 5.000 caracteres", "FACTURA_A", QString(5000, u'F'), comercial->Path(), 2,
+         "No existe el comprobante."},
+        {"sin tabla", "ENVATALLER", "FA1", comercial->Path(), 1,
          "Ha ocurrido un problema en el acceso a la base de datos."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TProjectToolRun run = Run({db.DatabasePath(), c.kind, c.uuid, dir.filePath("salida.prn")}, c.database);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.join('\n').contains(c.error)) << run.err.join('\n').toStdString();
+        // a document that is not there is told so, with no error of the engine's
+        if (c.exitCode == 2) {
+            EXPECT_FALSE(run.err.join('\n').contains("SQL")) << run.err.join('\n').toStdString();
+        }
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 }
