@@ -11,6 +11,10 @@
 // the earlier rounds' runs would make each round slower), and the least time of each
 // step is printed: a save's time varies by a fifth with the machine's writes to disk.
 // Memory is the first round's.
+// The process's first generation (the thrown-away one of the first round) is timed too,
+// with the pages each step touched for the first time: the steps after it find the
+// memory the earlier ones freed, the first takes all of its memory fresh from the
+// system, as a program's first generation does, and so shows what that costs.
 //
 // The longer run, to see that time per employee stays flat and memory per employee
 // bounded (about two minutes a round):
@@ -21,6 +25,8 @@
 #include <QFile>
 #include <QMap>
 #include <algorithm>
+
+#include <sys/resource.h>
 
 #include "GenerationCompany.h"
 
@@ -42,6 +48,15 @@ double StatusMegabytes(const char* field) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// Pages the process touched for the first time so far: each one a fault, which costs as
+// much as a good part of what fills it (more on a virtual machine whose host backs the
+// page only then); a step that takes fresh memory from the system pays them.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // The peak resident memory starts again from what is resident now.
@@ -83,18 +98,20 @@ struct TStep {
     double ms = 0;
     double peakMb = 0;
     double saveMs = 0;  // the save's part of `ms`, when the step saves
+    long faults = 0;
 };
 
 // Generation (or regeneration) and save of the stored run.
 TStep GenerateAndSave(TSystemDataManager& m, double baseline) {
     ResetPeak();
+    const long faults = PageFaults();
     QElapsedTimer timer;
     timer.start();
     auto run = LoadRun();
     Generate(*run);
     const double generated = Ms(timer);
     Save(m, *run);
-    TStep step{Ms(timer), 0, 0};
+    TStep step{Ms(timer), 0, 0, PageFaults() - faults};
     step.saveMs = step.ms - generated;
     run.reset();
     step.peakMb = StatusMegabytes("VmHWM") - baseline;
@@ -103,6 +120,7 @@ TStep GenerateAndSave(TSystemDataManager& m, double baseline) {
 
 TStep Recalculate(double baseline) {
     ResetPeak();
+    const long faults = PageFaults();
     QElapsedTimer timer;
     timer.start();
     auto run = LoadRun();
@@ -113,7 +131,7 @@ TStep Recalculate(double baseline) {
         std::fprintf(stderr, "%s\n", TextoErrorCalculo(kNingunReciboModificado, e).toUtf8().constData());
         std::exit(1);
     }
-    TStep step{Ms(timer), 0, 0};
+    TStep step{Ms(timer), 0, 0, PageFaults() - faults};
     run.reset();
     step.peakMb = StatusMegabytes("VmHWM") - baseline;
     return step;
@@ -198,6 +216,7 @@ int main(int argc, char** argv) {
     const int rounds = IsSmoke(argc, argv) || !dump.isEmpty() ? 1 : RoundsArgument(argc, argv, 3);
     // each step's least time (with its save's part) and its first round's memory
     TStep generate, regenerate, recalculate;
+    TStep firstGeneration;  // the first round's thrown-away one: the process's first, unsaved
     qint64 regenerationStatements = 0;
     QMap<QString, qint64> kinds;
     auto keep = [](int round, TStep& best, const TStep& step) {
@@ -224,8 +243,12 @@ int main(int argc, char** argv) {
         // the run's two generations, not a cold process with a warm one. The memory
         // figures still count from before it.
         {
+            const long faults = PageFaults();
+            QElapsedTimer timer;
+            timer.start();
             auto warm = LoadRun();
             Generate(*warm);
+            if (k == 1) firstGeneration = TStep{Ms(timer), 0, 0, PageFaults() - faults};
         }
         keep(k, generate, GenerateAndSave(m, baseline));
         const qint64 before = m.StatementCount();
@@ -256,10 +279,16 @@ int main(int argc, char** argv) {
     Print("generate peak memory KB per employee", generate.peakMb * 1024 / n);
     Print("regenerate peak memory KB per employee", regenerate.peakMb * 1024 / n);
     Print("recalculate peak memory KB per employee", recalculate.peakMb * 1024 / n);
+    Print("first generation ms per employee", firstGeneration.ms / n);
+    Print("first generation page faults per employee", static_cast<double>(firstGeneration.faults) / n);
+    Print("generate page faults per employee", static_cast<double>(generate.faults) / n);
+    Print("regenerate page faults per employee", static_cast<double>(regenerate.faults) / n);
+    Print("recalculate page faults per employee", static_cast<double>(recalculate.faults) / n);
     Print("regeneration statements", static_cast<double>(regenerationStatements));
     for (auto at = kinds.cbegin(); at != kinds.cend(); ++at)
         std::printf("regeneration save statements %s: %lld\n", at.key().toUtf8().constData(),
                     static_cast<long long>(at.value()));
     Print("regenerate vs generate ratio", regenerate.ms / generate.ms);
+    Print("first generation vs generation ratio", firstGeneration.ms / (generate.ms - generate.saveMs));
     return 0;
 }

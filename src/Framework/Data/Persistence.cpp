@@ -440,44 +440,60 @@ void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
     // a rollback of the saving transaction gives the number back (the object draws again)
     data.Manager().NoteNumberDraw(property);
     const QString key = property.GetKey();
-    const QString select = QStringLiteral("SELECT NUMERO,UUID FROM ") + QStringLiteral("NUMERACION ") +
-                           QStringLiteral("WHERE CLAVE=") + SqlQuoted(key) + QChar(' ') +
-                           QStringLiteral("AND ESTADO = 'A' ") + QStringLiteral("WITH LOCK");
+    // bound values: a run's save draws a number for each of its slips, and the statements
+    // are prepared once per connection instead of once per slip
+    static const QString kSelect =
+        QStringLiteral("SELECT NUMERO,UUID FROM NUMERACION WHERE CLAVE=? AND ESTADO = 'A' WITH LOCK");
+    const auto shownSelect = [&key] {
+        return QStringLiteral("SELECT NUMERO,UUID FROM NUMERACION WHERE CLAVE=") + SqlQuoted(key) +
+               QStringLiteral(" AND ESTADO = 'A' WITH LOCK");
+    };
     const int i = data.DataSetCount();
     for (int attempt = 1;; ++attempt) {
         try {
-            data.OpenDtsRaising(i, select);
+            data.OpenPreparedRaising(i, kSelect, {TFbValue::FromText(key)}, shownSelect);
             break;
         } catch (const TFbError& e) {
             data.CloseDataSet(i);
             // another drawer committed first: read the sequence again
             if (e.IsUpdateConflict() && attempt < kMaxDrawAttempts) continue;
             data.Manager().NoteFailure(e.Message());
-            DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + select, true);
+            DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + shownSelect(), true);
             throw TPersistenceError(QStringLiteral("No se pudo obtener el próximo número de \"") + key +
                                     QStringLiteral("\": ") + e.Message());
         }
     }
     double value = 0;
     TSystemDataSet& ds = data.GetDataSet(i);
-    QString statement;
+    int w = 0;
     if (!ds.Eof()) {
         value = ds.FieldAsFloat(0) + 1;
         const QString uuid = ds.FieldAsString(1);
         property.LastNumber = value - 1;
         data.CloseDataSet(i);
-        statement = QStringLiteral("UPDATE ") + QStringLiteral("NUMERACION SET ") + QStringLiteral("NUMERO=") +
-                    SqlFloat(value) + QChar(' ') + QStringLiteral("WHERE UUID=") + SqlQuoted(uuid);
+        w = data.DataSetCount();
+        data.ExecPrepared(w, QStringLiteral("UPDATE NUMERACION SET NUMERO=? WHERE UUID=?"),
+                          {TFbValue::FromDouble(value), TFbValue::FromText(uuid)}, [&] {
+                              return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
+                                     QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
+                          });
     } else {
         value = property.DefaultValue().AsDouble() + 1;
         data.CloseDataSet(i);
-        statement = QStringLiteral("INSERT INTO ") +
-                    QStringLiteral("NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES (") +
-                    SqlQuoted(NewShortUuid()) + QChar(',') + SqlQuoted(key) + QChar(',') + SqlFloat(value) +
-                    QStringLiteral(",'A',") + SqlBoolean(property.Configurable) + QChar(')');
+        w = data.DataSetCount();
+        const QString uuid = NewShortUuid();
+        data.ExecPrepared(
+            w,
+            QStringLiteral("INSERT INTO NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES "
+                           "(?,?,?,'A',?)"),
+            {TFbValue::FromText(uuid), TFbValue::FromText(key), TFbValue::FromDouble(value),
+             TFbValue::FromText(property.Configurable ? QStringLiteral("T") : QStringLiteral("F"))},
+            [&] {
+                return QStringLiteral("INSERT INTO NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES (") +
+                       SqlQuoted(uuid) + QChar(',') + SqlQuoted(key) + QChar(',') + SqlFloat(value) +
+                       QStringLiteral(",'A',") + SqlBoolean(property.Configurable) + QChar(')');
+            });
     }
-    const int w = data.DataSetCount();
-    data.ExecDts(w, statement);
     const bool failed = data.Failed(w);
     const QString error = data.GetDataSet(w).ErrorMessage();
     data.CloseDataSet(w);

@@ -57,6 +57,27 @@ QString Compared(const QString& text) {
 
 bool Flag(TSystemData& data, int n, int index) { return data.FieldAsString(n, index) == QLatin1String("T"); }
 
+// Hands `clave` every key of a text written as length, ':' and key, one after another;
+// false when the text does not read so.
+template <class F>
+bool LeerClavesConLargo(const QString& text, F&& clave) {
+    const qsizetype n = text.size();
+    qsizetype k = 0;
+    while (k < n) {
+        qsizetype largo = 0;
+        const qsizetype desde = k;
+        for (; k < n && text[k] >= QChar('0') && text[k] <= QChar('9'); ++k) {
+            largo = largo * 10 + (text[k].unicode() - u'0');
+            if (largo > n) return false;
+        }
+        if (k == desde || k >= n || text[k] != QChar(':') || largo > n - k - 1) return false;
+        ++k;
+        clave(QStringView(text).mid(k, largo));
+        k += largo;
+    }
+    return true;
+}
+
 const std::vector<const TConceptoCalculo*> kNingunConcepto;
 const std::vector<TFamiliarCalculo> kNingunFamiliar;
 const std::vector<TDeduccionCalculo> kNingunaDeduccion;
@@ -279,20 +300,47 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
         // The assignments of the company's employees to active concepts, each employee's put
         // in the concepts' execution order here: the database's ORDER BY of every assignment
         // cost 11 % more of a generation and save (300 employees: 2,529 M -> 2,806 M
-        // instructions). The company's employees lead and each one's assignments come by their
-        // PERSONAL index: "|| ''" keeps the engine from instead reading every company's
-        // assignments and looking each employee up by key (what it chose with the statistics
-        // of a new base, twice the time). Two assignments of one concept give the same entry.
+        // instructions). Two assignments of one concept give the same entry.
         QHash<QString, std::vector<TAsignado>> porEmpleado;
-        d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
-                              "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
-               {Text(empresa)});
-        for (; !d.Set().Eof(); d.Set().Next()) {
-            const auto at = activos.constFind(Compared(d.data.FieldAsString(d.n, 1)));
-            if (at == activos.cend()) continue;  // not an active concept
-            porEmpleado[Compared(d.data.FieldAsString(d.n, 0))].push_back(*at);
+        // One row per employee, its assignments' concept keys in one text, each written as its
+        // length, ':' and the key (whatever characters a key holds): the engine sends 2,000 rows
+        // instead of 60,000, and a generation of 2,000 employees takes 470-480 ms instead of
+        // 540-570. A text longer than the column (some 1,300 assignments of one employee) fails
+        // the statement: then one row per assignment.
+        bool porLista = d.TryOpen(
+            QStringLiteral("SELECT E.UUID, CAST((SELECT LIST(CHAR_LENGTH(EC.CONCEPTO) || ':' || EC.CONCEPTO, '') FROM "
+                           "EMPLEADOS_CONCEPTOS EC WHERE EC.PERSONAL = E.UUID AND EC.ESTADO = 'A') AS VARCHAR(32765)) "
+                           "FROM EMPLEADOS E WHERE E.EMPRESA = ?"),
+            {Text(empresa)});
+        if (porLista) {
+            for (; porLista && !d.Set().Eof(); d.Set().Next()) {
+                std::vector<TAsignado>* suyas = nullptr;
+                porLista = LeerClavesConLargo(d.data.FieldAsString(d.n, 1), [&](QStringView clave) {
+                    while (clave.endsWith(QChar(' '))) clave.chop(1);
+                    const auto at = activos.constFind(clave.toString());
+                    if (at == activos.cend()) return;  // not an active concept
+                    if (!suyas) suyas = &porEmpleado[Compared(d.data.FieldAsString(d.n, 0))];
+                    suyas->push_back(*at);
+                });
+            }
+            d.Close();
+            if (!porLista) porEmpleado.clear();
         }
-        d.Close();
+        if (!porLista) {
+            // The company's employees lead and each one's assignments come by their PERSONAL
+            // index: "|| ''" keeps the engine from instead reading every company's assignments
+            // and looking each employee up by key (what it chose with the statistics of a new
+            // base, twice the time).
+            d.Open(QStringLiteral("SELECT EC.PERSONAL, EC.CONCEPTO FROM EMPLEADOS_CONCEPTOS EC JOIN EMPLEADOS E ON "
+                                  "EC.PERSONAL = E.UUID || '' WHERE E.EMPRESA = ? AND EC.ESTADO = 'A'"),
+                   {Text(empresa)});
+            for (; !d.Set().Eof(); d.Set().Next()) {
+                const auto at = activos.constFind(Compared(d.data.FieldAsString(d.n, 1)));
+                if (at == activos.cend()) continue;  // not an active concept
+                porEmpleado[Compared(d.data.FieldAsString(d.n, 0))].push_back(*at);
+            }
+            d.Close();
+        }
         for (auto it = porEmpleado.begin(); it != porEmpleado.end(); ++it) {
             std::vector<TAsignado>& suyas = *it;
             std::stable_sort(suyas.begin(), suyas.end(),
