@@ -88,108 +88,65 @@ TEST_F(NumerosComerciales, ANumberWiderThanItsItemRefusesThePrintNamingTheValueA
             .arg(ancho);
     };
     struct TCaso {
-        const char* name;
         const char* clase;
         const char* kind;
         const char* uuid;
-        std::function<void(TComprobante&)> layout;
-        QString refusal;     // empty: printed
-        QStringList writes;  // what the print wrote
+        const char* band;  // nullptr: a variable
+        const char* key;
+        int width;
+        QString refusal;
     };
+    // an amount, a unit price, a quantity and a rate, over the sales, money and workshop documents
     const std::vector<TCaso> cases = {
-        {"an invoice's total",
-         "TFacturaA",
-         "FACTURA_A",
-         "FA1",
-         [](TComprobante& v) { Ubicar(v, "TOTAL", 5, 3, 12); },
-         no("Total", "Factura A 0001-00001234", 13, 12),
-         {}},
-        {"an item's price",
-         "TFacturaA",
-         "FACTURA_A",
-         "FA1",
-         [](TComprobante& v) { UnaColumna(v, "DETAIL_ITEMS", "COL_PRECIO", 11); },
-         no("Precio", "Factura A 0001-00001234", 14, 11),
-         {}},
-        {"an item's quantity",
-         "TFacturaB",
-         "FACTURA_B",
-         "FB1",
-         [](TComprobante& v) { UnaColumna(v, "DETAIL_ITEMS", "COL_CANTIDAD", 6); },
-         no("Cantidad", "Factura B 0002-00000077", 9, 6),
-         {}},
-        {"a VAT rate placed narrow",
-         "TNotaCreditoA",
-         "NOTA_DE_CREDITO_A",
-         "NCA",
-         [](TComprobante& v) { Ubicar(v, "IVA_PORC_INSCRIPTO_1", 5, 3, 4); },
-         no("Porcentaje IVA Inscripto 1", "Nota de Crédito A 0001-00000055", 5, 4),
-         {}},
-        {"an applied document's amount",
-         "TRecibo",
-         "RECIBO",
-         "RC1",
-         [](TComprobante& v) { UnaColumna(v, "DETALLE_IMPUTADO", "IMP_IMPORTE", 12); },
-         no("Importe", "Recibo 0000-00000007", 13, 12),
-         {}},
-        {"the days of excess",
-         "TOrdenDePago",
-         "PAGO",
-         "OP1",
-         [](TComprobante& v) { Ubicar(v, "EXCESO", 5, 3, 3); },
-         no("Días de Exceso", "Orden de Pago 0000-00000042", 5, 3),
-         {}},
-        {"a withholding rate placed narrow",
-         "TCertificadoRetencionIBBA",
-         "RETIBBA",
-         "RT1",
-         [](TComprobante& v) { Ubicar(v, "ALICUOTA", 5, 3, 5); },
-         no("Alicuota", "Certificado de Retención IIBB 0000-00000003", 6, 5),
-         {}},
-        {"a funds movement's amount",
-         "TMovimientoDeFondos",
-         "FONDOS",
-         "FM1",
-         [](TComprobante& v) { Ubicar(v, "IMPORTE", 5, 3, 12); },
-         no("Importe", "Movimiento de Fondos 0000-00000005", 16, 12),
-         {}},
-        {"a workshop note's weight",
-         "TRemitoEnvioATaller",
-         "ENVATALLER",
-         "ET1",
-         [](TComprobante& v) { Ubicar(v, "PESO", 5, 3, 7); },
-         no("Peso", "Envío a Taller 1.234", 10, 7),
-         {}},
-        {"the total in its width, a long text cut as before", "TFacturaA", "FACTURA_A", "FA1",
-         [](TComprobante& v) {
-             Ubicar(v, "TOTAL", 5, 3, 17);
-             Ubicar(v, "CLIENTE_RAZON_SOCIAL", 5, 4, 5);
-         },
-         QString(), QStringList{"5,3,:    12.345.678,90", "5,4,:Sur H"}},
+        {"TFacturaA", "FACTURA_A", "FA1", nullptr, "TOTAL", 12, no("Total", "Factura A 0001-00001234", 13, 12)},
+        {"TFacturaA", "FACTURA_A", "FA1", "DETAIL_ITEMS", "COL_PRECIO", 11,
+         no("Precio", "Factura A 0001-00001234", 14, 11)},
+        {"TFacturaB", "FACTURA_B", "FB1", "DETAIL_ITEMS", "COL_CANTIDAD", 6,
+         no("Cantidad", "Factura B 0002-00000077", 9, 6)},
+        // a VAT rate placed narrower than its declared 6
+        {"TNotaCreditoA", "NOTA_DE_CREDITO_A", "NCA", nullptr, "IVA_PORC_INSCRIPTO_1", 4,
+         no("Porcentaje IVA Inscripto 1", "Nota de Crédito A 0001-00000055", 5, 4)},
+        {"TRecibo", "RECIBO", "RC1", "DETALLE_IMPUTADO", "IMP_IMPORTE", 12,
+         no("Importe", "Recibo 0000-00000007", 13, 12)},
+        {"TOrdenDePago", "PAGO", "OP1", nullptr, "EXCESO", 3,
+         no("Días de Exceso", "Orden de Pago 0000-00000042", 5, 3)},
+        {"TCertificadoRetencionIBBA", "RETIBBA", "RT1", nullptr, "ALICUOTA", 5,
+         no("Alicuota", "Certificado de Retención IIBB 0000-00000003", 6, 5)},
+        {"TMovimientoDeFondos", "FONDOS", "FM1", nullptr, "IMPORTE", 12,
+         no("Importe", "Movimiento de Fondos 0000-00000005", 16, 12)},
+        {"TRemitoEnvioATaller", "ENVATALLER", "ET1", nullptr, "PESO", 7, no("Peso", "Envío a Taller 1.234", 10, 7)},
     };
-    for (const TCaso& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto imprimir = [&](const TCaso& c, const std::function<void(TComprobante&)>& layout) {
         shell.Clear();
         spooler.documents.clear();
         ComprobantePrinter().NewDocument();
         ComprobantePrinter().Write(1, 1, QStringLiteral("de antes"), {});
         auto v = Voucher(QString::fromLatin1(c.clase), QString::fromLatin1(c.kind));
-        ASSERT_NE(v, nullptr);
-        c.layout(*v);
-        const bool printed = v->Print(QString::fromLatin1(c.uuid));
-        if (c.refusal.isEmpty()) {
-            EXPECT_TRUE(printed);
-            EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
-            EXPECT_EQ(spooler.documents.size(), 1u);
-            EXPECT_EQ(PageWrites(), c.writes);
-        } else {
-            EXPECT_FALSE(printed);
-            EXPECT_EQ(shell.Errors(), QStringList{c.refusal});
-            // nothing printed, and nothing of the refused document kept on the job
-            EXPECT_TRUE(spooler.documents.empty());
-            EXPECT_EQ(PageWrites(), QStringList());
-        }
+        if (!v) return false;
+        layout(*v);
+        return v->Print(QString::fromLatin1(c.uuid));
+    };
+    for (const TCaso& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.clase, c.key).toStdString());
+        EXPECT_FALSE(imprimir(c, [&](TComprobante& v) {
+            if (c.band)
+                UnaColumna(v, c.band, c.key, c.width);
+            else
+                Ubicar(v, c.key, 5, 3, c.width);
+        }));
+        EXPECT_EQ(shell.Errors(), QStringList{c.refusal});
+        // nothing printed, and nothing of the refused document kept on the job
+        EXPECT_TRUE(spooler.documents.empty());
+        EXPECT_EQ(PageWrites(), QStringList());
     }
+    // the total in its width prints whole; a text longer than its item is cut as before
+    EXPECT_TRUE(imprimir(cases.front(), [](TComprobante& v) {
+        Ubicar(v, "TOTAL", 5, 3, 17);
+        Ubicar(v, "CLIENTE_RAZON_SOCIAL", 5, 4, 5);
+    }));
+    EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+    EXPECT_EQ(spooler.documents.size(), 1u);
+    EXPECT_EQ(PageWrites(), QStringList({"5,3,:    12.345.678,90", "5,4,:Sur H"}));
 }
 
 TEST_F(NumerosComerciales, TheLayoutPrintShowsANumberTooNarrowForItsWidestValueAsAsterisks) {
