@@ -28,6 +28,8 @@
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Base/Rounding.h"
 #include "Platform/Print/Printers.h"
+#include "Framework/Ui/FlowLayout.h"
+#include "Framework/Ui/WindowHelpers.h"
 #include "Printing/GridPageDrawing.h"
 #include "Printing/GridView.h"
 
@@ -179,11 +181,7 @@ TPrintPreview::TPrintPreview(TQmPrinter& job, QWidget* parent) : QDialog(parent)
     scroller_->setWidget(page_);
     middle->addWidget(scroller_, 1);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        setGeometry(0, 0, std::max(area.width() - 30, 200), std::max(area.height() - 30, 200));
-    }
-    setWindowState(Qt::WindowMaximized);
+    MaximizeInWorkArea(this);
 }
 
 TPrintPreview::~TPrintPreview() = default;
@@ -192,14 +190,39 @@ QWidget* TPrintPreview::Shower() const { return page_; }
 
 void TPrintPreview::Build(TPreviewControls& c, bool top) {
     const QString s = top ? QStringLiteral("H") : QStringLiteral("V");
-    c.panel = new QFrame(this);
+    // The top layout wraps onto more rows when the screen is narrower than its controls;
+    // the side layout scrolls when the screen is lower.
+    QWidget* holder = nullptr;
+    QLayout* box = nullptr;
+    if (top) {
+        c.panel = new QFrame(this);
+        holder = c.panel;
+        box = new TFlowLayout(holder);
+    } else {
+        auto* scroller = new QScrollArea(this);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setWidgetResizable(true);
+        scroller->setFrameShape(QFrame::NoFrame);
+        holder = new QWidget(scroller);
+        holder->setObjectName(QStringLiteral("PanelVContents"));
+        box = new QVBoxLayout(holder);
+        scroller->setWidget(holder);
+        c.panel = scroller;
+    }
     c.panel->setObjectName(QStringLiteral("Panel") + s);
-    QBoxLayout* box = top ? static_cast<QBoxLayout*>(new QHBoxLayout(c.panel)) : new QVBoxLayout(c.panel);
     const auto named = [&](QWidget* w, const char* name) {
         w->setObjectName(QLatin1String(name) + s);
         return w;
     };
-    c.ModoImpresion = new QGroupBox(QStringLiteral(" Modo de impresión "), c.panel);
+    // controls that stand together, in a box of their own
+    const auto grouped = [&](QBoxLayout* inner) {
+        auto* group = new QWidget(holder);
+        inner->setContentsMargins(0, 0, 0, 0);
+        group->setLayout(inner);
+        box->addWidget(group);
+        return group;
+    };
+    c.ModoImpresion = new QGroupBox(QStringLiteral(" Modo de impresión "), holder);
     named(c.ModoImpresion, "ModoImpresion");
     auto* modes = new QVBoxLayout(c.ModoImpresion);
     c.modoRapida = new QRadioButton(QStringLiteral("Rápida"), c.ModoImpresion);
@@ -209,50 +232,50 @@ void TPrintPreview::Build(TPreviewControls& c, bool top) {
     box->addWidget(c.ModoImpresion);
 
     auto* printerBox = new QVBoxLayout;
-    c.ActualPrinter = new QComboBox(c.panel);
+    QWidget* printerGroup = grouped(printerBox);
+    c.ActualPrinter = new QComboBox(printerGroup);
     named(c.ActualPrinter, "ActualPrinter");
-    c.ActualModel = new QComboBox(c.panel);
+    c.ActualModel = new QComboBox(printerGroup);
     named(c.ActualModel, "ActualModel");
-    c.LSize = new QLabel(c.panel);
+    c.LSize = new QLabel(printerGroup);
     c.LSize->setObjectName(top ? QStringLiteral("LSize") : QStringLiteral("LSizeV"));
     printerBox->addWidget(c.ActualPrinter);
     printerBox->addWidget(c.ActualModel);
     printerBox->addWidget(c.LSize);
-    box->addLayout(printerBox);
 
     auto* copiesBox = new QVBoxLayout;
-    c.Copias = new QSpinBox(c.panel);
+    QWidget* copiesGroup = grouped(copiesBox);
+    c.Copias = new QSpinBox(copiesGroup);
     named(c.Copias, "Copias");
     c.Copias->setRange(1, 500);
-    c.BtnPropiedades = new QPushButton(QStringLiteral("Propiedade&s"), c.panel);
+    c.BtnPropiedades = new QPushButton(QStringLiteral("Propiedade&s"), copiesGroup);
     named(c.BtnPropiedades, "BtnPropiedades");
     copiesBox->addWidget(c.Copias);
     copiesBox->addWidget(c.BtnPropiedades);
-    box->addLayout(copiesBox);
 
     auto* pageBox = new QHBoxLayout;
-    c.LPag = new QLabel(QStringLiteral("Página:"), c.panel);
+    QWidget* pageGroup = grouped(pageBox);
+    c.LPag = new QLabel(QStringLiteral("Página:"), pageGroup);
     named(c.LPag, "LPag");
-    c.LPagN = new QLabel(c.panel);
+    c.LPagN = new QLabel(pageGroup);
     named(c.LPagN, "LPagN");
-    c.LTotPag = new QLabel(c.panel);
+    c.LTotPag = new QLabel(pageGroup);
     named(c.LTotPag, "LTotPag");
     pageBox->addWidget(c.LPag);
     pageBox->addWidget(c.LPagN);
     pageBox->addWidget(c.LTotPag);
-    box->addLayout(pageBox);
 
     auto* zoomBox = new QHBoxLayout;
-    zoomBox->addWidget(new QLabel(QStringLiteral("Zoom:"), c.panel));
-    c.ZoomShower = new QSpinBox(c.panel);
+    QWidget* zoomGroup = grouped(zoomBox);
+    zoomBox->addWidget(new QLabel(QStringLiteral("Zoom:"), zoomGroup));
+    c.ZoomShower = new QSpinBox(zoomGroup);
     named(c.ZoomShower, "ZoomShower");
     c.ZoomShower->setRange(kMinZoom, kMaxZoom);
     c.ZoomShower->setSingleStep(20);
     zoomBox->addWidget(c.ZoomShower);
-    box->addLayout(zoomBox);
 
     const auto button = [&](QPushButton*& b, const QString& text, const char* name) {
-        b = new QPushButton(text, c.panel);
+        b = new QPushButton(text, holder);
         named(b, name);
         box->addWidget(b);
     };
@@ -264,7 +287,7 @@ void TPrintPreview::Build(TPreviewControls& c, bool top) {
     button(c.BtnPagSig, QStringLiteral("Pr&oxima"), "BtnPagSig");
     button(c.BtnPagUlt, QStringLiteral("&Ultima"), "BtnPagUlt");
 
-    c.grpImprimir = new QGroupBox(QStringLiteral(" Imprimir... "), c.panel);
+    c.grpImprimir = new QGroupBox(QStringLiteral(" Imprimir... "), holder);
     named(c.grpImprimir, "grpImprimir");
     auto* which = new QVBoxLayout(c.grpImprimir);
     c.imprimirTodo = new QRadioButton(QStringLiteral("Todo"), c.grpImprimir);
@@ -284,9 +307,9 @@ void TPrintPreview::Build(TPreviewControls& c, bool top) {
     button(c.BtnCancelar, QStringLiteral("&Cancelar"), "BtnCancelar");
     button(c.BtnExcel, QStringLiteral("A &Excel"), "BtnExcel");
     button(c.BtnVista, QStringLiteral("&Vista"), "BtnVista");
-    c.runZoom = new QToolButton(c.panel);
+    c.runZoom = new QToolButton(holder);
     named(c.runZoom, "runZoom");
-    c.runMove = new QToolButton(c.panel);
+    c.runMove = new QToolButton(holder);
     named(c.runMove, "runMove");
     c.runZoom->setText(QStringLiteral("Zoom"));
     c.runMove->setText(QStringLiteral("Mover"));
@@ -296,7 +319,12 @@ void TPrintPreview::Build(TPreviewControls& c, bool top) {
         box->addWidget(t);
     }
     c.runZoom->setChecked(true);
-    box->addStretch(1);
+    if (!top) {
+        static_cast<QVBoxLayout*>(box)->addStretch(1);
+        // as wide as its controls, the scroll bar beside them
+        auto* scroller = static_cast<QScrollArea*>(c.panel);
+        scroller->setFixedWidth(holder->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
+    }
 
     // Every change is copied to the twin, and acted on once.
     connect(c.modoRapida, &QRadioButton::toggled, this, [this](bool on) {
@@ -330,9 +358,10 @@ void TPrintPreview::Build(TPreviewControls& c, bool top) {
     connect(c.BtnCompleta, &QPushButton::clicked, this, [this] {
         const QRect frame = picture_.boundingRect();
         if (frame.isEmpty()) return;
+        // the whole page in sight: the page's box (10 pixels of border) no higher than the room
         const QSize client = scroller_->viewport()->size();
-        SetZoom(RoundHalfEvenToInt(
-            std::min((client.width() * 100.0 - 3000) / frame.width(), client.height() * 111.0 / frame.height())));
+        SetZoom(std::floor(std::min((client.width() * 100.0 - 3000) / frame.width(),
+                                    (client.height() - 10) * 100.0 / frame.height())));
     });
     connect(c.BtnPagPri, &QPushButton::clicked, this, [this] { GoToPage(1); });
     connect(c.BtnPagAnt, &QPushButton::clicked, this, [this] { GoToPage(current_ - 1); });

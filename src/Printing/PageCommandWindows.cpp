@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/WindowHelpers.h"
 #include "Printing/PageCommandJob.h"
 
 namespace tarvelo {
@@ -27,7 +28,6 @@ constexpr int kZoomTable[5] = {52, 64, 78, 94, 100};
 TPreviewForm::TPreviewForm(IPageCommandJob& engine) : engine_(engine) {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("Presentación Preliminar"));
-    setWindowState(Qt::WindowMaximized);
     setMinimumWidth(480);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +88,8 @@ TPreviewForm::TPreviewForm(IPageCommandJob& engine) : engine_(engine) {
         if (page_ < engine_.PageCount()) GoTo(page_ + 1);
     });
     connect(PgNumb, &QLineEdit::editingFinished, this, &TPreviewForm::PageEditExit);
+    // the size of the other previews: maximised, the work area without a window manager
+    MaximizeInWorkArea(this);
 }
 
 void TPreviewForm::SetJobTexts() {

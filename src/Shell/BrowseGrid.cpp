@@ -45,8 +45,6 @@ Qt::Alignment QtAlignment(int alignment) {
 }  // namespace
 
 namespace {
-// A cell's room for a text in the lists' font: the text and the cell's margins.
-int CellWidthFor(const QString& text) { return QFontMetrics(QFont()).horizontalAdvance(text) + 12; }
 
 // A date or time format with every place a zero: as wide as any value it writes.
 QString ZeroedFormat(QString format) {
@@ -73,6 +71,11 @@ QString WidestText(const TSystemProperty& p) {
 }  // namespace
 
 int DefaultColumnWidth(const TSystemProperty& p, bool lookup) {
+    // the header's caption is never cut ("APORTE", "CONTRIBUC...")
+    return std::max(KindColumnWidth(p, lookup), ListCellWidth(p.GetCaption().toUpper()));
+}
+
+int KindColumnWidth(const TSystemProperty& p, bool lookup) {
     // amounts and dates are never cut ("$ ...", "17/12/2..."): at least their widest text
     if (const QString widest = WidestText(p); !widest.isEmpty()) {
         int base = 60;
@@ -82,7 +85,7 @@ int DefaultColumnWidth(const TSystemProperty& p, bool lookup) {
             case pkTime: base = 50; break;
             default: break;
         }
-        return std::max(base, CellWidthFor(widest));
+        return std::max(base, ListCellWidth(widest));
     }
     switch (p.Kind) {
         case pkInteger: return 60;

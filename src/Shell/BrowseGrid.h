@@ -22,9 +22,11 @@ class TSystemProperty;
 
 // ---- columns
 
-// A new entry's width by the property's kind; the lookup gives calculated ones 80. An
-// amount, date or time column is at least as wide as its widest text in its format.
+// A new entry's width: its kind's, and no narrower than its header's caption.
 int DefaultColumnWidth(const TSystemProperty& property, bool lookup);
+// The width by the property's kind; the lookup gives calculated ones 80. An amount, date
+// or time column is at least as wide as its widest text in its format.
+int KindColumnWidth(const TSystemProperty& property, bool lookup);
 // The layout against the class: entries take the property's alignment, a property
 // shown and without an entry gets one at the end, one not shown loses its entry,
 // captions come from the properties; entries of gone properties or without caption go.

@@ -357,8 +357,8 @@ void TfrmBrowseClass::BuildContextualActions() {
         connect(button, &QAction::triggered, this, [this, button] { ContextualActionClick(button); });
         ++buttons;
     }
+    // each button as wide as its caption: the bar takes the room its buttons ask for
     contextualBar_->setVisible(buttons > 0);
-    if (buttons > 0) contextualBar_->setFixedWidth(23 * buttons + 10);
 }
 
 void TfrmBrowseClass::AddMenuItems(QMenu* menu, std::vector<TContextMenuItem>& items) {

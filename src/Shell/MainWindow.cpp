@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStatusBar>
@@ -228,12 +227,7 @@ void TfrmPrincipal::FillStatusPanels(const QString& userName, const QString& sys
         panels_[i]->setFixedWidth(panels_[i]->fontMetrics().horizontalAdvance(panels_[i]->text()) + 20);
 }
 
-void TfrmPrincipal::FitToWorkArea() {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    setWindowState(Qt::WindowNoState);
-    setGeometry(screen->availableGeometry());
-}
+void TfrmPrincipal::FitToWorkArea() { MaximizeInWorkArea(this); }
 
 void TfrmPrincipal::ApplyTabletMode() {
     if (!IsTabletMode()) return;

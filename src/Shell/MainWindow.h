@@ -77,7 +77,8 @@ public:
 
     // Status panels 0, 2 and 3: the user, the system title, the version.
     void FillStatusPanels(const QString& userName, const QString& systemTitle, const QString& version);
-    // Sizes itself to the screen's work area.
+    // Opens maximised, the window manager fitting frame and client to the work area;
+    // without one it fills the work area.
     void FitToWorkArea();
 
     // The task bar's pictures: the shared 16-pixel image of an index.

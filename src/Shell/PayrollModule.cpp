@@ -244,6 +244,10 @@ void TdmTarvelo::EliminarNumeradoresDuplicados() {
 void TdmTarvelo::EliminarTodosBorrados() {
     AcquireSelf();
     if (!AllowedToRepair()) return;
+    // nothing brings the rows back: the operator confirms first, No by default
+    if (!ConfirmMessage(QStringLiteral("Se eliminarán definitivamente todos los registros borrados. ¿Continuar?"),
+                        true))
+        return;
     const TPurgeResult result = PurgeEachTable(PurgeTables());
     if (result.failed.isEmpty())
         InfoMessage(PurgeAllMessage(result));

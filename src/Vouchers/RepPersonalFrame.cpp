@@ -2,6 +2,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Security/Users.h"
 #include "Framework/Ui/DocumentPrinter.h"
 #include "Framework/Ui/FormBase.h"
 #include "Framework/Ui/PrintPreview.h"
@@ -101,11 +102,16 @@ TCaImprimirCarnet::TCaImprimirCarnet() {
     Caption = QStringLiteral("Imprimir Carnet");
     ShortCaption = QStringLiteral("Imprimir");
     Modes = amBrowse | amView;
+    Task = kTareaCarnet;
 }
 
 int TCaImprimirCarnet::Execute(TSystemObject* object) {
     auto* personal = dynamic_cast<TPersonal*>(object);
     if (!personal) return 0;
+    if (!OperatorMayDoTask(Task)) {
+        ErrorMessage(QStringLiteral("No tiene permiso para imprimir el carnet de los empleados."));
+        return 0;
+    }
     SelectDocumentPrinter();  // no role of its own: "PREDETERMINADA" decides
     ShowCarnet(personal->Uuid);
     return 0;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -17,10 +18,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "Framework/Ui/WindowHelpers.h"
 #include "Printing/GridPageDrawing.h"
 #include "Printing/GridPrintSupport.h"
 #include "Printing/GridView.h"
 #include "support/FixedPrinters.h"
+#include "support/DesktopScreen.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
 
@@ -90,10 +93,14 @@ TEST_F(GridPreviewTest, ZoomRules) {
     EXPECT_EQ(preview.Side().ZoomShower->value(), 138);
     preview.Top().BtnAncho->click();
     EXPECT_EQ(preview.Zoom(), std::round((preview.Scroller()->width() * 100.0 - 3000) / frame.width()));
+    // "Completa": the whole page in sight, as large as the room lets it be
     preview.Top().BtnCompleta->click();
     const QSize client = preview.Scroller()->viewport()->size();
-    EXPECT_EQ(preview.Zoom(), std::round(std::min((client.width() * 100.0 - 3000) / frame.width(),
-                                                  client.height() * 111.0 / frame.height())));
+    EXPECT_EQ(preview.Zoom(), std::floor(std::min((client.width() * 100.0 - 3000) / frame.width(),
+                                                  (client.height() - 10) * 100.0 / frame.height())));
+    QApplication::processEvents();
+    EXPECT_LE(preview.Shower()->height(), preview.Scroller()->viewport()->height());
+    EXPECT_LE(preview.Shower()->width(), preview.Scroller()->viewport()->width());
     struct Step {
         const char* what;
         double before;
@@ -147,6 +154,55 @@ TEST_F(GridPreviewTest, ZoomRules) {
     QTest::keyClicks(preview.Top().txtRango, QStringLiteral("1-2"));
     EXPECT_EQ(preview.Zoom(), 100);
     EXPECT_EQ(preview.Side().txtRango->text(), QStringLiteral("1-2"));
+}
+
+// On the 1366 x 768 desktop the preview opens maximised and whole: its bar wraps onto
+// more rows, no control lies beyond the window, its least size fits the screen in
+// either layout, and "Completa" shows the whole page.
+TEST_F(GridPreviewTest, TheWindowFitsTheDesktopWhole) {
+    Pages(2);
+    TPrintPreview preview(*job_);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(area.size(), test::kDesktopScreen);
+    // its place when nothing maximises it (no window manager): the work area, by its frame
+    EXPECT_EQ(preview.pos(), area.topLeft());
+    EXPECT_EQ(preview.size(), area.size().shrunkBy(WindowFrameMargins()));
+    preview.Prepare();
+    preview.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(preview.isMaximized());
+    EXPECT_EQ(preview.frameGeometry(), area);
+    for (bool side : {false, true}) {
+        SCOPED_TRACE(side ? "side" : "top");
+        if (side) preview.Top().BtnVista->click();
+        QApplication::processEvents();
+        EXPECT_EQ(test::FitFault(&preview, area.size(), WindowFrameMargins()), QString());
+        TPreviewControls& c = side ? preview.Side() : preview.Top();
+        ASSERT_TRUE(c.panel->isVisible());
+        QStringList outside;
+        for (QWidget* w : c.panel->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(c.panel) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+            const QRect at(w->mapTo(&preview, QPoint(0, 0)), w->size());
+            // the side layout scrolls: its controls are within reach inside the panel
+            const QRect reach = side ? QRect(QPoint(0, 0), preview.size())
+                                           .united(QRect(c.panel->mapTo(&preview, QPoint(0, 0)),
+                                                         static_cast<QScrollArea*>(c.panel)->widget()->size()))
+                                     : preview.rect();
+            if (!reach.contains(at)) outside << w->objectName();
+        }
+        EXPECT_TRUE(outside.isEmpty()) << outside.join(',').toStdString();
+        if (!side) {
+            // the buttons an operator needs most, in sight
+            for (QPushButton* b : {c.BtnImprimir, c.BtnCancelar, c.BtnExcel, c.BtnCompleta})
+                EXPECT_TRUE(preview.rect().contains(QRect(b->mapTo(&preview, QPoint(0, 0)), b->size())))
+                    << b->objectName().toStdString();
+            EXPECT_GT(c.panel->height(), c.BtnImprimir->height() * 2) << "the bar wraps onto a second row";
+        }
+        c.BtnCompleta->click();
+        QApplication::processEvents();
+        EXPECT_LE(preview.Shower()->height(), preview.Scroller()->viewport()->height());
+        EXPECT_LE(preview.Shower()->width(), preview.Scroller()->viewport()->width());
+    }
 }
 
 TEST_F(GridPreviewTest, PagesAndTheirCache) {

@@ -4,13 +4,16 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include "Framework/Ui/WindowHelpers.h"
 #include "Printing/PageCommandSupport.h"
 #include "Printing/PageCommandWindows.h"
+#include "support/DesktopScreen.h"
 
 namespace tarvelo::test {
 namespace {
@@ -70,6 +73,33 @@ TEST_F(PageCommands, PreviewWindowOfOnePage) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(closed, 1);  // after the cancel event
+}
+
+// The ledger's and summary's preview opens as the other previews do: maximised over the
+// work area of the 1366 x 768 desktop, its bar whole.
+TEST_F(PageCommands, ThePreviewOpensAtTheSizeOfTheOtherPreviews) {
+    SetPreviewPresenter({});
+    TMWPrintObject p;
+    Job(p, 1);
+    TPreviewForm* f = p.PreviewForm();
+    ASSERT_TRUE(f);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // its place when nothing maximises it (no window manager): the work area, by its frame
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(f->pos(), area.topLeft());
+    EXPECT_EQ(f->size(), area.size().shrunkBy(WindowFrameMargins()));
+    bool shown = false;
+    QTimer::singleShot(0, f, [&] {
+        QApplication::processEvents();  // what the platform did on showing
+        shown = f->isVisible();
+        EXPECT_TRUE(f->isMaximized());
+        EXPECT_EQ(f->frameGeometry(), area);
+        EXPECT_EQ(FitFault(f, area.size(), WindowFrameMargins()), QString());
+        EXPECT_TRUE(f->rect().contains(QRect(f->LastPage->mapTo(f, QPoint(0, 0)), f->LastPage->size())));
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    p.EndJob();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(PageCommands, PreviewZoomItemsAndKeys) {

@@ -124,12 +124,14 @@ TEST_F(Browse, ColumnsInDeclarationOrderWithTheirDefaultWidthsAndHiddenKeys) {
               QStringList({"NOMBRE", "LEGAJO", "SUELDO", "ACTIVO", "INGRESO", "MODALIDAD", "CIUDAD", "REFERENCIA"}));
     QStringList widths;
     for (int c = 0; c < window->Config().Count(); ++c) widths << QString::number(window->Config().GetColumn(c)->Width);
-    // the amount and the date as wide as their widest text in the lists' font
+    // the amount and the date as wide as their widest text in the lists' font, the boolean
+    // and the code as wide as their headers
     const auto fitted = [this](const char* name) {
         return QString::number(
             DefaultColumnWidth(*window->BrowseObject()->PropertyByName(QString::fromLatin1(name)), false));
     };
-    EXPECT_EQ(widths, QStringList({"210", "60", fitted("SUELDO"), "40", fitted("INGRESO"), "63", "120", "120"}));
+    EXPECT_EQ(widths, QStringList({"210", "60", fitted("SUELDO"), fitted("ACTIVO"), fitted("INGRESO"),
+                                   fitted("MODALIDAD"), "120", "120"}));
     // ORDEN order; the deleted row is not there; the key and the references' keys hidden
     TSystemObject* browse = window->BrowseObject();
     EXPECT_EQ(browse->UuidColumn, 8);
@@ -579,8 +581,12 @@ TEST(BrowseColumns, DefaultWidthsByKind) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.property);
         const TSystemProperty& p = *o->PropertyByName(QString::fromLatin1(k.property));
-        EXPECT_EQ(DefaultColumnWidth(p, false), k.browse);
-        EXPECT_EQ(DefaultColumnWidth(p, true), k.lookup);
+        EXPECT_EQ(KindColumnWidth(p, false), k.browse);
+        EXPECT_EQ(KindColumnWidth(p, true), k.lookup);
+        // never narrower than the header's caption ("ACTIVO", "MODALIDAD" are wider than their kind's)
+        const int header = QFontMetrics(QFont()).horizontalAdvance(p.GetCaption().toUpper()) + 12;
+        EXPECT_EQ(DefaultColumnWidth(p, false), std::max(k.browse, header));
+        EXPECT_EQ(DefaultColumnWidth(p, true), std::max(k.lookup, header));
     }
     (void)calc;
     // amounts, dates and times: never narrower than the kind's width, and wide enough

@@ -1,15 +1,24 @@
 // ctest-labels: data ui
 // Every registered class's edit frame, shown in the program's font at the desktop's
 // 1366 x 768: each caption fits its label, each control lies inside its parent, each
-// anchored control follows its parent's edges, and each amount field shows the widest
-// value of its precision. Prints, per class, what it checked.
+// anchored control follows its parent's edges, each amount field shows the widest
+// value of its precision and each field the start of its text. Prints, per class, what
+// it checked. Then every window the menus dock and every record window, as laid out
+// by default: no caption of a button, a column header or the designer's side panel is
+// cut, and no window's title says its verb twice. Prints what it walked and each cut
+// caption.
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -24,7 +33,10 @@
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoProperty.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Shell/DesktopWalk.h"
 #include "Shell/Startup.h"
+#include "Vouchers/Designer/DesignerInspectorView.h"
+#include "Vouchers/Designer/EditorComprobanteForm.h"
 #include "support/TestDatabase.h"
 
 using namespace tarvelo;
@@ -365,6 +377,138 @@ TEST_F(FrameWalk, EveryColumnOfTheRunsSlipListIsInSightAtTheDesktopsSize) {
     EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
     window->ForceClose();
     QApplication::processEvents();
+}
+
+// ======================================================================= captions
+
+struct TCaptionWalk {
+    int windows = 0, buttons = 0, headers = 0, names = 0;
+    QStringList cut;
+};
+
+// A button's caption, a column header and a side panel's name, each whole in the
+// program's font: a button no narrower than its caption (and the picture beside it)
+// inside its frame, a column no narrower than its header's style asks for the caption,
+// a name's column no narrower than its longest name.
+void CheckCaptions(QWidget* window, const QString& where, TCaptionWalk& walk) {
+    ++walk.windows;
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
+        // a bar too narrow for its buttons hides the last ones behind its extension button
+        if (b->objectName() == QLatin1String("qt_toolbar_ext_button") && b->isVisibleTo(window))
+            walk.cut << QStringLiteral("%1: barra %2 sin lugar para sus botones").arg(where, b->parent()->objectName());
+        if (!b->isVisibleTo(window) || b->text().isEmpty() || b->objectName() == QLatin1String("qt_toolbar_ext_button"))
+            continue;
+        if (b->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull()) continue;  // no caption shown
+        ++walk.buttons;
+        // the caption's ink, beside its picture when it has one, inside the button's frame
+        QString caption = b->text();
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QChar('&')).replace(QChar(1), QChar('&'));
+        int needed = b->fontMetrics().horizontalAdvance(caption) + 4;
+        if (b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !b->icon().isNull())
+            needed += b->iconSize().width() + 4;
+        if (b->width() < needed)
+            walk.cut << QStringLiteral("%1: botón \"%2\" %3 de %4 px").arg(where, caption).arg(b->width()).arg(needed);
+    }
+    for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (!h->isVisibleTo(window) || h->orientation() != Qt::Horizontal) continue;
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i) || h->sectionSize(i) <= 0) continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+            if (text.trimmed().isEmpty()) continue;
+            ++walk.headers;
+            // what the header's style asks for the caption, as its own measure does
+            QStyleOptionHeader option;
+            option.initFrom(h);
+            option.section = i;
+            option.orientation = Qt::Horizontal;
+            option.text = text;
+            const QVariant font = h->model()->headerData(i, Qt::Horizontal, Qt::FontRole);
+            if (font.isValid()) option.fontMetrics = QFontMetrics(font.value<QFont>());
+            const int needed = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), h).width();
+            if (h->sectionSize(i) < needed)
+                walk.cut << QStringLiteral("%1: columna \"%2\" %3 de %4 px")
+                                .arg(where, text)
+                                .arg(h->sectionSize(i))
+                                .arg(needed);
+        }
+    }
+    for (TDesignerInspectorView* inspector : window->findChildren<TDesignerInspectorView*>()) {
+        QTableWidget* names = inspector->NamesGrid();
+        if (!names->isVisibleTo(window)) continue;
+        for (int row = 0; row < names->rowCount(); ++row) {
+            ++walk.names;
+            const QString text = names->item(row, 0) ? names->item(row, 0)->text() : QString();
+            const int needed =
+                names->itemDelegate()->sizeHint(QStyleOptionViewItem(), names->model()->index(row, 0)).width();
+            if (names->columnWidth(0) < needed)
+                walk.cut << QStringLiteral("%1: propiedad \"%2\" %3 de %4 px")
+                                .arg(where, text)
+                                .arg(names->columnWidth(0))
+                                .arg(needed);
+        }
+    }
+}
+
+class CaptionWalk : public TDesktopWalk {};
+
+TEST_F(CaptionWalk, NoCaptionOfAListRecordWindowOrTheDesignerIsCut) {
+    TCaptionWalk walk;
+    const auto check = [&](QWidget* form) {
+        form->show();
+        QApplication::processEvents();
+        CheckCaptions(form, form->windowTitle(), walk);
+    };
+    // what the menus dock: the lists with their bars and default columns, the record,
+    // process and agenda windows, the designer with its side panel (the document's
+    // settings, then a selected item's)
+    QStringList titles;
+    for (QAction* entry : MenuEntries()) {
+        const QList<QWidget*> opened = Open(entry);
+        for (QWidget* form : opened) {
+            titles << form->windowTitle();
+            check(form);
+            if (auto* designer = qobject_cast<TfrmEditorComprobante*>(form); designer && designer->Comprobante()) {
+                for (int i = 0; i < designer->Comprobante()->ItemCount(); ++i)
+                    if (TEditorComprobanteControl* c = designer->ControlOf(designer->Comprobante()->GetItem(i))) {
+                        designer->ClearSelection();
+                        designer->Select(c);
+                        designer->EditPropertyRow(0);
+                        CheckCaptions(designer, designer->windowTitle() + QStringLiteral(" (elemento)"), walk);
+                        break;
+                    }
+            }
+        }
+        Close(opened);
+    }
+    // every class's record window, with the lists of its frame
+    for (const TSystemObjectClass* cls : RegisteredSystemObjectClasses()) {
+        TfrmCreateObject* form = OpenRecordWindow(*cls);
+        if (!form) continue;
+        QList<QTabWidget*> tabs = form->findChildren<QTabWidget*>();
+        check(form);
+        for (QTabWidget* pages : tabs)
+            for (int i = 1; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QApplication::processEvents();
+                CheckCaptions(pages->currentWidget(), form->windowTitle(), walk);
+            }
+        Close({form});
+    }
+    // a window says its verb once: a class whose caption names its work is not "Alta de" it
+    static const QRegularExpression doubled(
+        QStringLiteral("^(Alta|Modificación|Visualización) de (Alta|Baja|Cambio|Modificación|Visualización) de "));
+    for (const QString& title : titles)
+        if (doubled.match(title).hasMatch()) walk.cut << QStringLiteral("título \"%1\"").arg(title);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Alta de Tarea de Agenda")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Cambio de Contraseña")));
+    walk.cut.removeDuplicates();
+    std::printf("ventanas %d  botones %d  columnas %d  propiedades %d  cortados %d\n", walk.windows, walk.buttons,
+                walk.headers, walk.names, static_cast<int>(walk.cut.size()));
+    for (const QString& cut : walk.cut) std::printf("  %s\n", cut.toUtf8().constData());
+    EXPECT_TRUE(walk.cut.isEmpty()) << walk.cut.join(QChar('\n')).toStdString();
+    EXPECT_GT(walk.windows, 100);
+    EXPECT_GT(walk.headers, 300);
+    EXPECT_GT(walk.names, 5);
 }
 
 }  // namespace

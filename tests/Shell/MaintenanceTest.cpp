@@ -96,6 +96,7 @@ TEST_F(Maintenance, PurgingADeletedUserAndProfileTakesTheirLinksWithThem) {
     db.Exec("INSERT INTO PERFILES_TAREAS (UUID_PERFIL, UUID_TAREA, ESTADO) VALUES ('ADMINS', 'ALTA', 'A')");
     Numbering("N1", "X", "1", "D");
 
+    shell.confirmAnswer = true;
     module->EliminarTodosBorrados();
     EXPECT_EQ(shell.Infos(), QStringList({"Proceso completado.\rSe han eliminado definitivamente 3 registros."}));
     EXPECT_EQ(db.Column("SELECT UUID FROM USUARIOS"), QStringList({"ANA"}));
@@ -114,6 +115,33 @@ TEST_F(Maintenance, PurgingADeletedUserAndProfileTakesTheirLinksWithThem) {
     EXPECT_EQ(shell.Infos(), QStringList({"Proceso completado.\rSe han eliminado definitivamente 0 registros."}));
 }
 
+// Every deleted row of every table goes for good: the operator is asked first, No by
+// default, and No leaves every row where it was.
+TEST_F(Maintenance, PurgingEveryDeletedRowAsksFirstAndNoKeepsThem) {
+    Table("BANCOS");
+    Row("BANCOS", "B1", "D");
+    Row("BANCOS", "B2", "A");
+    const QString question = QStringLiteral("Se eliminarán definitivamente todos los registros borrados. ¿Continuar?");
+    module->EliminarTodosBorrados();
+    EXPECT_EQ(shell.Confirms(), QStringList{question});
+    EXPECT_EQ(shell.ConfirmDefaultsNo(), QList<bool>{true});
+    EXPECT_TRUE(shell.Infos().isEmpty());
+    EXPECT_TRUE(shell.Errors().isEmpty());
+    EXPECT_EQ(db.Column("SELECT UUID FROM BANCOS ORDER BY 1"), QStringList({"B1", "B2"}));
+    shell.Clear();
+    shell.confirmAnswer = true;
+    module->EliminarTodosBorrados();
+    EXPECT_EQ(shell.Confirms(), QStringList{question});
+    EXPECT_EQ(shell.Infos(), QStringList({"Proceso completado.\rSe han eliminado definitivamente 1 registros."}));
+    EXPECT_EQ(db.Column("SELECT UUID FROM BANCOS"), QStringList({"B2"}));
+    // one who may not purge is refused before any question
+    shell.Clear();
+    db.Manager().OperatorUuid = "PEPE";
+    module->EliminarTodosBorrados();
+    EXPECT_TRUE(shell.Confirms().isEmpty());
+    EXPECT_EQ(shell.Errors(), QStringList({kAdministratorsOnlyText}));
+}
+
 TEST_F(Maintenance, ARefusingTableIsRolledBackWithItsLinksAndTheOthersGoOn) {
     Table("ZONAS");
     Table("BANCOS");
@@ -125,6 +153,7 @@ TEST_F(Maintenance, ARefusingTableIsRolledBackWithItsLinksAndTheOthersGoOn) {
     db.Exec("INSERT INTO PERFILES_TAREAS (UUID_PERFIL, UUID_TAREA, ESTADO) VALUES ('VIEJO', 'ALTA', 'A')");
     Refuse("ZONAS");
     Refuse("PERFILES_DE_USUARIOS");  // its task links are deleted first, then the profile refuses
+    shell.confirmAnswer = true;
     module->EliminarTodosBorrados();
     EXPECT_TRUE(shell.Infos().isEmpty());
     EXPECT_EQ(shell.Errors(), QStringList({"No se pudo completar el proceso.\rSe han eliminado definitivamente 2 "

@@ -32,6 +32,7 @@
 #include "Framework/Ui/RunProcess.h"
 #include "Shell/ActionsManager.h"
 #include "Shell/BrowseWindow.h"
+#include "Shell/DesktopWalk.h"
 #include "Shell/DesktopWindows.h"
 #include "Shell/MainWindow.h"
 #include "Shell/QuickAccessWindow.h"
@@ -101,16 +102,7 @@ protected:
     }
     void TearDown() override {
         SetDialogs(nullptr);
-        windows.reset();
-        actions.reset();
-        delete window;
-        window = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (int i = 0; i < SystemModuleManager().ModuleCount(); ++i) {
-            TSystemModuleItem* item = SystemModuleManager().ModuleAt(i);
-            while (item->loaded) SystemModuleManager().ReleaseModule(item);
-            item->actions.clear();
-        }
+        TakeDownDesktop(window, actions, windows);
     }
     void BuildDesktop(const QString& user = QString()) {
         SystemModuleManager().RegisterModuleActions();
@@ -387,8 +379,9 @@ TEST_F(MenuTree, EveryEntryDoesItsWorkOrSaysItIsNotAvailableYet) {
          "Se registró la solicitud de cambio de esquema de colores activando el color Gris.\rReinicie el "
          "sistema para ver el cambio."},
         {"Eliminar Numeradores Duplicados", "Proceso completado.\rSe han eliminado 0 claves."},
+        // asked first; the boxes answer No
         {"Eliminar Definitivamente Todos los Registros Borrados",
-         "Proceso completado.\rSe han eliminado definitivamente 0 registros."},
+         "Se eliminarán definitivamente todos los registros borrados. ¿Continuar?"},
         {"Acerca De", ""},
     };
     int checked = 0, browses = 0;

@@ -159,6 +159,7 @@ TEST_F(Carnet, TheEmployeesActionDocksTheCard) {
     EXPECT_TRUE(action->OfferedIn(amBrowse));
     EXPECT_TRUE(action->OfferedIn(amView));
     EXPECT_FALSE(action->OfferedIn(amUpdate));
+    db.Manager().OperatorUuid = "ADMIN";  // an administrator
     EXPECT_EQ(action->Execute(personal.get()), 0);
     TfrmPrintPreview* window = nullptr;
     for (QWidget* w : DockedForms())
@@ -166,6 +167,51 @@ TEST_F(Carnet, TheEmployeesActionDocksTheCard) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Carnet de Diego");
     EXPECT_EQ(window->frPreview->PageCount(), 1);
+}
+
+// The card's print is guarded by task 101 ("Imprimir Carnet", registered with the
+// employees' tasks): the administrators and the holders of the task through an active
+// profile print it; anyone else is told and nothing opens.
+TEST_F(Carnet, OnlyTheHoldersOfTask101PrintTheCard) {
+    Empleado("P5", "56", "Elena", false);
+    EXPECT_EQ(db.Scalar("SELECT TRIM(UUID) || ':' || NOMBRE || ':' || IDENTIFICADOR FROM TAREAS WHERE ORDEN=101"),
+              QStringLiteral("EMPLEADO_CARNET:Imprimir Carnet:101"));
+    db.Exec("INSERT INTO PERFILES_DE_USUARIOS (UUID, NOMBRE, ESTADO) VALUES ('CARNETS', 'Carnets', 'A')");
+    db.Exec("INSERT INTO PERFILES_DE_USUARIOS (UUID, NOMBRE, ESTADO) VALUES ('OTROS', 'Otros', 'A')");
+    db.Exec("INSERT INTO PERFILES_TAREAS (UUID_PERFIL, UUID_TAREA, ESTADO) VALUES ('CARNETS', 'EMPLEADO_CARNET', 'A')");
+    db.Exec("INSERT INTO PERFILES_TAREAS (UUID_PERFIL, UUID_TAREA, ESTADO) VALUES ('OTROS', 'EMPLEADOS', 'A')");
+    db.Exec("INSERT INTO USUARIOS_PERFILES (UUID_USUARIO, UUID_PERFIL, ESTADO) VALUES ('PEPE', 'CARNETS', 'A')");
+    db.Exec("INSERT INTO USUARIOS_PERFILES (UUID_USUARIO, UUID_PERFIL, ESTADO) VALUES ('ANA', 'OTROS', 'A')");
+    db.Exec("INSERT INTO USUARIOS_PERFILES (UUID_USUARIO, UUID_PERFIL, ESTADO) VALUES ('LUIS', 'CARNETS', 'D')");
+    auto personal = SystemObjectFactory().Create<TPersonal>();
+    ASSERT_TRUE(personal->LoadObject("P5"));
+    TSystemObjectContextualAction* action = personal->GetContextualAction(0);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->Task, 101);
+    const QString refused = QStringLiteral("No tiene permiso para imprimir el carnet de los empleados.");
+    const struct {
+        const char* user;
+        bool prints;
+        const char* why;
+    } cases[] = {{"ADMIN", true, "an administrator"},
+                 {"PEPE", true, "a profile holding the task"},
+                 {"ANA", false, "a profile without it"},
+                 {"LUIS", false, "a deleted link to the profile"},
+                 {"", false, "nobody logged in"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        shell.Clear();
+        for (QWidget* w : DockedForms())
+            if (auto* form = qobject_cast<TfrmBase*>(w)) form->ForceClose();
+        db.Manager().OperatorUuid = QString::fromLatin1(c.user);
+        EXPECT_EQ(action->Execute(personal.get()), 0);
+        int previews = 0;
+        for (QWidget* w : DockedForms())
+            if (qobject_cast<TfrmPrintPreview*>(w)) ++previews;
+        EXPECT_EQ(previews, c.prints ? 1 : 0);
+        EXPECT_EQ(shell.Errors().contains(refused), !c.prints);
+    }
+    db.Manager().OperatorUuid.clear();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Test entry point: a QApplication on the offscreen platform, the regional settings
-// es_AR and the program's font, as the program sets them.
+// Test entry point: a QApplication on the offscreen platform with a 1366 x 768 screen,
+// the regional settings es_AR and the program's font, as the program sets them.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,10 +8,12 @@
 #include "Framework/Ui/ProgramFont.h"
 #include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/Translations.h"
+#include "support/DesktopScreen.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // the screen's file lives as long as the tests (and the processes they start)
+    QTemporaryDir screen;
+    qputenv("QT_QPA_PLATFORM", tarvelo::test::DesktopScreenPlatform(qgetenv("QT_QPA_PLATFORM"), screen.path()));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     // what the program does at start; the formats themselves are es_AR from the first

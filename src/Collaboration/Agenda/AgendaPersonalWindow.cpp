@@ -262,7 +262,8 @@ void TfrmAgendaPersonal::CompleteConfig() {
         if (config_.FindColumn(key)) continue;
         TGridColConfig* c = config_.AddColumn();
         c->PropertyName = key;
-        c->Width = d.width;
+        // a shown column no narrower than its header ("INTERACCION")
+        c->Width = d.width > 0 ? std::max(d.width, ListCellWidth(key.toUpper())) : 0;
         c->SortPosition = d.sort;
         c->Visible = true;
     }

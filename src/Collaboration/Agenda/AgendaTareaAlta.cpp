@@ -92,6 +92,7 @@ void AddAgendaRecipient(std::vector<TAgendaRecipient>& recipients, const QString
 void TAgendaTareaAlta::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     Caption = QStringLiteral("Alta de Tarea de Agenda");
+    CaptionNamesItsWork = true;
     TableName = QStringLiteral("AGENDA");
     HelpContext = 1020;
     const TDateTime today = TClock::Today();

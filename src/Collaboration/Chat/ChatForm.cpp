@@ -155,6 +155,8 @@ TfrmChat::TfrmChat(TSystemDataManager& manager, const QString& userUuid, TOnline
     userBar->addAction(newUser_);
     userBar->addAction(deleteUser_);
     leftLayout->addWidget(userBar);
+    // the users' side never hides a button of its bar
+    left_->setMinimumWidth(userBar->sizeHint().width());
     grid_ = new QTableWidget(2, ColumnCount, left_);
     grid_->setObjectName(QStringLiteral("grdUsers"));
     grid_->horizontalHeader()->hide();

@@ -28,6 +28,8 @@ public:
     QString Image32;
     int Modes = amBrowse | amView;
     int Number = 0;
+    // The permission task that guards it (0: none); the action refuses whoever lacks it.
+    int Task = 0;
     // Needs a selected object; one that does not may run on an empty list.
     bool RequiresObject = true;
 };

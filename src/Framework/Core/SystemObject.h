@@ -285,6 +285,9 @@ public:
 
     // ---- declared data
     QString Caption;
+    // The caption already names the work of its create window ("Cambio de Contraseña"):
+    // the window shows it alone, without "Alta de " before it.
+    bool CaptionNamesItsWork = false;
     QString TableName;
     QString DisplayFields;
     QString DescriptionSeparator = QStringLiteral(" - ");

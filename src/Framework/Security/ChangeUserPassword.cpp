@@ -40,6 +40,7 @@ TsoChangeUserPassword::~TsoChangeUserPassword() { WipeValues(); }
 void TsoChangeUserPassword::DeclareProperties(TSystemObject* owner) {
     TSystemObject::DeclareProperties(owner);
     Caption = QStringLiteral("Cambio de Contraseña");
+    CaptionNamesItsWork = true;
     HelpContext = 1220;
     CanAddMassItems = false;
     WriteRecoverySnapshot = false;

@@ -72,19 +72,43 @@ void ValidateUniqueCode(TSystemProperty* property, bool& valid) {
 
 // ======================================================================= permission checks
 
-bool UserHoldsTask(const QString& userUuid, const QString& taskUuid, TSystemDataManager* manager) {
-    if (userUuid.trimmed().isEmpty() || taskUuid.trimmed().isEmpty()) return false;
+namespace {
+
+// Whether the user holds, through an active link to an active profile holding it through
+// an active link, a task the condition on T (TAREAS) picks by :TAREA.
+bool HoldsTaskWhere(const QString& userUuid, const QString& taskCondition, const QString& task,
+                    TSystemDataManager* manager) {
     TReadScope data(nullptr, 0, manager);
     if (!data) return false;
     const qint64 count = CountParameterized(
         *data,
-        QStringLiteral("SELECT COUNT(*) FROM USUARIOS U "
-                       "INNER JOIN USUARIOS_PERFILES UP ON (UP.UUID_USUARIO=U.UUID AND UP.ESTADO='A') "
+        QStringLiteral("SELECT COUNT(*) FROM USUARIOS_PERFILES UP "
                        "INNER JOIN PERFILES_DE_USUARIOS P ON (P.UUID=UP.UUID_PERFIL AND P.ESTADO='A') "
                        "INNER JOIN PERFILES_TAREAS PT ON (PT.UUID_PERFIL=P.UUID AND PT.ESTADO='A') "
-                       "WHERE U.UUID=:USUARIO AND PT.UUID_TAREA=:TAREA"),
-        {userUuid.trimmed(), taskUuid.trimmed()});
+                       "WHERE UP.UUID_USUARIO=:USUARIO AND UP.ESTADO='A' AND ") +
+            taskCondition,
+        {userUuid.trimmed(), task});
     return count > 0;
+}
+
+}  // namespace
+
+bool UserHoldsTask(const QString& userUuid, const QString& taskUuid, TSystemDataManager* manager) {
+    if (userUuid.trimmed().isEmpty() || taskUuid.trimmed().isEmpty()) return false;
+    return HoldsTaskWhere(userUuid, QStringLiteral("PT.UUID_TAREA=:TAREA"), taskUuid.trimmed(), manager);
+}
+
+bool UserHoldsTaskNumber(const QString& userUuid, int number, TSystemDataManager* manager) {
+    if (userUuid.trimmed().isEmpty() || number <= 0) return false;
+    return HoldsTaskWhere(userUuid,
+                          QStringLiteral("PT.UUID_TAREA IN (SELECT T.UUID FROM TAREAS T WHERE T.IDENTIFICADOR=:TAREA)"),
+                          QString::number(number), manager);
+}
+
+bool OperatorMayDoTask(int number) {
+    TSystemDataManager* manager = TSystemDataManager::Global();
+    if (!manager || manager->OperatorUuid.trimmed().isEmpty()) return false;
+    return OperatorIsAdministrator() || UserHoldsTaskNumber(manager->OperatorUuid, number, manager);
 }
 
 bool UserHoldsProfile(const QString& userUuid, const QString& profileUuid, TSystemDataManager* manager) {

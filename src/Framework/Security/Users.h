@@ -61,6 +61,12 @@ private:
 // A user holds a task through an active link to an active profile that holds the
 // task through an active link.
 bool UserHoldsTask(const QString& userUuid, const QString& taskUuid, TSystemDataManager* manager = nullptr);
+// The same for the task whose identifier is `number`, the number a guarded contextual
+// action names.
+bool UserHoldsTaskNumber(const QString& userUuid, int number, TSystemDataManager* manager = nullptr);
+// The logged-in user may do what task `number` guards: a member of 'ADMINS' or a holder
+// of the task. False with nobody logged in.
+bool OperatorMayDoTask(int number);
 // A user holds a profile through an active link, and the profile is active.
 bool UserHoldsProfile(const QString& userUuid, const QString& profileUuid, TSystemDataManager* manager = nullptr);
 // The logged-in user of the program's data manager holds 'ADMINS'.

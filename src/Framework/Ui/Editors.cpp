@@ -77,6 +77,11 @@ bool WholeTextSelected(const QLineEdit* edit) {
     return edit->hasSelectedText() && edit->selectionStart() <= 0 && edit->selectedText().size() >= shown.size();
 }
 
+void ShowValueText(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
+}
+
 // ---------------------------------------------------------------- TButtonLineEdit
 
 TButtonLineEdit::TButtonLineEdit(QWidget* parent) : THookLineEdit(parent) {

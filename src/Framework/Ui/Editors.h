@@ -37,6 +37,10 @@ QColor EditorTextColor(const QWidget* editor);
 // The whole shown text of a line edit is selected (an empty text counts as selected).
 bool WholeTextSelected(const QLineEdit* edit);
 
+// A value written into a line edit: a field not being typed into shows the start of a
+// text longer than itself, as one reads it, not its end.
+void ShowValueText(QLineEdit* edit, const QString& text);
+
 template <class Base>
 class THooked : public Base {
 public:

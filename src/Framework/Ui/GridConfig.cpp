@@ -1,11 +1,15 @@
 #include "Framework/Ui/GridConfig.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
 
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 
 namespace tarvelo {
+
+int ListCellWidth(const QString& text) { return QFontMetrics(QFont()).horizontalAdvance(text) + 12; }
 
 namespace {
 

@@ -14,6 +14,10 @@ namespace tarvelo {
 class TGridConfig;
 class TSystemData;
 
+// A cell's or a column header's room for a text in the lists' font: the text and the
+// cell's margins. A column laid out by default is never narrower than its header's.
+int ListCellWidth(const QString& text);
+
 class TGridColConfig {
 public:
     TGridConfig* Owner() const { return owner_; }

@@ -33,7 +33,8 @@ void SetObjectItemWindows(IObjectItemWindows* windows) { g_windows = windows; }
 
 QString ItemWindowCaption(TItemWindowKind kind, const TSystemObject& object) {
     switch (kind) {
-        case TItemWindowKind::Create: return QStringLiteral("Alta de ") + object.Caption;
+        case TItemWindowKind::Create:
+            return object.CaptionNamesItsWork ? object.Caption : QStringLiteral("Alta de ") + object.Caption;
         case TItemWindowKind::Update: return QStringLiteral("Modificación de ") + object.Caption;
         case TItemWindowKind::View: return QStringLiteral("Visualización de ") + object.Caption;
     }

@@ -45,7 +45,8 @@ public:
 IObjectItemWindows& ObjectItemWindows();
 void SetObjectItemWindows(IObjectItemWindows* windows);  // nullptr restores the dialogs below
 
-// "Alta de ", "Modificación de " or "Visualización de " followed by the class caption.
+// "Alta de ", "Modificación de " or "Visualización de " followed by the class caption; a
+// create window's caption alone when it already names the window's work.
 QString ItemWindowCaption(TItemWindowKind kind, const TSystemObject& object);
 // The action modes a window of the kind offers (create 4, update 8, view 2).
 int ItemWindowActionMode(TItemWindowKind kind);

@@ -663,6 +663,7 @@ std::shared_ptr<TListPrintout> MakeListPrintout(TjvObjectList& control) {
         for (int r = 1; r < control.RowCount(); ++r) printout->cells_[{valueColumn, r}] = control.Cell(valueColumn, r);
     }
     LayoutListPrint(printout->page, columns);
+    printout->columnLayout_ = std::move(columns);
     return printout;
 }
 
@@ -694,6 +695,7 @@ private:
 TfrmPrintPreview* ShowListPrintout(std::shared_ptr<TListPrintout> printout) {
     auto* window = new TfrmPrintPreview();
     auto* report = new TListPrintReport(printout, window);
+    window->OnRebuild = [printout, report](TfrmPrintPreview&) { printout->Relayout(report->Page); };
     if (!report->PrepareReport()) ErrorMessage(report->LastError());
     window->SetReport(report);
     window->cmbZoomChange();

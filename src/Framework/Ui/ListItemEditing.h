@@ -67,9 +67,12 @@ public:
     int Row() const { return row_; }
     // "TITULO", or "fldVal" followed by a property's name: the cell of the current row.
     QString Value(const QString& name) const;
+    // The columns laid out again on `page` for its paper and orientation.
+    void Relayout(TReportPage& page) const { LayoutListPrint(page, columnLayout_); }
 
 private:
     friend std::shared_ptr<TListPrintout> MakeListPrintout(TjvObjectList& control);
+    std::vector<TListPrintColumn> columnLayout_;
     int row_ = 1;
     std::map<QString, int> columns_;  // property name (upper case) -> grid column
     std::map<std::pair<int, int>, QString> cells_;
@@ -78,7 +81,8 @@ private:
 std::shared_ptr<TListPrintout> MakeListPrintout(TjvObjectList& control);
 
 // The printout prepared on A4 landscape and shown in a preview window docked as a tab
-// ("Impresión de detalle de ..."); the window owns the report.
+// ("Impresión de detalle de ..."); the window owns the report. A change of paper or
+// orientation there lays the columns out again for the new width.
 class TfrmPrintPreview;
 TfrmPrintPreview* ShowListPrintout(std::shared_ptr<TListPrintout> printout);
 // Tests may take the printout instead; an empty handler shows it.

@@ -381,7 +381,7 @@ void TsoString::SetText(const QString& text) {
         list->setCurrentIndex(index);
         return;
     }
-    LineEdit()->setText(text);
+    ShowValueText(LineEdit(), text);
 }
 
 QStringList TsoString::Items() const {
@@ -413,7 +413,7 @@ int TsoString::ItemIndex() const {
 void TsoString::SetItemIndex(int index) {
     if (auto* suggest = SuggestEdit()) {
         const QStringList items = suggest->Items();
-        suggest->setText(index >= 0 && index < items.size() ? items[index] : QString());
+        ShowValueText(suggest, index >= 0 && index < items.size() ? items[index] : QString());
     } else if (auto* list = List()) {
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
     }
@@ -540,7 +540,7 @@ void TsoStringCode::SetText(const QString& text) {
     if (auto* list = List())
         list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     else
-        SuggestEdit()->setText(text);
+        ShowValueText(SuggestEdit(), text);
 }
 
 QChar TsoStringCode::Code() const {
@@ -598,7 +598,7 @@ void TsoStringCode::SetItemIndex(int index) {
     if (auto* list = List())
         list->setCurrentIndex(inRange ? index : -1);
     else
-        SuggestEdit()->setText(inRange ? items_[index].caption : QString());
+        ShowValueText(SuggestEdit(), inRange ? items_[index].caption : QString());
 }
 
 void TsoStringCode::SetReadOnly(bool readOnly) {

@@ -115,7 +115,7 @@ void TsoLinkedControl::SetText(const QString& text) {
     if (auto* list = List())
         list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     else
-        SuggestEdit()->setText(text);
+        ShowValueText(SuggestEdit(), text);
 }
 
 QStringList TsoLinkedControl::Items() const {

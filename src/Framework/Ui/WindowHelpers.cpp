@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SystemObject.h"
@@ -25,13 +26,59 @@
 
 namespace tarvelo {
 
+QMargins WindowFrameMargins() {
+    QWidget* shown = QApplication::activeWindow();
+    const auto framed = [](const QWidget* w) {
+        return w && w->isWindow() && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
+               w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && w->frameGeometry() != w->geometry();
+    };
+    if (!framed(shown)) {
+        shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (framed(w)) {
+                shown = w;
+                break;
+            }
+    }
+    if (!shown) return QMargins();
+    const QRect frame = shown->frameGeometry(), client = shown->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+namespace {
+
+QRect WorkArea(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// move() places a window's frame, setGeometry() its client: the frame goes to `frame`'s
+// corner and the client takes what the frame leaves.
+void PlaceByFrame(QWidget* window, const QRect& frame) {
+    const QMargins margins = WindowFrameMargins();
+    window->resize(std::max(1, frame.width() - margins.left() - margins.right()),
+                   std::max(1, frame.height() - margins.top() - margins.bottom()));
+    window->move(frame.topLeft());
+}
+
+}  // namespace
+
 void PlaceFormInWorkArea(QWidget* form) {
     if (!form) return;
-    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = WorkArea(form);
+    if (area.isEmpty()) return;
     form->setWindowState(Qt::WindowNoState);
-    form->setGeometry(area.left() + 15, area.top() + 15, area.width() - 35, area.height() - 35);
+    PlaceByFrame(form, QRect(area.left() + 15, area.top() + 15, area.width() - 35, area.height() - 35));
+}
+
+void MaximizeInWorkArea(QWidget* window) {
+    if (!window) return;
+    const QRect area = WorkArea(window);
+    if (area.isEmpty()) return;
+    if (!window->isVisible()) PlaceByFrame(window, area);
+    window->setWindowState((window->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) |
+                           Qt::WindowMaximized);
 }
 
 void FocusControlLater(QObject* control) {

@@ -2,6 +2,7 @@
 // Window chores of the edit frames and the windows they open: placing a window in the
 // work area, focusing a control through the main window, bringing a control's tab
 // pages forward, locking a frame for viewing and showing a long action's progress.
+#include <QMargins>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,9 +16,19 @@ namespace tarvelo {
 
 class TSystemObject;
 
+// The title bar and borders a window manager puts around a window, as it put them
+// around a window already shown; none before one shows or without a window manager.
+QMargins WindowFrameMargins();
+
 // Designed position, the screen's work area inset 15 at the left and top and 35
-// smaller in width and height, normal window state.
+// smaller in width and height, normal window state. The window is placed by its frame,
+// so its title bar is on the screen whatever the window manager adds.
 void PlaceFormInWorkArea(QWidget* form);
+
+// A window that opens maximised: left to the window manager, which fits frame and
+// client to the work area. Its normal place is the work area, by its frame, so that
+// without a window manager (which maximises nothing) it still fills the screen.
+void MaximizeInWorkArea(QWidget* window);
 
 // Posts WM_SYSTEM_FOCUS_CONTROL with the control to the main window.
 void FocusControlLater(QObject* control);

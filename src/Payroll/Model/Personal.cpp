@@ -86,7 +86,7 @@ void TPersonal::DeclareProperties(TSystemObject* owner) {
     Caption = QStringLiteral("Personal");
     TableName = QStringLiteral("EMPLEADOS");
     DisplayFields = QStringLiteral("NOMBRE");
-    ClassVersion = 26;
+    ClassVersion = 27;
 
     auto hidden = [](TSystemProperty* p) { p->Visible = false; };
     auto money = [this](const char* name) {
@@ -165,6 +165,10 @@ void TPersonal::DeclareProperties(TSystemObject* owner) {
 
 void TPersonal::UpgradeData(int storedVersion) {
     TSystemObject::UpgradeData(storedVersion);
+    // the task that guards the ID card's print, given to profiles like the others
+    if (storedVersion < 27)
+        RegistrarTareaDePermiso(kTareaCarnet, QStringLiteral("EMPLEADO_CARNET"), kTareaCarnet,
+                                QStringLiteral("Imprimir Carnet"));
     if (storedVersion >= 15) return;
     RegistrarTareaDePermiso(201, QStringLiteral("EMPLEADOS"), 201, QStringLiteral("Personal"));
     RegistrarTareaDePermiso(202, QStringLiteral("EMPLEADO_ALTA"), 202, QStringLiteral("Alta de Personal"));

@@ -9,6 +9,9 @@
 
 namespace tarvelo {
 
+// The permission task that guards the print of an employee's ID card.
+inline constexpr int kTareaCarnet = 101;
+
 class TPersonal : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TPersonal, TSystemObject)
 public:

@@ -124,6 +124,13 @@ void PlaceBrowsePrintFixed(TReportPage& page) {
 
 void LayoutListPrint(TReportPage& page, const std::vector<TListPrintColumn>& columns) {
     if (page.IsEmpty()) AddListPrintBands(page);
+    // the column memos of an earlier layout (another paper or orientation) go
+    page.memos.erase(std::remove_if(page.memos.begin(), page.memos.end(),
+                                    [](const TReportMemo& m) {
+                                        return m.name.startsWith(QLatin1String("HFLD")) ||
+                                               m.name.startsWith(QLatin1String("DFLD"));
+                                    }),
+                     page.memos.end());
     PlaceColumns(page, columns);
     if (TReportMemo* title = page.FindMemo(QStringLiteral("Titulo"))) title->width = page.width - 30;
     if (TReportMemo* pageNumber = page.FindMemo(QStringLiteral("Memo1")))

@@ -21,7 +21,8 @@ struct TListPrintColumn {
 
 // Adds the bands and fixed memos to an empty page, then one caption memo and one value
 // memo per column whose width exceeds 1, from x 30 with 5 units between columns; when
-// the columns end beyond the page width less 60 they are scaled to fit it.
+// the columns end beyond the page width less 60 they are scaled to fit it. On a page laid
+// out before, the columns are laid out again for its width.
 void LayoutListPrint(TReportPage& page, const std::vector<TListPrintColumn>& columns);
 
 // The browse window's printout: on an empty page the bands, the title ("[TITULO]"),

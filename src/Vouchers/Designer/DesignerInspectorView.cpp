@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Ui/FormBase.h"
@@ -128,6 +130,13 @@ void TDesignerInspectorView::Rebuild() {
         set(values_, r.Value);
     }
     syncing_ = false;
+    // every name whole ("Mostrar Dialogo Antes"): the names' side never narrower than the
+    // longest name seen, with the cell's margins
+    const int margins = 2 * (names_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, names_) + 1) + 1;
+    int widest = names_->minimumWidth();
+    for (const TInspectorRow& r : rows_)
+        widest = std::max(widest, names_->fontMetrics().horizontalAdvance(r.Name) + margins + 2 * names_->frameWidth());
+    names_->setMinimumWidth(widest);
 }
 
 void TDesignerInspectorView::CloseEditors() {

@@ -1,6 +1,7 @@
 #pragma once
 // The designer's selection: an ordered list of controls, each told when it is selected
-// or not, and the rule of a press on a control with or without Ctrl.
+// or not, the owner told after every change, and the rule of a press on a control with
+// or without Ctrl.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -13,6 +14,9 @@ public:
     using TMark = std::function<void(T*, bool)>;
     explicit TDesignerSelection(TMark Mark) : mark_(std::move(Mark)) {}
 
+    // After the selection changed, whichever way (the inspector follows it).
+    std::function<void()> OnChanged;
+
     const std::vector<T*>& Items() const { return items_; }
     int Count() const { return int(items_.size()); }
     bool Contains(const T* c) const { return std::find(items_.begin(), items_.end(), c) != items_.end(); }
@@ -23,16 +27,20 @@ public:
         if (Contains(c)) return;
         items_.push_back(c);
         mark_(c, true);
+        Changed();
     }
     void Remove(T* c) {
         const auto it = std::find(items_.begin(), items_.end(), c);
         if (it == items_.end()) return;
         items_.erase(it);
         mark_(c, false);
+        Changed();
     }
     void Clear() {
+        if (items_.empty()) return;
         for (T* c : items_) mark_(c, false);
         items_.clear();
+        Changed();
     }
     void SelectOnly(T* c) {
         Clear();
@@ -54,6 +62,10 @@ public:
     }
 
 private:
+    void Changed() {
+        if (OnChanged) OnChanged();
+    }
+
     TMark mark_;
     std::vector<T*> items_;
 };

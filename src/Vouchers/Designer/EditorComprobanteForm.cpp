@@ -13,10 +13,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTransform>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/IconTheme.h"
 #include "Vouchers/Designer/DesignerInspectorView.h"
 #include "Vouchers/Designer/DesignerPlacement.h"
 #include "Vouchers/Designer/DesignerStacking.h"
@@ -91,9 +93,13 @@ TfrmEditorComprobante::TfrmEditorComprobante(QWidget* parent)
     setObjectName(QStringLiteral("frmEditorComprobante"));
     setWindowTitle(QStringLiteral("Diseñador de Comprobantes"));
     BuildWindow();
+    // the inspector edits what is selected, however it was selected (a click, a list's
+    // tick, "Desceleccionar Todo", a deletion)
+    selection_.OnChanged = [this] { InspectSelection(); };
 }
 
 TfrmEditorComprobante::~TfrmEditorComprobante() {
+    selection_.OnChanged = nullptr;
     if (voucher_) voucher_->OnLoaded = nullptr;
     selection_.Clear();
     // the controls go before the canvas that draws them
@@ -153,7 +159,7 @@ void TfrmEditorComprobante::BuildWindow() {
     toolBar_ = new QToolBar(designer);
     toolBar_->setObjectName(QStringLiteral("tlbComplete"));
     toolBar_->setIconSize(QSize(16, 16));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     designerLayout->addWidget(toolBar_);
     scroll_ = new QScrollArea(designer);
     scroll_->setObjectName(QStringLiteral("scrComplete"));
@@ -174,46 +180,58 @@ void TfrmEditorComprobante::BuildWindow() {
     panelControl_->setFrameShape(QFrame::StyledPanel);
     outer->addWidget(panelControl_);
 
-    AddTool(Cursor, QStringLiteral("tbCursor"), QStringLiteral("C"), QStringLiteral("Cursor"));
+    // each command with a picture of the program's icon theme and its words as tooltip;
+    // the letters stay as the commands' texts
+    AddTool(Cursor, QStringLiteral("tbCursor"), QStringLiteral("C"), QStringLiteral("Cursor"),
+            ThemePicture(QStringLiteral("devices/input-mouse"), 16));
     toolBar_->addSeparator();
-    AddTool(Text, QStringLiteral("tbEtiqueta"), QStringLiteral("T"), QStringLiteral("Insertar Etiqueta"));
+    AddTool(Text, QStringLiteral("tbEtiqueta"), QStringLiteral("T"), QStringLiteral("Insertar Etiqueta"),
+            ThemePicture(QStringLiteral("mimetypes/font-x-generic"), 16));
     AddTool(TextMemo, QStringLiteral("tbEtiquetaExtendida"), QStringLiteral("TE"),
-            QStringLiteral("Insertar Etiqueta Extendida"));
+            QStringLiteral("Insertar Etiqueta Extendida"),
+            ThemePicture(QStringLiteral("mimetypes/text-x-generic"), 16));
+    const QPixmap lines = ThemePicture(QStringLiteral("actions/format-justify-fill"), 16);
     AddTool(HorizLine, QStringLiteral("tbLineaHorizontal"), QStringLiteral("—"),
-            QStringLiteral("Insertar Linea Horizontal"));
-    AddTool(VertLine, QStringLiteral("tbLineaVertical"), QStringLiteral("|"),
-            QStringLiteral("Insertar Linea Vertical"));
-    AddTool(Box, QStringLiteral("tbCuadro"), QStringLiteral("□"), QString());
+            QStringLiteral("Insertar Linea Horizontal"), lines);
+    AddTool(VertLine, QStringLiteral("tbLineaVertical"), QStringLiteral("|"), QStringLiteral("Insertar Linea Vertical"),
+            lines.transformed(QTransform().rotate(90)));
+    AddTool(Box, QStringLiteral("tbCuadro"), QStringLiteral("□"), QStringLiteral("Insertar Cuadro"),
+            ThemePicture(QStringLiteral("mimetypes/x-office-drawing"), 16));
     toolBar_->addSeparator();
-    const auto command = [this](const QString& name, const QString& text, const QString& hint,
+    const auto command = [this](const QString& name, const QString& text, const QString& hint, const char* picture,
                                 std::function<void()> run) {
         QAction* a = toolBar_->addAction(text);
         a->setObjectName(name);
         a->setToolTip(hint);
+        a->setIcon(ThemePicture(QString::fromLatin1(picture), 16));
         connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
         return a;
     };
-    command(QStringLiteral("tbBorrar"), QStringLiteral("X"), QStringLiteral("Borrar Seleccion"),
+    command(QStringLiteral("tbBorrar"), QStringLiteral("X"), QStringLiteral("Borrar Seleccion"), "actions/edit-delete",
             [this] { DeleteSelection(); });
-    command(QStringLiteral("tbDesceleccionar"), QStringLiteral("D"), QStringLiteral("Desceleccionar Todo"), [this] {
-        ResetTools();
-        ClearSelection();
-    });
+    command(QStringLiteral("tbDesceleccionar"), QStringLiteral("D"), QStringLiteral("Desceleccionar Todo"),
+            "actions/edit-clear", [this] {
+                ResetTools();
+                ClearSelection();
+            });
     toolBar_->addSeparator();
-    command(QStringLiteral("tbAlejar"), QStringLiteral("-"), QStringLiteral("Alejar Vista"), [this] { ZoomOut(); });
-    command(QStringLiteral("tbAcercar"), QStringLiteral("+"), QStringLiteral("Acercar Vista"), [this] { ZoomIn(); });
+    command(QStringLiteral("tbAlejar"), QStringLiteral("-"), QStringLiteral("Alejar Vista"), "actions/list-remove",
+            [this] { ZoomOut(); });
+    command(QStringLiteral("tbAcercar"), QStringLiteral("+"), QStringLiteral("Acercar Vista"), "actions/list-add",
+            [this] { ZoomIn(); });
     toolBar_->addSeparator();
     command(QStringLiteral("btSalvar"), QStringLiteral("S"), QStringLiteral("Salvar Configuracion"),
-            [this] { SaveLayout(); });
+            "actions/document-save", [this] { SaveLayout(); });
     command(QStringLiteral("tbVPrevia"), QStringLiteral("V"), QStringLiteral("Vista Previa"),
-            [this] { PreviewLayout(); });
+            "actions/document-print-preview", [this] { PreviewLayout(); });
     command(QStringLiteral("btPrueba"), QStringLiteral("P"), QStringLiteral("Imprimir un Formulario de Este Tipo"),
-            [this] { TestPrint(); });
+            "actions/document-print", [this] { TestPrint(); });
     command(QStringLiteral("tbCargar"), QStringLiteral("R"), QStringLiteral("Cargar Formulario"),
-            [this] { ReloadLayout(); });
+            "actions/view-refresh", [this] { ReloadLayout(); });
     command(QStringLiteral("btnImportar"), QStringLiteral("I"), QStringLiteral("Importar Formato de Otro Formulario"),
-            [this] { ImportLayout(); });
-    command(QStringLiteral("tbSalir"), QStringLiteral("Salir"), QStringLiteral("Salir"), [this] { close(); });
+            "actions/document-open", [this] { ImportLayout(); });
+    command(QStringLiteral("tbSalir"), QStringLiteral("Salir"), QStringLiteral("Salir"), "actions/system-log-out",
+            [this] { close(); });
     for (QToolButton* b : toolBar_->findChildren<QToolButton*>()) b->setFixedSize(25, 24);
 
     tools_[Cursor]->setChecked(true);
@@ -221,10 +239,12 @@ void TfrmEditorComprobante::BuildWindow() {
     canvas_->SetPage(Grid(), 0, 0);
 }
 
-QAction* TfrmEditorComprobante::AddTool(TTool tool, const QString& name, const QString& text, const QString& hint) {
+QAction* TfrmEditorComprobante::AddTool(TTool tool, const QString& name, const QString& text, const QString& hint,
+                                        const QPixmap& picture) {
     QAction* a = toolBar_->addAction(text);
     a->setObjectName(name);
     a->setToolTip(hint);
+    a->setIcon(picture);
     a->setCheckable(true);
     tools_[tool] = a;
     connect(a, &QAction::triggered, this, [this, tool] { ChooseTool(tool); });
@@ -1039,6 +1059,14 @@ std::vector<TInspectorRow> TfrmEditorComprobante::InspectorRows() const {
     if (TEditorComprobanteControl* one = selection_.Single(); one && one->Item())
         return TDesignerInspector::ItemRows(*one->Item());
     return TDesignerInspector::DocumentRows(*voucher_);
+}
+
+void TfrmEditorComprobante::InspectSelection() {
+    if (!voucher_) return;
+    TEditorComprobanteControl* one = selection_.Single();
+    TComprobanteItem* item = one ? one->Item() : nullptr;
+    const bool shown = item ? inspector_->Item() == item : inspector_->Voucher() == voucher_;
+    if (!shown) EditPropertyRow(0);
 }
 
 void TfrmEditorComprobante::EditPropertyRow(int Row) {

@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPixmap;
 class QScrollArea;
 class QTabWidget;
 class QToolBar;
@@ -75,6 +76,9 @@ public:
     std::vector<TInspectorRow> InspectorRows() const;
     int InspectorRow() const { return inspectorRow_; }
     void EditPropertyRow(int Row);
+    // The inspector shows the selected item (the document's settings with none or
+    // several selected) unless it shows it already.
+    void InspectSelection();
     bool ApplyProperties(const QStringList& Values);
     bool ApplyMemo(const QStringList& Lines);
 
@@ -115,7 +119,7 @@ private:
     };
 
     void BuildWindow();
-    QAction* AddTool(TTool tool, const QString& name, const QString& text, const QString& hint);
+    QAction* AddTool(TTool tool, const QString& name, const QString& text, const QString& hint, const QPixmap& picture);
     void ChooseTool(TTool tool);
     void SetPrompt(const QString& text);
     QListWidget* NewList(const QString& name);

@@ -362,7 +362,9 @@ TEST(WindowHelpers, PlacementInTheWorkAreaAndLockingAFrame) {
     form.setWindowState(Qt::WindowMaximized);
     PlaceFormInWorkArea(&form);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(form.geometry(), QRect(area.left() + 15, area.top() + 15, area.width() - 35, area.height() - 35));
+    // the frame's corner; the client what the frame a shown window has leaves
+    EXPECT_EQ(form.pos(), QPoint(area.left() + 15, area.top() + 15));
+    EXPECT_EQ(form.size(), QSize(area.width() - 35, area.height() - 35).shrunkBy(WindowFrameMargins()));
     EXPECT_EQ(form.windowState(), Qt::WindowNoState);
 
     QWidget frame;

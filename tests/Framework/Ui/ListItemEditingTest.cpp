@@ -547,6 +547,53 @@ TEST_P(ListEditing, ThePrintoutIsPreparedAndDockedInAPreview) {
     window->ForceClose();
 }
 
+// Columns that fill the landscape page, the preview switched to portrait: the columns are
+// laid out again for the narrower page, each once, none beyond its right margin; back on
+// landscape they take their own widths again.
+TEST_P(ListEditing, AChangeOfOrientationLaysTheColumnsOutAgain) {
+    ShowPersona();
+    SetListPrintHandler(nullptr);
+    for (int c = 0; c < 4; ++c) familiares->SetColumnWidth(c, 250);
+    Click(familiares, olbPrint);
+    TfrmPrintPreview* window = nullptr;
+    for (QWidget* w : DockedForms())
+        if (auto* p = qobject_cast<TfrmPrintPreview*>(w)) window = p;
+    ASSERT_TRUE(window);
+    TReport* report = window->Report();
+    ASSERT_TRUE(report);
+    struct Case {
+        const char* orientation;
+        QSize page;
+        int firstWidth;  // the first column's width on that page
+    };
+    const Case cases[] = {{"Vertical", QSize(794, 1123), (794 - 60) * 250 / (30 + 4 * 255)},
+                          {"Apaisado", QSize(1123, 794), 250}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.orientation);
+        window->cmbOrientation->setCurrentIndex(window->cmbOrientation->findText(QString::fromLatin1(k.orientation)));
+        window->cmbPaperChange();
+        ASSERT_EQ(report->PageCount(), 1);
+        const TPreparedPage& page = report->PreparedPages().Page(0);
+        EXPECT_EQ(page.size, k.page);
+        int columns = 0;
+        for (const TReportMemo& m : report->Page.memos) {
+            if (!m.name.startsWith(QLatin1String("HFLD")) && !m.name.startsWith(QLatin1String("DFLD"))) continue;
+            ++columns;
+            EXPECT_LE(m.left + m.width, k.page.width() - 30) << m.name.toStdString();
+        }
+        EXPECT_EQ(columns, 8) << "each column once";
+        EXPECT_NEAR(report->Page.FindMemo(QStringLiteral("HFLD0"))->width, k.firstWidth, 1);
+        QStringList texts;
+        for (const TPreparedText& t : page.texts) {
+            texts << t.text;
+            EXPECT_LE(t.rect.right(), k.page.width()) << t.text.toStdString();
+        }
+        for (const char* expected : {"NOMBRE", "PARENTESCO", "CUOTA", "ORDEN", "Ana", "1.234,00"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    }
+    window->ForceClose();
+}
+
 TEST_P(ListEditing, AnEmbeddedCheckListChecksTheItemsByWhatTheyReferTo) {
     auto perfil = SystemObjectFactory().Create<TbPerfil>();
     perfil->InitNewObject();

@@ -4,6 +4,7 @@
 #include <QCompleter>
 
 #include "Framework/Core/UuidItems.h"
+#include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoLinkedObject.h"
 #include "UiTestSupport.h"
 
@@ -208,4 +209,55 @@ TEST(SoLinkedObject, ThePropertyOutlivesItsControl) {
     EXPECT_EQ(link.Items.Strings(), nullptr);
     link.Items.Clear();  // writes into no destroyed control
     EXPECT_EQ(link.Items.Count(), 0);
+}
+
+// A value longer than its field ("Ciudad Autónoma de Buenos Aires - Argentina" in the
+// company's city) shows its start, as one reads it, not its end.
+TEST(SoTextFields, AValueLongerThanTheFieldShowsItsStart) {
+    const QString city = QStringLiteral("Ciudad Autónoma de Buenos Aires - Argentina");
+    struct Case {
+        const char* what;
+        std::function<QLineEdit*(QWidget*, const QString&)> show;  // the field's edit, the value set
+    };
+    const std::vector<Case> cases = {
+        {"reference",
+         [](QWidget* host, const QString& text) {
+             auto* c = new TsoLinkedObject(host);
+             c->SetText(text);
+             return static_cast<QLineEdit*>(c->SuggestEdit());
+         }},
+        {"text",
+         [](QWidget* host, const QString& text) {
+             auto* c = new TsoString(host);
+             c->SetText(text);
+             return c->LineEdit();
+         }},
+        {"text with suggestions",
+         [](QWidget* host, const QString& text) {
+             auto* c = new TsoString(host);
+             c->SetEditMode(semComboEdit);
+             c->SetText(text);
+             return static_cast<QLineEdit*>(c->SuggestEdit());
+         }},
+        {"code",
+         [](QWidget* host, const QString& text) {
+             auto* c = new TsoStringCode(host);
+             c->SetEditMode(cemComboEdit);
+             c->SetText(text);
+             return static_cast<QLineEdit*>(c->SuggestEdit());
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        THostWindow host;  // nothing in it has the focus
+        host.ShowActive();
+        QLineEdit* edit = k.show(&host, city);
+        ASSERT_NE(edit, nullptr);
+        edit->parentWidget()->resize(120, 21);
+        edit->parentWidget()->show();
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), city);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        EXPECT_LT(edit->width(), edit->fontMetrics().horizontalAdvance(city)) << "longer than its field";
+    }
 }

@@ -111,7 +111,7 @@ std::vector<TEmployeeDeclarationCase> EmployeeCases() {
          "ORDEN_EJECUCION=0 EXCLUIR_RECALCULO_PARCIAL=F CALCULO=begin\nend; " +
              flagDefaults + " " + baseDefaults,
          "CODIGO ID ORDEN_EJECUCION CALCULO", "ESTADO", "ID"},
-        {"TPersonal", "EMPLEADOS", "Personal", "NOMBRE", 26,
+        {"TPersonal", "EMPLEADOS", "Personal", "NOMBRE", 27,
          "LEGAJO DM_CODE, ACTIVO DM_LOGIC, NOMBRE DM_VARCHAR_0100, FECHA_NACIMIENTO DM_DATETIME, SEXO DM_CHAR, "
          "ESTADO_CIVIL DM_CHAR, DOCUMENTO_TIPO DM_CHAR, DOCUMENTO_NUMERO DM_TELEFONO, CUIL DM_TELEFONO, "
          "NACIONALIDAD DM_CHAR, DOMICILIO DM_VARCHAR_0100, FOTO DM_IMAGE, FECHA_INGRESO DM_DATETIME, "
@@ -290,6 +290,12 @@ TEST_F(EmployeesDeclarations, EachTaskIsRegisteredOnceAtItsVersionBound) {
          "EMPLEADO_BAJA:Eliminación de Personal:204:204",
          {-1, 0, 14},
          {15, 26}},
+        // the ID card's task, for the databases made before it too
+        {&TPersonal::StaticClass(),
+         "'EMPLEADO_CARNET'",
+         "EMPLEADO_CARNET:Imprimir Carnet:101:101",
+         {-1, 0, 14, 26},
+         {27}},
         {&TPersonalCuentaBancaria::StaticClass(),
          "'EMP_CTAS_BANCARIAS'",
          "EMP_CTAS_BANCARIAS:Cuentas Bancarias de Empleados:90011:90011",

@@ -3,9 +3,11 @@
 // switched off and on in the band's list, dragged sideways to reorder, and the frame
 // dragged to a new cell.
 #include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "DesignerWindowSupport.h"
+#include "Vouchers/Designer/DesignerInspectorView.h"
 
 using namespace tarvelo;
 using namespace tarvelo::test;
@@ -156,6 +158,48 @@ TEST_F(DesignerBands, ABandListEntrySelectsTheFrameOrItsColumn) {
     EXPECT_EQ(Columns(v), QStringList({"UNO 1@6", "DOS 0", "TRES 2@15"}));
     EXPECT_EQ(BandList()->item(2)->checkState(), Qt::Unchecked);
     EXPECT_NE(v.FindItem("DOS"), nullptr);
+}
+
+// The inspector edits the item selected however it was selected: a column ticked in
+// its band's list (after another column was chosen) is the one a width typed there
+// changes; after "Desceleccionar Todo" it shows the document's settings.
+TEST_F(DesignerBands, TheInspectorFollowsATickInTheBandsListAndDeselectingAll) {
+    TBandas& v = Bandas();
+    Open(v);
+    TDesignerInspectorView* inspector = form->Inspector();
+    ClickEntry(BandList(), 1);  // "Uno"
+    ASSERT_EQ(inspector->Item(), v.FindItem("UNO"));
+    // "Dos" off and ticked again, as a click on its box does
+    QListWidgetItem* dos = BandList()->item(2);
+    dos->setCheckState(Qt::Unchecked);
+    dos->setCheckState(Qt::Checked);
+    EXPECT_EQ(form->Selection(), std::vector<TEditorComprobanteControl*>{form->ControlOf(v.FindItem("DOS"))});
+    EXPECT_EQ(inspector->Item(), v.FindItem("DOS"));
+    EXPECT_EQ(inspector->RowName(0), "Indice");
+    int width = -1;
+    for (int row = 0; row < inspector->RowCount(); ++row)
+        if (inspector->RowName(row) == QLatin1String("Ancho")) width = row;
+    ASSERT_GE(width, 0);
+    EXPECT_EQ(inspector->RowValue(width), "20");
+    inspector->EditRow(width);
+    QLineEdit* edit = inspector->TextEditor();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Prop(v.FindItem("DOS"), "W"), 12);
+    EXPECT_EQ(Prop(v.FindItem("UNO"), "W"), 8) << "the column chosen before keeps its width";
+
+    Tool("tbDesceleccionar");
+    EXPECT_TRUE(form->Selection().empty());
+    EXPECT_EQ(inspector->Item(), nullptr);
+    EXPECT_EQ(inspector->Voucher(), &v);
+    EXPECT_EQ(inspector->RowName(0), "Copias");
+    // a band's frame ticked on in its list is inspected too
+    QListWidgetItem* frame = BandList()->item(0);
+    frame->setCheckState(Qt::Unchecked);
+    frame->setCheckState(Qt::Checked);
+    EXPECT_EQ(inspector->Item(), v.FindItem("DETALLE"));
 }
 
 TEST_F(DesignerBands, APressOnTheFrameInsertsOnlyWithALineTool) {

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "DesignerWindowSupport.h"
+#include "Framework/Ui/IconTheme.h"
 #include "Vouchers/Designer/DesignerInspectorView.h"
 
 using namespace tarvelo;
@@ -42,6 +44,63 @@ TComprobanteItem* FreeText(TComprobante& v, const QString& key, int col, int row
 }
 
 // ---- the page and its geometry
+
+// The tool bar as the operator sees it: a picture of the program's icon theme on every
+// command, no two alike, and its words as tooltip, never a letter or a sign.
+TEST_F(DesignerWindow, EachCommandShowsAThemePictureAndSaysItsWorkInWords) {
+    Open(Make<TEmptyVoucher>());
+    auto* bar = form->findChild<QToolBar*>(QStringLiteral("tlbComplete"));
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* name;
+        const char* tip;
+        const char* picture;  // the theme's file; empty: drawn from another one
+    } commands[] = {
+        {"tbCursor", "Cursor", "devices/input-mouse"},
+        {"tbEtiqueta", "Insertar Etiqueta", "mimetypes/font-x-generic"},
+        {"tbEtiquetaExtendida", "Insertar Etiqueta Extendida", "mimetypes/text-x-generic"},
+        {"tbLineaHorizontal", "Insertar Linea Horizontal", "actions/format-justify-fill"},
+        {"tbLineaVertical", "Insertar Linea Vertical", ""},
+        {"tbCuadro", "Insertar Cuadro", "mimetypes/x-office-drawing"},
+        {"tbBorrar", "Borrar Seleccion", "actions/edit-delete"},
+        {"tbDesceleccionar", "Desceleccionar Todo", "actions/edit-clear"},
+        {"tbAlejar", "Alejar Vista", "actions/list-remove"},
+        {"tbAcercar", "Acercar Vista", "actions/list-add"},
+        {"btSalvar", "Salvar Configuracion", "actions/document-save"},
+        {"tbVPrevia", "Vista Previa", "actions/document-print-preview"},
+        {"btPrueba", "Imprimir un Formulario de Este Tipo", "actions/document-print"},
+        {"tbCargar", "Cargar Formulario", "actions/view-refresh"},
+        {"btnImportar", "Importar Formato de Otro Formulario", "actions/document-open"},
+        {"tbSalir", "Salir", "actions/system-log-out"},
+    };
+    QList<QImage> seen;
+    int buttons = 0;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        ASSERT_LT(buttons, int(std::size(commands)));
+        const auto& expected = commands[buttons++];
+        EXPECT_EQ(a->objectName(), QLatin1String(expected.name));
+        EXPECT_EQ(a->toolTip(), QString::fromUtf8(expected.tip));
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[A-Za-z][a-z]+( [A-Za-z][a-z]+)*$")).match(a->toolTip()).hasMatch());
+        const QImage shown = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(shown.isNull());
+        if (*expected.picture) {
+            ASSERT_FALSE(ThemePictureFile(QString::fromLatin1(expected.picture), 16).isEmpty());
+            EXPECT_EQ(shown, ThemePicture(QString::fromLatin1(expected.picture), 16)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32));
+        }
+        EXPECT_FALSE(seen.contains(shown)) << "a picture of its own";
+        seen << shown;
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(button->size(), QSize(25, 24));
+    }
+    EXPECT_EQ(buttons, int(std::size(commands)));
+}
 
 TEST_F(DesignerWindow, ZoomStepsMoveEveryControlToItsZoomedCellAndStopAtTheirLimits) {
     auto& v = Make<TComprobantePrueba>(1);
