@@ -15,6 +15,7 @@
 #include "Vouchers/Commercial/BaseComercial.h"
 #include "Vouchers/Commercial/BaseComercialPrueba.h"
 #include "Vouchers/Commercial/Factura.h"
+#include "Vouchers/NumerosComprobante.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -108,7 +109,8 @@ void Fill(TBaseComercialPrueba& c, int invoices, int items) {
             {"uuid", "factura_de_venta", "articulo", "cantidad", "precio", "alicuota_iva", "estado", "orden"}, lineas);
 }
 
-// Every variable on a line of its own, the three bands below them with all their columns.
+// Every variable on a line of its own, the three bands below them with all their columns;
+// every number as wide as the designer makes one placed anew.
 void Layout(TFacturaA& v) {
     v.Loaded = true;
     v.SetLines(255);
@@ -128,6 +130,7 @@ void Layout(TFacturaA& v) {
             item->SetPropertyValue(QStringLiteral("Y1"), TValue(qint64(row)));
             item->SetPropertyValue(QStringLiteral("Y2"), TValue(qint64(row++)));
         }
+        AnchoAlColocar(*item);
         item->Visible = true;
     }
     const int y[] = {150, 160, 170};

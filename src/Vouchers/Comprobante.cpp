@@ -561,11 +561,19 @@ bool TComprobante::Print(const QString&) {
     return !ShowDialog;
 }
 
+QString TComprobante::Fitted(const TComprobanteItem& Item, const QString& Text) {
+    const TComprobanteItem::TPlace& place = Item.Place();
+    if (ValorCabe(Item.Numero, place.w, Text)) return AjustarTextoAncho(place.w, Text, place.a);
+    const int ancho = std::max(0, place.w);
+    if (!noCabe_) noCabe_ = TNoCabe{Item.Caption, int(Text.size()), ancho};
+    return QString(ancho, QChar(u'*'));
+}
+
 void TComprobante::PrintVariable(const QString& Key, const QString& Text) {
     const TComprobanteItem* item = FindItem(Key);
     if (!item || !item->Visible) return;
     const TComprobanteItem::TPlace& place = item->Place();
-    ComprobantePrinter().Write(Cell(place.x), Cell(place.y), AjustarTextoAncho(place.w, Text, place.a), place.font);
+    ComprobantePrinter().Write(Cell(place.x), Cell(place.y), Fitted(*item, Text), place.font);
 }
 
 void TComprobante::PrintFieldVariable(const QString& Key, const TSystemDataSet& DataSet, int Field) {
@@ -578,8 +586,7 @@ void TComprobante::PrintVariableAt(const QString& Key, const QString& Text, int 
 
 void TComprobante::WriteAt(const TComprobanteItem& Item, const QString& Text, int Row, int Col) {
     if (!Item.Visible) return;
-    const TComprobanteItem::TPlace& place = Item.Place();
-    ComprobantePrinter().Write(Cell(Col), Cell(Row), AjustarTextoAncho(place.w, Text, place.a), place.font);
+    ComprobantePrinter().Write(Cell(Col), Cell(Row), Fitted(Item, Text), Item.Place().font);
 }
 
 void TComprobante::PrintVariableMemo(const QString& Key, const QString& Text) {
@@ -589,6 +596,22 @@ void TComprobante::PrintVariableMemo(const QString& Key, const QString& Text) {
     const int x2 = item->IntProperty(kPX2);
     ComprobantePrinter().WriteLines(Cell(x1), Cell(item->IntProperty(kPY1)), Cell(x1 + (x2 - x1) - 1),
                                     Cell(item->IntProperty(kPY2)), TextLines(Text), true, false, item->Font());
+}
+
+void TComprobante::NuevoDocumento() {
+    noCabe_.reset();
+    ComprobantePrinter().NewDocument();
+}
+
+bool TComprobante::EjecutarSiCaben(const QString& Nombre) {
+    TQmPrinter& job = ComprobantePrinter();
+    if (!noCabe_) return job.Execute() == 1;
+    const TNoCabe no = *noCabe_;
+    noCabe_.reset();
+    // nothing of it is previewed, printed or kept
+    job.NewDocument();
+    ErrorMessage(TextoNumeroNoCabe(no.caption, Nombre, no.caracteres, no.ancho));
+    return false;
 }
 
 int TComprobante::PrintPreview() {

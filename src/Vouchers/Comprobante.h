@@ -145,7 +145,9 @@ public:
                                const std::function<QString()>& Shown, std::vector<TFbRow>& Rows) const;
 
     // ---- writing values on the shared job (nothing for a missing or hidden key)
-    // The text fitted to the item's W by its A, at its X, Y, in its FONT.
+    // The text fitted to the item's W by its A, at its X, Y, in its FONT. A number that does
+    // not fit its item (NumerosComprobante.h) is written as asterisks across it, never in
+    // part, and kept for EjecutarSiCaben.
     void PrintVariable(const QString& Key, const QString& Text);
     // The same with a field of an open query, as text.
     void PrintFieldVariable(const QString& Key, const TSystemDataSet& DataSet, int Field);
@@ -159,6 +161,15 @@ public:
     // side; then runs the job with its current settings. The job's answer.
     int PrintPreview();
 
+    // ---- a document whose numbers all fit
+    // Starts a new document on the shared job; no number of it has failed to fit yet.
+    void NuevoDocumento();
+    // Runs the job and answers whether it answered 1, when every number written since
+    // NuevoDocumento fitted its item. Otherwise the job is not run: the refusal naming the
+    // first number that did not fit and the document `Nombre` ("Factura A 0001-00001234") is
+    // told, the document's pages are dropped, and the answer is false.
+    bool EjecutarSiCaben(const QString& Nombre);
+
 protected:
     // Writes every visible free item of the layout on the job's current page.
     void PrintFreeItems(TQmPrinter& job) const;
@@ -167,6 +178,8 @@ private:
     friend class TComprobanteBand;
     // PrintVariableAt with the item already found.
     void WriteAt(const TComprobanteItem& Item, const QString& Text, int Row, int Col);
+    // Text fitted to the item; asterisks for a number that does not fit, which is kept.
+    QString Fitted(const TComprobanteItem& Item, const QString& Text);
     void Invalidate() { indexed_ = false; }
     void BuildIndex() const;
     void Index(TComprobanteItem* item) const;  // after the items before it
@@ -176,6 +189,13 @@ private:
     int lines_ = 0;
     int columns_ = 0;
     int storedItems_ = 0;  // item rows of this database merged by the last load
+    // the first number of the document that did not fit its item
+    struct TNoCabe {
+        QString caption;
+        int caracteres = 0;
+        int ancho = 0;
+    };
+    std::optional<TNoCabe> noCabe_;
     // the first item of each key ignoring case: by the key folded to one case, and by
     // each key as written (no folding for the usual call); rebuilt after the list changed
     mutable QHash<QString, TComprobanteItem*> folded_;

@@ -31,7 +31,9 @@ inline QChar KindLetter(int kind) { return QChar(u'A' + kind); }
 enum class TNumeroItem : quint8 {
     Ninguno,   // a text: cut to its item as the alignment says
     Importe,   // an amount ",0.00"
-    Cantidad,  // a quantity as stored (four decimals at most, no thousands separator)
+    Cantidad,  // a quantity as stored (four decimals at most, no thousands separator), or a count ",0"
+    Precio,    // a unit price ",0.0000"
+    Tasa,      // a percentage ",0.00", "%" after it on a withholding, or a coefficient "0.00"
 };
 
 // Type letters of item property values (TipoValorItem).

@@ -7,12 +7,16 @@ namespace tarvelo {
 namespace {
 constexpr int kAnchoImporte = 17;   // "-9.999.999.999,99"
 constexpr int kAnchoCantidad = 16;  // "-9999999999,9999"
+constexpr int kAnchoPrecio = 19;    // "-9.999.999.999,9999"
+constexpr int kAnchoTasa = 7;       // "100,00%"
 }  // namespace
 
 int AnchoNumero(TNumeroItem Kind) {
     switch (Kind) {
         case TNumeroItem::Importe: return kAnchoImporte;
         case TNumeroItem::Cantidad: return kAnchoCantidad;
+        case TNumeroItem::Precio: return kAnchoPrecio;
+        case TNumeroItem::Tasa: return kAnchoTasa;
         case TNumeroItem::Ninguno: break;
     }
     return 0;

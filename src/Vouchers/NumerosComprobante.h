@@ -1,8 +1,8 @@
 #pragma once
 // Numbers on a voucher are never printed in part: a text is cut to its item's width, but an
-// amount or a quantity whose text does not fit refuses the whole print, naming the value,
-// the employee and the width it needs. The slip print, the run print, the designer and the
-// tool all decide "fits or not" here.
+// amount, a quantity, a price or a rate whose text does not fit refuses the whole print,
+// naming the value, the employee or the document and the width it needs. The slip and run
+// prints, the commercial prints, the designer and the tool all decide "fits or not" here.
 #include <QString>
 
 #include "Vouchers/ComprobanteItem.h"
@@ -11,7 +11,9 @@ namespace tarvelo {
 
 // The widest text of each kind of number, with a ten-digit integer part: an amount as the
 // slip writes it ",0.00", "-9.999.999.999,99"; a quantity as stored (four decimals) with no
-// thousands separator, "-9999999999,9999". 0 for a text.
+// thousands separator, "-9999999999,9999" (a count ",0" is narrower); a unit price ",0.0000",
+// "-9.999.999.999,9999". A rate is a percentage, at most a hundred: "100,00%" as a
+// withholding writes it ("-100,00" fits too). 0 for a text.
 int AnchoNumero(TNumeroItem Kind);
 
 // A value written in an item of width `Width` fits it: always for a text (it keeps its
@@ -19,7 +21,7 @@ int AnchoNumero(TNumeroItem Kind);
 bool ValorCabe(TNumeroItem Kind, int Width, const QString& Text);
 
 // "El valor de Total Neto de PEREZ JUAN (12 caracteres) no cabe en el ancho 10 del diseño;
-// amplíelo en el diseñador."
+// amplíelo en el diseñador." Nombre is the employee, or the document ("Factura A 0001-00001234").
 QString TextoNumeroNoCabe(const QString& Caption, const QString& Nombre, int Caracteres, int Ancho);
 
 // The refusal of the value `Text` in `Item` of the document of `Nombre`; empty when it fits.

@@ -14,6 +14,10 @@ const QString kPropiedadDetallada = QStringLiteral("DETAILED");
 
 namespace {
 
+constexpr TNumeroItem kImporte = TNumeroItem::Importe;
+constexpr TNumeroItem kCantidad = TNumeroItem::Cantidad;
+constexpr TNumeroItem kTasa = TNumeroItem::Tasa;
+
 const QString kNotaDeCredito = QStringLiteral("NOTA_DE_CREDITO");
 const QString kNotaDeDebito = QStringLiteral("NOTA_DE_DEBITO");
 const QString kGuardaA = QStringLiteral("CLIENTE_XPORINSCRIPTO");
@@ -82,7 +86,7 @@ void DeclararParte(TCatalogo& c, TGrupo g) {
         if (r == kFilaObservaciones)
             c.Memo(key, field.width, caption);
         else if (key == QLatin1String("CLIENTE_IB_COEFICIENTE") || key == QLatin1String("CLIENTE_IB_ALICUOTA"))
-            c.Derecha(key, field.width, caption);
+            c.Derecha(key, field.width, caption, kTasa);
         else
             c.Variable(key, field.width, caption);
     }
@@ -100,17 +104,17 @@ void DeclararCatalogoComun(TComprobante& v) {
     c.Variable(QStringLiteral("CONDICION_DE_VENTA"), 50, QStringLiteral("Condición de Venta"));
     c.Variable(QStringLiteral("LISTA_DE_PRECIOS"), 50, QStringLiteral("Lista de Precios"));
     c.Variable(QStringLiteral("REMITOS"), 50, QStringLiteral("Remitos"));
-    c.Derecha(QStringLiteral("DESCUENTO_GLOBAL"), 6, QStringLiteral("Descuento Global"));
-    c.Derecha(QStringLiteral("SUBTOTAL_SIN_DESCUENTO"), 12, QStringLiteral("Subtotal Antes del Descuento"));
-    c.Derecha(QStringLiteral("IMPORTE_DESCUENTO"), 12, QStringLiteral("Importe del Descuento"));
-    c.Derecha(QStringLiteral("IMPORTE_ING_BRUTOS"), 12, QStringLiteral("Importe de Ingresos Brutos BsAs"));
-    c.Derecha(QStringLiteral("TOTAL"), 12, QStringLiteral("Total"));
-    c.Derecha(QStringLiteral("TOTAL2"), 12, QStringLiteral("Total 2"));
+    c.Derecha(QStringLiteral("DESCUENTO_GLOBAL"), 6, QStringLiteral("Descuento Global"), kTasa);
+    c.Derecha(QStringLiteral("SUBTOTAL_SIN_DESCUENTO"), 12, QStringLiteral("Subtotal Antes del Descuento"), kImporte);
+    c.Derecha(QStringLiteral("IMPORTE_DESCUENTO"), 12, QStringLiteral("Importe del Descuento"), kImporte);
+    c.Derecha(QStringLiteral("IMPORTE_ING_BRUTOS"), 12, QStringLiteral("Importe de Ingresos Brutos BsAs"), kImporte);
+    c.Derecha(QStringLiteral("TOTAL"), 12, QStringLiteral("Total"), kImporte);
+    c.Derecha(QStringLiteral("TOTAL2"), 12, QStringLiteral("Total 2"), kImporte);
     c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total en Letras"));
-    c.Derecha(QStringLiteral("CANTIDAD_DE_ITEMS"), 4, QStringLiteral("Cantidad de Items"));
-    c.Derecha(QStringLiteral("CANTIDAD_DE_LINEAS"), 4, QStringLiteral("Cantidad de Lineas"));
-    c.Derecha(QStringLiteral("CANTIDAD_DE_BULTOS"), 4, QStringLiteral("Cantidad de Bultos"));
-    c.Derecha(QStringLiteral("VALOR_DECLARADO"), 12, QStringLiteral("Valor Declarado"));
+    c.Derecha(QStringLiteral("CANTIDAD_DE_ITEMS"), 4, QStringLiteral("Cantidad de Items"), kCantidad);
+    c.Derecha(QStringLiteral("CANTIDAD_DE_LINEAS"), 4, QStringLiteral("Cantidad de Lineas"), kCantidad);
+    c.Derecha(QStringLiteral("CANTIDAD_DE_BULTOS"), 4, QStringLiteral("Cantidad de Bultos"), kCantidad);
+    c.Derecha(QStringLiteral("VALOR_DECLARADO"), 12, QStringLiteral("Valor Declarado"), kImporte);
     c.Derecha(QStringLiteral("NUMERO_DE_ARMADO"), 6, QStringLiteral("Armado"));
     c.Memo(QStringLiteral("DETALLE"), 60, QStringLiteral("Texto de Detalle"));
     c.Variable(QStringLiteral("CAE_CODIGO"), 1, QStringLiteral("CAE - Código"));
@@ -123,25 +127,25 @@ void DeclararCatalogoComun(TComprobante& v) {
     c.Columna(QStringLiteral("COL_CODIGO"), 8, QStringLiteral("Código"));
     c.Columna(QStringLiteral("COL_DESCRIPCION"), 40, QStringLiteral("Descripción"));
     c.Columna(QStringLiteral("COL_UNIDAD_DE_MEDIDA"), 2, QStringLiteral("Unidad de Medida"));
-    c.Columna(QStringLiteral("COL_CANTIDAD"), 6, QStringLiteral("Cantidad"), TAlignment::Right);
-    c.Columna(QStringLiteral("COL_PRECIO"), 11, QStringLiteral("Precio"), TAlignment::Right);
-    c.Columna(QStringLiteral("COL_IMPORTE"), 12, QStringLiteral("Importe"), TAlignment::Right);
-    c.Columna(QStringLiteral("COL_ALICUOTA_IVA"), 6, QStringLiteral("Alicuota IVA"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("COL_CANTIDAD"), 6, QStringLiteral("Cantidad"), kCantidad);
+    c.ColumnaNumero(QStringLiteral("COL_PRECIO"), 11, QStringLiteral("Precio"), TNumeroItem::Precio);
+    c.ColumnaNumero(QStringLiteral("COL_IMPORTE"), 12, QStringLiteral("Importe"), kImporte);
+    c.ColumnaNumero(QStringLiteral("COL_ALICUOTA_IVA"), 6, QStringLiteral("Alicuota IVA"), kTasa);
     c.Banda(kBandaImpuestos, QStringLiteral("Impuestos"));
     c.Columna(QStringLiteral("IMP_DESCRIPCION"), 50, QStringLiteral("Descripción"));
-    c.Columna(QStringLiteral("IMP_BASE"), 12, QStringLiteral("Base Gravada"), TAlignment::Right);
-    c.Columna(QStringLiteral("IMP_ALICUOTA"), 6, QStringLiteral("Alícuota"), TAlignment::Right);
-    c.Columna(QStringLiteral("IMP_IMPORTE"), 11, QStringLiteral("Importe"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("IMP_BASE"), 12, QStringLiteral("Base Gravada"), kImporte);
+    c.ColumnaNumero(QStringLiteral("IMP_ALICUOTA"), 6, QStringLiteral("Alícuota"), kTasa);
+    c.ColumnaNumero(QStringLiteral("IMP_IMPORTE"), 11, QStringLiteral("Importe"), kImporte);
     c.Banda(kBandaVencimientos, QStringLiteral("Vencimientos"));
     c.Columna(QStringLiteral("VEN_DESCRIPCION"), 50, QStringLiteral("Descripción"));
     c.Columna(QStringLiteral("VEN_FECHA"), 10, QStringLiteral("Fecha"));
-    c.Columna(QStringLiteral("VEN_IMPORTE"), 12, QStringLiteral("Importe"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("VEN_IMPORTE"), 12, QStringLiteral("Importe"), kImporte);
 
     for (int n = 1; n <= 3; ++n) {
         const QString s = QString::number(n);
         c.Variable(QStringLiteral("VEN_DESCRIPCION_") + s, 30, QStringLiteral("Descripción Vencimiento ") + s);
         c.Variable(QStringLiteral("VEN_FECHA_") + s, 10, QStringLiteral("Fecha Vencimiento ") + s);
-        c.Derecha(QStringLiteral("VEN_IMPORTE_") + s, 12, QStringLiteral("Importe Vencimiento ") + s);
+        c.Derecha(QStringLiteral("VEN_IMPORTE_") + s, 12, QStringLiteral("Importe Vencimiento ") + s, kImporte);
     }
 }
 
@@ -162,32 +166,34 @@ void MarcasB(TCatalogo& c) {
 void ExtensionAcompleta(TComprobante& v) {
     TCatalogo c(v);
     MarcaX(c, "CLIENTE_XPORINSCRIPTO", "X por Inscripto");
-    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal después del Descuento"));
-    c.Derecha(QStringLiteral("SUBTOTAL2"), 12, QStringLiteral("Subtotal después del Descuento 2"));
-    c.Derecha(QStringLiteral("IMPORTE_NO_GRAVADO"), 12, QStringLiteral("Importe No gravado"));
+    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal después del Descuento"), kImporte);
+    c.Derecha(QStringLiteral("SUBTOTAL2"), 12, QStringLiteral("Subtotal después del Descuento 2"), kImporte);
+    c.Derecha(QStringLiteral("IMPORTE_NO_GRAVADO"), 12, QStringLiteral("Importe No gravado"), kImporte);
     for (int n = 1; n <= 3; ++n) {
         const QString s = QString::number(n);
-        c.Derecha(QStringLiteral("IVA_GRAVADO_INSCRIPTO_") + s, 6, QStringLiteral("Gravado IVA Inscripto ") + s);
-        c.Derecha(QStringLiteral("IVA_PORC_INSCRIPTO_") + s, 6, QStringLiteral("Porcentaje IVA Inscripto ") + s);
-        c.Derecha(QStringLiteral("IVA_IMP_INSCRIPTO_") + s, 12, QStringLiteral("Importe IVA Inscripto ") + s);
+        // the taxed base is an amount, whatever its narrow declared width
+        c.Derecha(QStringLiteral("IVA_GRAVADO_INSCRIPTO_") + s, 6, QStringLiteral("Gravado IVA Inscripto ") + s,
+                  kImporte);
+        c.Derecha(QStringLiteral("IVA_PORC_INSCRIPTO_") + s, 6, QStringLiteral("Porcentaje IVA Inscripto ") + s, kTasa);
+        c.Derecha(QStringLiteral("IVA_IMP_INSCRIPTO_") + s, 12, QStringLiteral("Importe IVA Inscripto ") + s, kImporte);
     }
-    c.Derecha(QStringLiteral("IVA_GRAVADO_INSCRIPTO_T"), 6, QStringLiteral("Gravado IVA Inscripto Total"));
-    c.Derecha(QStringLiteral("IVA_IMP_INSCRIPTO_T"), 12, QStringLiteral("Importe IVA Inscripto Total"));
+    c.Derecha(QStringLiteral("IVA_GRAVADO_INSCRIPTO_T"), 6, QStringLiteral("Gravado IVA Inscripto Total"), kImporte);
+    c.Derecha(QStringLiteral("IVA_IMP_INSCRIPTO_T"), 12, QStringLiteral("Importe IVA Inscripto Total"), kImporte);
 }
 
 void ExtensionBcompleta(TComprobante& v) {
     TCatalogo c(v);
-    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal después del Descuento"));
+    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal después del Descuento"), kImporte);
     MarcasB(c);
 }
 
 void ExtensionAcorta(TComprobante& v) {
     TCatalogo c(v);
     MarcaX(c, "CLIENTE_XPORINSCRIPTO", "X por Inscripto");
-    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal"));
-    c.Derecha(QStringLiteral("SUBTOTAL2"), 12, QStringLiteral("Subtotal 2"));
-    c.Derecha(QStringLiteral("IVA_PORC_INSCRIPTO"), 6, QStringLiteral("Porcentaje IVA Inscripto"));
-    c.Derecha(QStringLiteral("IVA_IMP_INSCRIPTO"), 12, QStringLiteral("Importe IVA Inscripto"));
+    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal"), kImporte);
+    c.Derecha(QStringLiteral("SUBTOTAL2"), 12, QStringLiteral("Subtotal 2"), kImporte);
+    c.Derecha(QStringLiteral("IVA_PORC_INSCRIPTO"), 6, QStringLiteral("Porcentaje IVA Inscripto"), kTasa);
+    c.Derecha(QStringLiteral("IVA_IMP_INSCRIPTO"), 12, QStringLiteral("Importe IVA Inscripto"), kImporte);
 }
 
 void ExtensionBcorta(TComprobante& v) {
@@ -200,10 +206,10 @@ void ExtensionBcorta(TComprobante& v) {
 void ExtensionProforma(TComprobante& v) {
     TCatalogo c(v);
     c.Variable(QStringLiteral("TIPO"), 1, QStringLiteral("Tipo de Comprobante"));
-    c.Derecha(QStringLiteral("IMPORTE_IVA"), 12, QStringLiteral("Importe de IVA"));
+    c.Derecha(QStringLiteral("IMPORTE_IVA"), 12, QStringLiteral("Importe de IVA"), kImporte);
     c.Variable(QStringLiteral("CLASE_PEDIDO"), 6, QStringLiteral("Clase de Pedido"));
     c.Variable(QStringLiteral("NUMERO_PEDIDO"), 8, QStringLiteral("Numero de Pedido"));
-    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal después del Descuento"));
+    c.Derecha(QStringLiteral("SUBTOTAL"), 12, QStringLiteral("Subtotal después del Descuento"), kImporte);
     MarcaX(c, "CLIENTE_XPORINSCRIPTO", "X por Inscripto");
     MarcasB(c);
 }

@@ -34,6 +34,10 @@ QString CampoTexto(const TFbRow& row, int index) { return FbValueAsString(Campo(
 double CampoNumero(const TFbRow& row, int index) { return FbValueAsFloat(Campo(row, index)); }
 bool CampoNulo(const TFbRow& row, int index) { return FbValueIsNull(Campo(row, index)); }
 
+QString NombreComercial(const TComprobante& voucher, const QString& numero) {
+    return voucher.Title + QChar(u' ') + numero;
+}
+
 void EscribirBanda(TComprobante& voucher, const QString& band, const TComprobanteBandRule& rule,
                    const QStringList& keys, const std::vector<std::vector<std::optional<QString>>>& rows) {
     const TComprobanteBand layout(voucher, band, rule);

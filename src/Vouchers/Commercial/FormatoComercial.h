@@ -37,6 +37,10 @@ bool CampoNulo(const TFbRow& row, int index);
 class TComprobante;
 struct TComprobanteBandRule;
 
+// The document as a refused print names it (NumerosComprobante.h): the voucher's title and
+// the number as the document shows it, "Factura A 0001-00001234".
+QString NombreComercial(const TComprobante& voucher, const QString& numero);
+
 // Fills the band `band` of `voucher` by `rule` when the layout shows it: row n of `rows`
 // on line Y + n + 1, each column given the value at the position of its key in `keys`
 // (a column whose key is not there, or whose value is null, writes nothing).

@@ -224,6 +224,11 @@ TValores LineaItem(const TFbRow& row, bool redondearPrecio, TTotalesItems& t) {
     return values;
 }
 
+// The document as a refused print names it.
+QString NombreVenta(const TComprobante& v, const TFbRow& row, int numero) {
+    return NombreComercial(v, FormatoNumeroComprobante(CampoNumero(row, numero)));
+}
+
 bool Detallada(const TComprobante& v) {
     const TComprobanteItem* band = v.FindItem(kBandaItems);
     return band && band->IntProperty(kPropiedadDetallada) == 1;
@@ -247,7 +252,7 @@ struct TVentaLeida {
 struct TCabeceraVenta {
     TCampos campos;
     int condicion = -1, descuento = -1, bruto = -1, importeDescuento = -1, neto = -1, noGravado = -1, gravado = -1,
-        iva = -1, ib = -1, total = -1;
+        iva = -1, ib = -1, total = -1, numero = -1;
     QString sql;
 };
 
@@ -290,7 +295,7 @@ TCabeceraVenta CabeceraVenta(const TFactura::TVenta& venta) {
     c.Add("F.CAE_CODIGO", "CAE_CODIGO");
     c.Add("F.CAE_VENCIMIENTO", "CAE_VENCIMIENTO");
     c.Add("F.CAE_OBSERVACION", "CAE_OBSERVACION", TComo::Memo);
-    c.Add("F.NUMERO", "NUMERO_FACTURA", TComo::Numero);
+    h.numero = c.Add("F.NUMERO", "NUMERO_FACTURA", TComo::Numero);
     h.sql = QStringLiteral("SELECT ") + c.Lista() + QStringLiteral(" FROM ") + venta.Documento + QStringLiteral(" F") +
             JoinsPartes() +
             (venta.ListaDePrecios ? QStringLiteral(" LEFT JOIN PRECIOS_LISTAS PL ON F.LISTA_DE_PRECIOS = PL.UUID")
@@ -331,14 +336,15 @@ QString ItemsVenta(const TFactura::TVenta& venta, bool detallada) {
 // assembles, and the parties.
 struct TCabeceraProforma {
     TCampos campos;
-    int condicion = -1, total = -1, clase = -1, bolsa = -1, numeroBolsa = -1, numeroPedido = -1, lista = -1;
+    int condicion = -1, total = -1, clase = -1, bolsa = -1, numeroBolsa = -1, numeroPedido = -1, lista = -1,
+        numero = -1;
     QString sql;
 };
 
 TCabeceraProforma CabeceraProforma() {
     TCabeceraProforma h;
     TCampos& c = h.campos;
-    c.Add("F.NUMERO", "NUMERO_FACTURA", TComo::Numero);
+    h.numero = c.Add("F.NUMERO", "NUMERO_FACTURA", TComo::Numero);
     c.Add("F.FECHA_HORA", "FECHA", TComo::Fecha);
     Cliente(c);
     h.condicion = c.Add("C.CONDICION_DE_IVA", "CLIENTE_RESPIVA", TComo::RespIva);
@@ -479,8 +485,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
         }
     }
 
-    TQmPrinter& job = ComprobantePrinter();
-    job.NewDocument();
+    NuevoDocumento();
     TComprobante::Print(Uuid);
     const TFbRow& f = leida.cabecera;
     cabecera.campos.Escribir(*this, f);
@@ -592,7 +597,7 @@ bool TFactura::ImprimirVenta(const QString& Uuid) {
         PrintVariable(QStringLiteral("IMPORTE_DESCUENTO"), FormatoImporte(0));
         PrintVariable(QStringLiteral("SUBTOTAL"), FormatoImporte(0));
     }
-    return job.Execute() == 1;
+    return EjecutarSiCaben(impresion_venta::NombreVenta(*this, f, cabecera.numero));
 }
 
 bool TFactura::ImprimirProforma(const QString& Uuid) {
@@ -622,8 +627,7 @@ bool TFactura::ImprimirProforma(const QString& Uuid) {
         }
     }
 
-    TQmPrinter& job = ComprobantePrinter();
-    job.NewDocument();
+    NuevoDocumento();
     TComprobante::Print(Uuid);
     cabecera.campos.Escribir(*this, f);
     const QString marca = impresion_venta::MarcaCondicion(CampoTexto(f, cabecera.condicion));
@@ -651,7 +655,7 @@ bool TFactura::ImprimirProforma(const QString& Uuid) {
     for (const TFbRow& row : items) lineas.push_back(impresion_venta::LineaItem(row, true, totales));
     EscribirBanda(*this, kBandaItems, ReglaBanda(kBandaItems), impresion_venta::kColumnasItems, lineas);
     PrintVariable(QStringLiteral("CANTIDAD_DE_LINEAS"), FormatoCantidad(double(totales.lineas)));
-    return job.Execute() == 1;
+    return EjecutarSiCaben(impresion_venta::NombreVenta(*this, f, cabecera.numero));
 }
 
 }  // namespace tarvelo

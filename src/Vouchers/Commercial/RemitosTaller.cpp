@@ -40,6 +40,11 @@ bool LeerRemito(const TComprobante& v, const QString& uuid, const QString& cabec
 
 QString Entero(const TFbRow& row, int index) { return FormatoCantidad(double(RoundHalfEven(CampoNumero(row, index)))); }
 
+// The note as a refused print names it, with the number it prints: "Envío a Taller 1.234".
+QString Nombre(const TComprobante& v, const TFbRow& row) {
+    return NombreComercial(v, FormatoCantidad(CampoNumero(row, 1)));
+}
+
 }  // namespace remitos_taller
 
 
@@ -61,8 +66,7 @@ bool TRemitoEnvioATaller::Print(const QString& Uuid) {
             f, piezas))
         return false;
 
-    TQmPrinter& job = ComprobantePrinter();
-    job.NewDocument();
+    NuevoDocumento();
     TComprobante::Print(Uuid);
     PrintVariable(QStringLiteral("FECHA"), FormatoFecha(Campo(f, 0)));
     PrintVariable(QStringLiteral("NUMERO"), FormatoCantidad(CampoNumero(f, 1)));
@@ -78,7 +82,7 @@ bool TRemitoEnvioATaller::Print(const QString& Uuid) {
         lineas.push_back({CampoTexto(row, 0), CampoTexto(row, 1), FormatoImporte(CampoNumero(row, 2))});
     EscribirBanda(*this, remitos_taller::kPiezas, kReglaBandaComun,
                   {QStringLiteral("COL_MAQUINA"), QStringLiteral("COL_NUMERO"), QStringLiteral("COL_PESO")}, lineas);
-    return job.Execute() == 1;
+    return EjecutarSiCaben(remitos_taller::Nombre(*this, f));
 }
 
 bool TRemitoEnvioACliente::Print(const QString& Uuid) {
@@ -98,8 +102,7 @@ bool TRemitoEnvioACliente::Print(const QString& Uuid) {
             f, piezas))
         return false;
 
-    TQmPrinter& job = ComprobantePrinter();
-    job.NewDocument();
+    NuevoDocumento();
     TComprobante::Print(Uuid);
     PrintVariable(QStringLiteral("FECHA"), FormatoFecha(Campo(f, 0)));
     PrintVariable(QStringLiteral("NUMERO"), FormatoCantidad(CampoNumero(f, 1)));
@@ -116,7 +119,7 @@ bool TRemitoEnvioACliente::Print(const QString& Uuid) {
                   {QStringLiteral("COL_NUMERO"), QStringLiteral("COL_ARTICULO"), QStringLiteral("COL_VARIANTE"),
                    QStringLiteral("COL_PESO")},
                   lineas);
-    return job.Execute() == 1;
+    return EjecutarSiCaben(remitos_taller::Nombre(*this, f));
 }
 
 }  // namespace tarvelo

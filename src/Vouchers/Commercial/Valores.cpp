@@ -48,7 +48,7 @@ void DeclararPersona(TCatalogo& c, const QString& prefix, const QString& head, b
         if (suffix == QLatin1String("OBSERVACIONES"))
             c.Memo(key, f.width, caption);
         else if (suffix == QLatin1String("IB_COEFICIENTE"))
-            c.Derecha(key, f.width, caption);
+            c.Derecha(key, f.width, caption, TNumeroItem::Tasa);
         else
             c.Variable(key, f.width, caption);
     }
@@ -63,37 +63,37 @@ void DeclararCobroPago(TComprobante& v, bool pago) {
     c.Variable(QStringLiteral("FECHA_ANIO"), 4, QStringLiteral("Año"));
     c.Variable(QStringLiteral("NUMERO"), 13, QStringLiteral("Numero interno del comprobante"));
     c.Variable(QStringLiteral("OFICIAL"), 13, QStringLiteral("Numero oficial del comprobante"));
-    c.Variable(QStringLiteral("EXCESO"), 3, QStringLiteral("Días de Exceso"));
+    c.Variable(QStringLiteral("EXCESO"), 3, QStringLiteral("Días de Exceso"), TAlignment::Left, TNumeroItem::Cantidad);
     if (pago)
         DeclararPersona(c, QStringLiteral("PERSONA_"), QStringLiteral("Responsable - "), false);
     else
         DeclararPersona(c, QStringLiteral("CLIENTE_"), QStringLiteral("Cliente - "), false);
     if (pago) {
-        c.Derecha(QStringLiteral("TOTAL_PAGADO"), 12, QStringLiteral("Total Pagado"));
+        c.Derecha(QStringLiteral("TOTAL_PAGADO"), 12, QStringLiteral("Total Pagado"), TNumeroItem::Importe);
         c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total Pagado en Letras"));
     } else {
-        c.Derecha(QStringLiteral("TOTAL_COBRADO"), 12, QStringLiteral("Total Cobrado"));
+        c.Derecha(QStringLiteral("TOTAL_COBRADO"), 12, QStringLiteral("Total Cobrado"), TNumeroItem::Importe);
         c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total Cobrado en Letras"));
     }
-    c.Derecha(QStringLiteral("TOTAL_IMPUTADO"), 12, QStringLiteral("Total Imputado"));
-    if (pago) c.Derecha(QStringLiteral("TOTAL_A_CUENTA"), 12, QStringLiteral("Total A Cuenta"));
+    c.Derecha(QStringLiteral("TOTAL_IMPUTADO"), 12, QStringLiteral("Total Imputado"), TNumeroItem::Importe);
+    if (pago) c.Derecha(QStringLiteral("TOTAL_A_CUENTA"), 12, QStringLiteral("Total A Cuenta"), TNumeroItem::Importe);
     c.Derecha(QStringLiteral("CONCEPTO"), 50, QStringLiteral("Concepto"));
     c.Memo(QStringLiteral("DETALLE"), 70, QStringLiteral("Texto de detalle"), 5);
     c.Banda(QStringLiteral("DETALLE_IMPUTADO"), QStringLiteral("Detalle de Imputación"));
     c.Columna(QStringLiteral("IMP_CONCEPTO"), 50, QStringLiteral("Concepto"));
     c.Columna(QStringLiteral("IMP_VENCIMIENTO"), 10, QStringLiteral("Vencimiento"));
-    c.Columna(QStringLiteral("IMP_IMPORTE"), 12, QStringLiteral("Importe"), TAlignment::Right);
-    c.Columna(QStringLiteral("IMP_PAGADO"), 12, QStringLiteral("Pagado"), TAlignment::Right);
-    c.Columna(QStringLiteral("IMP_IMPAGO"), 12, QStringLiteral("Impago"), TAlignment::Right);
-    c.Columna(QStringLiteral("IMP_INTERESES"), 12, QStringLiteral("Intereses"), TAlignment::Right);
-    c.Columna(QStringLiteral("IMP_ADEUDADO"), 12, QStringLiteral("Adeudado"), TAlignment::Right);
-    c.Columna(QStringLiteral("IMP_CANCELADO"), 12, QStringLiteral("Cancelado"), TAlignment::Right);
-    if (!pago) c.Columna(QStringLiteral("IMP_PENDIENTE"), 12, QStringLiteral("Pendiente"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("IMP_IMPORTE"), 12, QStringLiteral("Importe"), TNumeroItem::Importe);
+    c.ColumnaNumero(QStringLiteral("IMP_PAGADO"), 12, QStringLiteral("Pagado"), TNumeroItem::Importe);
+    c.ColumnaNumero(QStringLiteral("IMP_IMPAGO"), 12, QStringLiteral("Impago"), TNumeroItem::Importe);
+    c.ColumnaNumero(QStringLiteral("IMP_INTERESES"), 12, QStringLiteral("Intereses"), TNumeroItem::Importe);
+    c.ColumnaNumero(QStringLiteral("IMP_ADEUDADO"), 12, QStringLiteral("Adeudado"), TNumeroItem::Importe);
+    c.ColumnaNumero(QStringLiteral("IMP_CANCELADO"), 12, QStringLiteral("Cancelado"), TNumeroItem::Importe);
+    if (!pago) c.ColumnaNumero(QStringLiteral("IMP_PENDIENTE"), 12, QStringLiteral("Pendiente"), TNumeroItem::Importe);
     c.Banda(QStringLiteral("DETALLE_VALORES"), QStringLiteral("Detalle de Valores"));
     c.Columna(QStringLiteral("VAL_CONCEPTO"), 20, QStringLiteral("Concepto"));
     c.Columna(QStringLiteral("VAL_DETALLE"), 50, QStringLiteral("Detalle"));
     if (pago) c.Columna(QStringLiteral("VAL_VENCIMIENTO"), 10, QStringLiteral("Vencimiento"));
-    c.Columna(QStringLiteral("VAL_IMPORTE"), 12, QStringLiteral("Importe"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("VAL_IMPORTE"), 12, QStringLiteral("Importe"), TNumeroItem::Importe);
 }
 
 void DeclararCertificado(TComprobante& v, bool ganancias) {
@@ -103,9 +103,9 @@ void DeclararCertificado(TComprobante& v, bool ganancias) {
     c.Variable(QStringLiteral("NUMERO_CERTIFICADO"), 13, QStringLiteral("Numero de Certificado"));
     if (ganancias) c.Variable(QStringLiteral("REGIMEN"), 30, QStringLiteral("Régimen"));
     DeclararPersona(c, QStringLiteral("PERSONA_"), QStringLiteral("Responsable - "), true);
-    c.Derecha(QStringLiteral("BASE"), 12, QStringLiteral("Base"));
-    c.Derecha(QStringLiteral("ALICUOTA"), 6, QStringLiteral("Alicuota"));
-    c.Derecha(QStringLiteral("TOTAL_RETENIDO"), 12, QStringLiteral("Retenido"));
+    c.Derecha(QStringLiteral("BASE"), 12, QStringLiteral("Base"), TNumeroItem::Importe);
+    c.Derecha(QStringLiteral("ALICUOTA"), 6, QStringLiteral("Alicuota"), TNumeroItem::Tasa);
+    c.Derecha(QStringLiteral("TOTAL_RETENIDO"), 12, QStringLiteral("Retenido"), TNumeroItem::Importe);
     c.Variable(QStringLiteral("TOTAL_LETRAS"), 50, QStringLiteral("Total en Letras"));
     c.Memo(QStringLiteral("OBSERVACIONES"), 70, QStringLiteral("Texto de detalle"), 5);
 }
@@ -121,19 +121,19 @@ void DeclararMovimiento(TComprobante& v) {
         c.Variable(k + QStringLiteral("_ANIO"), 4, QStringLiteral("Año ") + w);
     }
     c.Variable(QStringLiteral("NUMERO"), 13, QStringLiteral("Numero del comprobante"));
-    c.Derecha(QStringLiteral("IMPORTE"), 12, QStringLiteral("Importe"));
+    c.Derecha(QStringLiteral("IMPORTE"), 12, QStringLiteral("Importe"), TNumeroItem::Importe);
     c.Variable(QStringLiteral("IMPORTE_LETRAS"), 70, QStringLiteral("Importe en Letras"));
     c.Derecha(QStringLiteral("TITULO"), 50, QStringLiteral("Título"));
     c.Memo(QStringLiteral("OBSERVACIONES"), 70, QStringLiteral("Observaciones"), 5);
     c.Banda(QStringLiteral("DETALLE_DEBE"), QStringLiteral("Detalle del Debe"));
     c.Columna(QStringLiteral("VAL_CONCEPTO_D"), 20, QStringLiteral("Concepto"));
     c.Columna(QStringLiteral("VAL_DETALLE_D"), 50, QStringLiteral("Detalle"));
-    c.Columna(QStringLiteral("VAL_IMPORTE_D"), 12, QStringLiteral("Importe"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("VAL_IMPORTE_D"), 12, QStringLiteral("Importe"), TNumeroItem::Importe);
     c.Banda(QStringLiteral("DETALLE_HABER"), QStringLiteral("Detalle del Haber"));
     c.Columna(QStringLiteral("VAL_CONCEPTO_H"), 20, QStringLiteral("Concepto"));
     c.Columna(QStringLiteral("VAL_DETALLE_H"), 50, QStringLiteral("Detalle"));
     c.Columna(QStringLiteral("VAL_VENCIMIENTO_H"), 10, QStringLiteral("Vencimiento"));
-    c.Columna(QStringLiteral("VAL_IMPORTE_H"), 12, QStringLiteral("Importe"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("VAL_IMPORTE_H"), 12, QStringLiteral("Importe"), TNumeroItem::Importe);
 }
 
 void DeclararEnvioATaller(TComprobante& v) {
@@ -143,14 +143,15 @@ void DeclararEnvioATaller(TComprobante& v) {
     c.Variable(QStringLiteral("ARTICULO"), 50, QStringLiteral("Artículo"));
     c.Variable(QStringLiteral("PROCESO"), 50, QStringLiteral("Proceso"));
     c.Variable(QStringLiteral("TALLER"), 50, QStringLiteral("Taller"));
-    c.Derecha(QStringLiteral("CANTIDAD"), 4, QStringLiteral("Cantidad"));
-    c.Derecha(QStringLiteral("PESO"), 7, QStringLiteral("Peso"));
+    c.Derecha(QStringLiteral("CANTIDAD"), 4, QStringLiteral("Cantidad"), TNumeroItem::Cantidad);
+    c.Derecha(QStringLiteral("PESO"), 7, QStringLiteral("Peso"), TNumeroItem::Cantidad);
     c.Memo(QStringLiteral("OBSERVACIONES"), 30, QStringLiteral("Observaciones"), 5);
     c.Variable(QStringLiteral("COLOR"), 20, QStringLiteral("Color"));
     c.Banda(QStringLiteral("PIEZAS"), QStringLiteral("Detalle de Piezas"));
     c.Columna(QStringLiteral("COL_MAQUINA"), 8, QStringLiteral("Máquina"), TAlignment::Right);
     c.Columna(QStringLiteral("COL_NUMERO"), 8, QStringLiteral("Número"), TAlignment::Right);
-    c.Columna(QStringLiteral("COL_PESO"), 10, QStringLiteral("Peso"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("COL_PESO"), 10, QStringLiteral("Peso"),
+                    TNumeroItem::Importe);  // ",0.00", as an amount
 }
 
 void DeclararEnvioACliente(TComprobante& v) {
@@ -160,13 +161,14 @@ void DeclararEnvioACliente(TComprobante& v) {
     c.Variable(QStringLiteral("CLIENTE"), 50, QStringLiteral("Cliente"));
     c.Variable(QStringLiteral("DIRECCION"), 50, QStringLiteral("Dirección"));
     c.Variable(QStringLiteral("TELEFONO"), 50, QStringLiteral("Teléfono"));
-    c.Derecha(QStringLiteral("CANTIDAD"), 4, QStringLiteral("Cantidad"));
-    c.Derecha(QStringLiteral("PESO"), 7, QStringLiteral("Peso"));
+    c.Derecha(QStringLiteral("CANTIDAD"), 4, QStringLiteral("Cantidad"), TNumeroItem::Cantidad);
+    c.Derecha(QStringLiteral("PESO"), 7, QStringLiteral("Peso"), TNumeroItem::Cantidad);
     c.Banda(QStringLiteral("PIEZAS"), QStringLiteral("Detalle de Piezas"));
     c.Columna(QStringLiteral("COL_NUMERO"), 8, QStringLiteral("Número"), TAlignment::Right);
     c.Columna(QStringLiteral("COL_ARTICULO"), 50, QStringLiteral("Artículo"));
     c.Columna(QStringLiteral("COL_VARIANTE"), 50, QStringLiteral("Variante"));
-    c.Columna(QStringLiteral("COL_PESO"), 10, QStringLiteral("Peso"), TAlignment::Right);
+    c.ColumnaNumero(QStringLiteral("COL_PESO"), 10, QStringLiteral("Peso"),
+                    TNumeroItem::Importe);  // ",0.00", as an amount
 }
 
 // What every class of this file does when made: its constants, its catalogue, its layout.

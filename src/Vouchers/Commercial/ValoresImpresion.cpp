@@ -343,20 +343,25 @@ void BandaSinAnexo(TComprobante& v, TLectura& l, const QString& key, const QStri
 
 // The frame every money document prints in: a new document, the base print (the layout,
 // the job's settings, the free items), one reading, the document written by `escribir`,
-// and the job run. False, with nothing printed, when the layout, the database or the
-// document could not be read.
-bool Imprimir(TComprobante& v, const QString& uuid, const std::function<bool(TLectura&, const QString&)>& escribir) {
-    TQmPrinter& job = ComprobantePrinter();
-    job.NewDocument();
+// which names it as a refused print does, and the job run. False, with nothing printed,
+// when the layout, the database or the document could not be read, or a number did not
+// fit its item.
+using TEscritura = std::function<bool(TLectura&, const QString& uuid, QString& nombre)>;
+bool Imprimir(TComprobante& v, const QString& uuid, const TEscritura& escribir) {
+    v.NuevoDocumento();
     v.TComprobante::Print(uuid);
     if (!v.Loaded) return false;  // the data layer has said why
+    QString nombre;
     {
         // the reading ends before the job runs: a preview may stay open a long while
         TLectura l;
-        if (!l.Abierta() || !escribir(l, uuid.trimmed())) return false;
+        if (!l.Abierta() || !escribir(l, uuid.trimmed(), nombre)) return false;
     }
-    return job.Execute() == 1;
+    return v.EjecutarSiCaben(nombre);
 }
+
+// A money document as a refused print names it: "Orden de Pago 0000-00000042".
+QString Nombre(const TComprobante& v, double numero) { return NombreComercial(v, FormatoNumeroComprobante(numero)); }
 
 // ---------------------------------------------------------------- the payment order's annexes
 
@@ -488,9 +493,10 @@ QString Regimen(const QString& concepto) {
 }
 
 bool ImprimirCertificado(TComprobante& v, const QString& Uuid, bool ganancias) {
-    return Imprimir(v, Uuid, [&](TLectura& l, const QString& uuid) {
+    return Imprimir(v, Uuid, [&](TLectura& l, const QString& uuid, QString& nombre) {
         QString pago;
         if (!l.Cabecera(CabeceraCertificadoSql(ganancias), {TFbValue::FromText(uuid)}, [&](const TFila& f) {
+                nombre = Nombre(v, f.Numero(kNumeroCertificado));
                 v.PrintVariable(QStringLiteral("FECHA"), f.FechaTexto(kFechaCertificado));
                 v.PrintVariable(QStringLiteral("NUMERO_PAGO"), FormatoNumeroComprobante(f.Numero(kNumeroPago)));
                 v.PrintVariable(QStringLiteral("NUMERO_CERTIFICADO"),
@@ -522,10 +528,12 @@ const QString kMovimientoSql = QStringLiteral(
     "FROM FONDOS_MOVIMIENTOS FM WHERE FM.UUID = ?");
 
 bool ImprimirRecibo(TComprobante& v, const QString& Uuid) {
-    return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid) {
+    return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid, QString& nombre) {
         const std::vector<TFbValue> id{TFbValue::FromText(uuid)};
-        if (!l.Cabecera(CabeceraCobroPagoSql(false), id,
-                        [&v](const TFila& f) { EscribirCabeceraCobroPago(v, f, false); }))
+        if (!l.Cabecera(CabeceraCobroPagoSql(false), id, [&](const TFila& f) {
+                nombre = Nombre(v, f.Numero(cNumero));
+                EscribirCabeceraCobroPago(v, f, false);
+            }))
             return false;
         BandaSinAnexo(v, l, kBandaImputado, kImputacionCobroSql, id, kColumnasImputacion);
         const TUnion valores = ValoresCobroUnion(false);
@@ -535,10 +543,11 @@ bool ImprimirRecibo(TComprobante& v, const QString& Uuid) {
 }
 
 bool ImprimirOrdenDePago(TComprobante& v, const QString& Uuid) {
-    return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid) {
+    return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid, QString& nombre) {
         QString numero;
         if (!l.Cabecera(CabeceraCobroPagoSql(true), {TFbValue::FromText(uuid)}, [&](const TFila& f) {
                 numero = FormatoNumeroComprobante(f.Numero(cNumero));
+                nombre = Nombre(v, f.Numero(cNumero));
                 EscribirCabeceraCobroPago(v, f, true);
             }))
             return false;
@@ -547,8 +556,9 @@ bool ImprimirOrdenDePago(TComprobante& v, const QString& Uuid) {
 }
 
 bool ImprimirMovimientoDeFondos(TComprobante& v, const QString& Uuid) {
-    return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid) {
-        if (!l.Cabecera(kMovimientoSql, {TFbValue::FromText(uuid)}, [&v](const TFila& f) {
+    return Imprimir(v, Uuid, [&v](TLectura& l, const QString& uuid, QString& nombre) {
+        if (!l.Cabecera(kMovimientoSql, {TFbValue::FromText(uuid)}, [&](const TFila& f) {
+                nombre = Nombre(v, f.Numero(0));
                 v.PrintVariable(QStringLiteral("NUMERO"), FormatoNumeroComprobante(f.Numero(0)));
                 EscribirFecha(v, QStringLiteral("FECHA_ALTA"), f, 1);
                 EscribirFecha(v, QStringLiteral("FECHA_CONT"), f, 2);

@@ -15,9 +15,8 @@ inline void ColumnaTesoreria(TBaseComercialPrueba& b, const char* table, const c
                .arg(QString::fromLatin1(table), QString::fromLatin1(column), QString::fromLatin1(type)));
 }
 
-inline void TablasTesoreria(TBaseComercialPrueba& b) {
-    b.TablasGeografia();
-    b.TablasPersonas();
+// The treasury tables beside the sales ones, which made the persons and cities.
+inline void TablasTesoreriaJuntoAVentas(TBaseComercialPrueba& b) {
     ColumnaTesoreria(b, "CIUDADES", "DESCRIPCION", "VARCHAR(60)");
     ColumnaTesoreria(b, "PERSONAS", "IB_BSAS_RETENER", "CHAR(1)");
     ColumnaTesoreria(b, "PERSONAS", "CONCEPTO_DE_COMPRA", "VARCHAR(20)");
@@ -61,6 +60,12 @@ inline void TablasTesoreria(TBaseComercialPrueba& b) {
     b.Tabla("FONDOS_MOVIMIENTOS",
             "UUID VARCHAR(38) NOT NULL PRIMARY KEY, NUMERO NUMERIC(15,0), FECHA_HORA TIMESTAMP, FECHA_CONTABLE DATE, "
             "IMPORTE NUMERIC(18,2), TITULO VARCHAR(100), OBSERVACIONES BLOB SUB_TYPE TEXT, ESTADO CHAR(1)");
+}
+
+inline void TablasTesoreria(TBaseComercialPrueba& b) {
+    b.TablasGeografia();
+    b.TablasPersonas();
+    TablasTesoreriaJuntoAVentas(b);
 }
 
 }  // namespace tarvelo::test

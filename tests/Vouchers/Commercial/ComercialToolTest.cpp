@@ -18,6 +18,8 @@ protected:
         if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
         Partes();
         Documento("FACTURA_DE_VENTA", "FA1", "A", {{"IMPORTE_TOTAL", 1234.5}});
+        // a total of 13 characters for the layout's 12
+        Documento("FACTURA_DE_VENTA", "FA2", "A", {{"NUMERO", 100001234.0}, {"IMPORTE_TOTAL", 12345678.9}});
         Row("FACTURA_A", "NUMERO_FACTURA", "A;Visible;X=I5;Y=I2;");
         Row("FACTURA_A", "TOTAL", "A;Visible;X=I5;Y=I3;");
         Row("FACTURA_A", "CLIENTE_RAZON_SOCIAL", "A;Visible;X=I20;Y=I2;");
@@ -88,6 +90,20 @@ TEST_F(ComercialTool, WithoutTheDatabaseOrTheDocumentItWritesNothing) {
         if (c.exitCode == 2) {
             EXPECT_FALSE(run.err.join('\n').contains("SQL")) << run.err.join('\n').toStdString();
         }
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(ComercialTool, ANumberWiderThanItsItemIsRefusedAndNothingIsWritten) {
+    const QString refusal = QStringLiteral(
+        "El valor de Total de Factura A 0001-00001234 (13 caracteres) no cabe en el ancho 12 del diseño; amplíelo en el "
+        "diseñador.");
+    for (const char* out : {"factura.prn", "factura.pdf"}) {
+        SCOPED_TRACE(out);
+        const TProjectToolRun run = Run({db.DatabasePath(), "FACTURA_A", "FA2", dir.filePath(out)}, comercial->Path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.join('\n').contains(refusal)) << run.err.join('\n').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 }

@@ -82,12 +82,21 @@ protected:
             comercial->Fila("factura_de_venta_item_remito", {{"factura_item", item}, {"remito_item", ri}});
         }
     }
+    // Every variable shown, the taxed bases as wide as the other amounts: declared 6 wide,
+    // they would not hold the bases of this invoice, which would then not be printed.
+    std::map<int, QString> Mostrar(TComprobante& v) {
+        const auto lines = MostrarVariables(v);
+        for (const char* key : {"IVA_GRAVADO_INSCRIPTO_1", "IVA_GRAVADO_INSCRIPTO_2", "IVA_GRAVADO_INSCRIPTO_3",
+                                "IVA_GRAVADO_INSCRIPTO_T"})
+            v.FindItem(QString::fromLatin1(key))->SetPropertyValue(QStringLiteral("W"), Whole(12));
+        return lines;
+    }
 };
 
 
 TEST_F(FacturaAImpresa, TheInvoiceAInFullCellByCell) {
     auto v = Voucher("TFacturaA", "FACTURA_A");
-    const auto lines = MostrarVariables(*v);
+    const auto lines = Mostrar(*v);
     MostrarBanda(*v, kBandaImpuestos, 2, 150);
     MostrarBanda(*v, kBandaVencimientos, 2, 160);
     MostrarBanda(*v, kBandaItems, 0, 170);
@@ -202,16 +211,16 @@ TEST_F(FacturaAImpresa, TheInvoiceAInFullCellByCell) {
         "SUBTOTAL=   11.250,00",
         "SUBTOTAL2=   11.250,00",
         "IMPORTE_NO_GRAVADO=        0,00",
-        "IVA_GRAVADO_INSCRIPTO_1=000,00",
+        "IVA_GRAVADO_INSCRIPTO_1=    7.000,00",
         "IVA_PORC_INSCRIPTO_1= 21,00",
         "IVA_IMP_INSCRIPTO_1=    1.470,00",
-        "IVA_GRAVADO_INSCRIPTO_2=000,00",
+        "IVA_GRAVADO_INSCRIPTO_2=    1.000,00",
         "IVA_PORC_INSCRIPTO_2= 27,00",
         "IVA_IMP_INSCRIPTO_2=      270,00",
-        "IVA_GRAVADO_INSCRIPTO_3=000,00",
+        "IVA_GRAVADO_INSCRIPTO_3=    2.000,00",
         "IVA_PORC_INSCRIPTO_3= 10,50",
         "IVA_IMP_INSCRIPTO_3=      210,00",
-        "IVA_GRAVADO_INSCRIPTO_T=250,00",
+        "IVA_GRAVADO_INSCRIPTO_T=   11.250,00",
         "IVA_IMP_INSCRIPTO_T=    2.362,50",
         // five tax rows from the band's Y + 1, compressed nowhere, each column one right of its start
         "3,151,:IVA",
@@ -275,7 +284,7 @@ TEST_F(FacturaAImpresa, TheInvoiceAInFullCellByCell) {
 
 TEST_F(FacturaAImpresa, ByArticleTheItemsAreGroupedUnderTheHeaderCode) {
     auto v = Voucher("TFacturaA", "FACTURA_A");
-    const auto lines = MostrarVariables(*v);
+    const auto lines = Mostrar(*v);
     MostrarBanda(*v, kBandaItems, 0, 170);  // DETAILED 0 as declared
     ASSERT_TRUE(v->Print("FA1"));
     const QStringList printed = Impreso(lines);
@@ -298,7 +307,7 @@ TEST_F(FacturaAImpresa, ByArticleTheItemsAreGroupedUnderTheHeaderCode) {
 TEST_F(FacturaAImpresa, WithTheItemsBandHiddenNoItemIsReadAndTheCountsAreZero) {
     db.WriteSettings({comercial->Clausula(), "SQLDEBUGGING=T"});
     auto v = Voucher("TFacturaA", "FACTURA_A");
-    const auto lines = MostrarVariables(*v);
+    const auto lines = Mostrar(*v);
     ASSERT_TRUE(v->Print("FA1"));
     const QStringList printed = Impreso(lines);
     EXPECT_EQ(Valor(printed, "CANTIDAD_DE_ITEMS"), "   0");
@@ -321,7 +330,7 @@ TEST_F(FacturaAImpresa, ASecondPrintShowsOnlyTheSecondDocument) {
                                                 {"IMPORTE", 500.0},
                                                 {"ESTADO", "A"}});
     auto v = Voucher("TFacturaA", "FACTURA_A");
-    const auto lines = MostrarVariables(*v);
+    const auto lines = Mostrar(*v);
     MostrarBanda(*v, kBandaImpuestos, 2, 150);
     MostrarBanda(*v, kBandaVencimientos, 2, 160);
     ASSERT_TRUE(v->Print("FA1"));

@@ -480,6 +480,8 @@ TEST_F(TesoreriaImpresion, ThePaymentOrderHeaderAndItsValuesOfEveryKind) {
     TOrdenDePago orden(1);
     TesSinVista(orden);
     const std::map<QString, int> line = TesUbicarVariables(orden);
+    // the days of excess need five columns: in their declared three they would not be printed
+    orden.FindItem(QStringLiteral("EXCESO"))->SetPropertyValue(QStringLiteral("W"), Whole(5));
     TesBanda(orden, "DETALLE_IMPUTADO", 0, 40, 10);
     const char* const imputacion[] = {"IMP_CONCEPTO", "IMP_VENCIMIENTO", "IMP_IMPORTE",  "IMP_PAGADO",
                                       "IMP_IMPAGO",   "IMP_INTERESES",   "IMP_ADEUDADO", "IMP_CANCELADO"};
@@ -500,7 +502,7 @@ TEST_F(TesoreriaImpresion, ThePaymentOrderHeaderAndItsValuesOfEveryKind) {
     const auto var = [&](const char* key) { return at(line.at(QString::fromLatin1(key)), 1); };
     EXPECT_EQ(var("NUMERO"), "12345-6789012");  // a longer number keeps its leading digits, cut to W
     EXPECT_EQ(var("OFICIAL"), "(nada)");        // no official number: nothing written
-    EXPECT_EQ(var("EXCESO"), "1.5");            // ",0" cut to its three columns
+    EXPECT_EQ(var("EXCESO"), "1.500");          // ",0"
     EXPECT_EQ(var("PERSONA_NUMERO"), "7");
     EXPECT_EQ(var("PERSONA_RAZON_SOCIAL"), "Metalúrgica Norte");
     EXPECT_EQ(var("PERSONA_LOCALIDAD"), "");
