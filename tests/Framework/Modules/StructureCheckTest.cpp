@@ -222,7 +222,8 @@ TEST(ProgramStart, AnUnreachableDatabaseShowsTheFourLineBox) {
     EXPECT_EQ(StartProgram(manager), 1);
     EXPECT_EQ(manager, nullptr);
     ASSERT_EQ(shell.Errors().size(), 1);
-    EXPECT_EQ(shell.Errors()[0], kStartupErrorText);
+    // the four lines, then why: the file is not there
+    EXPECT_EQ(shell.Errors()[0], kStartupErrorText + QChar('\r') + kFbBaseNoExiste);
     EXPECT_EQ(SystemObjectFactory().Version, 8);
 }
 
