@@ -106,6 +106,10 @@ void DefinirItemsReciboTarvelo(TComprobante& v) {
             ->Numero = col.numero;
 }
 
+namespace {
+
+// The first number of the slip whose text does not fit its visible item, as the refusal
+// says it; empty when every one fits. Texts are not checked: they are cut.
 QString NumeroNoCabeRecibo(TComprobante& v, const TReciboTarveloDatos& recibo) {
     for (const auto& [key, text] : recibo.variables) {
         const TComprobanteItem* item = v.FindItem(key);
@@ -126,6 +130,8 @@ QString NumeroNoCabeRecibo(TComprobante& v, const TReciboTarveloDatos& recibo) {
     }
     return QString();
 }
+
+}  // namespace
 
 void EscribirReciboTarvelo(TComprobante& v, const TReciboTarveloDatos& recibo, const QString& periodoAnexo) {
     for (const auto& [key, text] : recibo.variables) v.PrintVariable(key, text);

@@ -48,10 +48,6 @@ enum class TImpresionRecibos { Recibo, Liquidacion };
 // stored ("No hay un diseño guardado..."), a number does not fit its item, the run has no slip.
 bool PrepararRecibos(TImpresionRecibos what, const QString& uuid);
 
-// The first number of the slip whose text does not fit its visible item, as the refusal
-// says it; empty when every one fits. Texts are not checked: they are cut.
-QString NumeroNoCabeRecibo(TComprobante& voucher, const TReciboTarveloDatos& recibo);
-
 // The catalogue both declare: the header variables, the remarks, the band and its columns.
 void DefinirItemsReciboTarvelo(TComprobante& voucher);
 

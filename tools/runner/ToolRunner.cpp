@@ -87,6 +87,15 @@ QString ScalarOf(const QString& sql) {
     return value;
 }
 
+QString ActiveRunOfNumber(const QString& numero) {
+    bool ok = false;
+    const qint64 n = numero.toLongLong(&ok);
+    if (!ok) return QString();
+    return ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
+                                   "ULTIMO_CAMBIO_FECHA DESC, UUID")
+                        .arg(n));
+}
+
 namespace {
 
 qint64 g_failuresBeforeWork = 0;
@@ -171,7 +180,7 @@ int RunOnDatabase(const QString& file, TMissingDatabase missing, TConsoleDialogs
         auto manager = std::make_unique<TSystemDataManager>();
         if (OpenDatabase(file, missing, *manager, dialogs) && ContinueAfterStep("base abierta")) {
             // a test stops the tool at the first statement of its work, to signal it there
-            if (qgetenv("TARVELO_TOOL_STOP_AT") == "consulta")
+            if (TestStopsAt("consulta"))
                 manager->OnStatement = [stopped = false](const QString&, bool) mutable {
                     if (stopped) return;
                     stopped = true;

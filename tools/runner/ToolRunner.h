@@ -13,7 +13,6 @@
 
 #include "Framework/Core/ShellServices.h"
 
-
 namespace tarvelo::tools {
 
 // A text as one line on `to` (a CR inside it ends a line too), flushed at once.
@@ -59,6 +58,10 @@ private:
 
 // The first row's first column of a query on the open database, trimmed; empty when none.
 QString ScalarOf(const QString& sql);
+
+// The active payroll run numbered `numero` as typed (the last changed when several): its
+// key; empty when the text is not a number or there is no such run.
+QString ActiveRunOfNumber(const QString& numero);
 
 // The active company of that CUIT, with or without its hyphens; empty when none.
 QString ActiveCompanyOfCuit(const QString& cuit);

@@ -148,12 +148,7 @@ int Preview(const TMaker& make, const QString& kind, const QString& out, TConsol
 int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs& dialogs) {
     QString uuid;
     if (run) {
-        bool ok = false;
-        const qint64 numero = key.toLongLong(&ok);
-        if (ok)
-            uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                                           "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                                .arg(numero));
+        uuid = ActiveRunOfNumber(key);
         if (uuid.isEmpty()) {
             PrintLine(stderr, QStringLiteral("No hay una liquidación activa con el número ") + key + QChar('.'));
             return 2;

@@ -49,16 +49,10 @@ int main(int argc, char** argv) {
     if (args[2].isEmpty()) return Usage("No se indicó el archivo de salida.");
     const QString out = QFileInfo(args[2]).absoluteFilePath();
     if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return Usage("La salida debe ser un archivo .pdf.");
-    bool ok = false;
-    const qint64 numero = args[1].toLongLong(&ok);
 
     TConsoleDialogs dialogs;
     return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs, [&] {
-        const QString liquidacion =
-            ok ? ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                                         "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                              .arg(numero))
-               : QString();
+        const QString liquidacion = ActiveRunOfNumber(args[1]);
         if (liquidacion.isEmpty()) {
             dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + args[1] + QChar('.'));
             return 2;

@@ -70,8 +70,6 @@ int main(int argc, char** argv) {
     if (argc < 4 || argc > 5) return Usage("Faltan o sobran argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString numeroText = QString::fromLocal8Bit(argv[2]);
-    bool ok = false;
-    const qint64 numero = numeroText.toLongLong(&ok);
     const QString out = QString::fromLocal8Bit(argv[3]);
     const QString formaPago = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("3");
     if (formaPago != QLatin1String("1") && formaPago != QLatin1String("2") && formaPago != QLatin1String("3"))
@@ -85,11 +83,7 @@ int main(int argc, char** argv) {
     }
     return RunOnDatabase(file, TMissingDatabase::Refuse, dialogs, [&] {
         // a number that is not one names no run
-        const QString liquidacion =
-            ok ? ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                                         "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                              .arg(numero))
-               : QString();
+        const QString liquidacion = ActiveRunOfNumber(numeroText);
         if (liquidacion.isEmpty()) {
             dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + numeroText + QChar('.'));
             return 2;

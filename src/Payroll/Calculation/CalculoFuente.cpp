@@ -316,8 +316,7 @@ void TFuenteCalculoBase::LeerDatosDeEmpresa(const QString& empresa, bool asignac
             for (; porLista && !d.Set().Eof(); d.Set().Next()) {
                 std::vector<TAsignado>* suyas = nullptr;
                 porLista = LeerClavesConLargo(d.data.FieldAsString(d.n, 1), [&](QStringView clave) {
-                    while (clave.endsWith(QChar(' '))) clave.chop(1);
-                    const auto at = activos.constFind(clave.toString());
+                    const auto at = activos.constFind(Compared(clave.toString()));
                     if (at == activos.cend()) return;  // not an active concept
                     if (!suyas) suyas = &porEmpleado[Compared(d.data.FieldAsString(d.n, 0))];
                     suyas->push_back(*at);

@@ -242,7 +242,10 @@ TFileWriter::TFileWriter(QString path, std::optional<QFileDevice::Permissions> p
 
 TFileWriter::~TFileWriter() { Cancel(); }
 
-bool TFileWriter::Fail(int errorNumber) { return Fail(SystemErrorText(errorNumber)); }
+bool TFileWriter::Fail(int errorNumber) {
+    errorNumber_ = errorNumber;
+    return Fail(SystemErrorText(errorNumber));
+}
 
 bool TFileWriter::Fail(const QString& reason) {
     error_ = reason;
@@ -253,6 +256,7 @@ bool TFileWriter::Fail(const QString& reason) {
 bool TFileWriter::Open() {
     Cancel();
     error_.clear();
+    errorNumber_ = 0;
     size_ = 0;
     if (path_.isEmpty()) return Fail(QStringLiteral("no se indicó el nombre del archivo"));
     QFileInfo info(path_);

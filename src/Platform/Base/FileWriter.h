@@ -56,6 +56,8 @@ public:
     void Cancel();
     // Why the last step failed, in Spanish ("no queda espacio en el disco").
     const QString& ErrorString() const { return error_; }
+    // The system's error number of the failure (ENOSPC...); 0 when it was none of the system's.
+    int ErrorNumber() const { return errorNumber_; }
 
 private:
     friend bool WriteFileSet(const std::vector<std::pair<QString, QByteArray>>&, const QStringList&, QString&);
@@ -74,6 +76,7 @@ private:
     int fd_ = -1;
     qint64 size_ = 0;
     QString error_;
+    int errorNumber_ = 0;
 };
 
 // Writes `bytes` as the whole of the file at `path` through TFileWriter. False with the

@@ -12,8 +12,8 @@
 namespace tarvelo {
 
 namespace {
-sigset_t g_startMask;
-bool g_terminationSeen = false;  // the mask the program started with, for the processes it starts
+sigset_t g_startMask;            // the mask the program started with, for the processes it starts
+bool g_terminationSeen = false;  // a SIGTERM or SIGINT was taken since the start
 int g_descriptor = -1;
 
 sigset_t TerminationSet() {
@@ -82,9 +82,13 @@ bool TerminationRequested() {
     return g_terminationSeen;
 }
 
-void StopHereForTest(const char* step) {
+bool TestStopsAt(const char* step) {
     static const QByteArray stopAt = qgetenv("TARVELO_TOOL_STOP_AT");
-    if (!stopAt.isEmpty() && stopAt == step) ::raise(SIGSTOP);
+    return !stopAt.isEmpty() && stopAt == step;
+}
+
+void StopHereForTest(const char* step) {
+    if (TestStopsAt(step)) ::raise(SIGSTOP);
 }
 
 bool ContinueAfterStep(const char* step) {

@@ -41,6 +41,8 @@ void StartCommandLineTool();
 // Whether a SIGTERM or SIGINT came since the start; once true it stays true.
 bool TerminationRequested();
 
+// A test names `step` in TARVELO_TOOL_STOP_AT.
+bool TestStopsAt(const char* step);
 // A test that names `step` in TARVELO_TOOL_STOP_AT has the process stop itself there
 // (SIGSTOP), so that it can signal or kill it at that very point; otherwise nothing.
 void StopHereForTest(const char* step);

@@ -142,15 +142,15 @@ private:
         open_ = false;
         if (!reason_.isEmpty()) return;
         // the one failure an office meets: a full disk (or a file at its size limit)
-        const QString why = file_.ErrorString();
-        if (why == SystemErrorText(ENOSPC) || why == SystemErrorText(EDQUOT) || why == SystemErrorText(EFBIG))
+        const int error = file_.ErrorNumber();
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
             reason_ = QStringLiteral("No queda espacio en el disco para el archivo de impresión ") + path_ +
                       QStringLiteral(
                           " (o el archivo llegó al tamaño máximo permitido). Libere espacio e imprima "
                           "nuevamente.");
         else
-            reason_ =
-                QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") + why;
+            reason_ = QStringLiteral("No se pudo escribir el archivo de impresión ") + path_ + QStringLiteral(": ") +
+                      file_.ErrorString();
     }
     QString reason_;
     TFileRawSpooler& owner_;
