@@ -27,22 +27,24 @@ bool RoundsAway(TRounding rounding, int first, bool restNonZero, bool keptOdd) {
     return false;
 }
 
-// "[-]digits[.digits]" made exact; `decimals` beyond four are rounded by `rounding`.
+// "[-]digits[.digits]" made exact; digits beyond `decimals` (0 to 4) are rounded by `rounding`.
 std::optional<TMoney> FromPlainDigits(bool negative, const std::string& whole, const std::string& fraction,
-                                      TRounding rounding) {
+                                      TRounding rounding, int decimals = TMoney::kDecimals) {
+    const size_t keep = static_cast<size_t>(decimals);
     qint64 units = 0;
-    const std::string kept = (fraction.substr(0, TMoney::kDecimals) + "0000").substr(0, TMoney::kDecimals);
+    const std::string kept = (fraction.substr(0, keep) + "0000").substr(0, keep);
     for (const char c : whole + kept) {
         if (__builtin_mul_overflow(units, qint64(10), &units) || __builtin_add_overflow(units, qint64(c - '0'), &units))
             return std::nullopt;
     }
-    if (fraction.size() > static_cast<size_t>(TMoney::kDecimals)) {
-        const std::string dropped = fraction.substr(TMoney::kDecimals);
+    if (fraction.size() > keep) {
+        const std::string dropped = fraction.substr(keep);
         const bool restNonZero = dropped.find_first_not_of('0', 1) != std::string::npos;
         if (RoundsAway(rounding, dropped[0] - '0', restNonZero, units % 2 != 0) &&
             __builtin_add_overflow(units, qint64(1), &units))
             return std::nullopt;
     }
+    if (__builtin_mul_overflow(units, kPowers[TMoney::kDecimals - decimals], &units)) return std::nullopt;
     return TMoney::FromUnits(negative ? -units : units);
 }
 
@@ -69,6 +71,10 @@ std::optional<TMoney> TMoney::FromScaled(qint64 value, int decimals) {
 }
 
 std::optional<TMoney> TMoney::FromDouble(double value, TRounding rounding) {
+    return FromDouble(value, rounding, kDecimals);
+}
+
+std::optional<TMoney> TMoney::FromDouble(double value, TRounding rounding, int decimals) {
     if (!std::isfinite(value)) return std::nullopt;
     // the text the SQL literal of the double holds: 15 significant digits, at most 12
     // decimals; never the process's C locale
@@ -77,8 +83,12 @@ std::optional<TMoney> TMoney::FromDouble(double value, TRounding rounding) {
     const char* e = std::find(buf, sci.ptr, 'e');
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), sci.ptr, exponent);
-    const int decimals = std::clamp(14 - exponent, 0, 12);
-    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    // 15 integer digits or more: beyond what the engine takes (and, from 1e63 on, beyond
+    // the buffer, whose failed write would be read as digits)
+    if (exponent >= 14) return std::nullopt;
+    const int written = std::clamp(14 - exponent, 0, 12);
+    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, written);
+    if (fixed.ec != std::errc()) return std::nullopt;
     const std::string text(buf, fixed.ptr);
     const bool negative = !text.empty() && text[0] == '-';
     const size_t begin = negative ? 1 : 0;
@@ -87,7 +97,7 @@ std::optional<TMoney> TMoney::FromDouble(double value, TRounding rounding) {
     const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
     // the engine takes no literal of more than 18 digits at four decimals
     if (whole.size() > 14) return std::nullopt;
-    return FromPlainDigits(negative, whole, fraction, rounding);
+    return FromPlainDigits(negative, whole, fraction, rounding, Clamped(decimals));
 }
 
 std::optional<TMoney> TMoney::FromText(const QString& text, const TFormatSettings& settings) {

@@ -37,6 +37,9 @@ public:
     // rounded at the fourth decimal: with HalfUp it is what the engine stores for the double.
     // nullopt for NaN, infinities and 15 or more integer digits.
     static std::optional<TMoney> FromDouble(double value, TRounding rounding);
+    // The same decimal rounded once at `decimals` (0 to 4): FromDouble(x, HalfUp, 2) is x to
+    // the cent as a reader of its digits rounds it (0.1 x 5125.05 is a half: 512.51).
+    static std::optional<TMoney> FromDouble(double value, TRounding rounding, int decimals);
     // Blanks around, an optional sign, digits (ungrouped, or in groups of three after the
     // settings' thousands mark), then optionally the decimal mark and one to four digits:
     // "1.234,56", "-1234,5", "7". nullopt for anything else, more decimals, or out of range.

@@ -110,6 +110,8 @@ TEST(Money, DoublesOnlyThroughANamedRounding) {
         // 15 integer digits or more, and what is no number
         {1e14, kNone, kNone, kNone},
         {-123456789012345.0, kNone, kNone, kNone},
+        {1e300, kNone, kNone, kNone},  // its digits do not fit the text the rounding reads
+        {-1e63, kNone, kNone, kNone},
         {std::nan(""), kNone, kNone, kNone},
         {std::numeric_limits<double>::infinity(), kNone, kNone, kNone},
     };
@@ -122,6 +124,38 @@ TEST(Money, DoublesOnlyThroughANamedRounding) {
     // and back: the double the data layer gives for the same stored value
     EXPECT_EQ(M(12345600).ToDouble(), 1234.56);
     EXPECT_EQ(M(-3).ToDouble(), -0.0003);
+}
+
+// Rounded once, at the cent, from the decimal the double spells: a double just below a half
+// cent is still the half it stands for; rounding first at four decimals and then at two
+// would take 0.00495 to 0.01.
+TEST(Money, DoublesToTheCentInOneRounding) {
+    struct Case {
+        double value;
+        std::optional<qint64> up, even, trunc;  // in units of 1/10000
+    };
+    const Case cases[] = {
+        {512.505, 5125100, 5125000, 5125000},  // the double is 512.50499999...
+        {0.1 * 5125.05, 5125100, 5125000, 5125000},
+        {3186.3372, 31863400, 31863400, 31863300},
+        {7.5 * 1234.5678, 92592600, 92592600, 92592500},
+        {-100.005, -1000100, -1000000, -1000000},
+        {0.00495, 0, 0, 0},
+        {-0.004, 0, 0, 0},
+        {1.005, 10100, 10000, 10000},
+        {2.675, 26800, 26800, 26700},
+        {99999999999.995, 1000000000000000, 1000000000000000, 999999999999900},
+        {1e14, kNone, kNone, kNone},
+        {std::nan(""), kNone, kNone, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(UnitsOf(TMoney::FromDouble(c.value, Up, 2)), c.up);
+        EXPECT_EQ(UnitsOf(TMoney::FromDouble(c.value, Even, 2)), c.even);
+        EXPECT_EQ(UnitsOf(TMoney::FromDouble(c.value, Trunc, 2)), c.trunc);
+    }
+    EXPECT_EQ(UnitsOf(TMoney::FromDouble(2.5, Up, 0)), 30000);
+    EXPECT_EQ(UnitsOf(TMoney::FromDouble(1.23455, Up, 4)), UnitsOf(TMoney::FromDouble(1.23455, Up)));
 }
 
 TEST(Money, RoundingToFewerDecimals) {
