@@ -23,28 +23,6 @@ using namespace tarvelo::test;
 
 namespace {
 
-// A run of the payroll run, generated and saved.
-std::unique_ptr<TLiquidacionLSD> GeneratedRun(const QString& liquidacion) {
-    auto run = SystemObjectFactory().Create<TLiquidacionLSD>();
-    run->InitNewObject();
-    run->GetLiquidacion()->SetLinkedUuid(liquidacion);
-    EXPECT_EQ(GenerarRecibosLSD(*run, nullptr, [](const QString&, int) {}), TResultadoLSD::Hecho);
-    EXPECT_TRUE(run->SaveObject());
-    return run;
-}
-
-// The file's registers 03.
-QStringList Registers03(TLiquidacionLSD& run) {
-    TArchivoLSD archivo;
-    EXPECT_TRUE(ArmarArchivoLSD(run, archivo));
-    for (const QString& fault : archivo.faults)
-        EXPECT_FALSE(fault.contains(QStringLiteral("del concepto"))) << fault.toStdString();
-    QStringList registers;
-    for (const QString& line : archivo.lines)
-        if (line.startsWith(QStringLiteral("03"))) registers << line;
-    return registers;
-}
-
 class LsdLineAmounts : public TDatabaseTest {
 protected:
     void SetUp() override {
@@ -82,17 +60,6 @@ const LineCase kLineCases[] = {
     {"deduction posted below zero: unsigned, a credit", "58", "D", "1", "11", "0", "0", "-55.5",
      "00100$000000000005550C"},
 };
-
-// By concept code, what follows the code in each register 03.
-QHash<QString, QString> ByCode(const QStringList& registers) {
-    QHash<QString, QString> byCode;
-    for (const QString& r : registers) {
-        EXPECT_EQ(r.size(), 51) << r.toStdString();
-        EXPECT_EQ(r.mid(2, 11), QStringLiteral("20123456786"));
-        byCode.insert(r.mid(13, 10), r.mid(23));
-    }
-    return byCode;
-}
 
 TEST_F(LsdLineAmounts, EachKindOfLineWritesThePostedAmountAndItsMarkAlsoAfterRecalculatingAnOldRun) {
     InsertEmpleado(db, "P1", "1", "GOMEZ JUAN", {{"CUIL", "'20123456786'"}});
@@ -267,9 +234,13 @@ TEST_F(LsdLineAmounts, EverySlipOfAComputedRunDeclaresItsPaySlipsLinesToTheCent)
     // Every posted amount of every line is whole cents, and every total of every slip is the
     // exact sum of its lines (the database adds the stored decimals); the net is
     // HABERES - DESCUENTOS + ASIGNACIONES; the run's totals are the sums of its slips.
-    QStringList columnas = {QStringLiteral("HABERES"), QStringLiteral("DESCUENTOS"), QStringLiteral("ASIGNACIONES"),
-                            QStringLiteral("CONTRIBUCIONES"), QStringLiteral("MATERNIDAD_ANSES"),
-                            QStringLiteral("BASE_SAC"), QStringLiteral("BASE_PLUS_VACACIONAL")};
+    QStringList columnas = {QStringLiteral("HABERES"),
+                            QStringLiteral("DESCUENTOS"),
+                            QStringLiteral("ASIGNACIONES"),
+                            QStringLiteral("CONTRIBUCIONES"),
+                            QStringLiteral("MATERNIDAD_ANSES"),
+                            QStringLiteral("BASE_SAC"),
+                            QStringLiteral("BASE_PLUS_VACACIONAL")};
     for (int k = 1; k <= 10; ++k) columnas << QStringLiteral("BASE%1").arg(k);
     columnas << ImportesF931();
     for (const QString& columna : columnas) {
