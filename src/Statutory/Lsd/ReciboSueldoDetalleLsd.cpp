@@ -125,6 +125,11 @@ void TReciboSueldoDetalleLSD::CustomSave(bool& handled, TSystemData* data) {
     TSystemObject::CustomSave(handled, data);
     // a line being deleted keeps what it declared
     if (handled || Basic(iEstado)->GetAsString() == QLatin1String("D")) return;
+    // only a line whose concept or money changed is worked out again: one stored before keeps
+    // what it declares until its run is recalculated
+    if (!GetConcepto()->IsModified() && !Basic(iHaberesRemunerativos)->IsModified() &&
+        !Basic(iHaberesNoRemunerativos)->IsModified() && !Basic(iRetenciones)->IsModified())
+        return;
     TMoney haberes, asignaciones, retenciones;
     if (!Montos(haberes, asignaciones, retenciones)) return;  // refused by the save's own check
     const QString tipo = TipoConcepto(data);

@@ -48,7 +48,8 @@ public:
     void DeclareProperties(TSystemObject* owner) override;
     // A line whose money is not where its concept's kind posts it is refused, naming the field.
     bool Validate() override;
-    // Whatever saves it, IMPORTE and INDICADOR_TIPO follow the three amounts.
+    // Whatever saves it, once its concept or one of its three amounts changed, IMPORTE and
+    // INDICADOR_TIPO follow the three amounts.
     void CustomSave(bool& handled, TSystemData* data) override;
 
     // The kind letter of the concept the line was made for, known to whoever made it (the
