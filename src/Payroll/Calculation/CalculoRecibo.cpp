@@ -82,7 +82,8 @@ const QString kFueraDeRango =
     QStringLiteral("La suma de los importes del recibo excede el máximo que se puede guardar.");
 
 void Sumar(TMoney& sum, TMoney amount) {
-    if (!sum.Add(amount)) throw TErrorCalculo(kFueraDeRango);
+    // most of a line's thirty-odd amounts are none
+    if (!amount.IsZero() && !sum.Add(amount)) throw TErrorCalculo(kFueraDeRango);
 }
 
 // The amount as the computed-concept lists keep it: its written text read back.
@@ -453,10 +454,18 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
         TMoney neto = s.haberes;
         if (!neto.Add(s.descuentos.Negated()) || !neto.Add(s.asignaciones)) throw TErrorCalculo(kFueraDeRango);
         s.neto = neto;
-        for (int k = 0; k < 4; ++k)
-            if (c.grupo[static_cast<std::size_t>(k)]) Sumar(s.grupo[static_cast<std::size_t>(k)], a());
-        for (int k = 0; k < 16; ++k) Sumar(s.f931[static_cast<std::size_t>(k)], f931[static_cast<std::size_t>(k)]);
-        for (int k = 0; k < 10; ++k) Sumar(s.base[static_cast<std::size_t>(k)], bases[static_cast<std::size_t>(k)]);
+        // the state's doubles follow the sums they read
+        for (std::size_t k = 0; k < 4; ++k)
+            if (c.grupo[k]) {
+                Sumar(s.grupo[k], a());
+                e.grupo[k] = s.grupo[k].ToDouble();
+            }
+        for (std::size_t k = 0; k < 16; ++k) Sumar(s.f931[k], f931[k]);
+        for (std::size_t k = 0; k < 10; ++k)
+            if (!bases[k].IsZero()) {
+                Sumar(s.base[k], bases[k]);
+                e.base[k] = s.base[k].ToDouble();
+            }
         Sumar(s.maternidadAnses, maternidadAnses);
         Sumar(s.baseSac, baseSac);
         Sumar(s.basePlusVacacional, basePlusVacacional);
@@ -466,8 +475,6 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
         throw;
     }
     e.bruto = s.haberes.ToDouble();  // BRUTO grows by exactly what HABERES does
-    for (int k = 0; k < 4; ++k) e.grupo[static_cast<std::size_t>(k)] = s.grupo[static_cast<std::size_t>(k)].ToDouble();
-    for (int k = 0; k < 10; ++k) e.base[static_cast<std::size_t>(k)] = s.base[static_cast<std::size_t>(k)].ToDouble();
     Set(recibo.GetBaseGanancias(), s.baseGanancias);
 }
 

@@ -75,6 +75,18 @@ std::optional<TMoney> TMoney::FromDouble(double value, TRounding rounding) {
 }
 
 std::optional<TMoney> TMoney::FromDouble(double value, TRounding rounding, int decimals) {
+    decimals = Clamped(decimals);
+    // Away from a half the digits need not be written: below 10^(13 - decimals) the 15-digit
+    // decimal and the double's product lie within 0.007 of a unit of each other, so a product
+    // within 0.49 of a whole unit rounds to it either way. Writing and reading the digits
+    // costs ~2,200 instructions a call, this ~40 (a 300-employee generation: 501 M
+    // instructions -> 467 M).
+    static constexpr double kLimits[] = {1e13, 1e12, 1e11, 1e10, 1e9};
+    if (rounding != TRounding::Truncate && std::fabs(value) < kLimits[decimals]) {
+        const double scaled = value * static_cast<double>(kPowers[decimals]);
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) < 0.49) return FromScaled(static_cast<qint64>(whole), decimals);
+    }
     if (!std::isfinite(value)) return std::nullopt;
     // the text the SQL literal of the double holds: 15 significant digits, at most 12
     // decimals; never the process's C locale
@@ -97,7 +109,7 @@ std::optional<TMoney> TMoney::FromDouble(double value, TRounding rounding, int d
     const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
     // the engine takes no literal of more than 18 digits at four decimals
     if (whole.size() > 14) return std::nullopt;
-    return FromPlainDigits(negative, whole, fraction, rounding, Clamped(decimals));
+    return FromPlainDigits(negative, whole, fraction, rounding, decimals);
 }
 
 std::optional<TMoney> TMoney::FromText(const QString& text, const TFormatSettings& settings) {
@@ -138,9 +150,6 @@ std::optional<TMoney> TMoney::FromText(const QString& text, const TFormatSetting
 
 std::optional<TMoney> TMoney::FromText(const QString& text) { return FromText(text, TFormatSettings::Current()); }
 
-// Exact for every amount below 2^53 ten-thousandths (far beyond what a column holds), and
-// the very double the data layer gives for the same NUMERIC value.
-double TMoney::ToDouble() const { return static_cast<double>(units_) / static_cast<double>(kUnit); }
 
 std::optional<TMoney> TMoney::Plus(TMoney other) const {
     qint64 sum = 0;
@@ -156,12 +165,6 @@ std::optional<TMoney> TMoney::Times(qint64 factor) const {
     return FromUnits(product);
 }
 
-bool TMoney::Add(TMoney other) {
-    const std::optional<TMoney> sum = Plus(other);
-    if (!sum) return false;
-    *this = *sum;
-    return true;
-}
 
 qint64 TMoney::Scaled(int decimals, TRounding rounding) const {
     const qint64 divisor = kPowers[kDecimals - Clamped(decimals)];

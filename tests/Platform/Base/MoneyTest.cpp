@@ -2,9 +2,13 @@
 // roundings, the arithmetic at the edges of its range, and the two texts it writes.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
 
 #include "Platform/Base/Money.h"
 
@@ -156,6 +160,47 @@ TEST(Money, DoublesToTheCentInOneRounding) {
     }
     EXPECT_EQ(UnitsOf(TMoney::FromDouble(2.5, Up, 0)), 30000);
     EXPECT_EQ(UnitsOf(TMoney::FromDouble(1.23455, Up, 4)), UnitsOf(TMoney::FromDouble(1.23455, Up)));
+}
+
+// The rounding of a double is that of the decimal its SQL text spells (15 significant digits,
+// at most 12 decimals), however it is worked out: checked against those digits rounded by
+// hand, over values of every size the columns hold and many just beside a half.
+TEST(Money, DoublesRoundAsTheirWrittenDigitsWhereverTheyLie) {
+    // the text's digits rounded at `decimals`, halves away from zero, in units of 1/10000
+    const auto byHand = [](double value, int decimals) -> qint64 {
+        char buf[64];
+        const std::string sci(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr);
+        const int exponent = std::stoi(sci.substr(sci.find('e') + 1));
+        const int written = std::min(12, 14 - exponent);
+        std::string text(buf, std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed,
+                                             std::max(written, 0))
+                                  .ptr);
+        const size_t point = text.find('.');
+        std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+        fraction += std::string(8, '0');
+        const std::string whole = text.substr(0, point);
+        qint64 kept = std::stoll(whole + fraction.substr(0, static_cast<size_t>(decimals)));
+        if (fraction[static_cast<size_t>(decimals)] >= '5') ++kept;
+        for (int d = decimals; d < 4; ++d) kept *= 10;
+        return value < 0 ? -kept : kept;
+    };
+    std::mt19937_64 random(20261218);
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = i % 5;
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 12) - 2);
+        double value = std::uniform_real_distribution<double>(-1, 1)(random) * magnitude;
+        if (i % 3 == 0) {
+            // just beside a half of the last kept digit
+            const double unit = std::pow(10.0, -decimals);
+            value = (std::floor(value / unit) + 0.5) * unit + (static_cast<double>(random() % 7) - 3) * unit * 1e-9;
+        }
+        if (std::fabs(value) >= 1e11) continue;
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << value << " to " << decimals);
+        ASSERT_EQ(UnitsOf(TMoney::FromDouble(value, Up, decimals)), byHand(value, decimals));
+        ++checked;
+    }
+    EXPECT_GT(checked, 190000);
 }
 
 TEST(Money, RoundingToFewerDecimals) {
