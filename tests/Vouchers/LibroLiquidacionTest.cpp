@@ -224,6 +224,23 @@ TEST_F(LibroLiquidacionTest, ABlockShowsTheEmployeeAndEachLineOnItsSideWithTheAm
         EXPECT_TRUE(p.TieneRaya(x1, y1, x2, y2)) << x1 << "," << y1 << " " << x2 << "," << y2;
 }
 
+// A stored 512,5050 is a half cent, though its double is 512,50499...: the line and the
+// side's total print 512,51.
+TEST_F(LibroLiquidacionTest, AnAmountStoredAtAHalfCentPrintsRoundedAwayFromZero) {
+    db.Exec("UPDATE LIQ_RECIBOS_DETALLE SET DESCUENTOS = 512.505 WHERE UUID = 'D32'");
+    db.Exec("UPDATE LIQ_RECIBOS_DETALLE SET DESCUENTOS = 0 WHERE UUID = 'D34'");
+    db.Exec("UPDATE LIQ_RECIBOS SET DESCUENTOS = 512.505 WHERE UUID = 'R3'");
+    const TPaginasCapturadas c = Imprimir();
+    ASSERT_EQ(c.pages.size(), 1u);
+    const TPaginaLibro& p = c.pages[0];
+    EXPECT_EQ(p.EnFila(48),
+              QStringList({"1", "Sueldo básico", "R", "1", "$500.000,00", "10", "Jubilación", "D", "1", "$512,51"}));
+    bool total = false;
+    for (const auto& t : p.textos)
+        total = total || (t.text == "$512,51" && std::abs(t.y - 57) < 0.01 && std::abs(t.right - 198.5) < 0.05);
+    EXPECT_TRUE(total) << "the deductions' total";
+}
+
 TEST_F(LibroLiquidacionTest, SlipsGoInEmployeeNumberOrderAndAnEmployeeWithoutFamilyHasNoFamilyLine) {
     const TPaginasCapturadas c = Imprimir();
     ASSERT_EQ(c.pages.size(), 1u);

@@ -136,6 +136,19 @@ TEST_F(ReciboTarveloDatosTest, TheBandTakesThePrintableLinesByCodeWithEachAmount
     EXPECT_EQ(r.variables.size(), 26u);
 }
 
+// A stored 512,5050 is a half cent, though its double is 512,50499...: it prints 512,51,
+// as the files declare it.
+TEST_F(ReciboTarveloDatosTest, AnAmountStoredAtAHalfCentPrintsRoundedAwayFromZero) {
+    db.Exec("UPDATE LIQ_RECIBOS_DETALLE SET DESCUENTOS = 512.505 WHERE UUID = 'D3'");
+    db.Exec("UPDATE LIQ_RECIBOS SET DESCUENTOS = 512.505, A_PERCIBIR = -512.505 WHERE UUID = 'R3'");
+    TReciboTarveloDatos r;
+    ASSERT_TRUE(LeerReciboTarvelo("R3", true, r));
+    EXPECT_TRUE(DatosLinesText(r).contains("10|Jubilación|1|0,00|512,51"));
+    const QStringList variables = DatosVariablesText(r);
+    EXPECT_TRUE(variables.contains("DEDUCCIONES=512,51"));
+    EXPECT_TRUE(variables.contains("TOTAL_NETO=-512,51"));
+}
+
 TEST_F(ReciboTarveloDatosTest, EmptyDatesPrintEmptyAndAMissingSlipGivesEmptyTextsAndZeroAmounts) {
     db.Exec("UPDATE EMPLEADOS SET FECHA_INGRESO = NULL WHERE UUID = 'P3'");
     db.Exec("UPDATE LIQUIDACIONES SET FECHA_PAGO = NULL, FECHA_ULTIMO_DEPOSITO = NULL WHERE UUID = 'L1'");

@@ -62,7 +62,7 @@ void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& 
 
     std::vector<TSystemObjectPtr> slips;
     slips.reserve(empleados.size());
-    double haberes = 0, descuentos = 0, asignaciones = 0, contribuciones = 0, neto = 0;
+    TSumasLiquidacion totales;
     qint64 done = 0;
     for (const TEmpleadoCalculo& e : empleados) {
         try {
@@ -88,11 +88,7 @@ void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& 
                 worker.EvaluarConcepto(slip, *linea, *c);
             }
             const TSumasRecibo s = worker.TerminarRecibo(slip);
-            haberes += s.haberes;
-            descuentos += s.descuentos;
-            asignaciones += s.asignaciones;
-            contribuciones += s.contribuciones;
-            neto += s.neto;
+            totales.Sumar(s);
             slips.push_back(std::move(object));
             report(QStringLiteral("Se completo el recibo de ") + e.nombre + QChar('!'), percent);
             ++done;
@@ -115,11 +111,7 @@ void TCaRecibosGenerar::Generar(TLiquidacion& run, const std::function<bool()>& 
         } quiet(run);
         for (TSystemObjectPtr& slip : slips) recibos->Add(std::move(slip));
     }
-    run.GetTotalHaberes()->SetAsFloat(haberes);
-    run.GetTotalDescuentos()->SetAsFloat(descuentos);
-    run.GetTotalAsignaciones()->SetAsFloat(asignaciones);
-    run.GetTotalContribuciones()->SetAsFloat(contribuciones);
-    run.GetTotalAPercibir()->SetAsFloat(neto);
+    totales.Escribir(run);
     report(QStringLiteral("Liquidación finalizada!"), 100);
     if (IObjectListControl* control = recibos->BoundListControl()) recibos->ShowInObjectList(*control);
 }

@@ -360,7 +360,7 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
             TTrabajo trabajo{
                 accion, textos, liq, fuente, worker, empleados, [&](const QString& text) { report(text, percent); }};
 
-            double haberes = 0, descuentos = 0, asignaciones = 0, contribuciones = 0, neto = 0;
+            TSumasLiquidacion totales;
             const std::size_t n = slips.size();
             for (std::size_t i = 0; i < n; ++i) {
                 if (run) percent = static_cast<int>(RoundHalfEven(static_cast<double>(i) / n * 100));
@@ -371,18 +371,10 @@ void TCaRecibosIndicados::Procesar(TAccionRecibos accion, TSystemObject& object,
                     previa.GuardarValores(*slips[i], leidas[i] != 0);
                 }
                 const TSumasRecibo s = trabajo.Recibo(*slips[i]);
-                haberes += s.haberes;
-                descuentos += s.descuentos;
-                asignaciones += s.asignaciones;
-                contribuciones += s.contribuciones;
-                neto += s.neto;
+                totales.Sumar(s);
             }
             if (run) {
-                run->GetTotalHaberes()->SetAsFloat(haberes);
-                run->GetTotalDescuentos()->SetAsFloat(descuentos);
-                run->GetTotalAsignaciones()->SetAsFloat(asignaciones);
-                run->GetTotalContribuciones()->SetAsFloat(contribuciones);
-                run->GetTotalAPercibir()->SetAsFloat(neto);
+                totales.Escribir(*run);
             }
         }
         if (!enVentana) Guardar(object);

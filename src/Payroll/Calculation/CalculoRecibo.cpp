@@ -6,6 +6,7 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Core/TextHelpers.h"
+#include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
@@ -75,6 +76,15 @@ QString CausaScript(const TScriptError& error) {
 }
 
 void Set(TDoubleProperty* p, double value) { p->SetAsFloat(value); }
+void Set(TDoubleProperty* p, TMoney value) { p->SetAsFloat(value.ToDouble()); }
+
+const QString kFueraDeRango =
+    QStringLiteral("La suma de los importes del recibo excede el máximo que se puede guardar.");
+
+void Sumar(TMoney& sum, TMoney amount) {
+    // most of a line's thirty-odd amounts are none
+    if (!amount.IsZero() && !sum.Add(amount)) throw TErrorCalculo(kFueraDeRango);
+}
 
 // The amount as the computed-concept lists keep it: its written text read back.
 double ComoTextoLeido(double value) {
@@ -173,6 +183,28 @@ qint64 DiasDeServicio(TDateTime fechaIngreso, TDateTime fechaLiquidacion) {
     return static_cast<qint64>(std::trunc(std::fabs(fechaIngreso - fechaLiquidacion)));
 }
 
+TMoney ImportePosteado(double value) {
+    if (const std::optional<TMoney> amount = TMoney::FromDouble(value, TRounding::HalfUp, 2)) return *amount;
+    throw TErrorCalculo(QStringLiteral("El importe calculado (") + FloatToStr(value) +
+                        QStringLiteral(") no es un importe que se pueda guardar."));
+}
+
+void TSumasLiquidacion::Sumar(const TSumasRecibo& r) {
+    tarvelo::Sumar(haberes, r.haberes);
+    tarvelo::Sumar(descuentos, r.descuentos);
+    tarvelo::Sumar(asignaciones, r.asignaciones);
+    tarvelo::Sumar(contribuciones, r.contribuciones);
+    tarvelo::Sumar(neto, r.neto);
+}
+
+void TSumasLiquidacion::Escribir(TLiquidacion& run) const {
+    Set(run.GetTotalHaberes(), haberes);
+    Set(run.GetTotalDescuentos(), descuentos);
+    Set(run.GetTotalAsignaciones(), asignaciones);
+    Set(run.GetTotalContribuciones(), contribuciones);
+    Set(run.GetTotalAPercibir(), neto);
+}
+
 bool LegajoNumerico(const QString& legajo, qint64& numero) {
     qint64 value = 0;
     if (!ReadWrittenInteger(legajo, value)) return false;
@@ -226,7 +258,13 @@ void TCalculoRecibo::IniciarRecibo(TReciboSueldo& recibo, const TEmpleadoCalculo
     e.horas = asistencia;
     for (int k = 0; k < 8; ++k) recibo.GetHoras(k)->SetAsInteger(asistencia[k]);
     e.diasVacaciones = DiasVacacionesPorSemanas(dias / 7);
-    if (empleado.mni != 0) e.base[9] = -empleado.mni;
+    if (empleado.mni != 0) {
+        // the stored MNI, exact
+        const std::optional<TMoney> mni = TMoney::FromDouble(empleado.mni, TRounding::HalfUp);
+        if (!mni) throw TErrorCalculo(QStringLiteral("El MNI del empleado no es un importe válido."));
+        sumas_.base[9] = mni->Negated();
+        e.base[9] = sumas_.base[9].ToDouble();
+    }
     if (liquidacion_.tipo == QLatin1String("S"))
         e.sac = GetSAC(empleado.uuid, liquidacion_.sacSemestre, liquidacion_.sacAno);
     for (const TFamiliarCalculo& f : familia) {
@@ -314,7 +352,8 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
     TSumasRecibo& s = sumas_;
     e.cantidad = Get(linea.GetCantidad());
     e.importe = Get(linea.GetImporte());
-    e.redondeo = 1 - (s.neto - std::trunc(s.neto));
+    // 1 - the net's fraction: from the net's cents (a negative net's fraction is negative)
+    e.redondeo = static_cast<double>(100 - s.neto.Scaled(2, TRounding::Truncate) % 100) / 100;
     const QChar tipo = c.tipo.isEmpty() ? QChar() : c.tipo[0];
     if (tipo == QChar('G')) {
         try {
@@ -332,38 +371,39 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
     e.cantidadesCalculadas.emplace_back(pc.idMayusculas, e.cantidad);
 
     // Posting: a = CANTIDAD x IMPORTE; a percentage concept takes a / 100 of its first base.
+    // Each is posted to the cent before anything takes it, so that every sum, base and total
+    // is a sum of cents (a percentage is taken of the unrounded a: a rate keeps its decimals).
     // Every amount of the line is worked out first and written once.
-    const double a = e.cantidad * e.importe;
-    double p = a;
-    for (int k = 0; k < 10; ++k)
-        if (c.base[static_cast<std::size_t>(k)]) {
-            p = a / 100 * e.base[static_cast<std::size_t>(k)];
-            break;
+    const double exacto = e.cantidad * e.importe;
+    int primeraBase = -1;
+    for (int k = 0; k < 10 && primeraBase < 0; ++k)
+        if (c.base[static_cast<std::size_t>(k)]) primeraBase = k;
+    // each worked out where something takes it: only an amount that is posted and cannot
+    // be stops the slip
+    const auto posteado = [&](double value) {
+        try {
+            return ImportePosteado(value);
+        } catch (TErrorCalculo& error) {
+            TLugarCalculo{empleado_.legajo, empleado_.nombre, &c}.Completar(error);
+            throw;
         }
-    double haberes = 0, descuentos = 0, asignaciones = 0, contribuciones = 0;
+    };
+    std::optional<TMoney> montoA;
+    const auto a = [&] {
+        if (!montoA) montoA = posteado(exacto);
+        return *montoA;
+    };
+    const auto p = [&] {
+        return primeraBase < 0 ? a() : posteado(exacto / 100 * e.base[static_cast<std::size_t>(primeraBase)]);
+    };
+    TMoney haberes, descuentos, asignaciones, contribuciones;
     bool montos = true;  // an unknown kind leaves the line's four amounts as they are
     switch (tipo.unicode()) {
-        case 'R':
-            haberes = a;
-            s.haberes += a;
-            e.bruto += a;
-            break;
-        case 'N':
-            asignaciones = a;
-            s.asignaciones += a;
-            break;
-        case 'D':
-            descuentos = p;
-            s.descuentos += p;
-            break;
-        case 'C':
-            contribuciones = p;
-            s.contribuciones += p;
-            break;
-        case 'G':
-            descuentos = e.ganancias;
-            s.descuentos += e.ganancias;
-            break;
+        case 'R': haberes = a(); break;
+        case 'N': asignaciones = a(); break;
+        case 'D': descuentos = p(); break;
+        case 'C': contribuciones = p(); break;
+        case 'G': descuentos = posteado(e.ganancias); break;
         case 'Q': break;
         default: montos = false; break;
     }
@@ -373,10 +413,9 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
         Set(linea.GetAsignaciones(), asignaciones);
         Set(linea.GetContribuciones(), contribuciones);
     }
-    s.neto = s.haberes - s.descuentos + s.asignaciones;
 
-    std::array<double, 16> f931{};
-    if (pc.f931 >= 1) f931[static_cast<std::size_t>(pc.f931 - 1)] = a;
+    std::array<TMoney, 16> f931{};
+    if (pc.f931 >= 1) f931[static_cast<std::size_t>(pc.f931 - 1)] = a();
     if (!pc.f931Conocido) {
         if (OnF931Desconocido)
             OnF931Desconocido(QStringLiteral("Concepto F931 Desconocido!"));
@@ -384,15 +423,15 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
             Report(QStringLiteral("Concepto F931 Desconocido!"));
     }
 
-    std::array<double, 10> bases{};
-    double maternidadAnses = 0, baseSac = 0, basePlusVacacional = 0, baseGanancias = 0;
+    std::array<TMoney, 10> bases{};
+    TMoney maternidadAnses, baseSac, basePlusVacacional, baseGanancias;
     if (tipo == QChar('R')) {
         for (int k = 1; k <= 9; ++k)
-            if (c.base[static_cast<std::size_t>(k - 1)]) bases[static_cast<std::size_t>(k - 1)] = a;
-        if (c.base[1] && empleado_.mni != 0) bases[9] = a;
-        if (c.maternidadAnses) maternidadAnses = a;
-        if (c.sac) baseSac = a;
-        if (c.plusVacacional) basePlusVacacional = a;
+            if (c.base[static_cast<std::size_t>(k - 1)]) bases[static_cast<std::size_t>(k - 1)] = a();
+        if (c.base[1] && empleado_.mni != 0) bases[9] = a();
+        if (c.maternidadAnses) maternidadAnses = a();
+        if (c.sac) baseSac = a();
+        if (c.plusVacacional) basePlusVacacional = a();
     }
     if (c.ganancias) {
         if (tipo == QChar('R')) baseGanancias = haberes;
@@ -406,32 +445,49 @@ void TCalculoRecibo::EvaluarConcepto(TReciboSueldo& recibo, TReciboSueldoDetalle
     Set(linea.GetBasePlusVacacional(), basePlusVacacional);
     Set(linea.GetBaseGanancias(), baseGanancias);
 
-    for (int k = 0; k < 4; ++k)
-        if (c.grupo[static_cast<std::size_t>(k)]) e.grupo[static_cast<std::size_t>(k)] += a;
-
-    for (int k = 0; k < 16; ++k) s.f931[static_cast<std::size_t>(k)] += f931[static_cast<std::size_t>(k)];
-    for (int k = 0; k < 10; ++k) e.base[static_cast<std::size_t>(k)] += bases[static_cast<std::size_t>(k)];
-    s.maternidadAnses += maternidadAnses;
-    s.baseSac += baseSac;
-    s.basePlusVacacional += basePlusVacacional;
-    if (tipo == QChar('D'))
-        s.baseGanancias -= baseGanancias;
-    else
-        s.baseGanancias += baseGanancias;
+    // Into the slip: exact sums, and the state's doubles (what scripts read) made from them.
+    try {
+        Sumar(s.haberes, haberes);
+        Sumar(s.descuentos, descuentos);
+        Sumar(s.asignaciones, asignaciones);
+        Sumar(s.contribuciones, contribuciones);
+        TMoney neto = s.haberes;
+        if (!neto.Add(s.descuentos.Negated()) || !neto.Add(s.asignaciones)) throw TErrorCalculo(kFueraDeRango);
+        s.neto = neto;
+        // the state's doubles follow the sums they read
+        for (std::size_t k = 0; k < 4; ++k)
+            if (c.grupo[k]) {
+                Sumar(s.grupo[k], a());
+                e.grupo[k] = s.grupo[k].ToDouble();
+            }
+        for (std::size_t k = 0; k < 16; ++k) Sumar(s.f931[k], f931[k]);
+        for (std::size_t k = 0; k < 10; ++k)
+            if (!bases[k].IsZero()) {
+                Sumar(s.base[k], bases[k]);
+                e.base[k] = s.base[k].ToDouble();
+            }
+        Sumar(s.maternidadAnses, maternidadAnses);
+        Sumar(s.baseSac, baseSac);
+        Sumar(s.basePlusVacacional, basePlusVacacional);
+        Sumar(s.baseGanancias, tipo == QChar('D') ? baseGanancias.Negated() : baseGanancias);
+    } catch (TErrorCalculo& error) {
+        TLugarCalculo{empleado_.legajo, empleado_.nombre, &c}.Completar(error);
+        throw;
+    }
+    e.bruto = s.haberes.ToDouble();  // BRUTO grows by exactly what HABERES does
     Set(recibo.GetBaseGanancias(), s.baseGanancias);
 }
 
 TSumasRecibo TCalculoRecibo::TerminarRecibo(TReciboSueldo& recibo) {
     CalcularNetoGanancias(recibo);
     TSumasRecibo& s = sumas_;
-    s.neto = s.haberes - s.descuentos + s.asignaciones;
     Set(recibo.GetHaberes(), s.haberes);
     Set(recibo.GetDescuentos(), s.descuentos);
     Set(recibo.GetAsignaciones(), s.asignaciones);
     Set(recibo.GetContribuciones(), s.contribuciones);
     Set(recibo.GetAPercibir(), s.neto);
     for (int k = 1; k <= 16; ++k) Set(recibo.GetImporteF931(k), s.f931[static_cast<std::size_t>(k - 1)]);
-    for (int k = 1; k <= 10; ++k) Set(recibo.GetBase(k), estado_.base[static_cast<std::size_t>(k - 1)]);
+    for (int k = 1; k <= 10; ++k) Set(recibo.GetBase(k), s.base[static_cast<std::size_t>(k - 1)]);
     Set(recibo.GetMaternidadAnses(), s.maternidadAnses);
     Set(recibo.GetBaseSac(), s.baseSac);
     Set(recibo.GetBasePlusVacacional(), s.basePlusVacacional);
@@ -503,8 +559,10 @@ void TCalculoRecibo::CalcularGanancias(TReciboSueldo& recibo) {
     }
     const double impuesto = mes * tramo.fijo / 12 +
                             (acumulado - mes * tramo.sobreExcedente / 12) * tramo.porcentaje / 100 - anual.ganancias;
-    estado_.ganancias = impuesto;
-    Set(recibo.GetGanancias(), impuesto);
+    // the withholding is posted to the cent like any amount, and scripts read it so
+    const TMoney retencion = ImportePosteado(impuesto);
+    estado_.ganancias = retencion.ToDouble();
+    Set(recibo.GetGanancias(), retencion);
 }
 
 // ======================================================================= identifiers

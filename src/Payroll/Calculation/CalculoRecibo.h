@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "Platform/Base/DateTime.h"
+#include "Platform/Base/Money.h"
 #include "Platform/Script/ScriptInterpreter.h"
 
 namespace tarvelo {
 
+class TLiquidacion;
 class TReciboSueldo;
 class TReciboSueldoDetalle;
 
@@ -204,12 +206,27 @@ struct TEstadoCalculo {
     TScriptValue Identificador(int index) const;
 };
 
-// The slip's running sums.
+// The slip's running sums. Every amount is posted to the cent, so they are sums of cents,
+// kept exact: a slip's lines add up to its totals.
 struct TSumasRecibo {
-    double haberes = 0, descuentos = 0, asignaciones = 0, contribuciones = 0, neto = 0;
-    std::array<double, 16> f931{};
-    double maternidadAnses = 0, baseSac = 0, basePlusVacacional = 0, baseGanancias = 0;
+    TMoney haberes, descuentos, asignaciones, contribuciones, neto;
+    std::array<TMoney, 16> f931{};
+    TMoney maternidadAnses, baseSac, basePlusVacacional, baseGanancias;
+    std::array<TMoney, 10> base{};  // the running bases (BASE10 starts at -MNI)
+    std::array<TMoney, 4> grupo{};
 };
+
+// The run's five totals, the sums of its slips'.
+struct TSumasLiquidacion {
+    TMoney haberes, descuentos, asignaciones, contribuciones, neto;
+    void Sumar(const TSumasRecibo& recibo);  // TErrorCalculo beyond the amounts' range
+    void Escribir(TLiquidacion& run) const;
+};
+
+// A posted amount: the computed value to the cent, halves away from zero, read from its
+// decimal digits (5125.05 x 10 % is 512.505, a half, whichever side of it the double lands).
+// TErrorCalculo for what is no number or beyond the amounts' range.
+TMoney ImportePosteado(double value);
 
 // Holiday days by whole weeks of service; years of service by whole days.
 int DiasVacacionesPorSemanas(qint64 semanas);

@@ -10,9 +10,11 @@ TDecimalDigits TDecimalDigits::FromDouble(double value) {
     TDecimalDigits r;
     if (!std::isfinite(value) || value == 0) return r;
     r.negative = value < 0;
-    // d.ddddddddddddddddde+XX, whatever the process's C locale says about decimals
+    // d.dddddddddddddde+XX, whatever the process's C locale says about decimals: 15 significant
+    // digits, the most a double keeps of any decimal, so that a stored 512.5050 (a double just
+    // below it) is read as the half it is
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     std::string s(buf, res.ptr);
     auto e = s.find('e');
     std::string mant = s.substr(0, e);

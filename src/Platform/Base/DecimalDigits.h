@@ -3,8 +3,8 @@
 
 namespace tarvelo {
 
-// A double written as decimal digits (18 significant, as the platform's extended
-// conversion gave them) for formatting and rounding on the printed digits.
+// A double written as the decimal it stands for (15 significant digits) for formatting and
+// rounding on the printed digits: amounts round from their decimal value, halves away from zero.
 struct TDecimalDigits {
     bool negative = false;
     std::string digits;  // no leading zeros; empty for zero

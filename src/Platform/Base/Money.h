@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <compare>
+#include <limits>
 #include <optional>
 
 #include "Platform/Base/FormatSettings.h"
@@ -37,6 +38,9 @@ public:
     // rounded at the fourth decimal: with HalfUp it is what the engine stores for the double.
     // nullopt for NaN, infinities and 15 or more integer digits.
     static std::optional<TMoney> FromDouble(double value, TRounding rounding);
+    // The same decimal rounded once at `decimals` (0 to 4): FromDouble(x, HalfUp, 2) is x to
+    // the cent as a reader of its digits rounds it (0.1 x 5125.05 is a half: 512.51).
+    static std::optional<TMoney> FromDouble(double value, TRounding rounding, int decimals);
     // Blanks around, an optional sign, digits (ungrouped, or in groups of three after the
     // settings' thousands mark), then optionally the decimal mark and one to four digits:
     // "1.234,56", "-1234,5", "7". nullopt for anything else, more decimals, or out of range.
@@ -45,7 +49,9 @@ public:
 
     qint64 Units() const { return units_; }
     // The double nearest to the amount, for the properties and the calculation's side.
-    double ToDouble() const;
+    // Exact for every amount below 2^53 ten-thousandths (far beyond what a column holds), and
+    // the very double the data layer gives for the same NUMERIC value.
+    double ToDouble() const { return static_cast<double>(units_) / static_cast<double>(kUnit); }
     bool IsZero() const { return units_ == 0; }
     bool IsNegative() const { return units_ < 0; }
     auto operator<=>(const TMoney&) const = default;
@@ -54,8 +60,15 @@ public:
     std::optional<TMoney> Minus(TMoney other) const;
     std::optional<TMoney> Times(qint64 factor) const;
     TMoney Negated() const { return TMoney(-units_); }
-    // Adds in place: false, and the amount left as it was, when the sum is out of range.
-    bool Add(TMoney other);
+    // Adds in place: false, and the amount left as it was, when the sum is out of range
+    // (the lowest qint64 included, as FromUnits refuses it).
+    bool Add(TMoney other) {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(units_, other.units_, &sum) || sum == std::numeric_limits<qint64>::min())
+            return false;
+        units_ = sum;
+        return true;
+    }
 
     // The amount counted in 10^-decimals (0 to 4): Scaled(2, ...) is cents. Never overflows.
     qint64 Scaled(int decimals, TRounding rounding) const;

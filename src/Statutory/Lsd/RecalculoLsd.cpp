@@ -51,22 +51,8 @@ TReciboOrigenLSD ReciboOfRow(TSystemData& data, int n, int first) {
     return r;
 }
 
-// What a line declares to the agency: the money it posted (HABERES of a remunerative
-// concept, ASIGNACIONES of a non-remunerative one, DESCUENTOS of a deduction or the income
-// tax) rounded to the cent, never the concept's rate or unit value.
-TMoney ImporteLinea(const TLineaOrigenLSD& linea) {
-    TMoney posted = linea.haberes;
-    if (linea.tipo == QLatin1String("N"))
-        posted = linea.asignaciones;
-    else if (linea.tipo == QLatin1String("D") || linea.tipo == QLatin1String("G"))
-        posted = linea.descuentos;
-    // a stored amount is far from the range's end: its cents always fit
-    return posted.Rounded(2, TRounding::HalfUp).value_or(posted);
-}
-
-// A deduction or the income tax is a debit, the rest a credit.
-QString IndicadorTipo(const QString& tipo) {
-    return tipo == QLatin1String("D") || tipo == QLatin1String("G") ? QStringLiteral("D") : QStringLiteral("C");
+TImporteLineaLSD ImporteLinea(const TLineaOrigenLSD& linea) {
+    return ImporteLineaLSD(linea.tipo, linea.haberes, linea.asignaciones, linea.descuentos);
 }
 
 void AgregarLineas(TEmbededListProperty& conceptos, const std::vector<TLineaOrigenLSD>& lineas) {
@@ -77,8 +63,10 @@ void AgregarLineas(TEmbededListProperty& conceptos, const std::vector<TLineaOrig
         line->Basic(D::iHaberesRemunerativos)->SetAsFloat(l.haberes.ToDouble());
         line->Basic(D::iHaberesNoRemunerativos)->SetAsFloat(l.asignaciones.ToDouble());
         line->Basic(D::iRetenciones)->SetAsFloat(l.descuentos.ToDouble());
-        line->Basic(D::iImporte)->SetAsFloat(ImporteLinea(l).ToDouble());
-        line->Basic(D::iIndicadorTipo)->SetAsString(IndicadorTipo(l.tipo));
+        const TImporteLineaLSD importe = ImporteLinea(l);
+        line->Basic(D::iImporte)->SetAsFloat(importe.importe.ToDouble());
+        line->Basic(D::iIndicadorTipo)->SetAsString(importe.indicador);
+        line->SetTipoConcepto(l.tipo);
     }
 }
 
@@ -95,15 +83,17 @@ bool LineasIguales(TEmbededListProperty& conceptos, const std::vector<TLineaOrig
     for (int i = 0; i < conceptos.GetCount(); ++i) {
         auto* line = static_cast<D*>(conceptos.GetItem(i));
         const TLineaOrigenLSD& l = lineas[static_cast<size_t>(i)];
+        const TImporteLineaLSD importe = ImporteLinea(l);
         if (line->GetConcepto()->GetLinkedUuid().trimmed() != l.concepto ||
             line->Basic(D::iUnidad)->GetAsString() != QLatin1String("$") ||
-            line->Basic(D::iIndicadorTipo)->GetAsString() != IndicadorTipo(l.tipo) ||
+            line->Basic(D::iIndicadorTipo)->GetAsString() != importe.indicador ||
             !MismoImporte(line->Basic(D::iCantidad), l.cantidad) ||
             !MismoImporte(line->Basic(D::iHaberesRemunerativos), l.haberes) ||
             !MismoImporte(line->Basic(D::iHaberesNoRemunerativos), l.asignaciones) ||
             !MismoImporte(line->Basic(D::iRetenciones), l.descuentos) ||
-            !MismoImporte(line->Basic(D::iImporte), ImporteLinea(l)))
+            !MismoImporte(line->Basic(D::iImporte), importe.importe))
             return false;
+        line->SetTipoConcepto(l.tipo);
     }
     return true;
 }

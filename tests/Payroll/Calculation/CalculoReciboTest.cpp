@@ -211,6 +211,98 @@ TEST_F(CalculoReciboTest, EachTypePostsItsLineIntoTheSlip) {
     }
 }
 
+// Every posted amount is rounded to the cent, halves away from zero as its decimal digits
+// read, before anything takes it: the line's four amounts, its F.931 amount and bases, the
+// running bases later percentages use, and so the slip's sums and net, which add up exactly.
+TEST_F(CalculoReciboTest, EveryPostingIsToTheCentAndTheSlipAddsItsLinesExactly) {
+    InsertEscala(db, QStringLiteral("G25"), 2025);
+    InsertTramo(db, QStringLiteral("T1"), QStringLiteral("G25"), 0, 1000000000, 0, 10, 0);
+    TTrabajo t(liq);
+    Calcular(t, {// 106.211,24: a base of the percentages below
+                 Concepto("SUELDO", "R", Fija("1", "106211.24"), {"BASE1", "BASE2", "GANANCIAS"}),
+                 // a quantity with decimals times a unit value with four: 9.259,2585
+                 Concepto("EXTRAS", "R", Fija("7.5", "1234.5678"), {"BASE1", "GANANCIAS"}),
+                 // below zero a half goes away from zero: -100,005
+                 Concepto("NEG", "R", Fija("1", "-100.005"), {"BASE1"}),
+                 Concepto("PLUS", "R", Fija("1", "5125.05"), {"BASE3"}),
+                 // 3 % of 106.211,24 is 3.186,3372; the F.931 amount is the rate
+                 Concepto("JUBIL", "D", Fija("1", "3"), {"BASE2", "GANANCIAS"}),
+                 // 10 % of 5.125,05 is a half cent: 512,505
+                 Concepto("SIND", "D", Fija("1", "10"), {"BASE3"}),
+                 // 18 % of the running base 1 (115.370,49) is 20.766,6882
+                 Concepto("CONTR", "C", Fija("1", "18"), {"BASE1"}, "5"),
+                 // 10 % of the net taxable 112.284,16 is 11.228,416
+                 Concepto("GAN", "G", QStringLiteral("begin CANTIDAD := 1; IMPORTE := GANANCIAS; end;"), {}, "18"),
+                 // the net so far in cents: 105.568,27
+                 Concepto("REDON", "N", QStringLiteral("begin CANTIDAD := 1; IMPORTE := REDONDEO; end;"), {}, "18")});
+    EXPECT_EQ(Dump(t.Slip()),
+              QStringLiteral("SUELDO 106211.24/0/0/0 B1=106211.24 B2=106211.24 F1=106211.24 BG=106211.24\n"
+                             "EXTRAS 9259.26/0/0/0 B1=9259.26 F1=9259.26 BG=9259.26\n"
+                             "NEG -100.01/0/0/0 B1=-100.01 F1=-100.01\n"
+                             "PLUS 5125.05/0/0/0 B3=5125.05 F1=5125.05\n"
+                             "JUBIL 0/3186.34/0/0 F1=3 BG=3186.34\n"
+                             "SIND 0/512.51/0/0 F1=10\n"
+                             "CONTR 0/0/0/20766.69 F5=18\n"
+                             "GAN 0/11228.42/0/0\n"
+                             "REDON 0/0/0.73/0\n"
+                             "= 120495.54/14927.27/0.73/20766.69 neto 105569 B1=115370.49 B2=106211.24 B3=5125.05 "
+                             "F1=120508.54 F5=18 BG=112284.16"));
+    EXPECT_EQ(t.Slip().GetGanancias()->GetAsFloat(), 11228.42);
+    EXPECT_EQ(t.worker.Estado().ganancias, 11228.42) << "scripts read the withholding as posted";
+    // the script's own values stay as it gave them
+    auto* extras = static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(1));
+    EXPECT_EQ(extras->GetCantidad()->GetAsFloat(), 7.5);
+    EXPECT_EQ(extras->GetImporte()->GetAsFloat(), 1234.5678);
+
+    // every total is the exact sum of its lines, in cents
+    const auto cents = [](TDoubleProperty* p) {
+        return TMoney::FromDouble(p->GetAsFloat(), TRounding::HalfUp)->Units();
+    };
+    qint64 haberes = 0, descuentos = 0, asignaciones = 0, contribuciones = 0, base1 = 0, f931 = 0;
+    TEmbededListProperty* detalle = t.Slip().GetDetalle();
+    for (int i = 0; i < detalle->GetCount(); ++i) {
+        auto* l = static_cast<TReciboSueldoDetalle*>(detalle->GetItem(i));
+        for (TDoubleProperty* p : {l->GetHaberes(), l->GetDescuentos(), l->GetAsignaciones(), l->GetContribuciones(),
+                                   l->GetBase(1), l->GetImporteF931(1)})
+            EXPECT_EQ(cents(p) % 100, 0) << "whole cents";
+        haberes += cents(l->GetHaberes());
+        descuentos += cents(l->GetDescuentos());
+        asignaciones += cents(l->GetAsignaciones());
+        contribuciones += cents(l->GetContribuciones());
+        base1 += cents(l->GetBase(1));
+        f931 += cents(l->GetImporteF931(1));
+    }
+    TReciboSueldo& slip = t.Slip();
+    EXPECT_EQ(cents(slip.GetHaberes()), haberes);
+    EXPECT_EQ(cents(slip.GetDescuentos()), descuentos);
+    EXPECT_EQ(cents(slip.GetAsignaciones()), asignaciones);
+    EXPECT_EQ(cents(slip.GetContribuciones()), contribuciones);
+    EXPECT_EQ(cents(slip.GetBase(1)), base1);
+    EXPECT_EQ(cents(slip.GetImporteF931(1)), f931);
+    EXPECT_EQ(cents(slip.GetAPercibir()), haberes - descuentos + asignaciones);
+}
+
+// What no amount can be stops the slip, naming the employee, the concept and the value.
+TEST_F(CalculoReciboTest, AnAmountThatCannotBePostedStopsTheSlip) {
+    for (const char* importe : {"1E300", "1E15", "-123456789012345"}) {
+        SCOPED_TRACE(importe);
+        TTrabajo t(liq);
+        try {
+            Calcular(t, {Concepto("R1", "R", Fija("1", "1000")),
+                         Concepto("R2", "R", Fija("1", QString::fromLatin1(importe)))});
+            ADD_FAILURE() << "posted";
+        } catch (const TErrorCalculo& e) {
+            EXPECT_EQ(e.legajo, QStringLiteral("12"));
+            EXPECT_EQ(e.conceptoCodigo, QStringLiteral("R2"));
+            EXPECT_TRUE(e.causa.startsWith(QStringLiteral("El importe calculado ("))) << e.causa.toStdString();
+        }
+    }
+    // an informative line that posts nothing may hold any number
+    TTrabajo t(liq);
+    Calcular(t, {Concepto("Q1", "Q", Fija("1", "1E300"), {}, "18")});
+    EXPECT_EQ(Dump(t.Slip()), QStringLiteral("Q1 0/0/0/0\n= 0/0/0/0 neto 0"));
+}
+
 TEST_F(CalculoReciboTest, AnUnknownF931CodeIsReportedAndTheLineGoesOn) {
     for (const char* code : {"", "0", "19", "01", "X"}) {
         SCOPED_TRACE(code);
@@ -368,6 +460,9 @@ TEST_F(CalculoReciboTest, ComputedAmountsReachLaterScriptsThroughFifteenDigits) 
 
 // Every way a later script reads an earlier amount (ID, ID_IMPORTE, ID_CANTIDAD) gets the
 // value its 15-digit text reads back as; one whose text does not read back is not there.
+// Informative lines without an F.931 amount: nothing posts what no amount can be.
+const QString kSinF931 = QStringLiteral("18");
+
 TEST_F(CalculoReciboTest, EarlierAmountsAreReadAsTheirTextReadsBackWhicheverTheWay) {
     const char* const importes[] = {"1/3",
                                     "2/3",
@@ -385,9 +480,10 @@ TEST_F(CalculoReciboTest, EarlierAmountsAreReadAsTheirTextReadsBackWhicheverTheW
     for (const char* importe : importes) {
         SCOPED_TRACE(importe);
         TTrabajo t(liq);
-        Calcular(t, {Concepto(
-                        "A", "Q",
-                        QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe)))});
+        Calcular(t,
+                 {Concepto("A", "Q",
+                           QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe)),
+                           {}, kSinF931)});
         const double computed =
             static_cast<TReciboSueldoDetalle*>(t.Slip().GetDetalle()->GetItem(0))->GetImporte()->GetAsFloat();
         double back = 0;
@@ -401,10 +497,11 @@ TEST_F(CalculoReciboTest, EarlierAmountsAreReadAsTheirTextReadsBackWhicheverTheW
                     u,
                     {Concepto(
                          "A", "Q",
-                         QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe))),
-                     Concepto(
-                         "B", "Q",
-                         QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(lee)))});
+                         QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(importe)),
+                         {}, kSinF931),
+                     Concepto("B", "Q",
+                              QStringLiteral("begin CANTIDAD := 1; IMPORTE := %1; end;").arg(QString::fromLatin1(lee)),
+                              {}, kSinF931)});
                 ASSERT_TRUE(readsBack) << "read although its text does not read back";
                 const double leido =
                     static_cast<TReciboSueldoDetalle*>(u.Slip().GetDetalle()->GetItem(1))->GetImporte()->GetAsFloat();
@@ -887,14 +984,15 @@ TEST_F(GananciasTest, TheScaleIsProratedToTheMonthAndEarlierWithholdingsAreTaken
         {"March: 300 000 at 5 % less 2 000", 300000, EncodeDate(2025, 3, 31), 13000},
         {"the upper bracket from its lower bound on", 500000, EncodeDate(2025, 3, 31),
          3 * 100000.0 / 12 + (500000 - 3 * 2000000.0 / 12) * 10 / 100 - 2000},
-        {"just below it the lower one", 499999.99, EncodeDate(2025, 3, 31), 499999.99 * 5 / 100 - 2000},
+        // 22.999,9995 posted to the cent
+        {"just below it the lower one", 499999.99, EncodeDate(2025, 3, 31), 23000},
         {"in January nothing earlier counts", 100000, EncodeDate(2025, 1, 15), 5000},
         {"a negative amount, below the whole scale: the earlier withholdings back", -10, EncodeDate(2025, 3, 31),
          -2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR(Impuesto(c.neto, c.fecha), c.expected, 1e-6);
+        EXPECT_EQ(Impuesto(c.neto, c.fecha), c.expected);
     }
 }
 
@@ -946,7 +1044,11 @@ TEST_F(GananciasTest, TheBracketBoundsAreTheDatabasesTruncatedQuotients) {
     const Case cases[] = {{0.0832, 1}, {0.0833, 2}, {0.08331, 2}, {0.083333, 2}, {0.0834, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.neto);
-        EXPECT_NEAR(Impuesto(c.neto, EncodeDate(2025, 1, 31)), c.neto * c.porcentaje / 100, 1e-12);
+        // the tax of amounts this small is below the cent: the bracket is read as the slip reads it
+        TTrabajo t(liq);
+        const std::optional<TTramoGanancias> tramo = t.fuente.Tramo(2025, 1, c.neto);
+        ASSERT_TRUE(tramo.has_value());
+        EXPECT_EQ(tramo->porcentaje, c.porcentaje);
     }
 }
 

@@ -565,9 +565,11 @@ TEST_F(CienRecibosTest, AFailureOnTheFortiethSlipChangesNothingStoredOrOnScreen)
                 };
                 break;
             case GuardadoRechazado:  // the 40th slip's new amount cannot be stored
+                // 100 / 0,001^3 is 1E11: an amount the calculation posts, with more integer
+                // digits than its column holds
                 db.Exec(
                     QStringLiteral("INSERT INTO EMPLEADOS_VARIABLES (UUID, PERSONAL, CONCEPTO_VARIABLE, VALOR, ESTADO) "
-                                   "VALUES ('V40', '%1', 'V1', 0.0001, 'A')")
+                                   "VALUES ('V40', '%1', 'V1', 0.001, 'A')")
                         .arg(cuarenta));
                 break;
         }
@@ -682,7 +684,8 @@ TEST_F(CienRecibosTest, InAnEditWindowNothingIsSavedAndRecalculatingTwiceStoresT
         ASSERT_EQ(shell.Errors(), QStringList());
         EXPECT_EQ(FourTables(), stored) << "the window saves";
         EXPECT_TRUE(run->IsModified());
-        EXPECT_EQ(Cents(run->GetTotalHaberes()->GetAsFloat()), Cents(100 * (1500 + 1.5625) + 5050));
+        // 100 / 4^3 = 1,5625 posted to the cent on every slip
+        EXPECT_EQ(Cents(run->GetTotalHaberes()->GetAsFloat()), Cents(100 * (1500 + 1.56) + 5050));
     }
     // outside a window: saved at once; a second recalculation stores the same amounts
     auto first = LoadRun(QStringLiteral("RUN"));

@@ -26,11 +26,16 @@ TEST(FormatFloat, StoredFormatsWithArgentineSeparators) {
         {"0000-00000000", 123, "0000-00000123"},
         {"0000-00000000", 1234567890123.0, "12345-67890123"},
         {"0", 1234567, "1234567"},
-        {",0.000", 1.0005, "1,000"},  // binary 1.000499999...
+        // digits round from the decimal the double stands for, not its binary value
+        {",0.000", 1.0005, "1,001"},  // binary 1.000499999...
         {",0.000000", 1.5, "1,500000"},
         {"#.##", 0.5, ",5"},
         {"0.##", 2, "2"},
-        {",0.00", 1.005, "1,00"},  // 1.005 is 1.00499999... in binary
+        {",0.00", 1.005, "1,01"},      // 1.005 is 1.00499999... in binary
+        {",0.00", 512.505, "512,51"},  // a stored 512,5050
+        {",0.00", -512.505, "-512,51"},
+        {",0.00", 0.1 + 0.2, "0,30"},
+        {",0.00", 2.675, "2,68"},
         {",0.00", 0.004, "0,00"},
         {",0.00", -0.004, "0,00"},
     };
@@ -55,7 +60,8 @@ TEST(Rounding, HalvesToEvenAndAway) {
     EXPECT_EQ(RoundHalfAway(-2.5), -3);
     EXPECT_DOUBLE_EQ(RoundToDecimalsHalfAway(2.345, 2), 2.35);  // 2.345 prints as 2.34500000000000020
     EXPECT_DOUBLE_EQ(RoundToDecimalsHalfAway(-0.125, 2), -0.13);
-    EXPECT_DOUBLE_EQ(RoundToDecimalsHalfAway(1.005, 2), 1.0);  // binary value is below the half
+    EXPECT_DOUBLE_EQ(RoundToDecimalsHalfAway(1.005, 2),
+                     1.01);  // the decimal, though its binary value is below the half
 }
 
 TEST(DateTime, DayNumbersAndFormats) {

@@ -2,9 +2,13 @@
 // roundings, the arithmetic at the edges of its range, and the two texts it writes.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
 
 #include "Platform/Base/Money.h"
 
@@ -110,6 +114,8 @@ TEST(Money, DoublesOnlyThroughANamedRounding) {
         // 15 integer digits or more, and what is no number
         {1e14, kNone, kNone, kNone},
         {-123456789012345.0, kNone, kNone, kNone},
+        {1e300, kNone, kNone, kNone},  // its digits do not fit the text the rounding reads
+        {-1e63, kNone, kNone, kNone},
         {std::nan(""), kNone, kNone, kNone},
         {std::numeric_limits<double>::infinity(), kNone, kNone, kNone},
     };
@@ -122,6 +128,79 @@ TEST(Money, DoublesOnlyThroughANamedRounding) {
     // and back: the double the data layer gives for the same stored value
     EXPECT_EQ(M(12345600).ToDouble(), 1234.56);
     EXPECT_EQ(M(-3).ToDouble(), -0.0003);
+}
+
+// Rounded once, at the cent, from the decimal the double spells: a double just below a half
+// cent is still the half it stands for; rounding first at four decimals and then at two
+// would take 0.00495 to 0.01.
+TEST(Money, DoublesToTheCentInOneRounding) {
+    struct Case {
+        double value;
+        std::optional<qint64> up, even, trunc;  // in units of 1/10000
+    };
+    const Case cases[] = {
+        {512.505, 5125100, 5125000, 5125000},  // the double is 512.50499999...
+        {0.1 * 5125.05, 5125100, 5125000, 5125000},
+        {3186.3372, 31863400, 31863400, 31863300},
+        {7.5 * 1234.5678, 92592600, 92592600, 92592500},
+        {-100.005, -1000100, -1000000, -1000000},
+        {0.00495, 0, 0, 0},
+        {-0.004, 0, 0, 0},
+        {1.005, 10100, 10000, 10000},
+        {2.675, 26800, 26800, 26700},
+        {99999999999.995, 1000000000000000, 1000000000000000, 999999999999900},
+        {1e14, kNone, kNone, kNone},
+        {std::nan(""), kNone, kNone, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(UnitsOf(TMoney::FromDouble(c.value, Up, 2)), c.up);
+        EXPECT_EQ(UnitsOf(TMoney::FromDouble(c.value, Even, 2)), c.even);
+        EXPECT_EQ(UnitsOf(TMoney::FromDouble(c.value, Trunc, 2)), c.trunc);
+    }
+    EXPECT_EQ(UnitsOf(TMoney::FromDouble(2.5, Up, 0)), 30000);
+    EXPECT_EQ(UnitsOf(TMoney::FromDouble(1.23455, Up, 4)), UnitsOf(TMoney::FromDouble(1.23455, Up)));
+}
+
+// The rounding of a double is that of the decimal its SQL text spells (15 significant digits,
+// at most 12 decimals), however it is worked out: checked against those digits rounded by
+// hand, over values of every size the columns hold and many just beside a half.
+TEST(Money, DoublesRoundAsTheirWrittenDigitsWhereverTheyLie) {
+    // the text's digits rounded at `decimals`, halves away from zero, in units of 1/10000
+    const auto byHand = [](double value, int decimals) -> qint64 {
+        char buf[64];
+        const std::string sci(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr);
+        const int exponent = std::stoi(sci.substr(sci.find('e') + 1));
+        const int written = std::min(12, 14 - exponent);
+        std::string text(buf, std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed,
+                                             std::max(written, 0))
+                                  .ptr);
+        const size_t point = text.find('.');
+        std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+        fraction += std::string(8, '0');
+        const std::string whole = text.substr(0, point);
+        qint64 kept = std::stoll(whole + fraction.substr(0, static_cast<size_t>(decimals)));
+        if (fraction[static_cast<size_t>(decimals)] >= '5') ++kept;
+        for (int d = decimals; d < 4; ++d) kept *= 10;
+        return value < 0 ? -kept : kept;
+    };
+    std::mt19937_64 random(20261218);
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = i % 5;
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 12) - 2);
+        double value = std::uniform_real_distribution<double>(-1, 1)(random) * magnitude;
+        if (i % 3 == 0) {
+            // just beside a half of the last kept digit
+            const double unit = std::pow(10.0, -decimals);
+            value = (std::floor(value / unit) + 0.5) * unit + (static_cast<double>(random() % 7) - 3) * unit * 1e-9;
+        }
+        if (std::fabs(value) >= 1e11) continue;
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << value << " to " << decimals);
+        ASSERT_EQ(UnitsOf(TMoney::FromDouble(value, Up, decimals)), byHand(value, decimals));
+        ++checked;
+    }
+    EXPECT_GT(checked, 190000);
 }
 
 TEST(Money, RoundingToFewerDecimals) {

@@ -1,8 +1,9 @@
 // ctest-labels: data server
 // The money of the LSD's concept lines (register 03): each line carries what its pay-slip
 // line posted, to the cent, with deductions and income tax as debits; a run generated the
-// old way is mended by its recalculation; and on a payroll run computed by the engine
-// every slip's credits and debits add up to its pay slip's lines, each to the cent.
+// old way is mended by its recalculation; and on a payroll run computed by the engine, whose
+// postings are whole cents, every slip's lines add up to its totals, and the file's concept
+// lines to its pay slip's totals and to its register 04.
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Model/Cuit.h"
+#include "Payroll/Model/ImportesF931.h"
 #include "Statutory/Lsd/CaExportacionLsd.h"
 #include "Statutory/Lsd/CaRecibosLsd.h"
 #include "Statutory/Lsd/LsdSupport.h"
@@ -20,28 +22,6 @@ using namespace tarvelo;
 using namespace tarvelo::test;
 
 namespace {
-
-// A run of the payroll run, generated and saved.
-std::unique_ptr<TLiquidacionLSD> GeneratedRun(const QString& liquidacion) {
-    auto run = SystemObjectFactory().Create<TLiquidacionLSD>();
-    run->InitNewObject();
-    run->GetLiquidacion()->SetLinkedUuid(liquidacion);
-    EXPECT_EQ(GenerarRecibosLSD(*run, nullptr, [](const QString&, int) {}), TResultadoLSD::Hecho);
-    EXPECT_TRUE(run->SaveObject());
-    return run;
-}
-
-// The file's registers 03.
-QStringList Registers03(TLiquidacionLSD& run) {
-    TArchivoLSD archivo;
-    EXPECT_TRUE(ArmarArchivoLSD(run, archivo));
-    for (const QString& fault : archivo.faults)
-        EXPECT_FALSE(fault.contains(QStringLiteral("del concepto"))) << fault.toStdString();
-    QStringList registers;
-    for (const QString& line : archivo.lines)
-        if (line.startsWith(QStringLiteral("03"))) registers << line;
-    return registers;
-}
 
 class LsdLineAmounts : public TDatabaseTest {
 protected:
@@ -80,17 +60,6 @@ const LineCase kLineCases[] = {
     {"deduction posted below zero: unsigned, a credit", "58", "D", "1", "11", "0", "0", "-55.5",
      "00100$000000000005550C"},
 };
-
-// By concept code, what follows the code in each register 03.
-QHash<QString, QString> ByCode(const QStringList& registers) {
-    QHash<QString, QString> byCode;
-    for (const QString& r : registers) {
-        EXPECT_EQ(r.size(), 51) << r.toStdString();
-        EXPECT_EQ(r.mid(2, 11), QStringLiteral("20123456786"));
-        byCode.insert(r.mid(13, 10), r.mid(23));
-    }
-    return byCode;
-}
 
 TEST_F(LsdLineAmounts, EachKindOfLineWritesThePostedAmountAndItsMarkAlsoAfterRecalculatingAnOldRun) {
     InsertEmpleado(db, "P1", "1", "GOMEZ JUAN", {{"CUIL", "'20123456786'"}});
@@ -257,76 +226,114 @@ TEST_F(LsdLineAmounts, EverySlipOfAComputedRunDeclaresItsPaySlipsLinesToTheCent)
         "D.DESCUENTOS > 0"));
     EXPECT_GT(taxed, 0) << "some employees pay income tax";
     EXPECT_LT(taxed, kEmpleados) << "some do not";
+    EXPECT_GT(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE WHERE IMPORTE * 100 <> "
+                                      "FLOOR(IMPORTE * 100)")),
+              kEmpleados)
+        << "the rates and unit values give amounts below the cent";
 
-    // By CUIL, in cents: what the file declares, the pay slip's lines each to the cent, the
-    // pay slip's totals.
+    // Every posted amount of every line is whole cents, and every total of every slip is the
+    // exact sum of its lines (the database adds the stored decimals); the net is
+    // HABERES - DESCUENTOS + ASIGNACIONES; the run's totals are the sums of its slips.
+    QStringList columnas = {QStringLiteral("HABERES"),
+                            QStringLiteral("DESCUENTOS"),
+                            QStringLiteral("ASIGNACIONES"),
+                            QStringLiteral("CONTRIBUCIONES"),
+                            QStringLiteral("MATERNIDAD_ANSES"),
+                            QStringLiteral("BASE_SAC"),
+                            QStringLiteral("BASE_PLUS_VACACIONAL")};
+    for (int k = 1; k <= 10; ++k) columnas << QStringLiteral("BASE%1").arg(k);
+    columnas << ImportesF931();
+    for (const QString& columna : columnas) {
+        SCOPED_TRACE(columna.toStdString());
+        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE WHERE %1 * 100 <> FLOOR(%1 * 100)")
+                               .arg(columna)),
+                  0)
+            << "a line's amount below the cent";
+        EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS R WHERE R.LIQUIDACION = 'L1' AND R.%1 <> "
+                                          "(SELECT COALESCE(SUM(D.%1), 0) FROM LIQ_RECIBOS_DETALLE D WHERE D.RECIBO = "
+                                          "R.UUID AND D.ESTADO = 'A')")
+                               .arg(columna)),
+                  0)
+            << "a slip whose lines do not add up to its total";
+    }
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = 'L1' AND A_PERCIBIR <> "
+                                      "HABERES - DESCUENTOS + ASIGNACIONES")),
+              0);
+    EXPECT_EQ(db.Count(QStringLiteral(
+                  "SELECT COUNT(*) FROM LIQUIDACIONES L WHERE L.UUID = 'L1' AND L.TOTAL_HABERES = (SELECT SUM(HABERES) "
+                  "FROM LIQ_RECIBOS WHERE LIQUIDACION = 'L1') AND L.TOTAL_DESCUENTOS = (SELECT SUM(DESCUENTOS) FROM "
+                  "LIQ_RECIBOS WHERE LIQUIDACION = 'L1') AND L.TOTAL_ASIGNACIONES = (SELECT SUM(ASIGNACIONES) FROM "
+                  "LIQ_RECIBOS WHERE LIQUIDACION = 'L1') AND L.TOTAL_CONTRIBUCIONES = (SELECT SUM(CONTRIBUCIONES) FROM "
+                  "LIQ_RECIBOS WHERE LIQUIDACION = 'L1') AND L.TOTAL_A_PERCIBIR = (SELECT SUM(A_PERCIBIR) FROM "
+                  "LIQ_RECIBOS WHERE LIQUIDACION = 'L1')")),
+              1)
+        << "the run's totals are its slips' sums";
+
+    // By CUIL, in cents: the pay slip's totals, and what the file declares.
     struct Sumas {
-        qint64 creditos = 0, debitos = 0;
+        qint64 creditos = 0, debitos = 0, remunerativos = 0;
         int lineasC = 0, lineasD = 0;
     };
-    QHash<QString, Sumas> declarado, lineas, totales;
+    QHash<QString, Sumas> declarado, totales;
     const auto cents = [](const QString& units) {
         return TMoney::FromUnits(units.toLongLong())->Scaled(2, TRounding::HalfUp);
     };
     for (const QString& row : db.Column(QStringLiteral(
-             "SELECT E.CUIL || ' ' || C.TIPO || ' ' || CAST((D.HABERES + D.ASIGNACIONES) * 10000 AS BIGINT) || ' ' "
-             "|| CAST(D.DESCUENTOS * 10000 AS BIGINT) FROM LIQ_RECIBOS_DETALLE D JOIN LIQ_RECIBOS R ON R.UUID = "
-             "D.RECIBO JOIN EMPLEADOS E ON E.UUID = R.PERSONAL JOIN CONCEPTOS C ON C.UUID = D.CONCEPTO WHERE "
-             "R.LIQUIDACION = 'L1' AND C.TIPO IN ('R', 'N', 'D', 'G')"))) {
+             "SELECT E.CUIL || ' ' || CAST((R.HABERES + R.ASIGNACIONES) * 10000 AS BIGINT) || ' ' || "
+             "CAST(R.DESCUENTOS * 10000 AS BIGINT) || ' ' || CAST(R.BASE1 * 10000 AS BIGINT) FROM LIQ_RECIBOS R "
+             "JOIN EMPLEADOS E ON E.UUID = R.PERSONAL WHERE R.LIQUIDACION = 'L1'"))) {
         const QStringList parts = row.split(QChar(' '));
         ASSERT_EQ(parts.size(), 4) << row.toStdString();
-        Sumas& s = lineas[parts[0]];
-        if (parts[1] == QLatin1String("R") || parts[1] == QLatin1String("N")) {
-            s.creditos += cents(parts[2]);
-            ++s.lineasC;
-        } else {
-            s.debitos += cents(parts[3]);
-            ++s.lineasD;
-        }
-    }
-    for (const QString& row : db.Column(QStringLiteral(
-             "SELECT E.CUIL || ' ' || CAST((R.HABERES + R.ASIGNACIONES) * 10000 AS BIGINT) || ' ' || "
-             "CAST(R.DESCUENTOS * 10000 AS BIGINT) FROM LIQ_RECIBOS R JOIN EMPLEADOS E ON E.UUID = R.PERSONAL "
-             "WHERE R.LIQUIDACION = 'L1'"))) {
-        const QStringList parts = row.split(QChar(' '));
-        ASSERT_EQ(parts.size(), 3) << row.toStdString();
-        totales[parts[0]] = {cents(parts[1]), cents(parts[2]), 0, 0};
+        totales[parts[0]] = {cents(parts[1]), cents(parts[2]), cents(parts[3]), 0, 0};
     }
     ASSERT_EQ(totales.size(), kEmpleados);
 
     auto run = GeneratedRun("L1");
-    const QStringList registers = Registers03(*run);
-    ASSERT_EQ(registers.size(), kEmpleados * kLineasLsd);
-    for (const QString& r : registers) {
-        Sumas& s = declarado[r.mid(2, 11)];
-        bool ok = false;
-        const qint64 amount = r.mid(29, 15).toLongLong(&ok);
-        ASSERT_TRUE(ok) << r.toStdString();
-        if (r.mid(44, 1) == QLatin1String("C")) {
-            s.creditos += amount;
-            ++s.lineasC;
-        } else {
-            ASSERT_EQ(r.mid(44, 1), QStringLiteral("D")) << r.toStdString();
-            s.debitos += amount;
-            ++s.lineasD;
+    TArchivoLSD archivo;
+    ASSERT_TRUE(ArmarArchivoLSD(*run, archivo));
+    for (const QString& fault : archivo.faults)
+        EXPECT_FALSE(fault.contains(QStringLiteral("del concepto")) || fault.contains(QStringLiteral("BRUTO")) ||
+                     fault.contains(QStringLiteral("REMUNERACION")))
+            << fault.toStdString();
+    // register 04: gross pay (field 34) and base 1 (field 35), 15 digits with two implied decimals each
+    constexpr int kBruto = 160, kBase1 = 175;
+    QHash<QString, std::pair<qint64, qint64>> registro04;
+    for (const QString& r : archivo.lines) {
+        const qint64 amount = r.mid(29, 15).toLongLong();
+        if (r.startsWith(QStringLiteral("03"))) {
+            Sumas& s = declarado[r.mid(2, 11)];
+            if (r.mid(44, 1) == QLatin1String("C")) {
+                s.creditos += amount;
+                ++s.lineasC;
+            } else {
+                ASSERT_EQ(r.mid(44, 1), QStringLiteral("D")) << r.toStdString();
+                s.debitos += amount;
+                ++s.lineasD;
+            }
+            // the remunerative concepts (codes 100 to 130) are base 1's
+            if (r.mid(13, 10).toInt() >= 100 && r.mid(13, 10).toInt() < 200) s.remunerativos += amount;
+        } else if (r.startsWith(QStringLiteral("04"))) {
+            registro04.insert(r.mid(2, 11), {r.mid(kBruto, 15).toLongLong(), r.mid(kBase1, 15).toLongLong()});
         }
     }
+    ASSERT_EQ(registro04.size(), kEmpleados);
 
-    int checked = 0;
+    int slips = 0, lines = 0;
     for (auto it = totales.cbegin(); it != totales.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         const Sumas& file = declarado.value(it.key());
-        const Sumas& slip = lineas.value(it.key());
-        EXPECT_EQ(file.lineasC, slip.lineasC);
-        EXPECT_EQ(file.lineasD, slip.lineasD);
-        EXPECT_EQ(file.creditos, slip.creditos) << "HABERES + ASIGNACIONES of the slip's lines, in cents";
-        EXPECT_EQ(file.debitos, slip.debitos) << "DESCUENTOS of the slip's lines, in cents";
-        // the slip's totals add the lines below the cent: at most half a cent apart per line
-        EXPECT_LE(2 * std::abs(file.creditos - it.value().creditos), file.lineasC + 1) << "HABERES + ASIGNACIONES";
-        EXPECT_LE(2 * std::abs(file.debitos - it.value().debitos), file.lineasD + 1) << "DESCUENTOS";
-        checked += file.lineasC + file.lineasD;
+        EXPECT_EQ(file.lineasC + file.lineasD, kLineasLsd);
+        EXPECT_EQ(file.creditos, it.value().creditos) << "the credits are HABERES + ASIGNACIONES of the slip";
+        EXPECT_EQ(file.debitos, it.value().debitos) << "the debits are DESCUENTOS of the slip";
+        EXPECT_EQ(registro04.value(it.key()).first, file.creditos) << "register 04's gross pay is its 03 credits";
+        EXPECT_EQ(registro04.value(it.key()).second, file.remunerativos)
+            << "register 04's base 1 is its remunerative 03 lines";
+        EXPECT_EQ(file.remunerativos, it.value().remunerativos);
+        ++slips;
+        lines += file.lineasC + file.lineasD;
     }
-    EXPECT_EQ(checked, kEmpleados * kLineasLsd);
+    EXPECT_EQ(slips, kEmpleados);
+    EXPECT_EQ(lines, kEmpleados * kLineasLsd);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // ctest-labels: ui data
 // The LSD run, slip and line frames offscreen, as the edit windows show them: the
 // run's rows and slip list, the slip's six pages with captions, headings, notes and
-// editor limits, and the line's six editors.
+// editor limits, and the line's six editors; a line's money corrected by hand reaches the
+// file, and money where its concept's kind does not post it is refused.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "Framework/Ui/FrameBinding.h"
@@ -202,6 +205,163 @@ TEST_F(LsdFrames, GeneratingInAnEditWindowShowsTheNewSlipsInItsList) {
     EXPECT_TRUE(cells.contains("UNO")) << cells.join('|').toStdString();
     EXPECT_TRUE(cells.contains("DOS")) << cells.join('|').toStdString();
     delete frame;
+}
+
+// ---- a line corrected by hand
+
+class LsdLineCorrection : public LsdFrames {
+protected:
+    void SetUp() override {
+        LsdFrames::SetUp();
+        InsertEmpresa(db, "E1", QString());
+        db.Exec(QStringLiteral("UPDATE EMPRESAS SET CUIT = '30-70000000-8' WHERE UUID = 'E1'"));
+        InsertEmpleado(db, "P1", "1", "GOMEZ JUAN", {{"CUIL", "'20123456786'"}});
+        InsertLiquidacion(db, "L1", "E1");
+        InsertRecibo(db, "R1", "L1", "P1");
+        // code, kind, quantity, the pay-slip line's HABERES, ASIGNACIONES and DESCUENTOS
+        for (auto [codigo, tipo, cantidad, haberes, asignaciones, descuentos] :
+             {std::tuple{"51", "R", "30", "105000", "0", "0"}, std::tuple{"52", "N", "2", "0", "10000", "0"},
+              std::tuple{"54", "D", "1", "0", "0", "11110"}}) {
+            const QString uuid = QStringLiteral("C") + QString::fromLatin1(codigo);
+            InsertConcepto(db, uuid, QString::fromLatin1(codigo), QString::fromLatin1(tipo));
+            InsertDetalle(db, QStringLiteral("D") + QString::fromLatin1(codigo), "R1", uuid,
+                          {{"CANTIDAD", cantidad},
+                           {"HABERES", haberes},
+                           {"ASIGNACIONES", asignaciones},
+                           {"DESCUENTOS", descuentos}});
+        }
+        uuid = GeneratedRun("L1")->Uuid;
+    }
+
+    // The stored run, read anew.
+    std::unique_ptr<TLiquidacionLSD> Run() {
+        auto run = SystemObjectFactory().Create<TLiquidacionLSD>();
+        EXPECT_TRUE(run->LoadObject(uuid));
+        return run;
+    }
+    // The run's line of concept C`codigo`.
+    static TReciboSueldoDetalleLSD* Linea(TLiquidacionLSD& run, const char* codigo) {
+        auto* slip = static_cast<TReciboSueldoLSD*>(run.GetRecibosLSD()->GetItem(0));
+        TEmbededListProperty* lines = slip->GetConceptos();
+        for (int i = 0; i < lines->GetCount(); ++i) {
+            auto* line = static_cast<TReciboSueldoDetalleLSD*>(lines->GetItem(i));
+            if (line->GetConcepto()->GetLinkedUuid().trimmed() == QStringLiteral("C") + QString::fromLatin1(codigo))
+                return line;
+        }
+        ADD_FAILURE() << "no line of " << codigo;
+        return nullptr;
+    }
+    // What the file's register 03 of concept `codigo` holds from its quantity on.
+    QString Registro(const char* codigo) {
+        auto run = Run();
+        return ByCode(Registers03(*run)).value(QString::fromLatin1(codigo).rightJustified(10, QChar('0')));
+    }
+    // Types `text` into the line frame's editor of `property`, as an operator does.
+    static void Teclear(TReciboSueldoDetalleLSD& line, const char* property, const char* text) {
+        TPayrollEditFrame* frame = ShowFrame(line, wmEdit);
+        ASSERT_NE(frame, nullptr);
+        auto* control = Ctl<TsoDouble>(frame, QString::fromLatin1(property));
+        ASSERT_NE(control, nullptr);
+        auto* edit = control->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        delete frame;
+    }
+
+    QString uuid;
+};
+
+TEST_F(LsdLineCorrection, EachAmountCorrectedThroughTheLineOrItsFrameReachesTheFile) {
+    EXPECT_EQ(Registro("51"), QStringLiteral("03000$000000010500000C      "));
+    struct Case {
+        const char* name;
+        bool frame;  // typed in the line's frame, else set on the line
+        const char* codigo;
+        const char* property;
+        const char* value;  // a number for the line, the typed text for the frame
+        const char* registro;
+    };
+    const Case cases[] = {
+        {"remunerative, on the line", false, "51", "HABERES_REMUNERATIVOS", "106000.5", "03000$000000010600050C"},
+        {"remunerative, typed", true, "51", "HABERES_REMUNERATIVOS", "107000,25", "03000$000000010700025C"},
+        {"non-remunerative at a half cent, on the line", false, "52", "HABERES_NO_REMUNERATIVOS", "12345.675",
+         "00200$000000001234568C"},
+        {"non-remunerative, typed", true, "52", "HABERES_NO_REMUNERATIVOS", "9.999,99", "00200$000000000999999C"},
+        {"a withholding below zero, on the line: a credit", false, "54", "RETENCIONES", "-20",
+         "00100$000000000002000C"},
+        {"a withholding, typed", true, "54", "RETENCIONES", "9876,54", "00100$000000000987654D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = Run();
+        TReciboSueldoDetalleLSD* line = Linea(*run, c.codigo);
+        ASSERT_NE(line, nullptr);
+        if (c.frame) {
+            Teclear(*line, c.property, c.value);
+        } else {
+            line->BasicProperty(QString::fromLatin1(c.property))->SetAsFloat(QString::fromLatin1(c.value).toDouble());
+        }
+        EXPECT_TRUE(line->Validate())
+            << line->PropertyByName(QString::fromLatin1(c.property))->ErrorMessage().toStdString();
+        ASSERT_TRUE(run->SaveObject());
+        EXPECT_EQ(Registro(c.codigo), QString::fromLatin1(c.registro) + QStringLiteral("      "));
+    }
+}
+
+TEST_F(LsdLineCorrection, MoneyWhereTheConceptsKindDoesNotPostItIsRefusedNamingTheField) {
+    const QString before = Registro("51") + Registro("52") + Registro("54");
+    struct Case {
+        const char* name;
+        bool frame;
+        const char* codigo;
+        std::vector<std::pair<const char*, const char*>> amounts;
+        const char* refused;  // the property named
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"money in two fields of a remunerative line",
+         false,
+         "51",
+         {{"HABERES_REMUNERATIVOS", "100"}, {"RETENCIONES", "5"}},
+         "RETENCIONES",
+         "Retenciones: el concepto de la línea es remunerativo; su importe va en H. Remunerativos y Retenciones debe "
+         "quedar en 0."},
+        {"a non-remunerative line's money typed as remunerative",
+         true,
+         "52",
+         {{"HABERES_REMUNERATIVOS", "500"}},
+         "HABERES_REMUNERATIVOS",
+         "H. Remunerativos: el concepto de la línea es no remunerativo; su importe va en H. No Remunerativos y H. "
+         "Remunerativos debe quedar en 0."},
+        {"a withholding typed as non-remunerative",
+         true,
+         "54",
+         {{"HABERES_NO_REMUNERATIVOS", "1"}},
+         "HABERES_NO_REMUNERATIVOS",
+         "H. No Remunerativos: el concepto de la línea es una retención; su importe va en Retenciones y H. No "
+         "Remunerativos debe quedar en 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = Run();
+        TReciboSueldoDetalleLSD* line = Linea(*run, c.codigo);
+        ASSERT_NE(line, nullptr);
+        for (const auto& [property, value] : c.amounts) {
+            if (c.frame)
+                Teclear(*line, property, value);
+            else
+                line->BasicProperty(QString::fromLatin1(property))->SetAsFloat(QString::fromLatin1(value).toDouble());
+        }
+        EXPECT_FALSE(line->Validate());
+        EXPECT_EQ(line->PropertyByName(QString::fromLatin1(c.refused))->ErrorMessage(), QString::fromUtf8(c.message));
+        // a save that does not ask the window is refused all the same: nothing is written
+        EXPECT_FALSE(run->SaveObject());
+        EXPECT_EQ(Registro("51") + Registro("52") + Registro("54"), before);
+    }
 }
 
 }  // namespace
