@@ -563,9 +563,10 @@ bool TComprobante::Print(const QString&) {
 
 QString TComprobante::Fitted(const TComprobanteItem& Item, const QString& Text) {
     const TComprobanteItem::TPlace& place = Item.Place();
-    if (ValorCabe(Item.Numero, place.w, Text)) return AjustarTextoAncho(place.w, Text, place.a);
+    if (ValorCabe(Item.Numero, place.w, Text))
+        return AjustarTextoAncho(place.w, ValorQueCabe(Item.Numero, place.w, Text), place.a);
     const int ancho = std::max(0, place.w);
-    if (!noCabe_) noCabe_ = TNoCabe{Item.Caption, int(Text.size()), ancho};
+    if (!noCabe_) noCabe_ = TNoCabe{Item.Caption, int(CaracteresNecesarios(Text)), ancho};
     return QString(ancho, QChar(u'*'));
 }
 

@@ -34,6 +34,7 @@ enum class TNumeroItem : quint8 {
     Cantidad,  // a quantity as stored (four decimals at most, no thousands separator), or a count ",0"
     Precio,    // a unit price ",0.0000"
     Tasa,      // a percentage ",0.00", "%" after it on a withholding, or a coefficient "0.00"
+    Letras,    // an amount in words: cut, it would state another amount
 };
 
 // Type letters of item property values (TipoValorItem).

@@ -14,7 +14,9 @@
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 #include "Payroll/Calculation/RutinasLiquidacion.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Print/Printers.h"
 #include "Printing/PageCommandPrinter.h"
+#include "Vouchers/NumerosComprobante.h"
 #include "Vouchers/OrdenLegajo.h"
 
 namespace tarvelo {
@@ -25,10 +27,20 @@ const QString kTituloResumenConceptos = QStringLiteral("RESUMEN POR CONCEPTO");
 namespace {
 
 const QColor kAzulMarinoLibro(0, 0, 128);
+const QString kFuenteLibro = QStringLiteral("Tahoma");
 constexpr int kPlumaLibro = 3;
 constexpr double kSaltoDePaginaLibro = 250;  // a running Y past it starts a new page
 constexpr double kFondoDePaginaLibro = 287;  // no block is drawn below it
 constexpr double kAltoRenglonLibro = 4;      // one line of a block or of the summary
+
+// The heading's three lines from its top. A printer draws a text above its unprintable edge
+// at that edge (a sixth of an inch on most, and on the PDF printer): the title at 3 mm came
+// down over the company line. From 4.4 each line's box ends half a millimetre or more above
+// the next one, the activity's above the frame at 15.
+constexpr double kTituloLibroY = 4.4;
+constexpr double kEmpresaLibroY = 8.4;
+constexpr double kActividadLibroY = 11.7;
+static_assert(kTituloLibroY >= kPdfPrinterMarginMm);
 
 // ---- reading
 
@@ -123,13 +135,13 @@ void EncabezadoLibro(TMWPrintObject& p, const TLibroCabecera& c, double y, const
     RayaLibro(p, 3, y + 15, 3, y + 21);
     RayaLibro(p, 205, y + 15, 205, y + 21);
     FuenteLibro(p, 10, true);
-    p.WriteAt(titulo, 3, y + 3);
+    p.WriteAt(titulo, 3, y + kTituloLibroY);
     FuenteLibro(p, 8, false);
     p.WriteAt(QStringList{c.empresaNombre, c.empresaDireccion, c.empresaCiudad}.join(QStringLiteral(", ")) +
                   QStringLiteral(", Nro. Inscripción:") + c.empresaInscripcion + QStringLiteral(", CUIT:") +
                   c.empresaCuit,
-              3, y + 7);
-    p.WriteAt(QStringLiteral("Actividad:") + c.actividad, 3, y + 10);
+              3, y + kEmpresaLibroY);
+    p.WriteAt(QStringLiteral("Actividad:") + c.actividad, 3, y + kActividadLibroY);
     FuenteLibro(p, 10, true);
     p.WriteCenteredAt(TextoLiquidacion(c), 100, y + 16);
 }
@@ -153,6 +165,11 @@ constexpr double kTipoLibro = 57.5;
 constexpr double kCantidadLibro = 71;
 constexpr double kMontoLibro = 98.5;
 constexpr double kRayaTotalLibro = 73.5;  // the rule over a side's total starts here
+// A number is never drawn over another: each has its column, and one wider than it refuses
+// the report. The quantity's starts past the widest type letter, the amount's (and the side's
+// total's) where the rule over the total does; "R: ... N: ..." ends a millimetre before it.
+constexpr double kColumnaCantidadLibro = kTipoLibro + 3;
+constexpr double kFinTotalesRNLibro = kRayaTotalLibro - 1;
 
 // The summary's columns: the code ends at 15, the description runs from 20 for 57 mm, the
 // four sums end at 104, 136, 168 and 200 under their titles.
@@ -160,6 +177,9 @@ constexpr double kCodigoResumen = 15;
 constexpr double kDescripcionResumen = 20;
 constexpr double kAnchoDescripcionResumen = 57;
 constexpr double kSumasResumen[] = {104, 136, 168, 200};
+// Where each sum's column starts: a millimetre past the description's, or past the sum before.
+constexpr double kColumnasResumen[] = {kDescripcionResumen + kAnchoDescripcionResumen + 1, kSumasResumen[0] + 1,
+                                       kSumasResumen[1] + 1, kSumasResumen[2] + 1};
 
 // A text cut into rows no wider than `ancho` as `medir` measures them: at blanks, and a
 // word wider than a row at the last character that fits. Never empty.
@@ -199,13 +219,39 @@ void LadosLibro(const TLibroRecibo& recibo, std::vector<TLadoLinea>& izquierda, 
     }
 }
 
+// The quantity as the slip line's property shows it.
+QString FormatoCantidadLibro() {
+    TSystemObjectPtr linea = SystemObjectFactory().CreateObject(TReciboSueldoDetalle::StaticClass());
+    return static_cast<TReciboSueldoDetalle*>(linea.get())->GetCantidad()->GetDisplayFormat();
+}
+
+// "R: $500.000,00     N: $20.000,00", under the left side from the block's edge.
+QString TotalesRNLibro(const TLibroRecibo& recibo) {
+    return QStringLiteral("R: ") + MontoLibro(recibo.haberes) + QStringLiteral("     N: ") +
+           MontoLibro(recibo.asignaciones);
+}
+
+// A number's text, in the font the lines and rows are written with, is no wider than `ancho`
+// millimetres.
+bool CabeLibro(const QString& texto, double ancho) {
+    TMWFontData font;
+    font.name = kFuenteLibro;
+    font.size = 8;
+    font.style = 0;
+    return TMWPrintObject::TextWidthInches(font, texto) * 25.4 <= ancho;
+}
+
+QString ConceptoLibro(const QString& codigo, const QString& descripcion) {
+    return QStringLiteral(" del concepto ") + codigo.trimmed() + QChar(' ') + descripcion.trimmed();
+}
+
+const QString kTitulosResumen[] = {QStringLiteral("H. Remunerativos"), QStringLiteral("H. No Remunerativos"),
+                                   QStringLiteral("Deducciones"), QStringLiteral("Contribuciones")};
+
 class TDibujoLibro {
 public:
-    TDibujoLibro(TMWPrintObject& p, const TLibroLiquidacion& libro) : p_(p), libro_(libro) {
-        // the quantity as the slip line's property shows it
-        TSystemObjectPtr linea = SystemObjectFactory().CreateObject(TReciboSueldoDetalle::StaticClass());
-        formatoCantidad_ = static_cast<TReciboSueldoDetalle*>(linea.get())->GetCantidad()->GetDisplayFormat();
-    }
+    TDibujoLibro(TMWPrintObject& p, const TLibroLiquidacion& libro)
+        : p_(p), libro_(libro), formatoCantidad_(FormatoCantidadLibro()) {}
 
     void Dibujar() {
         y_ = 0;
@@ -322,9 +368,7 @@ private:
         RayaLibro(p_, kRayaTotalLibro, t, kMontoLibro, t);
         RayaLibro(p_, kLadoDerechoLibro + kRayaTotalLibro, t, kLadoDerechoLibro + kMontoLibro, t);
         // from the block's left edge: two 13-digit amounts end before the side's total
-        p_.WriteAt(QStringLiteral("R: ") + MontoLibro(recibo.haberes) + QStringLiteral("     N: ") +
-                       MontoLibro(recibo.asignaciones),
-                   6, t + 1);
+        p_.WriteAt(TotalesRNLibro(recibo), 6, t + 1);
         p_.WriteRightAt(MontoLibro(recibo.haberes + recibo.asignaciones), kMontoLibro, t + 1);
         p_.WriteRightAt(MontoLibro(recibo.descuentos), kLadoDerechoLibro + kMontoLibro, t + 1);
         Marco(top, t + 5);
@@ -477,20 +521,64 @@ void EncabezadoResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecer
     FuenteLibro(p, 8, true);
     p.WriteAt(QStringLiteral("Código"), 4, y + 23);
     p.WriteAt(QStringLiteral("Concepto"), kDescripcionResumen, y + 23);
-    const QString titulos[] = {QStringLiteral("H. Remunerativos"), QStringLiteral("H. No Remunerativos"),
-                               QStringLiteral("Deducciones"), QStringLiteral("Contribuciones")};
-    for (int k = 0; k < 4; ++k) p.WriteRightAt(titulos[k], kSumasResumen[k], y + 23);
+    for (int k = 0; k < 4; ++k) p.WriteRightAt(kTitulosResumen[k], kSumasResumen[k], y + 23);
     y += 27;
 }
 
+QString ValorNoCabeLibro(const TLibroLiquidacion& libro) {
+    const QString formato = FormatoCantidadLibro();
+    const QString libroTexto = QStringLiteral("libro");
+    for (const TLibroRecibo& recibo : libro.recibos) {
+        const QString nombre = recibo.nombre.trimmed();
+        std::vector<TLadoLinea> izquierda, derecha;
+        LadosLibro(recibo, izquierda, derecha);
+        // both sides have the same columns, the right one 100 mm on
+        for (const std::vector<TLadoLinea>* lado : {&izquierda, &derecha}) {
+            for (const TLadoLinea& l : *lado) {
+                const QString concepto = ConceptoLibro(l.linea->codigo, l.linea->descripcion);
+                const QString cantidad = FormatFloat(formato, l.linea->cantidad);
+                if (!CabeLibro(cantidad, kCantidadLibro - kColumnaCantidadLibro))
+                    return TextoValorNoCabeColumna(QStringLiteral("Cantidad") + concepto, nombre, cantidad, libroTexto);
+                const QString monto = MontoLibro(l.monto);
+                if (!CabeLibro(monto, kMontoLibro - kRayaTotalLibro))
+                    return TextoValorNoCabeColumna(QStringLiteral("Importe") + concepto, nombre, monto, libroTexto);
+            }
+        }
+        const std::pair<QString, QString> totales[] = {
+            {QStringLiteral("Total de Haberes"), MontoLibro(recibo.haberes + recibo.asignaciones)},
+            {QStringLiteral("Total de Deducciones"), MontoLibro(recibo.descuentos)},
+        };
+        for (const auto& [caption, texto] : totales)
+            if (!CabeLibro(texto, kMontoLibro - kRayaTotalLibro))
+                return TextoValorNoCabeColumna(caption, nombre, texto, libroTexto);
+        const QString rn = TotalesRNLibro(recibo);
+        if (!CabeLibro(rn, kFinTotalesRNLibro - 6))
+            return TextoValorNoCabeColumna(QStringLiteral("Remunerativo y No Remunerativo"), nombre, rn, libroTexto);
+    }
+    return QString();
+}
+
+QString ValorNoCabeResumen(const std::vector<TResumenConcepto>& filas) {
+    for (const TResumenConcepto& f : filas) {
+        const double sumas[] = {f.haberes, f.asignaciones, f.descuentos, f.contribuciones};
+        for (int k = 0; k < 4; ++k) {
+            const QString texto = MontoLibro(sumas[k]);
+            if (!CabeLibro(texto, kSumasResumen[k] - kColumnasResumen[k]))
+                return TextoValorNoCabeColumna(kTitulosResumen[k] + ConceptoLibro(f.codigo, f.descripcion), QString(),
+                                               texto, QStringLiteral("resumen"));
+        }
+    }
+    return QString();
+}
+
 void DibujarLibroLiquidacion(TMWPrintObject& p, const TLibroLiquidacion& libro) {
-    p.SetFontName(QStringLiteral("Tahoma"));
+    p.SetFontName(kFuenteLibro);
     TDibujoLibro(p, libro).Dibujar();
 }
 
 void DibujarResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera,
                              const std::vector<TResumenConcepto>& filas) {
-    p.SetFontName(QStringLiteral("Tahoma"));
+    p.SetFontName(kFuenteLibro);
     double y = 0;
     EncabezadoResumenConceptos(p, cabecera, y);
     for (const TResumenConcepto& f : filas) {
@@ -523,6 +611,11 @@ void ImprimirLibroLiquidacion(TLiquidacion& liquidacion) {
     const TLecturaLibro lectura = LeerLibroLiquidacion(liquidacion.Uuid, libro);
     if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLibroSinLiquidacion);
     if (lectura != TLecturaLibro::Leida) return;
+    // refused before the preview is drawn: a number over another states neither
+    if (const QString no = ValorNoCabeLibro(libro); !no.isEmpty()) {
+        ErrorMessage(no);
+        return;
+    }
     TMWPrintObject p;
     IniciarLibro(p, kTituloLibroLiquidacion);
     if (!p.BeginJob()) return;
@@ -536,6 +629,10 @@ void ImprimirResumenConceptos(TLiquidacion& liquidacion) {
     const TLecturaLibro lectura = LeerResumenConceptos(liquidacion.Uuid, cabecera, filas);
     if (lectura == TLecturaLibro::NoEncontrada) ErrorMessage(kLibroSinLiquidacion);
     if (lectura != TLecturaLibro::Leida) return;
+    if (const QString no = ValorNoCabeResumen(filas); !no.isEmpty()) {
+        ErrorMessage(no);
+        return;
+    }
     TMWPrintObject p;
     IniciarLibro(p, kTituloResumenConceptos);
     if (!p.BeginJob()) return;

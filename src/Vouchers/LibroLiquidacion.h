@@ -82,13 +82,21 @@ TLecturaLibro LeerResumenConceptos(const QString& liquidacion, TLibroCabecera& c
 void EncabezadoLibroLiquidacion(TMWPrintObject& p, const TLibroCabecera& cabecera, double& y);
 void EncabezadoResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera, double& y);
 
+// The first number of the ledger (a line's quantity or amount, a side's total, the "R: ... N:
+// ..." totals) or of the summary (a sum) wider than its column in the reports' font, as the
+// refusal names it: the value, the concept, the employee; empty when every one fits. Nothing
+// is cut or drawn over a neighbour: the reports refuse such a run before they are drawn.
+QString ValorNoCabeLibro(const TLibroLiquidacion& libro);
+QString ValorNoCabeResumen(const std::vector<TResumenConcepto>& filas);
+
 // The pages of each report on a job begun (BeginJob) and not yet ended.
 void DibujarLibroLiquidacion(TMWPrintObject& p, const TLibroLiquidacion& libro);
 void DibujarResumenConceptos(TMWPrintObject& p, const TLibroCabecera& cabecera,
                              const std::vector<TResumenConcepto>& filas);
 
 // The whole reports of a stored run: read, drawn on a page-command job of their own (A4,
-// millimetres, preview) and shown. A run that is not stored is told in an error box.
+// millimetres, preview) and shown. A run that is not stored, or one with a number wider than
+// its column, is told in an error box and nothing is drawn.
 void ImprimirLibroLiquidacion(TLiquidacion& liquidacion);
 void ImprimirResumenConceptos(TLiquidacion& liquidacion);
 

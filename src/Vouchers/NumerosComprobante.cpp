@@ -17,13 +17,25 @@ int AnchoNumero(TNumeroItem Kind) {
         case TNumeroItem::Cantidad: return kAnchoCantidad;
         case TNumeroItem::Precio: return kAnchoPrecio;
         case TNumeroItem::Tasa: return kAnchoTasa;
+        case TNumeroItem::Letras:
         case TNumeroItem::Ninguno: break;
     }
     return 0;
 }
 
+qsizetype CaracteresNecesarios(const QString& Text) {
+    qsizetype n = Text.size();
+    while (n > 0 && Text[n - 1] == QChar(u' ')) --n;
+    return n;
+}
+
 bool ValorCabe(TNumeroItem Kind, int Width, const QString& Text) {
-    return Kind == TNumeroItem::Ninguno || Text.size() <= Width;
+    return Kind == TNumeroItem::Ninguno || CaracteresNecesarios(Text) <= Width;
+}
+
+QString ValorQueCabe(TNumeroItem Kind, int Width, const QString& Text) {
+    if (Kind == TNumeroItem::Ninguno || Text.size() <= Width) return Text;
+    return Text.left(CaracteresNecesarios(Text));
 }
 
 QString TextoNumeroNoCabe(const QString& Caption, const QString& Nombre, int Caracteres, int Ancho) {
@@ -38,7 +50,14 @@ QString TextoNumeroNoCabe(const QString& Caption, const QString& Nombre, int Car
 QString NumeroNoCabe(const TComprobanteItem& Item, const QString& Text, const QString& Nombre) {
     const int width = Item.Place().w;
     if (ValorCabe(Item.Numero, width, Text)) return QString();
-    return TextoNumeroNoCabe(Item.Caption, Nombre, int(Text.size()), std::max(0, width));
+    return TextoNumeroNoCabe(Item.Caption, Nombre, int(CaracteresNecesarios(Text)), std::max(0, width));
+}
+
+QString TextoValorNoCabeColumna(const QString& Caption, const QString& Nombre, const QString& Texto,
+                                const QString& Documento) {
+    return QStringLiteral("El valor de ") + Caption + (Nombre.isEmpty() ? QString() : QStringLiteral(" de ") + Nombre) +
+           QStringLiteral(" (") + Texto + QStringLiteral(") no cabe en su columna del ") + Documento +
+           QStringLiteral("; no se imprimió nada.");
 }
 
 void AnchoAlColocar(TComprobanteItem& Item) {

@@ -86,7 +86,7 @@ void DefinirItemsReciboTarvelo(TComprobante& v) {
         {"PAGO_BANCO", "Banco Pago", TAlignment::Center, 30},
         {"PAGO_CUENTA", "Cuenta Pago", TAlignment::Center, 30},
         {"TOTAL_NETO", "Total Neto", TAlignment::Right, 10, TNumeroItem::Importe},
-        {"TOT_LETRAS", "Total Letras", TAlignment::Left, 30},
+        {"TOT_LETRAS", "Total Letras", TAlignment::Left, 30, TNumeroItem::Letras},
     };
     for (const TVariable& var : variables)
         v.AddVariable(QString::fromLatin1(var.key), QString::fromUtf8(var.caption), var.alignment, var.width)->Numero =

@@ -8,6 +8,7 @@
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
 #include "Vouchers/CaImpresionTarvelo.h"
+#include "Framework/Ui/ProgramFont.h"
 #include "Vouchers/DocumentosSupport.h"
 
 using namespace tarvelo;
@@ -96,6 +97,29 @@ TEST_F(CaImpresionTarveloTest, TheReportActionsShowTheirReportOnARunAndDoNothing
         EXPECT_EQ(captured.title, index == 5 ? "LIBRO TARVELO Y JORNALES Ley Nro. 20.744" : "RESUMEN POR CONCEPTO");
     }
     EXPECT_TRUE(shell.Errors().isEmpty());
+}
+
+// A number wider than its column: the action shows why in its box and draws no preview.
+TEST_F(CaImpresionTarveloTest, TheReportActionsShowTheRefusalOfANumberWiderThanItsColumn) {
+    ASSERT_TRUE(UseProgramFont());  // measured in the program's face, whatever the machine has
+    InsertConcepto(db, "C1", "1", "R", {{"DESCRIPCION", "'Sueldo básico'"}});
+    InsertDetalle(db, "D1", "R3", "C1", {{"CANTIDAD", "1"}, {"IMPORTE", "1"}, {"HABERES", "123456789012.34"}});
+    const std::vector<std::pair<int, QString>> cases = {
+        {5,
+         "El valor de Importe del concepto 1 Sueldo básico de Acosta Ana ($123.456.789.012,34) no cabe en su columna "
+         "del libro; no se imprimió nada."},
+        {6,
+         "El valor de H. Remunerativos del concepto 1 Sueldo básico ($123.456.789.012,34) no cabe en su columna del "
+         "resumen; no se imprimió nada."},
+    };
+    for (const auto& [index, refusal] : cases) {
+        SCOPED_TRACE(index);
+        shell.Clear();
+        TPaginasCapturadas captured;
+        EXPECT_EQ(Action(index)->Execute(run.get()), 0);
+        EXPECT_EQ(captured.shown, 0);
+        EXPECT_EQ(shell.Errors(), QStringList{refusal});
+    }
 }
 
 TEST_F(CaImpresionTarveloTest, TheAddressesOfTheRunsActiveEmployeesGoToTheClipboardInEmployeeNumberOrder) {

@@ -29,7 +29,8 @@ inline void RunDocumentosStructureCheck() {
 }
 
 // A pay-slip layout stored through the model: each variable of the catalogue, in its
-// order, at column 1 of row 1, 2, 3... (the company's name bold); the remarks in columns
+// order, at column 1 of row 1, 2, 3... (the company's name bold; the net pay in words 80
+// wide, the others as declared); the remarks in columns
 // 40 to 59 of rows 1 and 2; the band "CONCEPTOS" at column 0, row 30, its columns 5, 20
 // (then one blank), 4, 10 and 10 wide; a free text "RECIBO" at column 70, row 1; fast
 // mode, no preview, one copy, 66 lines. `bandVisible` false hides the band.
@@ -43,6 +44,7 @@ inline void GuardarDisenioRecibo(bool bandVisible = true) {
         item->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(++row)));
         if (item->Key() == QLatin1String("EMPRESA_NOMBRE"))
             item->SetPropertyValue(QStringLiteral("FONT"), TValue(QStringLiteral("N")));
+        if (item->Key() == QLatin1String("TOT_LETRAS")) item->SetPropertyValue(QStringLiteral("W"), TValue(qint64(80)));
         item->Visible = true;
     }
     TComprobanteItem* memo = voucher.FindItem(QStringLiteral("OBSERVACIONES"));

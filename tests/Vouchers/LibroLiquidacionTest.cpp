@@ -11,6 +11,7 @@
 #include "Vouchers/DocumentosSupport.h"
 #include "Vouchers/LibroLiquidacion.h"
 #include "Framework/Ui/ProgramFont.h"
+#include "Platform/Print/Printers.h"
 #include "Printing/PageCommandPrinter.h"
 
 using namespace tarvelo;
@@ -114,10 +115,11 @@ TEST_F(LibroLiquidacionTest, TheHeadingShowsTheCompanyTheActivityAndTheRunInItsF
     ASSERT_EQ(c.pages.size(), 1u);
     const TPaginaLibro& p = c.pages[0];
     EXPECT_EQ(p.fontName, "Tahoma");
-    ExpectLibroAt(p.Texto("LIBRO TARVELO Y JORNALES Ley Nro. 20.744"), 3, 3, 10, true);
-    ExpectLibroAt(p.Texto("Metalúrgica Sur, Mitre 100, Avellaneda, Nro. Inscripción:4455, CUIT:30-70000000-8"), 3, 7, 8,
-                  false);
-    ExpectLibroAt(p.Texto("Actividad:Fabricación de piezas"), 3, 10, 8, false);
+    // the title below a printer's unprintable edge, each line clear of the next (below)
+    ExpectLibroAt(p.Texto("LIBRO TARVELO Y JORNALES Ley Nro. 20.744"), 3, 4.4, 10, true);
+    ExpectLibroAt(p.Texto("Metalúrgica Sur, Mitre 100, Avellaneda, Nro. Inscripción:4455, CUIT:30-70000000-8"), 3, 8.4,
+                  8, false);
+    ExpectLibroAt(p.Texto("Actividad:Fabricación de piezas"), 3, 11.7, 8, false);
     const TTextoPagina* run = p.Texto("Liquidación: 03 2024 Segunda quincena/Mes");
     ASSERT_NE(run, nullptr);
     EXPECT_NEAR(run->Center(), 100, 0.05);
@@ -379,7 +381,7 @@ TEST_F(LibroLiquidacionTest, TheSummaryAddsEachConceptOfTheRunInCodeOrder) {
     EXPECT_EQ(c.title, "RESUMEN POR CONCEPTO");
     ASSERT_EQ(c.pages.size(), 1u);
     const TPaginaLibro& p = c.pages[0];
-    ExpectLibroAt(p.Texto("RESUMEN POR CONCEPTO"), 3, 3, 10, true);
+    ExpectLibroAt(p.Texto("RESUMEN POR CONCEPTO"), 3, 4.4, 10, true);
     // the titles in 8 bold: the code's and the description's where they start, the sums'
     // where the sums end
     ExpectLibroAt(p.Texto("Código"), 4, 23, 8, true);
@@ -536,6 +538,133 @@ TEST_F(LibroValoresLargos, NoTwoTextsOfTheLedgerOrTheSummaryOverlapAndNothingIsL
             for (const QString& word : d.split(' ')) EXPECT_TRUE(palabras.contains(word)) << word.toStdString();
         for (const char* amount : {"$12.345.678.901,23", "99.999"})
             EXPECT_TRUE(resumen || palabras.contains(QString::fromLatin1(amount))) << amount;
+    }
+}
+
+
+TEST_F(LibroValoresLargos, ANumberWiderThanItsColumnRefusesTheReportNamingItAndDrawsNothing) {
+    const QString ballesteros = "BALLESTEROS DE LA FUENTE MARIA FERNANDA";
+    const auto libro = [&](const QString& caption, const QString& texto) {
+        return "El valor de " + caption + " de " + ballesteros + " (" + texto +
+               ") no cabe en su columna del libro; no se imprimió nada.";
+    };
+    const auto resumen = [](const QString& caption, const QString& texto) {
+        return "El valor de " + caption + " (" + texto + ") no cabe en su columna del resumen; no se imprimió nada.";
+    };
+    const QString horas = " del concepto 90001 Horas extraordinarias al cincuenta por c";
+    struct TCase {
+        const char* name;
+        QStringList change, undo;
+        QString ledger, summary;  // the refusals; empty: drawn
+    };
+    const std::vector<TCase> cases = {
+        // a 14-digit amount covered the quantity on its left
+        {"a 14-digit amount of an earning",
+         {"UPDATE LIQ_RECIBOS_DETALLE SET HABERES = 123456789012.34 WHERE UUID = 'L90001'"},
+         {"UPDATE LIQ_RECIBOS_DETALLE SET HABERES = 12345678901.23 WHERE UUID = 'L90001'"},
+         libro("Importe" + horas, "$123.456.789.012,34"),
+         resumen("H. Remunerativos" + horas, "$123.456.789.012,34")},
+        // on the right side; the summary's column of deductions is wider
+        {"a 14-digit amount of a deduction",
+         {"UPDATE LIQ_RECIBOS_DETALLE SET DESCUENTOS = 123456789012.34 WHERE UUID = 'L90004'"},
+         {"UPDATE LIQ_RECIBOS_DETALLE SET DESCUENTOS = 12345678901.23 WHERE UUID = 'L90004'"},
+         libro("Importe del concepto 90004 Aporte solidario sindical convenio 260/7", "$123.456.789.012,34"),
+         ""},
+        {"a 7-digit quantity",
+         {"UPDATE LIQ_RECIBOS_DETALLE SET CANTIDAD = 1234567 WHERE UUID = 'L90002'"},
+         {"UPDATE LIQ_RECIBOS_DETALLE SET CANTIDAD = 99999 WHERE UUID = 'L90002'"},
+         libro("Cantidad del concepto 90002 Suma no remunerativa Acuerdo 2024 art. 5", "1.234.567"),
+         ""},
+        {"a side's 14-digit total",
+         {"UPDATE LIQ_RECIBOS SET HABERES = 99999999999.99, ASIGNACIONES = 99999999999.99 WHERE UUID = 'R3'"},
+         {"UPDATE LIQ_RECIBOS SET HABERES = 24691357802.46, ASIGNACIONES = 12345678901.23 WHERE UUID = 'R3'"},
+         libro("Total de Haberes", "$199.999.999.999,98"),
+         ""},
+        {"the deductions' 14-digit total",
+         {"UPDATE LIQ_RECIBOS SET DESCUENTOS = 123456789012.34 WHERE UUID = 'R3'"},
+         {"UPDATE LIQ_RECIBOS SET DESCUENTOS = 37037036703.69 WHERE UUID = 'R3'"},
+         libro("Total de Deducciones", "$123.456.789.012,34"),
+         ""},
+        // a total that fits, of two figures that together do not fit their row
+        {"remunerative and not remunerative totals wider than their row",
+         {"UPDATE LIQ_RECIBOS SET HABERES = 9999999999999, ASIGNACIONES = -9999999999999 WHERE UUID = 'R3'"},
+         {"UPDATE LIQ_RECIBOS SET HABERES = 24691357802.46, ASIGNACIONES = 12345678901.23 WHERE UUID = 'R3'"},
+         libro("Remunerativo y No Remunerativo", "R: $9.999.999.999.999,00     N: -$9.999.999.999.999,00"),
+         ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& sql : c.change) db.Exec(sql);
+        for (bool summary : {false, true}) {
+            SCOPED_TRACE(summary ? "summary" : "ledger");
+            shell.Clear();
+            const QString refusal = summary ? c.summary : c.ledger;
+            const TPaginasCapturadas drawn = Imprimir("L1", summary);
+            if (refusal.isEmpty()) {
+                EXPECT_EQ(drawn.shown, 1);
+                EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+            } else {
+                EXPECT_EQ(drawn.shown, 0);  // no preview: nothing to print from
+                EXPECT_EQ(shell.Errors(), QStringList{refusal});
+            }
+        }
+        for (const QString& sql : c.undo) db.Exec(sql);
+    }
+    // the longest that fit: 13-digit amounts and a 5-digit quantity, drawn as before
+    shell.Clear();
+    EXPECT_EQ(Imprimir().shown, 1);
+    EXPECT_EQ(Imprimir("L1", true).shown, 1);
+    EXPECT_TRUE(shell.Errors().isEmpty());
+}
+
+// The heading's title, company and activity lines where a printer draws them (a text above
+// its unprintable edge goes down to it: the PDF printer's sixth of an inch), each box clear of
+// the next by half a millimetre, the last clear of the frame at 15; on every page of both.
+TEST_F(LibroValoresLargos, TheHeadingsLinesStayClearOfEachOtherWhereThePrinterDrawsThem) {
+    // enough blocks for a second page of the ledger
+    for (int k = 0; k < 8; ++k) {
+        const QString n = QString::number(k);
+        InsertEmpleado(db, "PX" + n, QString::number(200 + k), "Empleado " + n);
+        InsertRecibo(db, "RX" + n, "L1", "PX" + n);
+    }
+    for (bool summary : {false, true}) {
+        SCOPED_TRACE(summary ? "summary" : "ledger");
+        const TPaginasCapturadas c = Imprimir("L1", summary);
+        ASSERT_EQ(c.shown, 1);
+        if (!summary) {
+            ASSERT_GE(c.pages.size(), 2u);
+        }
+        for (size_t pg = 0; pg < c.pages.size(); ++pg) {
+            SCOPED_TRACE(pg + 1);
+            const TPaginaLibro& p = c.pages[pg];
+            const std::vector<TCajaTexto> cajas = CajasDe(p);
+            const auto caja = [&](const QString& start) {
+                for (const TCajaTexto& b : cajas)
+                    if (b.text.startsWith(start)) {
+                        QRectF box = b.box;
+                        box.moveTop(std::max(box.top(), kPdfPrinterMarginMm));
+                        return box;
+                    }
+                ADD_FAILURE() << start.toStdString();
+                return QRectF();
+            };
+            const QRectF title = caja(summary ? "RESUMEN POR CONCEPTO" : "LIBRO TARVELO Y JORNALES");
+            const QRectF company = caja("Metalúrgica Sur");
+            const QRectF activity = caja("Actividad:");
+            const QRectF run = caja("Liquidación: ");
+            EXPECT_GE(company.top() - title.bottom(), 0.5) << title.bottom() << " " << company.top();
+            EXPECT_GE(activity.top() - company.bottom(), 0.5) << company.bottom() << " " << activity.top();
+            EXPECT_TRUE(p.TieneRaya(3, 15, 205, 15));
+            EXPECT_GE(15 - activity.bottom(), 0.5) << activity.bottom();
+            // the printer moves none of them: they are drawn where they were recorded
+            for (const QRectF& box : {title, company, activity}) EXPECT_GE(box.top(), kPdfPrinterMarginMm);
+            // the run's text inside its frame
+            EXPECT_GT(run.top(), 15);
+            EXPECT_LT(run.bottom(), 21);
+            if (summary) {  // the column titles below the frame
+                EXPECT_GT(caja("Código").top(), 21);
+            }
+        }
     }
 }
 

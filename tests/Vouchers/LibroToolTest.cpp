@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "Framework/Data/FbClient.h"
@@ -122,6 +124,47 @@ TEST_F(LibroTool, ThePdfEmbedsTheProgramsFace) {
     }
 }
 
+// The heading's lines on the PDF's first page, as pdftotext -bbox boxes their words (points
+// from the top): the title, the company and the activity, each line's boxes ending at least
+// half a millimetre above the next line's.
+TEST_F(LibroTool, TheHeadingsLinesStayApartOnThePdfsPage) {
+    struct TPalabra {
+        QString text;
+        double top, bottom;
+    };
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[-\\d.]+\" yMin=\"([-\\d.]+)\" xMax=\"[-\\d.]+\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    for (const QStringList& extra : {QStringList(), QStringList{"--resumen"}}) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        const QString out = dir.filePath("libro.pdf");
+        const TLibroToolRun run = RunLibroTool(QStringList{file, "4", out} + extra);
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        const TToolRun bbox = RunTool(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", out, "-"});
+        // the page's lines in order, by the top of their words
+        std::map<double, std::vector<TPalabra>> lines;
+        for (auto m = word.globalMatch(bbox.out); m.hasNext();) {
+            const QRegularExpressionMatch w = m.next();
+            lines[w.captured(1).toDouble()].push_back(
+                {w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
+        }
+        ASSERT_GE(lines.size(), 3u) << bbox.out.toStdString();
+        std::vector<std::vector<TPalabra>> first;
+        for (const auto& [top, words] : lines)
+            if (first.size() < 3) first.push_back(words);
+        EXPECT_EQ(first[0].front().text, extra.isEmpty() ? "LIBRO" : "RESUMEN");
+        EXPECT_EQ(first[1].front().text, QString::fromUtf8("Metalúrgica"));
+        EXPECT_EQ(first[2].front().text, QString::fromUtf8("Actividad:Fabricación"));
+        const double halfMillimetre = 0.5 / 25.4 * 72;
+        for (size_t k = 0; k + 1 < first.size(); ++k) {
+            SCOPED_TRACE(first[k].front().text.toStdString());
+            double bottom = 0, nextTop = 1e9;
+            for (const TPalabra& w : first[k]) bottom = std::max(bottom, w.bottom);
+            for (const TPalabra& w : first[k + 1]) nextTop = std::min(nextTop, w.top);
+            EXPECT_GE(nextTop - bottom, halfMillimetre) << bottom << " " << nextTop;
+        }
+    }
+}
+
 TEST_F(LibroTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
     const QString out = dir.filePath("no.pdf");
     ASSERT_TRUE(WriteFileBytes(dir.filePath("libro.pdf"), "el libro de antes"));
@@ -143,6 +186,28 @@ TEST_F(LibroTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
     };
     RunToolCases("tarvelo-libro", dir.path(), cases);
     EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+
+    // a 14-digit amount is wider than its column in either report: refused, the earlier kept
+    db.Reconnect();
+    db.Exec("UPDATE LIQ_RECIBOS_DETALLE SET HABERES = 123456789012.34 WHERE UUID = 'D1'");
+    db.Manager().Connect(false);
+    TToolChildOptions argentine;
+    argentine.environment = {"LC_ALL=es_AR.UTF-8", "LANG=es_AR.UTF-8"};
+    RunToolCases("tarvelo-libro", dir.path(),
+                 {{"an amount wider than its column",
+                   {file, "4", libro},
+                   1,
+                   "El valor de Importe del concepto 1 Sueldo básico de Acosta Ana ($123.456.789.012,34) no cabe en su "
+                   "columna del libro; no se imprimió nada.",
+                   {},
+                   argentine},
+                  {"its sum in the summary",
+                   {file, "4", libro, "--resumen"},
+                   1,
+                   "El valor de H. Remunerativos del concepto 1 Sueldo básico ($123.456.789.012,34) no cabe en su "
+                   "columna del resumen; no se imprimió nada.",
+                   {},
+                   argentine}});
 
     // a run whose slips are all deleted: as the slips' print, nothing to print
     db.Reconnect();

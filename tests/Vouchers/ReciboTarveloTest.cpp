@@ -80,6 +80,17 @@ protected:
         }
     }
     int Pages() { return ComprobantePrinter().Paginas(); }
+    // The stored layout's item `key` made `width` wide, and aligned by the code `align` when
+    // one is given.
+    void Ancho(const char* key, int width, int align = -1) {
+        TReciboTarvelo v(1);
+        TComprobanteItem* item = v.FindItem(QString::fromLatin1(key));
+        ASSERT_NE(item, nullptr) << key;
+        item->SetPropertyValue(QStringLiteral("W"), TValue(qint64(width)));
+        if (align >= 0) item->SetPropertyValue(QStringLiteral("A"), TValue(qint64(align)));
+        std::vector<TComprobanteDesignRow> rows;
+        ASSERT_TRUE(v.SaveDesign(rows, {}));
+    }
 
     TRecordingShell shell;
     TFixedPrinters printers;
@@ -90,7 +101,6 @@ protected:
 TEST_F(ReciboTarveloTest, OneSlipPrintsEveryValueAtItsCellFittedAndTheBandsLines) {
     ASSERT_TRUE(TReciboTarvelo(1).Print("R3"));
     ASSERT_EQ(Pages(), 1);
-    const QString letras = MontoEnLetras(462000).left(30);
     // the page keeps its writes by row and column
     EXPECT_EQ(PageWrites(0), QStringList({
                                  "1,1,N:Metalúrgica Sur",
@@ -121,7 +131,7 @@ TEST_F(ReciboTarveloTest, OneSlipPrintsEveryValueAtItsCellFittedAndTheBandsLines
                                  "1,23,:         Banco Nación",
                                  "1,24,:           4010-55",
                                  "1,25,:462.000,00",
-                                 "1,26,:" + letras,
+                                 "1,26,:CUATROCIENTOS SESENTA y DOS MIL ",  // the words whole
                                  // the band: by code as text; 'R' with HABERES, others ASIGNACIONES; C and Q never
                                  "1,31,:    1",
                                  "6,31,:Sueldo básico",
@@ -144,7 +154,6 @@ TEST_F(ReciboTarveloTest, OneSlipPrintsEveryValueAtItsCellFittedAndTheBandsLines
                                  "31,34,: 20.000,00",
                                  "41,34,:      0,00",
                              }));
-    EXPECT_EQ(letras, QStringLiteral("CUATROCIENTOS SESENTA y DOS MI"));
     EXPECT_EQ(spooler.documents.size(), 1u);
 }
 
@@ -312,6 +321,64 @@ TEST_F(ReciboTarveloTest, ANumberWiderThanItsItemRefusesTheWholePrintNamingItAnd
     EXPECT_TRUE(shell.Errors().isEmpty());
 }
 
+TEST_F(ReciboTarveloTest, AnAmountInWordsThatDoesNotFitItsItemRefusesThePrintAndOneThatFitsPrintsWhole) {
+    Ancho("TOTAL_NETO", 17);  // every net pay below fits in figures
+    const auto no = [](int caracteres, int ancho) {
+        return QStringLiteral(
+                   "El valor de Total Letras de Acosta Ana (%1 caracteres) no cabe en el ancho %2 del diseño; "
+                   "amplíelo en el diseñador.")
+            .arg(caracteres)
+            .arg(ancho);
+    };
+    struct TCase {
+        const char* name;
+        const char* neto;
+        int width;
+        int align;  // -1: left, as declared
+        QString refusal;
+        const char* written;  // the words as written at their cell when printed
+    };
+    const std::vector<TCase> cases = {
+        // cut at 66 they read "...TREINTA y SEIS CON 70" and "...SETECIENT"
+        {"37.037.036,70 in 66", "37037036.70", 66, -1, no(70, 66), nullptr},
+        {"77.777.777,77 in 66", "77777777.77", 66, -1, no(95, 66), nullptr},
+        {"1.234.567,89 in 80", "1234567.89", 80, -1, QString(),
+         "UN MILLON DOSCIENTOS TREINTA y CUATRO MIL QUINIENTOS SESENTA y SIETE CON 89/100"},
+        {"1.234.567,89 in just its 79", "1234567.89", 79, -1, QString(),
+         "UN MILLON DOSCIENTOS TREINTA y CUATRO MIL QUINIENTOS SESENTA y SIETE CON 89/100"},
+        {"1.234.567,89 in 78", "1234567.89", 78, -1, no(79, 78), nullptr},
+        // "DOS MILLONES " needs 12: its trailing blank is left out, right-aligned too
+        {"2.000.000 right-aligned in 12", "2000000", 12, 2, QString(), "DOS MILLONES"},
+        {"2.000.000 in 11", "2000000", 11, -1, no(12, 11), nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS SET A_PERCIBIR = %1 WHERE UUID = 'R3'").arg(c.neto));
+        Ancho("TOT_LETRAS", c.width, c.align >= 0 ? c.align : 0);
+        for (bool run : {false, true}) {
+            SCOPED_TRACE(run ? "run" : "slip");
+            ComprobantePrinter().NewDocument();
+            ComprobantePrinter().Write(1, 1, QStringLiteral("de antes"), {});
+            spooler.documents.clear();
+            shell.Clear();
+            const bool printed = run ? TLiquidacionTarvelo(1).Print("L1") : TReciboTarvelo(1).Print("R3");
+            EXPECT_EQ(printed, c.refusal.isEmpty());
+            if (c.refusal.isEmpty()) {
+                EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+                ASSERT_EQ(spooler.documents.size(), 1u);
+                // Acosta Ana's page: the first of the run (employee 3 before 7 and 12)
+                EXPECT_TRUE(PageWrites(0).contains("1,26,:" + QString::fromLatin1(c.written)))
+                    << PageWrites(0).join('\n').toStdString();
+            } else {
+                // refused before anything is written: the job still holds the last print
+                EXPECT_EQ(shell.Errors(), QStringList({c.refusal}));
+                EXPECT_TRUE(spooler.documents.empty());
+                EXPECT_EQ(PageWrites(0), QStringList({"1,1,:de antes"}));
+            }
+        }
+    }
+}
+
 // ---- the print actions
 
 class ImprimirRecibosTest : public ReciboTarveloTest {
@@ -417,6 +484,11 @@ TEST_F(ImprimirRecibosTest, TheActionsTellARefusalAndPrintNothing) {
         QString refusal;
     };
     const std::vector<TCase> cases = {
+        {"the net pay's words wider than their item",
+         "UPDATE COMPROBANTES_DISENIO SET ITEM_PROPERTIES = REPLACE(ITEM_PROPERTIES, 'W=I80;', 'W=I20;') WHERE "
+         "ITEM_KEY = 'TOT_LETRAS'",
+         QStringLiteral("El valor de Total Letras de Acosta Ana (31 caracteres) no cabe en el ancho 20 del diseño; "
+                        "amplíelo en el diseñador.")},
         {"a net pay wider than its item", "UPDATE LIQ_RECIBOS SET A_PERCIBIR = 1234567.89 WHERE UUID = 'R3'", noCabe},
         {"only the settings stored", "DELETE FROM COMPROBANTES_DISENIO WHERE ITEM_KEY NOT STARTING WITH 'MAIN_'",
          sinDiseno},

@@ -209,4 +209,90 @@ TEST_F(ReciboTool, ARefusedPrintSaysWhyEndsWith1AndWritesNothing) {
     }
 }
 
+
+// The net pay in words in fast mode (the slip) and as a PDF (the run): whole, or refused with
+// nothing written. Total Neto 17 wide; the words 66, as on the layout where they were found cut.
+TEST_F(ReciboTool, AnAmountInWordsPrintsWholeOrNotAtAll) {
+    const auto no = [](int caracteres) {
+        return QStringLiteral(
+                   "El valor de Total Letras de Acosta Ana (%1 caracteres) no cabe en el ancho 66 del diseño; amplíelo "
+                   "en el diseñador.")
+            .arg(caracteres);
+    };
+    struct TCase {
+        const char* neto;
+        int width;            // of the words
+        QString refusal;      // empty: printed
+        const char* written;  // the words found in the output
+    };
+    const std::vector<TCase> cases = {
+        {"37037036.70", 66, no(70), nullptr},
+        {"77777777.77", 66, no(95), nullptr},
+        {"1234567.89", 80, QString(),
+         "UN MILLON DOSCIENTOS TREINTA y CUATRO MIL QUINIENTOS SESENTA y SIETE CON 89/100"},
+    };
+    db.Reconnect();
+    db.Exec(
+        "UPDATE COMPROBANTES_DISENIO SET ITEM_PROPERTIES = REPLACE(ITEM_PROPERTIES, 'W=I10;', 'W=I17;') WHERE "
+        "ITEM_KEY = 'TOTAL_NETO'");
+    db.Manager().Connect(false);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.neto);
+        db.Reconnect();
+        db.Exec(QStringLiteral("UPDATE LIQ_RECIBOS SET A_PERCIBIR = %1 WHERE UUID = 'R3'").arg(c.neto));
+        // the stored 80 (or the last case's 66) made this case's width
+        db.Exec(QStringLiteral("UPDATE COMPROBANTES_DISENIO SET ITEM_PROPERTIES = REPLACE(REPLACE(ITEM_PROPERTIES, "
+                               "'W=I66;', 'W=I80;'), 'W=I80;', 'W=I%1;') WHERE ITEM_KEY = 'TOT_LETRAS'")
+                    .arg(c.width));
+        db.Manager().Connect(false);
+        for (const QStringList& what : {QStringList{"RECDESUELDO", "R3", dir.filePath("recibo")},
+                                        QStringList{"LIQUIDACION", "5", dir.filePath("liquidacion.pdf")}}) {
+            SCOPED_TRACE(what.first().toStdString());
+            const TReciboToolRun run = RunReciboTool({file, what[0], what[1], what[2]});
+            if (c.refusal.isEmpty()) {
+                ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+                const QString printed =
+                    what[0] == "RECDESUELDO"
+                        ? QString::fromLatin1(ReadReciboFile(what[2] + ".1"))
+                        : tarvelo::test::RunTool("pdftotext", {"-layout", what[2], "-"}).out.simplified();
+                EXPECT_TRUE(printed.contains(QString::fromLatin1(c.written))) << printed.toStdString();
+            } else {
+                EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+                EXPECT_TRUE(run.err.contains(c.refusal)) << run.err.toStdString();
+                EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+                EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+            }
+        }
+    }
+}
+
+// The layout print of the pay slip: the stored layout, or, with none stored, the prints'
+// refusal, code 1 and no file; as fast-mode bytes and as a PDF.
+TEST_F(ReciboTool, ThePaySlipsLayoutPrintNeedsAStoredLayout) {
+    const QString prn = dir.filePath("diseno"), pdf = dir.filePath("diseno.pdf");
+    for (const QString& out : {prn, pdf}) {
+        const TReciboToolRun run = RunReciboTool({file, "RECDESUELDO", "--vista-previa", out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"diseno.1", "diseno.pdf"}));
+    EXPECT_TRUE(ReadReciboFile(prn + ".1").contains("Empresa - Nombre"));
+    QFile::remove(prn + ".1");
+    QFile::remove(pdf);
+
+    db.Reconnect();
+    db.Exec("DELETE FROM COMPROBANTES_DISENIO");
+    db.Manager().Connect(false);
+    for (const QString& out : {prn, pdf}) {
+        SCOPED_TRACE(out.toStdString());
+        const TReciboToolRun run = RunReciboTool({file, "RECDESUELDO", "--vista-previa", out});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.split('\n').contains(QStringLiteral(
+            "No hay un diseño guardado para el Recibo de Sueldo. Diséñelo en Archivo > Configuración > Diseño de "
+            "Comprobantes.")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+}
+
 }  // namespace

@@ -123,6 +123,8 @@ int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out);
 int Preview(const TMaker& make, const QString& kind, const QString& out, TConsoleDialogs& dialogs) {
     std::unique_ptr<TComprobante> voucher = make(kind);
     if (!voucher->LoadDesign() || dialogs.errors > 0) return 1;
+    // the pay slip's prints refuse without a stored layout: its layout print would be a blank page
+    if (kind == kReciboSueldoKind && !voucher->HasStoredDesign()) return Refuse(NoHayDisenoGuardado(*voucher));
 
     const bool pdf = out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     TMemorySpooler spooler;

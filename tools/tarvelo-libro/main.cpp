@@ -5,8 +5,8 @@
 // in the preview. The database is opened as the program opens it (it must exist). The
 // file is written as every file is: whole or not at all, an earlier OUT kept.
 // Message boxes are printed as their text.
-// Exit codes: 0 done; 1 refused or failed (a run without slips, a failed read or write, a
-// signal: no file written); 2 no such database or run.
+// Exit codes: 0 done; 1 refused or failed (a run without slips, a number wider than its
+// column, a failed read or write, a signal: no file written); 2 no such database or run.
 #include <QFileInfo>
 #include <QString>
 #include <cstdio>

@@ -17,6 +17,7 @@ namespace {
 constexpr TNumeroItem kImporte = TNumeroItem::Importe;
 constexpr TNumeroItem kCantidad = TNumeroItem::Cantidad;
 constexpr TNumeroItem kTasa = TNumeroItem::Tasa;
+constexpr TNumeroItem kLetras = TNumeroItem::Letras;
 
 const QString kNotaDeCredito = QStringLiteral("NOTA_DE_CREDITO");
 const QString kNotaDeDebito = QStringLiteral("NOTA_DE_DEBITO");
@@ -110,7 +111,7 @@ void DeclararCatalogoComun(TComprobante& v) {
     c.Derecha(QStringLiteral("IMPORTE_ING_BRUTOS"), 12, QStringLiteral("Importe de Ingresos Brutos BsAs"), kImporte);
     c.Derecha(QStringLiteral("TOTAL"), 12, QStringLiteral("Total"), kImporte);
     c.Derecha(QStringLiteral("TOTAL2"), 12, QStringLiteral("Total 2"), kImporte);
-    c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total en Letras"));
+    c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total en Letras"), TAlignment::Left, kLetras);
     c.Derecha(QStringLiteral("CANTIDAD_DE_ITEMS"), 4, QStringLiteral("Cantidad de Items"), kCantidad);
     c.Derecha(QStringLiteral("CANTIDAD_DE_LINEAS"), 4, QStringLiteral("Cantidad de Lineas"), kCantidad);
     c.Derecha(QStringLiteral("CANTIDAD_DE_BULTOS"), 4, QStringLiteral("Cantidad de Bultos"), kCantidad);

@@ -70,10 +70,12 @@ void DeclararCobroPago(TComprobante& v, bool pago) {
         DeclararPersona(c, QStringLiteral("CLIENTE_"), QStringLiteral("Cliente - "), false);
     if (pago) {
         c.Derecha(QStringLiteral("TOTAL_PAGADO"), 12, QStringLiteral("Total Pagado"), TNumeroItem::Importe);
-        c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total Pagado en Letras"));
+        c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total Pagado en Letras"), TAlignment::Left,
+                   TNumeroItem::Letras);
     } else {
         c.Derecha(QStringLiteral("TOTAL_COBRADO"), 12, QStringLiteral("Total Cobrado"), TNumeroItem::Importe);
-        c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total Cobrado en Letras"));
+        c.Variable(QStringLiteral("TOTAL_LETRAS"), 70, QStringLiteral("Total Cobrado en Letras"), TAlignment::Left,
+                   TNumeroItem::Letras);
     }
     c.Derecha(QStringLiteral("TOTAL_IMPUTADO"), 12, QStringLiteral("Total Imputado"), TNumeroItem::Importe);
     if (pago) c.Derecha(QStringLiteral("TOTAL_A_CUENTA"), 12, QStringLiteral("Total A Cuenta"), TNumeroItem::Importe);
@@ -106,7 +108,8 @@ void DeclararCertificado(TComprobante& v, bool ganancias) {
     c.Derecha(QStringLiteral("BASE"), 12, QStringLiteral("Base"), TNumeroItem::Importe);
     c.Derecha(QStringLiteral("ALICUOTA"), 6, QStringLiteral("Alicuota"), TNumeroItem::Tasa);
     c.Derecha(QStringLiteral("TOTAL_RETENIDO"), 12, QStringLiteral("Retenido"), TNumeroItem::Importe);
-    c.Variable(QStringLiteral("TOTAL_LETRAS"), 50, QStringLiteral("Total en Letras"));
+    c.Variable(QStringLiteral("TOTAL_LETRAS"), 50, QStringLiteral("Total en Letras"), TAlignment::Left,
+               TNumeroItem::Letras);
     c.Memo(QStringLiteral("OBSERVACIONES"), 70, QStringLiteral("Texto de detalle"), 5);
 }
 
@@ -122,7 +125,8 @@ void DeclararMovimiento(TComprobante& v) {
     }
     c.Variable(QStringLiteral("NUMERO"), 13, QStringLiteral("Numero del comprobante"));
     c.Derecha(QStringLiteral("IMPORTE"), 12, QStringLiteral("Importe"), TNumeroItem::Importe);
-    c.Variable(QStringLiteral("IMPORTE_LETRAS"), 70, QStringLiteral("Importe en Letras"));
+    c.Variable(QStringLiteral("IMPORTE_LETRAS"), 70, QStringLiteral("Importe en Letras"), TAlignment::Left,
+               TNumeroItem::Letras);
     c.Derecha(QStringLiteral("TITULO"), 50, QStringLiteral("Título"));
     c.Memo(QStringLiteral("OBSERVACIONES"), 70, QStringLiteral("Observaciones"), 5);
     c.Banda(QStringLiteral("DETALLE_DEBE"), QStringLiteral("Detalle del Debe"));

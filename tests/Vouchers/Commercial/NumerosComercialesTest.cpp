@@ -1,5 +1,5 @@
-// Amounts, prices, quantities and rates of the commercial documents are never printed in
-// part: a print whose number does not fit its item is refused whole, naming the value and
+// Amounts, prices, quantities, rates and amounts in words of the commercial documents are never
+// printed in part: a print whose number does not fit its item is refused whole, naming the value and
 // the document; the layout print shows such an item as asterisks; a number placed anew in
 // the designer takes the width of its widest value.
 #include <gtest/gtest.h>
@@ -149,6 +149,62 @@ TEST_F(NumerosComerciales, ANumberWiderThanItsItemRefusesThePrintNamingTheValueA
     EXPECT_EQ(PageWrites(), QStringList({"5,3,:    12.345.678,90", "5,4,:Sur H"}));
 }
 
+// An amount in words is never cut either ("...SETECIENT" would state another amount): one
+// wider than its item refuses the print naming the document; one that fits prints whole.
+TEST_F(NumerosComerciales, AnAmountInWordsWiderThanItsItemRefusesThePrintAndOneThatFitsPrintsWhole) {
+    TBaseComercialPrueba& base = *comercial;
+    base.Fila("FONDOS_MOVIMIENTOS", {{"UUID", "FM6"}, {"NUMERO", 6}, {"IMPORTE", 37037036.70}});
+    base.Fila("FONDOS_MOVIMIENTOS", {{"UUID", "FM7"}, {"NUMERO", 7}, {"IMPORTE", 77777777.77}});
+    base.Fila("FONDOS_MOVIMIENTOS", {{"UUID", "FM8"}, {"NUMERO", 8}, {"IMPORTE", 1234567.89}});
+    const auto no = [](const char* caption, const char* documento, int caracteres, int ancho) {
+        return TextoNumeroNoCabe(QString::fromUtf8(caption), QString::fromUtf8(documento), caracteres, ancho);
+    };
+    struct TCaso {
+        const char* clase;
+        const char* kind;
+        const char* uuid;
+        const char* key;
+        int width;
+        QString refusal;      // empty: printed
+        const char* written;  // the words at their cell
+    };
+    const std::vector<TCaso> cases = {
+        {"TMovimientoDeFondos", "FONDOS", "FM6", "IMPORTE_LETRAS", 66,
+         no("Importe en Letras", "Movimiento de Fondos 0000-00000006", 70, 66), nullptr},
+        {"TMovimientoDeFondos", "FONDOS", "FM7", "IMPORTE_LETRAS", 66,
+         no("Importe en Letras", "Movimiento de Fondos 0000-00000007", 95, 66), nullptr},
+        {"TMovimientoDeFondos", "FONDOS", "FM8", "IMPORTE_LETRAS", 80, QString(),
+         "UN MILLON DOSCIENTOS TREINTA y CUATRO MIL QUINIENTOS SESENTA y SIETE CON 89/100"},
+        // the sales documents, the receipts and the withholdings, at their declared widths
+        {"TFacturaA", "FACTURA_A", "FA1", "TOTAL_LETRAS", 70, no("Total en Letras", "Factura A 0001-00001234", 84, 70),
+         nullptr},
+        {"TRecibo", "RECIBO", "RC1", "TOTAL_LETRAS", 2, no("Total Cobrado en Letras", "Recibo 0000-00000007", 3, 2),
+         nullptr},
+        {"TCertificadoRetencionIBBA", "RETIBBA", "RT1", "TOTAL_LETRAS", 10,
+         no("Total en Letras", "Certificado de Retención IIBB 0000-00000003", 18, 10), nullptr},
+    };
+    for (const TCaso& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.clase, c.uuid).toStdString());
+        shell.Clear();
+        spooler.documents.clear();
+        ComprobantePrinter().NewDocument();
+        auto v = Voucher(QString::fromLatin1(c.clase), QString::fromLatin1(c.kind));
+        ASSERT_TRUE(v);
+        Ubicar(*v, c.key, 5, 3, c.width);
+        const bool printed = v->Print(QString::fromLatin1(c.uuid));
+        EXPECT_EQ(printed, c.refusal.isEmpty());
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
+            EXPECT_EQ(spooler.documents.size(), 1u);
+            EXPECT_EQ(PageWrites(), QStringList{"5,3,:" + QString::fromLatin1(c.written)});
+        } else {
+            EXPECT_EQ(shell.Errors(), QStringList{c.refusal});
+            EXPECT_TRUE(spooler.documents.empty());
+            EXPECT_EQ(PageWrites(), QStringList());
+        }
+    }
+}
+
 TEST_F(NumerosComerciales, TheLayoutPrintShowsANumberTooNarrowForItsWidestValueAsAsterisks) {
     struct TCaso {
         const char* clase;
@@ -172,6 +228,8 @@ TEST_F(NumerosComerciales, TheLayoutPrintShowsANumberTooNarrowForItsWidestValueA
         {"TRecibo", "TOTAL_COBRADO", 12, "************"},             // the money documents too
         {"TCertificadoRetencionGanancias", "ALICUOTA", 6, "******"},  // the withholding rate
         {"TRemitoEnvioACliente", "PESO", 7, "*******"},               // a weight as a count
+        // an amount in words: its widest fits no page, each amount is checked as it comes
+        {"TFacturaA", "TOTAL_LETRAS", 30, "Total en Letras"},
     };
     for (const TCaso& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.clase, c.key).arg(c.width).toStdString());
@@ -239,6 +297,7 @@ TEST_F(NumerosComerciales, ANumberPlacedAnewGetsTheWidthOfItsWidestValue) {
         {"TRemitoEnvioATaller", "PESO", 7, 16},
         {"TRemitoEnvioACliente", "COL_PESO", 10, 17},
         {"TRemitoEnvioACliente", "COL_NUMERO", 8, 8},
+        {"TMovimientoDeFondos", "IMPORTE_LETRAS", 70, 70},  // words: the width the layout gives them
     };
     for (const TCaso& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.clase, c.key).toStdString());
