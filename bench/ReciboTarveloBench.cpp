@@ -32,6 +32,9 @@ void GuardarDisenio() {
         item->SetPropertyValue(QStringLiteral("Y"), TValue(qint64(3 + n / 2)));
         if (item->Key() == QLatin1String("EMPRESA_NOMBRE"))
             item->SetPropertyValue(QStringLiteral("FONT"), TValue(QStringLiteral("N")));
+        // the net in words whole: a print never cuts it
+        if (item->Key() == QLatin1String("TOT_LETRAS"))
+            item->SetPropertyValue(QStringLiteral("W"), TValue(qint64(120)));
         item->Visible = true;
         ++n;
     }

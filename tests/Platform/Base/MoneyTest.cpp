@@ -172,9 +172,9 @@ TEST(Money, DoublesRoundAsTheirWrittenDigitsWhereverTheyLie) {
         const std::string sci(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr);
         const int exponent = std::stoi(sci.substr(sci.find('e') + 1));
         const int written = std::min(12, 14 - exponent);
-        std::string text(buf, std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed,
-                                             std::max(written, 0))
-                                  .ptr);
+        std::string text(
+            buf,
+            std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, std::max(written, 0)).ptr);
         const size_t point = text.find('.');
         std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
         fraction += std::string(8, '0');
