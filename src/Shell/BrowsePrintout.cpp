@@ -34,18 +34,20 @@ std::vector<TListPrintColumn> BrowsePrintColumns(const TBrowsePrintSource& sourc
 
 void TBrowsePrintReport::BuildLayout(const TBrowsePrintSource& source) {
     columns_ = BrowsePrintColumns(source);
-    const std::vector<TListPrintColumn>& columns = columns_;
-    LayoutBrowsePrint(Page, columns);
     caption_ = source.caption;
     filter_ = source.filter;
     Title = source.caption;
     cells_.clear();
     rows_ = source.grid ? std::max(0, source.grid->RowCount() - 1) : 0;
-    for (const TListPrintColumn& c : columns) {
+    const TListPrintMeasure measure;
+    for (TListPrintColumn& c : columns_) {
         QStringList& cells = cells_[QStringLiteral("fldVal") + c.propertyName];
         cells.reserve(rows_);
         for (int r = 1; r <= rows_; ++r) cells << source.grid->Cell(c.number, r);
+        // on paper a column is as wide as what it prints, whatever its width on screen
+        measure.Fit(c, cells);
     }
+    LayoutBrowsePrint(Page, columns_);
 }
 
 QString TBrowsePrintReport::Value(const QString& name) const {

@@ -53,7 +53,8 @@ private:
 };
 
 // The columns the list prints: each displayed column wider than 1 whose property shows
-// in lists, in grid order.
+// in lists, in grid order, with the grid's widths (BuildLayout gives each the width of
+// what it prints).
 std::vector<TListPrintColumn> BrowsePrintColumns(const TBrowsePrintSource& source);
 
 }  // namespace tarvelo

@@ -648,19 +648,26 @@ std::shared_ptr<TListPrintout> MakeListPrintout(TjvObjectList& control) {
     printout->windowCaption = QStringLiteral("Impresión de detalle de ") + printout->title;
     printout->rowCount = control.RowCount();
     std::vector<TListPrintColumn> columns;
+    const TListPrintMeasure measure;
     for (int c = 0; c < control.ColCount(); ++c) {
         TSystemProperty* p = prototype ? prototype->PropertyByColumn(c) : nullptr;
         if (!p || control.ColumnWidth(c) <= 1) continue;
         const TReportAlign align = p->Alignment == TAlignment::Right    ? TReportAlign::Right
                                    : p->Alignment == TAlignment::Center ? TReportAlign::Center
                                                                         : TReportAlign::Left;
-        columns.push_back({c, p->Name, p->GetCaption(), control.ColumnWidth(c), align});
         // a reference's value is its description column's text
         int valueColumn = p->ColumnIndex();
         if (auto* link = dynamic_cast<TLinkedObjectProperty*>(p)) valueColumn = link->DescriptionColumn;
         if (auto* bag = dynamic_cast<TLinkedObjectBagProperty*>(p)) valueColumn = bag->DescriptionColumn;
         printout->columns_[p->Name.toUpper()] = valueColumn;
-        for (int r = 1; r < control.RowCount(); ++r) printout->cells_[{valueColumn, r}] = control.Cell(valueColumn, r);
+        QStringList values;
+        for (int r = 1; r < control.RowCount(); ++r) {
+            values << control.Cell(valueColumn, r);
+            printout->cells_[{valueColumn, r}] = values.back();
+        }
+        // on paper a column is as wide as what it prints, whatever its width on screen
+        columns.push_back({c, p->Name, p->GetCaption(), 0, align});
+        measure.Fit(columns.back(), values);
     }
     LayoutListPrint(printout->page, columns);
     printout->columnLayout_ = std::move(columns);

@@ -1,9 +1,13 @@
 #include "Platform/Export/ListPrintLayout.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <iterator>
 
 #include "Platform/Base/Rounding.h"
+#include "Platform/Report/Report.h"
 
 namespace tarvelo {
 
@@ -29,46 +33,87 @@ void AddListPrintBands(TReportPage& page) {
                           TReportAlign::Right});
 }
 
+// The columns' caption and value memos: the program's face, the captions bold at 10
+// points (the report's default size), the values at 8.
+TReportMemo CaptionMemo() {
+    TReportMemo m;
+    m.top = 104;
+    m.height = 18;
+    m.fontName = kTahoma;
+    m.fontSize = 10;
+    m.bold = true;
+    return m;
+}
+
+TReportMemo ValueMemo() {
+    TReportMemo m;
+    m.top = 209;
+    m.height = 14;
+    m.fontName = kTahoma;
+    m.fontSize = 8;
+    return m;
+}
+
+// Both memos name their face and size: no report's default applies.
+QFont MemoFont(const TReportMemo& m) { return ReportMemoFont(m, kTahoma, 10); }
+
+// Room beyond a measured text, so that no device's rounding of the glyphs' widths cuts it.
+constexpr double kColumnRoom = 2;
+constexpr double kScaledRoom = 1;
+// The values of a column measured exactly, those of the widest letter sums.
+constexpr size_t kMeasuredValues = 16;
+
+// The letters of a scaled column's memo: its own as much smaller as the column, and
+// smaller still while `text` (the caption, or the column's widest value) would not fit.
+int ScaledPixels(TReportMemo m, const QString& text, double scale) {
+    int pixels = std::max(1, static_cast<int>(MemoFont(m).pixelSize() * scale));
+    for (;; --pixels) {
+        m.fontPixels = pixels;
+        if (pixels == 1 || QFontMetricsF(MemoFont(m)).horizontalAdvance(text) + kScaledRoom <= m.width) return pixels;
+    }
+}
+
 // The columns from x 30 with 5 units between them, a caption memo and a value memo each,
 // scaled to end before the page width less 30 when they would not fit.
 void PlaceColumns(TReportPage& page, const std::vector<TListPrintColumn>& columns) {
-    std::vector<size_t> columnMemos;
+    struct TPlaced {
+        size_t header, data;
+        const TListPrintColumn* column;
+    };
+    std::vector<TPlaced> placed;
     int x = 30;
     for (const TListPrintColumn& c : columns) {
         if (c.width <= 1) continue;
-        TReportMemo header{QStringLiteral("HFLD%1").arg(c.number),
-                           x,
-                           104,
-                           c.width,
-                           18,
-                           c.caption,
-                           QString(),
-                           0,
-                           true,
-                           TReportAlign::Left};
-        TReportMemo data{QStringLiteral("DFLD%1").arg(c.number),
-                         x,
-                         209,
-                         c.width,
-                         14,
-                         QStringLiteral("[fldVal") + c.propertyName + QChar(']'),
-                         QString(),
-                         8,
-                         false,
-                         c.align};
-        columnMemos.push_back(page.memos.size());
+        TReportMemo header = CaptionMemo();
+        header.name = QStringLiteral("HFLD%1").arg(c.number);
+        header.left = x;
+        header.width = c.width;
+        header.text = c.caption;
+        TReportMemo data = ValueMemo();
+        data.name = QStringLiteral("DFLD%1").arg(c.number);
+        data.left = x;
+        data.width = c.width;
+        data.text = QStringLiteral("[fldVal") + c.propertyName + QChar(']');
+        data.align = c.align;
+        placed.push_back({page.memos.size(), page.memos.size() + 1, &c});
         page.memos.push_back(header);
-        columnMemos.push_back(page.memos.size());
         page.memos.push_back(data);
         x += c.width + 5;
     }
     const int available = page.width - 60;
-    if (x > available) {
-        for (size_t i : columnMemos) {
+    if (x <= available) return;
+    // the letters as much smaller as the columns: what a column printed whole it still does
+    const double scale = static_cast<double>(available) / x;
+    for (const TPlaced& p : placed) {
+        for (size_t i : {p.header, p.data}) {
             TReportMemo& m = page.memos[i];
             m.left = static_cast<int>(RoundHalfEven(static_cast<double>(m.left - 30) * available / x)) + 30;
             m.width = static_cast<int>(RoundHalfEven(static_cast<double>(m.width) * available / x));
         }
+        TReportMemo& header = page.memos[p.header];
+        TReportMemo& data = page.memos[p.data];
+        header.fontPixels = ScaledPixels(header, p.column->caption, scale);
+        data.fontPixels = ScaledPixels(data, p.column->widest, scale);
     }
 }
 
@@ -121,6 +166,42 @@ void PlaceBrowsePrintFixed(TReportPage& page) {
 }
 
 }  // namespace
+
+TListPrintMeasure::TListPrintMeasure()
+    : captionFont_(MemoFont(CaptionMemo())), valueFont_(MemoFont(ValueMemo())), valueMetrics_(valueFont_) {}
+
+double TListPrintMeasure::LetterSum(const QString& text) const {
+    double sum = 0;
+    for (const QChar c : text) {
+        // a letter drawn onto its neighbour: only the whole text tells its width
+        if (c.isSurrogate() || c.isMark()) return valueMetrics_.horizontalAdvance(text);
+        auto found = letters_.constFind(c);
+        if (found == letters_.constEnd()) found = letters_.insert(c, valueMetrics_.horizontalAdvance(c));
+        sum += *found;
+    }
+    return sum;
+}
+
+void TListPrintMeasure::Fit(TListPrintColumn& column, const QStringList& values) const {
+    // A text's width takes shaping it; the sum of its letters' widths is quick and, as
+    // kerning only draws letters together, never less. So only the texts of the largest
+    // sums are measured, and the largest sum of the others bounds them.
+    std::vector<std::pair<double, int>> sums;
+    sums.reserve(size_t(values.size()));
+    for (int i = 0; i < values.size(); ++i) sums.push_back({LetterSum(values[i]), i});
+    const size_t measured = std::min(sums.size(), kMeasuredValues);
+    std::partial_sort(sums.begin(), sums.begin() + measured, sums.end(), std::greater<>());
+    double widest = 0;
+    column.widest.clear();
+    for (size_t k = 0; k < measured && sums[k].first > widest; ++k) {
+        const double width = valueMetrics_.horizontalAdvance(values[sums[k].second]);
+        if (width > widest) widest = width, column.widest = values[sums[k].second];
+    }
+    const auto rest = std::max_element(sums.begin() + measured, sums.end());
+    if (rest != sums.end() && rest->first > widest) widest = rest->first, column.widest = values[rest->second];
+    widest = std::max(widest, QFontMetricsF(captionFont_).horizontalAdvance(column.caption));
+    column.width = static_cast<int>(std::ceil(widest + kColumnRoom));
+}
 
 void LayoutListPrint(TReportPage& page, const std::vector<TListPrintColumn>& columns) {
     if (page.IsEmpty()) AddListPrintBands(page);

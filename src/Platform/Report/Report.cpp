@@ -39,6 +39,16 @@ QString ReportFontFamily(const QString& name) {
     return face;
 }
 
+QFont ReportMemoFont(const TReportMemo& memo, const QString& defaultName, int defaultSize) {
+    QFont font(ReportFontFamily(memo.fontName.isEmpty() ? defaultName : memo.fontName));
+    const int size = memo.fontSize > 0 ? memo.fontSize : defaultSize;
+    // points to report units (96 per inch), unless the design gives its height in units
+    font.setPixelSize(memo.fontPixels > 0 ? memo.fontPixels : std::max(1, int(size * 96.0 / 72.0 + 0.5)));
+    font.setBold(memo.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 // ======================================================================= prepared pages
 
 QSize TPreparedReport::PagePixelSize(int index) const { return pages_.at(size_t(index)).size; }
@@ -186,17 +196,10 @@ bool TReport::PrepareReport() {
         // fonts, one per face, size and weight
         std::map<std::tuple<QString, int, bool>, int> fontIndex;
         auto fontOf = [&](const TReportMemo& m) {
-            const QString face = ReportFontFamily(m.fontName.isEmpty() ? DefaultFontName : m.fontName);
-            const int size = m.fontSize > 0 ? m.fontSize : DefaultFontSize;
-            // points to report units (96 per inch), unless the design gives its height in units
-            const int pixels = m.fontPixels > 0 ? m.fontPixels : std::max(1, int(size * 96.0 / 72.0 + 0.5));
-            const auto key = std::make_tuple(face, pixels, m.bold);
+            const QFont font = ReportMemoFont(m, DefaultFontName, DefaultFontSize);
+            const auto key = std::make_tuple(font.family(), font.pixelSize(), font.bold());
             const auto found = fontIndex.find(key);
             if (found != fontIndex.end()) return found->second;
-            QFont font(face);
-            font.setPixelSize(pixels);
-            font.setBold(m.bold);
-            font.setHintingPreference(QFont::PreferNoHinting);
             prepared_.fonts_.push_back(font);
             const int index = int(prepared_.fonts_.size()) - 1;
             fontIndex.emplace(key, index);

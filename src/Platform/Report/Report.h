@@ -129,6 +129,10 @@ private:
 // Liberation Sans for Tahoma), else the name (the system's own substitute).
 QString ReportFontFamily(const QString& name);
 
+// The font a memo is drawn with: its face (ReportFontFamily), its character height in
+// report units and its weight; the report's default face and size where it names none.
+QFont ReportMemoFont(const TReportMemo& memo, const QString& defaultName, int defaultSize);
+
 // How report units map onto a device: its dots per inch and the unprintable left and
 // top edges, in its dots, that lie before its origin.
 struct TReportDeviceMap {

@@ -14,10 +14,12 @@
 #include "Framework/Ui/PrintPreview.h"
 #include "Platform/Report/Report.h"
 #include <QComboBox>
+#include <QFontMetricsF>
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "ItemWindowsFake.h"
 #include "Platform/Export/ExportReaders.h"
+#include "Platform/Export/ListPrintLayout.h"
 #include "UiTestSupport.h"
 
 using namespace tarvelo;
@@ -491,17 +493,28 @@ TEST_P(ListEditing, ThePrintoutLaysOutTheGridsColumnsAndReadsItsRows) {
     ShowPersona();
     std::shared_ptr<TListPrintout> printed;
     SetListPrintHandler([&](std::shared_ptr<TListPrintout> p) { printed = std::move(p); });
+    familiares->SetColumnWidth(0, 400);  // the operator widened a column on screen
     Click(familiares, olbPrint);
     ASSERT_TRUE(printed);
     EXPECT_EQ(printed->title, QStringLiteral("Juan Pérez - FAMILIARES"));
     EXPECT_EQ(printed->windowCaption, QStringLiteral("Impresión de detalle de Juan Pérez - FAMILIARES"));
     const TReportPage& page = printed->page;
+    // on paper each column is as wide as its caption and its widest value in the fonts
+    // they print in, whatever its width on screen
+    const TListPrintMeasure measure;
+    const QFontMetricsF captions(measure.CaptionFont()), values(measure.ValueFont());
     int x = 30;
     for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
         const TReportMemo* h = page.FindMemo(QStringLiteral("HFLD%1").arg(c));
-        ASSERT_TRUE(h) << c;
+        ASSERT_TRUE(h);
         EXPECT_EQ(h->left, x);
-        EXPECT_EQ(h->width, familiares->ColumnWidth(c));
+        double widest = captions.horizontalAdvance(h->text);
+        for (int r = 1; r < familiares->RowCount(); ++r)
+            widest = std::max(widest, values.horizontalAdvance(familiares->Cell(c, r)));
+        EXPECT_GE(h->width, widest);
+        EXPECT_LE(h->width, widest + 3);
+        EXPECT_EQ(page.FindMemo(QStringLiteral("DFLD%1").arg(c))->width, h->width);
         x += h->width + 5;
     }
     EXPECT_EQ(page.FindMemo(QStringLiteral("HFLD0"))->text, QStringLiteral("NOMBRE"));
@@ -548,12 +561,27 @@ TEST_P(ListEditing, ThePrintoutIsPreparedAndDockedInAPreview) {
 }
 
 // Columns that fill the landscape page, the preview switched to portrait: the columns are
-// laid out again for the narrower page, each once, none beyond its right margin; back on
-// landscape they take their own widths again.
+// laid out again for the narrower page, each once, none beyond its right margin, their
+// letters as much smaller; back on landscape they take their own widths again.
 TEST_P(ListEditing, AChangeOfOrientationLaysTheColumnsOutAgain) {
     ShowPersona();
     SetListPrintHandler(nullptr);
-    for (int c = 0; c < 4; ++c) familiares->SetColumnWidth(c, 250);
+    // a name that takes most of the landscape page
+    const QString longName = QStringLiteral("Fernández de la Vega Etcheverry, María Guadalupe").repeated(3);
+    familiares->SetCell(0, 1, longName);
+    const TListPrintMeasure measure;
+    std::vector<int> widths;
+    int end = 30;
+    for (int c = 0; c < 4; ++c) {
+        QStringList cells;
+        for (int r = 1; r < familiares->RowCount(); ++r) cells << familiares->Cell(c, r);
+        TListPrintColumn column{c, QString(), familiares->Cell(c, 0), 0, TReportAlign::Left};
+        measure.Fit(column, cells);
+        widths.push_back(column.width);
+        end += widths.back() + 5;
+    }
+    ASSERT_LE(end, 1123 - 60) << "the columns fit the landscape page";
+    ASSERT_GT(end, 794 - 60) << "not the portrait one";
     Click(familiares, olbPrint);
     TfrmPrintPreview* window = nullptr;
     for (QWidget* w : DockedForms())
@@ -564,10 +592,12 @@ TEST_P(ListEditing, AChangeOfOrientationLaysTheColumnsOutAgain) {
     struct Case {
         const char* orientation;
         QSize page;
-        int firstWidth;  // the first column's width on that page
+        int firstWidth;   // the first column's width on that page
+        int valuePixels;  // the values' letters
     };
-    const Case cases[] = {{"Vertical", QSize(794, 1123), (794 - 60) * 250 / (30 + 4 * 255)},
-                          {"Apaisado", QSize(1123, 794), 250}};
+    const int valuePixels = measure.ValueFont().pixelSize();
+    const Case cases[] = {{"Vertical", QSize(794, 1123), (794 - 60) * widths[0] / end, valuePixels * (794 - 60) / end},
+                          {"Apaisado", QSize(1123, 794), widths[0], valuePixels}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.orientation);
         window->cmbOrientation->setCurrentIndex(window->cmbOrientation->findText(QString::fromLatin1(k.orientation)));
@@ -587,9 +617,15 @@ TEST_P(ListEditing, AChangeOfOrientationLaysTheColumnsOutAgain) {
         for (const TPreparedText& t : page.texts) {
             texts << t.text;
             EXPECT_LE(t.rect.right(), k.page.width()) << t.text.toStdString();
+            if (t.text == longName) {
+                EXPECT_EQ(report->PreparedPages().Font(t.font).pixelSize(), k.valuePixels);
+                EXPECT_LE(QFontMetricsF(report->PreparedPages().Font(t.font)).horizontalAdvance(t.text), t.rect.width())
+                    << "printed whole";
+            }
         }
-        for (const char* expected : {"NOMBRE", "PARENTESCO", "CUOTA", "ORDEN", "Ana", "1.234,00"})
+        for (const char* expected : {"NOMBRE", "PARENTESCO", "CUOTA", "ORDEN", "1.234,00"})
             EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+        EXPECT_TRUE(texts.contains(longName));
     }
     window->ForceClose();
 }
