@@ -5,6 +5,7 @@
 // signal included.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -136,6 +137,18 @@ TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
     EXPECT_TRUE(held.Text().startsWith(QStringLiteral("Se ha producido un error grave"))) << held.Text().toStdString();
     EXPECT_TRUE(held.Text().contains(kFbBaseEnUso)) << held.Text().toStdString();
     EXPECT_FALSE(QFile::exists(Out("nueva.pdf")));
+}
+
+// The database file as the list's PDF or workbook, by any name: code 1, the database whole.
+TEST_F(ListaTool, TheDatabaseIsNeverItsOutput) {
+    for (const char* name : {"base.pdf", "base.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString database = QFileInfo(file).absoluteDir().filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(file, database));
+        ExpectDatabaseNeverOutput(QStringLiteral("tarvelo-lista"), database, [&](const QString& out) {
+            return QStringList{database, QStringLiteral("TBanco"), out};
+        });
+    }
 }
 
 // SIGTERM and SIGINT with the database open before the list is read, while a query of it
