@@ -7,10 +7,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,29 +203,6 @@ TEST_F(FileWriter, ASetOfFilesIsReplacedAsOne) {
 // remove it) stops the set part way: the earlier copies stay as they were, byte for byte,
 // nothing hidden stays beside them, and the next writer in the folder, once the failed
 // writer is gone, completes nothing.
-class TImmutable {
-public:
-    explicit TImmutable(const QString& path) : path_(QFile::encodeName(path)) { set_ = Flag(true); }
-    ~TImmutable() {
-        if (set_) Flag(false);
-    }
-    bool Set() const { return set_; }
-
-private:
-    bool Flag(bool on) {
-        const int fd = ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return ok;
-    }
-    QByteArray path_;
-    bool set_ = false;
-};
-
 TEST_F(FileWriter, AFailedSetKeepsTheEarlierOneAndIsNeverCompleted) {
     struct TCase {
         const char* name;
@@ -245,7 +219,7 @@ TEST_F(FileWriter, AFailedSetKeepsTheEarlierOneAndIsNeverCompleted) {
         for (const QString& name : Entries()) ASSERT_TRUE(QFile::remove(Path(name.toLatin1().constData())));
         for (int i = 1; i <= 3; ++i)
             ASSERT_TRUE(WriteFileBytes(Path("copia.") + QString::number(i), "antes " + QByteArray::number(i)));
-        const TImmutable stuck(Path(c.stuck));
+        const test::TImmutableFile stuck(Path(c.stuck));
         if (!stuck.Set()) GTEST_SKIP() << "this process may not make a file immutable";
         std::vector<std::pair<QString, QByteArray>> files;
         for (int i = 1; i <= c.copies; ++i)

@@ -186,6 +186,23 @@ TEST_F(LsdTool, AFileThatCannotBeWrittenSavesNoRun) {
     EXPECT_EQ(Rows("SELECT NUMERO_LSD FROM LIQUIDACIONES_LSD"), QStringList({"1"})) << "no number was used";
 }
 
+// A file whose name cannot be taken once the run's save is committed (an immutable earlier
+// OUT: every write before the last step succeeds): the save is undone, code 1, no run
+// stored, the earlier file as it was.
+TEST_F(LsdTool, ASaveWhoseFileFailsAtTheLastStepIsUndone) {
+    const QString out = dir.filePath("LSD.txt");
+    ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
+    const TImmutableFile stuck(out);
+    if (!stuck.Set()) GTEST_SKIP() << "this process may not make a file immutable";
+    RunToolCases(
+        "tarvelo-lsd", dir.path(),
+        {{"an earlier file that cannot be replaced", {file, "7", out}, 1, "No se guardó la liquidación LSD."}});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD"), QStringList({"0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE_LSD"), QStringList({"0"}));
+    EXPECT_EQ(ReadFileBytes(out), QByteArray("el archivo de antes"));
+}
+
 // A payroll run without active slips has no LSD: refused before anything is saved or written.
 TEST_F(LsdTool, ARunWithoutSlipsIsRefused) {
     db.Reconnect();
