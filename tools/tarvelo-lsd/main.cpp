@@ -18,7 +18,6 @@
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/FileWriter.h"
 #include "Platform/Base/TerminationSignals.h"
-#include "Statutory/ExportacionAfip.h"
 #include "Statutory/Lsd/CaExportacionLsd.h"
 #include "Statutory/Lsd/CaRecibosLsd.h"
 #include "Statutory/Lsd/LiquidacionLsd.h"
