@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <chrono>
 
+#include "Platform/Base/FileWriter.h"
 #include "Printing/GridDotMatrixText.h"
 
 namespace tarvelo {
@@ -204,6 +205,8 @@ bool TPrintSpooler::OutputPage(const TPrintJob& job, int number, bool firstPage)
     waitWhilePaused();
     // The port's state cannot be asked here: it always counts as ready.
     QFile port(PortPath(job.Port));
+    // a port file that is the database in use is never emptied
+    if (!DatabaseFileRefusal(port.fileName()).isEmpty()) return false;
     // A job empties the port file at its first page and adds the rest after it.
     if (!port.open(firstPage ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append))
         return false;

@@ -64,7 +64,7 @@ void MakeFolder(const QString& folder) {
 // What a crashed run left, and what a failed run wrote.
 void RemoveTemporaries(const QDir& dir) {
     for (const QString& name : dir.entryList({kTempPrefix + QChar('*')}, QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(dir.filePath(name));
+        if (DatabaseFileRefusal(dir.filePath(name)).isEmpty()) QFile::remove(dir.filePath(name));
 }
 
 void ShowStatusLabel(TSystemObject& object, bool visible) {
@@ -198,6 +198,12 @@ QString BackupFileName(qint64 number, const QString& extension) {
 void RotateBackupCopies(const QString& folder, qint64 keep) {
     const QDir dir(folder);
     const QStringList extensions = {QStringLiteral(".fbk"), QStringLiteral(".zip")};
+    // a copy's name that is the database in use is never removed nor written over
+    for (const QString& ext : extensions)
+        for (const QString& name : CopiesWithExtension(dir, ext))
+            if (const QString refused = DatabaseFileRefusal(dir.filePath(name)); !refused.isEmpty())
+                Fail(QStringLiteral("No se pudo hacer lugar para la copia nueva: ") +
+                     QDir::toNativeSeparators(dir.filePath(name)) + QChar(' ') + refused + QChar('.'));
     for (const QString& ext : extensions) QFile::remove(dir.filePath(BackupFileName(keep, ext)));
     // every copy numbered 1 to keep - 1, from the highest, one number up
     std::vector<std::pair<qint64, QString>> moving;

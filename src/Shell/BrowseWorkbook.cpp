@@ -1,5 +1,7 @@
 #include "Shell/BrowseWorkbook.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <map>
 #include <xlsxwriter.h>
@@ -205,12 +207,15 @@ bool Fail(QString* error, const QString& reason) {
 }
 
 // The workbook written under `name`; an empty text, or why it could not be.
-QString BuildWorkbook(const QByteArray& name, TSystemObject& browse, TSystemObject& rowObject, const TBrowseGrid& grid,
-                      const TGridConfig& config, const TBrowseWorkbookTitles& titles,
+QString BuildWorkbook(const QByteArray& name, const QByteArray& folder, TSystemObject& browse, TSystemObject& rowObject,
+                      const TBrowseGrid& grid, const TGridConfig& config, const TBrowseWorkbookTitles& titles,
                       const std::function<void(int)>& progress) {
     const int gridRows = grid.RowCount();
     const TCNumericLocale numbers;  // the sheet's XML takes '.' decimals
-    lxw_workbook* book = workbook_new(name.constData());
+    // the library's own temporary files in the target's folder, never the shared one
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(folder.constData());
+    lxw_workbook* book = workbook_new_opt(name.constData(), &options);
     if (!book) return QStringLiteral("no se pudo crear el libro");
     lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
     if (!ws) {
@@ -287,7 +292,8 @@ QString BuildWorkbook(const QByteArray& name, TSystemObject& browse, TSystemObje
     const lxw_error written = sheet.failed() ? sheet.error() : LXW_NO_ERROR;
     const lxw_error closed = workbook_close(book);
     if (written != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-        return QString::fromUtf8(lxw_strerror(written != LXW_NO_ERROR ? written : closed));
+        return WorkbookFailure(written != LXW_NO_ERROR ? written : closed, QFile::decodeName(folder),
+                               QFileInfo(QFile::decodeName(name)).size());
     return QString();
 }
 
@@ -301,7 +307,9 @@ bool WriteBrowseWorkbook(TSystemObject& browse, TSystemObject& rowObject, const 
     // built under a private name and written to the target only when complete, as every file is
     return WriteBuiltPackage(
         path,
-        [&](const QByteArray& name) { return BuildWorkbook(name, browse, rowObject, grid, config, titles, progress); },
+        [&](const QByteArray& name, const QByteArray& folder) {
+            return BuildWorkbook(name, folder, browse, rowObject, grid, config, titles, progress);
+        },
         error);
 }
 

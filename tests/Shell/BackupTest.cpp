@@ -24,6 +24,7 @@
 #include "Framework/Security/Users.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/ObjectWindows.h"
+#include "Platform/Base/FileWriter.h"
 #include "Framework/Ui/RunProcess.h"
 #include "Shell/Backup.h"
 #include "Shell/DesktopWindows.h"
@@ -278,6 +279,30 @@ TEST(BackupRotation, KeepsTheCountAndMovesEveryCopyUp) {
     }
     EXPECT_EQ(BackupFileName(1, ".zip"), "base_01.zip");
     EXPECT_EQ(BackupFileName(100, ".fbk"), "base_100.fbk");
+}
+
+// A copy's name that is the database in use (a link, another spelling) is never removed
+// nor written over: the rotation stops before it changes anything.
+TEST(BackupRotation, NeverTouchesTheDatabaseInUse) {
+    QTemporaryDir dir;
+    for (const char* name : {"base_01.zip", "base_02.zip", "base_03.zip"}) Touch(dir.filePath(name), name);
+    SetDatabaseFileInUse(dir.filePath("base_02.zip"));
+    for (const qint64 keep : {2, 3, 5}) {
+        SCOPED_TRACE(keep);
+        try {
+            RotateBackupCopies(dir.path(), keep);
+            ADD_FAILURE() << "the rotation went on";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "No se pudo hacer lugar para la copia nueva: " + dir.filePath("base_02.zip") +
+                          " es la base de datos en uso (" + dir.filePath("base_02.zip") + ").");
+        }
+        QStringList after;
+        for (const auto& [name, bytes] : FolderContents(dir.path())) after << name + "=" + QString::fromLatin1(bytes);
+        EXPECT_EQ(after,
+                  QStringList({"base_01.zip=base_01.zip", "base_02.zip=base_02.zip", "base_03.zip=base_03.zip"}));
+    }
+    SetDatabaseFileInUse(QString());
 }
 
 // A real backup: the folder made for the owner, one zip holding one entry, earlier

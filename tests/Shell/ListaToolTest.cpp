@@ -5,9 +5,12 @@
 // signal included.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "Framework/Data/FbClient.h"
 #include "Platform/Base/TerminationSignals.h"
@@ -37,14 +40,43 @@ protected:
     QString file;
 };
 
+// The names of the files made in a folder while it is watched, even those removed at once.
+class TFolderWatch {
+public:
+    explicit TFolderWatch(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~TFolderWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Watching() const { return fd_ >= 0; }
+    QStringList Made() {
+        QStringList names;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) names << QString::fromLocal8Bit(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
 TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
     const QString pdf = Out("bancos.pdf");
     const QString xlsx = Out("bancos.xlsx");
-    // the shared temporary folder of the tool's own (Qt's runtime folder apart): nothing of
-    // the list goes there
+    // the shared temporary folder of the tool's own, by every name a library looks for it
+    // (Qt's runtime folder apart): nothing of the list goes there, not even for a moment
     QTemporaryDir temporary, runtime;
+    TFolderWatch watch(temporary.path());
+    ASSERT_TRUE(watch.Watching());
     TToolChildOptions options;
-    options.environment = {QStringLiteral("TMPDIR=") + temporary.path(),
+    options.environment = {QStringLiteral("TMPDIR=") + temporary.path(), QStringLiteral("TMP=") + temporary.path(),
+                           QStringLiteral("TEMP=") + temporary.path(),
                            QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()};
     TToolOutcome run = RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), pdf}, options);
     ASSERT_EQ(run.exitCode, 0) << run.Text().toStdString();
@@ -66,6 +98,39 @@ TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
               QStringList({QStringLiteral("bancos.pdf"), QStringLiteral("bancos.xlsx")}))
         << "nothing beside them";
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+    EXPECT_EQ(watch.Made(), QStringList()) << "files made in the temporary folder";
+}
+
+// A workbook larger than the room left (a file-size limit on the tool): code 1, the cause in
+// Spanish, the earlier workbook kept byte for byte, nothing else beside it.
+TEST_F(ListaTool, AFullDiskStopsTheWorkbookAndSaysWhy) {
+    // the structure made by a first run; banks for a sheet of more than a megabyte; the
+    // database read-only, so that the limit falls on the workbook alone
+    ASSERT_EQ(
+        RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out("bancos.xlsx")}).exitCode,
+        0);
+    db.Reconnect();
+    db.Exec(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 40000) DO BEGIN "
+        "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('BANCO-DE-PRUEBA-' || :i, 1000 + :i, "
+        "'Banco de prueba número ' || :i, 'A'); i = i + 1; END END");
+    db.Manager().Connect(false);
+    const TToolRun readOnly =
+        RunTool(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user"),
+                                         QStringLiteral("SYSDBA"), file});
+    ASSERT_EQ(readOnly.exitCode, 0) << readOnly.out.toStdString();
+    ASSERT_TRUE(WriteFileBytes(Out("bancos.xlsx"), "el libro de antes"));
+    TToolChildOptions fullDisk;
+    fullDisk.fileSizeLimit = 1024 * 1024 + 20000;  // room for the engine's files (1 MB), not for the sheet
+    RunToolCases(QStringLiteral("tarvelo-lista"), dir.path(),
+                 {{"a full disk",
+                   {file, QStringLiteral("TBanco"), Out("bancos.xlsx")},
+                   1,
+                   "No se pudo exportar a Excel: el libro quedó incompleto: el archivo supera el tamaño que el "
+                   "sistema permite",
+                   {},
+                   fullDisk}});
+    EXPECT_EQ(ReadFileBytes(Out("bancos.xlsx")), QByteArray("el libro de antes"));
 }
 
 TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
@@ -123,7 +188,12 @@ TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
          1,
          "No se pudo exportar a Excel: el nombre corresponde a una carpeta"},
         {"a folder that does not exist", {file, banks, Out("falta/b.pdf")}, 1, "Error exportando informe"},
-        {"a full disk", {file, banks, pdf}, 1, "Error exportando informe", {}, fullDisk},
+        {"a full disk",
+         {file, banks, pdf},
+         1,
+         "No se pudo guardar una imagen del PDF: el archivo supera el tamaño que el sistema permite.",
+         {},
+         fullDisk},
     };
     RunToolCases(QStringLiteral("tarvelo-lista"), dir.path(), cases);
     EXPECT_EQ(ReadFileBytes(Out("otro.PDF")), QByteArray("otro archivo"));
@@ -136,6 +206,18 @@ TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
     EXPECT_TRUE(held.Text().startsWith(QStringLiteral("Se ha producido un error grave"))) << held.Text().toStdString();
     EXPECT_TRUE(held.Text().contains(kFbBaseEnUso)) << held.Text().toStdString();
     EXPECT_FALSE(QFile::exists(Out("nueva.pdf")));
+}
+
+// The database file as the list's PDF or workbook, by any name: code 1, the database whole.
+TEST_F(ListaTool, TheDatabaseIsNeverItsOutput) {
+    for (const char* name : {"base.pdf", "base.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString database = QFileInfo(file).absoluteDir().filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(file, database));
+        ExpectDatabaseNeverOutput(QStringLiteral("tarvelo-lista"), database, [&](const QString& out) {
+            return QStringList{database, QStringLiteral("TBanco"), out};
+        });
+    }
 }
 
 // SIGTERM and SIGINT with the database open before the list is read, while a query of it

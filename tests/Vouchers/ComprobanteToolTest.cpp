@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -180,6 +181,23 @@ TEST_F(ComprobanteTool, AKillBetweenTheCopiesNamesLeavesNoMix) {
               QStringList({"otro.pdf", "recibo.prn.1", "recibo.prn.2"}));
     EXPECT_EQ(Read(out + ".1"), copy);
     EXPECT_EQ(Read(out + ".2"), copy);
+}
+
+// The database file as the print's PDF or as one of its fast-mode copies, by any name:
+// code 1, nothing written, the database whole.
+TEST_F(ComprobanteTool, TheDatabaseIsNeverItsOutput) {
+    const QString pdf = QFileInfo(file).absoluteDir().filePath("base.pdf");
+    ASSERT_TRUE(QFile::copy(file, pdf));
+    ExpectDatabaseNeverOutput("tarvelo-comprobante", pdf, [&](const QString& out) {
+        return QStringList{pdf, "RECIBO", "--vista-previa", out};
+    });
+    // the first copy of a print in fast mode: OUT.1
+    const QString copy = QFileInfo(file).absoluteDir().filePath("base.prn.1");
+    ASSERT_TRUE(QFile::copy(file, copy));
+    ExpectDatabaseNeverOutput("tarvelo-comprobante", copy, [&](const QString& out) {
+        return QStringList{copy, "RECIBO", "--vista-previa", out.chopped(2)};
+    });
+    EXPECT_TRUE(Files().isEmpty());
 }
 
 // The tool's PDF is drawn with the faces the program's own print draws with.

@@ -4,6 +4,7 @@
 // file and keeps an earlier one, on a full disk or after a signal too.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -216,6 +217,16 @@ TEST_F(LibroTool, WhatCannotBePrintedEndsWithItsCodeAndNoFile) {
     RunToolCases("tarvelo-libro", dir.path(),
                  {{"a run without slips", {file, "4", libro}, 1, kLiquidacionSinRecibos},
                   {"its summary", {file, "4", libro, "--resumen"}, 1, kLiquidacionSinRecibos}});
+}
+
+// The database file as the ledger's PDF, by any name: code 1, the database whole.
+TEST_F(LibroTool, TheDatabaseIsNeverItsOutput) {
+    const QString database = QFileInfo(file).absoluteDir().filePath("base.pdf");
+    ASSERT_TRUE(QFile::copy(file, database));
+    for (const QStringList& extra : {QStringList(), QStringList{"--resumen"}})
+        ExpectDatabaseNeverOutput("tarvelo-libro", database, [&](const QString& out) {
+            return QStringList{database, "4", out} + extra;
+        });
 }
 
 // A ledger larger than the disk's room (a file-size limit on the tool): the earlier ledger

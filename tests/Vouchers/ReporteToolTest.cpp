@@ -4,6 +4,7 @@
 // cannot be done ends with code 1 or 2 and leaves an earlier file as it was.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -129,6 +130,18 @@ TEST_F(ReporteTool, WhatCannotBeDoneEndsWithItsCodeAndWritesNothing) {
     RunToolCases("tarvelo-reporte", dir.path(), cases);
     EXPECT_EQ(ReadFileBytes(dir.filePath("otro.PDF")), QByteArray("otro archivo"));
     EXPECT_FALSE(QFile::exists(missing)) << "no database is made";
+}
+
+// The database file as a report's PDF, by any name: code 1, the database whole.
+TEST_F(ReporteTool, TheDatabaseIsNeverItsOutput) {
+    const QString database = QFileInfo(file).absoluteDir().filePath("base.pdf");
+    ASSERT_TRUE(QFile::copy(file, database));
+    ExpectDatabaseNeverOutput("tarvelo-reporte", database, [&](const QString& out) {
+        return QStringList{database, "carnet", "42", out};
+    });
+    ExpectDatabaseNeverOutput("tarvelo-reporte", database, [&](const QString& out) {
+        return QStringList{database, "asistencia", "2025-03-01", "2025-03-31", out, "20-12345678-6"};
+    });
 }
 
 // SIGTERM and SIGINT before the report is read, while it is read, once it is prepared and

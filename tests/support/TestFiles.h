@@ -22,4 +22,21 @@ inline bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// A file made immutable while the object lives: not even its owner, nor the administrator,
+// may rename, remove or change it (a file a step cannot move). Set() is false where this
+// process may not do so (it then changes nothing).
+class TImmutableFile {
+public:
+    explicit TImmutableFile(const QString& path);
+    ~TImmutableFile();
+    TImmutableFile(const TImmutableFile&) = delete;
+    TImmutableFile& operator=(const TImmutableFile&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    bool Flag(bool on);
+    QByteArray path_;
+    bool set_ = false;
+};
+
 }  // namespace tarvelo::test

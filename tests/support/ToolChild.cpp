@@ -159,6 +159,41 @@ void RunToolCases(const QString& tool, const QString& folder, const std::vector<
     ::testing::Test::RecordProperty("cases", int(cases.size()));
 }
 
+void ExpectDatabaseNeverOutput(const QString& tool, const QString& database,
+                               const std::function<QStringList(const QString& output)>& arguments) {
+    const QFileInfo info(database);
+    const QString folder = info.absolutePath();
+    const QString link = QDir(folder).filePath(QStringLiteral("enlace-") + info.fileName());
+    QFile::remove(link);
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(link).constData()), 0);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const struct {
+        const char* name;
+        QString output;
+    } cases[] = {
+        {"its own path", info.absoluteFilePath()},
+        {"another spelling",
+         folder + QStringLiteral("/../") + QFileInfo(folder).fileName() + QStringLiteral("/./") + info.fileName()},
+        {"a hard link", link},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TToolOutcome run = RunToolChild(tool, arguments(c.output));
+        EXPECT_EQ(run.exitCode, 1) << run.Text().toStdString();
+        EXPECT_TRUE(run.Text().contains(QStringLiteral("es la base de datos en uso (") +
+                                        QDir::toNativeSeparators(info.absoluteFilePath()) + QChar(')')))
+            << run.Text().toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
+        const TToolRun check =
+            RunTool(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                             QStringLiteral("SYSDBA"), database});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        EXPECT_TRUE(check.out.trimmed().isEmpty()) << check.out.toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(link));
+    ::testing::Test::RecordProperty("database output cases", 3);
+}
+
 void ExpectStoppedBySignal(const QString& tool, const QStringList& arguments, const char* step, int signal,
                            const QString& folder, TToolChildOptions options) {
     SCOPED_TRACE(std::string(step) + (signal == SIGTERM ? " SIGTERM" : signal == SIGINT ? " SIGINT" : " signal"));

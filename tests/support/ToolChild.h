@@ -59,6 +59,14 @@ struct TToolCase {
 // the test's record ("cases").
 void RunToolCases(const QString& tool, const QString& folder, const std::vector<TToolCase>& cases);
 
+// The database file `database` named as the output three ways (its own path, another
+// spelling of it, a hard link beside it), each a run of `tool` with arguments(output) in a
+// child of its own: code 1, a line saying the output is the database in use, nothing left
+// beside the database, and the database whole (gfix -v -full finds nothing wrong). The
+// database must not be open in this process.
+void ExpectDatabaseNeverOutput(const QString& tool, const QString& database,
+                               const std::function<QStringList(const QString& output)>& arguments);
+
 // `tool` run with `arguments`, stopped at `step` and sent `signal` there (in `options`
 // besides): it must have reached the step, end with code 1 saying "Interrumpido por una
 // señal; no se escribió nada." and leave `folder` as it was, byte for byte.

@@ -11,7 +11,9 @@
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/ProgramFont.h"
 #include "Payroll/Model/Cuit.h"
+#include "Platform/Base/NumberText.h"
 #include "Platform/Base/TerminationSignals.h"
+#include "Platform/Base/ToolArguments.h"
 #include "Shell/Startup.h"
 
 namespace tarvelo::tools {
@@ -28,13 +30,14 @@ void PrintProgress(const QString& text, int percent) {
     PrintLine(stdout, QString::number(percent) + QChar('\t') + text);
 }
 
-std::unique_ptr<QCoreApplication> StartTool(int& argc, char** argv, TToolKind kind) {
+std::unique_ptr<QCoreApplication> StartTool(char** argv, TToolKind kind) {
     // before the application, the database client or anything else can start a thread
     StartCommandLineTool();
-    if (kind == TToolKind::Console) return std::make_unique<QCoreApplication>(argc, argv);
+    static TApplicationArguments qt(argv[0]);
+    if (kind == TToolKind::Console) return std::make_unique<QCoreApplication>(qt.argc, qt.argv);
     // pages are drawn without a screen, with the face the program draws with
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
     UseProgramFont();
     return app;
 }
@@ -76,24 +79,75 @@ void TConsoleDialogs::UpdateProgressDialog(const QString&, double) {
     }
 }
 
-QString ScalarOf(const QString& sql) {
+bool QueryScalar(const QString& sql, QString& value) {
+    value.clear();
     TReadScope scope(nullptr);
-    if (!scope) return QString();
+    if (!scope) return false;
     TSystemData& d = *scope;
     const int n = d.DataSetCount();
-    QString value;
-    if (d.OpenDts(n, sql) && !d.GetDataSet(n).Eof()) value = d.FieldAsString(n, 0).trimmed();
+    const bool read = d.OpenDts(n, sql);
+    if (read && !d.GetDataSet(n).Eof()) value = d.FieldAsString(n, 0).trimmed();
     d.CloseDataSet(n);
-    return value;
+    return read;
 }
 
-QString ActiveRunOfNumber(const QString& numero) {
-    bool ok = false;
-    const qint64 n = numero.toLongLong(&ok);
-    if (!ok) return QString();
-    return ScalarOf(QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A' ORDER BY "
-                                   "ULTIMO_CAMBIO_FECHA DESC, UUID")
-                        .arg(n));
+int ReadFailed(const TConsoleDialogs& dialogs, const QString& what) {
+    dialogs.Print(QStringLiteral("No se pudo leer ") + what + QStringLiteral(" de la base de datos."));
+    return 1;
+}
+
+const TNumberedKind kLiquidacionNumerada{"LIQUIDACIONES", "NUMERO", QStringLiteral("liquidación"),
+                                         QStringLiteral("liquidaciones"), "DESCRIPCION"};
+const TNumberedKind kLiquidacionF931Numerada{"LIQUIDACIONES_F931", "NUMERO_F931", QStringLiteral("liquidación F931"),
+                                             QStringLiteral("liquidaciones F931")};
+const TNumberedKind kOrdenDePagoNumerada{"ORDEN_PAGO_HABERES", "NUMERO", QStringLiteral("orden de pago de haberes"),
+                                         QStringLiteral("órdenes de pago de haberes")};
+
+int FindByNumber(const TNumberedKind& kind, const QString& numero, const TConsoleDialogs& dialogs, QString& key) {
+    key.clear();
+    const auto none = [&] {
+        dialogs.Print(QStringLiteral("No hay una ") + kind.noun + QStringLiteral(" activa con el número ") + numero +
+                      QChar('.'));
+        return 2;
+    };
+    // a number that is not one names none
+    qint64 n = 0;
+    if (!ReadWrittenInteger(numero, n)) return none();
+    const QString label = kind.label ? QString::fromLatin1(kind.label) : QStringLiteral("''");
+    const QString head = QStringLiteral("SELECT UUID, ") + label + QStringLiteral(" FROM ") +
+                         QString::fromLatin1(kind.table) + QStringLiteral(" WHERE ") + QString::fromLatin1(kind.column);
+    const QString tail = QStringLiteral(" AND ESTADO = 'A' ORDER BY UUID");
+    QStringList found;
+    QString first;
+    bool read = false;
+    {
+        TReadScope scope(nullptr);
+        if (scope) {
+            TSystemData& d = *scope;
+            const int ds = d.DataSetCount();
+            read = d.OpenPrepared(ds, head + QStringLiteral(" = ?") + tail, {TFbValue::FromInteger(n)},
+                                  [&] { return head + QStringLiteral(" = ") + QString::number(n) + tail; });
+            for (TSystemDataSet& rows = d.GetDataSet(ds); read && !rows.Eof(); rows.Next()) {
+                const QString uuid = d.FieldAsString(ds, 0).trimmed();
+                const QString name = d.FieldAsString(ds, 1).trimmed();
+                if (first.isEmpty()) first = uuid;
+                found << (name.isEmpty() ? uuid : uuid + QStringLiteral(" (") + name + QChar(')'));
+            }
+            d.CloseDataSet(ds);
+        }
+    }
+    if (!read) return ReadFailed(dialogs, QStringLiteral("la ") + kind.noun + QStringLiteral(" número ") + numero);
+    if (found.isEmpty()) return none();
+    if (found.size() > 1) {
+        const QString last = found.takeLast();
+        dialogs.Print(QStringLiteral("Hay %1 %2 activas con el número %3: %4 y %5. Deje activa una sola con ese "
+                                     "número; no se hizo nada.")
+                          .arg(found.size() + 1)
+                          .arg(kind.plural, numero.trimmed(), found.join(QStringLiteral(", ")), last));
+        return 1;
+    }
+    key = first;
+    return 0;
 }
 
 namespace {
@@ -116,20 +170,7 @@ QString FileSizeLimitProblem() {
         .arg(qulonglong(limit.rlim_cur));
 }
 
-bool OpenDatabase(const QString& file, TMissingDatabase missing, TSystemDataManager& manager,
-                  const TConsoleDialogs& dialogs) {
-    if (missing == TMissingDatabase::Create && !QFileInfo::exists(file)) {
-        TFbConnectionParams params;
-        params.database = file;
-        params.user = QStringLiteral("SYSDBA");
-        try {
-            TFbAttachment::CreateDatabase(params, true)->Detach();
-        } catch (const TFbError& e) {
-            dialogs.Print(QStringLiteral("No se pudo crear la base de datos ") + file + QStringLiteral(": ") +
-                          e.Message());
-            return false;
-        }
-    }
+bool OpenDatabase(const QString& file, TSystemDataManager& manager, const TConsoleDialogs& dialogs) {
     manager.DatabasePath = file;
     manager.Connect(true);
     if (!manager.IsConnected()) {
@@ -148,23 +189,23 @@ bool OpenDatabase(const QString& file, TMissingDatabase missing, TSystemDataMana
 
 }  // namespace
 
-QString ActiveCompanyOfCuit(const QString& cuit) {
+bool ActiveCompanyOfCuit(const QString& cuit, QString& key) {
+    key.clear();
     TReadScope scope(nullptr);
-    if (!scope) return QString();
+    if (!scope) return false;
     TSystemData& d = *scope;
     const int n = d.DataSetCount();
-    QString found;
-    if (d.OpenDts(n, QStringLiteral("SELECT UUID, CUIT FROM EMPRESAS WHERE ESTADO = 'A' ORDER BY UUID")))
-        for (TSystemDataSet& ds = d.GetDataSet(n); !ds.Eof() && found.isEmpty(); ds.Next())
-            if (CuitDigits(d.FieldAsString(n, 1).trimmed()) == CuitDigits(cuit.trimmed()))
-                found = d.FieldAsString(n, 0).trimmed();
+    const bool read = d.OpenDts(n, QStringLiteral("SELECT UUID, CUIT FROM EMPRESAS WHERE ESTADO = 'A' ORDER BY UUID"));
+    for (TSystemDataSet& ds = d.GetDataSet(n); read && !ds.Eof() && key.isEmpty(); ds.Next())
+        if (CuitDigits(d.FieldAsString(n, 1).trimmed()) == CuitDigits(cuit.trimmed()))
+            key = d.FieldAsString(n, 0).trimmed();
     d.CloseDataSet(n);
-    return found;
+    return read;
 }
 
-int RunOnDatabase(const QString& file, TMissingDatabase missing, TConsoleDialogs& dialogs,
-                  const std::function<int()>& work) {
-    if (missing == TMissingDatabase::Refuse && !QFileInfo::exists(file)) {
+int RunOnDatabase(const QString& file, TConsoleDialogs& dialogs, const std::function<int()>& work) {
+    // a mistyped path is no database to make
+    if (!QFileInfo::exists(file)) {
         dialogs.Print(QStringLiteral("No existe la base de datos ") + file + QChar('.'));
         return 2;
     }
@@ -178,7 +219,7 @@ int RunOnDatabase(const QString& file, TMissingDatabase missing, TConsoleDialogs
     int code = 1;
     {
         auto manager = std::make_unique<TSystemDataManager>();
-        if (OpenDatabase(file, missing, *manager, dialogs) && ContinueAfterStep("base abierta")) {
+        if (OpenDatabase(file, *manager, dialogs) && ContinueAfterStep("base abierta")) {
             // a test stops the tool at the first statement of its work, to signal it there
             if (TestStopsAt("consulta"))
                 manager->OnStatement = [stopped = false](const QString&, bool) mutable {

@@ -28,6 +28,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Platform/Base/FileWriter.h"
 #include "Platform/Base/TerminationSignals.h"
+#include "Platform/Base/ToolArguments.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridPrinter.h"
@@ -150,16 +151,14 @@ int Preview(const TMaker& make, const QString& kind, const QString& out, TConsol
 int PrintSlips(bool run, const QString& key, const QString& out, TConsoleDialogs& dialogs) {
     QString uuid;
     if (run) {
-        uuid = ActiveRunOfNumber(key);
-        if (uuid.isEmpty()) {
-            PrintLine(stderr, QStringLiteral("No hay una liquidación activa con el número ") + key + QChar('.'));
-            return 2;
-        }
+        if (const int code = FindByNumber(kLiquidacionNumerada, key, dialogs, uuid); code != 0) return code;
     } else {
         // the key travels quoted: it is the operator's text; none longer than a key is one
-        if (key.trimmed().size() <= kShortUuidLength)
-            uuid = ScalarOf(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") +
-                            SqlQuoted(key.trimmed()));
+        if (key.trimmed().size() <= kShortUuidLength &&
+            !QueryScalar(QStringLiteral("SELECT UUID FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND UUID = ") +
+                             SqlQuoted(key.trimmed()),
+                         uuid))
+            return ReadFailed(dialogs, QStringLiteral("el recibo '") + key.trimmed() + QChar('\''));
         if (uuid.isEmpty()) {
             PrintLine(stderr, QStringLiteral("No hay un recibo activo con la clave '") +
                                   key.left(kShortUuidLength + 10) + QStringLiteral("'."));
@@ -256,8 +255,8 @@ int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out) {
 
 int main(int argc, char** argv) {
     // pages are drawn with fonts: a windowless platform where none was chosen
-    const auto app = StartTool(argc, argv, TToolKind::Drawing);
-    const QStringList args = app->arguments().mid(1);
+    const auto app = StartTool(argv, TToolKind::Drawing);
+    const QStringList args = ToolArguments(argc, argv);
     if (args.size() != 4) return Usage(QStringLiteral("Argumentos incorrectos."));
     if (args[3].isEmpty()) return Usage(QStringLiteral("Falta la salida."));
     const QString kind = args[1].trimmed();
@@ -275,14 +274,12 @@ int main(int argc, char** argv) {
     static TNoQueues noQueues;
     Printers().SetSource(&noQueues);
     TConsoleDialogs dialogs(stderr);  // boxes go to the standard error
-    if (preview)
-        return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs,
-                             [&] { return Preview(found->second, kind, args[3], dialogs); });
+    if (preview) return RunOnDatabase(args[0], dialogs, [&] { return Preview(found->second, kind, args[3], dialogs); });
     if (slips)
-        return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs, [&] {
+        return RunOnDatabase(args[0], dialogs, [&] {
             return PrintSlips(kind == QLatin1String("LIQUIDACION"), args[2], args[3], dialogs);
         });
     SetBaseComercialPorDefecto(qEnvironmentVariable("TARVELO_COMERCIALDB"));
-    return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs,
+    return RunOnDatabase(args[0], dialogs,
                          [&] { return PrintComercial(found->second, kind, args[2], args[3], dialogs); });
 }

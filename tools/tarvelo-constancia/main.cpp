@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Platform/Base/BoundedRead.h"
+#include "Platform/Base/ToolArguments.h"
 #include "Statutory/Registry/ConstanciaAfip.h"
 
 using namespace tarvelo;
@@ -20,8 +21,9 @@ void Print(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    TApplicationArguments qt(argv[0]);
+    QCoreApplication app(qt.argc, qt.argv);
+    const QStringList args = ToolArguments(argc, argv);
     if (args.size() != 1) {
         std::fputs("Uso: tarvelo-constancia PAGINA\n", stderr);
         return 1;

@@ -1,13 +1,13 @@
 // tarvelo-f931 FILE generar DESDE HASTA [CUIT] | FILE recalcular N | FILE exportar N OUT
-// The F.931 actions on the database FILE, opened as the program opens it (an empty
-// database is created when the file is missing; the structure check makes the tables):
+// The F.931 actions on the database FILE, opened as the program opens it (the file must
+// exist; the structure check makes the tables):
 //   generar: a new F.931 run of the company with that CUIT (else the only active one)
 //            for DESDE..HASTA (AAAA-MM-DD), generated and saved; prints "NUMERO_F931: n";
 //   recalcular: recalculates the active run numbered N as outside a window (saved);
 //   exportar: exports that run as from the list window, the dialog answered OUT.
 // Progress reports are printed as percentage, tab, text; message boxes as their text.
-// Exit codes: 0 done; 1 refused or failed (nothing saved or written); 2 no such run or
-// company.
+// Exit codes: 0 done; 1 refused or failed (nothing saved or written); 2 no such database,
+// run or company.
 #include <QCoreApplication>
 #include <QDate>
 #include <QString>
@@ -43,20 +43,6 @@ bool ReadDate(const char* text, TDateTime& value) {
     return true;
 }
 
-std::unique_ptr<TLiquidacionF931> RunNumbered(const QString& numero) {
-    qint64 n = 0;
-    bool ok = false;
-    n = numero.toLongLong(&ok);
-    if (!ok) return nullptr;
-    const QString uuid = ScalarOf(
-        QStringLiteral("SELECT UUID FROM LIQUIDACIONES_F931 WHERE NUMERO_F931 = %1 AND ESTADO = 'A' ORDER BY UUID")
-            .arg(n));
-    if (uuid.isEmpty()) return nullptr;
-    auto run = SystemObjectFactory().Create<TLiquidacionF931>();
-    if (!run->LoadObject(uuid)) return nullptr;
-    return run;
-}
-
 int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     TDateTime desde = 0, hasta = 0;
     if (argc < 5 || argc > 6 || !ReadDate(argv[3], desde) || !ReadDate(argv[4], hasta))
@@ -64,7 +50,9 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
     auto run = SystemObjectFactory().Create<TLiquidacionF931>();
     run->InitNewObject();
     if (argc == 6) {
-        const QString empresa = ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[5]));
+        QString empresa;
+        if (!ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[5]), empresa))
+            return ReadFailed(dialogs, QStringLiteral("la empresa del CUIT ") + QString::fromLocal8Bit(argv[5]));
         if (empresa.isEmpty()) {
             dialogs.Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[5]) +
                           QChar('.'));
@@ -73,6 +61,7 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
         run->GetEmpresa()->SetLinkedUuid(empresa);
     } else {
         run->BeforeShowData();  // the only active company, as a new run's window takes it
+        if (dialogs.errors > 0) return 1;
         if (run->GetEmpresa()->GetLinkedUuid().trimmed().isEmpty()) {
             dialogs.Print(QStringLiteral("No hay una única empresa activa: indique su CUIT."));
             return 2;
@@ -95,7 +84,7 @@ int Generar(int argc, char** argv, TConsoleDialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto app = StartTool(argc, argv, TToolKind::Console);
+    const auto app = StartTool(argv, TToolKind::Console);
     if (argc < 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString command = QString::fromLocal8Bit(argv[2]);
@@ -110,14 +99,15 @@ int main(int argc, char** argv) {
         dialogs.Print(QStringLiteral("No se indicó el archivo de salida."));
         return 1;
     }
-    return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
+    return RunOnDatabase(file, dialogs, [&] {
         if (command == QLatin1String("generar")) return Generar(argc, argv, dialogs);
-        auto run = RunNumbered(QString::fromLocal8Bit(argv[3]));
-        if (!run) {
-            dialogs.Print(QStringLiteral("No hay una liquidación F931 activa con el número ") +
-                          QString::fromLocal8Bit(argv[3]) + QChar('.'));
-            return 2;
-        }
+        QString uuid;
+        if (const int code = FindByNumber(kLiquidacionF931Numerada, QString::fromLocal8Bit(argv[3]), dialogs, uuid);
+            code != 0)
+            return code;
+        auto run = SystemObjectFactory().Create<TLiquidacionF931>();
+        if (!run->LoadObject(uuid))
+            return ReadFailed(dialogs, QStringLiteral("la liquidación F931 número ") + QString::fromLocal8Bit(argv[3]));
         run->OnProgress = PrintProgress;
         if (command == QLatin1String("recalcular")) {
             TCaRecibosF931Recalcular().Execute(run.get());

@@ -24,6 +24,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Platform/Base/TerminationSignals.h"
+#include "Platform/Base/ToolArguments.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridPrinter.h"
@@ -216,9 +217,10 @@ void Run(const QString& descPath, TQmPrinter& printer, int* onlyPage) {
 int main(int argc, char** argv) {
     // a signal makes no document take its name; a file-size limit fails as a full disk
     StartCommandLineTool();
-    QCoreApplication app(argc, argv);
+    TApplicationArguments qt(argv[0]);
+    QCoreApplication app(qt.argc, qt.argv);
     TAppEnvironment::Instance().SetExecutablePath(QCoreApplication::applicationFilePath());
-    QStringList args = app.arguments().mid(1);
+    QStringList args = ToolArguments(argc, argv);
     QString queue;
     if (const qsizetype at = args.indexOf(QStringLiteral("--queue")); at >= 0) {
         if (at + 1 >= args.size())

@@ -35,7 +35,7 @@ int Usage(const char* message) {
 
 int main(int argc, char** argv) {
     // no window is ever shown: the pages go straight to the file
-    const auto app = StartTool(argc, argv, TToolKind::Drawing);
+    const auto app = StartTool(argv, TToolKind::Drawing);
     QStringList args;
     bool resumen = false;
     for (int i = 1; i < argc; ++i) {
@@ -51,24 +51,22 @@ int main(int argc, char** argv) {
     if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return Usage("La salida debe ser un archivo .pdf.");
 
     TConsoleDialogs dialogs;
-    return RunOnDatabase(args[0], TMissingDatabase::Refuse, dialogs, [&] {
-        const QString liquidacion = ActiveRunOfNumber(args[1]);
-        if (liquidacion.isEmpty()) {
-            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + args[1] + QChar('.'));
-            return 2;
-        }
+    return RunOnDatabase(args[0], dialogs, [&] {
+        QString liquidacion;
+        if (const int code = FindByNumber(kLiquidacionNumerada, args[1], dialogs, liquidacion); code != 0) return code;
         // as the slips' print refuses it: a ledger of nobody is no ledger
-        if (ScalarOf(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = ") + SqlQuoted(liquidacion) +
-                     QStringLiteral(" AND ESTADO = 'A'"))
-                .toLongLong() == 0) {
+        QString slips;
+        if (!QueryScalar(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE LIQUIDACION = ") +
+                             SqlQuoted(liquidacion) + QStringLiteral(" AND ESTADO = 'A'"),
+                         slips))
+            return ReadFailed(dialogs, QStringLiteral("los recibos de la liquidación número ") + args[1]);
+        if (slips.toLongLong() == 0) {
             dialogs.Print(kLiquidacionSinRecibos);
             return 1;
         }
         auto run = SystemObjectFactory().Create<TLiquidacion>();
-        if (!run->LoadObject(liquidacion)) {
-            dialogs.Print(QStringLiteral("No se pudo leer la liquidación."));
-            return 1;
-        }
+        if (!run->LoadObject(liquidacion))
+            return ReadFailed(dialogs, QStringLiteral("la liquidación número ") + args[1]);
         if (!Printers().SetCurrent(TPrinters::PdfPrinterName())) {
             dialogs.Print(QStringLiteral("No está la impresora de archivos PDF."));
             return 1;

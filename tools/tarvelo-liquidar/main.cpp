@@ -1,9 +1,9 @@
 // tarvelo-liquidar FILE NUMERO: opens the database FILE as the program does (structure
 // check included; the file must exist), runs "Generar Recibos" on the active payroll run
 // with that NUMERO, prints every progress report as percentage, tab, text, and saves the run.
-// Exit codes: 0 saved; 1 the database could not be opened, the generation stopped (its
-// error box is printed, or a signal) or the save failed, nothing saved; 2 no such database
-// or run.
+// Exit codes: 0 saved; 1 the database could not be opened or read, the generation stopped
+// (its error box is printed, or a signal) or the save failed, nothing saved; 2 no such
+// database or run.
 #include <QCoreApplication>
 #include <QString>
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/Liquidacion.h"
-#include "Platform/Base/NumberText.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "runner/ToolRunner.h"
 
@@ -26,32 +25,11 @@ int Usage(const char* message) {
     return 1;
 }
 
-int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
+int Liquidar(const QString& numero, const TConsoleDialogs& dialogs) {
     QString uuid;
-    {
-        TReadScope scope(nullptr);
-        TSystemData& data = *scope;
-        const int n = data.DataSetCount();
-        if (data.OpenPrepared(
-                n, QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = ? AND ESTADO = 'A' ORDER BY UUID"),
-                {TFbValue::FromInteger(numero)},
-                [&] {
-                    return QStringLiteral("SELECT UUID FROM LIQUIDACIONES WHERE NUMERO = %1 AND ESTADO = 'A'")
-                        .arg(numero);
-                }) &&
-            !data.GetDataSet(n).Eof())
-            uuid = data.FieldAsString(n, 0).trimmed();
-        data.CloseDataSet(n);
-    }
-    if (uuid.isEmpty()) {
-        dialogs.Print(QStringLiteral("No hay una liquidación activa con el número %1.").arg(numero));
-        return 2;
-    }
+    if (const int code = FindByNumber(kLiquidacionNumerada, numero, dialogs, uuid); code != 0) return code;
     auto run = SystemObjectFactory().Create<TLiquidacion>();
-    if (!run->LoadObject(uuid)) {
-        dialogs.Print(QStringLiteral("No se pudo leer la liquidación número %1.").arg(numero));
-        return 1;
-    }
+    if (!run->LoadObject(uuid)) return ReadFailed(dialogs, QStringLiteral("la liquidación número ") + numero);
     run->OnProgress = PrintProgress;
     TCaRecibosGenerar().Execute(run.get());
     if (dialogs.errors > 0 || dialogs.infos > 0 || !ContinueAfterStep("guardado")) return 1;
@@ -68,19 +46,10 @@ int Liquidar(qint64 numero, const TConsoleDialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto app = StartTool(argc, argv, TToolKind::Console);
+    const auto app = StartTool(argv, TToolKind::Console);
     if (argc != 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
-    const QString numeroText = QString::fromLocal8Bit(argv[2]);
-    qint64 numero = 0;
-    const bool ok = ReadWrittenInteger(numeroText, numero);
+    const QString numero = QString::fromLocal8Bit(argv[2]);
     TConsoleDialogs dialogs;
-    return RunOnDatabase(file, TMissingDatabase::Refuse, dialogs, [&] {
-        // a number that is not one names no run
-        if (!ok) {
-            dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + numeroText + QChar('.'));
-            return 2;
-        }
-        return Liquidar(numero, dialogs);
-    });
+    return RunOnDatabase(file, dialogs, [&] { return Liquidar(numero, dialogs); });
 }

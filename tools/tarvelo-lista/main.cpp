@@ -80,7 +80,7 @@ int WriteList(const QString& className, const QString& out, const QString& filte
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto app = StartTool(argc, argv, TToolKind::Drawing);
+    const auto app = StartTool(argv, TToolKind::Drawing);
     if (argc != 4 && argc != 5) return Usage("Faltan o sobran argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString className = QString::fromLocal8Bit(argv[2]);
@@ -91,6 +91,5 @@ int main(int argc, char** argv) {
         return Usage("La salida debe terminar en .pdf o .xlsx.");
     const QString filter = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
     TConsoleDialogs dialogs;
-    return RunOnDatabase(file, TMissingDatabase::Refuse, dialogs,
-                         [&] { return WriteList(className, out, filter, argc == 5, dialogs); });
+    return RunOnDatabase(file, dialogs, [&] { return WriteList(className, out, filter, argc == 5, dialogs); });
 }

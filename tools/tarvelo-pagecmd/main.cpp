@@ -35,6 +35,7 @@
 #include <stdexcept>
 
 #include "Platform/Base/TerminationSignals.h"
+#include "Platform/Base/ToolArguments.h"
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Print/Printers.h"
 #include "Printing/PageCommandPrinter.h"
@@ -520,7 +521,8 @@ int main(int argc, char** argv) {
     if (zoom < 0 || zoom > 4) return Usage("--zoom va de 0 a 4.");
     const bool windowless = !pdf.isEmpty() || !png.isEmpty() || dump;
     if (windowless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TApplicationArguments qt(argv[0]);
+    QApplication app(qt.argc, qt.argv);
 
     QFile file(script);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -1,12 +1,13 @@
 // tarvelo-pago-haberes FILE --crear RUN | FILE NUMERO DEST
-// Salary payment orders on the database FILE, opened as the program opens it (an empty
-// database is created when the file is missing; the structure check makes the tables):
+// Salary payment orders on the database FILE, opened as the program opens it (the file
+// must exist; the structure check makes the tables):
 //   --crear RUN:  a new order of the active payroll run numbered RUN, filled and saved as
 //                 the creation window does; prints its NUMERO;
 //   NUMERO DEST:  exports the active order NUMERO as from the list window, the save
 //                 dialog answered DEST; prints the file written (DEST ending in "_1.txt").
 // Message boxes are printed to the standard error as their text.
-// Exit codes: 0 done; 1 refused or failed (nothing saved or written); 2 no such run or order.
+// Exit codes: 0 done; 1 refused or failed (a run without slips, an order without lines:
+// nothing saved or written); 2 no such database, run or order.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
@@ -33,21 +34,9 @@ int Usage(const char* message) {
     return 1;
 }
 
-// The key of the only active row of `table` numbered `numero`; empty when none.
-QString KeyOfNumber(const QString& table, const QString& numero) {
-    bool ok = false;
-    const qint64 n = numero.trimmed().toLongLong(&ok);
-    if (!ok) return QString();
-    return ScalarOf(
-        QStringLiteral("SELECT UUID FROM %1 WHERE NUMERO = %2 AND ESTADO = 'A' ORDER BY UUID").arg(table).arg(n));
-}
-
 int Crear(const QString& numero, TConsoleDialogs& dialogs) {
-    const QString run = KeyOfNumber(QStringLiteral("LIQUIDACIONES"), numero);
-    if (run.isEmpty()) {
-        dialogs.Print(QStringLiteral("No hay una liquidación activa con el número ") + numero + QChar('.'));
-        return 2;
-    }
+    QString run;
+    if (const int code = FindByNumber(kLiquidacionNumerada, numero, dialogs, run); code != 0) return code;
     // as the creation window: a new order shown, the run chosen, validated, saved
     auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
     order->InitNewObject();
@@ -61,8 +50,10 @@ int Crear(const QString& numero, TConsoleDialogs& dialogs) {
         return 1;
     }
     if (!ContinueAfterStep("guardado")) return 1;
+    // an order of nobody is refused by the order's own rule, with its box
     bool cancel = false;
     order->BeforeSave(cancel);
+    if (cancel && dialogs.errors > 0) return 1;
     if (cancel || !order->SaveObject()) {
         dialogs.Print(QStringLiteral("No se pudo guardar la orden de pago: ") +
                       TSystemDataManager::Global()->LastError());
@@ -74,13 +65,11 @@ int Crear(const QString& numero, TConsoleDialogs& dialogs) {
 }
 
 int Exportar(const QString& numero, const QString& destino, TConsoleDialogs& dialogs) {
-    const QString key = KeyOfNumber(QStringLiteral("ORDEN_PAGO_HABERES"), numero);
+    QString key;
+    if (const int code = FindByNumber(kOrdenDePagoNumerada, numero, dialogs, key); code != 0) return code;
     auto order = SystemObjectFactory().Create<TOrdenDePagoDeHaberes>();
-    if (key.isEmpty() || !order->LoadObject(key)) {
-        dialogs.Print(QStringLiteral("No hay una orden de pago de haberes activa con el número ") + numero +
-                      QChar('.'));
-        return 2;
-    }
+    if (!order->LoadObject(key))
+        return ReadFailed(dialogs, QStringLiteral("la orden de pago de haberes número ") + numero);
     dialogs.answer = destino;
     TCaExportacionDePagoDeHaberes().Execute(order.get());
     if (dialogs.errors > 0 || !dialogs.asked) return 1;
@@ -91,7 +80,7 @@ int Exportar(const QString& numero, const QString& destino, TConsoleDialogs& dia
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto app = StartTool(argc, argv, TToolKind::Console);
+    const auto app = StartTool(argv, TToolKind::Console);
     if (argc != 4) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString first = QString::fromLocal8Bit(argv[2]);
@@ -99,7 +88,7 @@ int main(int argc, char** argv) {
     if (second.isEmpty()) return Usage("Falta el destino.");
 
     TConsoleDialogs dialogs(stderr);  // boxes go to the standard error
-    return RunOnDatabase(file, TMissingDatabase::Create, dialogs, [&] {
+    return RunOnDatabase(file, dialogs, [&] {
         return first == QLatin1String("--crear") ? Crear(second, dialogs) : Exportar(first, second, dialogs);
     });
 }

@@ -65,18 +65,23 @@ int Export(TReport& report, const QString& out, TConsoleDialogs& dialogs) {
 int Asistencia(int argc, char** argv, TDateTime desde, TDateTime hasta, TConsoleDialogs& dialogs) {
     QString empresa;
     if (argc == 7) {
-        empresa = ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[6]));
+        if (!ActiveCompanyOfCuit(QString::fromLocal8Bit(argv[6]), empresa))
+            return ReadFailed(dialogs, QStringLiteral("la empresa del CUIT ") + QString::fromLocal8Bit(argv[6]));
         if (empresa.isEmpty()) {
             dialogs.Print(QStringLiteral("No hay una empresa activa con el CUIT ") + QString::fromLocal8Bit(argv[6]) +
                           QChar('.'));
             return 2;
         }
     } else {
-        if (ScalarOf(QStringLiteral("SELECT COUNT(*) FROM EMPRESAS WHERE ESTADO = 'A'")) != QLatin1String("1")) {
+        QString count;
+        if (!QueryScalar(QStringLiteral("SELECT COUNT(*) FROM EMPRESAS WHERE ESTADO = 'A'"), count) ||
+            (count == QLatin1String("1") &&
+             !QueryScalar(QStringLiteral("SELECT UUID FROM EMPRESAS WHERE ESTADO = 'A'"), empresa)))
+            return ReadFailed(dialogs, QStringLiteral("las empresas"));
+        if (count != QLatin1String("1")) {
             dialogs.Print(QStringLiteral("No hay una única empresa activa: indique su CUIT."));
             return 2;
         }
-        empresa = ScalarOf(QStringLiteral("SELECT UUID FROM EMPRESAS WHERE ESTADO = 'A'"));
     }
     auto object = SystemObjectFactory().Create<TReporteAsistenciaPersonal>();
     static_cast<TLinkedObjectProperty*>(object->ParametroEmpresa()->GetProperty(0))->SetLinkedUuid(empresa);
@@ -95,13 +100,17 @@ int Asistencia(int argc, char** argv, TDateTime desde, TDateTime hasta, TConsole
 
 int Carnet(char** argv, TConsoleDialogs& dialogs) {
     const QString legajo = QString::fromLocal8Bit(argv[3]);
-    const QString uuid = ScalarOf(QStringLiteral("SELECT UUID FROM EMPLEADOS WHERE LEGAJO = ") + SqlQuoted(legajo) +
-                                  QStringLiteral(" AND ESTADO = 'A' ORDER BY UUID"));
-    TRepPersonal_frm frame;
-    if (uuid.isEmpty() || !frame.SetPersonal(uuid)) {
+    QString uuid;
+    if (!QueryScalar(QStringLiteral("SELECT UUID FROM EMPLEADOS WHERE LEGAJO = ") + SqlQuoted(legajo) +
+                         QStringLiteral(" AND ESTADO = 'A' ORDER BY UUID"),
+                     uuid))
+        return ReadFailed(dialogs, QStringLiteral("el empleado de legajo ") + legajo);
+    if (uuid.isEmpty()) {
         dialogs.Print(QStringLiteral("No hay un empleado activo con el legajo ") + legajo + QChar('.'));
         return 2;
     }
+    TRepPersonal_frm frame;
+    if (!frame.SetPersonal(uuid)) return ReadFailed(dialogs, QStringLiteral("el empleado de legajo ") + legajo);
     frame.Report->Title = QStringLiteral("Carnet de ") + frame.Valores().nombre;
     return Export(*frame.Report, QString::fromLocal8Bit(argv[4]), dialogs);
 }
@@ -110,7 +119,7 @@ int Carnet(char** argv, TConsoleDialogs& dialogs) {
 
 int main(int argc, char** argv) {
     // pages are drawn without a screen
-    const auto app = StartTool(argc, argv, TToolKind::Drawing);
+    const auto app = StartTool(argv, TToolKind::Drawing);
     if (argc < 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString command = QString::fromLocal8Bit(argv[2]);
@@ -130,7 +139,7 @@ int main(int argc, char** argv) {
     if (QFileInfo(out).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         return Usage("La salida debe ser un archivo .pdf.");
     TConsoleDialogs dialogs;
-    return RunOnDatabase(file, TMissingDatabase::Refuse, dialogs, [&] {
+    return RunOnDatabase(file, dialogs, [&] {
         return command == QLatin1String("asistencia") ? Asistencia(argc, argv, desde, hasta, dialogs)
                                                       : Carnet(argv, dialogs);
     });

@@ -152,6 +152,9 @@ const QString kFbBaseNoExiste = QStringLiteral(
 const QString kFbNoEsBase = QStringLiteral(
     "El archivo indicado no es una base de datos del sistema, o está dañado. Revise la ruta indicada; si es "
     "la correcta, restaure la base desde su último backup.");
+const QString kFbBaseDaniada = QStringLiteral(
+    "La base de datos está dañada o incompleta: el motor no pudo leer una parte del archivo. Restaure la base "
+    "desde su último backup.");
 const QString kFbBaseSinPermiso = QStringLiteral(
     "No tiene permiso para abrir el archivo de la base de datos. Pida al administrador de la computadora "
     "acceso de lectura y escritura a ese archivo y a su carpeta.");
@@ -166,6 +169,14 @@ QString FbAdvice(const std::vector<long>& codes, const std::vector<long>& osErro
     if (has(codes, isc_update_conflict) || has(codes, isc_deadlock) || has(codes, isc_lock_conflict) ||
         has(codes, isc_lock_timeout))
         return kFbConflictoDeActualizacion;
+    // a page that could not be read, or read as something else (junk may look like an
+    // encrypted page: the program never encrypts); a read past the file's end (a file cut
+    // short) comes without a system error
+    const bool shortRead = has(codes, isc_io_error) && osErrors.empty() && !has(codes, isc_io_open_err) &&
+                           !has(codes, isc_io_create_err) && !has(codes, isc_io_write_err);
+    if (has(codes, isc_db_corrupt) || has(codes, isc_io_read_err) || has(codes, isc_bug_check) ||
+        has(codes, isc_no_crypt_plugin) || has(codes, isc_decrypt_error) || shortRead)
+        return kFbBaseDaniada;
     return QString();
 }
 }  // namespace
@@ -179,7 +190,8 @@ TFbError::TFbError(const QString& message, std::vector<long> codes, std::vector<
 }
 
 QString TFbError::AttachAdvice() const {
-    if (!advice_.isEmpty()) return advice_;
+    // a file that cannot be opened as a database reads as a damaged one: it is said as below
+    if (!advice_.isEmpty() && advice_ != kFbBaseDaniada) return advice_;
     const auto os = [this](long e) { return std::find(osErrors_.begin(), osErrors_.end(), e) != osErrors_.end(); };
     // a file the engine cannot read as one (a folder, a file shorter than a database's
     // header) is no database either
@@ -188,7 +200,7 @@ QString TFbError::AttachAdvice() const {
     if (HasCode(isc_bad_db_format) || unreadable) return kFbNoEsBase;
     if (HasCode(isc_io_error) && os(ENOENT)) return kFbBaseNoExiste;
     if (HasCode(isc_io_error) && (os(EACCES) || os(EPERM))) return kFbBaseSinPermiso;
-    return QString();
+    return advice_;
 }
 
 bool TFbError::HasCode(long code) const {

@@ -23,6 +23,7 @@ extern const QString kFbBaseEnUso;                 // the file is held by anothe
 extern const QString kFbDiscoLleno;                // no room left for the database file
 extern const QString kFbBaseNoExiste;              // no file at the database's path
 extern const QString kFbNoEsBase;                  // the file is not a database
+extern const QString kFbBaseDaniada;               // a page of the database could not be read
 extern const QString kFbBaseSinPermiso;            // the file may not be opened
 
 class TFbError : public std::runtime_error {

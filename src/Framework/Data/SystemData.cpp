@@ -20,6 +20,7 @@
 #include "Framework/Core/Value.h"
 #include "Framework/Data/Persistence.h"
 #include "Platform/Base/Clock.h"
+#include "Platform/Base/FileWriter.h"
 #include "Platform/Base/NumberText.h"
 #include "Platform/Base/Rounding.h"
 
@@ -823,6 +824,7 @@ TSystemDataManager::~TSystemDataManager() {
     if (attachment_) attachment_->Detach();
     attachment_.reset();
     if (global_ && g_global == this) {
+        SetDatabaseFileInUse(QString());
         g_global = nullptr;
         SetObjectStore(nullptr);
         UninstallGraphPersistence();
@@ -881,6 +883,8 @@ bool TSystemDataManager::Connect(bool value) {
             attachment_.reset();
             connected_ = false;
             connectionAdvice_.clear();
+            const bool program = global_ && g_global == this;
+            if (program) SetDatabaseFileInUse(QString());
             if (value) {
                 databaseName_ = name;
                 TFbConnectionParams params;
@@ -888,6 +892,9 @@ bool TSystemDataManager::Connect(bool value) {
                 params.user = UserName;
                 params.password = ResolvePassword(name);
                 attachment_ = TFbAttachment::Attach(params);
+                // a file of this computer: no output of the program may take its place (a
+                // server's database has no file here)
+                if (program && !IsRemoteDatabaseName(name)) SetDatabaseFileInUse(name);
             }
         } catch (const TFbError& e) {
             attachment_.reset();

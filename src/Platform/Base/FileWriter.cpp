@@ -13,7 +13,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tarvelo {
@@ -47,6 +50,20 @@ namespace {
 TCommitGuard& Guard() {
     static TCommitGuard guard;
     return guard;
+}
+
+// The database file in use: its path and, as it was when it was opened, its identity.
+struct TDatabaseInUse {
+    std::mutex lock;
+    QString path;
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+TDatabaseInUse& DatabaseInUse() {
+    static TDatabaseInUse d;
+    return d;
 }
 
 mode_t ModeOf(QFileDevice::Permissions p) {
@@ -84,8 +101,8 @@ const QByteArray& HostTag() {
 }
 
 // A hidden name beside `name` in `folder` that tells this process as its owner: ".NAME.
-// tarvelo-HOST-PID-XXXXXX.KIND" ("tmp" a file being written, "set" the list of a set's
-// names while they change).
+// tarvelo-HOST-PID-XXXXXX.KIND" ("tmp" a file being written, "old" an earlier file moved
+// aside by a set, "set" and "undo" a set's journal while its names change).
 QByteArray OwnedName(const QByteArray& folder, const QByteArray& name, const char* kind) {
     return folder + "/." + name.left(150) + ".tarvelo-" + HostTag() + '-' + QByteArray::number(qint64(::getpid())) +
            '-' + RandomSuffix() + '.' + kind;
@@ -95,7 +112,7 @@ QByteArray OwnedName(const QByteArray& folder, const QByteArray& name, const cha
 // the name is not one.
 bool OwnerOf(const QByteArray& name, QByteArray& host, qint64& pid, QByteArray& kind) {
     static const QRegularExpression shape(
-        QStringLiteral(R"(^\..*\.tarvelo-([0-9a-f]{8})-([0-9]+)-[A-Za-z0-9]{6}\.(tmp|set)$)"),
+        QStringLiteral(R"(^\..*\.tarvelo-([0-9a-f]{8})-([0-9]+)-[A-Za-z0-9]{6}\.(tmp|set|undo|old)$)"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = shape.match(QString::fromLatin1(name));
     if (!m.hasMatch()) return false;
@@ -118,27 +135,13 @@ void SyncFolder(const QByteArray& folder) {
     }
 }
 
-// The records of a set's list: "R", a hidden name and the target it becomes; "D" and a
-// name that goes. Each field ends with a zero byte.
+// The records of a set's list of the earlier form (still completed when one is found): "R",
+// a hidden name and the target it becomes; "D" and a name that goes. Each field ends with a
+// zero byte.
 struct TSetStep {
     char kind = 'R';
     QByteArray from, to;
 };
-
-QByteArray SetListBytes(const std::vector<TSetStep>& steps) {
-    QByteArray bytes;
-    for (const TSetStep& s : steps) {
-        bytes += s.kind;
-        bytes += '\0';
-        bytes += s.from;
-        bytes += '\0';
-        if (s.kind == 'R') {
-            bytes += s.to;
-            bytes += '\0';
-        }
-    }
-    return bytes;
-}
 
 std::vector<TSetStep> ReadSetList(const QByteArray& path) {
     std::vector<TSetStep> steps;
@@ -187,30 +190,155 @@ bool RunSetSteps(const QByteArray& folder, const std::vector<TSetStep>& steps, i
     return errorNumber == 0;
 }
 
-// What killed writers left in `folder`: a set's list is carried out and removed, a file
-// being written is removed, once the process that owned it is gone.
+// ---- a set's journal: what each name of the set becomes, whole on the disk before the
+// first name changes. Its own name tells which way a writer that finds it goes: ".set"
+// forward (its writer was killed: the set is completed), ".undo" back (its writer failed:
+// the earlier files are put back).
+
+// One name of the set: a new file (`fresh`: its hidden name; `earlier`: the target held an
+// earlier file then, moved aside under `aside`), or an earlier file the set removes
+// (moved aside too, until the new ones have their names).
+struct TSetEntry {
+    bool isNew = true;
+    QByteArray fresh, target, aside;
+    bool earlier = false;
+};
+
+constexpr char kJournalMark[] = "tarvelo-2";
+
+QByteArray JournalBytes(const std::vector<TSetEntry>& entries) {
+    QByteArray bytes = QByteArray(kJournalMark) + '\0';
+    for (const TSetEntry& e : entries) {
+        bytes += e.isNew ? 'N' : 'O';
+        bytes += '\0';
+        bytes += e.fresh + '\0' + e.target + '\0' + e.aside + '\0';
+        bytes += e.earlier ? '1' : '0';
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// False when the bytes are no journal of this form.
+bool ReadJournal(const QByteArray& bytes, std::vector<TSetEntry>& entries) {
+    const QList<QByteArray> fields = bytes.split('\0');
+    if (fields.isEmpty() || fields.front() != kJournalMark) return false;
+    // names in the journal's own folder only
+    const auto plain = [](const QByteArray& n) { return !n.contains('/') && n != "." && n != ".."; };
+    for (qsizetype i = 1; i + 5 < fields.size(); i += 5) {
+        TSetEntry e;
+        if (fields[i] != "N" && fields[i] != "O") return false;
+        e.isNew = fields[i] == "N";
+        e.fresh = fields[i + 1];
+        e.target = fields[i + 2];
+        e.aside = fields[i + 3];
+        e.earlier = fields[i + 4] == "1";
+        if (e.target.isEmpty() || !plain(e.target) || !plain(e.fresh) || !plain(e.aside) ||
+            (e.isNew && e.fresh.isEmpty()) || (e.earlier && e.aside.isEmpty()))
+            return false;
+        entries.push_back(e);
+    }
+    return true;
+}
+
+bool Exists(const QByteArray& folder, const QByteArray& name) {
+    struct stat st;
+    return !name.isEmpty() && ::lstat((folder + '/' + name).constData(), &st) == 0;
+}
+
+// A step of a set that failed: the name and the system's error number.
+struct TSetFailure {
+    QByteArray name;
+    int errorNumber = 0;
+};
+
+// Forward: the earlier files aside, then the new ones under their names in order, then the
+// earlier ones gone. Run again on a set left half done, it goes on where it stopped. False
+// at the first step that failed, before any new file took its name when it was a move aside.
+bool CompleteSet(const QByteArray& folder, const std::vector<TSetEntry>& entries, TSetFailure& failure) {
+    const auto path = [&](const QByteArray& name) { return folder + '/' + name; };
+    for (const TSetEntry& e : entries) {
+        if (!e.earlier || (e.isNew && !Exists(folder, e.fresh))) continue;
+        if (!Exists(folder, e.target) || Exists(folder, e.aside)) continue;
+        if (::rename(path(e.target).constData(), path(e.aside).constData()) != 0) {
+            failure = {e.target, errno};
+            return false;
+        }
+        StopHereForTest("apartado");
+    }
+    for (const TSetEntry& e : entries) {
+        if (!e.isNew || !Exists(folder, e.fresh)) continue;
+        if (::rename(path(e.fresh).constData(), path(e.target).constData()) != 0) {
+            failure = {e.target, errno};
+            return false;
+        }
+        StopHereForTest("renombrado");
+    }
+    for (const TSetEntry& e : entries)
+        if (e.earlier) ::unlink(path(e.aside).constData());
+    return true;
+}
+
+// Back: every earlier file under its own name again, no new one left. Run again, it
+// changes nothing more. False when an earlier file could not be put back.
+bool UndoSet(const QByteArray& folder, const std::vector<TSetEntry>& entries) {
+    const auto path = [&](const QByteArray& name) { return folder + '/' + name; };
+    bool whole = true;
+    for (const TSetEntry& e : entries) {
+        if (e.earlier && Exists(folder, e.aside)) {
+            // over the new file that took the name, if one did
+            if (::rename(path(e.aside).constData(), path(e.target).constData()) != 0) whole = false;
+        } else if (e.isNew && !e.earlier && !Exists(folder, e.fresh)) {
+            // a new file that took a name no earlier file had
+            if (::unlink(path(e.target).constData()) != 0 && errno != ENOENT) whole = false;
+        }
+    }
+    for (const TSetEntry& e : entries)
+        if (e.isNew) ::unlink(path(e.fresh).constData());
+    return whole;
+}
+
+// Carries out a journal a writer left: forward for a killed writer's set (back when it
+// cannot go forward), back for a failed one's. True when nothing of the set is pending.
+bool RunJournal(const QByteArray& folder, const QByteArray& journal, bool forward) {
+    QFile file(QFile::decodeName(folder + '/' + journal));
+    std::vector<TSetEntry> entries;
+    if (!file.open(QIODevice::ReadOnly) || !ReadJournal(file.readAll(), entries)) {
+        // a list of the earlier form: it only ever went forward
+        int errorNumber = 0;
+        return forward && RunSetSteps(folder, ReadSetList(folder + '/' + journal), errorNumber);
+    }
+    TSetFailure failure;
+    if (forward && CompleteSet(folder, entries, failure)) return true;
+    return UndoSet(folder, entries);
+}
+
+// What killed writers left in `folder`: a set's journal is carried out and removed, a file
+// being written is removed, once the process that owned it is gone. An earlier file moved
+// aside goes only with its journal.
 void SweepFolder(const QByteArray& folder) {
     DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
     if (!dir) return;
-    std::vector<QByteArray> lists, files;
+    std::vector<std::pair<QByteArray, bool>> journals;
+    std::vector<QByteArray> files;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         QByteArray host, kind;
         qint64 pid = 0;
-        if (!OwnerOf(name, host, pid, kind) || !OwnerGone(host, pid)) continue;
+        if (!OwnerOf(name, host, pid, kind) || kind == "old" || !OwnerGone(host, pid)) continue;
         // only this user's own files, never another's in a shared folder
         struct stat st;
         if (::lstat((folder + '/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        (kind == "set" ? lists : files).push_back(name);
+        if (kind == "tmp")
+            files.push_back(name);
+        else
+            journals.emplace_back(name, kind == "set");
     }
     ::closedir(dir);
-    for (const QByteArray& list : lists) {
-        int errorNumber = 0;
-        if (RunSetSteps(folder, ReadSetList(folder + '/' + list), errorNumber))
-            ::unlink((folder + '/' + list).constData());
-    }
+    for (const auto& [journal, forward] : journals)
+        if (RunJournal(folder, journal, forward)) ::unlink((folder + '/' + journal).constData());
     for (const QByteArray& file : files) ::unlink((folder + '/' + file).constData());
+    if (!journals.empty()) SyncFolder(folder);
 }
 
 // An unnamed file in `folder`; -1 with errno EOPNOTSUPP where its file system has none.
@@ -234,6 +362,65 @@ bool LinkUnnamed(int fd, const QByteArray& name) {
 }  // namespace
 
 void SetCommitGuard(TCommitGuard guard) { Guard() = std::move(guard); }
+
+void SetDatabaseFileInUse(const QString& path) {
+    TDatabaseInUse& d = DatabaseInUse();
+    const std::lock_guard<std::mutex> guard(d.lock);
+    d.path.clear();
+    d.known = false;
+    if (path.isEmpty()) return;
+    d.path = QFileInfo(path).absoluteFilePath();
+    struct stat st;
+    if (::stat(QFile::encodeName(d.path).constData(), &st) == 0) {
+        d.known = true;
+        d.device = st.st_dev;
+        d.inode = st.st_ino;
+    }
+}
+
+QString DatabaseFileRefusal(const QString& path) {
+    if (path.isEmpty()) return QString();
+    TDatabaseInUse& d = DatabaseInUse();
+    const std::lock_guard<std::mutex> guard(d.lock);
+    if (d.path.isEmpty()) return QString();
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0) return QString();
+    // the file the engine opened, and whatever its path names now
+    bool same = d.known && target.st_dev == d.device && target.st_ino == d.inode;
+    struct stat now;
+    if (!same && ::stat(QFile::encodeName(d.path).constData(), &now) == 0)
+        same = target.st_dev == now.st_dev && target.st_ino == now.st_ino;
+    if (!same) return QString();
+    return QStringLiteral("es la base de datos en uso (%1)").arg(QDir::toNativeSeparators(d.path));
+}
+
+int WriteAllAt(int descriptor, qint64 offset, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(descriptor, data, size_t(size), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+int LikelyWriteFailure(const QString& folder, qint64 size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && qint64(limit.rlim_cur) <= size)
+        return EFBIG;
+    struct statvfs disk;
+    if (::statvfs(QFile::encodeName(QDir(folder).absolutePath()).constData(), &disk) == 0) {
+        // the blocks kept for the administrator are his to use
+        const qint64 blocks = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail);
+        if (blocks * qint64(disk.f_frsize) < size) return ENOSPC;
+    }
+    return 0;
+}
 
 QString DescriptorPath(int descriptor) { return QStringLiteral("/proc/self/fd/%1").arg(descriptor); }
 
@@ -264,6 +451,7 @@ bool TFileWriter::Open() {
     if (info.isSymLink()) info = QFileInfo(info.symLinkTarget());
     if (info.isDir()) return Fail(EISDIR);
     target_ = QFile::encodeName(info.absoluteFilePath());
+    if (const QString refused = DatabaseFileRefusal(info.absoluteFilePath()); !refused.isEmpty()) return Fail(refused);
     mode_t mode = 0666;  // less the user's mask
     bool setMode = false;
     if (permissions_) {
@@ -326,24 +514,20 @@ bool TFileWriter::Write(const char* data, qint64 size) {
 
 bool TFileWriter::WriteAt(qint64 offset, const char* data, qint64 size) {
     if (fd_ < 0) return Fail(error_.isEmpty() ? QStringLiteral("el archivo no está abierto") : error_);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd_, data, size_t(size), off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Fail(errno);
-        }
-        data += n;
-        size -= n;
-        offset += n;
-        size_ = std::max(size_, offset);
-    }
+    if (const int e = WriteAllAt(fd_, offset, data, size); e != 0) return Fail(e);
+    size_ = std::max(size_, offset + size);
+    return true;
+}
+
+bool TFileWriter::Sync() {
+    if (fd_ < 0) return Fail(error_.isEmpty() ? QStringLiteral("el archivo no está abierto") : error_);
+    // the disk may take the bytes only now: a full disk answers here
+    if (::fsync(fd_) != 0 && errno != EINVAL) return Fail(errno);
     return true;
 }
 
 bool TFileWriter::Prepare() {
     if (fd_ < 0) return Fail(error_.isEmpty() ? QStringLiteral("el archivo no está abierto") : error_);
-    // the disk may take the bytes only now: a full disk answers here
-    if (::fsync(fd_) != 0 && errno != EINVAL) return Fail(errno);
     if (temporary_.isEmpty()) {
         const QByteArray name =
             OwnedName(folder_, QFile::encodeName(QFileInfo(QFile::decodeName(target_)).fileName()), "tmp");
@@ -363,7 +547,7 @@ bool TFileWriter::Publish() {
 }
 
 bool TFileWriter::Commit() {
-    if (fd_ < 0) return Fail(error_.isEmpty() ? QStringLiteral("el archivo no está abierto") : error_);
+    if (!Sync()) return false;
     QString refused;
     if (Guard() && !Guard()(refused)) return Fail(refused);
     if (!Prepare() || !Publish()) return false;
@@ -415,53 +599,87 @@ bool WriteFileSet(const std::vector<std::pair<QString, QByteArray>>& files, cons
     for (const auto& [path, bytes] : files) {
         writers.push_back(std::make_unique<TFileWriter>(path));
         TFileWriter& w = *writers.back();
-        if (!w.Open() || !w.Write(bytes)) return failed(w);
+        if (!w.Open() || !w.Write(bytes) || !w.Sync()) return failed(w);
     }
     if (writers.empty()) return true;
-    QString refused;
-    if (Guard() && !Guard()(refused)) {
-        reason = refused;
-        return false;
-    }
     const QByteArray folder = writers.front()->folder_;
     for (const auto& w : writers)
         if (w->folder_ != folder) {
             reason = QStringLiteral("los archivos no están en una misma carpeta");
             return false;
         }
-    // every new file on the disk under a hidden name of this process
-    std::vector<TSetStep> steps;
     const auto nameOf = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); };
+    const auto shown = [&](const QByteArray& name) {
+        return QDir::toNativeSeparators(QFile::decodeName(folder + '/' + name));
+    };
+    // the earlier files the set removes: files only (a folder of that name is no copy), never the database
+    std::vector<TSetEntry> entries;
+    for (const QString& name : removed) {
+        const QString path = QFileInfo(name).absoluteFilePath();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (const QString refused = DatabaseFileRefusal(path); !refused.isEmpty()) {
+            reason = QDir::toNativeSeparators(path) + QStringLiteral(": ") + refused;
+            return false;
+        }
+        const QByteArray target = nameOf(QFile::encodeName(path));
+        entries.push_back({false, {}, target, nameOf(OwnedName(folder, target, "old")), true});
+    }
+    QString refused;
+    if (Guard() && !Guard()(refused)) {
+        reason = refused;
+        return false;
+    }
+    // every new file on the disk under a hidden name of this process
+    std::vector<TSetEntry> fresh;
     for (const auto& w : writers) {
         if (!w->Prepare()) return failed(*w);
-        steps.push_back({'R', nameOf(w->temporary_), nameOf(w->target_)});
+        const QByteArray target = nameOf(w->target_);
+        fresh.push_back(
+            {true, nameOf(w->temporary_), target, nameOf(OwnedName(folder, target, "old")), Exists(folder, target)});
     }
-    // after the set's own names, so that the last earlier file goes first
-    for (const QString& name : removed)
-        steps.push_back({'D', nameOf(QFile::encodeName(QFileInfo(name).absoluteFilePath())), {}});
-    // the list of the change, whole on the disk before the first name changes: a writer
-    // that comes after a kill completes it
-    TFileWriter list(QFile::decodeName(folder) + QStringLiteral("/set"),
-                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!list.Open() || !list.Write(SetListBytes(steps)) || !list.Prepare()) return failed(list);
-    const QByteArray listName = list.temporary_.left(list.temporary_.size() - 3) + "set";
-    if (::rename(list.temporary_.constData(), listName.constData()) != 0) {
+    // the set's own names first: their earlier files move aside first, the new ones follow in order
+    entries.insert(entries.begin(), fresh.begin(), fresh.end());
+    // the journal, whole on the disk before the first name changes: a writer that comes after
+    // a kill completes the set
+    TFileWriter journal(QFile::decodeName(folder) + QStringLiteral("/set"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!journal.Open() || !journal.Write(JournalBytes(entries)) || !journal.Sync() || !journal.Prepare())
+        return failed(journal);
+    const QByteArray forward = journal.temporary_.left(journal.temporary_.size() - 3) + "set";
+    if (::rename(journal.temporary_.constData(), forward.constData()) != 0) {
         reason = SystemErrorText(errno);
         return false;
     }
-    list.temporary_.clear();
+    journal.temporary_.clear();
+    for (auto& w : writers) w->temporary_.clear();  // the journal's from here on
     SyncFolder(folder);
-    int errorNumber = 0;
-    if (!RunSetSteps(folder, steps, errorNumber)) {
-        // the list stays: the next writer in this folder, once this process is gone, completes it
-        reason = SystemErrorText(errorNumber);
-        for (auto& w : writers) w->temporary_.clear();
-        return false;
+
+    TSetFailure failure;
+    if (CompleteSet(folder, entries, failure)) {
+        ::unlink(forward.constData());
+        SyncFolder(folder);
+        return true;
     }
-    for (auto& w : writers) w->temporary_.clear();
-    ::unlink(listName.constData());
+    reason = shown(failure.name) + QStringLiteral(": ") + SystemErrorText(failure.errorNumber);
+    // a failed set goes back, never forward: the journal says so before anything moves back
+    const QByteArray back = forward.left(forward.size() - 3) + "undo";
+    const QByteArray& pending = ::rename(forward.constData(), back.constData()) == 0 ? back : forward;
+    const bool undone = UndoSet(folder, entries);
+    if (undone) ::unlink(pending.constData());
     SyncFolder(folder);
-    return true;
+    if (undone) return false;
+    QStringList fresher, aside;
+    for (const TSetEntry& e : entries) {
+        if (e.isNew && !Exists(folder, e.fresh) && Exists(folder, e.target) && (!e.earlier || Exists(folder, e.aside)))
+            fresher << shown(e.target);
+        if (e.earlier && Exists(folder, e.aside))
+            aside << shown(e.target) + QStringLiteral(" quedó como ") + shown(e.aside);
+    }
+    reason += QStringLiteral("; no se pudo volver a lo anterior");
+    if (!fresher.isEmpty()) reason += QStringLiteral(": son copias nuevas ") + fresher.join(QStringLiteral(", "));
+    if (!aside.isEmpty()) reason += QStringLiteral("; la copia anterior de ") + aside.join(QStringLiteral(", la de "));
+    return false;
 }
 
 int OpenScratchFile(const QString& folder, QString* reason) {

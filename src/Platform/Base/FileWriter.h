@@ -23,10 +23,28 @@ namespace tarvelo {
 // final period ("no queda espacio en el disco").
 QString SystemErrorText(int errorNumber);
 
-// Asked right before any file takes its name: false refuses it, with the reason in lower
-// case. The command-line tools refuse once a termination signal came. Empty: every file goes.
+// Asked right before any file takes its name, once its bytes are on the disk: false
+// refuses it, with the reason in lower case. The command-line tools refuse once a
+// termination signal came. Empty: every file goes.
 using TCommitGuard = std::function<bool(QString& reason)>;
 void SetCommitGuard(TCommitGuard guard);
+
+// The database file the program has open, which no output may replace: set by the data
+// manager when it opens a database file of this computer, emptied when it closes it.
+void SetDatabaseFileInUse(const QString& path);
+// Why `path` may not be written or removed: it names the database in use by some spelling
+// or link (the same device and file number), "es la base de datos en uso (RUTA)"; empty
+// when it may.
+QString DatabaseFileRefusal(const QString& path);
+
+// Writes the whole of `size` bytes at `offset` of an open descriptor: 0, or the system's
+// error number of the write that failed.
+int WriteAllAt(int descriptor, qint64 offset, const char* data, qint64 size);
+
+// What most likely stopped a file of `size` bytes in `folder`, told from outside once a
+// library that writes by itself failed: EFBIG past this process's file-size limit, ENOSPC
+// when the folder's disk has no room left for it; 0 when neither.
+int LikelyWriteFailure(const QString& folder, qint64 size);
 
 class TFileWriter {
 public:
@@ -50,7 +68,8 @@ public:
     // writes and reads the new file. Its writes are not checked: the caller checks what
     // it wrote before Commit.
     QString DevicePath() const;
-    // Flushes the new file to the disk and gives it the target's name.
+    // Flushes the new file to the disk and gives it the target's name (the commit guard
+    // asked in between).
     bool Commit();
     // Removes the new file; the target stays as it was.
     void Cancel();
@@ -63,7 +82,9 @@ private:
     friend bool WriteFileSet(const std::vector<std::pair<QString, QByteArray>>&, const QStringList&, QString&);
     bool Fail(int errorNumber);
     bool Fail(const QString& reason);
-    // On the disk under a hidden name of this process (ready_), not yet the target's.
+    // The bytes on the disk: a full disk answers here at the latest.
+    bool Sync();
+    // Under a hidden name of this process, closed, not yet the target's (after Sync).
     bool Prepare();
     // The hidden name becomes the target's.
     bool Publish();
@@ -86,10 +107,14 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* r
 
 // Several files of one folder replaced as one (the copies of one print): none takes its
 // name until every one is whole on the disk; then the earlier files of the set (the
-// targets and the `removed` names) go and the new ones take their names in order. A
-// process killed meanwhile leaves earlier files only or new ones only, never both; the
-// next writer in that folder completes the new set. False with the reason in `reason`
-// (the earlier files then stay as they were).
+// targets and the `removed` names; a folder among these is none) are moved aside under
+// hidden names, the new ones take their names in order, and only then do the earlier ones
+// go. A process killed meanwhile leaves earlier files only or new ones only, never both;
+// the next writer in that folder completes the new set. When a step fails the earlier
+// files are put back and nothing of the new set stays: false with the file and the reason
+// in `reason` (where the earlier files could not all be put back, it says which names hold
+// new copies and where each earlier copy stayed, and the next writer in that folder puts
+// them back once this process is gone; it never completes a failed set).
 bool WriteFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const QStringList& removed,
                   QString& reason);
 

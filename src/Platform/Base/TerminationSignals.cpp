@@ -67,14 +67,16 @@ void RestoreSignalMaskInChild() {
 
 const QString kInterruptedText = QStringLiteral("Interrumpido por una señal; no se escribió nada.");
 
+bool RefuseFileAfterSignal(QString& reason) {
+    if (ContinueAfterStep("escritura")) return true;
+    reason = QStringLiteral("interrumpido por una señal");
+    return false;
+}
+
 void StartCommandLineTool() {
     std::signal(SIGXFSZ, SIG_IGN);
     BlockTerminationSignals();
-    SetCommitGuard([](QString& reason) {
-        if (ContinueAfterStep("escritura")) return true;
-        reason = QStringLiteral("interrumpido por una señal");
-        return false;
-    });
+    SetCommitGuard(RefuseFileAfterSignal);
 }
 
 bool TerminationRequested() {

@@ -35,8 +35,12 @@ extern const QString kInterruptedText;
 // A command-line tool's start, first in main(), before anything can start a thread: a
 // write past the file-size limit fails as on a full disk (SIGXFSZ ignored), SIGTERM and
 // SIGINT are blocked and read where the tool looks, and once one came no file takes its
-// name (the file writer's commit guard).
+// name (the file writer's commit guard, RefuseFileAfterSignal).
 void StartCommandLineTool();
+
+// The tools' commit guard: at the step "escritura", false ("interrumpido por una señal")
+// once a signal came.
+bool RefuseFileAfterSignal(QString& reason);
 
 // Whether a SIGTERM or SIGINT came since the start; once true it stays true.
 bool TerminationRequested();

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <cerrno>
 #include <xlsxwriter.h>
 #include <unistd.h>
 
@@ -169,9 +172,11 @@ bool WriteXlsx(const TExportTable& table, const QString& path, QString* error) {
     QString reason;
     const bool written = WriteBuiltPackage(
         path,
-        [&](const QByteArray& name) -> QString {
+        [&](const QByteArray& name, const QByteArray& folder) -> QString {
             const TCNumericLocale numbers;  // widths and margins go into the sheet's XML with '.'
-            lxw_workbook* book = workbook_new(name.constData());
+            lxw_workbook_options options{};
+            options.tmpdir = const_cast<char*>(folder.constData());
+            lxw_workbook* book = workbook_new_opt(name.constData(), &options);
             if (!book) return QStringLiteral("no se pudo crear el libro");
             lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
             const QByteArray font = TExportSettings::kFontName.toUtf8();
@@ -216,8 +221,8 @@ bool WriteXlsx(const TExportTable& table, const QString& path, QString* error) {
                 }
             const lxw_error closed = workbook_close(book);
             if (failure != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-                return QStringLiteral("no se pudo armar el libro (%1)")
-                    .arg(QString::fromUtf8(lxw_strerror(failure != LXW_NO_ERROR ? failure : closed)));
+                return WorkbookFailure(failure != LXW_NO_ERROR ? failure : closed, QFile::decodeName(folder),
+                                       QFileInfo(QFile::decodeName(name)).size());
             return QString();
         },
         &reason);
@@ -395,12 +400,80 @@ bool WriteDocx(const TExportTable& table, const QString& path, QString* error) {
 
 }  // namespace
 
-bool WriteBuiltPackage(const QString& path, const std::function<QString(const QByteArray& name)>& build,
+namespace {
+
+// Whether every XML part of the package reads to its end (the library writes its parts to
+// temporary files without checking those writes); `largest`: the largest part's size.
+bool PackagePartsWhole(const QByteArray& bytes, qint64& largest) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        if (source) zip_source_free(source);
+        return false;
+    }
+    bool whole = true;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count && whole; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            whole = false;
+            break;
+        }
+        largest = std::max(largest, qint64(st.size));
+        const QByteArray name(st.name);
+        if (!name.endsWith(".xml") && !name.endsWith(".rels")) continue;
+        QByteArray part(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        const zip_int64_t got = file ? zip_fread(file, part.data(), st.size) : -1;
+        if (file) zip_fclose(file);
+        if (got != zip_int64_t(st.size)) {
+            whole = false;
+            break;
+        }
+        QXmlStreamReader xml(part);
+        while (!xml.atEnd()) xml.readNext();
+        whole = !xml.hasError();
+    }
+    zip_discard(zip);
+    return whole;
+}
+
+// What stopped a write that came out short in `folder`: a file-size limit it reached, else a full disk.
+QString ShortWriteCause(const QString& folder, qint64 size) {
+    return SystemErrorText(LikelyWriteFailure(folder, size) == EFBIG ? EFBIG : ENOSPC);
+}
+
+}  // namespace
+
+QString WorkbookFailure(int error, const QString& folder, qint64 size) {
+    switch (error) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED: return SystemErrorText(ENOMEM);
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+        case LXW_ERROR_ZIP_INTERNAL_ERROR:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return QStringLiteral("no se pudo escribir el libro: ") + ShortWriteCause(folder, size);
+        default: return QStringLiteral("no se pudo armar el libro (error %1 de la biblioteca de Excel)").arg(error);
+    }
+}
+
+bool WriteBuiltPackage(const QString& path,
+                       const std::function<QString(const QByteArray& name, const QByteArray& folder)>& build,
                        QString* reason) {
-    // the package is built in a file without a name beside its target: nothing of it in the
-    // shared temporary folder, nothing left behind by a killed process
+    // the package is built in a file without a name beside its target, the library's own
+    // temporary files beside it too: nothing of it in the shared temporary folder, nothing
+    // left behind by a killed process
+    const QString folder = QFileInfo(path).absolutePath();
     QString why;
-    const int fd = OpenScratchFile(QFileInfo(path).absolutePath(), &why);
+    const int fd = OpenScratchFile(folder, &why);
     if (fd < 0) {
         if (reason) *reason = why;
         return false;
@@ -411,15 +484,18 @@ bool WriteBuiltPackage(const QString& path, const std::function<QString(const QB
         if (reason) *reason = QStringLiteral("no se pudo crear el archivo de trabajo");
         return false;
     }
-    const QString failed = build(QFile::encodeName(DescriptorPath(fd)));
+    const QString failed = build(QFile::encodeName(DescriptorPath(fd)), QFile::encodeName(folder));
     if (!failed.isEmpty()) {
         if (reason) *reason = failed;
         return false;
     }
     const QByteArray bytes = built.readAll();
-    // a package cut short by a full disk is none: its end is the zip's directory
-    if (built.error() != QFileDevice::NoError || bytes.size() != built.size() || !bytes.contains("PK\x05\x06")) {
-        if (reason) *reason = QStringLiteral("no se pudo leer el archivo armado");
+    // a package cut short by a full disk is none: its end is the zip's directory, and every
+    // part of it ends where its XML does
+    qint64 largest = bytes.size();
+    if (built.error() != QFileDevice::NoError || bytes.size() != built.size() || !bytes.contains("PK\x05\x06") ||
+        !PackagePartsWhole(bytes, largest)) {
+        if (reason) *reason = QStringLiteral("el libro quedó incompleto: ") + ShortWriteCause(folder, largest);
         return false;
     }
     return WriteFileReplacing(path, bytes, reason);

@@ -88,9 +88,17 @@ QByteArray ExportRtf(const TExportTable& table);
 bool WriteExport(TExportFormat format, const TExportTable& table, const QString& path, QString* error = nullptr);
 
 // A zip package that a library writes by name (a workbook): `build` writes it under the
-// private name it is given and answers an empty text, or why it could not; the package
-// is checked whole and written to `path` as every file is. False with the reason.
-bool WriteBuiltPackage(const QString& path, const std::function<QString(const QByteArray& name)>& build,
+// private name it is given, with its own temporary files in `folder` (the target's, never
+// the shared temporary folder), and answers an empty text, or why it could not; the
+// package is checked whole, every XML part of it to its end, and written to `path` as
+// every file is. False with the reason in Spanish (a package that came out short: what
+// stopped it, a full disk or a file-size limit).
+bool WriteBuiltPackage(const QString& path,
+                       const std::function<QString(const QByteArray& name, const QByteArray& folder)>& build,
                        QString* reason);
+
+// A workbook the library could not write: its error (lxw_error) in Spanish, a failed file
+// step with what stopped it in `folder`; `size`: how far the package had got.
+QString WorkbookFailure(int error, const QString& folder, qint64 size);
 
 }  // namespace tarvelo

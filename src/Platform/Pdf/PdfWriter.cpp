@@ -298,6 +298,7 @@ void TPrintPDF::Reset() {
     lastObject_ = 0;
     images_.clear();
     imageFile_.reset();  // removes the file
+    imageFileSize_ = 0;
 }
 
 void TPrintPDF::AppendObject(const QByteArray& object) {
@@ -381,9 +382,13 @@ QFile& TPrintPDF::ImageFile() {
 void TPrintPDF::Place(int X, int Y, const QImage& bitmap, const QByteArray& dictionaryAndData) {
     QFile& file = ImageFile();
     TImageRecord record;
-    record.offset = file.pos();
-    if (file.write(dictionaryAndData) != dictionaryAndData.size())
-        throw TPdfError(QStringLiteral("No se pudo guardar una imagen del PDF en el archivo temporal."));
+    record.offset = imageFileSize_;
+    // a full disk says so, as the document's own file would
+    if (const int e =
+            WriteAllAt(file.handle(), imageFileSize_, dictionaryAndData.constData(), dictionaryAndData.size());
+        e != 0)
+        throw TPdfError(QStringLiteral("No se pudo guardar una imagen del PDF: ") + SystemErrorText(e) + QChar('.'));
+    imageFileSize_ += dictionaryAndData.size();
     record.size = dictionaryAndData.size();
     images_.push_back(record);
     const int index = int(images_.size());
@@ -533,18 +538,16 @@ void TPrintPDF::EndDoc(QIODevice* Stream) {
 
     if (M > 0) {
         QFile& file = *imageFile_;
-        if (!file.flush())
-            throw TPdfError(QStringLiteral("No se pudo guardar una imagen del PDF en el archivo temporal."));
         QByteArray chunk;
         for (int i = 0; i < M; ++i) {
             offsets_.push_back(offset);
             put(ObjectHead(resources + 1 + i));
             if (!file.seek(images_[i].offset))
-                throw TPdfError(QStringLiteral("No se pudo leer una imagen del PDF del archivo temporal."));
+                throw TPdfError(QStringLiteral("No se pudo leer una imagen del PDF de su archivo de trabajo."));
             for (qint64 left = images_[i].size; left > 0;) {
                 chunk = file.read(std::min<qint64>(left, 1 << 20));
                 if (chunk.isEmpty())
-                    throw TPdfError(QStringLiteral("No se pudo leer una imagen del PDF del archivo temporal."));
+                    throw TPdfError(QStringLiteral("No se pudo leer una imagen del PDF de su archivo de trabajo."));
                 put(chunk);
                 left -= chunk.size();
             }

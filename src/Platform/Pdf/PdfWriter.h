@@ -104,6 +104,7 @@ private:
     int lastObject_ = 0;
     std::vector<TImageRecord> images_;
     std::unique_ptr<QFile> imageFile_;
+    qint64 imageFileSize_ = 0;                      // written straight to its descriptor, each write checked
     std::unique_ptr<TPaletteReduction> reduction_;  // its buffers serve picture after picture
 };
 

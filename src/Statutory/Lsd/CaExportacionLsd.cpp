@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "Framework/Core/SqlInList.h"
+#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/Cuit.h"
@@ -18,6 +19,7 @@
 namespace tarvelo {
 
 const QString kExportacionLSDRechazada = QStringLiteral("No se generó el archivo LSD.");
+const QString kLiquidacionLSDVacia = QStringLiteral("La liquidación LSD no tiene recibos para exportar.");
 
 namespace {
 
@@ -235,11 +237,23 @@ TCaExportacionLSD::TCaExportacionLSD() {
     Modes = amBrowse | amView;
 }
 
+bool ArchivoLSDExportable(const TArchivoLSD& archivo) {
+    if (archivo.nombres.empty()) {
+        ErrorMessage(kLiquidacionLSDVacia);
+        return false;
+    }
+    if (!archivo.faults.isEmpty()) {
+        ErrorMessageLines(kExportacionLSDRechazada, archivo.faults);
+        return false;
+    }
+    return true;
+}
+
 int TCaExportacionLSD::Execute(TSystemObject* object) {
     auto* run = dynamic_cast<TLiquidacionLSD*>(object);
     if (!run) return 0;
     TArchivoLSD archivo;
-    if (!ArmarArchivoLSD(*run, archivo)) return 0;
+    if (!ArmarArchivoLSD(*run, archivo) || !ArchivoLSDExportable(archivo)) return 0;
     TPasosExportacion pasos;
     pasos.antesDeGrabar = [&] {
         return AvisarRecibosExportados(QStringLiteral("LSD"), archivo.nombres, archivo.recibosLiquidacion,

@@ -14,6 +14,7 @@ namespace tarvelo {
 class TLiquidacionLSD;
 
 extern const QString kExportacionLSDRechazada;  // "No se generó el archivo LSD."
+extern const QString kLiquidacionLSDVacia;      // "La liquidación LSD no tiene recibos para exportar."
 
 struct TArchivoLSD {
     QStringList lines;              // in file order
@@ -26,6 +27,10 @@ struct TArchivoLSD {
 // Reads what the registers need (a few statements for the whole run) and builds them.
 // False when a read failed (the data layer has shown it).
 bool ArmarArchivoLSD(TLiquidacionLSD& run, TArchivoLSD& archivo);
+
+// Whether the run's file may be written; false after the box that says why: a run without
+// slips (a file of register 01 alone declares nobody), or what the agency would reject.
+bool ArchivoLSDExportable(const TArchivoLSD& archivo);
 
 // The payroll run's letter as the agency knows it: Z gives S, Q gives Q, S, V and O give
 // M, M gives Q when `segundaQuincena`; empty for any other letter.

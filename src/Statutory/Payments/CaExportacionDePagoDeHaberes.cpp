@@ -158,6 +158,7 @@ void ConstruirArchivoPagoHaberes(TOrdenDePagoDeHaberes& order, const TDatosPagoH
                                  TArchivoPagoHaberes& archivo) {
     archivo = TArchivoPagoHaberes();
     const int count = static_cast<int>(datos.lineas.size());
+    archivo.lineas = count;
     const QHash<QString, TCuentaPago>& cuentas = datos.cuentas;
     struct {
         bool found;
@@ -255,6 +256,11 @@ int TCaExportacionDePagoDeHaberes::Execute(TSystemObject* object) {
     if (!order) return 0;
     TArchivoPagoHaberes archivo;
     if (!ArmarArchivoPagoHaberes(*order, TClock::Now(), archivo)) return 0;
+    // a header and a trailer alone pay nobody
+    if (archivo.lineas == 0) {
+        ErrorMessage(order->MotivoOrdenVacia());
+        return 0;
+    }
     if (!archivo.faults.isEmpty()) {
         ErrorMessageLines(kExportacionPagoRechazada, archivo.faults);
         return 0;

@@ -21,8 +21,9 @@ class TOrdenDePagoDeHaberes;
 extern const QString kExportacionPagoRechazada;  // "No se exportó el archivo de Pago de Haberes. Corrija:"
 
 struct TArchivoPagoHaberes {
-    QStringList lines;   // header, one record per line in list order, trailer
-    QStringList faults;  // "Empleado: 12 - PEREZ JUAN, CBU inválido"
+    QStringList lines;     // header, one record per line in list order, trailer
+    QStringList faults;    // "Empleado: 12 - PEREZ JUAN, CBU inválido"
+    qsizetype lineas = 0;  // of the order
 };
 
 // What the records need besides the order's own values: its lines in list order, the

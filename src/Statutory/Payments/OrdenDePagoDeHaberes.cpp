@@ -1,5 +1,6 @@
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
 
+#include "Framework/Core/ShellServices.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/RowReading.h"
 #include "Framework/Data/SystemData.h"
@@ -11,6 +12,9 @@
 #include "Platform/Base/Clock.h"
 
 namespace tarvelo {
+
+const QString kLiquidacionSinRecibosParaPagar = QStringLiteral("La liquidación no tiene recibos para pagar.");
+const QString kOrdenDePagoSinLineas = QStringLiteral("La orden de pago no tiene líneas para pagar.");
 
 namespace {
 
@@ -205,21 +209,42 @@ void TOrdenDePagoDeHaberes::SizeColumns() {
     if (filas_.OnSizeColumns) filas_.OnSizeColumns();
 }
 
+QString TOrdenDePagoDeHaberes::MotivoOrdenVacia() const {
+    const QString run = GetLiquidacion()->GetLinkedUuid().trimmed();
+    TReadScope scope(nullptr);
+    if (!scope) return kOrdenDePagoSinLineas;
+    TSystemData& d = *scope;
+    const int n = d.DataSetCount();
+    bool slips = true;
+    if (d.OpenDts(n, QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS WHERE ESTADO = 'A' AND LIQUIDACION = ") +
+                         SqlQuoted(run)))
+        slips = d.FieldAsInteger(n, 0) > 0;
+    d.CloseDataSet(n);
+    return slips ? kOrdenDePagoSinLineas : kLiquidacionSinRecibosParaPagar;
+}
+
 void TOrdenDePagoDeHaberes::BeforeSave(bool& cancel) {
     TSystemObject::BeforeSave(cancel);
     if (cancel) return;
     TEmbededListProperty* detalle = GetDetalle();
     detalle->Clear();
+    int lineas = 0;
     for (int row = 1; row < filas_.RowCount(); ++row) {
         if (!filas_.IsLineRow(row)) continue;
         const double amount = filas_.Amount(row);
         if (amount < kMinimo) continue;
         auto* line = static_cast<TOrdenDePagoDeHaberesDetalle*>(detalle->AddNew());
         if (!line) continue;
+        ++lineas;
         line->GetCuentaBancaria()->SetLinkedUuid(filas_.Cell(F::cCuenta, row).trimmed());
         line->GetPersonal()->SetLinkedUuid(filas_.Cell(F::cPersonal, row).trimmed());
         line->GetObservaciones()->SetAsString(filas_.Cell(F::cObservaciones, row));
         line->GetImporte()->SetAsFloat(amount);
+    }
+    // an order of nobody is no payment: not saved, as an empty bank file is not written
+    if (lineas == 0) {
+        ErrorMessage(MotivoOrdenVacia());
+        cancel = true;
     }
 }
 

@@ -11,6 +11,9 @@
 
 namespace tarvelo {
 
+extern const QString kLiquidacionSinRecibosParaPagar;  // "La liquidación no tiene recibos para pagar."
+extern const QString kOrdenDePagoSinLineas;            // "La orden de pago no tiene líneas para pagar."
+
 class TOrdenDePagoDeHaberes : public TSystemObject {
     TARVELO_SYSTEM_OBJECT(TOrdenDePagoDeHaberes, TSystemObject)
 public:
@@ -32,6 +35,8 @@ public:
     void DeclareProperties(TSystemObject* owner) override;
     void UpgradeData(int storedVersion) override;
     void AfterShowData() override;
+    // The rows become the lines; an order of no line pays nobody and is not saved (its box
+    // says why, MotivoOrdenVacia).
     void BeforeSave(bool& cancel) override;
     void AfterCommit() override;
 
@@ -39,6 +44,9 @@ public:
     void LiquidacionChanged();
     // IMPORTE_TOTAL and LINEAS from the rows: every amount above 0.00001 counts.
     void UpdateTotals();
+    // Why an order without lines pays nobody: its run has no active slip
+    // (kLiquidacionSinRecibosParaPagar), or none of them is payable (kOrdenDePagoSinLineas).
+    QString MotivoOrdenVacia() const;
 
     // ---- the grid's rules
     TFilasPagoHaberes& Filas() { return filas_; }

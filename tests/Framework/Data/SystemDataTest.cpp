@@ -6,6 +6,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Data/SystemData.h"
+#include "Platform/Base/FileWriter.h"
 #include "support/TestDatabase.h"
 
 namespace tarvelo::test {
@@ -449,6 +450,23 @@ TEST_F(SystemDataTest, APasswordFileOthersCanReadIsRefusedAndNoPasswordIsLogged)
     EXPECT_FALSE(db.AllLogText().contains(fromEnvironment));
     qunsetenv(kDbPasswordVariable);
     if (!savedPassword.isEmpty()) qputenv(kDbPasswordVariable, savedPassword);
+}
+
+// The program's database file, while it is open, is no file any output may replace; a
+// server's database has no file here; a second connection (a worker's) changes nothing.
+TEST_F(SystemDataTest, TheOpenDatabaseFileIsNoOutput) {
+    const QString file = db.DatabasePath();
+    const QString inUse = QStringLiteral("es la base de datos en uso (") + file + QChar(')');
+    EXPECT_EQ(DatabaseFileRefusal(file), TTestDatabase::UseServer() ? QString() : inUse);
+    {
+        auto worker = db.Connect();
+        worker->Connect(false);
+    }
+    EXPECT_EQ(DatabaseFileRefusal(file), TTestDatabase::UseServer() ? QString() : inUse);
+    m().Connect(false);
+    EXPECT_EQ(DatabaseFileRefusal(file), QString()) << "closed, it is a file like any";
+    ASSERT_TRUE(m().Connect(true));
+    EXPECT_EQ(DatabaseFileRefusal(file), TTestDatabase::UseServer() ? QString() : inUse);
 }
 
 TEST_F(SystemDataTest, ConnectingCreatesTheSharedTransactionWithoutStartingIt) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -196,6 +197,91 @@ TEST_F(FileWriter, ASetOfFilesIsReplacedAsOne) {
     EXPECT_EQ(Entries(), QStringList({QStringLiteral("copia.1"), QStringLiteral("copia.2")}));
     EXPECT_EQ(ReadFileBytes(Path("copia.1")), QByteArray("nueva 1"));
     EXPECT_EQ(ReadFileBytes(Path("copia.2")), QByteArray("nueva 2"));
+}
+
+// An earlier copy that cannot move (an immutable file: not even its owner may rename or
+// remove it) stops the set part way: the earlier copies stay as they were, byte for byte,
+// nothing hidden stays beside them, and the next writer in the folder, once the failed
+// writer is gone, completes nothing.
+TEST_F(FileWriter, AFailedSetKeepsTheEarlierOneAndIsNeverCompleted) {
+    struct TCase {
+        const char* name;
+        int copies;         // of the new set
+        const char* stuck;  // the earlier copy that cannot move
+    };
+    const std::vector<TCase> cases = {
+        {"an earlier copy of the set's own names, after one moved aside", 3, "copia.2"},
+        {"the first earlier copy", 3, "copia.1"},
+        {"an earlier copy beyond the new set's", 2, "copia.3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : Entries()) ASSERT_TRUE(QFile::remove(Path(name.toLatin1().constData())));
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_TRUE(WriteFileBytes(Path("copia.") + QString::number(i), "antes " + QByteArray::number(i)));
+        const test::TImmutableFile stuck(Path(c.stuck));
+        if (!stuck.Set()) GTEST_SKIP() << "this process may not make a file immutable";
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (int i = 1; i <= c.copies; ++i)
+            files.emplace_back(Path("copia.") + QString::number(i), "nueva " + QByteArray::number(i));
+        const QStringList removed = c.copies < 3 ? QStringList{Path("copia.3")} : QStringList();
+        // a writer of its own that ends after its failure
+        const test::TLimitedChild child = RunWithFileSizeLimit(
+            qint64(1) << 40, [&](QString& report) { return WriteFileSet(files, removed, report) ? 1 : 0; });
+        EXPECT_EQ(child.exitCode, 0) << "the failure was not reported";
+        EXPECT_EQ(child.text, Path(c.stuck) + QStringLiteral(": ") + SystemErrorText(EPERM));
+        const QStringList earlier = {QStringLiteral("copia.1"), QStringLiteral("copia.2"), QStringLiteral("copia.3")};
+        EXPECT_EQ(Entries(), earlier);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(ReadFileBytes(Path("copia.") + QString::number(i)), "antes " + QByteArray::number(i));
+
+        // the next writer in the folder finds nothing of the failed set to complete
+        QString reason;
+        ASSERT_TRUE(WriteFileReplacing(Path("otro.txt"), "otro", &reason)) << reason.toStdString();
+        EXPECT_EQ(Entries(), earlier + QStringList{QStringLiteral("otro.txt")});
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(ReadFileBytes(Path("copia.") + QString::number(i)), "antes " + QByteArray::number(i));
+        ASSERT_TRUE(QFile::remove(Path("otro.txt")));
+    }
+}
+
+// The database in use is never an output, by whatever name: its own path, another
+// spelling, a hard link, a symbolic link; a set refuses it among its copies and among the
+// earlier copies it removes. The file stays as it was; once closed it is a file like any.
+TEST_F(FileWriter, TheDatabaseInUseIsNeverWritten) {
+    const QString database = Path("BASE.FDB");
+    ASSERT_TRUE(WriteFileBytes(database, "la base de datos"));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(Path("enlace.fdb")).constData()), 0);
+    ASSERT_TRUE(QFile::link(database, Path("simbolico.fdb")));
+    SetDatabaseFileInUse(database);
+    const QString refused = QStringLiteral("es la base de datos en uso (") + database + QChar(')');
+    const QString folder = QFileInfo(dir_.path()).fileName();
+    struct TCase {
+        const char* name;
+        QString path;
+    };
+    const std::vector<TCase> cases = {
+        {"its own path", database},
+        {"another spelling", dir_.path() + QStringLiteral("/../") + folder + QStringLiteral("/./BASE.FDB")},
+        {"a hard link", Path("enlace.fdb")},
+        {"a symbolic link", Path("simbolico.fdb")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_FALSE(WriteFileReplacing(c.path, "otra cosa", &reason));
+        EXPECT_EQ(reason, refused);
+        EXPECT_FALSE(WriteFileSet({{Path("copia.1"), "uno"}, {c.path, "dos"}}, {}, reason));
+        EXPECT_TRUE(reason.endsWith(refused)) << reason.toStdString();
+        EXPECT_FALSE(WriteFileSet({{Path("copia.1"), "uno"}}, {c.path}, reason));
+        EXPECT_TRUE(reason.endsWith(refused)) << reason.toStdString();
+        EXPECT_EQ(ReadFileBytes(database), QByteArray("la base de datos"));
+        EXPECT_EQ(Entries(), QStringList({QStringLiteral("BASE.FDB"), QStringLiteral("enlace.fdb"),
+                                          QStringLiteral("simbolico.fdb")}));
+    }
+    SetDatabaseFileInUse(QString());
+    QString reason;
+    EXPECT_TRUE(WriteFileReplacing(database, "otra cosa", &reason)) << reason.toStdString();
 }
 
 // A file refused by the commit guard (a tool that got a signal) is not written; the

@@ -342,7 +342,7 @@ TEST_F(PdfWriterTest, AnEarlierFileStaysWhenTheNewOneCannotBeWritten) {
     const std::vector<TCase> cases = {
         {"a large picture", 4096,
          [](TPrintPDF& pdf) { pdf.DrawPaletteImage(10, 0, QImage(794, 100, QImage::Format_Indexed8)); },
-         QStringLiteral("No se pudo guardar una imagen del PDF en el archivo temporal.")},
+         QStringLiteral("No se pudo guardar una imagen del PDF: el archivo supera el tamaño que el sistema permite.")},
         // its pictures fit; the document, smaller than any write buffer, does not
         {"a small document", 8000,
          [](TPrintPDF& pdf) {

@@ -313,9 +313,10 @@ TEST_F(ReportExportTest, APictureThatCannotBeKeptStopsTheExport) {
     EXPECT_EQ(child.exitCode, 0);
     const QStringList report = child.text.split(u'|');
     ASSERT_EQ(report.size(), 2) << child.text.toStdString();
-    EXPECT_EQ(
-        report[0],
-        QStringLiteral("Error exportando informe\rNo se pudo guardar una imagen del PDF en el archivo temporal."));
+    EXPECT_EQ(report[0],
+              QStringLiteral(
+                  "Error exportando informe\rNo se pudo guardar una imagen del PDF: el archivo supera el tamaño que "
+                  "el sistema permite."));
     // the first page written, the second failing, and at most the one drawn meanwhile
     EXPECT_LE(report[1].toInt(), 3);
     EXPECT_EQ(test::ReadFileBytes(earlier), QByteArray("earlier"));

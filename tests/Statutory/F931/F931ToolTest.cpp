@@ -1,7 +1,7 @@
 // ctest-labels: data
 // The F.931 tool as a new user tries it from the README, on a database file of its own:
-// generate and save a run, recalculate it, export it; a missing file is created; what
-// cannot be done ends with code 1 or 2 and nothing saved or written.
+// generate and save a run, recalculate it, export it; what cannot be done (a missing
+// file too) ends with code 1 or 2 and nothing saved or written.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -136,11 +136,12 @@ TEST_F(F931Tool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
     EXPECT_TRUE(Rows("SELECT UUID FROM LIQUIDACIONES_F931").isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
-    // a missing file is created and checked like the program's first start
+    // a mistyped path is no database to make
     const QString fresh = dir.filePath("NUEVA.FDB");
     const TProjectToolRun created = Tool({fresh, "generar", "2025-03-01", "2025-03-31"});
     EXPECT_EQ(created.exitCode, 2);
-    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_EQ(created.out, QStringList({"No existe la base de datos " + fresh + "."}));
+    EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 
 TEST_F(F931Tool, EachCaseEndsWithItsCode) {
@@ -169,15 +170,19 @@ TEST_F(F931Tool, EachCaseEndsWithItsCode) {
         {"missing arguments", {file}, 1, "Faltan argumentos."},
         {"a file that is no database", {dir.filePath("texto.fdb"), "recalcular", "1"}, 1, kFbNoEsBase},
         {"a folder in the file's place", {file, "exportar", "1", dir.filePath("carpeta.txt")}, 1, "No se pudo"},
-        {"a missing database is made, as the README says",
-         {fresh, "recalcular", "1"},
-         2,
-         "No hay una liquidación F931 activa con el número 1.",
-         {"NUEVA.FDB"}},
+        {"no database: none is made", {fresh, "recalcular", "1"}, 2, "No existe la base de datos " + fresh + "."},
         {"the export", {file, "exportar", "1", out}, 0, "Se completó la exportación con éxito.", {"F931.txt"}},
     };
     RunToolCases("tarvelo-f931", dir.path(), cases);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_F931"), QStringList({"1"}));
+}
+
+// The database file as the export's OUT, by any name: code 1, the database whole.
+TEST_F(F931Tool, TheDatabaseIsNeverItsOutput) {
+    ASSERT_EQ(Tool({file, "generar", "2025-03-01", "2025-03-31", "30-71234567-1"}).exitCode, 0);
+    ExpectDatabaseNeverOutput("tarvelo-f931", file, [&](const QString& out) {
+        return QStringList{file, "exportar", "1", out};
+    });
 }
 
 // SIGTERM and SIGINT at each step of a generation (nothing saved) and while the export's

@@ -216,11 +216,16 @@ TEST_F(LsdExport, ALegajoWithLettersIsWrittenLeftAlignedAndBlocksNothing) {
     EXPECT_EQ(Written(), expected.join('\n'));
 }
 
-TEST_F(LsdExport, ARunWithoutSlipsIsItsFirstRegisterAlone) {
+// A file of register 01 alone declares nobody: a run without slips is not exported, as an
+// F.931 declaration without slips is not.
+TEST_F(LsdExport, ARunWithoutSlipsIsRefused) {
     auto run = SavedRun("L1", "3", nullptr);
     EXPECT_EQ(Export(*run), 0);
-    EXPECT_EQ(Written(), Golden("lsd_sin_recibos.txt"));
-    EXPECT_EQ(progress, QStringList({"100\tExportación completada!"}));
+    EXPECT_EQ(shell.Errors(), QStringList({"La liquidación LSD no tiene recibos para exportar."}));
+    EXPECT_TRUE(shell.proposed.isEmpty()) << "no dialog";
+    EXPECT_TRUE(shell.Infos().isEmpty());
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // Cash, hours given, negative amounts, a modality without pension contributions, a
@@ -485,7 +490,7 @@ TEST_F(LsdExport, TheRunLetterIsOneTheAgencyKnows) {
         db.Exec("UPDATE LIQUIDACIONES SET TIPO_EMPLEADOS = 'T' WHERE UUID = 'L1'");
         db.Exec(QStringLiteral("UPDATE LIQUIDACIONES SET TIPO = '%1' WHERE UUID = 'L1'").arg(c.tipo));
         for (const QString& sql : c.sql) db.Exec(sql);
-        auto run = SavedRun("L1", "3", nullptr);
+        auto run = SavedRun("L1", "3", FillTwoSlips);
         const QString name = QStringLiteral("tipo%1.txt").arg(k++);
         Export(*run, name);
         EXPECT_EQ(ReadFileBytes(dir.filePath(name)).mid(21, 1), QByteArray(c.expected));

@@ -154,12 +154,80 @@ TEST_F(LsdTool, EachCaseEndsWithItsCode) {
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"1"})) << "only the last case saved";
 }
 
+// The run is saved only with its file: an OUT that cannot be written (a folder, a folder
+// that does not exist, a path through a file) ends with code 1 and no run stored, however
+// often it is tried, and the next try that can write saves the first number.
+TEST_F(LsdTool, AFileThatCannotBeWrittenSavesNoRun) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("carpeta.txt"));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("archivo"), "no es una carpeta"));
+    const std::vector<TToolCase> cases = {
+        {"a folder in the file's place",
+         {file, "7", dir.filePath("carpeta.txt")},
+         1,
+         "No se pudo grabar el archivo " + dir.filePath("carpeta.txt") + ": el nombre corresponde a una carpeta"},
+        {"a folder that does not exist",
+         {file, "7", dir.filePath("falta/LSD.txt")},
+         1,
+         "No se pudo grabar el archivo " + dir.filePath("falta/LSD.txt") + ": la carpeta no existe"},
+        {"a path through a file",
+         {file, "7", dir.filePath("archivo/LSD.txt")},
+         1,
+         "No se pudo grabar el archivo " + dir.filePath("archivo/LSD.txt") +
+             ": una parte de la ruta no es una carpeta"},
+    };
+    for (int again = 0; again < 3; ++again) {
+        SCOPED_TRACE(again);
+        RunToolCases("tarvelo-lsd", dir.path(), cases);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD"), QStringList({"0"}));
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE_LSD"), QStringList({"0"}));
+    }
+    ASSERT_EQ(Tool({file, "7", dir.filePath("LSD.txt")}).exitCode, 0);
+    EXPECT_EQ(Rows("SELECT NUMERO_LSD FROM LIQUIDACIONES_LSD"), QStringList({"1"})) << "no number was used";
+}
+
+// A file whose name cannot be taken once the run's save is committed (an immutable earlier
+// OUT: every write before the last step succeeds): the save is undone, code 1, no run
+// stored, the earlier file as it was.
+TEST_F(LsdTool, ASaveWhoseFileFailsAtTheLastStepIsUndone) {
+    const QString out = dir.filePath("LSD.txt");
+    ASSERT_TRUE(WriteFileBytes(out, "el archivo de antes"));
+    const TImmutableFile stuck(out);
+    if (!stuck.Set()) GTEST_SKIP() << "this process may not make a file immutable";
+    RunToolCases(
+        "tarvelo-lsd", dir.path(),
+        {{"an earlier file that cannot be replaced", {file, "7", out}, 1, "No se guardó la liquidación LSD."}});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_LSD"), QStringList({"0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE_LSD"), QStringList({"0"}));
+    EXPECT_EQ(ReadFileBytes(out), QByteArray("el archivo de antes"));
+}
+
+// A payroll run without active slips has no LSD: refused before anything is saved or written.
+TEST_F(LsdTool, ARunWithoutSlipsIsRefused) {
+    db.Reconnect();
+    db.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D'");
+    db.Manager().Connect(false);
+    RunToolCases("tarvelo-lsd", dir.path(),
+                 {{"a run without slips",
+                   {file, "7", dir.filePath("LSD.txt")},
+                   1,
+                   "La liquidación LSD no tiene recibos para exportar."}});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
+}
+
+// The database file as OUT, by any name: code 1, nothing saved, the database whole.
+TEST_F(LsdTool, TheDatabaseIsNeverItsOutput) {
+    ExpectDatabaseNeverOutput("tarvelo-lsd", file, [&](const QString& out) { return QStringList{file, "7", out}; });
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));
+}
+
 // SIGTERM and SIGINT before the run is read, while it is read, while its slips are
-// generated and right before the save: code 1, nothing saved or written, the database open
-// at once after.
+// generated, right before the save and once its file is whole, before it takes its name: code
+// 1, nothing saved or written, the database open at once after.
 TEST_F(LsdTool, ASignalStopsItWithNothingSaved) {
     ASSERT_TRUE(WriteFileBytes(dir.filePath("LSD.txt"), "el archivo de antes"));
-    for (const char* step : {"base abierta", "consulta", "progreso", "guardado"})
+    for (const char* step : {"base abierta", "consulta", "progreso", "guardado", "escritura"})
         for (const int signal : {SIGTERM, SIGINT}) {
             ExpectStoppedBySignal("tarvelo-lsd", {file, "7", dir.filePath("LSD.txt")}, step, signal, dir.path());
             EXPECT_EQ(Rows("SELECT COUNT(*) FROM LIQUIDACIONES_LSD"), QStringList({"0"}));

@@ -118,12 +118,29 @@ TEST_F(PaymentExport, AnOrderWhoseLinesWereReadIntoMemoryWritesTheSameFile) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("otro_1.txt")));
 }
 
-TEST_F(PaymentExport, AnOrderWithoutLinesGivesAHeaderAndATrailerOfTwoRecords) {
+// A header and a trailer alone pay nobody: an order without lines is not exported, and the
+// box says why, the run without slips or none of them to pay.
+TEST_F(PaymentExport, AnOrderWithoutLinesIsRefusedWithItsReason) {
     db.Exec("UPDATE ORDEN_PAGO_HABERES_DETALLE SET ESTADO = 'D'");
     db.Exec("UPDATE ORDEN_PAGO_HABERES SET IMPORTE_TOTAL = NULL, LINEAS = NULL");
-    EXPECT_EQ(Export(), 0);
-    EXPECT_EQ(Written("pago_1.txt"), Golden("pago_sin_lineas.txt"));
-    EXPECT_EQ(shell.Infos(), QStringList({"Se completó la exportación con éxito."}));
+    const struct {
+        const char* name;
+        const char* change;
+        QString refusal;
+    } cases[] = {
+        {"a run without slips", nullptr, kLiquidacionSinRecibosParaPagar},
+        {"a run whose slips the order does not pay", "INSERT", kOrdenDePagoSinLineas},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change) InsertReciboDePago(db, "R1", "L1", "P10", 1000);
+        shell.Clear();
+        EXPECT_EQ(Export(), 0);
+        EXPECT_EQ(shell.Errors(), QStringList{c.refusal});
+        EXPECT_TRUE(shell.Infos().isEmpty());
+        EXPECT_TRUE(shell.proposed.isEmpty()) << "no dialog";
+        EXPECT_TRUE(Files().isEmpty());
+    }
 }
 
 TEST_F(PaymentExport, TheChosenNameIsWrittenWithItsExtensionReplacedAndASecondExportOverwritesIt) {

@@ -176,6 +176,11 @@ TEST_F(PaymentRows, ARunIsReadOnlyInViewWindowsAndARunWithoutPayableSlipsEmpties
     EXPECT_EQ(RowsText(empty->Filas()), QStringList({"||||||||"}));
     EXPECT_EQ(empty->GetImporteTotal()->GetAsString(), QStringLiteral("0"));
     EXPECT_EQ(empty->GetLineas()->GetAsString(), QStringLiteral("0"));
+    // an order of nobody is not saved: the box says the run has no slips
+    EXPECT_FALSE(Save(*empty));
+    EXPECT_EQ(shell.Errors(), QStringList{kLiquidacionSinRecibosParaPagar});
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES"), 0);
+    shell.Clear();
 
     // a stored order whose run is changed in its edit window to one without slips:
     // the old run's rows do not stay under the new run
@@ -187,8 +192,10 @@ TEST_F(PaymentRows, ARunIsReadOnlyInViewWindowsAndARunWithoutPayableSlipsEmpties
     edit->GetLiquidacion()->SetLinkedUuid("L3");
     EXPECT_EQ(edit->Filas().LineRowCount(), 0);
     EXPECT_EQ(edit->GetImporteTotal()->GetAsFloat(), 0.0);
-    ASSERT_TRUE(Save(*edit));
-    EXPECT_TRUE(ActiveLines(order->Uuid).isEmpty());
+    // saved so, it would pay nobody: refused, the stored lines kept
+    EXPECT_FALSE(Save(*edit));
+    EXPECT_EQ(shell.Errors(), QStringList{kLiquidacionSinRecibosParaPagar});
+    EXPECT_EQ(ActiveLines(order->Uuid).size(), 2);
 }
 
 TEST_F(PaymentRows, OnlyAmountsAndRemarksOfLineRowsAreEditableAndOnlyInNewAndEditWindows) {

@@ -102,10 +102,12 @@ TEST_F(PagoHaberesTool, WhatCannotBeDoneEndsWithItsCodeAndLeavesNothingBehind) {
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
-    // a missing file is created and checked like the program's first start
+    // a mistyped path is no database to make
     const QString fresh = dir.filePath("NUEVA.FDB");
-    EXPECT_EQ(Tool({fresh, "--crear", "1"}).exitCode, 2);
-    EXPECT_TRUE(QFileInfo::exists(fresh));
+    const TProjectToolRun missing = Tool({fresh, "--crear", "1"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err, QStringList({"No existe la base de datos " + fresh + "."}));
+    EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 
 TEST_F(PagoHaberesTool, EachCaseEndsWithItsCode) {
@@ -125,16 +127,41 @@ TEST_F(PagoHaberesTool, EachCaseEndsWithItsCode) {
         {"no destination", {file, "1", ""}, 1, "Falta el destino."},
         {"missing arguments", {file, "--crear"}, 1, "Faltan argumentos."},
         {"a file that is no database", {dir.filePath("texto.fdb"), "--crear", "7"}, 1, kFbNoEsBase},
-        {"a missing database is made, as the README says",
-         {fresh, "--crear", "1"},
-         2,
-         "No hay una liquidación activa con el número 1.",
-         {"NUEVA.FDB"}},
+        {"no database: none is made", {fresh, "--crear", "1"}, 2, "No existe la base de datos " + fresh + "."},
         {"an order of the run", {file, "--crear", "7"}, 0, "1"},
         {"its file", {file, "1", dir.filePath("pago.txt")}, 0, dir.filePath("pago_1.txt"), {"pago_1.txt"}},
     };
     RunToolCases("tarvelo-pago-haberes", dir.path(), cases);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES"), QStringList({"1"}));
+}
+
+// An order of nobody is no order: a run without slips makes none, and an order without
+// lines writes no bank file of a header and a trailer alone.
+TEST_F(PagoHaberesTool, NothingToPayIsRefused) {
+    ASSERT_EQ(Tool({file, "--crear", "7"}).exitCode, 0);
+    db.Reconnect();
+    db.Exec("UPDATE ORDEN_PAGO_HABERES_DETALLE SET ESTADO = 'D'");
+    db.Manager().Connect(false);
+    RunToolCases("tarvelo-pago-haberes", dir.path(),
+                 {{"an order without lines", {file, "1", dir.filePath("pago.txt")}, 1, kOrdenDePagoSinLineas}});
+    db.Reconnect();
+    db.Exec("UPDATE LIQ_RECIBOS SET ESTADO = 'D'");
+    db.Manager().Connect(false);
+    RunToolCases("tarvelo-pago-haberes", dir.path(),
+                 {{"an order of a run without slips", {file, "--crear", "7"}, 1, kLiquidacionSinRecibosParaPagar},
+                  {"its bank file", {file, "1", dir.filePath("pago.txt")}, 1, kLiquidacionSinRecibosParaPagar}});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ORDEN_PAGO_HABERES"), QStringList({"1"})) << "only the first order";
+}
+
+// The database file as the bank file's name, by any name: code 1, the database whole.
+TEST_F(PagoHaberesTool, TheDatabaseIsNeverItsOutput) {
+    ASSERT_EQ(Tool({file, "--crear", "7"}).exitCode, 0);
+    // the file written is the chosen name ending in "_1.txt": a database of that name
+    const QString database = QFileInfo(file).absoluteDir().filePath("base_1.txt");
+    ASSERT_TRUE(QFile::copy(file, database));
+    ExpectDatabaseNeverOutput("tarvelo-pago-haberes", database, [&](const QString& out) {
+        return QStringList{database, "1", out.left(out.size() - 6) + ".txt"};
+    });
 }
 
 // SIGTERM and SIGINT while an order is made (nothing saved) and while its file is written
