@@ -36,6 +36,11 @@ const TSeededPrinterRole kFirstPrinterRoles[] = {
 };
 const TSeededPrinterRole kPrinterRoleOfVersion3 = {"FONDOS", "Movimiento de Fondos", nullptr};
 const TSeededPrinterRole kPrinterRoleOfVersion4 = {"FACTURA_P", "Factura Proforma", nullptr};
+// Version 5: the payroll prints ask for these; without them they could only use the default.
+const TSeededPrinterRole kPrinterRolesOfVersion5[] = {
+    {"RECIBO_SUELDO", "Recibo de Sueldo", nullptr},
+    {"LIQUIDACION", "Liquidación", nullptr},
+};
 
 }  // namespace
 
@@ -44,7 +49,7 @@ void TImpresoraDelSistema::DeclareProperties(TSystemObject* owner) {
     Caption = QStringLiteral("Impresora del Sistema");
     TableName = QStringLiteral("CONFIGURACION_PRN_SYS");
     DisplayFields = QStringLiteral("NOMBRE");
-    ClassVersion = 4;
+    ClassVersion = 5;
     CanAddItems = false;
     CanDelItems = false;
     AddStringProperty(QStringLiteral("NOMBRE"), 50)->SetRequired(true);
@@ -62,6 +67,8 @@ void TImpresoraDelSistema::UpgradeData(int storedVersion) {
     }
     if (storedVersion < 3) roles.push_back(&kPrinterRoleOfVersion3);
     if (storedVersion < 4) roles.push_back(&kPrinterRoleOfVersion4);
+    if (storedVersion < 5)
+        for (const TSeededPrinterRole& role : kPrinterRolesOfVersion5) roles.push_back(&role);
     if (roles.empty()) return;
     SeedInOneTransaction([&](TSystemData& data) {
         TSeededRows rows(StaticClass(), data);

@@ -29,7 +29,7 @@ TEST_F(ImpresorasDelEquipoMenu, OpensThisComputersRowMadeOnFirstUse) {
     const QString eqp = Workstation(PrinterWorkstationName());
     ASSERT_FALSE(eqp.isEmpty());
     EXPECT_EQ(windows.calls, QStringList{"Update TImpresorasDelEquipo " + eqp});
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP"), 15);
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP"), 17);
     module->ImpresorasDelEquipo();  // the same row again
     EXPECT_EQ(windows.calls.value(1), "Update TImpresorasDelEquipo " + eqp);
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 1);

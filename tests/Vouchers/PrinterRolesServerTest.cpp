@@ -20,7 +20,7 @@ TEST_F(PrinterRolesTwoWorkstations, EachComputerKeepsItsOwnPrinters) {
     SelectDocumentPrinterFor(first, QStringLiteral("RECIBO_SUELDO"));
     SelectDocumentPrinterFor(second, QStringLiteral("RECIBO_SUELDO"), other.get());
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 2);
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP"), 30);
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP"), 34);
     Assign(first, QStringLiteral("PREDETERMINADA"), kPrnLaser);
     Assign(second, QStringLiteral("PREDETERMINADA"), kPrnMatrix);
     struct TCase {

@@ -11,19 +11,20 @@ using namespace tarvelo::test;
 
 namespace {
 
-const QStringList kPrnAllRoles = {"FACTURA_A",      "FACTURA_B",     "FACTURA_P",     "FONDOS",     "NOTA_CRED_A",
-                                  "NOTA_CRED_B",    "NOTA_DEB_A",    "NOTA_DEB_B",    "ORDEN_PAGO", "PEDIDO",
-                                  "PREDETERMINADA", "PRESUPUESTO_A", "PRESUPUESTO_B", "RECIBO",     "REMITO"};
+const QStringList kPrnAllRoles = {"FACTURA_A",     "FACTURA_B",      "FACTURA_P",     "FONDOS",        "LIQUIDACION",
+                                  "NOTA_CRED_A",   "NOTA_CRED_B",    "NOTA_DEB_A",    "NOTA_DEB_B",    "ORDEN_PAGO",
+                                  "PEDIDO",        "PREDETERMINADA", "PRESUPUESTO_A", "PRESUPUESTO_B", "RECIBO",
+                                  "RECIBO_SUELDO", "REMITO"};
 
 class PrinterRoles : public TPrinterRolesTest {};
 
-TEST_F(PrinterRoles, ANewDatabaseHasTheFifteenRolesOnceAndBothTasks) {
+TEST_F(PrinterRoles, ANewDatabaseHasTheSeventeenRolesOnceAndBothTasks) {
     Start();
     Start();  // a second start seeds nothing more
-    EXPECT_EQ(Version("TIMPRESORADELSISTEMA"), "4");
+    EXPECT_EQ(Version("TIMPRESORADELSISTEMA"), "5");
     EXPECT_EQ(Version("TIMPRESORASDELEQUIPO"), "3");
     EXPECT_EQ(Version("TIMPRESORADELEQUIPO"), "3");
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_SYS"), 15);
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_SYS"), 17);
     EXPECT_EQ(db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || DESCRIPCION || '|' || ESTADO FROM "
                         "CONFIGURACION_PRN_SYS ORDER BY UUID"),
               QStringList({
@@ -31,6 +32,7 @@ TEST_F(PrinterRoles, ANewDatabaseHasTheFifteenRolesOnceAndBothTasks) {
                   "FACTURA_B|Factura B|Factura B|A",
                   "FACTURA_P|Factura Proforma|Factura Proforma|A",
                   "FONDOS|Movimiento de Fondos|Movimiento de Fondos|A",
+                  "LIQUIDACION|Liquidación|Liquidación|A",
                   "NOTA_CRED_A|Nota de Crédito A|Nota de Crédito A|A",
                   "NOTA_CRED_B|Nota de Crédito B|Nota de Crédito B|A",
                   "NOTA_DEB_A|Nota de Débito A|Nota de Débito A|A",
@@ -42,15 +44,13 @@ TEST_F(PrinterRoles, ANewDatabaseHasTheFifteenRolesOnceAndBothTasks) {
                   "PRESUPUESTO_A|Presupuesto A|Presupuesto A|A",
                   "PRESUPUESTO_B|Presupuesto B|Presupuesto B|A",
                   "RECIBO|Recibo|Recibo|A",
+                  "RECIBO_SUELDO|Recibo de Sueldo|Recibo de Sueldo|A",
                   "REMITO|Remito|Remito|A",
               }));
     EXPECT_EQ(
         db.Column("SELECT TRIM(UUID) || '|' || NOMBRE || '|' || ORDEN || '|' || CAST(IDENTIFICADOR AS INTEGER) "
                   "FROM TAREAS WHERE ORDEN IN (21, 22) ORDER BY ORDEN"),
         QStringList({"CONFIG_PRN_SYS|Impresoras del Sistema|21|21", "CONFIG_PRN_CMP|Impresoras del Equipo|22|22"}));
-    // the payroll prints ask for roles nobody seeds: they fall back to the default role
-    EXPECT_FALSE(RoleKeys().contains("RECIBO_SUELDO"));
-    EXPECT_FALSE(RoleKeys().contains("LIQUIDACION"));
     // no workstation is made by the start
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 0);
     // the roles and assignments are lists without creation or deletion
@@ -74,9 +74,10 @@ TEST_F(PrinterRoles, UpgradesAddOnlyWhatTheStoredVersionLacks) {
         bool tasks;
     };
     const std::vector<TCase> cases = {
-        {4, {}, false},
-        {3, {"FACTURA_P"}, false},
-        {2, {"FACTURA_P", "FONDOS"}, false},
+        {5, {}, false},
+        {4, {"LIQUIDACION", "RECIBO_SUELDO"}, false},
+        {3, {"FACTURA_P", "LIQUIDACION", "RECIBO_SUELDO"}, false},
+        {2, {"FACTURA_P", "FONDOS", "LIQUIDACION", "RECIBO_SUELDO"}, false},
         {0, kPrnAllRoles, true},
     };
     for (const TCase& c : cases) {
@@ -89,7 +90,7 @@ TEST_F(PrinterRoles, UpgradesAddOnlyWhatTheStoredVersionLacks) {
         Start();
         EXPECT_EQ(RoleKeys(), c.added);
         EXPECT_EQ(db.Count("SELECT COUNT(*) FROM TAREAS WHERE ORDEN IN (21, 22)"), c.tasks ? 2 : 0);
-        EXPECT_EQ(Version("TIMPRESORADELSISTEMA"), "4");
+        EXPECT_EQ(Version("TIMPRESORADELSISTEMA"), "5");
     }
 }
 
@@ -107,7 +108,7 @@ TEST_F(PrinterRoles, SeedingAgainRewritesTheNamesOfItsRolesOnly) {
                   "CONFIGURACION_PRN_SYS WHERE UUID IN ('FACTURA_P', 'FONDOS', 'FACTURA_A') ORDER BY UUID"),
         QStringList({"FACTURA_A|Factura del mostrador|Factura A|A", "FACTURA_P|Factura Proforma|Factura Proforma|D",
                      "FONDOS|Fondos propios|Movimiento de Fondos|A"}));
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_SYS"), 15);
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_SYS"), 17);
 }
 
 TEST_F(PrinterRoles, TheFirstLookUpMakesThisComputersRowsAndLaterRolesTheirs) {
@@ -144,7 +145,7 @@ TEST_F(PrinterRoles, TheFirstLookUpMakesThisComputersRowsAndLaterRolesTheirs) {
         "INSERT INTO CONFIGURACION_PRN_SYS (UUID, NOMBRE, DESCRIPCION, ESTADO) VALUES ('VIEJO', 'Viejo', 'Viejo', 'D')");
     SelectDocumentPrinter(QStringLiteral("RECIBO_SUELDO"));
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_EQP"), 1);
-    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP"), 16);
+    EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP"), 18);
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP WHERE IMPRESORA='ETIQUETA'"), 1);
     EXPECT_EQ(db.Count("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP WHERE IMPRESORA='VIEJO'"), 0);
 }
@@ -175,6 +176,25 @@ TEST_F(PrinterRoles, TheDefaultRolesPrinterServesThePayrollPrints) {
     EXPECT_EQ(Printers().CurrentName(), kPrnStartup);
 }
 
+TEST_F(PrinterRoles, ThePayrollPrintsTakeThePrintersAssignedToTheirOwnRoles) {
+    StartAndLogIn();
+    const QString here = PrinterWorkstationName();
+    PrepareWorkstationPrinters(db.Manager(), here);
+    Assign(here, QStringLiteral("PREDETERMINADA"), kPrnLaser);
+    Assign(here, QStringLiteral("RECIBO_SUELDO"), kPrnMatrix);
+    Assign(here, QStringLiteral("LIQUIDACION"), kPrnStartup);
+    struct TCase {
+        QString role;
+        QString expected;
+    };
+    for (const TCase& c : std::vector<TCase>{{"RECIBO_SUELDO", kPrnMatrix}, {"LIQUIDACION", kPrnStartup}}) {
+        SCOPED_TRACE(c.role.toStdString());
+        ASSERT_TRUE(Printers().SetCurrent(kPrnLaser));
+        SelectDocumentPrinter(c.role);
+        EXPECT_EQ(Printers().CurrentName(), c.expected);
+    }
+}
+
 TEST_F(PrinterRoles, PendingWorkElsewhereIsNeitherCommittedNorLostByALookUp) {
     StartAndLogIn();
     const QString other = QStringLiteral("CAJA O'Higgins");
@@ -195,7 +215,7 @@ TEST_F(PrinterRoles, PendingWorkElsewhereIsNeitherCommittedNorLostByALookUp) {
     ASSERT_FALSE(eqp.isEmpty());
     EXPECT_EQ(PrepareWorkstationPrinters(db.Manager(), other), eqp);
     EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM CONFIGURACION_PRN_CMP WHERE EQUIPO=") + SqlQuoted(eqp)),
-              15);
+              17);
 }
 
 TEST_F(PrinterRoles, AnAssignmentNeedsAnInstalledPrinterChosenFromTheList) {

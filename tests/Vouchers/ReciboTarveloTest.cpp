@@ -389,8 +389,6 @@ protected:
         const QString here = PrinterWorkstationName();
         InsertRow(db, "CONFIGURACION_PRN_EQP",
                   {{"UUID", "'EQ1'"}, {"COMPUTADORA_NOMBRE", Quoted(here)}, {"ESTADO", "'A'"}}, {});
-        InsertRow(db, "CONFIGURACION_PRN_SYS",
-                  {{"UUID", "'RECIBO_SUELDO'"}, {"NOMBRE", "'Recibo de Sueldo'"}, {"ESTADO", "'A'"}}, {});
         Asignar("A1", "PREDETERMINADA", "Laser");
         Asignar("A2", "RECIBO_SUELDO", "Deposito");
     }
