@@ -124,7 +124,7 @@ TEST_F(PrinterRoleFrames, TheWorkstationListEditsButNeitherAddsNorDeletes) {
     EXPECT_EQ(list->geometry(), QRect(0, 0, 320, 240));
     // kept in the roles' order: nothing to move up or down
     EXPECT_FALSE(list->CanChangeOrder());
-    EXPECT_EQ(list->Grid()->RowCount(), 16);  // the heading and one row per role
+    EXPECT_EQ(list->Grid()->RowCount(), 18);  // the heading and one row per role
     for (TObjectListButton b : {olbAdd, olbDelete})
         EXPECT_TRUE(!list->Button(b)->isVisible() || !list->Button(b)->isEnabled()) << b;
     EXPECT_TRUE(list->Button(olbEdit)->isEnabled());
