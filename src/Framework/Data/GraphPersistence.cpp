@@ -14,6 +14,7 @@
 #include "Framework/Core/SqlInList.h"
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/ObjectQuery.h"
+#include "Framework/Data/Persistence.h"
 #include "Framework/Data/PropertyPersistence.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/TableGeneration.h"
@@ -759,10 +760,17 @@ bool SaveItems(TBasicListProperty& list, TEmbededListProperty& embedded, TSystem
     // the items read with the list or accepted since: a run holds thousands
     QSet<QString> known;
     for (const QString& uuid : list.LoadedUuids) known.insert(uuid.trimmed());
+    // an item neither read with the list nor stored before needs no existence test
+    auto fresh = [&](const TSystemObject& item) {
+        return !known.contains(item.Uuid.trimmed()) && item.HasFreshIdentity();
+    };
+    // Each item gets its state and back link first (a sequence's key may name either), and
+    // the numbers the new items draw are taken in one statement per sequence: a run's
+    // generated slips would read and advance the sequence once each.
+    TNumberBlockDraw numbers(d);
     TItemProperties found(embedded.BackLinkProperty);
     for (int k = 0; k < list.GetCount(); ++k) {
         TSystemObject* item = list.GetItem(k);
-        if (k + 1 < list.GetCount()) PrefetchProperties(*list.GetItem(k + 1));
         found.Find(*item);
         if (auto* estado = dynamic_cast<TBasicProperty*>(found.estado);
             estado && estado->GetAsString().trimmed().isEmpty())
@@ -773,17 +781,31 @@ bool SaveItems(TBasicListProperty& list, TEmbededListProperty& embedded, TSystem
             else if (auto* text = dynamic_cast<TBasicProperty*>(back))
                 text->SetAsString(owner->Uuid);
         }
+        if (item->TableName.isEmpty() || !fresh(*item)) continue;  // a stored item draws nothing
+        for (int p = 0; p < item->PropertyCount(); ++p)
+            if (const TSystemProperty* a = item->PropertyByIndex(p); a->Kind == pkAutoIncremental) {
+                const auto& number = static_cast<const TAutoIncrementalProperty&>(*a);
+                if (DrawsNumberOnInsert(number)) numbers.Count(number);
+            }
+    }
+    try {
+        numbers.Draw();
+    } catch (const TPersistenceError& e) {
+        error = e.Message();
+        return false;
+    }
+    for (int k = 0; k < list.GetCount(); ++k) {
+        TSystemObject* item = list.GetItem(k);
+        if (k + 1 < list.GetCount()) PrefetchProperties(*list.GetItem(k + 1));
         if (item->IsNew || item->IsModified()) {
-            // an item neither read with the list nor stored before needs no existence test
-            const bool fresh = !known.contains(item->Uuid.trimmed()) && item->HasFreshIdentity();
-            TStateScope scope(item, fresh ? unsigned(osNewListItem) : 0u);
+            TStateScope scope(item, fresh(*item) ? unsigned(osNewListItem) : 0u);
             if (!item->SaveObject(&d)) {
                 error = d.Manager().LastError();
                 return false;
             }
         }
     }
-    return true;
+    return numbers.Finish(error);
 }
 
 }  // namespace

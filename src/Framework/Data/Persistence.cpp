@@ -1,6 +1,7 @@
 #include "Framework/Data/Persistence.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/Settings.h"
@@ -436,64 +437,94 @@ void TDataObjectStore::AssignNextNumber(TAutoIncrementalProperty& property, TSys
         PreviewNextNumber(property);
 }
 
-void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
-    // a rollback of the saving transaction gives the number back (the object draws again)
-    data.Manager().NoteNumberDraw(property);
-    const QString key = property.GetKey();
-    // bound values: a run's save draws a number for each of its slips, and the statements
-    // are prepared once per connection instead of once per slip
-    static const QString kSelect =
-        QStringLiteral("SELECT NUMERO,UUID FROM NUMERACION WHERE CLAVE=? AND ESTADO = 'A' WITH LOCK");
-    const auto shownSelect = [&key] {
-        return QStringLiteral("SELECT NUMERO,UUID FROM NUMERACION WHERE CLAVE=") + SqlQuoted(key) +
-               QStringLiteral(" AND ESTADO = 'A' WITH LOCK");
-    };
-    const int i = data.DataSetCount();
+namespace {
+
+// Opens a statement that reads or advances a sequence row under its lock. Another
+// drawer's commit since the row was read is an update conflict: the statement runs
+// again and sees the row as committed. Raises TPersistenceError on any other failure.
+void OpenLockedSequence(TSystemData& data, int i, const QString& key, const QString& sql,
+                        const std::vector<TFbValue>& params, const std::function<QString()>& shown) {
     for (int attempt = 1;; ++attempt) {
         try {
-            data.OpenPreparedRaising(i, kSelect, {TFbValue::FromText(key)}, shownSelect);
-            break;
+            data.OpenPreparedRaising(i, sql, params, shown);
+            return;
         } catch (const TFbError& e) {
             data.CloseDataSet(i);
-            // another drawer committed first: read the sequence again
             if (e.IsUpdateConflict() && attempt < kMaxDrawAttempts) continue;
             data.Manager().NoteFailure(e.Message());
-            DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + shownSelect(), true);
+            DebugLog(QStringLiteral("Error de apertura de SQL: ") + e.Message() + QChar('\r') + shown(), true);
             throw TPersistenceError(QStringLiteral("No se pudo obtener el próximo número de \"") + key +
                                     QStringLiteral("\": ") + e.Message());
         }
     }
-    double value = 0;
-    TSystemDataSet& ds = data.GetDataSet(i);
-    int w = 0;
-    if (!ds.Eof()) {
-        value = ds.FieldAsFloat(0) + 1;
-        const QString uuid = ds.FieldAsString(1);
+}
+
+// Creates the row of a sequence no row holds yet, with `value` as its last number;
+// returns the row's key.
+QString InsertSequence(TSystemData& data, const QString& key, double value, bool configurable) {
+    const int w = data.DataSetCount();
+    const QString uuid = NewShortUuid();
+    data.ExecPrepared(
+        w,
+        QStringLiteral("INSERT INTO NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES "
+                       "(?,?,?,'A',?)"),
+        {TFbValue::FromText(uuid), TFbValue::FromText(key), TFbValue::FromDouble(value),
+         TFbValue::FromText(configurable ? QStringLiteral("T") : QStringLiteral("F"))},
+        [&] {
+            return QStringLiteral("INSERT INTO NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES (") +
+                   SqlQuoted(uuid) + QChar(',') + SqlQuoted(key) + QChar(',') + SqlFloat(value) +
+                   QStringLiteral(",'A',") + SqlBoolean(configurable) + QChar(')');
+        });
+    const bool failed = data.Failed(w);
+    const QString error = data.GetDataSet(w).ErrorMessage();
+    data.CloseDataSet(w);
+    if (failed)
+        throw TPersistenceError(QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") +
+                                error);
+    return uuid;
+}
+
+}  // namespace
+
+void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
+    const QString key = property.GetKey();
+    // a rollback of the saving transaction gives the number back (the object draws again)
+    data.Manager().NoteNumberDraw(property);
+    // the save drew a block of this sequence for its new objects
+    auto& blocks = data.Manager().NumberBlocks();
+    if (const auto block = blocks.find(key); block != blocks.end() && block->next <= block->last) {
+        const double value = block->next;
+        block->next += 1;
         property.LastNumber = value - 1;
-        data.CloseDataSet(i);
-        w = data.DataSetCount();
-        data.ExecPrepared(w, QStringLiteral("UPDATE NUMERACION SET NUMERO=? WHERE UUID=?"),
-                          {TFbValue::FromDouble(value), TFbValue::FromText(uuid)}, [&] {
-                              return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
-                                     QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
-                          });
-    } else {
-        value = property.DefaultValue().AsDouble() + 1;
-        data.CloseDataSet(i);
-        w = data.DataSetCount();
-        const QString uuid = NewShortUuid();
-        data.ExecPrepared(
-            w,
-            QStringLiteral("INSERT INTO NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES "
-                           "(?,?,?,'A',?)"),
-            {TFbValue::FromText(uuid), TFbValue::FromText(key), TFbValue::FromDouble(value),
-             TFbValue::FromText(property.Configurable ? QStringLiteral("T") : QStringLiteral("F"))},
-            [&] {
-                return QStringLiteral("INSERT INTO NUMERACION (UUID,CLAVE,NUMERO,ESTADO,CONFIGURABLE) VALUES (") +
-                       SqlQuoted(uuid) + QChar(',') + SqlQuoted(key) + QChar(',') + SqlFloat(value) +
-                       QStringLiteral(",'A',") + SqlBoolean(property.Configurable) + QChar(')');
-            });
+        property.SetAsFloat(value);
+        return;
     }
+    // bound values: prepared once per connection
+    static const QString kSelect =
+        QStringLiteral("SELECT NUMERO,UUID FROM NUMERACION WHERE CLAVE=? AND ESTADO = 'A' WITH LOCK");
+    const int i = data.DataSetCount();
+    OpenLockedSequence(data, i, key, kSelect, {TFbValue::FromText(key)}, [&key] {
+        return QStringLiteral("SELECT NUMERO,UUID FROM NUMERACION WHERE CLAVE=") + SqlQuoted(key) +
+               QStringLiteral(" AND ESTADO = 'A' WITH LOCK");
+    });
+    TSystemDataSet& ds = data.GetDataSet(i);
+    if (ds.Eof()) {
+        data.CloseDataSet(i);
+        const double value = property.DefaultValue().AsDouble() + 1;
+        InsertSequence(data, key, value, property.Configurable);
+        property.SetAsFloat(value);
+        return;
+    }
+    const double value = ds.FieldAsFloat(0) + 1;
+    const QString uuid = ds.FieldAsString(1);
+    property.LastNumber = value - 1;
+    data.CloseDataSet(i);
+    const int w = data.DataSetCount();
+    data.ExecPrepared(w, QStringLiteral("UPDATE NUMERACION SET NUMERO=? WHERE UUID=?"),
+                      {TFbValue::FromDouble(value), TFbValue::FromText(uuid)}, [&] {
+                          return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
+                                 QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
+                      });
     const bool failed = data.Failed(w);
     const QString error = data.GetDataSet(w).ErrorMessage();
     data.CloseDataSet(w);
@@ -501,6 +532,87 @@ void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
         throw TPersistenceError(QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") +
                                 error);
     property.SetAsFloat(value);
+}
+
+bool DrawsNumberOnInsert(const TAutoIncrementalProperty& property) {
+    return !property.IsModified() || property.Value().Equals(property.DefaultValue()).value_or(false);
+}
+
+// ======================================================================= number blocks
+
+TNumberBlockDraw::~TNumberBlockDraw() {
+    auto& blocks = data_.Manager().NumberBlocks();
+    for (const QString& key : drawn_) blocks.remove(key);
+}
+
+void TNumberBlockDraw::Count(const TAutoIncrementalProperty& property) {
+    const QString key = property.GetKey();
+    for (TWanted& w : wanted_)
+        if (w.key == key) {
+            ++w.count;
+            return;
+        }
+    wanted_.push_back({key, property.DefaultValue().AsDouble(), property.Configurable, 1});
+}
+
+void TNumberBlockDraw::Draw() {
+    auto& blocks = data_.Manager().NumberBlocks();
+    // a save of the same sequence under way (an item's own list) already gives its numbers
+    static const QString kAdvance = QStringLiteral(
+        "UPDATE NUMERACION SET NUMERO=NUMERO+? WHERE CLAVE=? AND ESTADO = 'A' ROWS 1 RETURNING NUMERO,UUID");
+    for (const TWanted& w : wanted_) {
+        if (w.count < 1 || blocks.contains(w.key)) continue;
+        const int i = data_.DataSetCount();
+        OpenLockedSequence(data_, i, w.key, kAdvance, {TFbValue::FromInteger(w.count), TFbValue::FromText(w.key)}, [&] {
+            return QStringLiteral("UPDATE NUMERACION SET NUMERO=NUMERO+") + QString::number(w.count) +
+                   QStringLiteral(" WHERE CLAVE=") + SqlQuoted(w.key) +
+                   QStringLiteral(" AND ESTADO = 'A' ROWS 1 RETURNING NUMERO,UUID");
+        });
+        TSystemDataSet& ds = data_.GetDataSet(i);
+        TSystemDataManager::TNumberBlock block;
+        // no row advanced: the sequence has none yet
+        const bool found = !ds.Eof() && !ds.FieldIsNull(0);
+        if (found) {
+            block.last = ds.FieldAsFloat(0);
+            block.uuid = ds.FieldAsString(1);
+        }
+        data_.CloseDataSet(i);
+        if (!found) {
+            block.last = w.start + w.count;
+            block.uuid = InsertSequence(data_, w.key, block.last, w.configurable);
+        }
+        block.next = block.last - w.count + 1;
+        blocks.insert(w.key, block);
+        drawn_.push_back(w.key);
+    }
+}
+
+bool TNumberBlockDraw::Finish(QString& error) {
+    auto& blocks = data_.Manager().NumberBlocks();
+    for (const QString& key : drawn_) {
+        const auto block = blocks.constFind(key);
+        // after a rollback nothing of the block is left to give back
+        if (block == blocks.cend() || block->next > block->last || !data_.InTransaction()) continue;
+        // the row is locked since the block was drawn: no one else advanced it
+        const double value = block->next - 1;
+        const QString uuid = block->uuid;
+        const int w = data_.DataSetCount();
+        data_.ExecPrepared(w, QStringLiteral("UPDATE NUMERACION SET NUMERO=? WHERE UUID=?"),
+                           {TFbValue::FromDouble(value), TFbValue::FromText(uuid)}, [&] {
+                               return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
+                                      QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
+                           });
+        const bool failed = data_.Failed(w);
+        const QString message = data_.GetDataSet(w).ErrorMessage();
+        data_.CloseDataSet(w);
+        if (failed) {
+            error = QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") + message;
+            return false;
+        }
+    }
+    for (const QString& key : drawn_) blocks.remove(key);
+    drawn_.clear();
+    return true;
 }
 
 void PreviewNextNumber(TAutoIncrementalProperty& property, TSystemDataManager* manager) {

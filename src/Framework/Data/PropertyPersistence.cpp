@@ -9,6 +9,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Core/Value.h"
+#include "Framework/Data/Persistence.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/TableGeneration.h"
 #include "Platform/Base/FormatSettings.h"
@@ -558,8 +559,7 @@ public:
         auto& a = static_cast<TAutoIncrementalProperty&>(p);
         // a value still the declared start is no number (numbers are drawn from start + 1):
         // an item made without InitNewObject, as a run's generated slips, is numbered here too
-        const bool unnumbered = a.Value().Equals(a.DefaultValue()).value_or(false);
-        if (!a.IsModified() || unnumbered) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
+        if (DrawsNumberOnInsert(a)) a.AssignNextNumber(&write.data);  // raises when no number can be drawn
         write.Add(p.Name, BoundValue(a), a);
     }
 };

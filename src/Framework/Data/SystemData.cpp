@@ -1006,6 +1006,7 @@ void TSystemDataManager::TransactionEnded(bool committed) {
         ForgetPreparedStatements();
         schemaChanged_ = false;
     }
+    numberBlocks_.clear();
     std::vector<TDrawnNumber> drawn;
     drawn.swap(drawn_);
     if (committed) return;

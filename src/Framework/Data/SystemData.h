@@ -329,6 +329,16 @@ public:
     // was, so the next save draws again; a commit makes the numbers final.
     void NoteNumberDraw(TAutoIncrementalProperty& property);
 
+    // Numbers of one sequence drawn together for the new objects a save stores next
+    // (TNumberBlockDraw); the draws of that save take them in turn. By sequence key; let
+    // go when the shared transaction ends.
+    struct TNumberBlock {
+        QString uuid;     // the sequence row
+        double next = 0;  // the next number to give
+        double last = 0;  // the block's last number
+    };
+    QHash<QString, TNumberBlock>& NumberBlocks() { return numberBlocks_; }
+
     // ---- statements prepared once per connection, by their '?' text. Emptied when the
     // connection closes and around every change of the structure (a statement that
     // creates, alters or drops something, and the end of its transaction).
@@ -367,6 +377,7 @@ private:
         double lastNumber;
     };
     std::vector<TDrawnNumber> drawn_;
+    QHash<QString, TNumberBlock> numberBlocks_;
     QHash<QString, std::shared_ptr<TPrepared>> prepared_;
     std::atomic<qint64> statements_{0};
     bool schemaChanged_ = false;  // in the current transaction

@@ -606,6 +606,85 @@ TEST_F(GenerarRecibosTest, GeneratedSlipsAreNumberedWhenTheRunSavesThem) {
               QStringList({"3", "4"}));
 }
 
+// A run's slips take consecutive numbers in the order they were made, drawn for the whole
+// run by one statement; a save that fails gives them back, and the next generation goes
+// on after the saved ones.
+TEST_F(GenerarRecibosTest, ARunsSlipsTakeOneBlockOfConsecutiveNumbersInTheirOrder) {
+    constexpr int kEmpleados = 12;
+    for (int k = 1; k <= kEmpleados; ++k) {
+        TEmpleadoFila e;
+        e.uuid = QStringLiteral("E%1").arg(k);
+        e.legajo = QString::number(k);
+        e.nombre = QStringLiteral("Empleado %1").arg(k, 2, 10, QChar('0'));
+        e.basico = 1000;
+        Insert(db, e);
+    }
+    // the slips of earlier runs took the numbers up to 40
+    db.Exec(
+        QStringLiteral("INSERT INTO NUMERACION (UUID, CLAVE, NUMERO, ESTADO, CONFIGURABLE) VALUES ('SR', 'Recibo de "
+                       "Sueldo', 40, 'A', 'T')"));
+    InsertRun(QStringLiteral("MAR"), 5, EncodeDate(2025, 3, 31));
+    const QString sequence = QStringLiteral("SELECT NUMERO FROM NUMERACION WHERE CLAVE = 'Recibo de Sueldo'");
+    auto slip = [](TLiquidacion& run, int i) { return static_cast<TReciboSueldo*>(run.GetRecibos()->GetItem(i)); };
+    // the run's slips in their order, as employee=number
+    auto numbers = [&](TLiquidacion& run) {
+        QStringList list;
+        for (int i = 0; i < run.GetRecibos()->GetCount(); ++i)
+            list << slip(run, i)->GetPersonal()->GetLinkedUuid().trimmed() + QChar('=') +
+                        QString::number(slip(run, i)->GetNumero()->GetAsInteger());
+        return list;
+    };
+    // the same employees numbered one after the other from `first` on (0: none numbered)
+    auto consecutive = [&](TLiquidacion& run, int first) {
+        QStringList list;
+        for (int i = 0; i < run.GetRecibos()->GetCount(); ++i)
+            list << slip(run, i)->GetPersonal()->GetLinkedUuid().trimmed() + QChar('=') +
+                        QString::number(first == 0 ? 0 : first + i);
+        return list;
+    };
+    auto stored = [&] {
+        return db.Column(
+            QStringLiteral("SELECT TRIM(PERSONAL) || '=' || NUMERO FROM LIQ_RECIBOS WHERE LIQUIDACION = 'MAR' AND "
+                           "ESTADO = 'A' ORDER BY NUMERO"));
+    };
+
+    // E7's slip is refused when its turn comes: no slip is stored, and the numbers the
+    // slips before it drew go back
+    db.Exec(QStringLiteral("ALTER TABLE LIQ_RECIBOS ADD CONSTRAINT LIQ_RECIBOS_SIN_E7 CHECK (PERSONAL <> 'E7')"));
+    db.Reconnect();
+    auto failed = LoadRun(QStringLiteral("MAR"));
+    Generate(*failed);
+    ASSERT_EQ(shell.Errors(), QStringList());
+    ASSERT_EQ(failed->GetRecibos()->GetCount(), kEmpleados);
+    ASSERT_NE(slip(*failed, 0)->GetPersonal()->GetLinkedUuid().trimmed(), QStringLiteral("E7"));
+    EXPECT_FALSE(failed->SaveObject());
+    EXPECT_EQ(numbers(*failed), consecutive(*failed, 0));
+    EXPECT_EQ(db.Scalar(sequence), QStringLiteral("40"));
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(*) FROM LIQ_RECIBOS")), 0);
+
+    db.Exec(QStringLiteral("ALTER TABLE LIQ_RECIBOS DROP CONSTRAINT LIQ_RECIBOS_SIN_E7"));
+    db.Reconnect();
+    auto run = LoadRun(QStringLiteral("MAR"));
+    Generate(*run);
+    db.ForgetStatements();
+    ASSERT_TRUE(run->SaveObject()) << db.Manager().LastError().toStdString();
+    QStringList drawn;
+    for (const auto& st : db.Statements())
+        if (st.sql.contains(QStringLiteral("NUMERACION"))) drawn << st.sql;
+    EXPECT_EQ(drawn, QStringList{QStringLiteral("UPDATE NUMERACION SET NUMERO=NUMERO+12 WHERE CLAVE='Recibo de "
+                                                "Sueldo' AND ESTADO = 'A' ROWS 1 RETURNING NUMERO,UUID")});
+    EXPECT_EQ(numbers(*run), consecutive(*run, 41));
+    EXPECT_EQ(stored(), consecutive(*run, 41));
+    EXPECT_EQ(db.Scalar(sequence), QStringLiteral("52"));
+
+    auto again = LoadRun(QStringLiteral("MAR"));
+    Generate(*again);
+    ASSERT_TRUE(again->SaveObject());
+    EXPECT_EQ(stored(), consecutive(*again, 53));
+    EXPECT_EQ(db.Scalar(sequence), QStringLiteral("64"));
+    EXPECT_EQ(db.Count(QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM LIQ_RECIBOS")), 2 * kEmpleados);
+}
+
 TEST_F(GenerarRecibosTest, ARunWithoutCompanyOrEmployeesGetsNoSlipsAndZeroTotals) {
     InsertRun(QStringLiteral("SIN"), 1, EncodeDate(2025, 3, 31));
     db.Exec(QStringLiteral("UPDATE LIQUIDACIONES SET EMPRESA = NULL, TOTAL_HABERES = 5 WHERE UUID = 'SIN'"));
