@@ -574,7 +574,7 @@ TEST_F(GenerarDosEmpleadosTest, ASaveStoresEverySlipWithItsLinesOrNothing) {
     // Beta's new line cannot be stored (the amount column holds 15 digits): the save fails
     // as a whole, and Alfa's new slip is not stored either.
     db.Exec(
-        QStringLiteral("UPDATE CONCEPTOS SET CALCULO = 'begin CANTIDAD := 1; IMPORTE := 1E20; end;' WHERE UUID = 'F'"));
+        QStringLiteral("UPDATE CONCEPTOS SET CALCULO = 'begin CANTIDAD := 1; IMPORTE := 1E11; end;' WHERE UUID = 'F'"));
     auto run = LoadRun(QStringLiteral("RUN"));
     Generate(*run);
     ASSERT_EQ(shell.Errors(), QStringList());

@@ -109,14 +109,17 @@ protected:
         }
         return slip;
     }
+    // The fixture's concepts are remunerative: a line declared as an amount and its letter
+    // is saved as the remunerative money it stands for (a 'D' one deducted), from which the
+    // save derives the amount and letter the file carries.
     static void AddLine(R& slip, const QString& concepto, const QString& cantidad, const QString& unidad,
                         const QString& importe, const QString& indicador) {
         auto* line = static_cast<D*>(slip.GetConceptos()->AddNew());
         line->GetConcepto()->SetLinkedUuid(concepto);
         if (!cantidad.isEmpty()) line->Basic(D::iCantidad)->SetAsFloat(cantidad.toDouble());
         line->Basic(D::iUnidad)->SetAsString(unidad);
-        if (!importe.isEmpty()) line->Basic(D::iImporte)->SetAsFloat(importe.toDouble());
-        line->Basic(D::iIndicadorTipo)->SetAsString(indicador);
+        const double amount = importe.isEmpty() ? 0 : importe.toDouble();
+        line->Basic(D::iHaberesRemunerativos)->SetAsFloat(indicador == "D" ? -amount : amount);
     }
     static void FillTwoSlips(TLiquidacionLSD& run) {
         std::map<int, QString> a = {{R::iCuil, "27-22222222-8"},
@@ -244,6 +247,13 @@ TEST_F(LsdExport, TheAgencysRulesWriteCashHoursNegativeAmountsAndWeeklyRuns) {
         AddLine(*lopez, "C7", "1", "H", "-25.5", "D");
         AddLine(*lopez, "C1", "", "$", "-10", "C");
     });
+    // a line stored signed by an earlier version is written unsigned with its letter turned
+    ASSERT_EQ(db.Count("SELECT COUNT(*) FROM LIQ_RECIBOS_DETALLE_LSD WHERE CONCEPTO = 'C7' AND IMPORTE = 25.5 AND "
+                       "INDICADOR_TIPO = 'C'"),
+              1);
+    db.Exec("UPDATE LIQ_RECIBOS_DETALLE_LSD SET IMPORTE = -25.5, INDICADOR_TIPO = 'D' WHERE CONCEPTO = 'C7'");
+    const QString uuid = run->Uuid;
+    run = SystemObjectFactory().Create<TLiquidacionLSD>(nullptr, uuid);
     EXPECT_EQ(Export(*run), 0);
     EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();
     EXPECT_EQ(Written(), Golden("lsd_cambios.txt"));
