@@ -17,6 +17,7 @@
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/WindowHelpers.h"
 
 namespace tarvelo {
 
@@ -219,7 +220,6 @@ void TsoImage::ShowPicture() {
 QDialog* TsoImage::CreateViewWindow() {
     auto* window = new QDialog(this);
     window->setWindowTitle(Caption().isEmpty() ? QStringLiteral("Imagen") : Caption());
-    window->setWindowState(Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -242,6 +242,7 @@ QDialog* TsoImage::CreateViewWindow() {
     image->resize(shown.size());
     scroll->setWidget(image);
     layout->addWidget(scroll, 1);
+    MaximizeInWorkArea(window);
     return window;
 }
 
