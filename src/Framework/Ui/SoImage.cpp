@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -16,6 +15,7 @@
 #include <optional>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/FileDialogs.h"
 #include "Framework/Ui/Glyphs.h"
 #include "Framework/Ui/WindowHelpers.h"
 
@@ -255,9 +255,9 @@ void TsoImage::ViewPicture() {
 void TsoImage::OpenPicture() {
     // every way of changing the picture holds still while the control is read-only
     if (readOnly_) return;
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Abrir imagen"), QString(),
-        QStringLiteral("Imágenes (*.jpg *.jpeg *.bmp *.png *.gif);;Todos los archivos (*)"));
+    const QString path =
+        AskFileToOpen(this, QStringLiteral("Abrir imagen"), QString(),
+                      QStringLiteral("Imágenes (*.jpg *.jpeg *.bmp *.png *.gif);;Todos los archivos (*)"));
     if (path.isEmpty()) return;
     LoadPictureFile(path);
 }
