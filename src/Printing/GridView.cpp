@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Framework/Core/Settings.h"
+#include "Framework/Ui/WindowHelpers.h"
 
 namespace tarvelo {
 
@@ -49,7 +50,6 @@ std::unique_ptr<QSettings> WidthStore(const TQmPrinter& job) {
 TGridForm::TGridForm(TQmPrinter& job, const TGridEvent& onGridDblClick, QWidget* parent) : QDialog(parent), job_(job) {
     setObjectName(QStringLiteral("GridForm"));
     setWindowTitle(QStringLiteral("Presentación en formato de grilla"));
-    setWindowState(Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     Title = new QLabel(this);
     Title->setObjectName(QStringLiteral("Title"));
@@ -106,6 +106,7 @@ TGridForm::TGridForm(TQmPrinter& job, const TGridEvent& onGridDblClick, QWidget*
         if (job_.OnExcel) job_.OnExcel(this);
     });
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    MaximizeInWorkArea(this);
 }
 
 TGridForm::~TGridForm() { WriteColumnWidths(); }

@@ -22,6 +22,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/ObjectQuery.h"
 #include "Framework/Ui/StyleManager.h"
+#include "Framework/Ui/WindowHelpers.h"
 #include "Platform/Base/DateText.h"
 
 namespace tarvelo {
@@ -418,7 +419,8 @@ bool TfrmSearchObject::eventFilter(QObject* watched, QEvent* event) {
 int TfrmSearchObject::Execute() {
     Prepare();
     setWindowModality(Qt::ApplicationModal);
-    showMaximized();
+    MaximizeInWorkArea(this);
+    show();
     QEventLoop loop;
     loop_ = &loop;
     if (isVisible()) loop.exec();

@@ -23,11 +23,15 @@
 #include "Framework/Security/LoginWindow.h"
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/SecurityFrames.h"
+#include "Framework/Ui/NormalGeometry.h"
+#include "Framework/Ui/ProgramFont.h"
 #include "Payroll/Calculation/ModuloAsistencia.h"
 #include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Calculation/PayrollCalculationFrames.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "Payroll/Model/PayrollModelFrames.h"
+#include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/Translations.h"
 #include "Shell/ActionsManager.h"
 #include "Shell/Backup.h"
 #include "Shell/DesktopWindows.h"
@@ -118,6 +122,14 @@ void RegisterModule(const char* package, const char* className) {
 }
 
 }  // namespace
+
+void PrepareProgramApplication() {
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    UseArgentineLocale();
+    UseProgramFont();
+    InstallQtTranslations();
+    KeepRestoredWindowsInWorkArea();
+}
 
 void RegisterProgramClasses() {
     static bool done = false;

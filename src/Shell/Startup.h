@@ -39,6 +39,11 @@ int StartProgram(std::unique_ptr<TSystemDataManager>& manager);
 // Registers the business classes and modules the program is built with, in order.
 void RegisterProgramClasses();
 
+// What the program sets up right after its application object, before any window:
+// Spanish and the Argentine formats in its texts and Qt's whatever the machine's
+// language, its font, and windows restored from maximised kept inside the screen.
+void PrepareProgramApplication();
+
 // The login window as the main routine uses it.
 class IProgramLogin {
 public:

@@ -75,6 +75,17 @@ protected:
     std::unique_ptr<TQmPrinter> job_;
 };
 
+// The preview and the grid window open maximised; restored from the title bar, each takes
+// a normal size inside the work area, frame included.
+TEST_F(GridPreviewTest, ThePreviewAndTheGridWindowAreRestoredInsideTheWorkArea) {
+    Pages(1);
+    TPrintPreview preview(*job_);
+    preview.Prepare();
+    EXPECT_EQ(test::RestoreFault(&preview).toStdString(), "");
+    TGridForm grid(*job_, {});
+    EXPECT_EQ(test::RestoreFault(&grid).toStdString(), "");
+}
+
 TEST_F(GridPreviewTest, ZoomRules) {
     for (const auto& [screen, percent] : {std::pair{640, 88}, {800, 110}, {1024, 138}, {1280, 154}, {1366, 154}}) {
         SCOPED_TRACE(screen);

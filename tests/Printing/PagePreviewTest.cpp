@@ -76,7 +76,7 @@ TEST_F(PageCommands, PreviewWindowOfOnePage) {
 }
 
 // The ledger's and summary's preview opens as the other previews do: maximised over the
-// work area of the 1366 x 768 desktop, its bar whole.
+// work area of the 1366 x 768 desktop, its bar whole; restored, inside the work area.
 TEST_F(PageCommands, ThePreviewOpensAtTheSizeOfTheOtherPreviews) {
     SetPreviewPresenter({});
     TMWPrintObject p;
@@ -96,6 +96,8 @@ TEST_F(PageCommands, ThePreviewOpensAtTheSizeOfTheOtherPreviews) {
         EXPECT_EQ(f->frameGeometry(), area);
         EXPECT_EQ(FitFault(f, area.size(), WindowFrameMargins()), QString());
         EXPECT_TRUE(f->rect().contains(QRect(f->LastPage->mapTo(f, QPoint(0, 0)), f->LastPage->size())));
+        // restored from the title bar: a normal size inside the work area, frame included
+        EXPECT_EQ(RestoreFault(f).toStdString(), "");
         QTest::keyClick(f, Qt::Key_Escape);
     });
     p.EndJob();

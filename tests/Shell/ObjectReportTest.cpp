@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@
 #include "Framework/Ui/ObjectReport.h"
 #include "Platform/Report/Report.h"
 #include "Platform/Report/ReportPreview.h"
+#include "Shell/DesktopWindows.h"
 #include "support/PdfTools.h"
 #include "support/TestDatabase.h"
 

@@ -3,9 +3,10 @@
 // the screen, windows placed by their frames, and every window the menus reach (the
 // lists, record, process and report windows, the designer), the record windows of every
 // class and the dialogs they open no larger than the screen: none has a minimum that
-// puts a part of it out of reach.
+// puts a part of it out of reach; windows restored from maximised inside the work area.
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -103,6 +104,25 @@ TEST_F(ScreenFit, TheMainWindowIsMaximisedAndWindowsArePlacedByTheirFrame) {
     const QRect area = WorkArea();
     EXPECT_EQ(form.frameGeometry(), QRect(area.left() + 15, area.top() + 15, area.width() - 35, area.height() - 35));
     EXPECT_TRUE(area.contains(form.frameGeometry()));
+}
+
+// The windows that open maximised, restored from the title bar: the main window and the
+// lookup window take a normal size inside the work area, frame included, even when the
+// window manager gives back the size they were mapped with before any frame was known.
+TEST_F(ScreenFit, WindowsOpenedMaximisedAreRestoredInsideTheWorkArea) {
+    EXPECT_EQ(RestoreFault(window).toStdString(), "");
+    const TSystemObjectClass* employees = FindSystemObjectClass(QStringLiteral("TPersonal"));
+    ASSERT_NE(employees, nullptr);
+    TSystemObjectPtr sought = SystemObjectFactory().CreateObject(*employees);
+    TfrmSearchObject lookup;
+    lookup.SetObject(sought.get());
+    QString fault = QStringLiteral("no se mostró");
+    QTimer::singleShot(0, &lookup, [&] {
+        fault = RestoreFault(&lookup);
+        lookup.Cancel();
+    });
+    lookup.Execute();
+    EXPECT_EQ(fault.toStdString(), "");
 }
 
 // Every menu entry as the operator clicks it: the windows it docks fit the main

@@ -3,13 +3,17 @@
 // window is shown, the main window built but hidden as at start-up ("login"); and the
 // whole program on a real database ("program login|early|desktop|edit FOLDER DATABASE"); a
 // program started as the support menu starts one ("child PROGRAM FOLDER"); an attach and
-// detach made with an EINTR left in errno by an earlier call ("errno DATABASE"). It
+// detach made with an EINTR left in errno by an earlier call ("errno DATABASE"); the
+// program's language and formats on any desktop ("spanish FOLDER FILE"). It
 // prints RUNNING once it is ready, RAISED when a later copy asks it forward, CLOSED when
 // its window closed, REFUSED or ACCEPTED when the login ended; the program prints each
 // box as "ERROR text" or "QUESTION text", SAVED after the edit's save, ENDED with the
 // main routine's code, and DETACHED after the detach.
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
@@ -20,10 +24,12 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Data/FbClient.h"
+#include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Security/LoginWindow.h"
 #include "Framework/Security/UserSession.h"
+#include "Framework/Ui/FileDialogs.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/CodeTables.h"
 #include "Platform/Base/TerminationSignals.h"
@@ -82,6 +88,36 @@ public:
 private:
     bool wait_;
 };
+
+// What a program started as the program starts shows on a desktop of any language: the
+// month names, the date of `file` in the save dialog's list of `folder`, a text of Qt's
+// own dialogs and the hint of the password field of the users' window.
+int SpanishProbe(const char* folder, const char* file) {
+    tarvelo::PrepareProgramApplication();
+    Say(("MES " + QLocale().monthName(12) + " " + QLocale().toString(QDate(2024, 12, 18), QStringLiteral("d MMM")))
+            .toUtf8()
+            .constData());
+    QFileDialog dialog;
+    tarvelo::PrepareFileDialog(dialog);
+    dialog.setDirectory(QString::fromLocal8Bit(folder));
+    auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel());
+    const QString path = QString::fromLocal8Bit(folder) + QChar('/') + QString::fromLocal8Bit(file);
+    QString date;
+    for (int i = 0; i < 500 && date.isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        date = dialog.proxyModel()
+                   ->mapFromSource(files->index(path, tarvelo::TFileListTexts::kDateColumn))
+                   .data()
+                   .toString();
+    }
+    Say(("LISTA " + date).toUtf8().constData());
+    Say(("QT " + dialog.labelText(QFileDialog::Reject)).toUtf8().constData());
+    tarvelo::RegisterProgramClasses();
+    tarvelo::TSystemObjectPtr user =
+        tarvelo::SystemObjectFactory().CreateObject(*tarvelo::FindSystemObjectClass(QStringLiteral("TUsuarios")));
+    Say(("PISTA " + user->PropertyByName(QStringLiteral("PASSWORD"))->GetLabelText()).toUtf8().constData());
+    return 0;
+}
 
 int RunProgramProbe(const QString& mode, const QString& folder, const QString& database) {
     tarvelo::TAppEnvironment::Instance().SetExecutablePath(folder + QStringLiteral("/tarvelo"));
@@ -179,6 +215,7 @@ int main(int argc, char** argv) {
         Say("DETACHED");
         return 0;
     }
+    if (std::strcmp(mode, "spanish") == 0 && argc == 4) return SpanishProbe(argv[2], argv[3]);
     if (std::strcmp(mode, "program") == 0 && argc == 5)
         return RunProgramProbe(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                                QString::fromLocal8Bit(argv[4]));

@@ -1,6 +1,8 @@
 #include "support/DesktopScreen.h"
 
+#include <QApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -45,6 +47,31 @@ QString FitFault(const QWidget* window, const QSize& room, const QMargins& frame
         .arg(least.height())
         .arg(room.width())
         .arg(room.height());
+}
+
+QString RestoreFault(QWidget* window, const QRect& mapped) {
+    const QString name = window->windowTitle().isEmpty() ? window->objectName() : window->windowTitle();
+    if (!window->isVisible()) window->show();
+    QApplication::processEvents();
+    if (!window->isMaximized()) return name + QStringLiteral(": no abre maximizada");
+    const QRect area = window->screen()->availableGeometry();
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    QApplication::processEvents();
+    window->setGeometry(mapped.isEmpty() ? area : mapped);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (window->windowState() != Qt::WindowNoState) return name + QStringLiteral(": no quedó restaurada");
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame) && frame != window->geometry()) return QString();
+    return QStringLiteral("%1: marco %2,%3 %4 x %5 en el área %6,%7 %8 x %9")
+        .arg(name)
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(area.x())
+        .arg(area.y())
+        .arg(area.width())
+        .arg(area.height());
 }
 
 }  // namespace tarvelo::test

@@ -3,6 +3,7 @@
 // for, 1366 x 768, given to Qt's offscreen platform before the application starts.
 #include <QByteArray>
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -23,5 +24,12 @@ QSize LeastSize(const QWidget* window, int width);
 // The window's title (or object name) and least size when that size with `frame` around
 // it does not fit `room`; empty when it fits.
 QString FitFault(const QWidget* window, const QSize& room, const QMargins& frame = QMargins());
+
+// Restores a window shown maximised (showing it first) as the title bar's button does: the
+// state left, then the window manager giving back the client size the window was mapped
+// with, `mapped` (the whole work area when empty, the size an unframed guess gives).
+// Empty when the window ends in its normal state with its frame inside the work area;
+// else what went wrong.
+QString RestoreFault(QWidget* window, const QRect& mapped = QRect());
 
 }  // namespace tarvelo::test

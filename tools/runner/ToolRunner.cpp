@@ -11,9 +11,11 @@
 #include "Framework/Modules/SystemModule.h"
 #include "Framework/Ui/ProgramFont.h"
 #include "Payroll/Model/Cuit.h"
+#include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/NumberText.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/ToolArguments.h"
+#include "Platform/Base/Translations.h"
 #include "Shell/Startup.h"
 
 namespace tarvelo::tools {
@@ -34,11 +36,18 @@ std::unique_ptr<QCoreApplication> StartTool(char** argv, TToolKind kind) {
     // before the application, the database client or anything else can start a thread
     StartCommandLineTool();
     static TApplicationArguments qt(argv[0]);
-    if (kind == TToolKind::Console) return std::make_unique<QCoreApplication>(qt.argc, qt.argv);
-    // pages are drawn without a screen, with the face the program draws with
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = std::make_unique<QApplication>(qt.argc, qt.argv);
-    UseProgramFont();
+    std::unique_ptr<QCoreApplication> app;
+    if (kind == TToolKind::Console) {
+        app = std::make_unique<QCoreApplication>(qt.argc, qt.argv);
+    } else {
+        // pages are drawn without a screen, with the face the program draws with
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(qt.argc, qt.argv);
+        UseProgramFont();
+    }
+    // Spanish and Argentine, as the program, whatever the machine's language
+    UseArgentineLocale();
+    InstallQtTranslations();
     return app;
 }
 

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "Platform/Base/BoundedRead.h"
+#include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/ToolArguments.h"
+#include "Platform/Base/Translations.h"
 #include "Statutory/Registry/ConstanciaAfip.h"
 
 using namespace tarvelo;
@@ -23,6 +25,8 @@ void Print(const QString& text) {
 int main(int argc, char** argv) {
     TApplicationArguments qt(argv[0]);
     QCoreApplication app(qt.argc, qt.argv);
+    UseArgentineLocale();
+    InstallQtTranslations();
     const QStringList args = ToolArguments(argc, argv);
     if (args.size() != 1) {
         std::fputs("Uso: tarvelo-constancia PAGINA\n", stderr);

@@ -23,8 +23,10 @@
 #include <memory>
 
 #include "Framework/Core/Settings.h"
+#include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/ToolArguments.h"
+#include "Platform/Base/Translations.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridPrinter.h"
@@ -219,6 +221,8 @@ int main(int argc, char** argv) {
     StartCommandLineTool();
     TApplicationArguments qt(argv[0]);
     QCoreApplication app(qt.argc, qt.argv);
+    UseArgentineLocale();
+    InstallQtTranslations();
     TAppEnvironment::Instance().SetExecutablePath(QCoreApplication::applicationFilePath());
     QStringList args = ToolArguments(argc, argv);
     QString queue;

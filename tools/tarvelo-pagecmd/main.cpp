@@ -34,8 +34,10 @@
 #include <map>
 #include <stdexcept>
 
+#include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/ToolArguments.h"
+#include "Platform/Base/Translations.h"
 #include "Framework/Core/ShellServices.h"
 #include "Platform/Print/Printers.h"
 #include "Printing/PageCommandPrinter.h"
@@ -523,6 +525,8 @@ int main(int argc, char** argv) {
     if (windowless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplicationArguments qt(argv[0]);
     QApplication app(qt.argc, qt.argv);
+    UseArgentineLocale();
+    InstallQtTranslations();
 
     QFile file(script);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -36,6 +36,7 @@ bool ParseValue(const QString& text, TScriptValue& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseArgentineLocale();
     if (argc < 2) return Usage("Falta el archivo del script.");
     QByteArray bytes;
     QString error;

@@ -26,6 +26,7 @@
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/Glyphs.h"
 #include "Framework/Ui/ProgramFont.h"
+#include "Framework/Ui/StyleManager.h"
 #include "Payroll/Model/Personal.h"
 #include "Platform/Base/Clock.h"
 
@@ -147,6 +148,7 @@ TfrmCompletadoTareaAgenda::TfrmCompletadoTareaAgenda(const QString& taskUuid, co
     grdAdjuntos_->verticalHeader()->hide();
     grdAdjuntos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAdjuntos_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    KeepHeadersPlain(grdAdjuntos_);
     const QFont small = ScaledFont(grdAdjuntos_->font(), 0.85);
     grdAdjuntos_->setFont(small);
     header->addWidget(grdAdjuntos_, 1);

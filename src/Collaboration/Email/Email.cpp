@@ -193,7 +193,8 @@ void TEmailDestinatario::DeclareProperties(TSystemObject* owner) {
     DisplayFields = QStringLiteral("NOMBRE");
     ClassVersion = 2;
     AddStringProperty(QStringLiteral("NOMBRE"), 100);
-    AddStringProperty(QStringLiteral("EMAIL_ADDRESS"), 200);
+    // its caption in Spanish, as its field's label, not its column's name
+    AddStringProperty(QStringLiteral("EMAIL_ADDRESS"), 200)->SetCaption(QStringLiteral("Email"));
     AddCodes(*this, "TIPO", QStringLiteral("DCO"),
              {QStringLiteral("Destinatario"), QStringLiteral("Con copia"), QStringLiteral("Con copia oculta")}, "D");
     AddItemTail(*this);
@@ -258,6 +259,7 @@ void TEmailConfig::DeclareProperties(TSystemObject* owner) {
     AddStringProperty(QStringLiteral("SERVIDOR"), 100)->SetRequired(true);
     AddStringProperty(QStringLiteral("USUARIO"), 100)->SetRequired(true);
     TBasicProperty* password = AddStringProperty(QStringLiteral("CONTRASENIA"), 400);
+    password->SetCaption(QStringLiteral("Contraseña"));  // the column's name has no 'ñ'
     password->SetRequired(true);
     password->ShownInGrid = false;
     password->SetOnIsModified([this](const TSystemProperty* p) {

@@ -8,6 +8,7 @@
 #include "Collaboration/Email/Email.h"
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Security/SecurityFrames.h"
+#include "Framework/Ui/FileDialogs.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoControls.h"
 #include "Framework/Ui/SoDateTime.h"
@@ -34,7 +35,7 @@ void ChooseAttachmentFile(QWidget* parent, TEmailAdjunto* attachment) {
     dialog.setObjectName(QStringLiteral("dlgArchivoAdjunto"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Todos los Archivos (*)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    PrepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     QString error;
     if (!attachment->LoadFile(dialog.selectedFiles().first(), error)) ErrorMessage(error);

@@ -227,6 +227,8 @@ void TUsuarios::DeclareProperties(TSystemObject* owner) {
     code->SetLabel(QStringLiteral("Usuario utilizado para el ingreso al sistema"));
     code->SetOnValidate(ValidateUniqueCode);
     TBasicProperty* password = AddStringProperty(QStringLiteral("PASSWORD"), 150);
+    // the field's hint and messages speak of it in Spanish, not by its column's name
+    password->SetCaption(QStringLiteral("Contraseña"));
     password->Visible = false;
     password->SetOnIsModified([this](const TSystemProperty*) { return HasNewPassword(); });
     password->SetOnGetDisplayText([](const TValue&, QString& text) { text.clear(); });

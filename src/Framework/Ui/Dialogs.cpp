@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Framework/Ui/FileDialogs.h"
 #include "Platform/Base/Rounding.h"
 
 namespace tarvelo {
@@ -75,7 +76,7 @@ bool TQtDialogs::AskSaveFileName(const QString& title, const QString& extension,
     QFileDialog dialog(DialogParent(), title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    PrepareFileDialog(dialog);
     const QStringList filters = SaveFileFilters(extension);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/FileDialogs.h"
 
 namespace tarvelo {
 
@@ -74,8 +74,8 @@ bool DialogChoice(TExportChoice& choice) {
     }
     QString name = choice.fileName;
     if (name.isEmpty()) name = QStringLiteral("exportacion.") + extension;
-    name = QFileDialog::getSaveFileName(QApplication::activeWindow(), TExportSettings::kSaveTitle, name,
-                                        ExportFormatFilter(choice.format) + QStringLiteral(";;Todos los Archivos (*)"));
+    name = AskFileToSave(QApplication::activeWindow(), TExportSettings::kSaveTitle, name,
+                         ExportFormatFilter(choice.format) + QStringLiteral(";;Todos los Archivos (*)"));
     if (name.isEmpty()) return false;
     choice.fileName = name;
     return true;

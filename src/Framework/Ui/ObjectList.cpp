@@ -10,6 +10,7 @@
 #include "Framework/Ui/ControlRules.h"
 #include "Framework/Ui/Glyphs.h"
 #include "Framework/Ui/ProgramFont.h"
+#include "Framework/Ui/StyleManager.h"
 
 namespace tarvelo {
 
@@ -146,7 +147,7 @@ TObjectGrid::TObjectGrid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(10);
     verticalHeader()->setDefaultSectionSize(18);
-    horizontalHeader()->setHighlightSections(false);
+    KeepHeadersPlain(this);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +14,7 @@
 
 #include "Framework/Core/ShellServices.h"
 #include "Framework/Ui/ControlEvents.h"
+#include "Framework/Ui/FileDialogs.h"
 #include "Framework/Ui/Glyphs.h"
 #include "Platform/Print/JobPrinter.h"
 #include "Platform/Print/PrinterSetupDialogs.h"
@@ -49,8 +49,8 @@ void SetReportExportDialog(std::function<bool(TReportExportChoice&)> dialog) { g
 
 bool RunReportExportDialog(TReportExportChoice& choice, QWidget* parent) {
     if (g_exportDialog) return g_exportDialog(choice);
-    const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Guardar documento"), choice.fileName,
-                                                      QStringLiteral("Adobe Acrobat PDF (*.pdf)"));
+    const QString name = AskFileToSave(parent, QStringLiteral("Guardar documento"), choice.fileName,
+                                       QStringLiteral("Adobe Acrobat PDF (*.pdf)"));
     if (name.isEmpty()) return false;
     choice.fileName = name;
     return true;

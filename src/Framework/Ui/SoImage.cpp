@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -16,7 +15,9 @@
 #include <optional>
 
 #include "Framework/Core/ShellServices.h"
+#include "Framework/Ui/FileDialogs.h"
 #include "Framework/Ui/Glyphs.h"
+#include "Framework/Ui/WindowHelpers.h"
 
 namespace tarvelo {
 
@@ -219,7 +220,6 @@ void TsoImage::ShowPicture() {
 QDialog* TsoImage::CreateViewWindow() {
     auto* window = new QDialog(this);
     window->setWindowTitle(Caption().isEmpty() ? QStringLiteral("Imagen") : Caption());
-    window->setWindowState(Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -242,6 +242,7 @@ QDialog* TsoImage::CreateViewWindow() {
     image->resize(shown.size());
     scroll->setWidget(image);
     layout->addWidget(scroll, 1);
+    MaximizeInWorkArea(window);
     return window;
 }
 
@@ -254,9 +255,9 @@ void TsoImage::ViewPicture() {
 void TsoImage::OpenPicture() {
     // every way of changing the picture holds still while the control is read-only
     if (readOnly_) return;
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Abrir imagen"), QString(),
-        QStringLiteral("Imágenes (*.jpg *.jpeg *.bmp *.png *.gif);;Todos los archivos (*)"));
+    const QString path =
+        AskFileToOpen(this, QStringLiteral("Abrir imagen"), QString(),
+                      QStringLiteral("Imágenes (*.jpg *.jpeg *.bmp *.png *.gif);;Todos los archivos (*)"));
     if (path.isEmpty()) return;
     LoadPictureFile(path);
 }

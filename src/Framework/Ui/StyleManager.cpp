@@ -47,8 +47,15 @@ bool TSystemStyleManager::RowBrush(int row, bool selectedOrFocused, bool fixedCe
     return true;
 }
 
+void KeepHeadersPlain(QTableView* grid) {
+    if (!grid) return;
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->verticalHeader()->setHighlightSections(false);
+}
+
 void TSystemStyleManager::ApplyToGrid(QTableView* grid, int fixedRows) const {
     if (!grid) return;
+    KeepHeadersPlain(grid);
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Base, Background);
     palette.setColor(QPalette::Window, Background);

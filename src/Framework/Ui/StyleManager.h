@@ -32,14 +32,21 @@ public:
     // and fixed cells (the grid's own colour stays).
     bool RowBrush(int row, bool selectedOrFocused, bool fixedCell, QColor& colour) const;
 
-    // Background and fixed colour of the grid; the scheme's row colouring when the grid
-    // has no cell drawing of its own yet. `fixedRows` are the grid rows its header
-    // stands for (model row 0 is grid row `fixedRows`).
+    // Background and fixed colour of the grid, its headers kept plain (KeepHeadersPlain);
+    // the scheme's row colouring when the grid has no cell drawing of its own yet.
+    // `fixedRows` are the grid rows its header stands for (model row 0 is grid row
+    // `fixedRows`).
     void ApplyToGrid(QTableView* grid, int fixedRows = 1) const;
 
 private:
     int scheme_ = 3;
 };
+
+// A grid's headers in the letters their widths were measured with. A header left to
+// itself draws in bold every section the selection crosses: a selected row crosses
+// every column, and at the header's next painting (a window closed over the grid, a
+// scroll) every caption came out bold, wider than its column.
+void KeepHeadersPlain(QTableView* grid);
 
 // The one instance of the program, created with scheme 3 on first use.
 TSystemStyleManager& SystemStyleManager();

@@ -21,6 +21,7 @@
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Data/SystemData.h"
 #include "Framework/Ui/FormBase.h"
+#include "Framework/Ui/NormalGeometry.h"
 #include "Framework/Ui/ObjectList.h"
 #include "Framework/Ui/SoProperty.h"
 
@@ -40,10 +41,7 @@ QMargins WindowFrameMargins() {
                 break;
             }
     }
-    if (!shown) return QMargins();
-    const QRect frame = shown->frameGeometry(), client = shown->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
+    return FrameMarginsOf(shown);
 }
 
 namespace {
@@ -74,6 +72,8 @@ void PlaceFormInWorkArea(QWidget* form) {
 
 void MaximizeInWorkArea(QWidget* window) {
     if (!window) return;
+    // its normal frame is only known once it is restored, and then fitted
+    KeepRestoredWindowsInWorkArea();
     const QRect area = WorkArea(window);
     if (area.isEmpty()) return;
     if (!window->isVisible()) PlaceByFrame(window, area);

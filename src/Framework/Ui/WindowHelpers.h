@@ -27,7 +27,8 @@ void PlaceFormInWorkArea(QWidget* form);
 
 // A window that opens maximised: left to the window manager, which fits frame and
 // client to the work area. Its normal place is the work area, by its frame, so that
-// without a window manager (which maximises nothing) it still fills the screen.
+// without a window manager (which maximises nothing) it still fills the screen; when it
+// is restored it is fitted again with its normal frame (KeepRestoredWindowsInWorkArea).
 void MaximizeInWorkArea(QWidget* window);
 
 // Posts WM_SYSTEM_FOCUS_CONTROL with the control to the main window.

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "Framework/Ui/StyleManager.h"
 #include "Platform/Base/FormatSettings.h"
 
 namespace tarvelo {
@@ -86,6 +87,7 @@ TReporteAsistenciaPersonal_Frm::TReporteAsistenciaPersonal_Frm(TReporteAsistenci
     grdDatos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDatos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDatos->verticalHeader()->hide();
+    KeepHeadersPlain(grdDatos);
     Datos = new TAsistenciaModel(report_, this);
     grdDatos->setModel(Datos);
     layout->addWidget(lblTitulo);

@@ -4,20 +4,14 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Ui/Dialogs.h"
-#include "Framework/Ui/ProgramFont.h"
-#include "Platform/Base/FormatSettings.h"
 #include "Platform/Base/TerminationSignals.h"
-#include "Platform/Base/Translations.h"
 #include "Shell/Startup.h"
 
 int main(int argc, char** argv) {
     // before any thread exists, so that every thread inherits the block
     tarvelo::BlockTerminationSignals();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
-    tarvelo::UseArgentineLocale();
-    tarvelo::UseProgramFont();
-    tarvelo::InstallQtTranslations();
+    tarvelo::PrepareProgramApplication();
     QStringList args = app.arguments();
     args.removeFirst();
     tarvelo::TAppEnvironment::Instance().SetArguments(args);

@@ -1,6 +1,7 @@
 // The grid colour schemes: the six schemes' colours (checked against their stored
 // colour values, blue-green-red), which rows take which colour, an unknown scheme
-// number, and a real grid painted with the scheme.
+// number, a real grid painted with the scheme, its headers in their own letters.
+#include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -112,4 +113,27 @@ TEST(StyleManager, AGridPaintsItsRowsInTheScheme) {
     own.setItemDelegate(custom);
     m.ApplyToGrid(&own);
     EXPECT_EQ(own.itemDelegate(), custom);
+}
+
+// A selected row crosses every column: the headers of a grid with the scheme are still
+// drawn in their own letters, as with nothing selected, and so are an item list's.
+TEST(StyleManager, ASelectedRowLeavesTheHeadersLettersAlone) {
+    QStandardItemModel model(3, 3);
+    model.setHorizontalHeaderLabels(
+        {QStringLiteral("LEGAJO"), QStringLiteral("FECHA NACIMIENTO"), QStringLiteral("CUENTA BANCARIA")});
+    THostWindow host;
+    auto* grid = new QTableView(&host);
+    grid->setModel(&model);
+    grid->setGeometry(0, 0, 400, 120);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SystemStyleManager().ApplyToGrid(grid);
+    host.ShowActive();
+    QHeaderView* header = grid->horizontalHeader();
+    grid->clearSelection();
+    grid->setCurrentIndex(QModelIndex());
+    const QImage plain = header->grab().toImage();
+    grid->selectRow(1);
+    EXPECT_TRUE(header->grab().toImage() == plain);
+    grid->setCurrentIndex(model.index(2, 1));
+    EXPECT_TRUE(header->grab().toImage() == plain);
 }
