@@ -484,6 +484,21 @@ QString InsertSequence(TSystemData& data, const QString& key, double value, bool
     return uuid;
 }
 
+// Sets a sequence's last number; the error message, empty when stored.
+QString StoreSequenceNumber(TSystemData& data, const QString& key, const QString& uuid, double value) {
+    const int w = data.DataSetCount();
+    data.ExecPrepared(w, QStringLiteral("UPDATE NUMERACION SET NUMERO=? WHERE UUID=?"),
+                      {TFbValue::FromDouble(value), TFbValue::FromText(uuid)}, [&] {
+                          return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
+                                 QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
+                      });
+    const bool failed = data.Failed(w);
+    const QString message = data.GetDataSet(w).ErrorMessage();
+    data.CloseDataSet(w);
+    if (!failed) return {};
+    return QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") + message;
+}
+
 }  // namespace
 
 void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
@@ -519,18 +534,8 @@ void DrawNextNumber(TAutoIncrementalProperty& property, TSystemData& data) {
     const QString uuid = ds.FieldAsString(1);
     property.LastNumber = value - 1;
     data.CloseDataSet(i);
-    const int w = data.DataSetCount();
-    data.ExecPrepared(w, QStringLiteral("UPDATE NUMERACION SET NUMERO=? WHERE UUID=?"),
-                      {TFbValue::FromDouble(value), TFbValue::FromText(uuid)}, [&] {
-                          return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
-                                 QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
-                      });
-    const bool failed = data.Failed(w);
-    const QString error = data.GetDataSet(w).ErrorMessage();
-    data.CloseDataSet(w);
-    if (failed)
-        throw TPersistenceError(QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") +
-                                error);
+    const QString error = StoreSequenceNumber(data, key, uuid, value);
+    if (!error.isEmpty()) throw TPersistenceError(error);
     property.SetAsFloat(value);
 }
 
@@ -594,21 +599,8 @@ bool TNumberBlockDraw::Finish(QString& error) {
         // after a rollback nothing of the block is left to give back
         if (block == blocks.cend() || block->next > block->last || !data_.InTransaction()) continue;
         // the row is locked since the block was drawn: no one else advanced it
-        const double value = block->next - 1;
-        const QString uuid = block->uuid;
-        const int w = data_.DataSetCount();
-        data_.ExecPrepared(w, QStringLiteral("UPDATE NUMERACION SET NUMERO=? WHERE UUID=?"),
-                           {TFbValue::FromDouble(value), TFbValue::FromText(uuid)}, [&] {
-                               return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
-                                      QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
-                           });
-        const bool failed = data_.Failed(w);
-        const QString message = data_.GetDataSet(w).ErrorMessage();
-        data_.CloseDataSet(w);
-        if (failed) {
-            error = QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") + message;
-            return false;
-        }
+        error = StoreSequenceNumber(data_, key, block->uuid, block->next - 1);
+        if (!error.isEmpty()) return false;
     }
     for (const QString& key : drawn_) blocks.remove(key);
     drawn_.clear();
