@@ -128,12 +128,7 @@ protected:
         return damaged;
     }
 
-    QStringList Rows(const QString& sql) {
-        db.Reconnect();
-        const QStringList rows = db.Column(sql);
-        db.Manager().Connect(false);
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return db.ColumnBetweenTools(sql); }
 
     TRecordingShell shell;
     TTestDatabase db;

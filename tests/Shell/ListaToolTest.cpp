@@ -27,6 +27,23 @@ namespace {
 
 class ListaTool : public ::testing::Test {
 protected:
+    // The structure made by a first run, `banks` more banks, and the database made
+    // read-only, so that a file-size limit falls on the output alone.
+    void ReadOnlyWithBanks(int banks) {
+        ASSERT_EQ(RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out("bancos.xlsx")})
+                      .exitCode,
+                  0);
+        db.Reconnect();
+        db.Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                               "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('BANCO-DE-PRUEBA-' "
+                               "|| :i, 1000 + :i, 'Banco de prueba número ' || :i, 'A'); i = i + 1; END END")
+                    .arg(banks));
+        db.Manager().Connect(false);
+        const TToolRun readOnly =
+            RunTool(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"),
+                                             QStringLiteral("-user"), QStringLiteral("SYSDBA"), file});
+        ASSERT_EQ(readOnly.exitCode, 0) << readOnly.out.toStdString();
+    }
     void SetUp() override {
         if (TTestDatabase::UseServer()) GTEST_SKIP() << "the tool opens database files";
         file = db.DatabasePath();
@@ -106,19 +123,7 @@ TEST_F(ListaTool, TheBanksAsPrintoutAndWorkbook) {
 TEST_F(ListaTool, AFullDiskStopsTheWorkbookAndSaysWhy) {
     // the structure made by a first run; banks for a sheet of more than a megabyte; the
     // database read-only, so that the limit falls on the workbook alone
-    ASSERT_EQ(
-        RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out("bancos.xlsx")}).exitCode,
-        0);
-    db.Reconnect();
-    db.Exec(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 40000) DO BEGIN "
-        "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('BANCO-DE-PRUEBA-' || :i, 1000 + :i, "
-        "'Banco de prueba número ' || :i, 'A'); i = i + 1; END END");
-    db.Manager().Connect(false);
-    const TToolRun readOnly =
-        RunTool(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user"),
-                                         QStringLiteral("SYSDBA"), file});
-    ASSERT_EQ(readOnly.exitCode, 0) << readOnly.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadOnlyWithBanks(40000));
     ASSERT_TRUE(WriteFileBytes(Out("bancos.xlsx"), "el libro de antes"));
     TToolChildOptions fullDisk;
     fullDisk.fileSizeLimit = 1024 * 1024 + 20000;  // room for the engine's files (1 MB), not for the sheet
@@ -136,19 +141,7 @@ TEST_F(ListaTool, AFullDiskStopsTheWorkbookAndSaysWhy) {
 TEST_F(ListaTool, EachCaseEndsWithItsCodeAndWritesOnlyItsFile) {
     // the structure made by a first run; banks for a list of some fifteen pages (over a
     // megabyte); the database read-only, so that a file-size limit falls on the list alone
-    ASSERT_EQ(
-        RunToolChild(QStringLiteral("tarvelo-lista"), {file, QStringLiteral("TBanco"), Out("bancos.xlsx")}).exitCode,
-        0);
-    db.Reconnect();
-    db.Exec(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 520) DO BEGIN "
-        "INSERT INTO BANCOS (UUID, NUMERO, DESCRIPCION, ESTADO) VALUES ('BANCO-DE-PRUEBA-' || :i, 1000 + :i, "
-        "'Banco de prueba número ' || :i, 'A'); i = i + 1; END END");
-    db.Manager().Connect(false);
-    const TToolRun readOnly =
-        RunTool(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user"),
-                                         QStringLiteral("SYSDBA"), file});
-    ASSERT_EQ(readOnly.exitCode, 0) << readOnly.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadOnlyWithBanks(520));
     ASSERT_TRUE(WriteFileBytes(Out("bancos.pdf"), "el PDF de antes"));
     ASSERT_TRUE(WriteFileBytes(Out("bancos.xlsx"), "el libro de antes"));
     // another file whose name differs only in the letters' case

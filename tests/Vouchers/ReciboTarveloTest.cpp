@@ -21,6 +21,15 @@ namespace {
 
 class ReciboTarveloTest : public ::testing::Test {
 protected:
+    // Prints slip R3 or run L1 on a job that holds an earlier print, with nothing spooled
+    // or said before: what a refusal must leave alone is there to be checked.
+    bool PrintOverAnEarlierJob(bool run) {
+        ComprobantePrinter().NewDocument();
+        ComprobantePrinter().Write(1, 1, QStringLiteral("de antes"), {});
+        spooler.documents.clear();
+        shell.Clear();
+        return run ? TLiquidacionTarvelo(1).Print("L1") : TReciboTarvelo(1).Print("R3");
+    }
     void SetUp() override {
         printers.queues = {TPrinterInfo{QStringLiteral("Oficina"), true, false},
                            TPrinterInfo{QStringLiteral("Deposito"), false, false},
@@ -292,11 +301,7 @@ TEST_F(ReciboTarveloTest, ANumberWiderThanItsItemRefusesTheWholePrintNamingItAnd
         const QString refusal = QString::fromUtf8(c.refusal);
         for (bool run : {false, true}) {
             SCOPED_TRACE(run ? "run" : "slip");
-            ComprobantePrinter().NewDocument();
-            ComprobantePrinter().Write(1, 1, QStringLiteral("de antes"), {});
-            spooler.documents.clear();
-            shell.Clear();
-            const bool printed = run ? TLiquidacionTarvelo(1).Print("L1") : TReciboTarvelo(1).Print("R3");
+            const bool printed = PrintOverAnEarlierJob(run);
             EXPECT_EQ(printed, refusal.isEmpty());
             if (refusal.isEmpty()) {
                 EXPECT_TRUE(shell.Errors().isEmpty());
@@ -357,11 +362,7 @@ TEST_F(ReciboTarveloTest, AnAmountInWordsThatDoesNotFitItsItemRefusesThePrintAnd
         Ancho("TOT_LETRAS", c.width, c.align >= 0 ? c.align : 0);
         for (bool run : {false, true}) {
             SCOPED_TRACE(run ? "run" : "slip");
-            ComprobantePrinter().NewDocument();
-            ComprobantePrinter().Write(1, 1, QStringLiteral("de antes"), {});
-            spooler.documents.clear();
-            shell.Clear();
-            const bool printed = run ? TLiquidacionTarvelo(1).Print("L1") : TReciboTarvelo(1).Print("R3");
+            const bool printed = PrintOverAnEarlierJob(run);
             EXPECT_EQ(printed, c.refusal.isEmpty());
             if (c.refusal.isEmpty()) {
                 EXPECT_TRUE(shell.Errors().isEmpty()) << shell.Errors().join('\n').toStdString();

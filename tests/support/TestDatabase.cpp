@@ -153,6 +153,13 @@ std::unique_ptr<TSystemDataManager> TTestDatabase::Connect() const {
     return manager;
 }
 
+QStringList TTestDatabase::ColumnBetweenTools(const QString& sql) {
+    Reconnect();
+    const QStringList rows = Column(sql);
+    manager_->Connect(false);
+    return rows;
+}
+
 void TTestDatabase::Reconnect() {
     manager_.reset();
     manager_ = std::make_unique<TSystemDataManager>(true);

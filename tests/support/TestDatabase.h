@@ -41,7 +41,10 @@ public:
     QString Scalar(const QString& sql);
     qint64 Count(const QString& sql);
     QStringList Column(const QString& sql);  // first column of every row
-    void Exec(const QString& sql);           // executes and commits; a failure fails the test
+    // Column read between two runs of a tool: the database is taken back for the read
+    // and let go again, with the connection closed, for the tool's next process.
+    QStringList ColumnBetweenTools(const QString& sql);
+    void Exec(const QString& sql);  // executes and commits; a failure fails the test
 
     // ---- the statements the program sent to the database through this data manager
     // since the database was made (or ForgetStatements), whatever the logs say: the text

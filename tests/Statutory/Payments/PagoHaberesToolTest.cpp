@@ -46,12 +46,7 @@ protected:
         file = db.DatabasePath();
         db.Manager().Connect(false);  // the embedded engine: one process at a time
     }
-    QStringList Rows(const QString& sql) {
-        db.Reconnect();
-        const QStringList rows = db.Column(sql);
-        db.Manager().Connect(false);
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return db.ColumnBetweenTools(sql); }
     TRecordingShell shell;
     TTestDatabase db;
     QTemporaryDir dir;
