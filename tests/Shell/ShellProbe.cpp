@@ -26,6 +26,7 @@
 #include "Framework/Security/UserSession.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/CodeTables.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Shell/MainWindow.h"
 #include "Shell/SupportModule.h"
@@ -131,6 +132,7 @@ int RunProgramProbe(const QString& mode, const QString& folder, const QString& d
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // as the program's own main: before any thread exists
     tarvelo::BlockTerminationSignals();
     QApplication app(argc, argv);

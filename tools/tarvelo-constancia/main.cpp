@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Platform/Base/BoundedRead.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/ToolArguments.h"
 #include "Statutory/Registry/ConstanciaAfip.h"
 
@@ -21,6 +22,7 @@ void Print(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     TApplicationArguments qt(argv[0]);
     QCoreApplication app(qt.argc, qt.argv);
     const QStringList args = ToolArguments(argc, argv);

@@ -34,6 +34,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/ToolArguments.h"
 #include "Framework/Core/ShellServices.h"
@@ -487,6 +488,7 @@ int Usage(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // a signal makes no file take its name; a file-size limit fails as a full disk
     StartCommandLineTool();
     QString script, pdf, png;

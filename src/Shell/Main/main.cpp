@@ -6,11 +6,13 @@
 #include "Framework/Ui/Dialogs.h"
 #include "Framework/Ui/ProgramFont.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/Translations.h"
 #include "Shell/Startup.h"
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // before any thread exists, so that every thread inherits the block
     tarvelo::BlockTerminationSignals();
     QApplication app(argc, argv);
