@@ -33,6 +33,7 @@
 #include "Payroll/Model/Personal.h"
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "support/TestDatabase.h"
 
 using namespace tarvelo;
@@ -141,6 +142,7 @@ double CreateRepeated(TSystemDataManager& m, int days) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;

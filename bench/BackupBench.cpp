@@ -18,6 +18,7 @@
 #include "Framework/Data/TableGeneration.h"
 #include "Framework/Security/SecurityClasses.h"
 #include "Framework/Security/Users.h"
+#include "Platform/Base/HeapPages.h"
 #include "Shell/Backup.h"
 #include "BenchSmoke.h"
 
@@ -50,6 +51,7 @@ void Exec(TFbAttachment& a, const QString& sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int rows = smoke ? 2000 : 200000;

@@ -12,6 +12,7 @@
 #include "Framework/Core/SystemObject.h"
 #include "Framework/Ui/FrameBinding.h"
 #include "Framework/Ui/SoControls.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Export/GridExport.h"
 #include "BenchSmoke.h"
 
@@ -71,6 +72,7 @@ TExportTable Table(int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -23,6 +23,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/TableGeneration.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "Shell/BrowseWindow.h"
 #include "support/TestDatabase.h"
 
@@ -47,6 +48,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);

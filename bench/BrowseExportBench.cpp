@@ -16,6 +16,7 @@
 #include "BrowseBenchModel.h"
 #include "PersistenceBench.h"
 #include "Framework/Data/ObjectQuery.h"
+#include "Platform/Base/HeapPages.h"
 #include "Shell/BrowsePrintout.h"
 #include "Framework/Core/LinkedObjects.h"
 #include "Framework/Core/ObjectFactory.h"
@@ -90,6 +91,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
     const bool smoke = bench::IsSmoke(argc, argv);

@@ -14,6 +14,7 @@
 #include "Framework/Data/TableGeneration.h"
 #include "Payroll/Model/CodeTables.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "support/TestDatabase.h"
 
 using namespace tarvelo;
@@ -75,6 +76,7 @@ double TimeRaw(TSystemDataManager& m, QStringList& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     TFormatSettings::SetCurrent(TFormatSettings::Argentine());
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);

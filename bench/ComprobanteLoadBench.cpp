@@ -1,6 +1,7 @@
 // Loading a stored layout of 126 rows (LoadDesign into a voucher of 60 declared items)
 // against the floor of a prepared select of the same rows, each field converted to text
 // and dropped. Medians of five alternating rounds.
+#include "Platform/Base/HeapPages.h"
 #include "VoucherLayoutBench.h"
 
 using namespace tarvelo;
@@ -14,6 +15,7 @@ constexpr int kRows = kLayoutItems + 6;
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int loads = IsSmoke(argc, argv) ? 5 : 200;
     TBenchDatabase db;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BenchSmoke.h"
+#include "Platform/Base/HeapPages.h"
 #include "VoucherPrintBench.h"
 #include "Vouchers/Comprobante.h"
 
@@ -78,6 +79,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     UseNoPrinterQueues();
     const int documents = IsSmoke(argc, argv) ? 20 : 2000;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "Platform/Base/HeapPages.h"
 #include "VoucherLayoutBench.h"
 #include "Vouchers/Designer/EditorComprobanteForm.h"
 
@@ -22,6 +23,7 @@ void Mouse(QWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButton button
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Platform/Base/HeapPages.h"
 #include "VoucherLayoutBench.h"
 #include "Vouchers/Designer/EditorComprobanteForm.h"
 
@@ -13,6 +14,7 @@ using namespace tarvelo;
 using namespace tarvelo::bench;
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

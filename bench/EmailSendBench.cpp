@@ -11,6 +11,7 @@
 #include "Collaboration/Email/EmailSending.h"
 #include "Framework/Core/ObjectLists.h"
 #include "PersistenceBench.h"
+#include "Platform/Base/HeapPages.h"
 #include "support/SmtpTestServer.h"
 
 using namespace tarvelo;
@@ -59,6 +60,7 @@ bool RawSend(int port, const QByteArray& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int count = IsSmoke(argc, argv) ? 5 : 200;
     TBenchDatabase db;

@@ -15,6 +15,7 @@
 #include "Payroll/Model/PersonalVariable.h"
 #include "Payroll/Model/PersonalFamiliar.h"
 #include "Payroll/Model/PayrollModel.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -188,6 +189,7 @@ double RawSelect(TSystemDataManager& m, const QStringList& keys) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int count = IsSmoke(argc, argv) ? 100 : 2000;
     TBenchDatabase db;

@@ -10,6 +10,7 @@
 
 #include "Payroll/Model/ImportesF931.h"
 #include "Platform/Base/FileWriter.h"
+#include "Platform/Base/HeapPages.h"
 #include "Statutory/F931/CaExportacionF931.h"
 #include "Statutory/F931/CaRecibosF931.h"
 #include "Statutory/F931/F931.h"
@@ -103,6 +104,7 @@ double RawSelect(TSystemDataManager& m, size_t expected) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int employees = IsSmoke(argc, argv) ? 40 : 2000;
     TBenchDatabase db;

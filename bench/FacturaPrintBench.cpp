@@ -10,6 +10,7 @@
 
 #include "BenchSmoke.h"
 #include "Framework/Data/FbValues.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Print/RawSpooler.h"
 #include "VoucherPrintBench.h"
 #include "Vouchers/Commercial/BaseComercial.h"
@@ -146,6 +147,7 @@ void Layout(TFacturaA& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     UseNoPrinterQueues();
     TNullSpooler spooler;

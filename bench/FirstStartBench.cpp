@@ -18,6 +18,7 @@
 #include "Framework/Modules/TareasDePermisos.h"
 #include "Payroll/Model/PayrollModel.h"
 #include "BenchSmoke.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 
@@ -102,6 +103,7 @@ double FirstStart(const QString& folder, int round, const char* tag, int& tables
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int rounds = smoke ? 1 : 3;

@@ -3,15 +3,18 @@
 // and a scale, family, attendance), generated and saved through the run's save, against
 // the floor: the same slip, line and deduction-line rows inserted again by prepared
 // INSERTs in one transaction. Also the growth of the peak resident memory (VmHWM) from
-// before the generation to after the save.
+// before the generation to after the save, and the pages each step touched for the first
+// time (the process's first generation takes its memory fresh from the system).
 #include <QHash>
 
+#include "BenchTiming.h"
 #include "GenerationCompany.h"
 
 #include "Framework/Core/ObjectLists.h"
 #include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/CalculoRecibo.h"
 #include "Payroll/Calculation/Liquidacion.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -20,7 +23,7 @@ namespace {
 
 // The stored rows of the run's slips, lines and deduction lines inserted again with new
 // keys by one prepared INSERT per table in one transaction; returns the insert time.
-double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
+double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu, long& faults) {
     TFbTransaction tx(*m.Attachment());
     tx.Start();
     struct TTable {
@@ -62,6 +65,7 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
     QElapsedTimer timer;
     timer.start();
     cpu = ProcessCpuMs();
+    faults = PageFaults();
     rowsInserted = 0;
     for (int k = 0; k < 3; ++k) {
         TTable& t = tables[k];
@@ -86,12 +90,14 @@ double RawInsert(TSystemDataManager& m, qint64& rowsInserted, double& cpu) {
     }
     tx.Commit();
     cpu = ProcessCpuMs() - cpu;
+    faults = PageFaults() - faults;
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int employees = EmployeesArgument(argc, argv, 40, 2000);
     TBenchDatabase db;
@@ -106,6 +112,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     double cpu = ProcessCpuMs();
+    long faults = PageFaults();
     try {
         TCaRecibosGenerar::Generar(*run, nullptr, [](const QString&, int) {});
     } catch (const TErrorCalculo& e) {
@@ -114,14 +121,17 @@ int main(int argc, char** argv) {
     }
     const double generation = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const double generationCpu = ProcessCpuMs() - cpu;
+    const long generationFaults = PageFaults() - faults;
     const qint64 generationStatements = db.manager->StatementCount() - statementsBefore;
     TSystemData* d = db.manager->AcquireData(0);
     d->StartTransaction();
     timer.restart();
     cpu = ProcessCpuMs();
+    faults = PageFaults();
     const bool saved = run->SaveObject(d) && d->Commit();
     const double save = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const double saveCpu = ProcessCpuMs() - cpu;
+    const long saveFaults = PageFaults() - faults;
     db.manager->ReleaseData(d);
     const qint64 saveStatements = db.manager->StatementCount() - statementsBefore - generationStatements;
     const double peakAfter = PeakMegabytes();
@@ -132,7 +142,8 @@ int main(int argc, char** argv) {
     run.reset();
     qint64 rows = 0;
     double rawCpu = 0;
-    const double raw = RawInsert(*db.manager, rows, rawCpu);
+    long rawFaults = 0;
+    const double raw = RawInsert(*db.manager, rows, rawCpu, rawFaults);
     if (rows != static_cast<qint64>(employees) * (1 + 30 + 2)) {
         std::fprintf(stderr, "filas guardadas: %lld de %d\n", static_cast<long long>(rows), employees * 33);
         return 1;
@@ -151,5 +162,8 @@ int main(int argc, char** argv) {
     Print("save cpu ms", saveCpu);
     Print("raw insert cpu ms", rawCpu);
     Print("generation vs raw insert cpu ratio", (generationCpu + saveCpu) / rawCpu);
+    Print("generation page faults", static_cast<double>(generationFaults));
+    Print("save page faults", static_cast<double>(saveFaults));
+    Print("raw insert page faults", static_cast<double>(rawFaults));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Print/Printers.h"
 #include "Platform/Print/RawSpooler.h"
 #include "Printing/GridPrinter.h"
@@ -48,6 +49,7 @@ double WriteFloor(const QString& path, qint64 bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int pages = smoke ? 20 : 1000;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchSmoke.h"
+#include "Platform/Base/HeapPages.h"
 #include "Shell/IdleWatcher.h"
 
 using namespace tarvelo;
@@ -61,6 +62,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int count = smoke ? 100000 : 1000000;

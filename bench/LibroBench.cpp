@@ -12,6 +12,7 @@
 
 #include "Framework/Data/FbValues.h"
 #include "Payroll/Calculation/Liquidacion.h"
+#include "Platform/Base/HeapPages.h"
 #include "Printing/PageCommandPrinter.h"
 #include "Vouchers/LibroLiquidacion.h"
 
@@ -77,6 +78,7 @@ double RawSelects(TSystemDataManager& m, size_t& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int employees = EmployeesArgument(argc, argv, 20, 500);

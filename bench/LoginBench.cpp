@@ -21,6 +21,7 @@
 #include "Framework/Security/SecurityClasses.h"
 #include "BenchSmoke.h"
 #include "Framework/Security/Users.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 
@@ -41,6 +42,7 @@ double TimedMs(const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int rounds = smoke ? 2 : 15;

@@ -8,6 +8,7 @@
 
 #include "Platform/Base/FileWriter.h"
 #include "Payroll/Model/Cbu.h"
+#include "Platform/Base/HeapPages.h"
 #include "Statutory/Lsd/CaExportacionLsd.h"
 #include "Statutory/Lsd/CaRecibosLsd.h"
 #include "Statutory/Lsd/LiquidacionLsd.h"
@@ -132,6 +133,7 @@ double RawSelect(TSystemDataManager& m, size_t expected) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int employees = IsSmoke(argc, argv) ? 40 : 2000;
     TBenchDatabase db;

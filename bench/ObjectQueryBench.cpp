@@ -14,6 +14,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Framework/Data/TableGeneration.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "support/TestDatabase.h"
 
 using namespace tarvelo;
@@ -113,6 +114,7 @@ double TimeQuery(int& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // What one timed read frees stays with the process for the next. Otherwise the
     // allocator hands the ~45 MB of a read's rows back to the system when the query is
     // freed, and the raw select that follows pays the first touch of every page again

@@ -8,6 +8,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "BenchSmoke.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 
@@ -45,6 +46,7 @@ void Fill(TSystemObject& o, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int count = smoke ? 1000 : 100000;

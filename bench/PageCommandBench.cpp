@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Print/Printers.h"
 #include "Printing/PageCommandPrinter.h"
 #include "BenchSmoke.h"
@@ -105,6 +106,7 @@ void DrawDirect(QPainter& g, int page, const QImage& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "Platform/Base/FileWriter.h"
+#include "Platform/Base/HeapPages.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
 #include "Statutory/Payments/PagoHaberes.h"
@@ -112,6 +113,7 @@ std::unique_ptr<TOrdenDePagoDeHaberes> LoadOrder(int lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = IsSmoke(argc, argv);
     const int lines = smoke ? 50 : 5000;

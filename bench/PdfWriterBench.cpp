@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Pdf/PdfWriter.h"
 #include "BenchSmoke.h"
 
@@ -26,6 +27,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);

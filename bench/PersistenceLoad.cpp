@@ -1,11 +1,13 @@
 // Loading objects by UUID through LoadObject against the floor of one prepared SELECT
 // run for every key, both inside one open transaction.
 #include "PersistenceBench.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int count = IsSmoke(argc, argv) ? 500 : 20000;
     TBenchDatabase db;

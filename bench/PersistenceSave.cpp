@@ -1,6 +1,7 @@
 // Saving objects through SaveObject against the floor of one prepared INSERT, both in
 // one transaction; and where the time of a save goes (preparing texts or running them).
 #include "PersistenceBench.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -76,6 +77,7 @@ double LiteralInsert(TSystemDataManager& m, const QStringList& texts, double* pr
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int count = IsSmoke(argc, argv) ? 500 : 20000;
     TBenchDatabase db;

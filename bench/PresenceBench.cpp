@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Collaboration/Presence/OnlineSystem.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 
@@ -233,6 +234,7 @@ TPeerRound PeerRound(int peers) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const int rounds = smoke ? 3 : 5;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Print/Printers.h"
 #include "Printing/GridPageDrawing.h"
 #include "Printing/GridPreview.h"
@@ -41,6 +42,7 @@ QString Text(int row, int column) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);

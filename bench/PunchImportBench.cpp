@@ -12,6 +12,7 @@
 #include "Payroll/Calculation/ImportarFichadasPersonal.h"
 #include "Payroll/Calculation/PayrollCalculation.h"
 #include "Payroll/Model/PayrollModel.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -111,6 +112,7 @@ double RawCopy(TSystemDataManager& manager, const QString& sourcePath, const QSt
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int accesses = IsSmoke(argc, argv) ? 2000 : 100000;
     TBenchDatabase db;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PersistenceBench.h"
+#include "Platform/Base/HeapPages.h"
 #include "Shell/DatabaseMaintenance.h"
 
 using namespace tarvelo;
@@ -75,6 +76,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const bool smoke = IsSmoke(argc, argv);
     const int profiles = smoke ? 2000 : 20000;

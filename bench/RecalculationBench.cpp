@@ -17,6 +17,7 @@
 #include "Payroll/Calculation/CalculoRecibo.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Payroll/Calculation/ReciboSueldo.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -173,6 +174,7 @@ double RawRead(TSystemDataManager& m, qint64 expectedSlips, qint64 expectedLines
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int employees = EmployeesArgument(argc, argv, 20, 2000);
     TBenchDatabase db;

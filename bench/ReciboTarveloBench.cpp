@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include "DocumentosBench.h"
+#include "Platform/Base/HeapPages.h"
 #include "VoucherPrintBench.h"
 #include "Vouchers/ComprobantesDisenio.h"
 #include "Vouchers/ReciboTarvelo.h"
@@ -95,6 +96,7 @@ const QString kConceptosSql = QStringLiteral(
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     UseNoPrinterQueues();
     const int employees = EmployeesArgument(argc, argv, 20, 500);

@@ -26,8 +26,7 @@
 #include <QMap>
 #include <algorithm>
 
-#include <sys/resource.h>
-
+#include "BenchTiming.h"
 #include "GenerationCompany.h"
 
 #include "Framework/Core/ObjectLists.h"
@@ -35,6 +34,7 @@
 #include "Payroll/Calculation/CaRecibosIndicados.h"
 #include "Payroll/Calculation/CalculoRecibo.h"
 #include "Payroll/Calculation/Liquidacion.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -48,15 +48,6 @@ double StatusMegabytes(const char* field) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
-}
-
-// Pages the process touched for the first time so far: each one a fault, which costs as
-// much as a good part of what fills it (more on a virtual machine whose host backs the
-// page only then); a step that takes fresh memory from the system pays them.
-long PageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
 }
 
 // The peak resident memory starts again from what is resident now.
@@ -208,6 +199,7 @@ void Dump(TSystemDataManager& m, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int employees = EmployeesArgument(argc, argv, 40, 500);
     QString dump;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchSmoke.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Export/ListPrintLayout.h"
 #include "Platform/Pdf/PdfWriter.h"
 #include "Platform/Report/ExportPack.h"
@@ -45,6 +46,7 @@ void Layout(TReport& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);

@@ -18,6 +18,7 @@
 #include "Payroll/Calculation/ReciboSueldoDeduccion.h"
 #include "Payroll/Calculation/ReciboSueldoDetalle.h"
 #include "Payroll/Model/PayrollModel.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 using namespace tarvelo::bench;
@@ -188,6 +189,7 @@ double RawSelect(TSystemDataManager& m, const QString& runUuid, size_t expected,
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     const int slips = IsSmoke(argc, argv) ? 20 : 200;
     TBenchDatabase db;

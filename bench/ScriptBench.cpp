@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Script/ScriptInterpreter.h"
 #include "BenchSmoke.h"
 
@@ -156,6 +157,7 @@ struct THost {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int typicalRuns = smoke ? 2000 : 1000000;
     const int fibN = smoke ? 15 : 25;

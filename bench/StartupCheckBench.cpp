@@ -15,6 +15,7 @@
 #include "Framework/Modules/NumeracionSistema.h"
 #include "Framework/Modules/SystemModule.h"
 #include "BenchSmoke.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 
@@ -102,6 +103,7 @@ void WriteSettings(const QString& folder, bool sqlLog) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QApplication app(argc, argv);
     const bool smoke = tarvelo::bench::IsSmoke(argc, argv);
     const int classes = smoke ? 5 : 60;

@@ -13,6 +13,7 @@
 #include "Framework/Ui/RichText.h"
 #include "Framework/Ui/SoMemo.h"
 #include "BenchSmoke.h"
+#include "Platform/Base/HeapPages.h"
 
 using namespace tarvelo;
 
@@ -44,6 +45,7 @@ QString EmailHtml(int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -8,9 +8,11 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
+#include "Platform/Base/HeapPages.h"
 #include "Shell/Backup.h"
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     if (argc < 4) return 2;
     tarvelo::RegisterBackupClasses();

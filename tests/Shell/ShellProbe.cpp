@@ -32,6 +32,7 @@
 #include "Framework/Ui/FileDialogs.h"
 #include "Framework/Ui/ObjectWindows.h"
 #include "Payroll/Model/CodeTables.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Shell/MainWindow.h"
 #include "Shell/SupportModule.h"
@@ -167,6 +168,7 @@ int RunProgramProbe(const QString& mode, const QString& folder, const QString& d
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // as the program's own main: before any thread exists
     tarvelo::BlockTerminationSignals();
     QApplication app(argc, argv);

@@ -7,10 +7,12 @@
 #include "Framework/Core/Settings.h"
 #include "Framework/Ui/ProgramFont.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/Translations.h"
 #include "support/DesktopScreen.h"
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // the screen's file lives as long as the tests (and the processes they start)
     QTemporaryDir screen;
     qputenv("QT_QPA_PLATFORM", tarvelo::test::DesktopScreenPlatform(qgetenv("QT_QPA_PLATFORM"), screen.path()));

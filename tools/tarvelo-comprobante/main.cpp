@@ -27,6 +27,7 @@
 #include "Framework/Core/ShortUuid.h"
 #include "Framework/Core/SqlText.h"
 #include "Platform/Base/FileWriter.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/ToolArguments.h"
 #include "Platform/Print/Printers.h"
@@ -254,6 +255,7 @@ int WriteOutput(const TMemorySpooler& spooler, bool pdf, const QString& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // pages are drawn with fonts: a windowless platform where none was chosen
     const auto app = StartTool(argv, TToolKind::Drawing);
     const QStringList args = ToolArguments(argc, argv);

@@ -9,6 +9,7 @@
 
 #include "Platform/Base/BoundedRead.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/ToolArguments.h"
 #include "Platform/Base/Translations.h"
 #include "Statutory/Registry/ConstanciaAfip.h"
@@ -23,6 +24,7 @@ void Print(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     TApplicationArguments qt(argv[0]);
     QCoreApplication app(qt.argc, qt.argv);
     UseArgentineLocale();

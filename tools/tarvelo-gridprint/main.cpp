@@ -24,6 +24,7 @@
 
 #include "Framework/Core/Settings.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/ToolArguments.h"
 #include "Platform/Base/Translations.h"
@@ -217,6 +218,7 @@ void Run(const QString& descPath, TQmPrinter& printer, int* onlyPage) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // a signal makes no document take its name; a file-size limit fails as a full disk
     StartCommandLineTool();
     TApplicationArguments qt(argv[0]);

@@ -13,6 +13,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/SqlText.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Payroll/Calculation/Liquidacion.h"
 #include "Platform/Print/Printers.h"
@@ -34,6 +35,7 @@ int Usage(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // no window is ever shown: the pages go straight to the file
     const auto app = StartTool(argv, TToolKind::Drawing);
     QStringList args;

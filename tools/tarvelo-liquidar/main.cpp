@@ -12,6 +12,7 @@
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Calculation/CaRecibosGenerar.h"
 #include "Payroll/Calculation/Liquidacion.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "runner/ToolRunner.h"
 
@@ -46,6 +47,7 @@ int Liquidar(const QString& numero, const TConsoleDialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     const auto app = StartTool(argv, TToolKind::Console);
     if (argc != 3) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);

@@ -11,6 +11,7 @@
 
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Core/ObjectFilters.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Shell/BrowseWindow.h"
 #include "runner/ToolRunner.h"
@@ -80,6 +81,7 @@ int WriteList(const QString& className, const QString& out, const QString& filte
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     const auto app = StartTool(argv, TToolKind::Drawing);
     if (argc != 4 && argc != 5) return Usage("Faltan o sobran argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);

@@ -17,6 +17,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Framework/Data/SystemData.h"
 #include "Platform/Base/FileWriter.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Statutory/Lsd/CaExportacionLsd.h"
 #include "Statutory/Lsd/CaRecibosLsd.h"
@@ -117,6 +118,7 @@ int Lsd(const QString& liquidacion, const QString& formaPago, const QString& out
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     const auto app = StartTool(argv, TToolKind::Console);
     if (argc < 4 || argc > 5) return Usage("Faltan o sobran argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);

@@ -35,6 +35,7 @@
 #include <stdexcept>
 
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Base/ToolArguments.h"
 #include "Platform/Base/Translations.h"
@@ -489,6 +490,7 @@ int Usage(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // a signal makes no file take its name; a file-size limit fails as a full disk
     StartCommandLineTool();
     QString script, pdf, png;

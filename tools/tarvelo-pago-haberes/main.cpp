@@ -16,6 +16,7 @@
 #include "Framework/Core/ObjectFactory.h"
 #include "Framework/Data/SystemData.h"
 #include "Payroll/Model/CaExportacionConceptos.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Statutory/Payments/CaExportacionDePagoDeHaberes.h"
 #include "Statutory/Payments/OrdenDePagoDeHaberes.h"
@@ -80,6 +81,7 @@ int Exportar(const QString& numero, const QString& destino, TConsoleDialogs& dia
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     const auto app = StartTool(argv, TToolKind::Console);
     if (argc != 4) return Usage("Faltan argumentos.");
     const QString file = QString::fromLocal8Bit(argv[1]);

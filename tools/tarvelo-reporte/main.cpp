@@ -18,6 +18,7 @@
 #include "Framework/Core/SqlText.h"
 #include "Payroll/Calculation/ReporteAsistenciaPersonal.h"
 #include "Platform/Base/DateTime.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Platform/Report/ExportPack.h"
 #include "Platform/Report/Report.h"
@@ -118,6 +119,7 @@ int Carnet(char** argv, TConsoleDialogs& dialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // pages are drawn without a screen
     const auto app = StartTool(argv, TToolKind::Drawing);
     if (argc < 3) return Usage("Faltan argumentos.");

@@ -9,6 +9,7 @@
 #include "Platform/Base/BoundedRead.h"
 #include "Platform/Base/FloatText.h"
 #include "Platform/Base/FormatSettings.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Script/ScriptInterpreter.h"
 
 using namespace tarvelo;
@@ -36,6 +37,7 @@ bool ParseValue(const QString& text, TScriptValue& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     UseArgentineLocale();
     if (argc < 2) return Usage("Falta el archivo del script.");
     QByteArray bytes;

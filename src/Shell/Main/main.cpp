@@ -4,10 +4,12 @@
 
 #include "Framework/Core/Settings.h"
 #include "Framework/Ui/Dialogs.h"
+#include "Platform/Base/HeapPages.h"
 #include "Platform/Base/TerminationSignals.h"
 #include "Shell/Startup.h"
 
 int main(int argc, char** argv) {
+    tarvelo::UseHugePagesForHeap(argv);
     // before any thread exists, so that every thread inherits the block
     tarvelo::BlockTerminationSignals();
     QApplication app(argc, argv);
