@@ -274,7 +274,7 @@ TEST_F(RunProcess, FilterPanelRows) {
     TpFiltrado::changeFilter = true;
 }
 
-// Each value gets the field of its kind, 180 by 19 pixels at the Part's place; a date is
+// Each value gets the field of its kind, 180 by 19 pixels at its designed place; a date is
 // a date here, whatever its operator; an optional value's field follows its tick box.
 TEST_F(RunProcess, FieldsByKind) {
     TfrmRunProcess window;
