@@ -459,6 +459,15 @@ void OpenLockedSequence(TSystemData& data, int i, const QString& key, const QStr
     }
 }
 
+// Closes the statement that wrote a sequence's row; the error message, empty when written.
+QString SequenceWriteError(TSystemData& data, int w, const QString& key) {
+    const bool failed = data.Failed(w);
+    const QString message = data.GetDataSet(w).ErrorMessage();
+    data.CloseDataSet(w);
+    if (!failed) return {};
+    return QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") + message;
+}
+
 // Creates the row of a sequence no row holds yet, with `value` as its last number;
 // returns the row's key.
 QString InsertSequence(TSystemData& data, const QString& key, double value, bool configurable) {
@@ -475,12 +484,8 @@ QString InsertSequence(TSystemData& data, const QString& key, double value, bool
                    SqlQuoted(uuid) + QChar(',') + SqlQuoted(key) + QChar(',') + SqlFloat(value) +
                    QStringLiteral(",'A',") + SqlBoolean(configurable) + QChar(')');
         });
-    const bool failed = data.Failed(w);
-    const QString error = data.GetDataSet(w).ErrorMessage();
-    data.CloseDataSet(w);
-    if (failed)
-        throw TPersistenceError(QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") +
-                                error);
+    const QString error = SequenceWriteError(data, w, key);
+    if (!error.isEmpty()) throw TPersistenceError(error);
     return uuid;
 }
 
@@ -492,11 +497,7 @@ QString StoreSequenceNumber(TSystemData& data, const QString& key, const QString
                           return QStringLiteral("UPDATE NUMERACION SET NUMERO=") + SqlFloat(value) +
                                  QStringLiteral(" WHERE UUID=") + SqlQuoted(uuid);
                       });
-    const bool failed = data.Failed(w);
-    const QString message = data.GetDataSet(w).ErrorMessage();
-    data.CloseDataSet(w);
-    if (!failed) return {};
-    return QStringLiteral("No se pudo registrar el número de \"") + key + QStringLiteral("\": ") + message;
+    return SequenceWriteError(data, w, key);
 }
 
 }  // namespace
