@@ -19,6 +19,7 @@
 #include "Platform/Base/NumberText.h"
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/Rounding.h"
+#include "Platform/Base/FormatSettings.h"
 
 namespace tarvelo {
 
@@ -529,7 +530,7 @@ public:
         calendar_ = new QCalendarWidget(this);
         calendar_->setFirstDayOfWeek(Qt::Sunday);
         calendar_->setGridVisible(true);
-        calendar_->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+        calendar_->setLocale(ArgentineLocale());
         if (date.isValid()) calendar_->setSelectedDate(date);
         layout->addWidget(calendar_);
     }

@@ -23,7 +23,7 @@ QVariant TFileListTexts::data(const QModelIndex& index, int role) const {
                               FromQDateTime(modified));
     }
     if (files->isDir(source)) return QIdentityProxyModel::data(index, role);
-    return QLocale(QLocale::Spanish, QLocale::Argentina).formattedDataSize(files->size(source));
+    return ArgentineLocale().formattedDataSize(files->size(source));
 }
 
 void PrepareFileDialog(QFileDialog& dialog) {

@@ -29,8 +29,10 @@ TFormatSettings TFormatSettings::C() {
     return s;
 }
 
+QLocale ArgentineLocale() { return QLocale(QLocale::Spanish, QLocale::Argentina); }
+
 void UseArgentineLocale() {
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    QLocale::setDefault(ArgentineLocale());
     // the C library's numbers (the workbook writer's widths and margins, any printf) are
     // file formats: never "20,71" because the machine speaks Spanish
     std::setlocale(LC_NUMERIC, "C");

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLocale>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,9 @@ struct TFormatSettings {
     static QChar CurrentDecimalSeparator();
     static void SetCurrent(const TFormatSettings& settings);
 };
+
+// Spanish of Argentina, the program's language whatever the machine's.
+QLocale ArgentineLocale();
 
 // es_AR for Qt's own formats (calendars, spin boxes) as for the program's, which are
 // es_AR from the first use: called once at start, before any window.

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "Platform/Base/FormatSettings.h"
+
 namespace tarvelo {
 
 namespace {
@@ -38,7 +40,7 @@ bool InstallQtTranslations() {
     static QTranslator* translator = nullptr;
     if (translator) return true;
     auto* t = new QTranslator(app);
-    if (!t->load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!t->load(ArgentineLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;
         return false;
